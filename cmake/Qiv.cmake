@@ -1,0 +1,45 @@
+# Shared build helpers: one library per folder, its sources globbed, its Qt headers precompiled.
+
+set(QIV_WARNINGS -Wall -Wextra)
+
+# qiv_library(<target> [PCH <qt headers...>] [DEPS <targets...>])
+# Every .cpp/.h of the calling folder belongs to the library.
+function(qiv_library target)
+  cmake_parse_arguments(ARG "" "" "PCH;DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT _src)
+    # A folder that has no code yet still yields its library, so the chain stays whole.
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp "")
+    set(_src ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+  endif()
+  add_library(${target} STATIC ${_src} ${_qrc})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()
+
+# qiv_tests(<folder> DEPS <targets...>)
+# Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test.
+function(qiv_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/tst_*.cpp)
+  file(GLOB _helpers CONFIGURE_DEPENDS ${_dir}/*_helper.cpp ${_dir}/*_helper.h)
+  foreach(_t ${_tests})
+    get_filename_component(_name ${_t} NAME_WE)
+    set(_target ${folder}_${_name})
+    add_executable(${_target} ${_t} ${_helpers})
+    target_compile_options(${_target} PRIVATE ${QIV_WARNINGS})
+    target_compile_definitions(${_target} PRIVATE QIV_TEST_DATA="${_dir}/data"
+                                                  QIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_DEPS})
+    target_precompile_headers(${_target} REUSE_FROM qiv_test_pch)
+    add_test(NAME ${folder}/${_name} COMMAND ${_target})
+    set_tests_properties(${folder}/${_name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120 LABELS ${folder})
+  endforeach()
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+
+// The one place that knows the system's byte encoding: GB18030, which reads every GB2312/CP936
+// sequence unchanged. Files, blobs, filer strings and the script and expression languages' byte
+// strings go through here; nothing else names an encoding.
+namespace qiv::text {
+
+QByteArray toAnsi(const QString &text);
+QString fromAnsi(QByteArrayView bytes);
+
+// Number of bytes of the character that starts at bytes[pos]: 1, 2 or 4 (GB18030); an invalid or
+// truncated sequence counts as 1 so that callers always advance.
+int ansiCharLength(QByteArrayView bytes, qsizetype pos);
+
+// Whether a byte can start a multi-byte character (0x81-0xFE).
+constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// The longest prefix of bytes of at most maxBytes that ends on a character boundary, so a cut
+// never leaves half a Chinese character behind.
+QByteArray cutAnsi(QByteArrayView bytes, qsizetype maxBytes);
+
+// Upper- and lower-casing that touches only ASCII letters and skips whole multi-byte characters,
+// so a trail byte is never taken for a letter.
+QByteArray ansiUpper(QByteArrayView bytes);
+QByteArray ansiLower(QByteArrayView bytes);
+
+} // namespace qiv::text

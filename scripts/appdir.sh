@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Prepares the application folder build/qiv-app: the program, its INI file and the files beside it.
+# An INI file already there is kept, so settings survive rebuilds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${QIV_BUILD_DIR:-$root/build}"
+app="$build/qiv-app"
+mkdir -p "$app" "$app/报表"
+cp -f "$build/bin/qiv" "$app/qiv"
+[ -f "$app/qiv.InI" ] || cp "$root/resources/qiv.InI" "$app/qiv.InI"
+echo "$app"

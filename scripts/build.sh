@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds the tree in build/ with Ninja and a ccache that survives fresh clones.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/qiv-ccache}"
+mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/qiv-ccache"
+ccache -M 5G >/dev/null 2>&1 || true
+build="${QIV_BUILD_DIR:-$root/build}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -- -j"$(nproc)"
