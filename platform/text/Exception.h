@@ -29,8 +29,9 @@ private:
 
 QIV_DECLARE_EXCEPTION(EConvertError, Exception)
 QIV_DECLARE_EXCEPTION(EStreamError, Exception)
-QIV_DECLARE_EXCEPTION(EReadError, EStreamError)
-QIV_DECLARE_EXCEPTION(EWriteError, EStreamError)
+QIV_DECLARE_EXCEPTION(EFilerError, EStreamError)
+QIV_DECLARE_EXCEPTION(EReadError, EFilerError)
+QIV_DECLARE_EXCEPTION(EWriteError, EFilerError)
 QIV_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 QIV_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 QIV_DECLARE_EXCEPTION(EIniFileException, Exception)

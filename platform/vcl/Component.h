@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+class QObject;
+struct QMetaObject;
+
+// The component model that streams, the inspector and scripts share, over plain QObjects:
+// - Name is the objectName; the visual parent is the QObject parent.
+// - A component is owned by a root (the form) when it is one of the root's descendants; names are
+//   unique among a root's descendants, without regard to case.
+// - Published properties are the Q_PROPERTYs that our classes declare, base class first; those of
+//   Qt's own classes (any class whose name begins with 'Q') are not published.
+// - Tag, which every component has: a class that declares no Q_PROPERTY "Tag" keeps it as the
+//   dynamic property "Tag" (int, default 0). Use componentTag/setComponentTag to reach either.
+namespace qiv::vcl {
+
+bool isQtClass(const QMetaObject *metaObject);
+
+int componentTag(const QObject *component);
+void setComponentTag(QObject *component, int tag);
+
+// The descendant of owner with that name (any case) other than `except`; nullptr when none or
+// when name is empty.
+QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except = nullptr);
+
+} // namespace qiv::vcl

@@ -1,0 +1,130 @@
+#include "platform/vcl/PublishedProperties.h"
+
+#include "platform/vcl/Component.h"
+#include "platform/vcl/PropertyCodec.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+
+namespace qiv::vcl {
+
+namespace {
+
+constexpr char tagName[] = "Tag";
+
+// Index of the first property that our classes declare: everything before it belongs to Qt.
+int firstPublishedIndex(const QMetaObject *metaObject)
+{
+    for (const QMetaObject *m = metaObject; m; m = m->superClass()) {
+        if (isQtClass(m))
+            return m->propertyCount();
+    }
+    return 0;
+}
+
+std::optional<PublishedProperty> describe(const QMetaProperty &meta)
+{
+    if (!meta.isReadable())
+        return std::nullopt;
+    PublishedProperty p;
+    p.name = meta.name();
+    p.meta = meta;
+    p.stored = meta.isStored();
+    if (meta.isEnumType()) {
+        p.kind = meta.isFlagType() ? PublishedProperty::Kind::Flags : PublishedProperty::Kind::Enum;
+    } else if (meta.metaType().flags() & QMetaType::PointerToQObject) {
+        p.kind = meta.isWritable() ? PublishedProperty::Kind::Reference : PublishedProperty::Kind::SubObject;
+        return p;
+    } else if ((p.codec = findPropertyCodec(meta.metaType()))) {
+        p.kind = PublishedProperty::Kind::Value;
+    } else {
+        p.kind = PublishedProperty::Kind::Unsupported;
+    }
+    // A value nobody can set again cannot be read back from a stream.
+    if (!meta.isWritable())
+        return std::nullopt;
+    return p;
+}
+
+PublishedProperty tagProperty()
+{
+    PublishedProperty p;
+    p.kind = PublishedProperty::Kind::Tag;
+    p.name = tagName;
+    return p;
+}
+
+void collectValues(const QObject *object, bool component, const QByteArray &prefix,
+                   QHash<QByteArray, QVariant> &out)
+{
+    const QList<PublishedProperty> properties = publishedProperties(object, component);
+    for (const PublishedProperty &p : properties) {
+        if (!p.stored)
+            continue;
+        const QByteArray path = prefix + p.name;
+        if (p.kind == PublishedProperty::Kind::SubObject) {
+            if (const QObject *sub = p.subObject(object))
+                collectValues(sub, false, path + '.', out);
+        } else {
+            out.insert(path, p.read(object));
+        }
+    }
+}
+
+} // namespace
+
+QVariant PublishedProperty::read(const QObject *object) const
+{
+    if (kind == Kind::Tag)
+        return QVariant(componentTag(object));
+    return meta.read(object);
+}
+
+bool PublishedProperty::write(QObject *object, const QVariant &value) const
+{
+    if (kind == Kind::Tag) {
+        setComponentTag(object, value.toInt());
+        return true;
+    }
+    return meta.write(object, value);
+}
+
+QObject *PublishedProperty::subObject(const QObject *object) const
+{
+    if (kind != Kind::SubObject)
+        return nullptr;
+    auto *sub = meta.read(object).value<QObject *>();
+    return sub && sub->parent() == object ? sub : nullptr;
+}
+
+QList<PublishedProperty> publishedProperties(const QObject *object, bool component)
+{
+    const QMetaObject *metaObject = object->metaObject();
+    QList<PublishedProperty> result;
+    if (component && metaObject->indexOfProperty(tagName) < 0)
+        result << tagProperty();
+    for (int i = firstPublishedIndex(metaObject), n = metaObject->propertyCount(); i < n; ++i) {
+        if (auto p = describe(metaObject->property(i)))
+            result << *p;
+    }
+    return result;
+}
+
+std::optional<PublishedProperty> findPublishedProperty(const QObject *object, QStringView name, bool component)
+{
+    const QList<PublishedProperty> properties = publishedProperties(object, component);
+    for (const PublishedProperty &p : properties) {
+        if (name.compare(QLatin1StringView(p.name), Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return std::nullopt;
+}
+
+QHash<QByteArray, QVariant> publishedValues(const QObject *object, bool component)
+{
+    QHash<QByteArray, QVariant> values;
+    collectValues(object, component, QByteArray(), values);
+    return values;
+}
+
+} // namespace qiv::vcl
