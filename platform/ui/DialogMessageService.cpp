@@ -1,0 +1,130 @@
+#include "platform/ui/DialogMessageService.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+
+namespace qiv::ui {
+
+namespace {
+
+const char *const resultProperty = "qivResult";
+
+bool headless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+QMessageBox::ButtonRole roleOf(int id)
+{
+    switch (id) {
+    case IDOK:
+    case IDRETRY:
+    case IDIGNORE: return QMessageBox::AcceptRole;
+    case IDCANCEL:
+    case IDABORT: return QMessageBox::RejectRole;
+    case IDYES:
+    case IDALL:
+    case IDYESTOALL: return QMessageBox::YesRole;
+    case IDNO:
+    case IDNOTOALL: return QMessageBox::NoRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QMessageBox::Icon iconOf(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString DialogMessageService::buttonText(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("确定");
+    case IDCANCEL: return QStringLiteral("取消");
+    case IDABORT: return QStringLiteral("中止");
+    case IDRETRY: return QStringLiteral("重试");
+    case IDIGNORE: return QStringLiteral("忽略");
+    case IDYES: return QStringLiteral("是");
+    case IDNO: return QStringLiteral("否");
+    case IDALL: return QStringLiteral("全部");
+    case IDNOTOALL: return QStringLiteral("全否");
+    case IDYESTOALL: return QStringLiteral("全是");
+    default: return QString::number(id);
+    }
+}
+
+QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
+{
+    auto *box = new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, parent);
+    const QList<int> ids = offeredButtons(question);
+    const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
+    const int escapeId = closeAnswer(question);
+    for (int id : ids) {
+        QPushButton *button = box->addButton(buttonText(id), roleOf(id));
+        button->setProperty(resultProperty, id);
+        if (id == defaultId)
+            box->setDefaultButton(button);
+        if (id == escapeId)
+            box->setEscapeButton(button);
+    }
+    return box;
+}
+
+int DialogMessageService::answerOf(const QMessageBox *box, const Question &question)
+{
+    const QAbstractButton *clicked = box->clickedButton();
+    if (clicked && clicked->property(resultProperty).isValid())
+        return clicked->property(resultProperty).toInt();
+    return closeAnswer(question);
+}
+
+int DialogMessageService::ask(QWidget *parent, const Question &question)
+{
+    if (headless())
+        failUnanswered(question, "no display to show it on");
+    // The parent may go away during the box's event loop, and takes the box with it.
+    const QPointer<QMessageBox> box = createBox(parent, question);
+    box->exec();
+    const int answer = box ? answerOf(box, question) : closeAnswer(question);
+    delete box;
+    return answer;
+}
+
+QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Question &question)
+{
+    auto *dialog = new QInputDialog(parent);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(question.caption);
+    dialog->setLabelText(question.text);
+    dialog->setTextValue(question.value);
+    dialog->setOkButtonText(buttonText(IDOK));
+    dialog->setCancelButtonText(buttonText(IDCANCEL));
+    return dialog;
+}
+
+std::optional<QString> DialogMessageService::input(QWidget *parent, const Question &question)
+{
+    if (headless())
+        failUnanswered(question, "no display to show it on");
+    const QPointer<QInputDialog> dialog = createInputDialog(parent, question);
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+    const std::optional<QString> text = accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt;
+    delete dialog;
+    return text;
+}
+
+} // namespace qiv::ui

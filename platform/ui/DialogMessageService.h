@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/MessageService.h"
+
+class QInputDialog;
+class QMessageBox;
+
+namespace qiv::ui {
+
+// Shows each question in a modal QMessageBox or QInputDialog with Chinese button texts. Without a
+// display (the offscreen and minimal platforms) nobody could answer, so a question fails at once.
+class DialogMessageService : public MessageService
+{
+public:
+    int ask(QWidget *parent, const Question &question) override;
+    std::optional<QString> input(QWidget *parent, const Question &question) override;
+
+    // The box a question is shown in, not yet shown; the caller owns it.
+    static QMessageBox *createBox(QWidget *parent, const Question &question);
+    // The id of the button that closed the box, or the close answer when none did.
+    static int answerOf(const QMessageBox *box, const Question &question);
+    static QInputDialog *createInputDialog(QWidget *parent, const Question &question);
+    static QString buttonText(int id);
+};
+
+} // namespace qiv::ui

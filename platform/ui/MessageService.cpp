@@ -1,0 +1,104 @@
+#include "platform/ui/MessageService.h"
+
+#include "platform/os/ServiceReplacement.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/DialogMessageService.h"
+
+#include <QtGui/QGuiApplication>
+
+namespace qiv::ui {
+
+QList<int> buttonIds(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return {IDOK};
+    case Buttons::OkCancel: return {IDOK, IDCANCEL};
+    case Buttons::AbortRetryIgnore: return {IDABORT, IDRETRY, IDIGNORE};
+    case Buttons::YesNoCancel: return {IDYES, IDNO, IDCANCEL};
+    case Buttons::YesNo: return {IDYES, IDNO};
+    case Buttons::RetryCancel: return {IDRETRY, IDCANCEL};
+    }
+    return {IDOK};
+}
+
+QList<int> offeredButtons(const Question &question)
+{
+    return question.buttons.isEmpty() ? QList<int>{IDOK} : question.buttons;
+}
+
+int closeAnswer(const Question &question)
+{
+    const QList<int> buttons = offeredButtons(question);
+    for (int id : {IDCANCEL, IDNO, IDNOTOALL, IDABORT})
+        if (buttons.contains(id))
+            return id;
+    return buttons.first();
+}
+
+MessageService &messages()
+{
+    if (MessageService *replacement = os::ServiceReplacement<MessageService>::current())
+        return *replacement;
+    static DialogMessageService dialogs;
+    return dialogs;
+}
+
+int ask(QWidget *parent, const Question &question)
+{
+    return messages().ask(parent, question);
+}
+
+int messageBox(QWidget *parent, const QString &context, const QString &text, const QString &caption,
+               Buttons buttons, Icon icon)
+{
+    Question q;
+    q.context = context;
+    q.text = text;
+    q.caption = caption;
+    q.icon = icon;
+    q.buttons = buttonIds(buttons);
+    return ask(parent, q);
+}
+
+std::optional<QString> inputBox(QWidget *parent, const QString &context, const QString &caption,
+                                const QString &prompt, const QString &value)
+{
+    Question q;
+    q.kind = Question::Input;
+    q.context = context;
+    q.text = prompt;
+    q.caption = caption;
+    q.value = value;
+    return messages().input(parent, q);
+}
+
+QString exceptionMessage(const std::exception &e)
+{
+    if (const auto *ours = dynamic_cast<const Exception *>(&e))
+        return ours->Message;
+    return QString::fromLocal8Bit(e.what());
+}
+
+void showException(QWidget *parent, const QString &message)
+{
+    messageBox(parent, QStringLiteral("exception"), message, QGuiApplication::applicationDisplayName(), Buttons::Ok,
+               Icon::Error);
+}
+
+void showException(QWidget *parent, const std::exception &e)
+{
+    showException(parent, exceptionMessage(e));
+}
+
+void showDefaultErrorBox(const std::exception &e)
+{
+    showException(nullptr, e);
+}
+
+void failUnanswered(const Question &question, const char *why)
+{
+    qFatal("Unanswered question \"%s\" (%s): %s [%s]", qPrintable(question.context), why, qPrintable(question.text),
+           qPrintable(question.caption));
+}
+
+} // namespace qiv::ui

@@ -1,0 +1,3 @@
+#include "platform/ui/TSeSkinEngine.h"
+
+TSeSkinEngine::TSeSkinEngine(QObject *parent) : QObject(parent) {}

@@ -1,0 +1,195 @@
+#include "FatalChild_helper.h"
+
+#include "platform/ui/DialogMessageService.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+using namespace qiv::ui;
+
+Q_DECLARE_METATYPE(qiv::ui::Buttons)
+
+namespace {
+
+const char childVariable[] = "QIV_DIALOG_SERVICE_CHILD";
+
+Question question(Buttons buttons, int defaultButton = 0)
+{
+    Question q;
+    q.context = QStringLiteral("test.question");
+    q.text = QStringLiteral("继续吗？");
+    q.caption = QStringLiteral("提示");
+    q.icon = Icon::Question;
+    q.buttons = buttonIds(buttons);
+    q.defaultButton = defaultButton;
+    return q;
+}
+
+QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
+{
+    const QList<QAbstractButton *> buttons = box->buttons();
+    const auto it = std::find_if(buttons.begin(), buttons.end(), [&](QAbstractButton *b) { return b->text() == text; });
+    return it == buttons.end() ? nullptr : *it;
+}
+
+} // namespace
+
+class tst_DialogMessageService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void boxShowsQuestionWithChineseButtons_data();
+    void boxShowsQuestionWithChineseButtons();
+    void clickedButtonGivesItsId_data();
+    void clickedButtonGivesItsId();
+    void escapeGivesCloseAnswer_data();
+    void escapeGivesCloseAnswer();
+    void inputDialogReturnsTypedText();
+    void withoutDisplayQuestionEndsProgram();
+};
+
+void tst_DialogMessageService::initTestCase()
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        DialogMessageService().ask(nullptr, question(Buttons::YesNo));
+}
+
+void tst_DialogMessageService::boxShowsQuestionWithChineseButtons_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("defaultText");
+    QTest::newRow("ok") << Buttons::Ok << QStringList{QStringLiteral("确定")} << 0 << QStringLiteral("确定");
+    QTest::newRow("ok cancel") << Buttons::OkCancel << QStringList{QStringLiteral("确定"), QStringLiteral("取消")} << 0
+                               << QStringLiteral("确定");
+    QTest::newRow("yes no, no default") << Buttons::YesNo << QStringList{QStringLiteral("是"), QStringLiteral("否")}
+                                        << int(IDNO) << QStringLiteral("否");
+    QTest::newRow("yes no cancel") << Buttons::YesNoCancel
+                                   << QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")} << 0
+                                   << QStringLiteral("是");
+    QTest::newRow("abort retry ignore") << Buttons::AbortRetryIgnore
+                                        << QStringList{QStringLiteral("中止"), QStringLiteral("重试"), QStringLiteral("忽略")}
+                                        << 0 << QStringLiteral("中止");
+    QTest::newRow("retry cancel") << Buttons::RetryCancel << QStringList{QStringLiteral("重试"), QStringLiteral("取消")}
+                                  << 0 << QStringLiteral("重试");
+}
+
+void tst_DialogMessageService::boxShowsQuestionWithChineseButtons()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(QStringList, texts);
+    QFETCH(int, defaultButton);
+    QFETCH(QString, defaultText);
+    const std::unique_ptr<QMessageBox> box(DialogMessageService::createBox(nullptr, question(buttons, defaultButton)));
+    QCOMPARE(box->text(), QStringLiteral("继续吗？"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("提示"));
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QStringList shown;
+    for (const QAbstractButton *b : box->buttons())
+        shown << b->text();
+    shown.sort();
+    texts.sort();
+    QCOMPARE(shown, texts);
+    QCOMPARE(box->defaultButton()->text(), defaultText);
+}
+
+void tst_DialogMessageService::clickedButtonGivesItsId_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << Buttons::YesNoCancel << QStringLiteral("是") << int(IDYES);
+    QTest::newRow("no") << Buttons::YesNoCancel << QStringLiteral("否") << int(IDNO);
+    QTest::newRow("cancel") << Buttons::YesNoCancel << QStringLiteral("取消") << int(IDCANCEL);
+    QTest::newRow("ok") << Buttons::OkCancel << QStringLiteral("确定") << int(IDOK);
+    QTest::newRow("retry") << Buttons::AbortRetryIgnore << QStringLiteral("重试") << int(IDRETRY);
+    QTest::newRow("ignore") << Buttons::AbortRetryIgnore << QStringLiteral("忽略") << int(IDIGNORE);
+}
+
+void tst_DialogMessageService::clickedButtonGivesItsId()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, click);
+    QFETCH(int, answer);
+    const Question q = question(buttons);
+    const std::unique_ptr<QMessageBox> box(DialogMessageService::createBox(nullptr, q));
+    box->open();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QAbstractButton *button = buttonWithText(box.get(), click);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(DialogMessageService::answerOf(box.get(), q), answer);
+}
+
+void tst_DialogMessageService::escapeGivesCloseAnswer_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ok") << Buttons::Ok << int(IDOK);
+    QTest::newRow("ok cancel") << Buttons::OkCancel << int(IDCANCEL);
+    QTest::newRow("yes no") << Buttons::YesNo << int(IDNO);
+    QTest::newRow("yes no cancel") << Buttons::YesNoCancel << int(IDCANCEL);
+    QTest::newRow("abort retry ignore") << Buttons::AbortRetryIgnore << int(IDABORT);
+    QTest::newRow("retry cancel") << Buttons::RetryCancel << int(IDCANCEL);
+}
+
+void tst_DialogMessageService::escapeGivesCloseAnswer()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(int, answer);
+    const Question q = question(buttons);
+    QCOMPARE(closeAnswer(q), answer);
+    const std::unique_ptr<QMessageBox> box(DialogMessageService::createBox(nullptr, q));
+    box->open();
+    QVERIFY(QTest::qWaitForWindowActive(box.get()));
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(DialogMessageService::answerOf(box.get(), q), answer);
+}
+
+void tst_DialogMessageService::inputDialogReturnsTypedText()
+{
+    Question q;
+    q.kind = Question::Input;
+    q.caption = QStringLiteral("输入别名");
+    q.text = QStringLiteral("请为子表输入一个别名");
+    q.value = QStringLiteral("orders");
+    const std::unique_ptr<QInputDialog> dialog(DialogMessageService::createInputDialog(nullptr, q));
+    QCOMPARE(dialog->windowTitle(), q.caption);
+    QCOMPARE(dialog->labelText(), q.text);
+    QCOMPARE(dialog->textValue(), q.value);
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QStringList texts;
+    for (const QPushButton *b : dialog->findChildren<QPushButton *>())
+        texts << b->text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+    auto *edit = dialog->findChild<QLineEdit *>();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("detail"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->textValue(), QStringLiteral("detail"));
+}
+
+void tst_DialogMessageService::withoutDisplayQuestionEndsProgram()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // the child inherits it even where a display exists
+    const QString output =
+        qiv::test::runFatalChild(childVariable, QStringLiteral("1"), QStringLiteral("inputDialogReturnsTypedText"));
+    QVERIFY2(output.contains(QStringLiteral("test.question")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("no display")), qPrintable(output));
+}
+
+QTEST_MAIN(tst_DialogMessageService)
+#include "tst_DialogMessageService.moc"
