@@ -1,0 +1,135 @@
+#include "bench/PeerComparison.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+namespace qiv::bench {
+
+namespace {
+
+const char *const kOurs = "ours_ms";
+const char *const kPeer = "peer_ms";
+const char *const kRatio = "ratio";
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double timed(const PeerComparison::Body &body)
+{
+    const double start = threadSeconds();
+    body();
+    return threadSeconds() - start;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Shows the usual console report and keeps the median of each pair's counters.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    struct Result
+    {
+        double ours = 0;
+        double peer = 0;
+        double ratio = 0;
+    };
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred) {
+                errors.push_back(run.run_name.function_name + ": " + run.error_message);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                results[run.run_name.function_name] = {run.counters.at(kOurs).value, run.counters.at(kPeer).value,
+                                                       run.counters.at(kRatio).value};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, Result> results;
+    std::vector<std::string> errors;
+};
+
+} // namespace
+
+void PeerComparison::add(const std::string &name, Body ours, Body peer, double bound)
+{
+    m_pairs.push_back({name, bound});
+    const auto measure = [ours = std::move(ours), peer = std::move(peer)](benchmark::State &state) {
+        std::vector<double> oursTimes;
+        std::vector<double> peerTimes;
+        std::vector<double> ratios;
+        bool oursFirst = true;
+        for (auto _ : state) {
+            // Alternating who goes first cancels the advantage of finding the input in the cache.
+            double a = 0;
+            double b = 0;
+            if (oursFirst) {
+                a = timed(ours);
+                b = timed(peer);
+            } else {
+                b = timed(peer);
+                a = timed(ours);
+            }
+            oursFirst = !oursFirst;
+            oursTimes.push_back(a);
+            peerTimes.push_back(b);
+            ratios.push_back(b > 0 ? a / b : 0.0);
+        }
+        state.counters[kOurs] = median(oursTimes) * 1e3;
+        state.counters[kPeer] = median(peerTimes) * 1e3;
+        state.counters[kRatio] = median(ratios);
+    };
+    benchmark::RegisterBenchmark(name.c_str(), measure)
+        ->Repetitions(m_repetitions)
+        ->MinTime(0.2)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+int PeerComparison::run(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    int status = 0;
+    for (const std::string &error : reporter.errors) {
+        std::printf("error: %s\n", error.c_str());
+        status = 1;
+    }
+    std::printf("\n%-24s %12s %12s %8s %8s\n", "pair", "ours (ms)", (m_peer + " (ms)").c_str(), "ratio", "bound");
+    for (const Pair &pair : m_pairs) {
+        const auto found = reporter.results.find(pair.name);
+        if (found == reporter.results.end())
+            continue; // filtered out on the command line
+        const MedianReporter::Result &r = found->second;
+        const bool within = r.ratio <= pair.bound;
+        std::printf("%-24s %12.3f %12.3f %8.3f %8.2f %s\n", pair.name.c_str(), r.ours, r.peer, r.ratio, pair.bound,
+                    within ? "ok" : "TOO SLOW");
+        if (!within)
+            status = 1;
+    }
+    return status;
+}
+
+} // namespace qiv::bench

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qiv::bench {
+
+// Measures our code against a named peer doing the same work in the same run, and judges the ratio
+// of their times, never an absolute time: machines differ, ratios much less. Each round times ours
+// and the peer back to back (in alternating order) on the thread's CPU clock, so a change in the
+// machine's load hits both sides of a ratio alike; a pair's ratio is the median over the rounds.
+// A bench's main() adds its pairs and returns run(); the exit code is non-zero when a ratio exceeds
+// its bound, so ctest fails the bench. Bodies run on the calling thread and should take at least
+// a tenth of a millisecond (loop inside when one call is shorter).
+class PeerComparison
+{
+public:
+    using Body = std::function<void()>;
+
+    // repetitions: Google Benchmark repetitions of each pair, whose median ratio counts.
+    explicit PeerComparison(std::string peerName, int repetitions = 15)
+        : m_peer(std::move(peerName)), m_repetitions(repetitions)
+    {
+    }
+
+    // Registers the pair as the benchmark <name>; ours may take at most bound times the peer's time.
+    void add(const std::string &name, Body ours, Body peer, double bound);
+
+    // Runs the pairs (Google Benchmark's command-line flags apply, --benchmark_filter too), prints
+    // each pair's median times and ratio, and returns the process exit code.
+    int run(int argc, char **argv);
+
+private:
+    struct Pair
+    {
+        std::string name;
+        double bound = 1.0;
+    };
+
+    std::string m_peer;
+    int m_repetitions;
+    std::vector<Pair> m_pairs;
+};
+
+} // namespace qiv::bench
