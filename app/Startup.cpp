@@ -1,18 +1,158 @@
 #include "app/Startup.h"
 
+#include "core/GlobalState.h"
+#include "platform/text/Exception.h"
+#include "platform/text/TIniFile.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/TSeSkinEngine.h"
+#include "shell/TfmMain.h"
+#include "shell/TfmSplash.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
 
 namespace qiv::app {
+
+namespace {
+const QString AppTitle = QStringLiteral("Qiv信息平台");
+const QString DatabaseFileName = QStringLiteral("aq.db");
+} // namespace
+
+Startup::Startup(QString exeFilePath) : m_exeFilePath(std::move(exeFilePath)) {}
+
+Startup::~Startup() = default;
+
+bool Startup::findIniFile()
+{
+    const QFileInfo exe(m_exeFilePath);
+    const QString own = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".InI");
+    if (QFileInfo::exists(own)) {
+        IniFileName = own;
+        return true;
+    }
+    // Like the platform's folder search, "*.Ini" matches whatever the letter case; names in order.
+    const QStringList found = exe.absoluteDir().entryList({QStringLiteral("*.ini")},
+                                                          QDir::Files | QDir::Hidden | QDir::System,
+                                                          QDir::Name | QDir::IgnoreCase);
+    if (found.isEmpty())
+        return false;
+    IniFileName = exe.absolutePath() + QLatin1Char('/') + found.first();
+    return true;
+}
+
+void Startup::makeTempFolder()
+{
+    TempPath = AddPathDelimiter(GetWinDir()) + QStringLiteral("temp/!temp");
+    if (!QDir().mkpath(TempPath))
+        throw Exception(QStringLiteral("Cannot create") + TempPath);
+}
+
+void Startup::showSplash(TIniFile &ini)
+{
+    const int width = ini.ReadInteger(QStringLiteral("外观"), QStringLiteral("splashw"), 398);
+    const int height = ini.ReadInteger(QStringLiteral("外观"), QStringLiteral("splashh"), 293);
+    m_splash = std::make_unique<TfmSplash>();
+    m_splash->SetClientHeight(height);
+    m_splash->SetClientWidth(width);
+    m_splash->show();
+    m_splash->repaint();
+}
+
+void Startup::freeSplash()
+{
+    if (m_splash)
+        m_splash->hide();
+    m_splash.reset();
+}
+
+void Startup::readSettings(TIniFile &ini)
+{
+    const QString ic = QStringLiteral("IC");
+    const QString look = QStringLiteral("外观");
+    const QString msg = QStringLiteral("消息");
+    const QString company = QStringLiteral("公司");
+    const QString local = QStringLiteral("UsesLocalDB");
+
+    UseADO = true;
+
+    ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
+    DBFilePath = ExePath + DatabaseFileName;
+    // Rewritten on every start, so a moved installation needs no INI edit.
+    ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath);
+
+    IsRealTime = ini.ReadBool(ic, QStringLiteral("实时"), false);
+    PollInterval = ini.ReadInteger(ic, QStringLiteral("时间间隔"), 1000);
+    IsLocalUse = true;
+    IsBank = ini.ReadBool(ic, QStringLiteral("bank"), false);
+
+    LableColor = ini.ReadInteger(look, QStringLiteral("LableColor"), 0);
+    CMNodeId = ini.ReadInteger(look, QStringLiteral("CMNodeId"), 0);
+    ChangMain = ini.ReadBool(look, QStringLiteral("ChangMain"), false);
+    CMNodeType = ini.ReadInteger(look, QStringLiteral("CMNodeType"), 9);
+
+    ReportPath = ExePath + QStringLiteral("报表/");
+
+    MsgClientPath = ini.ReadString(msg, QStringLiteral("消息客户端路径"), QString());
+    MsgSendPath = ini.ReadString(msg, QStringLiteral("消息发送路径"), QString());
+    UseMessage = ini.ReadString(msg, QStringLiteral("使用消息"), QString());
+    CompanyName = ini.ReadString(company, QStringLiteral("名称"), QString());
+    CompanyCode = ini.ReadString(company, CompanyName, QString());
+    VersionNo = ini.ReadString(company, QStringLiteral("版本号"), QString());
+
+    UsesLocalDB = ini.ReadBool(local, QStringLiteral("Uses"), true);
+    if (UsesLocalDB) {
+        FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
+        if (FirstRun)
+            ini.WriteBool(local, QStringLiteral("FirstRun"), false);
+    }
+}
+
+bool Startup::start()
+{
+    if (!findIniFile())
+        return false;
+    makeTempFolder();
+    {
+        TIniFile ini(IniFileName);
+        try {
+            showSplash(ini);
+            readSettings(ini);
+        } catch (...) {
+            // Settings that cannot be read end the program without a word.
+            freeSplash();
+            return false;
+        }
+    }
+
+    QGuiApplication::setApplicationDisplayName(AppTitle);
+    m_main = std::make_unique<TfmMain>();
+    AppSkinEngine = m_main->SeSkinEngine1;
+    freeSplash();
+    m_main->show();
+    return true;
+}
+
+int Startup::exec()
+{
+    return QApplication::exec();
+}
 
 int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Qiv信息平台"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Qiv信息平台"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("qiv"));
+    int code = 0;
+    try {
+        Startup startup(QApplication::applicationFilePath());
+        if (startup.start())
+            code = startup.exec();
+    } catch (const std::exception &e) {
+        qiv::ui::showDefaultErrorBox(e);
+        code = 1;
+    }
+    FinalizeGlobalState();
+    return code;
 }
 
 } // namespace qiv::app

@@ -36,7 +36,8 @@ function(qiv_tests folder)
     target_compile_options(${_target} PRIVATE ${QIV_WARNINGS})
     target_compile_definitions(${_target} PRIVATE QIV_TEST_DATA="${_dir}/data"
                                                   QIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_DEPS})
+    # Every test links the modules of the shared precompiled header, so its defines match.
+    target_link_libraries(${_target} PRIVATE Qt6::Test Qt6::Widgets Qt6::Sql ${ARG_DEPS})
     target_precompile_headers(${_target} REUSE_FROM qiv_test_pch)
     add_test(NAME ${folder}/${_name} COMMAND ${_target})
     set_tests_properties(${folder}/${_name} PROPERTIES

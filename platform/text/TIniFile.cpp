@@ -38,17 +38,10 @@ TIniFile::Line TIniFile::parseLine(const QString &text)
 
 void TIniFile::refresh() const
 {
-    const QFileInfo info(m_fileName);
-    const bool exists = info.exists();
-    const QDateTime stamp = exists ? info.lastModified() : QDateTime();
-    const qint64 size = exists ? info.size() : -1;
-    if (m_loaded && stamp == m_stamp && size == m_size)
-        return;
+    // Read afresh every time: another object or program may have written the file a moment ago,
+    // faster than its time stamp can tell, and INI files are small.
     m_lines.clear();
-    m_loaded = true;
-    m_stamp = stamp;
-    m_size = size;
-    if (!exists)
+    if (!QFileInfo::exists(m_fileName))
         return;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -78,9 +71,6 @@ void TIniFile::save()
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(qiv::text::toAnsi(text)) < 0 || !f.commit())
         throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName));
-    const QFileInfo info(m_fileName);
-    m_stamp = info.lastModified();
-    m_size = info.size();
 }
 
 std::pair<qsizetype, qsizetype> TIniFile::sectionRange(const QString &section) const

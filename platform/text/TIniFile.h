@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -62,8 +61,5 @@ private:
 
     QString m_fileName;
     mutable std::vector<Line> m_lines;
-    mutable QDateTime m_stamp;
-    mutable qint64 m_size = -1;
-    mutable bool m_loaded = false;
     mutable QString m_eol = QStringLiteral("\r\n");
 };

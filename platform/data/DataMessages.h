@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// The data layer's own messages, in one place so that the texts stay consistent; errors of the
+// database itself are passed on in the database's words and never go through here.
+namespace qiv::data::msg {
+
+inline QString fieldNotFound(const QString &name) { return QStringLiteral("字段“%1”没有找到").arg(name); }
+inline QString notEditing() { return QStringLiteral("数据集不在编辑或插入状态"); }
+inline QString notActive() { return QStringLiteral("数据集没有打开，不能进行此操作"); }
+inline QString isActive() { return QStringLiteral("数据集已经打开，不能进行此操作"); }
+inline QString readOnlyDataSet() { return QStringLiteral("不能修改只读数据集"); }
+inline QString fieldReadOnly(const QString &name) { return QStringLiteral("字段“%1”是只读的，不能修改").arg(name); }
+inline QString fieldRequired(const QString &name) { return QStringLiteral("字段“%1”必须有值").arg(name); }
+inline QString dataSetEmpty() { return QStringLiteral("数据集中没有记录，不能进行此操作"); }
+inline QString invalidValue(const QString &value, const QString &field, const QString &kind)
+{
+    return QStringLiteral("“%1”不是字段“%2”的有效%3").arg(value, field, kind);
+}
+inline QString paramNotFound(const QString &name) { return QStringLiteral("参数“%1”没有找到").arg(name); }
+inline QString odbcNotSupported(const QString &name) { return QStringLiteral("不支持ODBC数据源：") + name; }
+inline QString unknownDatabase(const QString &name) { return QStringLiteral("未知的数据库：%1").arg(name); }
+inline QString unknownDriver(const QString &name) { return QStringLiteral("不支持的数据库驱动：%1").arg(name); }
+inline QString noTableName() { return QStringLiteral("没有指定表名"); }
+inline QString noSql() { return QStringLiteral("没有SQL语句"); }
+inline QString severalStatements() { return QStringLiteral("一次只能执行一条SQL语句"); }
+inline QString noResultSet() { return QStringLiteral("SQL语句没有返回记录"); }
+inline QString recordGone() { return QStringLiteral("记录没有找到，可能已被其他用户删除或修改"); }
+inline QString invalidBookmark() { return QStringLiteral("书签无效"); }
+inline QString filterSyntax(const QString &text, const QString &detail)
+{
+    return QStringLiteral("过滤条件“%1”有错误：%2").arg(text, detail);
+}
+inline QString missingDataPacket() { return QStringLiteral("缺少数据提供者或数据包"); }
+inline QString noKeyForUpdate(const QString &table)
+{
+    return QStringLiteral("表“%1”没有主键，不能修改").arg(table);
+}
+inline QString noIndexFields() { return QStringLiteral("没有指定索引字段"); }
+inline QString circularLink() { return QStringLiteral("数据源不能循环引用"); }
+inline QString notConnected() { return QStringLiteral("数据库没有连接"); }
+inline QString noConnection() { return QStringLiteral("没有指定数据库连接"); }
+inline QString noTransaction() { return QStringLiteral("没有活动的事务"); }
+inline QString noFieldDefs() { return QStringLiteral("没有字段定义，不能创建数据集"); }
+inline QString duplicateFieldName(const QString &name) { return QStringLiteral("字段名“%1”重复").arg(name); }
+
+} // namespace qiv::data::msg

@@ -1,0 +1,469 @@
+#include "platform/data/FilterExpression.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TField.h"
+#include "platform/data/Values.h"
+
+#include <vector>
+
+namespace qiv::data {
+
+namespace {
+
+enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+
+struct Operand
+{
+    enum Kind { Field, Text, Number, Null, Boolean } kind = Null;
+    QString name;       // field name, or the text of a literal
+    QVariant value;     // a literal's value (converted to its field's type after bind)
+    bool prefix = false; // a text literal that ends in "*"
+    TField *field = nullptr;
+};
+
+struct Token
+{
+    enum Kind { Name, Text, Number, Symbol, End } kind = End;
+    QString text;
+    qsizetype pos = 0;
+};
+
+} // namespace
+
+struct FilterExpression::Node
+{
+    enum Kind { And, Or, Not, Compare, IsNull } kind = Compare;
+    std::unique_ptr<Node> left;
+    std::unique_ptr<Node> right;
+    Op op = Op::Eq;
+    Operand a;
+    Operand b;
+    bool negate = false;
+};
+
+namespace {
+
+class Parser
+{
+public:
+    explicit Parser(const QString &text) : m_text(text) { tokenize(); }
+
+    std::unique_ptr<FilterExpression::Node> parseAll()
+    {
+        auto node = parseOr();
+        if (peek().kind != Token::End)
+            fail(QStringLiteral("位置 %1 处多余的“%2”").arg(peek().pos + 1).arg(peek().text));
+        return node;
+    }
+
+private:
+    using Node = FilterExpression::Node;
+
+    [[noreturn]] void fail(const QString &detail) const { throw EDatabaseError(msg::filterSyntax(m_text, detail)); }
+
+    static bool isNameChar(QChar c)
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#')
+               || c == QLatin1Char('.');
+    }
+
+    void tokenize()
+    {
+        const QString &s = m_text;
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            Token t;
+            t.pos = i;
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                t.kind = Token::Text;
+                qsizetype j = i + 1;
+                bool closed = false;
+                while (j < s.size()) {
+                    if (s[j] == c) {
+                        if (j + 1 < s.size() && s[j + 1] == c) {
+                            t.text += c;
+                            j += 2;
+                            continue;
+                        }
+                        closed = true;
+                        ++j;
+                        break;
+                    }
+                    t.text += s[j++];
+                }
+                if (!closed)
+                    fail(QStringLiteral("位置 %1 处的文字没有结束引号").arg(i + 1));
+                i = j;
+            } else if (c == QLatin1Char('[')) {
+                const qsizetype close = s.indexOf(QLatin1Char(']'), i + 1);
+                if (close < 0)
+                    fail(QStringLiteral("位置 %1 处的字段名没有结束的“]”").arg(i + 1));
+                t.kind = Token::Name;
+                t.text = s.mid(i + 1, close - i - 1);
+                i = close + 1;
+            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s[i + 1].isDigit())
+                       || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < s.size()
+                           && (s[i + 1].isDigit() || s[i + 1] == QLatin1Char('.')) && expectsOperand())) {
+                t.kind = Token::Number;
+                qsizetype j = i + 1;
+                while (j < s.size() && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+                    ++j;
+                if (j < s.size() && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+                    qsizetype k = j + 1;
+                    if (k < s.size() && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
+                        ++k;
+                    if (k < s.size() && s[k].isDigit()) {
+                        j = k;
+                        while (j < s.size() && s[j].isDigit())
+                            ++j;
+                    }
+                }
+                t.text = s.mid(i, j - i);
+                i = j;
+            } else if (isNameChar(c)) {
+                t.kind = Token::Name;
+                qsizetype j = i;
+                while (j < s.size() && isNameChar(s[j]))
+                    ++j;
+                t.text = s.mid(i, j - i);
+                i = j;
+            } else {
+                t.kind = Token::Symbol;
+                const QString two = s.mid(i, 2);
+                if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=")
+                    || two == QLatin1String("!=")) {
+                    t.text = two;
+                    i += 2;
+                } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')
+                           || c == QLatin1Char('(') || c == QLatin1Char(')')) {
+                    t.text = c;
+                    ++i;
+                } else {
+                    fail(QStringLiteral("位置 %1 处不认识的字符“%2”").arg(i + 1).arg(c));
+                }
+            }
+            m_tokens.push_back(std::move(t));
+        }
+        Token end;
+        end.pos = s.size();
+        m_tokens.push_back(end);
+    }
+
+    // A sign starts a number only where an operand is expected (after an operator or an opening
+    // parenthesis, or at the start).
+    bool expectsOperand() const
+    {
+        if (m_tokens.empty())
+            return true;
+        const Token &last = m_tokens.back();
+        if (last.kind == Token::Symbol)
+            return last.text != QLatin1String(")");
+        return isKeyword(last, "and") || isKeyword(last, "or") || isKeyword(last, "not");
+    }
+
+    static bool isKeyword(const Token &t, const char *word)
+    {
+        return t.kind == Token::Name && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+
+    const Token &peek() const { return m_tokens[m_at]; }
+    Token take() { return m_tokens[m_at < m_tokens.size() - 1 ? m_at++ : m_at]; }
+
+    std::unique_ptr<Node> parseOr()
+    {
+        auto left = parseAnd();
+        while (isKeyword(peek(), "or")) {
+            take();
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Or;
+            node->left = std::move(left);
+            node->right = parseAnd();
+            left = std::move(node);
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> parseAnd()
+    {
+        auto left = parseNot();
+        while (isKeyword(peek(), "and")) {
+            take();
+            auto node = std::make_unique<Node>();
+            node->kind = Node::And;
+            node->left = std::move(left);
+            node->right = parseNot();
+            left = std::move(node);
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> parseNot()
+    {
+        if (isKeyword(peek(), "not")) {
+            take();
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Not;
+            node->left = parseNot();
+            return node;
+        }
+        if (peek().kind == Token::Symbol && peek().text == QLatin1String("(")) {
+            take();
+            auto inner = parseOr();
+            if (!(peek().kind == Token::Symbol && peek().text == QLatin1String(")")))
+                fail(QStringLiteral("位置 %1 处缺少“)”").arg(peek().pos + 1));
+            take();
+            return inner;
+        }
+        return parseCondition();
+    }
+
+    Operand parseOperand()
+    {
+        const Token t = take();
+        Operand o;
+        switch (t.kind) {
+        case Token::Text:
+            o.kind = Operand::Text;
+            o.name = t.text;
+            o.value = t.text;
+            return o;
+        case Token::Number: {
+            bool ok = false;
+            const double d = t.text.toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("位置 %1 处的数“%2”无效").arg(t.pos + 1).arg(t.text));
+            o.kind = Operand::Number;
+            o.name = t.text;
+            const qlonglong n = t.text.toLongLong(&ok);
+            o.value = ok ? QVariant(n) : QVariant(d);
+            return o;
+        }
+        case Token::Name:
+            if (isKeyword(t, "null")) {
+                o.kind = Operand::Null;
+                return o;
+            }
+            if (isKeyword(t, "true") || isKeyword(t, "false")) {
+                o.kind = Operand::Boolean;
+                o.name = t.text;
+                o.value = isKeyword(t, "true");
+                return o;
+            }
+            if (isKeyword(t, "and") || isKeyword(t, "or") || isKeyword(t, "not") || isKeyword(t, "is"))
+                break;
+            o.kind = Operand::Field;
+            o.name = t.text;
+            return o;
+        default:
+            break;
+        }
+        if (t.kind == Token::End)
+            fail(QStringLiteral("条件不完整"));
+        fail(QStringLiteral("位置 %1 处应为字段名或值，而不是“%2”").arg(t.pos + 1).arg(t.text));
+    }
+
+    std::unique_ptr<Node> parseCondition()
+    {
+        auto node = std::make_unique<Node>();
+        node->a = parseOperand();
+        if (isKeyword(peek(), "is")) {
+            take();
+            node->kind = Node::IsNull;
+            if (isKeyword(peek(), "not")) {
+                take();
+                node->negate = true;
+            }
+            if (!isKeyword(peek(), "null"))
+                fail(QStringLiteral("位置 %1 处应为 NULL").arg(peek().pos + 1));
+            take();
+            return node;
+        }
+        const Token opToken = take();
+        static const struct { const char *text; Op op; } ops[] = {
+            {"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne}, {"<", Op::Lt}, {">", Op::Gt}, {"<=", Op::Le}, {">=", Op::Ge}};
+        bool found = false;
+        for (const auto &o : ops) {
+            if (opToken.kind == Token::Symbol && opToken.text == QLatin1String(o.text)) {
+                node->op = o.op;
+                found = true;
+            }
+        }
+        if (!found) {
+            if (opToken.kind == Token::End)
+                fail(QStringLiteral("条件不完整"));
+            fail(QStringLiteral("位置 %1 处应为比较运算符，而不是“%2”").arg(opToken.pos + 1).arg(opToken.text));
+        }
+        node->kind = Node::Compare;
+        node->b = parseOperand();
+        return node;
+    }
+
+    const QString &m_text;
+    std::vector<Token> m_tokens;
+    std::size_t m_at = 0;
+};
+
+Op mirror(Op op)
+{
+    switch (op) {
+    case Op::Lt: return Op::Gt;
+    case Op::Gt: return Op::Lt;
+    case Op::Le: return Op::Ge;
+    case Op::Ge: return Op::Le;
+    default: return op;
+    }
+}
+
+bool holds(Op op, int c)
+{
+    switch (op) {
+    case Op::Eq: return c == 0;
+    case Op::Ne: return c != 0;
+    case Op::Lt: return c < 0;
+    case Op::Gt: return c > 0;
+    case Op::Le: return c <= 0;
+    case Op::Ge: return c >= 0;
+    }
+    return false;
+}
+
+QVariant valueOf(const Operand &o)
+{
+    return o.kind == Operand::Field ? o.field->Value() : o.value;
+}
+
+TFieldType typeOf(const Operand &o)
+{
+    if (o.kind == Operand::Field)
+        return o.field->DataType();
+    switch (o.kind) {
+    case Operand::Number: return ftFloat;
+    case Operand::Boolean: return ftBoolean;
+    default: return ftString;
+    }
+}
+
+bool compare(const Operand &x, Op op, const Operand &y, TFilterOptions options)
+{
+    if (x.kind == Operand::Null || y.kind == Operand::Null) {
+        const Operand &other = x.kind == Operand::Null ? y : x;
+        const bool empty = other.kind == Operand::Null || isNull(valueOf(other));
+        return op == Op::Eq ? empty : (op == Op::Ne ? !empty : false);
+    }
+    // Keep the field on the left where there is one.
+    if (x.kind != Operand::Field && y.kind == Operand::Field)
+        return compare(y, mirror(op), x, options);
+    const QVariant a = valueOf(x);
+    const QVariant b = valueOf(y);
+    const bool aNull = isNull(a);
+    const bool bNull = isNull(b);
+    if (aNull || bNull) {
+        const bool same = aNull && bNull;
+        return op == Op::Eq ? same : (op == Op::Ne ? !same : false);
+    }
+    const bool caseInsensitive = options.contains(foCaseInsensitive);
+    if (y.prefix && (op == Op::Eq || op == Op::Ne) && !options.contains(foNoPartialCompare)) {
+        const QString start = y.name.left(y.name.size() - 1);
+        const bool begins = valueToText(a).startsWith(start, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return op == Op::Eq ? begins : !begins;
+    }
+    return holds(op, compareWithKey(a, typeOf(x), b, caseInsensitive));
+}
+
+bool evaluateNode(const FilterExpression::Node &n, TFilterOptions options)
+{
+    using Node = FilterExpression::Node;
+    switch (n.kind) {
+    case Node::And:
+        return evaluateNode(*n.left, options) && evaluateNode(*n.right, options);
+    case Node::Or:
+        return evaluateNode(*n.left, options) || evaluateNode(*n.right, options);
+    case Node::Not:
+        return !evaluateNode(*n.left, options);
+    case Node::IsNull: {
+        const bool empty = n.a.kind == Operand::Null || isNull(valueOf(n.a));
+        return n.negate ? !empty : empty;
+    }
+    case Node::Compare:
+        return compare(n.a, n.op, n.b, options);
+    }
+    return false;
+}
+
+} // namespace
+
+FilterExpression::~FilterExpression() = default;
+
+std::shared_ptr<FilterExpression> FilterExpression::parse(const QString &text)
+{
+    std::shared_ptr<FilterExpression> expr(new FilterExpression);
+    expr->m_text = text;
+    if (text.trimmed().isEmpty())
+        return expr;
+    Parser parser(expr->m_text);
+    expr->m_root = parser.parseAll();
+    // A text literal ending in "*" may match by its beginning.
+    std::function<void(Node &)> mark = [&](Node &n) {
+        if (n.left)
+            mark(*n.left);
+        if (n.right)
+            mark(*n.right);
+        for (Operand *o : {&n.a, &n.b})
+            if (o->kind == Operand::Text && o->name.endsWith(QLatin1Char('*')))
+                o->prefix = true;
+    };
+    mark(*expr->m_root);
+    return expr;
+}
+
+void FilterExpression::bind(const std::function<TField *(const QString &)> &findField)
+{
+    if (!m_root)
+        return;
+    std::function<void(Node &)> visit = [&](Node &n) {
+        if (n.left)
+            visit(*n.left);
+        if (n.right)
+            visit(*n.right);
+        for (Operand *o : {&n.a, &n.b}) {
+            if (o->kind != Operand::Field)
+                continue;
+            o->field = findField(o->name);
+            if (!o->field)
+                throw EDatabaseError(msg::filterSyntax(m_text, msg::fieldNotFound(o->name)));
+        }
+        if (n.kind != Node::Compare)
+            return;
+        // A literal must fit the type of the field it is compared with; a prefix pattern compares
+        // text and needs no conversion.
+        for (auto [field, literal] : {std::pair{&n.a, &n.b}, std::pair{&n.b, &n.a}}) {
+            if (field->kind != Operand::Field || literal->kind == Operand::Field || literal->kind == Operand::Null
+                || literal->prefix)
+                continue;
+            const TFieldType type = field->field->DataType();
+            const ValueClass cls = classOf(type);
+            if (cls == ValueClass::Text || cls == ValueClass::Other || cls == ValueClass::Bytes)
+                continue;
+            bool ok = false;
+            const QVariant converted = convertTo(literal->value, type == ftTime ? ftTime : type, &ok);
+            if (!ok)
+                throw EDatabaseError(msg::filterSyntax(
+                    m_text, QStringLiteral("“%1”不能与字段“%2”比较").arg(literal->name, field->field->FieldName())));
+            literal->value = converted;
+        }
+    };
+    visit(*m_root);
+}
+
+bool FilterExpression::evaluate(TFilterOptions options) const
+{
+    return !m_root || evaluateNode(*m_root, options);
+}
+
+} // namespace qiv::data

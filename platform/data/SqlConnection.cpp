@@ -1,0 +1,313 @@
+#include "platform/data/SqlConnection.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlText.h"
+
+#include <QtCore/QFileInfo>
+#include <QtSql/QSqlError>
+
+#include <algorithm>
+
+namespace qiv::data {
+
+namespace {
+
+QHash<QString, std::weak_ptr<SqlConnection>> &pool()
+{
+    static QHash<QString, std::weak_ptr<SqlConnection>> connections;
+    return connections;
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+bool changesSchema(const QString &sql)
+{
+    const QString word = leadingKeyword(sql);
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
+}
+
+} // namespace
+
+QString ConnectionTarget::key() const
+{
+    if (driver == SqlDriver::SQLite) {
+        const QFileInfo info(database);
+        return QStringLiteral("sqlite:") + (database == QLatin1String(":memory:") ? database : info.absoluteFilePath());
+    }
+    return QStringLiteral("psql:%1:%2/%3/%4").arg(host.toLower()).arg(port).arg(database, user);
+}
+
+const ColumnInfo *TableInfo::column(const QString &name) const
+{
+    for (const ColumnInfo &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+SqlConnection::SqlConnection(ConnectionTarget target) : m_target(std::move(target))
+{
+    static int serial = 0;
+    m_name = QStringLiteral("qiv-data-%1").arg(++serial);
+}
+
+SqlConnection::~SqlConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::shared_ptr<SqlConnection> SqlConnection::acquire(const ConnectionTarget &target)
+{
+    const QString key = target.key();
+    if (auto existing = pool().value(key).lock())
+        return existing;
+    std::shared_ptr<SqlConnection> connection(new SqlConnection(target));
+    connection->open();
+    pool().insert(key, connection);
+    return connection;
+}
+
+void SqlConnection::open()
+{
+    const bool sqlite = m_target.driver == SqlDriver::SQLite;
+    QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+    if (!db.isValid())
+        throw EDatabaseError(msg::unknownDriver(sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")));
+    db.setDatabaseName(m_target.database);
+    if (sqlite) {
+        // Another program (or a second copy of this one) may be writing: wait for it a while
+        // instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setHostName(m_target.host);
+        if (m_target.port > 0)
+            db.setPort(m_target.port);
+        db.setUserName(m_target.user);
+        db.setPassword(m_target.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open())
+        throw EDatabaseError(errorText(db.lastError()));
+}
+
+QSqlDatabase SqlConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bool forwardOnly)
+{
+    if (hasSeveralStatements(sql))
+        throw EDatabaseError(msg::severalStatements());
+    QSqlQuery query(database());
+    query.setForwardOnly(forwardOnly);
+    if (!query.prepare(sql))
+        throw EDatabaseError(errorText(query.lastError()));
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    ++m_statements;
+    if (!query.exec())
+        throw EDatabaseError(errorText(query.lastError()));
+    if (changesSchema(sql))
+        m_tables.clear();
+    return query;
+}
+
+int SqlConnection::execCommand(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(sql, values);
+    return query.numRowsAffected();
+}
+
+QVariant SqlConnection::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(sql, values);
+    if (!query.next())
+        return QVariant();
+    return query.isNull(0) ? QVariant() : query.value(0);
+}
+
+void SqlConnection::begin()
+{
+    if (m_depth == 0) {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw EDatabaseError(errorText(db.lastError()));
+    } else {
+        exec(QStringLiteral("SAVEPOINT qiv_sp_%1").arg(m_depth));
+    }
+    ++m_depth;
+}
+
+void SqlConnection::commit()
+{
+    if (m_depth <= 0)
+        throw EDatabaseError(msg::noTransaction());
+    if (m_depth == 1) {
+        QSqlDatabase db = database();
+        if (!db.commit())
+            throw EDatabaseError(errorText(db.lastError()));
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT qiv_sp_%1").arg(m_depth - 1));
+    }
+    --m_depth;
+}
+
+void SqlConnection::rollback()
+{
+    if (m_depth <= 0)
+        throw EDatabaseError(msg::noTransaction());
+    // The level is gone whatever the database answers: a failed rollback leaves nothing to retry.
+    const int level = --m_depth;
+    if (level == 0) {
+        QSqlDatabase db = database();
+        if (!db.rollback())
+            throw EDatabaseError(errorText(db.lastError()));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT qiv_sp_%1").arg(level));
+        exec(QStringLiteral("RELEASE SAVEPOINT qiv_sp_%1").arg(level));
+    }
+}
+
+const TableInfo &SqlConnection::tableInfo(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_tables.find(key);
+    if (it == m_tables.end())
+        it = m_tables.insert(key, readTableInfo(table));
+    return *it;
+}
+
+TableInfo SqlConnection::readTableInfo(const QString &table)
+{
+    TableInfo info;
+    info.name = table;
+    if (driver() == SqlDriver::SQLite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table)));
+        QList<QPair<int, QString>> pk;
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(1).toString();
+            c.type = columnTypeFromDeclaration(q.value(2).toString());
+            c.notNull = q.value(3).toInt() != 0;
+            c.hasDefault = !q.isNull(4);
+            const int pkIndex = q.value(5).toInt();
+            if (pkIndex > 0)
+                pk.append({pkIndex, c.name});
+            info.columns.append(c);
+        }
+        info.exists = !info.columns.isEmpty();
+        std::sort(pk.begin(), pk.end());
+        // INTEGER PRIMARY KEY is the rowid itself: the database numbers new rows.
+        if (pk.size() == 1) {
+            for (ColumnInfo &c : info.columns) {
+                if (c.name == pk.front().second && c.type.type == ftInteger)
+                    c.autoIncrement = true;
+            }
+        }
+        if (info.exists) {
+            QSqlQuery probe(database());
+            if (probe.prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quote(table))))
+                info.keyColumns << QStringLiteral("rowid");
+            else
+                for (const auto &p : pk)
+                    info.keyColumns << p.second;
+        }
+        return info;
+    }
+    const QString regclass = quote(table);
+    QSqlQuery q = exec(QStringLiteral(
+        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+        "pg_get_expr(d.adbin, d.adrelid), a.attidentity "
+        "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+        {regclass});
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(0).toString();
+        c.type = columnTypeFromDeclaration(q.value(1).toString());
+        c.notNull = q.value(2).toBool();
+        const QString def = q.value(3).toString();
+        const QString identity = q.value(4).toString();
+        c.hasDefault = !def.isEmpty() || !identity.isEmpty();
+        c.autoIncrement = def.startsWith(QLatin1String("nextval(")) || !identity.isEmpty();
+        info.columns.append(c);
+    }
+    info.exists = !info.columns.isEmpty();
+    QSqlQuery k = exec(QStringLiteral(
+        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+        "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+        "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+        {regclass});
+    while (k.next())
+        info.keyColumns << k.value(0).toString();
+    return info;
+}
+
+QStringList SqlConnection::tableNames(bool systemTables)
+{
+    QStringList names = database().tables(systemTables ? QSql::AllTables : QSql::TableType(QSql::Tables | QSql::Views));
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+} // namespace qiv::data
+
+namespace qiv::data {
+
+QStringList SqlConnection::indexNames(const QString &table)
+{
+    QStringList names;
+    if (driver() == SqlDriver::SQLite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quote(table)));
+        while (q.next())
+            names << q.value(1).toString();
+    } else {
+        QSqlQuery q = exec(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                          "WHERE i.indrelid = to_regclass(?) ORDER BY c.relname"),
+                           {quote(table)});
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return names;
+}
+
+QStringList SqlConnection::indexColumns(const QString &index)
+{
+    QStringList columns;
+    if (driver() == SqlDriver::SQLite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA index_info(%1)").arg(quote(index)));
+        QList<QPair<int, QString>> ordered;
+        while (q.next())
+            ordered.append({q.value(0).toInt(), q.value(2).toString()});
+        std::sort(ordered.begin(), ordered.end());
+        for (const auto &c : ordered)
+            columns << c.second;
+    } else {
+        QSqlQuery q = exec(QStringLiteral(
+            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = ANY(i.indkey) WHERE i.indexrelid = to_regclass(?) "
+            "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+            {quote(index)});
+        while (q.next())
+            columns << q.value(0).toString();
+    }
+    return columns;
+}
+
+} // namespace qiv::data

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/data/SqlDialect.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+
+#include <memory>
+
+namespace qiv::data {
+
+// Where a connection goes: a SQLite file, or a PostgreSQL database on a server.
+struct ConnectionTarget
+{
+    SqlDriver driver = SqlDriver::SQLite;
+    QString database; // SQLite: the file path; PostgreSQL: the database name
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+
+    // Two targets that reach the same database share one connection (same file, same server and
+    // database and user); the password takes no part.
+    QString key() const;
+};
+
+struct ColumnInfo
+{
+    QString name;
+    ColumnType type;
+    bool notNull = false;
+    bool hasDefault = false;
+    bool autoIncrement = false;
+};
+
+struct TableInfo
+{
+    QString name;
+    QList<ColumnInfo> columns;
+    QStringList keyColumns; // the primary key; for SQLite "rowid" unless the table has none
+    bool exists = false;
+
+    const ColumnInfo *column(const QString &name) const;
+};
+
+// One open database connection with the SQL rules every part of the system follows: values are
+// bound, never pasted into the text; one statement per execution; failures raise EDatabaseError
+// with the database's own text; nested transactions become savepoints, so that a failed write
+// inside a caller's transaction undoes only itself (PostgreSQL would otherwise refuse every later
+// statement of that transaction).
+// Every object that works on the same database shares one SqlConnection (see acquire), so that
+// they see each other's uncommitted writes and never lock each other out.
+class SqlConnection
+{
+public:
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    // The open connection to the target, shared with everyone who holds it; opened on first use.
+    // Raises EDatabaseError with the driver's text when it cannot be opened.
+    static std::shared_ptr<SqlConnection> acquire(const ConnectionTarget &target);
+
+    SqlDriver driver() const { return m_target.driver; }
+    const ConnectionTarget &target() const { return m_target; }
+    QSqlDatabase database() const;
+    QString quote(const QString &identifier) const { return quoteIdentifier(identifier, driver()); }
+
+    // Prepares, binds the values in order to the "?" of the text and executes one statement.
+    // forwardOnly queries do not keep the rows they have passed.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}, bool forwardOnly = true);
+    // The same for a statement that returns no rows; the number of rows it changed.
+    int execCommand(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row, or a null.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    int transactionDepth() const { return m_depth; }
+    void begin();
+    void commit();
+    void rollback();
+
+    // Columns and key of a table or view, read from the database's catalogue and kept until a
+    // statement changes the schema.
+    const TableInfo &tableInfo(const QString &table);
+    QStringList tableNames(bool systemTables = false);
+    // The indexes of a table, and the columns of an index in their order.
+    QStringList indexNames(const QString &table);
+    QStringList indexColumns(const QString &index);
+
+    // Statements executed so far on this connection (a test hook to see what a call cost).
+    qint64 statementCount() const { return m_statements; }
+
+private:
+    explicit SqlConnection(ConnectionTarget target);
+    void open();
+    TableInfo readTableInfo(const QString &table);
+
+    ConnectionTarget m_target;
+    QString m_name; // the QSqlDatabase connection name
+    int m_depth = 0;
+    qint64 m_statements = 0;
+    QHash<QString, TableInfo> m_tables; // by lower-cased table name
+};
+
+} // namespace qiv::data

@@ -1,0 +1,853 @@
+#include "platform/data/SqlRecordStore.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlText.h"
+#include "platform/data/TransactionGuard.h"
+#include "platform/data/Values.h"
+
+#include <QtSql/QSqlField>
+#include <QtSql/QSqlRecord>
+
+namespace qiv::data {
+
+namespace {
+
+constexpr int kFirstBlock = 128;
+constexpr int kLargestBlock = 8192;
+constexpr int kReloadBlock = 256;
+const QLatin1String kTableAlias("qiv_t");
+const QLatin1String kQueryAlias("qiv_q");
+
+// Lexicographic comparison of a row of columns with a row of values, nulls sorting first (as the
+// ORDER BY ... NULLS FIRST the reads use): op is ">", ">=", "<" or "<=". Values are bound in the
+// order the text names them.
+QString tupleCondition(const QStringList &columns, const QVariantList &values, const QString &op,
+                       QVariantList &binds)
+{
+    const bool greater = op.startsWith(QLatin1Char('>'));
+    const bool inclusive = op.size() == 2;
+    const auto eq = [&](int j) {
+        if (isNull(values[j]))
+            return columns[j] + QLatin1String(" IS NULL");
+        binds << values[j];
+        return columns[j] + QLatin1String(" = ?");
+    };
+    QStringList terms;
+    for (int i = 0; i < columns.size(); ++i) {
+        QStringList parts;
+        for (int j = 0; j < i; ++j)
+            parts << eq(j);
+        if (greater) {
+            if (isNull(values[i]))
+                parts << columns[i] + QLatin1String(" IS NOT NULL");
+            else {
+                binds << values[i];
+                parts << columns[i] + QLatin1String(" > ?");
+            }
+        } else {
+            if (isNull(values[i]))
+                parts << QStringLiteral("1 = 0");
+            else {
+                binds << values[i];
+                parts << QLatin1Char('(') + columns[i] + QLatin1String(" < ? OR ") + columns[i]
+                             + QLatin1String(" IS NULL)");
+            }
+        }
+        terms << QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    }
+    if (inclusive) {
+        QStringList parts;
+        for (int j = 0; j < columns.size(); ++j)
+            parts << eq(j);
+        terms << QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + terms.join(QLatin1String(" OR ")) + QLatin1Char(')');
+}
+
+// Field type of a result column that names no table column: from what the driver tells.
+StoreColumn columnFromDriver(const QSqlField &field, SqlDriver driver)
+{
+    StoreColumn c;
+    c.name = field.name();
+    if (driver == SqlDriver::PostgreSQL) {
+        const int length = field.length();
+        switch (field.typeID()) {
+        case 16: c.type = ftBoolean; return c;
+        case 17: c.type = ftBlob; return c;
+        case 20: c.type = ftLargeint; return c;
+        case 21: c.type = ftSmallint; return c;
+        case 23: case 26: c.type = ftInteger; return c;
+        case 25: c.type = ftMemo; return c;
+        case 700: case 701: c.type = ftFloat; return c;
+        case 790: c.type = ftCurrency; return c;
+        case 1042: case 1043:
+            c.type = length > 0 ? ftString : ftMemo;
+            c.size = qMax(0, length);
+            return c;
+        case 1082: c.type = ftDate; return c;
+        case 1083: case 1266: c.type = ftTime; return c;
+        case 1114: case 1184: c.type = ftDateTime; return c;
+        case 1700:
+            c.type = ftBCD;
+            c.precision = qMax(0, length);
+            c.size = qMax(0, field.precision());
+            return c;
+        case 2950: c.type = ftGuid; c.size = 38; return c;
+        default:
+            break;
+        }
+    }
+    switch (field.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        c.type = ftLargeint;
+        break;
+    case QMetaType::Double:
+        c.type = ftFloat;
+        break;
+    case QMetaType::Bool:
+        c.type = ftBoolean;
+        break;
+    case QMetaType::QByteArray:
+        c.type = ftBlob;
+        break;
+    case QMetaType::QDate:
+        c.type = ftDate;
+        break;
+    case QMetaType::QTime:
+        c.type = ftTime;
+        break;
+    case QMetaType::QDateTime:
+        c.type = ftDateTime;
+        break;
+    default:
+        c.type = ftString;
+        break;
+    }
+    return c;
+}
+
+StoreColumn columnFromTable(const QString &name, const ColumnInfo &info)
+{
+    StoreColumn c;
+    c.name = name;
+    c.type = info.autoIncrement && info.type.type == ftInteger ? ftAutoInc : info.type.type;
+    c.size = info.type.size;
+    c.precision = info.type.precision;
+    c.autoIncrement = info.autoIncrement;
+    c.required = info.notNull && !info.hasDefault && !info.autoIncrement;
+    return c;
+}
+
+QString withoutTrailingSemicolons(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.left(sql.size() - 1).trimmed();
+    return sql;
+}
+
+} // namespace
+
+SqlRecordStore::SqlRecordStore(SqlSource source) : m_source(std::move(source)) {}
+
+void SqlRecordStore::open()
+{
+    m_db = m_source.connection;
+    if (!m_db)
+        throw EDatabaseError(msg::noConnection());
+    reset();
+    if (m_source.kind == SqlSource::Kind::Table)
+        openTable();
+    else
+        openQuery();
+}
+
+int SqlRecordStore::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void SqlRecordStore::openTable()
+{
+    if (m_source.table.trimmed().isEmpty())
+        throw EDatabaseError(msg::noTableName());
+    const TableInfo &info = m_db->tableInfo(m_source.table);
+    if (!info.exists) {
+        // Let the database say what is wrong with the name, in its own words.
+        m_db->exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m_db->quote(m_source.table)));
+        throw EDatabaseError(QStringLiteral("表“%1”不存在").arg(m_source.table));
+    }
+    m_columns.clear();
+    m_writeColumns.clear();
+    for (const ColumnInfo &c : info.columns) {
+        m_columns << columnFromTable(c.name, c);
+        m_writeColumns << c.name;
+    }
+    m_orderData.clear();
+    for (const QString &name : m_source.order) {
+        const int i = columnIndex(name);
+        if (i < 0)
+            throw EDatabaseError(msg::fieldNotFound(name));
+        m_orderData << i;
+    }
+    if (info.keyColumns.isEmpty()) {
+        // Without a key a row cannot be named again: read the table as a read-only query.
+        QVariantList binds;
+        QString sql = QStringLiteral("SELECT * FROM %1 %2").arg(m_db->quote(m_source.table), kTableAlias)
+                      + conditionsSql(binds);
+        if (!m_source.order.isEmpty()) {
+            QStringList order;
+            for (const QString &name : m_source.order)
+                order << kTableAlias + QLatin1Char('.') + m_db->quote(name) + QLatin1String(" NULLS FIRST");
+            sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
+        }
+        m_source.kind = SqlSource::Kind::Query;
+        m_source.sql = sql;
+        m_source.params = binds;
+        m_source.readOnly = true;
+        openQuery();
+        m_readOnlyReason = msg::noKeyForUpdate(m_source.table);
+        return;
+    }
+    m_keyed = true;
+    m_keyColumns = info.keyColumns;
+    m_keyData.clear();
+    for (const QString &k : m_keyColumns)
+        m_keyData << (k == QLatin1String("rowid") ? -1 : columnIndex(k));
+    if (m_source.readOnly)
+        m_readOnlyReason = msg::readOnlyDataSet();
+}
+
+void SqlRecordStore::openQuery()
+{
+    const QString sql = withoutTrailingSemicolons(m_source.sql);
+    if (sql.isEmpty())
+        throw EDatabaseError(msg::noSql());
+    const QString keyword = leadingKeyword(sql);
+    m_queryPaged = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
+                   || keyword == QLatin1String("VALUES");
+    m_querySql = sql;
+    m_keyed = false;
+    m_keyColumns.clear();
+    const TableInfo *base = nullptr;
+    std::optional<SimpleSelect> simple;
+    if (!m_source.readOnly && m_queryPaged)
+        simple = simpleSelect(sql);
+    if (simple) {
+        base = &m_db->tableInfo(simple->table);
+        if (base->exists && !base->keyColumns.isEmpty()) {
+            QStringList keys;
+            for (int i = 0; i < base->keyColumns.size(); ++i) {
+                const QString &k = base->keyColumns[i];
+                keys << simple->qualifier + QLatin1Char('.')
+                            + (k == QLatin1String("rowid") ? k : m_db->quote(k))
+                            + QStringLiteral(" AS qiv_k%1").arg(i);
+            }
+            m_querySql = sql.left(simple->columnsAt) + QLatin1Char(' ') + keys.join(QLatin1String(", "))
+                         + QLatin1Char(',') + sql.mid(simple->columnsAt);
+            m_keyed = true;
+            m_keyColumns = base->keyColumns;
+            m_source.table = simple->table;
+        } else {
+            base = nullptr;
+        }
+    }
+    if (!m_keyed) {
+        m_source.table.clear();
+        m_readOnlyReason = m_source.readOnly || !simple ? msg::readOnlyDataSet() : msg::noKeyForUpdate(simple->table);
+    }
+
+    // The first page: it gives the columns, and its rows are kept for the first fetch.
+    const int rows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
+    QSqlQuery q = m_queryPaged
+        ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(wrappedQuery()).arg(rows), m_source.params)
+        : m_db->exec(m_querySql, m_source.params);
+    if (!q.isSelect())
+        throw EDatabaseError(msg::noResultSet());
+    const QSqlRecord record = q.record();
+    const int keyCount = m_keyed ? int(m_keyColumns.size()) : 0;
+    m_columns.clear();
+    m_writeColumns.clear();
+    for (int i = keyCount; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        const ColumnInfo *info = nullptr;
+        if (base)
+            info = base->column(field.name());
+        if (!info && !field.tableName().isEmpty() && field.tableName() != kQueryAlias)
+            info = m_db->tableInfo(field.tableName()).column(field.name());
+        StoreColumn column = info ? columnFromTable(field.name(), *info) : columnFromDriver(field, m_db->driver());
+        const bool writable = m_keyed && base && base->column(field.name())
+                              && (field.tableName().isEmpty() || field.tableName() == kQueryAlias
+                                  || field.tableName().compare(simple->table, Qt::CaseInsensitive) == 0);
+        column.readOnly = !writable;
+        m_columns << column;
+        m_writeColumns << (writable ? base->column(field.name())->name : QString());
+    }
+    m_keyData.clear();
+    for (const QString &k : m_keyColumns)
+        m_keyData << (k == QLatin1String("rowid") ? -1 : int(m_writeColumns.indexOf(k)));
+    qint64 raw = 0;
+    while (q.next()) {
+        m_pendingKeys.push_back(keyOf(q));
+        m_pending.push_back(dataOf(q));
+        ++raw;
+    }
+    m_hasPending = true;
+    m_rawRows = 0;
+    m_blockRows = rows;
+}
+
+QString SqlRecordStore::wrappedQuery() const
+{
+    return QStringLiteral("SELECT * FROM (%1) %2").arg(m_querySql, kQueryAlias);
+}
+
+QString SqlRecordStore::tableSelect() const
+{
+    QStringList keys;
+    for (const QString &k : m_keyColumns)
+        keys << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
+    return QStringLiteral("SELECT %1, %2.* FROM %3 %2")
+        .arg(keys.join(QLatin1String(", ")), kTableAlias, m_db->quote(m_source.table));
+}
+
+QVariant SqlRecordStore::bindValue(const QVariant &value, int column) const
+{
+    return toDatabase(value, column >= 0 ? m_columns[column].type : ftUnknown, m_db->driver());
+}
+
+QString SqlRecordStore::conditionsSql(QVariantList &binds) const
+{
+    QStringList parts;
+    for (const SqlSource::Condition &cond : m_source.conditions) {
+        if (cond.type == SqlSource::Condition::Nothing) {
+            parts << QStringLiteral("1 = 0");
+            continue;
+        }
+        QStringList columns;
+        QVariantList values;
+        for (int i = 0; i < cond.columns.size() && i < cond.values.size(); ++i) {
+            const int c = columnIndex(cond.columns[i]);
+            if (c < 0)
+                throw EDatabaseError(msg::fieldNotFound(cond.columns[i]));
+            columns << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[c].name);
+            values << bindValue(cond.values[i], c);
+        }
+        if (columns.isEmpty())
+            continue;
+        if (cond.type == SqlSource::Condition::Equal) {
+            for (int i = 0; i < columns.size(); ++i) {
+                if (isNull(values[i]))
+                    parts << columns[i] + QLatin1String(" IS NULL");
+                else {
+                    parts << columns[i] + QLatin1String(" = ?");
+                    binds << values[i];
+                }
+            }
+        } else {
+            const bool from = cond.type == SqlSource::Condition::From;
+            const QString op = from ? (cond.exclusive ? QStringLiteral(">") : QStringLiteral(">="))
+                                    : (cond.exclusive ? QStringLiteral("<") : QStringLiteral("<="));
+            parts << tupleCondition(columns, values, op, binds);
+        }
+    }
+    return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
+}
+
+bool SqlRecordStore::fetchTo(int index)
+{
+    while (index >= known() && !m_complete)
+        fetchBlock();
+    return index >= 0 && index < known();
+}
+
+void SqlRecordStore::fetchBlock()
+{
+    const int rows = m_blockRows;
+    // Reading on usually means reading through: each block is larger, up to a bound.
+    m_blockRows = qMin(m_blockRows * 2, kLargestBlock);
+    if (m_hasPending) {
+        m_hasPending = false;
+        const qint64 raw = qint64(m_pending.size());
+        for (std::size_t i = 0; i < m_pending.size(); ++i) {
+            QVariant key = m_keyed ? m_pendingKeys[i] : QVariant(qint64(i));
+            if (m_keyed && !m_written.isEmpty() && m_written.contains(keyText(key)))
+                continue;
+            if (!accepts(m_pending[i]))
+                continue;
+            m_slots.push_back({key, m_pending[i]});
+            noteLoaded(known() - 1);
+        }
+        countFetched(raw);
+        m_rawRows = raw;
+        m_pending.clear();
+        m_pendingKeys.clear();
+        if (!m_queryPaged || raw < rows)
+            m_complete = true;
+        return;
+    }
+    if (m_source.kind == SqlSource::Kind::Table)
+        fetchTableBlock(rows);
+    else
+        fetchQueryPage(rows);
+}
+
+void SqlRecordStore::fetchTableBlock(int rows)
+{
+    QVariantList binds;
+    QString where = conditionsSql(binds);
+    if (m_started) {
+        // Continue after the last row read, in the order of the order columns and the key.
+        QStringList columns;
+        QVariantList values;
+        for (int i = 0; i < m_orderData.size(); ++i) {
+            columns << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[m_orderData[i]].name);
+            values << bindValue(m_lastOrder.value(i), m_orderData[i]);
+        }
+        const QVariantList key = m_keyColumns.size() == 1 ? QVariantList{m_lastKey} : m_lastKey.toList();
+        for (int i = 0; i < m_keyColumns.size(); ++i) {
+            const QString &k = m_keyColumns[i];
+            columns << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
+            values << key.value(i);
+        }
+        QString seek;
+        // A plain bound on the first order column lets the database use its index.
+        if (!m_orderData.isEmpty() && !isNull(values.front())) {
+            seek = columns.front() + QLatin1String(" >= ? AND ");
+            binds << values.front();
+        }
+        seek += tupleCondition(columns, values, QStringLiteral(">"), binds);
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + seek;
+    }
+    QStringList order;
+    for (int i : m_orderData)
+        order << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[i].name) + QLatin1String(" NULLS FIRST");
+    for (const QString &k : m_keyColumns)
+        order << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
+    const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "))
+                        + QStringLiteral(" LIMIT %1").arg(rows);
+    QSqlQuery q = m_db->exec(sql, binds);
+    const int raw = takeRows(q);
+    m_started = true;
+    if (raw < rows)
+        m_complete = true;
+}
+
+void SqlRecordStore::fetchQueryPage(int rows)
+{
+    if (!m_queryPaged) {
+        m_complete = true;
+        return;
+    }
+    QSqlQuery q = m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(wrappedQuery()).arg(rows).arg(m_rawRows),
+                             m_source.params);
+    const int raw = takeRows(q);
+    if (raw < rows)
+        m_complete = true;
+}
+
+QVariant SqlRecordStore::keyOf(const QSqlQuery &query) const
+{
+    if (!m_keyed)
+        return QVariant();
+    if (m_keyColumns.size() == 1)
+        return query.value(0);
+    QVariantList key;
+    for (int i = 0; i < m_keyColumns.size(); ++i)
+        key << query.value(i);
+    return key;
+}
+
+Record SqlRecordStore::dataOf(const QSqlQuery &query) const
+{
+    const int offset = m_keyed ? int(m_keyColumns.size()) : 0;
+    Record data;
+    data.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (query.isNull(offset + c))
+            data.append(QVariant());
+        else
+            data.append(fromDatabase(query.value(offset + c), m_columns[c].type));
+    }
+    return data;
+}
+
+int SqlRecordStore::takeRows(QSqlQuery &query)
+{
+    int raw = 0;
+    const bool table = m_source.kind == SqlSource::Kind::Table;
+    while (query.next()) {
+        ++raw;
+        QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + raw - 1);
+        Record data = dataOf(query);
+        if (table) {
+            m_lastKey = key;
+            m_lastOrder.clear();
+            for (int i : m_orderData)
+                m_lastOrder << data.value(i);
+        }
+        if (m_keyed && !m_written.isEmpty() && m_written.contains(keyText(key)))
+            continue;
+        if (!accepts(data))
+            continue;
+        m_slots.push_back({std::move(key), std::move(data)});
+        noteLoaded(known() - 1);
+    }
+    m_rawRows += raw;
+    countFetched(raw);
+    return raw;
+}
+
+QString SqlRecordStore::keyText(const QVariant &key) const
+{
+    if (key.typeId() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant &v : key.toList())
+            parts << v.toString();
+        return parts.join(QChar(0x1F));
+    }
+    return key.toString();
+}
+
+void SqlRecordStore::noteLoaded(int index)
+{
+    ++m_loaded;
+    if (m_loadedHi < m_loadedLo) {
+        m_loadedLo = m_loadedHi = index;
+        return;
+    }
+    m_loadedLo = qMin(m_loadedLo, index);
+    m_loadedHi = qMax(m_loadedHi, index);
+}
+
+void SqlRecordStore::evictFarFrom(int index)
+{
+    // Rows without a key cannot be read again; they stay.
+    if (!m_keyed || m_loaded <= kKeptRecords)
+        return;
+    const int keep = kKeptRecords / 4;
+    int lo = -1;
+    int hi = -1;
+    for (int i = m_loadedLo; i <= m_loadedHi && i < known(); ++i) {
+        Slot &s = m_slots[std::size_t(i)];
+        if (s.data.isEmpty())
+            continue;
+        if (qAbs(i - index) > keep) {
+            s.data = Record();
+            --m_loaded;
+            continue;
+        }
+        if (lo < 0)
+            lo = i;
+        hi = i;
+    }
+    m_loadedLo = lo < 0 ? 0 : lo;
+    m_loadedHi = hi;
+}
+
+Record SqlRecordStore::record(int index)
+{
+    Slot &slot = m_slots.at(std::size_t(index));
+    if (slot.data.isEmpty())
+        reload(index);
+    Record data = m_slots[std::size_t(index)].data;
+    evictFarFrom(index);
+    return data;
+}
+
+void SqlRecordStore::reload(int index)
+{
+    // Read the records around the one wanted that are not kept, in one statement.
+    QList<int> wanted;
+    for (int i = qMax(0, index - kReloadBlock / 2); i < known() && wanted.size() < kReloadBlock; ++i)
+        if (m_slots[std::size_t(i)].data.isEmpty())
+            wanted << i;
+    QVariantList binds;
+    QStringList keyColumns;
+    const bool table = m_source.kind == SqlSource::Kind::Table;
+    for (int k = 0; k < m_keyColumns.size(); ++k) {
+        const QString &name = m_keyColumns[k];
+        keyColumns << (table ? kTableAlias + QLatin1Char('.') + (name == QLatin1String("rowid") ? name : m_db->quote(name))
+                             : kQueryAlias + QStringLiteral(".qiv_k%1").arg(k));
+    }
+    QStringList tuples;
+    for (int i : wanted) {
+        const QVariant &key = m_slots[std::size_t(i)].key;
+        if (m_keyColumns.size() == 1) {
+            tuples << QStringLiteral("?");
+            binds << key;
+        } else {
+            QStringList marks;
+            for (const QVariant &v : key.toList()) {
+                marks << QStringLiteral("?");
+                binds << v;
+            }
+            tuples << QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        }
+    }
+    const QString lhs = m_keyColumns.size() == 1 ? keyColumns.front()
+                                                 : QLatin1Char('(') + keyColumns.join(QLatin1String(", ")) + QLatin1Char(')');
+    QString sql;
+    QVariantList allBinds;
+    if (table) {
+        sql = tableSelect();
+    } else {
+        sql = wrappedQuery();
+        allBinds = m_source.params;
+    }
+    sql += QLatin1String(" WHERE ") + lhs + QLatin1String(" IN (") + tuples.join(QLatin1String(", ")) + QLatin1Char(')');
+    allBinds += binds;
+    QSqlQuery q = m_db->exec(sql, allBinds);
+    QHash<QString, Record> found;
+    while (q.next())
+        found.insert(keyText(keyOf(q)), dataOf(q));
+    for (int i : wanted) {
+        Slot &s = m_slots[std::size_t(i)];
+        // A record someone else deleted meanwhile shows empty until the dataset is refreshed.
+        s.data = found.value(keyText(s.key), Record(m_columns.size()));
+        noteLoaded(i);
+    }
+}
+
+QVariant SqlRecordStore::identity(int index)
+{
+    return m_slots.at(std::size_t(index)).key;
+}
+
+int SqlRecordStore::indexOf(const QVariant &identity)
+{
+    if (!identity.isValid())
+        return -1;
+    int from = 0;
+    for (;;) {
+        for (int i = from; i < known(); ++i)
+            if (m_slots[std::size_t(i)].key == identity)
+                return i;
+        if (m_complete)
+            return -1;
+        from = known();
+        fetchBlock();
+    }
+}
+
+int SqlRecordStore::count()
+{
+    if (m_complete)
+        return known();
+    if (hasAccept()) {
+        fetchAll();
+        return known();
+    }
+    if (m_cachedCount < 0) {
+        if (m_source.kind == SqlSource::Kind::Table) {
+            QVariantList binds;
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_db->quote(m_source.table), kTableAlias)
+                                + conditionsSql(binds);
+            m_cachedCount = m_db->scalar(sql, binds).toInt();
+        } else if (m_queryPaged) {
+            m_cachedCount = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) %2").arg(m_querySql, kQueryAlias),
+                                         m_source.params).toInt();
+        } else {
+            fetchAll();
+            return known();
+        }
+    }
+    return qMax(m_cachedCount, known());
+}
+
+void SqlRecordStore::checkWritable() const
+{
+    if (!m_readOnlyReason.isEmpty())
+        throw EDatabaseError(m_readOnlyReason);
+}
+
+QString SqlRecordStore::keyCondition(const QString &qualifier, QVariantList &binds, const QVariant &key) const
+{
+    const QVariantList values = m_keyColumns.size() == 1 ? QVariantList{key} : key.toList();
+    QStringList parts;
+    for (int i = 0; i < m_keyColumns.size(); ++i) {
+        const QString &k = m_keyColumns[i];
+        QString column;
+        if (qualifier == kQueryAlias)
+            column = qualifier + QStringLiteral(".qiv_k%1").arg(i);
+        else
+            column = (qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.'))
+                     + (k == QLatin1String("rowid") ? k : m_db->quote(k));
+        parts << column + QLatin1String(" = ?");
+        binds << values.value(i);
+    }
+    return parts.join(QLatin1String(" AND "));
+}
+
+Record SqlRecordStore::readBack(const QVariant &key)
+{
+    QVariantList binds;
+    QString sql;
+    if (m_source.kind == SqlSource::Kind::Table) {
+        sql = tableSelect() + QLatin1String(" WHERE ") + keyCondition(kTableAlias, binds, key);
+    } else {
+        binds = m_source.params;
+        sql = wrappedQuery() + QLatin1String(" WHERE ") + keyCondition(kQueryAlias, binds, key);
+    }
+    QSqlQuery q = m_db->exec(sql, binds);
+    return q.next() ? dataOf(q) : Record();
+}
+
+int SqlRecordStore::insert(int position, const Record &values, const QBitArray &assigned)
+{
+    checkWritable();
+    QStringList columns;
+    QStringList marks;
+    QVariantList binds;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c >= assigned.size() || !assigned.testBit(c) || m_writeColumns.value(c).isEmpty())
+            continue;
+        columns << m_db->quote(m_writeColumns[c]);
+        marks << QStringLiteral("?");
+        binds << bindValue(values.value(c), c);
+    }
+    QString sql = QLatin1String("INSERT INTO ") + m_db->quote(m_source.table);
+    if (columns.isEmpty())
+        sql += QLatin1String(" DEFAULT VALUES");
+    else
+        sql += QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
+               + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    const bool returning = m_db->driver() == SqlDriver::PostgreSQL;
+    if (returning) {
+        QStringList keys;
+        for (const QString &k : m_keyColumns)
+            keys << m_db->quote(k);
+        sql += QLatin1String(" RETURNING ") + keys.join(QLatin1String(", "));
+    }
+    TransactionGuard guard(*m_db);
+    QSqlQuery q = m_db->exec(sql, binds);
+    QVariant key;
+    if (returning) {
+        if (q.next())
+            key = keyOf(q);
+    } else if (m_keyColumns == QStringList{QStringLiteral("rowid")}) {
+        key = q.lastInsertId();
+    } else {
+        QVariantList parts;
+        for (int i : m_keyData)
+            parts << bindValue(values.value(i), i);
+        key = parts.size() == 1 ? parts.front() : QVariant(parts);
+    }
+    guard.commit();
+
+    Record data = readBack(key);
+    if (data.isEmpty()) {
+        data = values;
+        data.resize(m_columns.size());
+    }
+    m_written.insert(keyText(key));
+    if (m_cachedCount >= 0)
+        ++m_cachedCount;
+    if (!accepts(data))
+        return -1;
+    const int pos = qBound(0, position, known());
+    m_slots.insert(m_slots.begin() + pos, Slot{key, data});
+    if (pos <= m_loadedHi)
+        ++m_loadedHi;
+    if (pos <= m_loadedLo && m_loadedHi >= m_loadedLo)
+        ++m_loadedLo;
+    noteLoaded(pos);
+    return pos;
+}
+
+int SqlRecordStore::update(int index, const Record &values, const QBitArray &changed)
+{
+    checkWritable();
+    QStringList sets;
+    QVariantList binds;
+    bool keyChanged = false;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c >= changed.size() || !changed.testBit(c) || m_writeColumns.value(c).isEmpty())
+            continue;
+        sets << m_db->quote(m_writeColumns[c]) + QLatin1String(" = ?");
+        binds << bindValue(values.value(c), c);
+        keyChanged = keyChanged || m_keyData.contains(c);
+    }
+    if (sets.isEmpty())
+        return index;
+    Slot &slot = m_slots.at(std::size_t(index));
+    const QVariant oldKey = slot.key;
+    const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
+                        + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
+    TransactionGuard guard(*m_db);
+    if (m_db->execCommand(sql, binds) == 0)
+        throw EDatabaseError(msg::recordGone());
+    guard.commit();
+
+    QVariant key = oldKey;
+    if (keyChanged) {
+        QVariantList parts;
+        for (int i : m_keyData)
+            parts << bindValue(values.value(i), i);
+        key = parts.size() == 1 ? parts.front() : QVariant(parts);
+    }
+    Record data = readBack(key);
+    if (data.isEmpty()) {
+        data = values;
+        data.resize(m_columns.size());
+    }
+    m_written.insert(keyText(key));
+    Slot &s = m_slots[std::size_t(index)];
+    if (s.data.isEmpty())
+        noteLoaded(index);
+    s.key = key;
+    s.data = data;
+    if (!accepts(data)) {
+        m_slots.erase(m_slots.begin() + index);
+        if (index <= m_loadedHi)
+            --m_loadedHi;
+        return -1;
+    }
+    return index;
+}
+
+void SqlRecordStore::remove(int index)
+{
+    checkWritable();
+    QVariantList binds;
+    const QString sql = QLatin1String("DELETE FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
+                        + keyCondition(QString(), binds, m_slots.at(std::size_t(index)).key);
+    TransactionGuard guard(*m_db);
+    if (m_db->execCommand(sql, binds) == 0)
+        throw EDatabaseError(msg::recordGone());
+    guard.commit();
+    if (!m_slots[std::size_t(index)].data.isEmpty())
+        --m_loaded;
+    m_slots.erase(m_slots.begin() + index);
+    if (index <= m_loadedHi)
+        --m_loadedHi;
+    if (index < m_loadedLo)
+        --m_loadedLo;
+    if (m_cachedCount > 0)
+        --m_cachedCount;
+}
+
+void SqlRecordStore::reset()
+{
+    m_slots.clear();
+    m_complete = false;
+    m_started = false;
+    m_lastOrder.clear();
+    m_lastKey = QVariant();
+    m_rawRows = 0;
+    m_pending.clear();
+    m_pendingKeys.clear();
+    m_hasPending = false;
+    m_written.clear();
+    m_cachedCount = -1;
+    m_loaded = 0;
+    m_loadedLo = 0;
+    m_loadedHi = -1;
+    m_blockRows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
+}
+
+} // namespace qiv::data

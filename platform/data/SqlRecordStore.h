@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/data/RecordStore.h"
+#include "platform/data/SqlConnection.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <memory>
+#include <vector>
+
+namespace qiv::data {
+
+// What a SQL dataset reads: a table (in an order, with conditions) or the rows of a query.
+struct SqlSource
+{
+    enum class Kind { Table, Query };
+    using Condition = RecordCondition;
+
+    std::shared_ptr<SqlConnection> connection;
+    Kind kind = Kind::Table;
+    QString table;           // the table read (Table) or written back to (Query; empty: read-only)
+    QStringList order;       // Table: the order columns
+    QList<Condition> conditions; // Table: master/detail equality, range bounds
+    QString sql;             // Query: the text with "?" placeholders
+    QVariantList params;     // Query: their values
+    bool readOnly = false;   // refuse writes
+    int blockSize = 0;       // rows of the first block (0: the default)
+};
+
+// Records from a SQL database, read in blocks as the cursor gets to them, so that opening a table
+// of a million rows reads one block. Each statement runs to completion (no cursor stays open on
+// the connection, which every other dataset shares): a table is read in blocks that each continue
+// after the last row read, in the order of the order columns and the key; a query is read in pages.
+// Each record is identified by its key (the SQLite rowid, or the primary key), so bookmarks and
+// positions survive inserts and deletes; only a window of records around the ones used keeps its
+// values in memory, the others are read again by key when they are needed.
+// A query writes back only when it reads one base table (see simpleSelect) whose key it can
+// select; any other query is read-only.
+class SqlRecordStore : public RecordStore
+{
+public:
+    explicit SqlRecordStore(SqlSource source);
+
+    void open() override;
+    const QList<StoreColumn> &columns() const override { return m_columns; }
+    int known() const override { return int(m_slots.size()); }
+    bool complete() const override { return m_complete; }
+    bool fetchTo(int index) override;
+    Record record(int index) override;
+    QVariant identity(int index) override;
+    int indexOf(const QVariant &identity) override;
+    int count() override;
+
+    bool canModify() const override { return m_readOnlyReason.isEmpty(); }
+    QString readOnlyReason() const override { return m_readOnlyReason; }
+    int insert(int position, const Record &values, const QBitArray &assigned) override;
+    int update(int index, const Record &values, const QBitArray &changed) override;
+    void remove(int index) override;
+    void reset() override;
+
+    // Records whose values are kept in memory at most (the rest are read again when needed).
+    static constexpr int kKeptRecords = 16384;
+
+private:
+    struct Slot
+    {
+        QVariant key;
+        Record data; // empty: not kept, read again by key
+    };
+
+    void openTable();
+    void openQuery();
+    void fetchBlock();
+    void fetchTableBlock(int rows);
+    void fetchQueryPage(int rows);
+    // Appends the rows of an executed query (key columns first) that pass and are new here.
+    int takeRows(QSqlQuery &query);
+    QVariant keyOf(const QSqlQuery &query) const;
+    Record dataOf(const QSqlQuery &query) const;
+    void noteLoaded(int index);
+    void evictFarFrom(int index);
+    void reload(int index);
+    // The row with the key as the source shows it now; an empty record when it is gone.
+    Record readBack(const QVariant &key);
+    QString keyText(const QVariant &key) const;
+    QString keyCondition(const QString &qualifier, QVariantList &binds, const QVariant &key) const;
+    QString tableSelect() const;
+    QString conditionsSql(QVariantList &binds) const;
+    QString wrappedQuery() const;
+    QVariant bindValue(const QVariant &value, int column) const;
+    int columnIndex(const QString &name) const;
+    void checkWritable() const;
+
+    SqlSource m_source;
+    std::shared_ptr<SqlConnection> m_db;
+    QList<StoreColumn> m_columns;
+    QStringList m_writeColumns; // per column: the table column it writes to (empty: not written)
+    QStringList m_keyColumns;   // the key's columns in the table ("rowid" for SQLite tables)
+    QList<int> m_keyData;       // per key column: its position among the data columns, or -1
+    QList<int> m_orderData;     // per order column: its position among the data columns
+    QString m_readOnlyReason;
+    QString m_querySql;         // Query: the text with the key columns put in front
+    bool m_queryPaged = true;   // Query: whether the text can be read in pages
+    bool m_keyed = false;
+
+    std::vector<Slot> m_slots;
+    bool m_complete = false;
+    int m_blockRows = 0;
+    Record m_lastOrder;     // Table: order values of the last row read
+    QVariant m_lastKey;     // Table: key of the last row read
+    bool m_started = false; // Table: a block has been read
+    qint64 m_rawRows = 0;   // Query: rows read from the query so far
+    std::vector<Record> m_pending; // Query: the first page, read by open()
+    std::vector<QVariant> m_pendingKeys;
+    bool m_hasPending = false;
+    QSet<QString> m_written; // keys of records written here, so a later block does not add them again
+    int m_cachedCount = -1;
+    int m_loaded = 0;
+    int m_loadedLo = 0;
+    int m_loadedHi = -1;
+};
+
+} // namespace qiv::data

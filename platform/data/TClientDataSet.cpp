@@ -1,0 +1,249 @@
+#include "platform/data/TClientDataSet.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/MemoryRecordStore.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TFields.h"
+#include "platform/data/TIndexDefs.h"
+#include "platform/data/TTable.h"
+
+#include <algorithm>
+
+using namespace qiv::data;
+
+TClientDataSet::TClientDataSet(QObject *AOwner) : TDataSet(AOwner), m_indexDefs(new TIndexDefs(this)) {}
+
+void TClientDataSet::CreateDataSet()
+{
+    CheckInactive();
+    if (FieldDefs()->Count() == 0) {
+        for (const TField *f : Fields()->list())
+            if (f->FieldKind() == fkData)
+                FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+    }
+    if (FieldDefs()->Count() == 0)
+        throw EDatabaseError(msg::noFieldDefs());
+    m_creating = true;
+    try {
+        Open();
+    } catch (...) {
+        m_creating = false;
+        throw;
+    }
+    m_creating = false;
+}
+
+std::unique_ptr<RecordStore> TClientDataSet::CreateStore()
+{
+    if (!m_creating)
+        throw EDatabaseError(msg::missingDataPacket());
+    QList<StoreColumn> columns;
+    for (int i = 0; i < FieldDefs()->Count(); ++i) {
+        const TFieldDef *d = FieldDefs()->Items(i);
+        StoreColumn c;
+        c.name = d->Name();
+        c.type = d->DataType();
+        c.size = d->Size();
+        c.precision = d->Precision();
+        c.required = d->Required();
+        c.autoIncrement = d->DataType() == ftAutoInc;
+        c.readOnly = d->Attributes().contains(faReadonly);
+        columns << c;
+    }
+    auto store = std::make_unique<MemoryRecordStore>(columns);
+    store->setReadOnly(m_readOnly);
+    return store;
+}
+
+void TClientDataSet::EmptyDataSet()
+{
+    CheckActive();
+    CheckBrowseMode();
+    static_cast<MemoryRecordStore *>(store())->clear();
+    First();
+}
+
+QList<TClientDataSet::IndexColumn> TClientDataSet::indexColumns() const
+{
+    QList<IndexColumn> columns;
+    const auto names = [](const QString &list) {
+        QStringList out;
+        for (const QString &n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            out << n.trimmed();
+        return out;
+    };
+    if (!m_indexFieldNames.trimmed().isEmpty()) {
+        for (const QString &n : names(m_indexFieldNames))
+            columns << IndexColumn{n, false, false};
+        return columns;
+    }
+    if (m_indexName.trimmed().isEmpty())
+        return columns;
+    const TIndexDef *def = m_indexDefs->Find(m_indexName);
+    const QStringList desc = names(def->DescFields());
+    const QStringList caseIns = names(def->CaseInsFields());
+    const auto listed = [](const QStringList &list, const QString &name) {
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    for (const QString &n : names(def->Fields()))
+        columns << IndexColumn{n, def->Options().contains(ixDescending) || listed(desc, n),
+                               def->Options().contains(ixCaseInsensitive) || listed(caseIns, n)};
+    return columns;
+}
+
+QList<TField *> TClientDataSet::keyFields() const
+{
+    QList<TField *> fields;
+    for (const IndexColumn &c : indexColumns())
+        fields << FieldByName(c.name);
+    if (fields.isEmpty())
+        throw EDatabaseError(msg::noIndexFields());
+    return fields;
+}
+
+QStringList TClientDataSet::detailLinkFields() const
+{
+    QStringList names;
+    for (const IndexColumn &c : indexColumns())
+        names << c.name;
+    return names.isEmpty() ? TDataSet::detailLinkFields() : names;
+}
+
+int TClientDataSet::IndexFieldCount() const
+{
+    return int(indexColumns().size());
+}
+
+TField *TClientDataSet::IndexFields(int Index) const
+{
+    const QList<TField *> fields = keyFields();
+    if (Index < 0 || Index >= fields.size())
+        throw EDatabaseError(QStringLiteral("索引字段序号 %1 超出范围").arg(Index));
+    return fields[Index];
+}
+
+void TClientDataSet::GetIndexNames(QStringList &List) const
+{
+    m_indexDefs->GetItemNames(List);
+}
+
+void TClientDataSet::DeleteIndex(const QString &Name)
+{
+    const int i = m_indexDefs->IndexOf(Name);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("索引“%1”没有找到").arg(Name));
+    delete m_indexDefs->Items(i);
+    if (m_indexName.compare(Name, Qt::CaseInsensitive) == 0)
+        SetIndexName(QString());
+}
+
+void TClientDataSet::applyView()
+{
+    auto *memory = static_cast<MemoryRecordStore *>(store());
+    QList<MemoryRecordStore::OrderColumn> order;
+    for (const IndexColumn &c : indexColumns()) {
+        const TField *f = FieldByName(c.name);
+        order << MemoryRecordStore::OrderColumn{f->FieldNo() - 1, c.descending, c.caseInsensitive};
+    }
+    memory->setOrder(order);
+    memory->setConditions(restrictions());
+    memory->reset();
+}
+
+void TClientDataSet::RestrictionChanged()
+{
+    CheckBrowseMode();
+    applyView();
+    First();
+}
+
+void TClientDataSet::orderChanged()
+{
+    if (!Active())
+        return;
+    const TBookmark current = GetBookmark();
+    RestrictionChanged();
+    if (!current.isEmpty() && BookmarkValid(current))
+        GotoBookmark(current);
+}
+
+void TClientDataSet::SetIndexFieldNames(const QString &names)
+{
+    if (names == m_indexFieldNames)
+        return;
+    m_indexFieldNames = names;
+    if (!names.isEmpty())
+        m_indexName.clear();
+    orderChanged();
+}
+
+void TClientDataSet::SetIndexName(const QString &name)
+{
+    if (name == m_indexName)
+        return;
+    m_indexName = name;
+    if (!name.isEmpty())
+        m_indexFieldNames.clear();
+    orderChanged();
+}
+
+void TClientDataSet::SetReadOnly(bool value)
+{
+    m_readOnly = value;
+    if (Active())
+        static_cast<MemoryRecordStore *>(store())->setReadOnly(value);
+}
+
+bool TClientDataSet::CanModify() const
+{
+    return !m_readOnly && TDataSet::CanModify();
+}
+
+int TClientDataSet::ApplyUpdates(int MaxErrors)
+{
+    Q_UNUSED(MaxErrors);
+    throw EDatabaseError(msg::missingDataPacket());
+}
+
+bool TClientDataSet::FindKey(const QVariantList &KeyValues)
+{
+    SetKey();
+    assignKeyValues(keyFields(), KeyValues);
+    return GotoKey();
+}
+
+void TClientDataSet::FindNearest(const QVariantList &KeyValues)
+{
+    SetKey();
+    assignKeyValues(keyFields(), KeyValues);
+    GotoNearest();
+}
+
+void TClientDataSet::ApplyRange()
+{
+    CheckBrowseMode();
+    setRangeActive(true);
+    RestrictionChanged();
+}
+
+void TClientDataSet::CancelRange()
+{
+    CheckBrowseMode();
+    if (!rangeActive())
+        return;
+    setRangeActive(false);
+    RestrictionChanged();
+}
+
+void TClientDataSet::SetRange(const QVariantList &StartValues, const QVariantList &EndValues)
+{
+    SetRangeStart();
+    assignKeyValues(keyFields(), StartValues);
+    SetRangeEnd();
+    assignKeyValues(keyFields(), EndValues);
+    ApplyRange();
+}

@@ -1,0 +1,131 @@
+#include "platform/data/TDataSource.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TDataLink.h"
+#include "platform/data/TDataSet.h"
+
+TDataSource::TDataSource(QObject *AOwner) : QObject(AOwner) {}
+
+TDataSource::~TDataSource()
+{
+    // Links outlive their source often (a control whose form frees the source first): they are
+    // told the dataset is gone and forget the source.
+    const QList<TDataLink *> links = m_links;
+    for (TDataLink *link : links) {
+        link->setActive(false);
+        link->m_dataSource = nullptr;
+    }
+    m_links.clear();
+    if (m_dataSet)
+        m_dataSet->m_dataSources.removeAll(this);
+}
+
+TDataSet *TDataSource::DataSet() const
+{
+    return m_dataSet;
+}
+
+void TDataSource::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (dataSet && IsLinkedTo(dataSet))
+        throw EDatabaseError(qiv::data::msg::circularLink());
+    if (m_dataSet)
+        m_dataSet->m_dataSources.removeAll(this);
+    m_dataSet = dataSet;
+    if (dataSet)
+        dataSet->m_dataSources.append(this);
+    updateState();
+}
+
+void TDataSource::SetEnabled(bool value)
+{
+    m_enabled = value;
+    updateState();
+}
+
+void TDataSource::Edit()
+{
+    if (m_autoEdit && m_dataSet && m_state == dsBrowse)
+        m_dataSet->Edit();
+}
+
+bool TDataSource::IsLinkedTo(TDataSet *DataSet) const
+{
+    for (int guard = 0; DataSet && guard < 64; ++guard) {
+        TDataSource *source = DataSet->DataSource();
+        if (!source)
+            return false;
+        if (source == this)
+            return true;
+        DataSet = source->DataSet();
+    }
+    return false;
+}
+
+void TDataSource::dataEvent(TDataEvent event, qintptr info)
+{
+    if (event == deUpdateState) {
+        updateState();
+        return;
+    }
+    if (m_state == dsInactive)
+        return;
+    notifyLinks(event, info);
+    switch (event) {
+    case deFieldChange:
+        if (OnDataChange)
+            OnDataChange(this, reinterpret_cast<TField *>(info));
+        break;
+    case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
+        if (OnDataChange)
+            OnDataChange(this, nullptr);
+        break;
+    case deUpdateRecord:
+        if (OnUpdateData)
+            OnUpdateData(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataSource::updateState()
+{
+    setState(m_enabled && m_dataSet ? m_dataSet->State() : dsInactive);
+}
+
+void TDataSource::setState(TDataSetState state)
+{
+    if (state == m_state)
+        return;
+    const TDataSetState prior = m_state;
+    m_state = state;
+    notifyLinks(deUpdateState, 0);
+    if (OnStateChange)
+        OnStateChange(this);
+    if (prior == dsInactive && OnDataChange)
+        OnDataChange(this, nullptr);
+}
+
+void TDataSource::notifyLinks(TDataEvent event, qintptr info)
+{
+    // A handler may add or remove links while we go: walk a copy and skip the ones that left.
+    const QList<TDataLink *> links = m_links;
+    for (TDataLink *link : links)
+        if (m_links.contains(link))
+            link->dataEvent(event, info);
+}
+
+void TDataSource::addLink(TDataLink *link)
+{
+    if (!m_links.contains(link))
+        m_links.append(link);
+}
+
+void TDataSource::removeLink(TDataLink *link)
+{
+    m_links.removeAll(link);
+}

@@ -1,0 +1,350 @@
+#include "platform/data/TField.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TFields.h"
+#include "platform/data/Values.h"
+#include "platform/text/Codec.h"
+
+using namespace qiv::data;
+
+TField::TField(QObject *AOwner) : QObject(AOwner) {}
+
+TField::~TField()
+{
+    if (m_dataSet)
+        m_dataSet->fieldRemoved(this);
+}
+
+TDataSet *TField::DataSet() const
+{
+    return m_dataSet;
+}
+
+TDataSet *TField::LookupDataSet() const
+{
+    return m_lookupDataSet;
+}
+
+void TField::SetLookupDataSet(TDataSet *dataSet)
+{
+    m_lookupDataSet = dataSet;
+}
+
+void TField::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (m_dataSet)
+        m_dataSet->CheckInactive();
+    if (dataSet) {
+        dataSet->CheckInactive();
+        dataSet->Fields()->CheckFieldName(m_fieldName);
+    }
+    if (m_dataSet)
+        m_dataSet->fieldRemoved(this);
+    m_dataSet = dataSet;
+    if (dataSet)
+        dataSet->fieldAdded(this);
+}
+
+void TField::SetFieldName(const QString &name)
+{
+    if (name == m_fieldName)
+        return;
+    if (m_dataSet) {
+        m_dataSet->CheckInactive();
+        if (TField *other = m_dataSet->FindField(name); other && other != this)
+            throw EDatabaseError(msg::duplicateFieldName(name));
+    }
+    m_fieldName = name;
+}
+
+void TField::SetDisplayLabel(const QString &label)
+{
+    m_displayLabel = label == m_fieldName ? QString() : label;
+}
+
+int TField::DisplayWidth() const
+{
+    if (m_displayWidth >= 0)
+        return m_displayWidth;
+    switch (m_dataType) {
+    case ftString: case ftWideString: case ftFixedChar: case ftGuid:
+        return m_size > 0 ? m_size : 20;
+    case ftBoolean:
+        return 5;
+    case ftDateTime: case ftTimeStamp:
+        return 19;
+    case ftLargeint:
+        return 15;
+    default:
+        return 10;
+    }
+}
+
+void TField::SetDisplayWidth(int width)
+{
+    m_displayWidth = width;
+}
+
+void TField::SetVisible(bool visible)
+{
+    m_visible = visible;
+}
+
+void TField::SetSize(int size)
+{
+    if (m_dataSet)
+        m_dataSet->CheckInactive();
+    m_size = size;
+}
+
+int TField::Index() const
+{
+    return m_dataSet ? m_dataSet->Fields()->IndexOf(this) : -1;
+}
+
+void TField::SetIndex(int index)
+{
+    if (m_dataSet)
+        m_dataSet->Fields()->move(this, index);
+}
+
+void TField::SetFieldKind(TFieldKind kind)
+{
+    if (kind == m_fieldKind)
+        return;
+    if (m_dataSet)
+        m_dataSet->CheckInactive();
+    m_fieldKind = kind;
+}
+
+int TField::DataSize() const
+{
+    switch (m_dataType) {
+    case ftString: case ftFixedChar: case ftGuid:
+        return m_size + 1;
+    case ftWideString:
+        return (m_size + 1) * 2;
+    case ftSmallint: case ftWord: case ftBoolean:
+        return 2;
+    case ftInteger: case ftAutoInc: case ftDate: case ftTime:
+        return 4;
+    case ftLargeint: case ftFloat: case ftCurrency: case ftDateTime: case ftTimeStamp:
+        return 8;
+    case ftBCD: case ftFMTBcd:
+        return 34;
+    default:
+        return 0;
+    }
+}
+
+bool TField::CanModify() const
+{
+    if (!m_dataSet || m_fieldNo <= 0)
+        return false;
+    if (m_dataSet->State() == dsSetKey)
+        return IsIndexField();
+    return !m_readOnly && m_dataSet->CanModify();
+}
+
+bool TField::IsIndexField() const
+{
+    if (!m_dataSet)
+        return false;
+    try {
+        return m_dataSet->keyFields().contains(const_cast<TField *>(this));
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+}
+
+bool TField::IsValidChar(QChar c) const
+{
+    switch (m_dataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')
+               || c == QLatin1Char('e') || c == QLatin1Char('E');
+    default:
+        return true;
+    }
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant v = GetAsVariant();
+    if (qiv::data::isNull(v))
+        return QByteArray();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return qiv::text::toAnsi(valueToText(v));
+}
+
+bool TField::IsNull() const
+{
+    return qiv::data::isNull(GetAsVariant());
+}
+
+QVariant TField::OldValue() const
+{
+    return m_dataSet ? m_dataSet->oldFieldValue(this) : QVariant();
+}
+
+void TField::SetText(const QString &text)
+{
+    if (OnSetText)
+        OnSetText(this, text);
+    else
+        SetAsString(text);
+}
+
+void TField::Assign(TField *Source)
+{
+    if (Source)
+        SetValue(Source->Value());
+    else
+        Clear();
+}
+
+void TField::FocusControl()
+{
+    if (!m_dataSet)
+        return;
+    TField *field = this;
+    m_dataSet->DataEvent(deFocusControl, reinterpret_cast<qintptr>(&field));
+}
+
+void TField::SetFieldType(TFieldType type)
+{
+    Q_UNUSED(type); // a field's type is its class's; the platform ignores the request too
+}
+
+QVariant TField::GetAsVariant() const
+{
+    return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
+}
+
+QString TField::GetAsString() const
+{
+    return valueToText(GetAsVariant());
+}
+
+namespace {
+
+[[noreturn]] void conversionFailed(const QVariant &value, const QString &kind)
+{
+    throw EConvertError(QStringLiteral("“%1”不是有效的%2").arg(valueToText(value), kind));
+}
+
+} // namespace
+
+int TField::GetAsInteger() const
+{
+    const QVariant v = GetAsVariant();
+    if (qiv::data::isNull(v))
+        return 0;
+    bool ok = false;
+    const QVariant n = convertTo(v, ftInteger, &ok);
+    if (!ok)
+        conversionFailed(v, QStringLiteral("整数值"));
+    return n.toInt();
+}
+
+double TField::GetAsFloat() const
+{
+    const QVariant v = GetAsVariant();
+    if (qiv::data::isNull(v))
+        return 0;
+    bool ok = false;
+    const QVariant n = convertTo(v, ftFloat, &ok);
+    if (!ok)
+        conversionFailed(v, QStringLiteral("数值"));
+    return n.toDouble();
+}
+
+QDateTime TField::GetAsDateTime() const
+{
+    const QVariant v = GetAsVariant();
+    if (qiv::data::isNull(v))
+        return QDateTime();
+    const QDateTime dt = toDateTime(v);
+    if (!dt.isValid())
+        conversionFailed(v, QStringLiteral("日期时间值"));
+    return dt;
+}
+
+bool TField::GetAsBoolean() const
+{
+    const QVariant v = GetAsVariant();
+    if (qiv::data::isNull(v))
+        return false;
+    bool ok = false;
+    const QVariant b = convertTo(v, ftBoolean, &ok);
+    if (!ok)
+        conversionFailed(v, QStringLiteral("逻辑值"));
+    return b.toBool();
+}
+
+void TField::SetVarValue(const QVariant &value)
+{
+    if (!m_dataSet)
+        throw EDatabaseError(QStringLiteral("字段“%1”不属于任何数据集").arg(DisplayName()));
+    m_dataSet->setFieldValue(this, ConvertForWrite(value));
+}
+
+void TField::SetAsStringValue(const QString &value)
+{
+    if (classOf(m_dataType) != ValueClass::Text && classOf(m_dataType) != ValueClass::Bytes
+        && value.trimmed().isEmpty()) {
+        SetVarValue(QVariant());
+        return;
+    }
+    SetVarValue(value);
+}
+
+QString TField::FormatText(bool display) const
+{
+    Q_UNUSED(display);
+    return valueToText(GetAsVariant());
+}
+
+QString TField::GetText(bool display) const
+{
+    if (OnGetText) {
+        QString text;
+        OnGetText(const_cast<TField *>(this), text, display);
+        return text;
+    }
+    return FormatText(display);
+}
+
+QVariant TField::ConvertForWrite(const QVariant &value) const
+{
+    if (qiv::data::isNull(value))
+        return QVariant();
+    if (m_dataType == ftUnknown || m_dataType == ftVariant)
+        return value;
+    bool ok = false;
+    QVariant converted = convertTo(value, m_dataType, &ok);
+    if (!ok)
+        throw EDatabaseError(msg::invalidValue(valueToText(value), DisplayName(), ValueKindName()));
+    return converted;
+}
+
+QString TField::ValueKindName() const
+{
+    switch (classOf(m_dataType)) {
+    case ValueClass::Number:
+        return QStringLiteral("数值");
+    case ValueClass::DateTime:
+        return m_dataType == ftTime ? QStringLiteral("时间值") : QStringLiteral("日期值");
+    case ValueClass::Boolean:
+        return QStringLiteral("逻辑值");
+    default:
+        return QStringLiteral("值");
+    }
+}

@@ -1,0 +1,188 @@
+#include "platform/data/TParameters.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlText.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+
+using namespace qiv::data;
+
+TParameter::TParameter(TParameters *Collection) : QObject(Collection), m_owner(Collection)
+{
+    if (Collection)
+        Collection->m_items.append(this);
+}
+
+int TParameter::Index() const
+{
+    return m_owner ? int(m_owner->m_items.indexOf(const_cast<TParameter *>(this))) : -1;
+}
+
+void TParameter::SetValue(const QVariant &value)
+{
+    m_value = value;
+}
+
+void TParameter::Assign(const TParameter *Source)
+{
+    if (!Source)
+        return;
+    m_name = Source->m_name;
+    m_value = Source->m_value;
+    m_dataType = Source->m_dataType;
+    m_direction = Source->m_direction;
+    m_attributes = Source->m_attributes;
+    m_numericScale = Source->m_numericScale;
+    m_precision = Source->m_precision;
+    m_size = Source->m_size;
+}
+
+void TParameter::LoadFromFile(const QString &FileName, TFieldType DataType)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, file.errorString()));
+    m_dataType = DataType;
+    m_value = file.readAll();
+}
+
+TParameters::TParameters(QObject *Owner) : QObject(Owner) {}
+
+TParameter *TParameters::Items(int Index) const
+{
+    if (Index < 0 || Index >= m_items.size())
+        throw EDatabaseError(QStringLiteral("参数序号 %1 超出范围").arg(Index));
+    return m_items[Index];
+}
+
+TParameter *TParameters::AddParameter()
+{
+    return new TParameter(this);
+}
+
+TParameter *TParameters::CreateParameter(const QString &Name, TFieldType DataType, TParameterDirection Direction,
+                                         int Size, const QVariant &Value)
+{
+    TParameter *p = AddParameter();
+    p->m_name = Name;
+    p->m_dataType = DataType;
+    p->m_direction = Direction;
+    p->m_size = Size;
+    p->m_value = Value;
+    return p;
+}
+
+void TParameters::Clear()
+{
+    const QList<TParameter *> items = m_items;
+    m_items.clear();
+    qDeleteAll(items);
+}
+
+void TParameters::Delete(int Index)
+{
+    delete Items(Index);
+    m_items.removeAt(Index);
+}
+
+TParameter *TParameters::FindParam(const QString &Value) const
+{
+    for (TParameter *p : m_items)
+        if (p->Name().compare(Value, Qt::CaseInsensitive) == 0)
+            return p;
+    return nullptr;
+}
+
+TParameter *TParameters::ParamByName(const QString &Value) const
+{
+    TParameter *p = FindParam(Value);
+    if (!p)
+        throw EDatabaseError(msg::paramNotFound(Value));
+    return p;
+}
+
+QList<TParameter *> TParameters::GetParamList(const QString &ParamNames) const
+{
+    QList<TParameter *> list;
+    for (const QString &name : ParamNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        list << ParamByName(name.trimmed());
+    return list;
+}
+
+QVariant TParameters::ParamValues(const QString &ParamName) const
+{
+    const QList<TParameter *> list = GetParamList(ParamName);
+    if (list.size() == 1)
+        return list.front()->Value();
+    QVariantList values;
+    for (const TParameter *p : list)
+        values << p->Value();
+    return values;
+}
+
+void TParameters::SetParamValues(const QString &ParamName, const QVariant &Value)
+{
+    const QList<TParameter *> list = GetParamList(ParamName);
+    if (list.size() == 1) {
+        list.front()->SetValue(Value);
+        return;
+    }
+    const QVariantList values = Value.toList();
+    for (int i = 0; i < list.size(); ++i)
+        list[i]->SetValue(values.value(i));
+}
+
+void TParameters::AssignValues(const TParameters *Value)
+{
+    if (!Value)
+        return;
+    for (const TParameter *source : Value->m_items)
+        if (TParameter *p = FindParam(source->Name()))
+            p->SetValue(source->Value());
+}
+
+bool TParameters::IsEqual(const TParameters *Value) const
+{
+    if (!Value || Value->Count() != Count())
+        return false;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->Name() != Value->m_items[i]->Name() || m_items[i]->Value() != Value->m_items[i]->Value()
+            || m_items[i]->DataType() != Value->m_items[i]->DataType())
+            return false;
+    return true;
+}
+
+QString TParameters::ParseSQL(const QString &SQL, bool DoCreate)
+{
+    const ParsedSql parsed = parseParams(SQL);
+    if (DoCreate) {
+        QHash<QString, TParameter *> kept;
+        for (TParameter *p : m_items)
+            kept.insert(p->Name().toLower(), p);
+        QList<TParameter *> next;
+        QStringList seen;
+        for (const QString &name : parsed.names) {
+            const QString key = name.toLower();
+            if (seen.contains(key))
+                continue;
+            seen << key;
+            TParameter *p = kept.take(key);
+            if (!p) {
+                p = new TParameter(nullptr);
+                p->m_name = name;
+            }
+            next << p;
+        }
+        qDeleteAll(kept);
+        m_items.clear();
+        for (TParameter *p : next) {
+            p->setParent(this);
+            p->m_owner = this;
+            m_items.append(p);
+        }
+    }
+    return parsed.text;
+}

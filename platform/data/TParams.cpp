@@ -1,0 +1,271 @@
+#include "platform/data/TParams.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlText.h"
+#include "platform/data/TField.h"
+#include "platform/data/Values.h"
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+
+using namespace qiv::data;
+
+TParam::TParam(TParams *Collection) : QObject(Collection), m_owner(Collection)
+{
+    if (Collection)
+        Collection->m_items.append(this);
+}
+
+int TParam::Index() const
+{
+    return m_owner ? int(m_owner->m_items.indexOf(const_cast<TParam *>(this))) : -1;
+}
+
+void TParam::SetDataType(TFieldType type)
+{
+    m_dataType = type;
+}
+
+void TParam::SetValue(const QVariant &value)
+{
+    if (m_dataType == ftUnknown && !isNull(value)) {
+        switch (classOf(value)) {
+        case ValueClass::Number:
+            m_dataType = value.typeId() == QMetaType::Double ? ftFloat
+                         : value.typeId() == QMetaType::LongLong ? ftLargeint : ftInteger;
+            break;
+        case ValueClass::Text: m_dataType = ftString; break;
+        case ValueClass::Boolean: m_dataType = ftBoolean; break;
+        case ValueClass::Bytes: m_dataType = ftBlob; break;
+        case ValueClass::DateTime:
+            m_dataType = value.typeId() == QMetaType::QDate ? ftDate
+                         : value.typeId() == QMetaType::QTime ? ftTime : ftDateTime;
+            break;
+        default: break;
+        }
+    }
+    m_value = value;
+    m_bound = true;
+}
+
+void TParam::setTyped(const QVariant &value, TFieldType type)
+{
+    m_dataType = type;
+    m_value = value;
+    m_bound = true;
+}
+
+bool TParam::IsNull() const
+{
+    return isNull(m_value);
+}
+
+void TParam::Clear()
+{
+    m_value = QVariant();
+}
+
+QString TParam::AsString() const
+{
+    return valueToText(m_value);
+}
+
+int TParam::AsInteger() const
+{
+    return isNull(m_value) ? 0 : convertTo(m_value, ftInteger).toInt();
+}
+
+double TParam::AsFloat() const
+{
+    return isNull(m_value) ? 0 : convertTo(m_value, ftFloat).toDouble();
+}
+
+bool TParam::AsBoolean() const
+{
+    return !isNull(m_value) && convertTo(m_value, ftBoolean).toBool();
+}
+
+QDateTime TParam::AsDateTime() const
+{
+    return toDateTime(m_value);
+}
+
+QByteArray TParam::AsBlob() const
+{
+    return isNull(m_value) ? QByteArray() : convertTo(m_value, ftBlob).toByteArray();
+}
+
+void TParam::Assign(const TParam *Source)
+{
+    if (!Source)
+        return;
+    m_name = Source->m_name;
+    m_value = Source->m_value;
+    m_dataType = Source->m_dataType;
+    m_paramType = Source->m_paramType;
+    m_bound = Source->m_bound;
+}
+
+void TParam::AssignField(const TField *Field)
+{
+    if (!Field)
+        return;
+    m_name = Field->FieldName();
+    AssignFieldValue(Field, Field->Value());
+}
+
+void TParam::AssignFieldValue(const TField *Field, const QVariant &Value)
+{
+    if (Field)
+        m_dataType = Field->DataType();
+    m_value = Value;
+    m_bound = true;
+}
+
+TParams::TParams(QObject *Owner) : QObject(Owner) {}
+
+TParam *TParams::Items(int Index) const
+{
+    if (Index < 0 || Index >= m_items.size())
+        throw EDatabaseError(QStringLiteral("参数序号 %1 超出范围").arg(Index));
+    return m_items[Index];
+}
+
+TParam *TParams::CreateParam(TFieldType FldType, const QString &ParamName, TParamType ParamType)
+{
+    auto *p = new TParam(this);
+    p->m_name = ParamName;
+    p->m_dataType = FldType;
+    p->m_paramType = ParamType;
+    return p;
+}
+
+void TParams::AddParam(TParam *Value)
+{
+    if (!Value || m_items.contains(Value))
+        return;
+    if (Value->m_owner && Value->m_owner != this)
+        Value->m_owner->RemoveParam(Value);
+    Value->setParent(this);
+    Value->m_owner = this;
+    m_items.append(Value);
+}
+
+void TParams::RemoveParam(TParam *Value)
+{
+    if (m_items.removeAll(Value) > 0) {
+        Value->m_owner = nullptr;
+        Value->setParent(nullptr);
+    }
+}
+
+void TParams::Clear()
+{
+    const QList<TParam *> items = m_items;
+    m_items.clear();
+    qDeleteAll(items);
+}
+
+TParam *TParams::FindParam(const QString &Value) const
+{
+    for (TParam *p : m_items)
+        if (p->Name().compare(Value, Qt::CaseInsensitive) == 0)
+            return p;
+    return nullptr;
+}
+
+TParam *TParams::ParamByName(const QString &Value) const
+{
+    TParam *p = FindParam(Value);
+    if (!p)
+        throw EDatabaseError(msg::paramNotFound(Value));
+    return p;
+}
+
+QList<TParam *> TParams::GetParamList(const QString &ParamNames) const
+{
+    QList<TParam *> list;
+    for (const QString &name : ParamNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        list << ParamByName(name.trimmed());
+    return list;
+}
+
+QVariant TParams::ParamValues(const QString &ParamName) const
+{
+    const QList<TParam *> list = GetParamList(ParamName);
+    if (list.size() == 1)
+        return list.front()->Value();
+    QVariantList values;
+    for (const TParam *p : list)
+        values << p->Value();
+    return values;
+}
+
+void TParams::SetParamValues(const QString &ParamName, const QVariant &Value)
+{
+    const QList<TParam *> list = GetParamList(ParamName);
+    if (list.size() == 1) {
+        list.front()->SetValue(Value);
+        return;
+    }
+    const QVariantList values = Value.toList();
+    for (int i = 0; i < list.size(); ++i)
+        list[i]->SetValue(values.value(i));
+}
+
+void TParams::AssignValues(const TParams *Value)
+{
+    if (!Value)
+        return;
+    for (const TParam *source : Value->m_items)
+        if (TParam *p = FindParam(source->Name()))
+            p->Assign(source);
+}
+
+bool TParams::IsEqual(const TParams *Value) const
+{
+    if (!Value || Value->Count() != Count())
+        return false;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const TParam *a = m_items[i];
+        const TParam *b = Value->m_items[i];
+        if (a->Name() != b->Name() || a->DataType() != b->DataType() || a->ParamType() != b->ParamType()
+            || a->Bound() != b->Bound() || a->Value() != b->Value())
+            return false;
+    }
+    return true;
+}
+
+QString TParams::ParseSQL(const QString &SQL, bool DoCreate)
+{
+    const ParsedSql parsed = parseParams(SQL);
+    if (DoCreate) {
+        // One parameter per name: a name used twice is one value, bound at both places.
+        QHash<QString, TParam *> kept;
+        for (TParam *p : m_items)
+            kept.insert(p->Name().toLower(), p);
+        QList<TParam *> next;
+        for (const QString &name : parsed.names) {
+            const QString key = name.toLower();
+            if (std::any_of(next.cbegin(), next.cend(), [&](TParam *p) { return p->Name().toLower() == key; }))
+                continue;
+            TParam *p = kept.take(key);
+            if (!p) {
+                p = new TParam(nullptr);
+                p->m_name = name;
+                p->m_paramType = ptInput;
+            }
+            next << p;
+        }
+        qDeleteAll(kept);
+        m_items.clear();
+        for (TParam *p : next) {
+            p->setParent(this);
+            p->m_owner = this;
+            m_items.append(p);
+        }
+    }
+    return parsed.text;
+}

@@ -1,0 +1,212 @@
+#include "platform/data/TTable.h"
+
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlSources.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TIndexDefs.h"
+
+using namespace qiv::data;
+
+namespace qiv::data {
+
+void assignKeyValues(const QList<TField *> &keyFields, const QVariantList &values)
+{
+    for (int i = 0; i < values.size() && i < keyFields.size(); ++i)
+        keyFields[i]->SetValue(values[i]);
+}
+
+} // namespace qiv::data
+
+TTable::TTable(QObject *AOwner) : TDBDataSet(AOwner), m_indexDefs(new TIndexDefs(this)) {}
+
+void TTable::SetTableName(const QString &name)
+{
+    if (name == m_tableName)
+        return;
+    CheckInactive();
+    m_tableName = name;
+}
+
+void TTable::SetIndexFieldNames(const QString &names)
+{
+    if (names == m_indexFieldNames)
+        return;
+    m_indexFieldNames = names;
+    if (!names.isEmpty())
+        m_indexName.clear();
+    orderChanged();
+}
+
+void TTable::SetIndexName(const QString &name)
+{
+    if (name == m_indexName)
+        return;
+    m_indexName = name;
+    if (!name.isEmpty())
+        m_indexFieldNames.clear();
+    orderChanged();
+}
+
+void TTable::orderChanged()
+{
+    if (!Active())
+        return;
+    const TBookmark current = GetBookmark();
+    RestrictionChanged();
+    if (!current.isEmpty() && BookmarkValid(current))
+        GotoBookmark(current);
+}
+
+void TTable::SetReadOnly(bool value)
+{
+    CheckInactive();
+    m_readOnly = value;
+}
+
+bool TTable::CanModify() const
+{
+    return !m_readOnly && TDBDataSet::CanModify();
+}
+
+QStringList TTable::indexFieldList() const
+{
+    TableSettings settings;
+    settings.indexFieldNames = m_indexFieldNames;
+    settings.indexName = m_indexName;
+    if (m_indexFieldNames.trimmed().isEmpty() && !m_indexName.trimmed().isEmpty()) {
+        TDatabase *db = Database();
+        if (!db)
+            throw EDatabaseError(msg::unknownDatabase(DatabaseName()));
+        return tableIndexFields(*db->sqlConnection(), settings);
+    }
+    QStringList names;
+    for (const QString &n : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << n.trimmed();
+    return names;
+}
+
+QList<TField *> TTable::keyFields() const
+{
+    const QStringList names = indexFieldList();
+    if (names.isEmpty())
+        throw EDatabaseError(msg::noIndexFields());
+    QList<TField *> fields;
+    for (const QString &n : names)
+        fields << FieldByName(n);
+    return fields;
+}
+
+QStringList TTable::detailLinkFields() const
+{
+    const QStringList index = indexFieldList();
+    return index.isEmpty() ? TDBDataSet::detailLinkFields() : index;
+}
+
+int TTable::IndexFieldCount() const
+{
+    return int(indexFieldList().size());
+}
+
+TField *TTable::IndexFields(int Index) const
+{
+    const QList<TField *> fields = keyFields();
+    if (Index < 0 || Index >= fields.size())
+        throw EDatabaseError(QStringLiteral("索引字段序号 %1 超出范围").arg(Index));
+    return fields[Index];
+}
+
+void TTable::GetIndexNames(QStringList &List)
+{
+    List = connection()->indexNames(m_tableName);
+}
+
+std::unique_ptr<RecordStore> TTable::CreateStore()
+{
+    TableSettings settings;
+    settings.tableName = m_tableName;
+    settings.indexFieldNames = m_indexFieldNames;
+    settings.indexName = m_indexName;
+    settings.readOnly = m_readOnly;
+    settings.blockSize = BlockReadSize();
+    return createTableStore(connection(), settings, restrictions());
+}
+
+bool TTable::Exists()
+{
+    return tableExists(*connection(), m_tableName);
+}
+
+void TTable::EmptyTable()
+{
+    if (Active())
+        CheckBrowseMode();
+    emptyTable(*connection(), m_tableName);
+    if (Active())
+        Refresh();
+}
+
+void TTable::CreateTable()
+{
+    CheckInactive();
+    createTable(*connection(), m_tableName, *FieldDefs(), m_indexDefs);
+}
+
+void TTable::DeleteTable()
+{
+    CheckInactive();
+    dropTable(*connection(), m_tableName);
+}
+
+void TTable::RenameTable(const QString &NewTableName)
+{
+    CheckInactive();
+    renameTable(*connection(), m_tableName, NewTableName);
+    m_tableName = NewTableName;
+}
+
+void TTable::DeleteIndex(const QString &Name)
+{
+    connection()->execCommand(QStringLiteral("DROP INDEX %1").arg(connection()->quote(Name)));
+}
+
+bool TTable::FindKey(const QVariantList &KeyValues)
+{
+    SetKey();
+    assignKeyValues(keyFields(), KeyValues);
+    return GotoKey();
+}
+
+void TTable::FindNearest(const QVariantList &KeyValues)
+{
+    SetKey();
+    assignKeyValues(keyFields(), KeyValues);
+    GotoNearest();
+}
+
+void TTable::ApplyRange()
+{
+    CheckBrowseMode();
+    setRangeActive(true);
+    RestrictionChanged();
+}
+
+void TTable::CancelRange()
+{
+    CheckBrowseMode();
+    if (!rangeActive())
+        return;
+    setRangeActive(false);
+    RestrictionChanged();
+}
+
+void TTable::SetRange(const QVariantList &StartValues, const QVariantList &EndValues)
+{
+    SetRangeStart();
+    assignKeyValues(keyFields(), StartValues);
+    SetRangeEnd();
+    assignKeyValues(keyFields(), EndValues);
+    ApplyRange();
+}

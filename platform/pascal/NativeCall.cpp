@@ -1,0 +1,23 @@
+#include "platform/pascal/NativeCall.h"
+
+#include "platform/pascal/VmHelpers.h"
+
+namespace qiv::pascal {
+
+QObject *NativeCall::selfObject()
+{
+    auto *o = static_cast<ObjRep *>(arg(0).r);
+    if (!o || !o->isQObject || !o->qobj)
+        vm::nilObject(arg(0));
+    return o->qobj.data();
+}
+
+void *NativeCall::selfNative()
+{
+    void *p = objPtr(arg(0));
+    if (!p)
+        vm::nilObject(arg(0));
+    return p;
+}
+
+} // namespace qiv::pascal

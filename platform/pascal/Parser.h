@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/pascal/Ast.h"
+#include "platform/pascal/Lexer.h"
+#include "platform/pascal/Program.h"
+#include "platform/pascal/ScriptApi.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qiv::pascal {
+
+class CodeGen;
+
+struct CompileMessage {
+    enum Kind { Hint, Warning, Error } kind = Error;
+    QString text;
+    int row = 0;
+    int col = 0;
+};
+
+struct ParseOptions {
+    bool allowWrite = false;  // Write/WriteLn (the command-line tool only)
+    bool generateCode = true; // false: check only, keep the symbol tables
+};
+
+// Parses and type-checks a script, handing each routine body to the code generator as soon as it
+// is complete. The first error ends the compile (thrown internally, reported as a message).
+class Parser
+{
+public:
+    Parser(QByteArray source, std::shared_ptr<const ScriptApi> api, std::shared_ptr<ScriptApi> overlay,
+           ParseOptions options);
+    ~Parser();
+
+    // Runs the hook when the system unit is opened (the place where declarations are allowed).
+    void setSystemHook(std::function<void()> hook) { m_systemHook = std::move(hook); }
+
+    std::shared_ptr<Program> compile();
+    const std::vector<CompileMessage> &messages() const { return m_messages; }
+
+    // Symbol tables kept after a compile, in declaration order.
+    struct GlobalSym {
+        QByteArray name;
+        const Type *type;
+    };
+    const std::vector<GlobalSym> &globalVariables() const { return m_globalOrder; }
+    const std::vector<std::pair<QByteArray, const Type *>> &scriptTypes() const { return m_typeOrder; }
+    const std::vector<std::pair<QByteArray, const Type *>> &scriptConstants() const { return m_constOrder; }
+
+    // Parses a declaration text for the import API (method headings, type texts).
+    std::shared_ptr<Signature> parseHeading(const QByteArray &text, MemberKind *kind, QByteArray *name);
+    const Type *parseTypeText(const QByteArray &name, const QByteArray &text, ScriptApi &into);
+
+    const Type *lookupType(const QByteArray &key) const;
+
+private:
+    struct Symbol;
+    struct RoutineInfo;
+    struct WithScope;
+    struct Scope;
+
+    [[noreturn]] void error(const QString &text);
+    [[noreturn]] void errorAt(int row, int col, const QString &text);
+    void next();
+    bool accept(Tok t);
+    void expect(Tok t);
+    QByteArray expectIdent();
+
+    void parseProgram();
+    void openSystemUnit();
+    void parseDeclarations(bool global);
+    void parseConstSection();
+    void parseTypeSection();
+    void parseVarSection(bool global);
+    void parseRoutine(bool isFunction);
+    std::shared_ptr<Signature> parseParams(bool isFunction);
+    const Type *parseType(const QByteArray &name = {});
+    const Type *parseProcType(bool isFunction, const QByteArray &name);
+    ConstValue parseConstExpr();
+    ConstValue constOf(const Expr &e);
+
+    StmtP newStmt(SK kind) const;
+    StmtP parseStatement();
+    StmtP parseCompound();
+    StmtP parseStatementList(Tok end1, Tok end2 = Tok::Eof);
+    StmtP parseIf();
+    StmtP parseWhile();
+    StmtP parseRepeat();
+    StmtP parseFor();
+    StmtP parseCase();
+    StmtP parseTry();
+    StmtP parseWith();
+    StmtP parseRaise();
+    StmtP parseSimpleStatement();
+
+    ExprP parseExpr();
+    ExprP parseSimple();
+    ExprP parseTerm();
+    ExprP parseFactor();
+    ExprP parseDesignator();
+    ExprP parseIdentifier(const Token &id);
+    ExprP parseSetLiteral(const Type *hint);
+    ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
+    ExprP parseIntrinsic(const Token &id, int which);
+    std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
+    ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
+    ExprP binary(BinOp op, ExprP l, ExprP r, int row, int col);
+    ExprP unary(UnOp op, ExprP e, int row, int col);
+    ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
+    bool assignable(const Type *from, const Type *to) const;
+    ExprP fold(ExprP e);
+    ExprP intConst(int64_t v, const Type *t, int row, int col);
+    int addNative(const FuncDecl *f);
+    int importMember(ImportKind kind, const MemberDecl *m);
+    ExprP parseMember(ExprP self, const Token &member);
+    ExprP parseClassRef(const Token &id, const Type *cls);
+    void requireLValue(const Expr &e, const char *what);
+
+    int allocLocal(const QByteArray &name, const Type *type, bool byRef);
+    Symbol *findSymbol(const QByteArray &key);
+    void declare(const QByteArray &name, Symbol sym);
+    void beginRoutine(RoutineInfo &r);
+    void endRoutine(RoutineInfo &r, StmtP body);
+
+    std::unique_ptr<Lexer> m_lex;
+    Token m_tok;
+    Token m_prev;
+    std::shared_ptr<const ScriptApi> m_api;
+    std::shared_ptr<ScriptApi> m_overlay;
+    ParseOptions m_options;
+    std::function<void()> m_systemHook;
+    std::vector<CompileMessage> m_messages;
+    std::shared_ptr<Program> m_program;
+    std::unique_ptr<CodeGen> m_gen;
+
+    std::unique_ptr<Scope> m_globals;
+    std::unique_ptr<Scope> m_locals; // null outside a routine
+    std::vector<std::unique_ptr<RoutineInfo>> m_routines;
+    RoutineInfo *m_current = nullptr;
+    std::vector<WithScope> m_with;
+    std::vector<const Type *> m_regTypes; // fixed registers of the current routine
+    std::vector<uint8_t> m_regByRef;
+    int m_loopDepth = 0;
+    int m_exceptDepth = 0;
+    bool m_systemOpened = false;
+    std::vector<GlobalSym> m_globalOrder;
+    std::vector<std::pair<QByteArray, const Type *>> m_typeOrder;
+    std::vector<std::pair<QByteArray, const Type *>> m_constOrder;
+};
+
+} // namespace qiv::pascal

@@ -1,0 +1,61 @@
+#include "platform/pascal/ScriptRunner.h"
+
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
+
+#include "platform/text/Codec.h"
+
+#include <QtCore/QStringDecoder>
+
+namespace qiv::pascal {
+
+QByteArray ScriptRunner::fileToAnsi(const QByteArray &file)
+{
+    bool ascii = true;
+    for (char c : file)
+        ascii &= uchar(c) < 0x80;
+    if (ascii)
+        return file;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file);
+    if (utf8.hasError())
+        return file;
+    return text::toAnsi(text);
+}
+
+void ScriptRunner::setApi(std::shared_ptr<const ScriptApi> api, std::shared_ptr<const TIFPSRuntimeClassImporter> importer)
+{
+    m_api = std::move(api);
+    m_importer = std::move(importer);
+}
+
+ScriptRunner::Result ScriptRunner::run(const QByteArray &ansiSource)
+{
+    Result r;
+    TIFPSPascalCompiler compiler(m_api);
+    compiler.AllowWrite = true;
+    if (!compiler.Compile(ansiSource)) {
+        r.status = CompileFailed;
+        for (int i = 0; i < compiler.MsgCount(); ++i)
+            r.report += compiler.MsgToString(i) + QLatin1Char('\n');
+        return r;
+    }
+    TIFPSExec exec;
+    exec.OnWrite = m_output;
+    if (!exec.LoadProgram(compiler.GetOutput(), m_importer)) {
+        r.status = CompileFailed;
+        r.report = exec.ExceptionText() + QLatin1Char('\n');
+        return r;
+    }
+    if (!exec.RunScript() && exec.ExceptionCode() != TIFError::erNoError) {
+        r.status = RunFailed;
+        r.report = QStringLiteral("Runtime Error: %1 at [%2:%3]\n")
+                       .arg(exec.ExceptionText())
+                       .arg(exec.ExceptionRow())
+                       .arg(exec.ExceptionCol());
+    }
+    return r;
+}
+
+} // namespace qiv::pascal

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/pascal/ScriptApi.h"
+
+#include <QtCore/QString>
+
+namespace qiv::pascal {
+
+// The engine's own standard routines, types and constants: declared before any import, so a
+// library routine of the same name declared later is never called.
+class StdLib
+{
+public:
+    static const ScriptApi &api();
+    // The standard API once it is built, null while it is being built.
+    static const ScriptApi *built();
+    static QString floatToStr(double v);
+};
+
+} // namespace qiv::pascal

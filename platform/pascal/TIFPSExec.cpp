@@ -1,0 +1,481 @@
+#include "platform/pascal/TIFPSExec.h"
+
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/pascal/VmHelpers.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace qiv::pascal;
+
+namespace {
+// Slots of one executor's stack. Frames never move (pointers into them stay valid), so the
+// stack is reserved once; untouched pages cost no memory.
+constexpr size_t kStackSlots = 1 << 20;
+} // namespace
+
+
+TIFPSExec::TIFPSExec() = default;
+
+TIFPSExec::~TIFPSExec()
+{
+    Clear();
+    std::free(m_stack);
+}
+
+void TIFPSExec::raise(TIFError code, const QString &param) { throw vm::ScriptRaise{code, param}; }
+
+void TIFPSExec::Clear()
+{
+    if (Running())
+        return; // never pull the program from under a running script
+    releaseGlobals();
+    m_program.reset();
+    m_importer.reset();
+    m_natives.clear();
+    m_state = State::Empty;
+}
+
+void TIFPSExec::releaseGlobals()
+{
+    if (!m_program || !m_stack)
+        return;
+    for (size_t g = 0; g < m_program->globals.size(); ++g) {
+        if (m_program->globals[g].type->isManaged())
+            clearRep(m_stack[g]);
+        else
+            m_stack[g].i = 0;
+    }
+}
+
+bool TIFPSExec::LoadProgram(std::shared_ptr<const Program> program,
+                            std::shared_ptr<const TIFPSRuntimeClassImporter> importer)
+{
+    if (Running())
+        return false;
+    Clear();
+    m_errCode = TIFError::erNoError;
+    m_errParam.clear();
+    m_errProc = m_errPos = -1;
+    m_errRow = m_errCol = 0;
+    if (!m_stack) {
+        m_stack = static_cast<Slot *>(std::calloc(kStackSlots, sizeof(Slot)));
+        if (!m_stack) {
+            setError(TIFError::erOutOfMemory, {}, -1, -1);
+            return false;
+        }
+        m_stackEnd = m_stack + kStackSlots;
+    }
+    if (program->globals.size() + size_t(program->routines[0].frameSize) >= kStackSlots / 2) {
+        setError(TIFError::erOutOfGlobalVarsRange, {}, -1, -1);
+        return false;
+    }
+    // Resolve what the script uses of the native classes; members it never uses stay unresolved.
+    m_natives.clear();
+    m_natives.reserve(program->natives.size());
+    for (const NativeSlot &n : program->natives) {
+        if (n.import < 0) {
+            m_natives.push_back(n.fn);
+            continue;
+        }
+        const MemberImport &imp = program->imports[size_t(n.import)];
+        NativeFn fn = importer ? importer->resolve(imp) : NativeFn{};
+        if (!fn) {
+            setError(TIFError::erCannotImport, QString::fromLatin1(imp.name()), -1, -1);
+            m_natives.clear();
+            return false;
+        }
+        m_natives.push_back(fn);
+    }
+    m_program = std::move(program);
+    m_importer = std::move(importer);
+    std::memset(static_cast<void *>(m_stack), 0, sizeof(Slot) * m_program->globals.size());
+    m_state = State::Loaded;
+    return true;
+}
+
+void TIFPSExec::setError(TIFError code, const QString &param, int proc, int pos)
+{
+    m_errCode = code;
+    m_errParam = param;
+    m_errProc = proc;
+    m_errPos = pos;
+    m_errRow = m_errCol = 0;
+}
+
+QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
+{
+    switch (code) {
+    case TIFError::erNoError: return QStringLiteral("No Error");
+    case TIFError::erCannotImport: return QStringLiteral("Cannot Import ") + param;
+    case TIFError::erInvalidType: return QStringLiteral("Invalid Type");
+    case TIFError::erInternalError: return QStringLiteral("Internal error");
+    case TIFError::erInvalidHeader: return QStringLiteral("Invalid Header");
+    case TIFError::erInvalidOpcode: return QStringLiteral("Invalid Opcode");
+    case TIFError::erInvalidOpcodeParameter: return QStringLiteral("Invalid Opcode Parameter");
+    case TIFError::erNoMainProc: return QStringLiteral("no Main Proc");
+    case TIFError::erOutOfGlobalVarsRange: return QStringLiteral("Out of Global Vars range");
+    case TIFError::erOutOfProcRange: return QStringLiteral("Out of Proc Range");
+    case TIFError::erOutOfRange: return param.isEmpty() ? QStringLiteral("Out Of Range") : param;
+    case TIFError::erOutOfStackRange: return QStringLiteral("Out Of Stack Range");
+    case TIFError::erTypeMismatch: return param.isEmpty() ? QStringLiteral("Type Mismatch") : param;
+    case TIFError::erUnexpectedEof: return QStringLiteral("Unexpected End Of File");
+    case TIFError::erVersionError: return QStringLiteral("Version error");
+    case TIFError::erDivideByZero: return QStringLiteral("divide by Zero");
+    case TIFError::erMathError: return param.isEmpty() ? QStringLiteral("Math error") : param;
+    case TIFError::erCouldNotCallProc: return QStringLiteral("Could not call proc");
+    case TIFError::erOutofRecordRange: return QStringLiteral("Out of Record Fields Range");
+    case TIFError::erOutOfMemory: return QStringLiteral("Out Of Memory");
+    case TIFError::erException: return QStringLiteral("Exception: ") + param;
+    case TIFError::erNullPointerException: return param.isEmpty() ? QStringLiteral("Null Pointer Exception") : param;
+    case TIFError::erNullVariantError: return param.isEmpty() ? QStringLiteral("Null variant error") : param;
+    case TIFError::erCustomError: return param;
+    }
+    return QStringLiteral("Unknown error");
+}
+
+QString TIFPSExec::ExceptionText() const { return ErrorToString(m_errCode, m_errParam); }
+
+void TIFPSExec::releaseFrame(const Routine &r, Slot *base)
+{
+    for (uint16_t reg : r.managed)
+        clearRep(base[reg]);
+}
+
+void TIFPSExec::unwindTo(size_t depth)
+{
+    while (m_calls.size() > depth) {
+        releaseFrame(*m_calls.back().r, m_calls.back().base);
+        // The entry frame's result belongs to the caller of the run.
+        if (m_calls.size() == depth + 1 && m_calls.back().r->resultManaged)
+            clearRep(m_calls.back().base[0]);
+        m_calls.pop_back();
+    }
+}
+
+void TIFPSExec::noteException(const vm::ScriptRaise &e, const Routine *cur, const Instr *pc)
+{
+    m_excCode = e.code;
+    m_excParam = e.param;
+    if (e.positioned) {
+        m_excProc = e.proc;
+        m_excPos = e.pos;
+        m_excRow = e.row;
+        m_excCol = e.col;
+        return;
+    }
+    const size_t index = size_t(pc - 1 - cur->code.data());
+    m_excProc = int(cur - m_program->routines.data());
+    m_excPos = int(index * sizeof(Instr));
+    m_excRow = index < cur->pos.size() ? cur->pos[index].row : 0;
+    m_excCol = index < cur->pos.size() ? cur->pos[index].col : 0;
+}
+
+bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
+{
+    const Routine &r = m_program->routines[size_t(routine)];
+    Slot *base;
+    if (m_calls.empty())
+        base = m_stack + (routine == 0 ? 0 : m_program->globals.size());
+    else
+        base = m_calls.back().base + m_calls.back().r->frameSize;
+    if (base + r.frameSize > m_stackEnd)
+        raise(TIFError::erOutOfStackRange);
+    std::memcpy(static_cast<void *>(base + 1), args + 1, sizeof(Slot) * size_t(argSlots));
+    std::memset(static_cast<void *>(args + 1), 0, sizeof(Slot) * size_t(argSlots));
+    if (routine != 0) {
+        base[0].i = 0;
+        for (uint16_t z : r.zeroOnEntry)
+            base[z].r = nullptr;
+    } else {
+        for (int k = int(m_program->globals.size()); k < r.frameSize; ++k)
+            base[k].i = 0;
+    }
+    const size_t entryDepth = m_calls.size();
+    const size_t entryHandlers = m_handlers.size();
+    m_calls.push_back({&r, base, r.code.data()});
+    ++m_depth;
+    const State before = m_state;
+    m_state = State::Running;
+    bool ok = true;
+    try {
+        execute(entryDepth, entryHandlers);
+        if (r.resultManaged || routine != 0)
+            args[0] = base[0];
+    } catch (const vm::ScriptRaise &e) {
+        m_handlers.resize(entryHandlers);
+        --m_depth;
+        m_state = m_depth > 0 ? before : State::Loaded;
+        if (m_depth > 0)
+            throw; // a nested run (a native calling back): the outer script sees the error
+        m_errCode = e.code;
+        m_errParam = e.param;
+        m_errProc = e.proc;
+        m_errPos = e.pos;
+        m_errRow = e.row;
+        m_errCol = e.col;
+        return false;
+    } catch (const vm::ScriptStop &) {
+        m_handlers.resize(entryHandlers);
+        --m_depth;
+        m_state = m_depth > 0 ? before : State::Loaded;
+        if (m_depth > 0)
+            throw;
+        m_stopRequested = false;
+        m_trap = m_lineHooks;
+        return false;
+    }
+    --m_depth;
+    m_state = m_depth > 0 ? before : State::Loaded;
+    return ok;
+}
+
+bool TIFPSExec::RunScript()
+{
+    if (!m_program) {
+        setError(TIFError::erNoMainProc, {}, -1, -1);
+        return false;
+    }
+    if (m_depth == 0) {
+        m_errCode = TIFError::erNoError;
+        m_errParam.clear();
+        m_stopRequested = false;
+        m_trap = m_lineHooks;
+    }
+    Slot args[1] = {};
+    return callRoutine(0, args, 0);
+}
+
+bool TIFPSExec::RunProcByName(const QByteArray &name, const QVariantList &args, QVariant *result)
+{
+    const int r = m_program ? m_program->findRoutine(name.toUpper()) : -1;
+    if (r < 0) {
+        setError(TIFError::erCouldNotCallProc, QString::fromLatin1(name), -1, -1);
+        return false;
+    }
+    return RunProc(r, args, result);
+}
+
+bool TIFPSExec::RunProc(int routine, const QVariantList &args, QVariant *result)
+{
+    if (!m_program || routine <= 0 || size_t(routine) >= m_program->routines.size()) {
+        setError(TIFError::erOutOfProcRange, {}, -1, -1);
+        return false;
+    }
+    const Routine &r = m_program->routines[size_t(routine)];
+    const Signature &sig = *r.sig;
+    if (args.size() != qsizetype(sig.params.size())) {
+        setError(TIFError::erCouldNotCallProc, QString::fromLatin1(r.name), -1, -1);
+        return false;
+    }
+    if (m_depth == 0) {
+        m_errCode = TIFError::erNoError;
+        m_errParam.clear();
+        m_stopRequested = false;
+        m_trap = m_lineHooks;
+    }
+    std::vector<Slot> frame(sig.params.size() + 1);
+    std::vector<Slot> byRefValues(sig.params.size());
+    for (size_t k = 0; k < sig.params.size(); ++k) {
+        const Param &p = sig.params[k];
+        if (p.mode == ParamMode::Var) {
+            fromVariant(args[qsizetype(k)], p.type, byRefValues[k]);
+            frame[k + 1].p = &byRefValues[k];
+        } else {
+            fromVariant(args[qsizetype(k)], p.type, frame[k + 1]);
+        }
+    }
+    const bool ok = callRoutine(routine, frame.data(), int(sig.params.size()));
+    if (ok && result && sig.result)
+        *result = toVariant(frame[0], sig.result);
+    if (sig.result && sig.result->isManaged())
+        clearRep(frame[0]);
+    for (size_t k = 0; k < sig.params.size(); ++k)
+        if (sig.params[k].type->isManaged())
+            clearRep(byRefValues[k]);
+    return ok;
+}
+
+void TIFPSExec::Stop()
+{
+    if (!Running())
+        return;
+    m_stopRequested = true;
+    m_trap = true;
+}
+
+void TIFPSExec::setLineHooks(bool on)
+{
+    m_lineHooks = on;
+    m_trap = on || m_stopRequested;
+    m_lastLine = -1;
+    m_lastLineRoutine = nullptr;
+}
+
+void TIFPSExec::trapHook(const Instr *pc)
+{
+    (void)pc;
+    if (m_stopRequested)
+        throw vm::ScriptStop{};
+    if (OnIdle && !m_lineHooks)
+        OnIdle();
+    if (m_stopRequested)
+        throw vm::ScriptStop{};
+}
+
+void TIFPSExec::lineHook(const Instr *pc)
+{
+    if (m_stopRequested)
+        throw vm::ScriptStop{};
+    const Routine *r = m_calls.back().r;
+    const size_t index = size_t(pc - r->code.data());
+    const int row = index < r->pos.size() ? r->pos[index].row : 0;
+    if (row == m_lastLine && r == m_lastLineRoutine)
+        return;
+    m_lastLine = row;
+    m_lastLineRoutine = r;
+    if (OnLineInfo)
+        OnLineInfo(int(r - m_program->routines.data()), int(index * sizeof(Instr)), row,
+                   index < r->pos.size() ? r->pos[index].col : 0);
+    if (m_stopRequested)
+        throw vm::ScriptStop{};
+}
+
+int TIFPSExec::GlobalCount() const { return m_program ? int(m_program->globals.size()) : 0; }
+
+QByteArray TIFPSExec::GlobalName(int index) const { return m_program->globals[size_t(index)].name; }
+
+const Type *TIFPSExec::GlobalType(int index) const { return m_program->globals[size_t(index)].type; }
+
+Slot *TIFPSExec::GlobalSlot(int index) { return &m_stack[index]; }
+
+int TIFPSExec::FindGlobal(const QByteArray &upperName) const
+{
+    if (!m_program)
+        return -1;
+    for (size_t g = 0; g < m_program->globals.size(); ++g)
+        if (m_program->globals[g].name == upperName)
+            return int(g);
+    return -1;
+}
+
+bool TIFPSExec::SetVarToInstance(const QByteArray &upperName, QObject *object)
+{
+    const int g = FindGlobal(upperName);
+    if (g < 0 || m_program->globals[size_t(g)].type->kind != TypeKind::Class)
+        return false;
+    release(m_stack[g].r);
+    m_stack[g].r = newObj(object);
+    return true;
+}
+
+QVariant TIFPSExec::GlobalValue(int index) const
+{
+    return toVariant(m_stack[index], m_program->globals[size_t(index)].type);
+}
+
+QVariant TIFPSExec::toVariant(const Slot &s, const Type *t) const
+{
+    switch (t->kind) {
+    case TypeKind::Boolean: return QVariant(s.i != 0);
+    case TypeKind::Integer:
+    case TypeKind::Enum:
+        return t->ik == IntKind::S64 ? QVariant(qlonglong(s.i)) : QVariant(int(s.i));
+    case TypeKind::Char: return QVariant(qiv::text::fromAnsi(QByteArray(1, char(s.i))));
+    case TypeKind::WideChar: return QVariant(QString(QChar(char16_t(s.i))));
+    case TypeKind::Float: return QVariant(s.d);
+    case TypeKind::String: return QVariant(ansiToQString(s));
+    case TypeKind::WideString: return QVariant(toWide(s));
+    case TypeKind::Variant:
+        switch (varType(s)) {
+        case VarType::Empty: return {};
+        case VarType::Null: return QVariant::fromValue(nullptr);
+        case VarType::Integer: return QVariant(qlonglong(static_cast<VarRep *>(s.r)->v.i));
+        case VarType::Float: return QVariant(static_cast<VarRep *>(s.r)->v.d);
+        case VarType::Boolean: return QVariant(static_cast<VarRep *>(s.r)->v.i != 0);
+        case VarType::String: return QVariant(ansiToQString(static_cast<VarRep *>(s.r)->v));
+        case VarType::WideString: return QVariant(toWide(static_cast<VarRep *>(s.r)->v));
+        case VarType::Object: {
+            auto *o = static_cast<ObjRep *>(static_cast<VarRep *>(s.r)->v.r);
+            return o && o->isQObject ? QVariant::fromValue(o->qobj.data()) : QVariant();
+        }
+        case VarType::Array: return {};
+        }
+        return {};
+    case TypeKind::Class: {
+        auto *o = static_cast<ObjRep *>(s.r);
+        return o && o->isQObject ? QVariant::fromValue(o->qobj.data()) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+void TIFPSExec::fromVariant(const QVariant &v, const Type *t, Slot &dst) const
+{
+    switch (t->kind) {
+    case TypeKind::Boolean: dst.i = v.toBool(); break;
+    case TypeKind::Integer:
+    case TypeKind::Enum: dst.i = v.toLongLong(); break;
+    case TypeKind::Char: {
+        const QByteArray b = qiv::text::toAnsi(v.toString());
+        dst.i = b.isEmpty() ? 0 : uint8_t(b[0]);
+        break;
+    }
+    case TypeKind::WideChar: {
+        const QString s = v.toString();
+        dst.i = s.isEmpty() ? 0 : s[0].unicode();
+        break;
+    }
+    case TypeKind::Float: dst.d = v.toDouble(); break;
+    case TypeKind::String:
+        release(dst.r);
+        dst.r = newStr(qiv::text::toAnsi(v.toString()));
+        break;
+    case TypeKind::WideString:
+        release(dst.r);
+        dst.r = newWStr(v.toString());
+        break;
+    case TypeKind::Class:
+        release(dst.r);
+        dst.r = newObj(v.value<QObject *>());
+        break;
+    case TypeKind::Variant: {
+        Slot tmp{};
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            tmp.i = v.toBool();
+            vm::toVar(dst, tmp, VarKind::Bool);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            tmp.i = v.toLongLong();
+            vm::toVar(dst, tmp, VarKind::Int);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            tmp.d = v.toDouble();
+            vm::toVar(dst, tmp, VarKind::Float);
+            break;
+        case QMetaType::Nullptr:
+            release(dst.r);
+            dst.r = newVar(VarType::Null, Slot{});
+            break;
+        case QMetaType::UnknownType:
+            clearRep(dst);
+            break;
+        default:
+            tmp.r = newWStr(v.toString());
+            vm::toVar(dst, tmp, VarKind::WStr);
+            release(tmp.r);
+            break;
+        }
+        break;
+    }
+    default: dst.i = 0; break;
+    }
+}

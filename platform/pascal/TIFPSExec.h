@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/pascal/Program.h"
+#include "platform/pascal/Value.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TIFPSRuntimeClassImporter;
+namespace qiv::pascal::vm {
+struct ScriptRaise;
+}
+
+// The script error codes of the dialect (scripts see them as constants er...).
+enum class TIFError : uint8_t {
+    erNoError,
+    erCannotImport,
+    erInvalidType,
+    erInternalError,
+    erInvalidHeader,
+    erInvalidOpcode,
+    erInvalidOpcodeParameter,
+    erNoMainProc,
+    erOutOfGlobalVarsRange,
+    erOutOfProcRange,
+    erOutOfRange,
+    erOutOfStackRange,
+    erTypeMismatch,
+    erUnexpectedEof,
+    erVersionError,
+    erDivideByZero,
+    erMathError,
+    erCouldNotCallProc,
+    erOutofRecordRange,
+    erOutOfMemory,
+    erException,
+    erNullPointerException,
+    erNullVariantError,
+    erCustomError,
+};
+
+// The executor: loads a compiled program, binds its imports, runs its main block or a named
+// routine, and reports the run-time error with its position. Re-entrant: a native routine may
+// call back into the script (an event handler) while the script runs.
+class TIFPSExec
+{
+public:
+    TIFPSExec();
+    ~TIFPSExec();
+    TIFPSExec(const TIFPSExec &) = delete;
+    TIFPSExec &operator=(const TIFPSExec &) = delete;
+
+    enum class State { Loaded, Running, Paused, Empty };
+
+    // Resolves the program's member imports against the importer; false with the error set to
+    // "Cannot Import " and the import's name when one of them is neither bound nor published.
+    bool LoadProgram(std::shared_ptr<const qiv::pascal::Program> program,
+                     std::shared_ptr<const TIFPSRuntimeClassImporter> importer);
+    void Clear();
+    bool RunScript();
+    // Runs a script routine by name with arguments converted from QVariant; the result, if any,
+    // is stored in *result.
+    bool RunProcByName(const QByteArray &name, const QVariantList &args = {}, QVariant *result = nullptr);
+    bool RunProc(int routine, const QVariantList &args, QVariant *result);
+    void Stop();
+    State ExecState() const { return m_state; }
+    bool Running() const { return m_state == State::Running || m_state == State::Paused; }
+    const qiv::pascal::Program *program() const { return m_program.get(); }
+
+    // The last run-time error.
+    TIFError ExceptionCode() const { return m_errCode; }
+    QString ExceptionText() const;
+    QString ExceptionParam() const { return m_errParam; }
+    int ExceptionProcNo() const { return m_errProc; }
+    int ExceptionPos() const { return m_errPos; }
+    int ExceptionRow() const { return m_errRow; }
+    int ExceptionCol() const { return m_errCol; }
+    static QString ErrorToString(TIFError code, const QString &param);
+
+    // Globals, by index in declaration order.
+    int GlobalCount() const;
+    QByteArray GlobalName(int index) const;
+    const qiv::pascal::Type *GlobalType(int index) const;
+    qiv::pascal::Slot *GlobalSlot(int index);
+    int FindGlobal(const QByteArray &upperName) const;
+    // Binds a host variable (an object of the running form) by its upper-case name.
+    bool SetVarToInstance(const QByteArray &upperName, QObject *object);
+    QVariant GlobalValue(int index) const;
+
+    // The sink of Write/WriteLn (the command-line tool's scripts only).
+    std::function<void(const QByteArray &)> OnWrite;
+
+    // Debugger support: called with the trap raised at backward jumps and calls.
+    std::function<void()> OnIdle;
+    std::function<void(int proc, int pos, int row, int col)> OnLineInfo;
+    void setTrap(bool on) { m_trap = on || m_stopRequested || m_lineHooks; }
+    void setLineHooks(bool on);
+
+    // The raise of a native routine: a script error at the script's position.
+    [[noreturn]] static void raise(TIFError code, const QString &param = {});
+
+    // Conversions at the native boundary.
+    QVariant toVariant(const qiv::pascal::Slot &s, const qiv::pascal::Type *t) const;
+    void fromVariant(const QVariant &v, const qiv::pascal::Type *t, qiv::pascal::Slot &dst) const;
+
+    // The exception an except or finally block is handling (ExceptionType and friends).
+    TIFError CurrentExceptionCode() const { return m_excCode; }
+    QString CurrentExceptionParam() const { return m_excParam; }
+    int CurrentExceptionProc() const { return m_excProc; }
+    int CurrentExceptionPos() const { return m_excPos; }
+
+    // For natives that call back into the script (event handlers).
+    bool callRoutine(int routine, qiv::pascal::Slot *args, int argSlots);
+
+private:
+    struct CallInfo;
+    struct Handler;
+    friend struct VmAccess;
+
+    void execute(size_t entryDepth, size_t entryHandlers);
+    void noteException(const qiv::pascal::vm::ScriptRaise &e, const qiv::pascal::Routine *cur,
+                       const qiv::pascal::Instr *pc);
+    void unwindTo(size_t depth);
+    void releaseFrame(const qiv::pascal::Routine &r, qiv::pascal::Slot *base);
+    void releaseGlobals();
+    void setError(TIFError code, const QString &param, int proc, int pos);
+    void lineHook(const qiv::pascal::Instr *pc);
+    void trapHook(const qiv::pascal::Instr *pc);
+
+    std::shared_ptr<const qiv::pascal::Program> m_program;
+    std::shared_ptr<const TIFPSRuntimeClassImporter> m_importer;
+    std::vector<qiv::pascal::NativeFn> m_natives; // resolved per native slot
+    qiv::pascal::Slot *m_stack = nullptr;
+    qiv::pascal::Slot *m_stackEnd = nullptr;
+    std::vector<CallInfo> m_calls;
+    std::vector<Handler> m_handlers;
+    qiv::pascal::Slot *m_top = nullptr; // first free slot above the running frames
+    State m_state = State::Empty;
+    bool m_trap = false;
+    bool m_stopRequested = false;
+    bool m_lineHooks = false;
+    int m_lastLine = -1;
+    const void *m_lastLineRoutine = nullptr;
+    TIFError m_errCode = TIFError::erNoError;
+    QString m_errParam;
+    int m_errProc = -1;
+    int m_errPos = -1;
+    int m_errRow = 0;
+    int m_errCol = 0;
+    // The exception being handled by an except block.
+    TIFError m_excCode = TIFError::erNoError;
+    QString m_excParam;
+    int m_excProc = -1, m_excPos = -1, m_excRow = 0, m_excCol = 0;
+    int m_depth = 0; // nested runs
+};

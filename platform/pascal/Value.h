@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <cstring>
+
+namespace qiv::pascal {
+
+struct Type;
+class RuntimeClass;
+
+// One VM register, global or element: 8 bytes. Which member is live is known statically from the
+// type the compiler gave the slot; managed members (pointers to a Rep) are reference counted and
+// a null pointer always means the type's empty value (empty string, nil array, zero record).
+union Slot {
+    int64_t i;
+    double d;
+    void *p;
+    struct Rep *r;
+};
+static_assert(sizeof(Slot) == 8);
+
+enum class RepKind : uint8_t { AnsiString, WideString, Block, Variant, Object, Set };
+
+// Header of every reference-counted heap value. Scripts run on the GUI thread only, so the count
+// is a plain integer.
+struct Rep {
+    int32_t ref;
+    RepKind kind;
+};
+
+void destroyRep(Rep *r);
+
+inline void addRef(Rep *r)
+{
+    if (r)
+        ++r->ref;
+}
+inline void release(Rep *r)
+{
+    if (r && --r->ref == 0)
+        destroyRep(r);
+}
+// Replaces a managed slot's value, keeping the new one alive first (a self-assignment is safe).
+inline void assignRep(Slot &dst, Rep *src)
+{
+    addRef(src);
+    Rep *old = dst.r;
+    dst.r = src;
+    release(old);
+}
+inline void clearRep(Slot &dst)
+{
+    Rep *old = dst.r;
+    dst.r = nullptr;
+    release(old);
+}
+
+// Byte string (GB18030) or UTF-16 string; always terminated by a zero unit after len.
+template <typename C>
+struct StrRepT : Rep {
+    int32_t len;
+    int32_t cap;
+    C data[1];
+};
+using StrRep = StrRepT<char>;
+using WStrRep = StrRepT<char16_t>;
+
+StrRep *newStr(const char *data, int len);
+StrRep *newStr(QByteArrayView bytes);
+WStrRep *newWStr(const char16_t *data, int len);
+WStrRep *newWStr(const QString &text);
+
+inline int strLen(const Slot &s) { return s.r ? static_cast<StrRep *>(s.r)->len : 0; }
+inline int wstrLen(const Slot &s) { return s.r ? static_cast<WStrRep *>(s.r)->len : 0; }
+inline const char *strData(const Slot &s) { return s.r ? static_cast<StrRep *>(s.r)->data : ""; }
+inline const char16_t *wstrData(const Slot &s)
+{
+    return s.r ? static_cast<WStrRep *>(s.r)->data : u"";
+}
+QByteArray toBytes(const Slot &s);
+QString toWide(const Slot &s);
+QString ansiToQString(const Slot &s);
+
+// dst := dst + tail, in place when dst is the only owner (appending in a loop is linear).
+void appendStr(Slot &dst, const char *tail, int len);
+void appendWStr(Slot &dst, const char16_t *tail, int len);
+// Makes the string in dst writable and of the given length (new bytes are zero).
+void setStrLength(Slot &dst, int len);
+void setWStrLength(Slot &dst, int len);
+char *uniqueStr(Slot &dst);
+char16_t *uniqueWStr(Slot &dst);
+int compareStr(const Slot &a, const Slot &b);
+int compareWStr(const Slot &a, const Slot &b);
+
+// Records, static arrays and dynamic arrays: a block of slots, copied on write. A null block is a
+// record of zero fields or an empty array; writing through it creates it.
+struct BlockRep : Rep {
+    const Type *type; // the record or array type (element types decide which slots are managed)
+    int32_t count;
+    int32_t cap;
+    Slot s[1];
+};
+
+BlockRep *newBlock(const Type *type, int count);
+// The block in dst, made private to dst (copied when shared, created when null).
+BlockRep *uniqueBlock(Slot &dst, const Type *type, int count);
+void setArrayLength(Slot &dst, const Type *arrayType, int len);
+inline int blockCount(const Slot &s) { return s.r ? static_cast<BlockRep *>(s.r)->count : 0; }
+bool elementsManaged(const Type *blockType, int index);
+
+// Variants are immutable boxes, so copying a variant is a reference count.
+enum class VarType : uint8_t { Empty, Null, Integer, Float, Boolean, String, WideString, Object, Array };
+struct VarRep : Rep {
+    VarType vt;
+    Slot v; // String/WideString/Object/Array hold a managed Rep
+};
+VarRep *newVar(VarType vt, Slot v); // takes over a managed v
+inline VarType varType(const Slot &s) { return s.r ? static_cast<VarRep *>(s.r)->vt : VarType::Empty; }
+
+// A script's handle of a native object. QObjects are guarded, so a handle to a deleted object
+// reads as dead instead of dangling.
+struct ObjRep : Rep {
+    QPointer<QObject> qobj;
+    void *native;
+    bool isQObject;
+    const RuntimeClass *cls; // the run-time class the object was made by, when known
+};
+ObjRep *newObj(QObject *o);
+ObjRep *newObj(void *native, const RuntimeClass *cls);
+inline void *objPtr(const Slot &s)
+{
+    if (!s.r)
+        return nullptr;
+    auto *o = static_cast<ObjRep *>(s.r);
+    return o->isQObject ? static_cast<void *>(o->qobj.data()) : o->native;
+}
+
+// A set of up to 256 ordinal values.
+struct SetRep : Rep {
+    uint64_t bits[4];
+};
+SetRep *newSet();
+SetRep *uniqueSet(Slot &dst);
+inline bool setHas(const Slot &s, int64_t v)
+{
+    return s.r && v >= 0 && v < 256 && (static_cast<SetRep *>(s.r)->bits[v >> 6] >> (v & 63)) & 1;
+}
+
+} // namespace qiv::pascal

@@ -1,0 +1,478 @@
+#include "platform/pascal/VmHelpers.h"
+
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/Types.h"
+#include "platform/text/Codec.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace qiv::pascal::vm {
+
+namespace {
+[[noreturn]] void outOfRange() { TIFPSExec::raise(TIFError::erOutOfRange); }
+[[noreturn]] void typeMismatch() { TIFPSExec::raise(TIFError::erTypeMismatch); }
+
+const VarRep *var(const Slot &s) { return static_cast<const VarRep *>(s.r); }
+
+bool isStringVar(VarType t) { return t == VarType::String || t == VarType::WideString; }
+bool isIntVar(VarType t) { return t == VarType::Integer || t == VarType::Boolean; }
+
+void setVar(Slot &dst, VarRep *v)
+{
+    release(dst.r);
+    dst.r = v;
+}
+
+Slot intSlot(int64_t v)
+{
+    Slot s;
+    s.i = v;
+    return s;
+}
+Slot floatSlot(double v)
+{
+    Slot s;
+    s.d = v;
+    return s;
+}
+} // namespace
+
+Slot *zeroSlot()
+{
+    // Reads of absent records and static arrays land here; it is never written.
+    static Slot zero{};
+    zero.i = 0;
+    return &zero;
+}
+
+Slot *elemWrite(Slot &arr, const Type *t, int64_t index)
+{
+    if (t->kind == TypeKind::StaticArray) {
+        const int64_t k = index - t->low;
+        const int count = t->slotCount();
+        if (k < 0 || k >= count)
+            outOfRange();
+        return &uniqueBlock(arr, t, count)->s[k];
+    }
+    auto *b = static_cast<BlockRep *>(arr.r);
+    if (!b || index < 0 || index >= b->count)
+        outOfRange();
+    return &uniqueBlock(arr, b->type, b->count)->s[index];
+}
+
+Slot *elemRead(Slot &arr, const Type *t, int64_t index)
+{
+    auto *b = static_cast<BlockRep *>(arr.r);
+    if (t->kind == TypeKind::StaticArray) {
+        const int64_t k = index - t->low;
+        if (k < 0 || k >= t->slotCount())
+            outOfRange();
+        return b ? &b->s[k] : zeroSlot();
+    }
+    if (!b || index < 0 || index >= b->count)
+        outOfRange();
+    return &b->s[index];
+}
+
+void concat(Slot &dst, const Slot &a, const Slot &b)
+{
+    Slot n{};
+    const int la = strLen(a), lb = strLen(b);
+    if (la + lb > 0) {
+        setStrLength(n, la + lb);
+        char *d = static_cast<StrRep *>(n.r)->data;
+        std::memcpy(d, strData(a), size_t(la));
+        std::memcpy(d + la, strData(b), size_t(lb));
+    }
+    release(dst.r);
+    dst = n;
+}
+
+void concatW(Slot &dst, const Slot &a, const Slot &b)
+{
+    Slot n{};
+    const int la = wstrLen(a), lb = wstrLen(b);
+    if (la + lb > 0) {
+        setWStrLength(n, la + lb);
+        char16_t *d = static_cast<WStrRep *>(n.r)->data;
+        std::memcpy(d, wstrData(a), sizeof(char16_t) * size_t(la));
+        std::memcpy(d + la, wstrData(b), sizeof(char16_t) * size_t(lb));
+    }
+    release(dst.r);
+    dst = n;
+}
+
+void strToWide(Slot &dst, const Slot &src)
+{
+    Slot n;
+    n.r = newWStr(ansiToQString(src));
+    release(dst.r);
+    dst = n;
+}
+
+void wideToStr(Slot &dst, const Slot &src)
+{
+    Slot n;
+    n.r = newStr(text::toAnsi(toWide(src)));
+    release(dst.r);
+    dst = n;
+}
+
+int64_t charToWide(int64_t c)
+{
+    if (c < 0x80)
+        return c;
+    const QString s = text::fromAnsi(QByteArray(1, char(c)));
+    return s.isEmpty() ? 0xFFFD : s[0].unicode();
+}
+
+int64_t wideToChar(int64_t c)
+{
+    if (c < 0x80)
+        return c;
+    const QByteArray b = text::toAnsi(QString(QChar(char16_t(c))));
+    return b.size() == 1 ? uint8_t(b[0]) : '?';
+}
+
+void toVar(Slot &dst, const Slot &src, VarKind kind)
+{
+    VarRep *v = nullptr;
+    switch (kind) {
+    case VarKind::Int: v = newVar(VarType::Integer, src); break;
+    case VarKind::Float: v = newVar(VarType::Float, src); break;
+    case VarKind::Bool: v = newVar(VarType::Boolean, intSlot(src.i != 0)); break;
+    case VarKind::Str:
+        addRef(src.r);
+        v = newVar(VarType::String, src);
+        break;
+    case VarKind::WStr:
+        addRef(src.r);
+        v = newVar(VarType::WideString, src);
+        break;
+    case VarKind::Obj:
+        if (!src.r) {
+            v = newVar(VarType::Null, Slot{});
+            break;
+        }
+        addRef(src.r);
+        v = newVar(VarType::Object, src);
+        break;
+    case VarKind::Char: {
+        const char c = char(src.i);
+        Slot s;
+        s.r = newStr(&c, 1);
+        v = newVar(VarType::String, s);
+        break;
+    }
+    case VarKind::WChar: {
+        const char16_t c = char16_t(src.i);
+        Slot s;
+        s.r = newWStr(&c, 1);
+        v = newVar(VarType::WideString, s);
+        break;
+    }
+    case VarKind::Array:
+        addRef(src.r);
+        v = newVar(VarType::Array, src);
+        break;
+    }
+    setVar(dst, v);
+}
+
+QString variantText(const Slot &s)
+{
+    const VarRep *v = var(s);
+    if (!v)
+        return {};
+    switch (v->vt) {
+    case VarType::Empty: return {};
+    case VarType::Null: TIFPSExec::raise(TIFError::erNullVariantError, QStringLiteral("Could not convert variant of type (Null) into type (String)"));
+    case VarType::Integer: return QString::number(v->v.i);
+    case VarType::Float: return StdLib::floatToStr(v->v.d);
+    case VarType::Boolean: return v->v.i ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::String: return ansiToQString(v->v);
+    case VarType::WideString: return toWide(v->v);
+    default: typeMismatch();
+    }
+}
+
+double variantNumber(const Slot &s)
+{
+    const VarRep *v = var(s);
+    if (!v)
+        return 0;
+    switch (v->vt) {
+    case VarType::Empty: return 0;
+    case VarType::Integer:
+    case VarType::Boolean: return v->v.i ? (v->vt == VarType::Boolean ? -1.0 : double(v->v.i)) : 0.0;
+    case VarType::Float: return v->v.d;
+    case VarType::String:
+    case VarType::WideString: {
+        bool ok = false;
+        const double d = variantText(s).trimmed().toDouble(&ok);
+        if (!ok)
+            TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Could not convert variant of type (String) into type (Double)"));
+        return d;
+    }
+    case VarType::Null:
+        TIFPSExec::raise(TIFError::erNullVariantError, QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
+    default: typeMismatch();
+    }
+}
+
+void fromVar(Slot &dst, const Slot &src, VarKind kind)
+{
+    const VarRep *v = var(src);
+    const VarType vt = v ? v->vt : VarType::Empty;
+    switch (kind) {
+    case VarKind::Int:
+    case VarKind::Char:
+    case VarKind::WChar:
+        if (vt == VarType::Integer)
+            dst.i = v->v.i;
+        else if (vt == VarType::Boolean)
+            dst.i = v->v.i ? -1 : 0;
+        else if ((kind == VarKind::Char || kind == VarKind::WChar) && isStringVar(vt)) {
+            const QString t = variantText(src);
+            dst.i = t.isEmpty() ? 0 : (kind == VarKind::WChar ? t[0].unicode() : wideToChar(t[0].unicode()));
+        } else if (isStringVar(vt)) {
+            bool ok = false;
+            const qlonglong n = variantText(src).trimmed().toLongLong(&ok);
+            if (!ok)
+                TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Could not convert variant of type (String) into type (Integer)"));
+            dst.i = n;
+        } else {
+            dst.i = std::llround(variantNumber(src));
+        }
+        break;
+    case VarKind::Float:
+        dst.d = vt == VarType::Integer ? double(v->v.i) : variantNumber(src);
+        break;
+    case VarKind::Bool:
+        if (isStringVar(vt)) {
+            const QString t = variantText(src).trimmed();
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                dst.i = 1;
+            else if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                dst.i = 0;
+            else
+                dst.i = variantNumber(src) != 0;
+        } else {
+            dst.i = vt == VarType::Empty ? 0 : variantNumber(src) != 0;
+        }
+        break;
+    case VarKind::Str: {
+        Slot n{};
+        if (vt == VarType::String) {
+            n = v->v;
+            addRef(n.r);
+        } else {
+            n.r = newStr(text::toAnsi(variantText(src)));
+        }
+        release(dst.r);
+        dst = n;
+        break;
+    }
+    case VarKind::WStr: {
+        Slot n{};
+        if (vt == VarType::WideString) {
+            n = v->v;
+            addRef(n.r);
+        } else {
+            n.r = newWStr(variantText(src));
+        }
+        release(dst.r);
+        dst = n;
+        break;
+    }
+    case VarKind::Obj:
+        if (vt == VarType::Object)
+            assignRep(dst, v->v.r);
+        else if (vt == VarType::Empty || vt == VarType::Null)
+            clearRep(dst);
+        else
+            typeMismatch();
+        break;
+    case VarKind::Array:
+        if (vt == VarType::Array)
+            assignRep(dst, v->v.r);
+        else if (vt == VarType::Empty)
+            clearRep(dst);
+        else
+            typeMismatch();
+        break;
+    }
+}
+
+void varOp(Slot &acc, const Slot &other, int op)
+{
+    const VarType a = acc.r ? var(acc)->vt : VarType::Empty;
+    const VarType b = other.r ? var(other)->vt : VarType::Empty;
+    if (op == 100 || op == 101) {
+        if (a == VarType::Null)
+            return;
+        if (op == 100) {
+            if (a == VarType::Integer)
+                setVar(acc, newVar(VarType::Integer, intSlot(-var(acc)->v.i)));
+            else
+                setVar(acc, newVar(VarType::Float, floatSlot(-variantNumber(acc))));
+        } else {
+            if (a == VarType::Boolean)
+                setVar(acc, newVar(VarType::Boolean, intSlot(!var(acc)->v.i)));
+            else
+                setVar(acc, newVar(VarType::Integer, intSlot(~int64_t(std::llround(variantNumber(acc))))));
+        }
+        return;
+    }
+    if (a == VarType::Null || b == VarType::Null) {
+        setVar(acc, newVar(VarType::Null, Slot{}));
+        return;
+    }
+    const BinOp bop = BinOp(op);
+    if (bop == BinOp::Add && isStringVar(a) && isStringVar(b)) {
+        if (a == VarType::String && b == VarType::String) {
+            Slot n{};
+            concat(n, var(acc)->v, var(other)->v);
+            setVar(acc, newVar(VarType::String, n));
+        } else {
+            Slot n;
+            n.r = newWStr(variantText(acc) + variantText(other));
+            setVar(acc, newVar(VarType::WideString, n));
+        }
+        return;
+    }
+    const bool ints = (isIntVar(a) || a == VarType::Empty) && (isIntVar(b) || b == VarType::Empty);
+    if (bop == BinOp::FDiv || !ints) {
+        const double x = variantNumber(acc), y = variantNumber(other);
+        double r = 0;
+        switch (bop) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::FDiv:
+            if (y == 0)
+                TIFPSExec::raise(TIFError::erDivideByZero);
+            r = x / y;
+            break;
+        case BinOp::Div:
+        case BinOp::Mod:
+        case BinOp::And:
+        case BinOp::Or:
+        case BinOp::Xor: {
+            const int64_t p = std::llround(x), q = std::llround(y);
+            if ((bop == BinOp::Div || bop == BinOp::Mod) && q == 0)
+                TIFPSExec::raise(TIFError::erDivideByZero);
+            const int64_t v = bop == BinOp::Div ? p / q : bop == BinOp::Mod ? p % q : bop == BinOp::And ? (p & q) : bop == BinOp::Or ? (p | q) : (p ^ q);
+            setVar(acc, newVar(VarType::Integer, intSlot(v)));
+            return;
+        }
+        default: typeMismatch();
+        }
+        setVar(acc, newVar(VarType::Float, floatSlot(r)));
+        return;
+    }
+    const int64_t x = a == VarType::Empty ? 0 : var(acc)->v.i;
+    const int64_t y = b == VarType::Empty ? 0 : var(other)->v.i;
+    int64_t r = 0;
+    bool boolean = a == VarType::Boolean && b == VarType::Boolean;
+    switch (bop) {
+    case BinOp::Add: if (__builtin_add_overflow(x, y, &r)) TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); boolean = false; break;
+    case BinOp::Sub: if (__builtin_sub_overflow(x, y, &r)) TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); boolean = false; break;
+    case BinOp::Mul: if (__builtin_mul_overflow(x, y, &r)) TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); boolean = false; break;
+    case BinOp::Div:
+    case BinOp::Mod:
+        if (y == 0)
+            TIFPSExec::raise(TIFError::erDivideByZero);
+        r = bop == BinOp::Div ? x / y : x % y;
+        boolean = false;
+        break;
+    case BinOp::And: r = x & y; break;
+    case BinOp::Or: r = x | y; break;
+    case BinOp::Xor: r = x ^ y; break;
+    case BinOp::Shl: r = int64_t(uint64_t(x) << (y & 63)); boolean = false; break;
+    case BinOp::Shr: r = int64_t(uint64_t(x) >> (y & 63)); boolean = false; break;
+    default: typeMismatch();
+    }
+    setVar(acc, newVar(boolean ? VarType::Boolean : VarType::Integer, intSlot(r)));
+}
+
+void varCmp(Slot &acc, const Slot &other, int rel)
+{
+    const VarType a = acc.r ? var(acc)->vt : VarType::Empty;
+    const VarType b = other.r ? var(other)->vt : VarType::Empty;
+    int c;
+    bool comparable = true;
+    if (a == VarType::Null || b == VarType::Null) {
+        comparable = a == b;
+        c = comparable ? 0 : 1;
+    } else if (isStringVar(a) && isStringVar(b)) {
+        if (a == VarType::String && b == VarType::String)
+            c = compareStr(var(acc)->v, var(other)->v);
+        else
+            c = QString::compare(variantText(acc), variantText(other));
+    } else if (a == VarType::Object || b == VarType::Object) {
+        c = (a == b && objPtr(var(acc)->v) == objPtr(var(other)->v)) ? 0 : 1;
+        comparable = false;
+    } else {
+        const double x = variantNumber(acc), y = variantNumber(other);
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    }
+    bool r;
+    switch (rel) {
+    case 0: r = c == 0; break;
+    case 1: r = c != 0; break;
+    case 2: r = comparable && c < 0; break;
+    case 3: r = comparable && c <= 0; break;
+    case 4: r = comparable && c > 0; break;
+    default: r = comparable && c >= 0; break;
+    }
+    release(acc.r);
+    acc.i = r;
+}
+
+void setAdd(Slot &set, int64_t lo, int64_t hi)
+{
+    if (lo < 0 || hi > 255)
+        outOfRange();
+    if (lo > hi)
+        return;
+    SetRep *s = uniqueSet(set);
+    for (int64_t v = lo; v <= hi; ++v)
+        s->bits[v >> 6] |= uint64_t(1) << (v & 63);
+}
+
+void setOp(Slot &acc, const Slot &other, int op)
+{
+    const auto *o = static_cast<const SetRep *>(other.r);
+    SetRep *s = uniqueSet(acc);
+    for (int k = 0; k < 4; ++k) {
+        const uint64_t y = o ? o->bits[k] : 0;
+        s->bits[k] = op == 0 ? (s->bits[k] | y) : op == 1 ? (s->bits[k] & ~y) : (s->bits[k] & y);
+    }
+}
+
+void setRel(Slot &acc, const Slot &other, int rel)
+{
+    const auto *a = static_cast<const SetRep *>(acc.r);
+    const auto *b = static_cast<const SetRep *>(other.r);
+    bool eq = true, le = true, ge = true;
+    for (int k = 0; k < 4; ++k) {
+        const uint64_t x = a ? a->bits[k] : 0, y = b ? b->bits[k] : 0;
+        eq &= x == y;
+        le &= (x & ~y) == 0;
+        ge &= (y & ~x) == 0;
+    }
+    const bool r = rel == 0 ? eq : rel == 1 ? !eq : rel == 2 ? le : ge;
+    release(acc.r);
+    acc.i = r;
+}
+
+void nilObject(const Slot &s)
+{
+    if (!s.r)
+        TIFPSExec::raise(TIFError::erNullPointerException, QStringLiteral("Nil object reference"));
+    TIFPSExec::raise(TIFError::erNullPointerException, QStringLiteral("Object has been freed"));
+}
+
+} // namespace qiv::pascal::vm

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/data/SqlConnection.h"
+
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QVariant>
+
+#include <memory>
+
+class TDatabase;
+
+namespace qiv::test {
+
+// Adds the global test data rows "sqlite" and "postgresql" (column "driver"): a conformance suite
+// calls it from initTestCase_data(), so every test function runs once on each database.
+void addDriverRows();
+
+// A fresh database for one test function: a SQLite file in a temporary folder, or a schema of its
+// own in the PostgreSQL test database that scripts/pg-cluster.sh prints (QIV_PG_HOST, QIV_PG_PORT,
+// QIV_PG_USER, QIV_PG_DB). The database object is registered as "qivtest".
+class DataFixture
+{
+public:
+    DataFixture();
+    ~DataFixture();
+
+    // False with the reason when the database cannot be reached (the caller fails the test).
+    bool setUp(const QString &driver, QString *why);
+    void tearDown();
+
+    bool isPostgres() const { return m_postgres; }
+    TDatabase *database() const { return m_database.get(); }
+    QString databaseName() const { return QStringLiteral("qivtest"); }
+    // A connection string that reaches the same database through the ADO road.
+    QString connectionString() const;
+    qiv::data::SqlConnection &sql();
+
+    void exec(const QString &sql, const QVariantList &values = {});
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Drops the table when it exists and creates it with the given column list.
+    void recreate(const QString &table, const QString &columns);
+    // Column type texts that differ between the databases.
+    QString autoKey() const;
+    QString blobType() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TDatabase> m_database;
+    QString m_schema;
+    QString m_file;
+    bool m_postgres = false;
+};
+
+} // namespace qiv::test

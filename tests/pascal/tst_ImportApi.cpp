@@ -1,0 +1,227 @@
+#include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+#include <QtTest/QTest>
+
+using namespace qiv::pascal;
+
+// A native class as the bindings will offer them: published properties plus bound members.
+class TFoo : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+public:
+    QString m_caption;
+};
+
+namespace {
+void fooTwice(NativeCall &c)
+{
+    c.selfObject();
+    c.result().i = c.arg(1).i * 2;
+}
+void fooItemsRead(NativeCall &c)
+{
+    c.selfObject();
+    release(c.result().r);
+    c.result().r = newStr(QByteArray("item") + QByteArray::number(qlonglong(c.arg(1).i)));
+}
+void fooNameInt(NativeCall &c) { c.result().i = 1; }
+void fooNameStr(NativeCall &c)
+{
+    release(c.result().r);
+    c.result().r = newStr("name");
+}
+
+struct Fixture {
+    std::shared_ptr<ScriptApi> api = std::make_shared<ScriptApi>();
+    std::shared_ptr<TIFPSRuntimeClassImporter> importer = std::make_shared<TIFPSRuntimeClassImporter>();
+    Fixture()
+    {
+        ApiBuilder b(nullptr, api);
+        const ClassDecl *obj = b.DeclareClass(nullptr, "TObject");
+        const ClassDecl *foo = b.DeclareClass(obj, "TFoo");
+        b.DeclareMethod(foo, "function Twice(x: Integer): Integer; virtual;");
+        b.DeclareMethod(foo, "function Unbound: Integer");
+        b.DeclareMethod(foo, "function Name: Integer");
+        b.DeclareMethod(foo, "function NAME: string");
+        b.DeclareProperty(foo, "Caption", "string", 0);
+        b.DeclareProperty(foo, "Items", "string Integer", 1);
+        b.DeclareProperty(foo, "Missing", "string", 0);
+        b.DeclareVariable("Foo", "TFoo");
+        TIFPSRuntimeClass *rc = importer->AddRuntimeClass("TFoo", &TFoo::staticMetaObject);
+        rc->BindVirtualMethod({fooTwice, nullptr}, "TWICE");
+        rc->BindPropertyHelpers({fooItemsRead, nullptr}, {}, "items");
+        rc->BindMethod({fooNameInt, nullptr}, "Name");
+        rc->BindMethod({fooNameStr, nullptr}, "NAME");
+    }
+};
+} // namespace
+
+class tst_ImportApi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boundMembersAndPublishedPropertiesReachTheObject();
+    void usedMemberWithoutBindingFailsToLoad();
+    void unusedMemberWithoutBindingIsNeverResolved();
+    void headingsOutsideTheRulesAddNothing_data();
+    void headingsOutsideTheRulesAddNothing();
+    void nilAndFreedObjectsRaiseScriptErrors();
+    void readOnlyPropertyRefusesAssignment();
+    void declarationsOutsideTheHookAreRefused();
+    void hookDeclarationsReachTheScript();
+
+private:
+    struct Run {
+        bool compiled = false;
+        bool loaded = false;
+        bool ran = false;
+        QString output;
+        QString error;
+    };
+    Run run(const QByteArray &script, QObject *foo);
+    Fixture m_fx;
+};
+
+tst_ImportApi::Run tst_ImportApi::run(const QByteArray &script, QObject *foo)
+{
+    Run r;
+    TIFPSPascalCompiler comp(m_fx.api);
+    comp.AllowWrite = true;
+    r.compiled = comp.Compile(script);
+    if (!r.compiled) {
+        r.error = comp.MsgCount() ? comp.Msg(0).text : QString();
+        return r;
+    }
+    TIFPSExec exec;
+    exec.OnWrite = [&r](const QByteArray &b) { r.output += qiv::text::fromAnsi(b); };
+    r.loaded = exec.LoadProgram(comp.GetOutput(), m_fx.importer);
+    if (!r.loaded) {
+        r.error = exec.ExceptionText();
+        return r;
+    }
+    exec.SetVarToInstance("FOO", foo);
+    r.ran = exec.RunScript();
+    if (!r.ran)
+        r.error = exec.ExceptionText();
+    return r;
+}
+
+void tst_ImportApi::boundMembersAndPublishedPropertiesReachTheObject()
+{
+    TFoo foo;
+    foo.m_caption = QStringLiteral("before");
+    const Run r = run("begin WriteLn(Foo.Caption, ' ', Foo.Twice(21), ' ', Foo.Items[3], ' ', Foo.Name + '!');"
+                      " Foo.Caption := 'after' end.", &foo);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("before 42 item3 name!\n"));
+    QCOMPARE(foo.m_caption, QStringLiteral("after"));
+}
+
+void tst_ImportApi::usedMemberWithoutBindingFailsToLoad()
+{
+    TFoo foo;
+    Run r = run("begin WriteLn(Foo.Unbound) end.", &foo);
+    QVERIFY(r.compiled);
+    QVERIFY(!r.loaded);
+    QCOMPARE(r.error, QStringLiteral("Cannot Import TFOO.UNBOUND"));
+    r = run("begin Foo.Missing := 'x' end.", &foo);
+    QVERIFY(r.compiled);
+    QCOMPARE(r.error, QStringLiteral("Cannot Import TFOO.MISSING"));
+}
+
+void tst_ImportApi::unusedMemberWithoutBindingIsNeverResolved()
+{
+    TFoo foo;
+    const Run r = run("begin WriteLn(Foo.Twice(2)) end.", &foo);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("4\n"));
+}
+
+void tst_ImportApi::headingsOutsideTheRulesAddNothing_data()
+{
+    QTest::addColumn<QByteArray>("heading");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("destructor") << QByteArray("destructor Destroy") << false;
+    QTest::newRow("default value") << QByteArray("procedure Get(AList: TObject; Flag: Boolean=True)") << false;
+    QTest::newRow("out parameter") << QByteArray("procedure Get(out X: Integer)") << false;
+    QTest::newRow("untyped var") << QByteArray("procedure Dispatch(var Message)") << false;
+    QTest::newRow("unknown type") << QByteArray("function Rect: TPoint") << false;
+    QTest::newRow("class procedure") << QByteArray("class procedure Make") << false;
+    QTest::newRow("virtual abstract") << QByteArray("procedure Reset; virtual; abstract;") << true;
+    QTest::newRow("const and var") << QByteArray("function Find(const Name: string; var Index: Integer): Boolean") << true;
+    QTest::newRow("open array") << QByteArray("procedure Fill(Values: array of Integer)") << true;
+    QTest::newRow("array of const") << QByteArray("PROCEDURE FORMAT(ARGS: ARRAY OF CONST)") << true;
+    QTest::newRow("constructor") << QByteArray("constructor CREATENEW(AOWNER:TOBJECT; Dummy: Longint)") << true;
+}
+
+void tst_ImportApi::headingsOutsideTheRulesAddNothing()
+{
+    QFETCH(QByteArray, heading);
+    QFETCH(bool, accepted);
+    auto api = std::make_shared<ScriptApi>();
+    ApiBuilder b(nullptr, api);
+    const ClassDecl *obj = b.DeclareClass(nullptr, "TObject");
+    QCOMPARE(b.DeclareMethod(obj, heading), accepted);
+    QCOMPARE(obj->members.size(), size_t(accepted ? 1 : 0));
+}
+
+void tst_ImportApi::nilAndFreedObjectsRaiseScriptErrors()
+{
+    Run r = run("var f: TFoo; begin WriteLn(f.Twice(1)) end.", nullptr);
+    QVERIFY(r.loaded);
+    QVERIFY(!r.ran);
+    QCOMPARE(r.error, QStringLiteral("Nil object reference"));
+    auto *foo = new TFoo;
+    TIFPSPascalCompiler comp(m_fx.api);
+    QVERIFY(comp.Compile(QByteArray("begin Foo.Caption := 'x' end.")));
+    TIFPSExec exec;
+    QVERIFY(exec.LoadProgram(comp.GetOutput(), m_fx.importer));
+    exec.SetVarToInstance("FOO", foo);
+    delete foo;
+    QVERIFY(!exec.RunScript());
+    QCOMPARE(exec.ExceptionText(), QStringLiteral("Object has been freed"));
+}
+
+void tst_ImportApi::readOnlyPropertyRefusesAssignment()
+{
+    const Run r = run("begin Foo.Items[1] := 'x' end.", nullptr);
+    QVERIFY(!r.compiled);
+    QVERIFY2(r.error.contains(QLatin1String("read only")), qPrintable(r.error));
+}
+
+void tst_ImportApi::declarationsOutsideTheHookAreRefused()
+{
+    TIFPSPascalCompiler comp(m_fx.api);
+    QVERIFY_THROWS_EXCEPTION(Exception, comp.DeclareType("TX", "(xA, xB)"));
+}
+
+void tst_ImportApi::hookDeclarationsReachTheScript()
+{
+    TIFPSPascalCompiler comp(m_fx.api);
+    comp.AllowWrite = true;
+    comp.OnUses = [](TIFPSPascalCompiler &c) {
+        c.DeclareType("TColorKind", "(ckRed, ckGreen)");
+        c.DeclareConstant("MaxThings", "Word", 0x1FFFF);
+        c.DeclareTypeCopy("TDateTime", "Double");
+    };
+    QVERIFY(comp.Compile(QByteArray("var k: TColorKind; d: TDateTime; begin k := ckGreen; d := 1.5;"
+                                    " WriteLn(Ord(k), ' ', MaxThings, ' ', d) end.")));
+    TIFPSExec exec;
+    QString out;
+    exec.OnWrite = [&out](const QByteArray &b) { out += QString::fromLatin1(b); };
+    QVERIFY(exec.LoadProgram(comp.GetOutput(), m_fx.importer));
+    QVERIFY(exec.RunScript());
+    QCOMPARE(out, QStringLiteral("1 65535 1.5\n"));
+    comp.OnUses = [](TIFPSPascalCompiler &c) { c.DeclareType("TBad", "(erNoError)"); };
+    QVERIFY(!comp.Compile(QByteArray("begin end.")));
+    QCOMPARE(comp.Msg(0).text, QStringLiteral("Unable to register type TBad"));
+}
+
+QTEST_GUILESS_MAIN(tst_ImportApi)
+#include "tst_ImportApi.moc"
