@@ -103,6 +103,11 @@ void SqlConnection::open()
     }
     if (!db.open())
         throw EDatabaseError(errorText(db.lastError()));
+    if (!sqlite) {
+        // Notices ("table does not exist, skipping") are no errors; the client library would
+        // print each of them on the console.
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
 }
 
 QSqlDatabase SqlConnection::database() const
@@ -116,13 +121,22 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
         throw EDatabaseError(msg::severalStatements());
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
-    if (!query.prepare(sql))
-        throw EDatabaseError(errorText(query.lastError()));
-    for (const QVariant &v : values)
-        query.addBindValue(v);
     ++m_statements;
-    if (!query.exec())
-        throw EDatabaseError(errorText(query.lastError()));
+    bool ok = false;
+    if (values.isEmpty()) {
+        // Without values the statement runs as it stands: PostgreSQL cannot prepare DDL.
+        ok = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (const QVariant &v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QString text = errorText(query.lastError());
+        if (m_depth > 0)
+            m_failed = std::move(query);
+        throw EDatabaseError(text);
+    }
     if (changesSchema(sql))
         m_tables.clear();
     return query;
@@ -176,10 +190,13 @@ void SqlConnection::rollback()
     const int level = --m_depth;
     if (level == 0) {
         QSqlDatabase db = database();
-        if (!db.rollback())
+        const bool ok = db.rollback();
+        m_failed.reset();
+        if (!ok)
             throw EDatabaseError(errorText(db.lastError()));
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT qiv_sp_%1").arg(level));
+        m_failed.reset();
         exec(QStringLiteral("RELEASE SAVEPOINT qiv_sp_%1").arg(level));
     }
 }
@@ -213,11 +230,15 @@ TableInfo SqlConnection::readTableInfo(const QString &table)
         }
         info.exists = !info.columns.isEmpty();
         std::sort(pk.begin(), pk.end());
-        // INTEGER PRIMARY KEY is the rowid itself: the database numbers new rows.
+        // Only an AUTOINCREMENT key is the database's alone; a plain INTEGER PRIMARY KEY is numbered
+        // by the database when left empty, but callers may (and the system's counters do) set it.
         if (pk.size() == 1) {
-            for (ColumnInfo &c : info.columns) {
-                if (c.name == pk.front().second && c.type.type == ftInteger)
-                    c.autoIncrement = true;
+            const QString ddl = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table})
+                                    .toString();
+            if (ddl.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+                for (ColumnInfo &c : info.columns)
+                    if (c.name == pk.front().second && c.type.type == ftInteger)
+                        c.autoIncrement = true;
             }
         }
         if (info.exists) {

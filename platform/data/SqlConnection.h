@@ -10,6 +10,7 @@
 #include <QtSql/QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace qiv::data {
 
@@ -104,6 +105,9 @@ private:
     int m_depth = 0;
     qint64 m_statements = 0;
     QHash<QString, TableInfo> m_tables; // by lower-cased table name
+    // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
+    // statement can only be freed once the failed transaction is over.
+    std::optional<QSqlQuery> m_failed;
 };
 
 } // namespace qiv::data

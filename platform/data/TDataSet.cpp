@@ -952,8 +952,13 @@ void TDataSet::Refresh()
 void TDataSet::SetFields(const QVariantList &Values)
 {
     const int n = qMin(int(Values.size()), m_fields->Count());
-    for (int i = 0; i < n; ++i)
-        m_fields->Fields(i)->SetValue(Values[i]);
+    for (int i = 0; i < n; ++i) {
+        TField *f = m_fields->Fields(i);
+        // A null for a field the user cannot write (an auto-increment key) leaves it to the database.
+        if (isNull(Values[i]) && f->ReadOnly())
+            continue;
+        f->SetValue(Values[i]);
+    }
 }
 
 void TDataSet::AppendRecord(const QVariantList &Values)

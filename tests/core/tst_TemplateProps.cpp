@@ -46,6 +46,8 @@ private slots:
 
 private:
     QByteArray templateStream(const QList<QObject *> &components);
+    // One free query "Query1" reading the given table.
+    QByteArray queryStream(const QString &tableName = {});
 };
 
 void tst_TemplateProps::initTestCase()
@@ -67,6 +69,15 @@ QByteArray tst_TemplateProps::templateStream(const QList<QObject *> &components)
     }
     writer.WriteListEnd();
     return bytes;
+}
+
+QByteArray tst_TemplateProps::queryStream(const QString &tableName)
+{
+    TFixtureForm designed;
+    auto *a = new TFixtureSource(&designed);
+    a->setObjectName("Query1");
+    a->m_tableName = tableName;
+    return templateStream({a});
 }
 
 void tst_TemplateProps::componentsComeBackWithTheirValuesAndReferences()
@@ -107,10 +118,7 @@ void tst_TemplateProps::emptyListAddsNothing()
 
 void tst_TemplateProps::streamIsReadFromItsStart()
 {
-    TFixtureForm designed;
-    auto *a = new TFixtureSource(&designed);
-    a->setObjectName("Query1");
-    QByteArray bytes = templateStream({a});
+    QByteArray bytes = queryStream();
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     stream.seek(bytes.size());
@@ -121,10 +129,7 @@ void tst_TemplateProps::streamIsReadFromItsStart()
 
 void tst_TemplateProps::unregisteredClassRaises()
 {
-    TFixtureForm designed;
-    auto *a = new TFixtureSource(&designed);
-    a->setObjectName("Query1");
-    QByteArray bytes = templateStream({a});
+    QByteArray bytes = queryStream();
     bytes.replace("TFixtureSource", "TUnknownThing1");
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
@@ -135,10 +140,7 @@ void tst_TemplateProps::unregisteredClassRaises()
 
 void tst_TemplateProps::nameTheFormUsesRaises()
 {
-    TFixtureForm designed;
-    auto *a = new TFixtureSource(&designed);
-    a->setObjectName("Query1");
-    QByteArray bytes = templateStream({a});
+    QByteArray bytes = queryStream();
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TFixtureForm form;
@@ -149,11 +151,7 @@ void tst_TemplateProps::nameTheFormUsesRaises()
 
 void tst_TemplateProps::damagedStreamRaises()
 {
-    TFixtureForm designed;
-    auto *a = new TFixtureSource(&designed);
-    a->setObjectName("Query1");
-    a->m_tableName = "orders";
-    const QByteArray whole = templateStream({a});
+    const QByteArray whole = queryStream(QStringLiteral("orders"));
     for (int cut = 1; cut < whole.size(); ++cut) {
         QByteArray bytes = whole.left(cut);
         QBuffer stream(&bytes);

@@ -56,7 +56,7 @@ bool DataFixture::setUp(const QString &driver, QString *why)
         if (m_postgres) {
             // A schema of our own: test programs run side by side on the one test database.
             m_schema = QStringLiteral("qiv_%1_%2").arg(QCoreApplication::applicationPid()).arg(
-                QString::fromLatin1(QTest::currentTestFunction()).toLower());
+                QString::fromLatin1(QTest::currentTestFunction()).toLower().left(40));
             sql().execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
             sql().execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
             sql().execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
@@ -113,6 +113,14 @@ void DataFixture::recreate(const QString &table, const QString &columns)
 {
     exec(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(table, m_postgres ? QStringLiteral(" CASCADE") : QString()));
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+}
+
+void DataFixture::fillSequence(const QString &table, const QString &columns, const QString &values, int count)
+{
+    exec(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+                        "INSERT INTO %2 (%3) SELECT %4 FROM s")
+             .arg(count)
+             .arg(table, columns, values));
 }
 
 QString DataFixture::autoKey() const

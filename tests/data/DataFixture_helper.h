@@ -40,6 +40,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Drops the table when it exists and creates it with the given column list.
     void recreate(const QString &table, const QString &columns);
+    // Inserts rows 1..count in one statement: columns is the column list, values the select list
+    // over the row number i ("i, 'v' || i").
+    void fillSequence(const QString &table, const QString &columns, const QString &values, int count);
     // Column type texts that differ between the databases.
     QString autoKey() const;
     QString blobType() const;
