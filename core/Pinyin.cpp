@@ -1,6 +1,6 @@
 #include "core/Pinyin.h"
 
-#include "core/EDatabaseError.h"
+#include "platform/data/EDatabaseError.h"
 #include "core/GlobalState.h"
 #include "platform/text/Codec.h"
 

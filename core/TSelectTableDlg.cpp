@@ -1,6 +1,6 @@
 #include "core/TSelectTableDlg.h"
 
-#include "core/EDatabaseError.h"
+#include "platform/data/EDatabaseError.h"
 #include "core/GlobalState.h"
 #include "platform/ui/Guarded.h"
 

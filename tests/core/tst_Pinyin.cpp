@@ -1,4 +1,4 @@
-#include "core/EDatabaseError.h"
+#include "platform/data/EDatabaseError.h"
 #include "core/GlobalState.h"
 #include "core/Pinyin.h"
 #include "core/PinyinTable.h"

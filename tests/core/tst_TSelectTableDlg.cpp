@@ -1,6 +1,6 @@
 #include "ModalDriver_helper.h"
 
-#include "core/EDatabaseError.h"
+#include "platform/data/EDatabaseError.h"
 #include "core/GlobalState.h"
 #include "core/TSelectTableDlg.h"
 #include "platform/ui/ScriptedAnswers.h"
