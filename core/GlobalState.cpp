@@ -1,5 +1,7 @@
 #include "core/GlobalState.h"
 
+#include "platform/data/TDatabase.h"
+
 #include <QtCore/QStandardPaths>
 
 QString IniFileName;
@@ -10,9 +12,11 @@ QString DBFilePath;
 
 QString SysDatabaseName;
 bool UseADO = false;
-QPointer<QObject> MainDatabase;
-QPointer<QObject> LocalDatabase;
+QPointer<TDatabase> MainDatabase;
+QPointer<TDatabase> LocalDatabase;
 QList<DBRecord *> DatabaseList;
+QString DictTableName = QStringLiteral("fielddefs");
+QString QueryDictTableName = QStringLiteral("fielddefs");
 
 bool UsesLocalDB = false;
 bool FirstRun = false;
@@ -98,12 +102,9 @@ bool IsBrowseOnlyNode(int nodeId)
     return BrowseOnlyNodes.contains(QString::number(nodeId));
 }
 
-QString DatabaseObjectName(const QObject *database)
+QString DatabaseObjectName(const TDatabase *database)
 {
-    if (!database)
-        return {};
-    const QVariant name = database->property("DatabaseName");
-    return name.isValid() ? name.toString() : database->objectName();
+    return database ? database->DatabaseName() : QString();
 }
 
 QString GetDatabaseNameOf(const QString &sectionName)
@@ -196,6 +197,8 @@ void FinalizeGlobalState()
     ReportPath.clear();
     DBFilePath.clear();
     SysDatabaseName.clear();
+    DictTableName = QStringLiteral("fielddefs");
+    QueryDictTableName = QStringLiteral("fielddefs");
     MsgClientPath.clear();
     MsgSendPath.clear();
     UseMessage.clear();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class TCustomDBCell;
+class TDatabase;
 class TSeSkinEngine;
 class TEvent;
 
@@ -24,7 +25,7 @@ class TEvent;
 // The database object belongs to the application, not to the record.
 struct DBRecord
 {
-    QPointer<QObject> Database;
+    QPointer<TDatabase> Database;
     QString SectionName;
 };
 
@@ -46,9 +47,12 @@ extern QString DBFilePath;   // ExePath + the platform database file
 // Databases
 extern QString SysDatabaseName;
 extern bool UseADO;
-extern QPointer<QObject> MainDatabase;
-extern QPointer<QObject> LocalDatabase;
+extern QPointer<TDatabase> MainDatabase;
+extern QPointer<TDatabase> LocalDatabase;
 extern QList<DBRecord *> DatabaseList;
+// Data-dictionary tables of table cells and query-entry cells ("fielddefs" until the start-up names them).
+extern QString DictTableName;
+extern QString QueryDictTableName;
 
 // Settings read at start-up
 extern bool UsesLocalDB;
@@ -119,8 +123,8 @@ std::optional<QStringList> SplitWideText(const QString &text, const QString &sep
 QString AddPathDelimiter(const QString &folder);
 // The per-user data folder that stands for the Windows folder.
 QString GetWinDir();
-// The name of a database object: its "DatabaseName" property when it has one, else its object name.
-QString DatabaseObjectName(const QObject *database);
+// The name of a database object; empty for none.
+QString DatabaseObjectName(const TDatabase *database);
 
 // Frees the process-wide lists and clears the values (end of the process, and between tests).
 void FinalizeGlobalState();

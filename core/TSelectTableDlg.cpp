@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QCoreApplication>
@@ -27,10 +28,7 @@ const QString allTables = QStringLiteral("*.*");
 
 QString databaseNameOf(const DBRecord &record)
 {
-    if (!record.Database)
-        return QString();
-    const QVariant name = record.Database->property("DatabaseName");
-    return name.isValid() ? name.toString() : record.Database->objectName();
+    return DatabaseObjectName(record.Database);
 }
 
 QString sectionOf(const QString &databaseName)

@@ -1,4 +1,5 @@
 #include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
 
 #include <QtTest/QTest>
 
@@ -74,10 +75,10 @@ void tst_GlobalState::browseOnlyNodes()
 
 void tst_GlobalState::databaseNameOfSection()
 {
-    QObject main, first, second;
-    main.setObjectName("aq");
-    first.setProperty("DatabaseName", "sales");
-    second.setObjectName("stock");
+    TDatabase main, first, second;
+    main.SetDatabaseName("aq");
+    first.SetDatabaseName("sales");
+    second.SetDatabaseName("stock");
     DatabaseList << new DBRecord{&main, "数据库"} << new DBRecord{&first, "AdditionDB1"}
                  << new DBRecord{&second, "additiondb1"};
     QCOMPARE(GetDatabaseNameOf("数据库"), QStringLiteral("aq"));
@@ -87,8 +88,8 @@ void tst_GlobalState::databaseNameOfSection()
 
 void tst_GlobalState::databaseRecordOutlivedByItsObjectIsEmpty()
 {
-    auto *db = new QObject;
-    db->setObjectName("gone");
+    auto *db = new TDatabase;
+    db->SetDatabaseName("gone");
     DatabaseList << new DBRecord{db, "AdditionDB1"};
     delete db;
     QCOMPARE(GetDatabaseNameOf("AdditionDB1"), QString());

@@ -1,6 +1,7 @@
 #include "ModalDriver_helper.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/TDatabase.h"
 #include "core/GlobalState.h"
 #include "core/TSelectTableDlg.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -44,9 +45,9 @@ private:
     void typePattern(const QString &pattern);
 
     QTemporaryDir m_dir;
-    QObject m_main;
-    QObject m_extra;
-    QObject m_broken;
+    TDatabase m_main;
+    TDatabase m_extra;
+    TDatabase m_broken;
     std::unique_ptr<TSelectTableDlg> m_dlg;
 };
 
@@ -78,11 +79,10 @@ void tst_TSelectTableDlg::initTestCase()
     broken.setDatabaseName(m_dir.filePath(QStringLiteral("missing.db")));
     broken.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
 
-    m_main.setObjectName(QStringLiteral("dbMain"));
+    m_main.SetDatabaseName(QStringLiteral("dbMain"));
     // A database object with a database name property is shown by that name, not its object name.
-    m_extra.setObjectName(QStringLiteral("Database2"));
-    m_extra.setProperty("DatabaseName", QStringLiteral("dbExtra"));
-    m_broken.setObjectName(QStringLiteral("dbBroken"));
+    m_extra.SetDatabaseName(QStringLiteral("dbExtra"));
+    m_broken.SetDatabaseName(QStringLiteral("dbBroken"));
     DatabaseList << new DBRecord{&m_main, QStringLiteral("数据库")} << new DBRecord{&m_extra, QStringLiteral("AdditionDB1")};
 }
 

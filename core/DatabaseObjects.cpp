@@ -1,0 +1,271 @@
+#include "core/DatabaseObjects.h"
+
+#include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
+#include "platform/os/TRegistry.h"
+#include "platform/text/Codec.h"
+#include "platform/text/TIniFile.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString SecurityKey = QStringLiteral("\\Software\\Qiv\\Security");
+const QString MainDatabaseName = QStringLiteral("aq");
+const QString LocalDatabaseName = QStringLiteral("MyLocalDB_PZRADD");
+
+QString securitySetting(const QString &name, const QString &defaultValue)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKeyReadOnly(SecurityKey) && reg.ValueExists(name))
+        return reg.ReadString(name);
+    return defaultValue;
+}
+
+QString paramValue(const QStringList &params, const QString &name)
+{
+    for (const QString &line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+bool hasParam(const QStringList &params, const QString &name)
+{
+    for (const QString &line : params)
+        if (line.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void setParam(QStringList &params, const QString &name, const QString &value)
+{
+    qiv::core::mergeParams(params, {name + QLatin1Char('=') + value});
+}
+
+// A database object belongs to the application object, which frees it at the end of the run.
+std::unique_ptr<TDatabase> newDatabase()
+{
+    return std::make_unique<TDatabase>();
+}
+
+TDatabase *adoptByApplication(std::unique_ptr<TDatabase> database)
+{
+    database->setParent(QCoreApplication::instance());
+    return database.release();
+}
+
+// A relative file of the local database lies beside the executable.
+void anchorRelativeFile(QStringList &params, const QString &name)
+{
+    const QString file = paramValue(params, name);
+    if (!file.isEmpty() && QFileInfo(file).isRelative() && !ExePath.isEmpty())
+        setParam(params, name, ExePath + file);
+}
+
+} // namespace
+
+QString DefaultScrambleKey()
+{
+    return securitySetting(QStringLiteral("CredentialKey"), QStringLiteral("Kpw3e7uRvmsTb2nE5x"));
+}
+
+QString LocalSessionPassword()
+{
+    return securitySetting(QStringLiteral("LocalSessionPassword"), QStringLiteral("qmdr"));
+}
+
+QString ScrambleIniValue(const QString &value, const QString &key)
+{
+    const QByteArray k = qiv::text::toAnsi(key.isEmpty() ? DefaultScrambleKey() : key);
+    if (k.isEmpty())
+        return value;
+    // ASCII characters are scrambled byte for byte as every INI written so far holds them. Other
+    // characters keep their UTF-16 code unit's high bits instead of their bytes' high nibbles, so
+    // the result is still text that the INI file stores and reads back unchanged.
+    QString out = value;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        const auto kb = static_cast<unsigned char>(k[i % k.size()]);
+        out[i] = QChar(char16_t((c & 0xFFF0) | ((c ^ kb) & 0x0F)));
+    }
+    return out;
+}
+
+namespace qiv::core {
+
+QString resolveIniFileName(const QString &iniFileName)
+{
+    QString name = iniFileName;
+    if (name.isEmpty()) {
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        name = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".INI");
+    }
+    if (!QFileInfo::exists(name))
+        name = AddPathDelimiter(GetWinDir()) + QFileInfo(name).fileName();
+    return name;
+}
+
+void mergeParams(QStringList &params, const QStringList &sectionValues)
+{
+    for (const QString &line : sectionValues) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < params.size(); ++i)
+            if (params[i].section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+                at = i;
+                break;
+            }
+        if (value.isEmpty()) {
+            if (at >= 0)
+                params.removeAt(at);
+        } else if (at >= 0) {
+            params[at] = params[at].section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + value;
+        } else {
+            params.append(name + QLatin1Char('=') + value);
+        }
+    }
+}
+
+} // namespace qiv::core
+
+void FillMainParams(TDatabase &database, bool loginPrompt, const QString &server, const QString &path,
+                    const QString &user, const QString &password)
+{
+    QStringList params = database.Params();
+    if (loginPrompt) {
+        params << QStringLiteral("SERVER NAME=") + server << QStringLiteral("DATABASE NAME=") + path
+               << QStringLiteral("USER NAME=") + user << QStringLiteral("PASSWORD=") + password;
+    } else {
+        params << QStringLiteral("SERVER NAME=") + ScrambleIniValue(server, QString())
+               << QStringLiteral("DATABASE NAME=") + path
+               << QStringLiteral("USER NAME=") + ScrambleIniValue(user, QString())
+               << QStringLiteral("PASSWORD=") + ScrambleIniValue(password, QString());
+    }
+    database.SetParams(params);
+}
+
+void WriteScrambledLogin(TDatabase &database, const QString &iniFileName, const QString &dataSection,
+                         const QString &loginSection)
+{
+    TIniFile ini(iniFileName);
+    const QStringList params = database.Params();
+    for (const QString &name : {QStringLiteral("SERVER NAME"), QStringLiteral("DATABASE NAME"),
+                               QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")})
+        ini.WriteString(loginSection, name, ScrambleIniValue(paramValue(params, name), QString()));
+    ini.WriteBool(dataSection, QStringLiteral("LOGIN PROMPT"), false);
+}
+
+void SetPasswordParam(TDatabase &database, const std::optional<QString> &password)
+{
+    if (!password)
+        return;
+    QStringList params = database.Params();
+    if (hasParam(params, QStringLiteral("Password")))
+        return;
+    params << QStringLiteral("Password=") + *password;
+    database.SetParams(params);
+}
+
+TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QString> &password,
+                              const QString &dataSection, const QString &loginSection)
+{
+    const QString fileName = qiv::core::resolveIniFileName(iniFileName);
+    TIniFile ini(fileName);
+    auto database = newDatabase();
+    database->SetDatabaseName(MainDatabaseName);
+    database->SetDriverName(QStringLiteral("MSACCESS"));
+    database->SetLoginPrompt(false);
+
+    const bool loginPrompt = ini.ReadBool(dataSection, QStringLiteral("LOGIN PROMPT"), false);
+    const QString user = ini.ReadString(loginSection, QStringLiteral("USER NAME"), QString());
+    const QString pass = ini.ReadString(loginSection, QStringLiteral("PASSWORD"), QString());
+    const QString server = ini.ReadString(loginSection, QStringLiteral("SERVER NAME"), QString());
+    const QString path = ExePath + QStringLiteral("aq.db");
+
+    FillMainParams(*database, loginPrompt, server, path, user, pass);
+    if (loginPrompt) {
+        WriteScrambledLogin(*database, fileName, dataSection, loginSection);
+        database->SetLoginPrompt(false);
+    }
+    QStringList params = database->Params();
+    qiv::core::mergeParams(params, ini.ReadSectionValues(dataSection));
+    database->SetParams(params);
+    SetPasswordParam(*database, password);
+
+    // An office shares one server: the data section may name another driver for the platform
+    // database, whose own database name on that server then replaces the file path.
+    const QString driver = paramValue(database->Params(), QStringLiteral("DRIVER NAME"));
+    if (!driver.isEmpty()) {
+        database->SetDriverName(driver);
+        QStringList p = database->Params();
+        const QString serverDatabase = paramValue(p, QStringLiteral("SERVER DATABASE"));
+        setParam(p, QStringLiteral("DATABASE NAME"), serverDatabase.isEmpty() ? MainDatabaseName : serverDatabase);
+        database->SetParams(p);
+    }
+
+    TDatabase *main = adoptByApplication(std::move(database));
+    LoadDatabaseList(fileName, dataSection, QStringLiteral("AdditionDB"), main);
+    return main;
+}
+
+void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, const QString &prefix,
+                      TDatabase *mainDatabase)
+{
+    if (mainDatabase)
+        DatabaseList.append(new DBRecord{mainDatabase, dataSection});
+    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    const int count = ini.ReadInteger(QStringLiteral("MaxDBNo"), QStringLiteral("No"), 0);
+    for (int n = 1; n <= count; ++n) {
+        const QString section = prefix + QString::number(n);
+        if (ini.SectionExists(section))
+            DatabaseList.append(new DBRecord{CreateAdditionDatabase(iniFileName, section), section});
+    }
+}
+
+TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &section)
+{
+    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    auto database = newDatabase();
+    if (ini.ReadBool(section, QStringLiteral("IsODBC"), false)) {
+        const QString dsn = ini.ReadString(section, QStringLiteral("ODBC DSN"), QString());
+        database->SetAliasName(dsn);
+        database->SetDatabaseName(dsn);
+        database->SetLoginPrompt(false);
+    } else {
+        database->SetDatabaseName(ini.ReadString(section, QStringLiteral("DB NAME"), QString()));
+        database->SetDriverName(ini.ReadString(section, QStringLiteral("DB DRIVER"), QString()));
+        database->SetLoginPrompt(ini.ReadBool(section, QStringLiteral("LOGIN PROMPT"), false));
+    }
+    QStringList params = database->Params();
+    qiv::core::mergeParams(params, ini.ReadSectionValues(section));
+    database->SetParams(params);
+    return adoptByApplication(std::move(database));
+}
+
+TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &section)
+{
+    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    auto database = newDatabase();
+    database->SetDriverName(QStringLiteral("STANDARD"));
+    database->SetDatabaseName(LocalDatabaseName);
+    QStringList params = database->Params();
+    qiv::core::mergeParams(params, ini.ReadSectionValues(section));
+    anchorRelativeFile(params, QStringLiteral("DATABASE NAME"));
+    anchorRelativeFile(params, QStringLiteral("PATH"));
+    // The session password opens protected local tables without a prompt; only a server database
+    // has such protection here, so it is the password of a local database on a server.
+    if (!hasParam(params, QStringLiteral("PASSWORD")))
+        params << QStringLiteral("PASSWORD=") + LocalSessionPassword();
+    database->SetParams(params);
+    return adoptByApplication(std::move(database));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class TDatabase;
+
+// The database objects of the start-up, built from the INI file and only built, never opened here:
+// the main database "aq" (the platform database), the additional databases "AdditionDB" + n and the
+// local database. Each belongs to the application object and, but for the local one, is listed in
+// DatabaseList. The main database is the SQLite file beside the executable unless the data section
+// names another driver ("DRIVER NAME", e.g. POSTGRESQL, with the server, user and password of the
+// login section and the server's database in "SERVER DATABASE").
+
+// Self-inverse transform of the INI credentials: each byte keeps its high four bits and has its low
+// four bits exclusive-or'ed with those of the key byte at the same position, the key repeating. An
+// empty key means the configured default key.
+QString ScrambleIniValue(const QString &value, const QString &key);
+
+// The configured default key and the local database's session password: settings of the
+// installation (registry store, HKEY_LOCAL_MACHINE "\Software\Qiv\Security"), with the system's
+// long-standing values as their defaults.
+QString DefaultScrambleKey();
+QString LocalSessionPassword();
+
+TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QString> &password,
+                              const QString &dataSection, const QString &loginSection);
+void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, const QString &prefix,
+                      TDatabase *mainDatabase);
+TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &section);
+TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &section);
+
+// The steps of CreateMainDatabase, open for the callers that repeat one of them.
+void FillMainParams(TDatabase &database, bool loginPrompt, const QString &server, const QString &path,
+                    const QString &user, const QString &password);
+void WriteScrambledLogin(TDatabase &database, const QString &iniFileName, const QString &dataSection,
+                         const QString &loginSection);
+void SetPasswordParam(TDatabase &database, const std::optional<QString> &password);
+
+namespace qiv::core {
+
+// An empty name means the executable's name with ".INI"; a file that does not exist is looked for
+// by its name in the per-user data folder, as the platform looks in the Windows folder.
+QString resolveIniFileName(const QString &iniFileName);
+// Merges "name=value" lines into params by name (any case); an empty value removes the parameter.
+void mergeParams(QStringList &params, const QStringList &sectionValues);
+
+} // namespace qiv::core

@@ -1,0 +1,238 @@
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
+#include "platform/os/TRegistry.h"
+#include "platform/text/TIniFile.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
+
+class tst_DatabaseObjects : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void scrambleIsSelfInverse_data();
+    void scrambleIsSelfInverse();
+    void scrambleKeepsHighBits();
+    void keyComesFromTheSettings();
+    void plainLoginIsScrambledOnce();
+    void scrambledLoginIsReadBack();
+    void dataSectionKeysMergeIntoParams();
+    void passwordArgumentIsAddedOnce();
+    void additionalDatabasesOfExistingSections();
+    void odbcSectionNamesItsDataSource();
+    void localDatabaseFromItsSection();
+    void serverDriverReplacesTheFile();
+
+private:
+    QString ini() const { return m_dir->filePath(QStringLiteral("qiv.InI")); }
+    QString param(TDatabase *db, const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_DatabaseObjects::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
+    ExePath = m_dir->path() + QLatin1Char('/');
+}
+
+void tst_DatabaseObjects::cleanup()
+{
+    FinalizeGlobalState();
+    // The database objects belong to the application; each test starts without them.
+    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    TRegistry::setStoreFolder(QString());
+}
+
+QString tst_DatabaseObjects::param(TDatabase *db, const QString &name) const
+{
+    for (const QString &line : db->Params())
+        if (line.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+            return line.section(QLatin1Char('='), 1);
+    return QStringLiteral("<none>");
+}
+
+void tst_DatabaseObjects::scrambleIsSelfInverse_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("short") << "sa" << QString();
+    QTest::newRow("longer than the key") << "a-password-of-thirty-characters" << QString();
+    QTest::newRow("own key") << "secret" << "k";
+    QTest::newRow("chinese") << "管理员口令" << QString();
+}
+
+void tst_DatabaseObjects::scrambleIsSelfInverse()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, key);
+    const QString once = ScrambleIniValue(value, key);
+    QCOMPARE(once.size(), value.size());
+    QCOMPARE(ScrambleIniValue(once, key), value);
+    if (!value.isEmpty())
+        QVERIFY(once != value);
+    // What is written to the INI file reads back the same.
+    TIniFile(ini()).WriteString("Login", "PASSWORD", once);
+    QCOMPARE(TIniFile(ini()).ReadString("Login", "PASSWORD", ""), once);
+}
+
+void tst_DatabaseObjects::scrambleKeepsHighBits()
+{
+    // 'K' (0x4B) against the first key byte 'K': low bits cancel, high bits stay.
+    QCOMPARE(ScrambleIniValue(QStringLiteral("K"), QString()), QString(QChar(0x40)));
+    // "sa" with "Kp": 0x73^0x4B -> 0x78, 0x61^0x70 -> 0x61.
+    QCOMPARE(ScrambleIniValue(QStringLiteral("sa"), QString()), QStringLiteral("xa"));
+    // The 19th character wraps around to the key's first byte.
+    const QString s = ScrambleIniValue(QString(19, QLatin1Char('K')), QString());
+    QCOMPARE(s.at(18), QChar(0x40));
+}
+
+void tst_DatabaseObjects::keyComesFromTheSettings()
+{
+    QCOMPARE(DefaultScrambleKey(), QStringLiteral("Kpw3e7uRvmsTb2nE5x"));
+    QCOMPARE(LocalSessionPassword(), QStringLiteral("qmdr"));
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    QVERIFY(reg.OpenKey("\\Software\\Qiv\\Security", true));
+    reg.WriteString("CredentialKey", "zz");
+    QCOMPARE(DefaultScrambleKey(), QStringLiteral("zz"));
+    QCOMPARE(ScrambleIniValue("a", QString()), ScrambleIniValue("a", "zz"));
+}
+
+void tst_DatabaseObjects::plainLoginIsScrambledOnce()
+{
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "LOGIN PROMPT", "1");
+        f.WriteString("Login", "USER NAME", "admin");
+        f.WriteString("Login", "PASSWORD", "pw123");
+        f.WriteString("Login", "SERVER NAME", "db.local");
+    }
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(db->DatabaseName(), QStringLiteral("aq"));
+    QCOMPARE(db->LoginPrompt(), false);
+    QCOMPARE(param(db, "USER NAME"), QStringLiteral("admin"));
+    QCOMPARE(param(db, "PASSWORD"), QStringLiteral("pw123"));
+    const TIniFile f(ini());
+    QCOMPARE(f.ReadString("数据库", "LOGIN PROMPT", ""), QStringLiteral("0"));
+    QCOMPARE(f.ReadString("Login", "USER NAME", ""), ScrambleIniValue("admin", ""));
+    QCOMPARE(f.ReadString("Login", "PASSWORD", ""), ScrambleIniValue("pw123", ""));
+    QCOMPARE(f.ReadString("Login", "SERVER NAME", ""), ScrambleIniValue("db.local", ""));
+    QCOMPARE(f.ReadString("Login", "DATABASE NAME", ""), ScrambleIniValue(ExePath + "aq.db", ""));
+
+    // The next start reads the scrambled values and connects with the same credentials.
+    FinalizeGlobalState();
+    delete db;
+    ExePath = m_dir->path() + QLatin1Char('/');
+    TDatabase *again = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(param(again, "USER NAME"), QStringLiteral("admin"));
+    QCOMPARE(param(again, "PASSWORD"), QStringLiteral("pw123"));
+    QCOMPARE(param(again, "SERVER NAME"), QStringLiteral("db.local"));
+}
+
+void tst_DatabaseObjects::scrambledLoginIsReadBack()
+{
+    TIniFile(ini()).WriteString("Login", "USER NAME", ScrambleIniValue("张三", ""));
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(param(db, "USER NAME"), QStringLiteral("张三"));
+    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("aq.db"));
+    QCOMPARE(db->DriverName(), QStringLiteral("MSACCESS"));
+}
+
+void tst_DatabaseObjects::dataSectionKeysMergeIntoParams()
+{
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DATABASE NAME", ExePath + "aq.db");
+        f.WriteString("数据库", "open mode", "READ ONLY");
+        f.WriteString("数据库", "password", "");
+        f.WriteString("Login", "PASSWORD", ScrambleIniValue("x", ""));
+    }
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(param(db, "OPEN MODE"), QStringLiteral("READ ONLY"));
+    QCOMPARE(param(db, "PASSWORD"), QStringLiteral("<none>")); // an empty value removes it
+    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("aq.db"));
+}
+
+void tst_DatabaseObjects::passwordArgumentIsAddedOnce()
+{
+    TIniFile(ini()).WriteString("数据库", "PASSWORD", "");
+    TDatabase *db = CreateMainDatabase(ini(), QStringLiteral("given"), "数据库", "Login");
+    QCOMPARE(param(db, "Password"), QStringLiteral("given"));
+    delete db;
+    FinalizeGlobalState();
+    ExePath = m_dir->path() + QLatin1Char('/');
+    TIniFile(ini()).DeleteKey("数据库", "PASSWORD");
+    TDatabase *other = CreateMainDatabase(ini(), QStringLiteral("ignored"), "数据库", "Login");
+    QCOMPARE(param(other, "Password"), QStringLiteral("")); // the login section's (empty) one stays
+}
+
+void tst_DatabaseObjects::additionalDatabasesOfExistingSections()
+{
+    {
+        TIniFile f(ini());
+        f.WriteInteger("MaxDBNo", "No", 3);
+        f.WriteString("AdditionDB1", "DB NAME", "sales");
+        f.WriteString("AdditionDB1", "DB DRIVER", "SQLITE");
+        f.WriteString("AdditionDB1", "DATABASE NAME", "/data/sales.db");
+        f.WriteString("AdditionDB3", "DB NAME", "stock");
+    }
+    TDatabase *main = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(DatabaseList.size(), 3);
+    QCOMPARE(DatabaseList[0]->Database.data(), main);
+    QCOMPARE(DatabaseList[0]->SectionName, QStringLiteral("数据库"));
+    QCOMPARE(DatabaseList[1]->SectionName, QStringLiteral("AdditionDB1"));
+    QCOMPARE(DatabaseList[1]->Database->DatabaseName(), QStringLiteral("sales"));
+    QCOMPARE(DatabaseList[1]->Database->DriverName(), QStringLiteral("SQLITE"));
+    QCOMPARE(param(DatabaseList[1]->Database, "DATABASE NAME"), QStringLiteral("/data/sales.db"));
+    QCOMPARE(DatabaseList[2]->SectionName, QStringLiteral("AdditionDB3"));
+    QCOMPARE(GetDatabaseNameOf("additiondb3"), QStringLiteral("stock"));
+}
+
+void tst_DatabaseObjects::odbcSectionNamesItsDataSource()
+{
+    {
+        TIniFile f(ini());
+        f.WriteString("AdditionDB1", "IsODBC", "1");
+        f.WriteString("AdditionDB1", "ODBC DSN", "财务");
+        f.WriteString("AdditionDB1", "DB NAME", "ignored");
+    }
+    TDatabase *db = CreateAdditionDatabase(ini(), "AdditionDB1");
+    QCOMPARE(db->DatabaseName(), QStringLiteral("财务"));
+    QCOMPARE(db->AliasName(), QStringLiteral("财务"));
+    QCOMPARE(db->LoginPrompt(), false);
+}
+
+void tst_DatabaseObjects::localDatabaseFromItsSection()
+{
+    TIniFile(ini()).WriteString("LocalDB", "DATABASE NAME", "local.db");
+    TDatabase *db = CreateLocalDatabase(ini(), "LocalDB");
+    QCOMPARE(db->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
+    QCOMPARE(db->DriverName(), QStringLiteral("STANDARD"));
+    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("local.db"));
+    QCOMPARE(param(db, "PASSWORD"), QStringLiteral("qmdr"));
+    QVERIFY(DatabaseList.isEmpty()); // the local database is not listed
+}
+
+void tst_DatabaseObjects::serverDriverReplacesTheFile()
+{
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DRIVER NAME", "POSTGRESQL");
+        f.WriteString("数据库", "SERVER DATABASE", "office");
+        f.WriteString("Login", "SERVER NAME", ScrambleIniValue("pg.local", ""));
+    }
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(db->DriverName(), QStringLiteral("POSTGRESQL"));
+    QCOMPARE(param(db, "DATABASE NAME"), QStringLiteral("office"));
+    QCOMPARE(param(db, "SERVER NAME"), QStringLiteral("pg.local"));
+}
+
+QTEST_MAIN(tst_DatabaseObjects)
+#include "tst_DatabaseObjects.moc"
