@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
+#include "core/BdeSetup.h"
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
@@ -76,7 +79,6 @@ void Startup::readSettings(TIniFile &ini)
 
     UseADO = true;
 
-    ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
     DBFilePath = ExePath + DatabaseFileName;
     // Rewritten on every start, so a moved installation needs no INI edit.
     ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath);
@@ -100,16 +102,20 @@ void Startup::readSettings(TIniFile &ini)
     CompanyCode = ini.ReadString(company, CompanyName, QString());
     VersionNo = ini.ReadString(company, QStringLiteral("版本号"), QString());
 
+    MainDatabase = CreateMainDatabase(IniFileName, std::nullopt, QStringLiteral("数据库"), QStringLiteral("Login"));
+
     UsesLocalDB = ini.ReadBool(local, QStringLiteral("Uses"), true);
     if (UsesLocalDB) {
         FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
         if (FirstRun)
             ini.WriteBool(local, QStringLiteral("FirstRun"), false);
+        LocalDatabase = CreateLocalDatabase(IniFileName, QStringLiteral("LocalDB"));
     }
 }
 
 bool Startup::start()
 {
+    ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
     if (!findIniFile())
         return false;
     makeTempFolder();
@@ -117,6 +123,7 @@ bool Startup::start()
         TIniFile ini(IniFileName);
         try {
             showSplash(ini);
+            SetupBDE();
             readSettings(ini);
         } catch (...) {
             // Settings that cannot be read end the program without a word.
@@ -124,6 +131,10 @@ bool Startup::start()
             return false;
         }
     }
+
+    SysDatabaseName = MainDatabase->DatabaseName();
+    DictTableName = SysDatabaseName + QStringLiteral("_Columns");
+    QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");
 
     QGuiApplication::setApplicationDisplayName(AppTitle);
     m_main = std::make_unique<TfmMain>();

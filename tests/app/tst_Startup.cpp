@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 #include "core/GlobalState.h"
+#include "platform/data/TDatabase.h"
+#include "platform/os/TRegistry.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -30,6 +32,8 @@ private slots:
     void databasePathIsRewrittenEveryStart();
     void firstRunIsTurnedOffOnce();
     void tempFolderFailureRaisesCannotCreate();
+    void missingEngineSettingsHaltSilently();
+    void databaseObjectsAreBuiltNotOpened();
     void mainWindowComesUpAndClosesCleanly();
 
 private:
@@ -49,11 +53,17 @@ void tst_Startup::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     touch(QStringLiteral("qiv"));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("bde")));
+    QFile::copy(QStringLiteral(QIV_SOURCE_DIR "/resources/bde/borland.rdf"), m_dir->filePath(QStringLiteral("bde/borland.rdf")));
+    TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
 }
 
 void tst_Startup::cleanup()
 {
     FinalizeGlobalState();
+    // The database objects belong to the application; every start makes its own.
+    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    TRegistry::setStoreFolder(QString());
 }
 
 void tst_Startup::touch(const QString &name, const QByteArray &bytes)
@@ -173,6 +183,7 @@ void tst_Startup::firstRunIsTurnedOffOnce()
         QCOMPARE(FirstRun, true);
     }
     QCOMPARE(TIniFile(ini()).ReadBool("UsesLocalDB", "FirstRun", true), false);
+    cleanup();
     Startup again(exe());
     QVERIFY(again.start());
     QCOMPARE(FirstRun, false);
@@ -198,6 +209,36 @@ void tst_Startup::tempFolderFailureRaisesCannotCreate()
     QVERIFY(message.startsWith(QStringLiteral("Cannot create") + m_dir->filePath(QStringLiteral("blocker"))));
     QVERIFY(message.endsWith(QStringLiteral("temp/!temp")));
     QVERIFY(!s.mainWindow());
+}
+
+void tst_Startup::missingEngineSettingsHaltSilently()
+{
+    touch(QStringLiteral("qiv.InI"));
+    QFile::remove(m_dir->filePath(QStringLiteral("bde/borland.rdf")));
+    Startup s(exe());
+    QVERIFY(!s.start());
+    QVERIFY(!s.splash());
+    QVERIFY(!s.mainWindow());
+}
+
+void tst_Startup::databaseObjectsAreBuiltNotOpened()
+{
+    {
+        TIniFile f(ini());
+        f.WriteInteger("MaxDBNo", "No", 1);
+        f.WriteString("AdditionDB1", "DB NAME", "sales");
+    }
+    Startup s(exe());
+    QVERIFY(s.start());
+    QVERIFY(MainDatabase);
+    QCOMPARE(SysDatabaseName, QStringLiteral("aq"));
+    QCOMPARE(DictTableName, QStringLiteral("aq_Columns"));
+    QCOMPARE(QueryDictTableName, QStringLiteral("aq_Columns1"));
+    QCOMPARE(DatabaseList.size(), 2);
+    QCOMPARE(GetDatabaseNameOf("AdditionDB1"), QStringLiteral("sales"));
+    QVERIFY(LocalDatabase);
+    QCOMPARE(LocalDatabase->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
+    QVERIFY(!DatabaseList[1]->Database->Connected());
 }
 
 void tst_Startup::mainWindowComesUpAndClosesCleanly()
