@@ -3,6 +3,7 @@
 #include "core/BdeSetup.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "expr/StdFunctions.h"
 #include "platform/data/TDatabase.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
@@ -133,6 +134,7 @@ bool Startup::start()
     }
 
     SysDatabaseName = MainDatabase->DatabaseName();
+    RegisterStdFunctions();
     DictTableName = SysDatabaseName + QStringLiteral("_Columns");
     QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");
 

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "core/GlobalState.h"
+#include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/text/Exception.h"
@@ -63,6 +64,7 @@ void tst_Startup::cleanup()
     FinalizeGlobalState();
     // The database objects belong to the application; every start makes its own.
     qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    qiv::expr::functionLibrary().clear();
     TRegistry::setStoreFolder(QString());
 }
 
@@ -234,6 +236,7 @@ void tst_Startup::databaseObjectsAreBuiltNotOpened()
     QCOMPARE(SysDatabaseName, QStringLiteral("aq"));
     QCOMPARE(DictTableName, QStringLiteral("aq_Columns"));
     QCOMPARE(QueryDictTableName, QStringLiteral("aq_Columns1"));
+    QVERIFY(qiv::expr::functionLibrary().FindFunction("Copy"));
     QCOMPARE(DatabaseList.size(), 2);
     QCOMPARE(GetDatabaseNameOf("AdditionDB1"), QStringLiteral("sales"));
     QVERIFY(LocalDatabase);

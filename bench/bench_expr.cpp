@@ -1,0 +1,145 @@
+// A filter-like expression with five operators over two fields, evaluated for every record of an
+// in-memory dataset of a million rows, against SQLite computing the same condition in a
+// SELECT SUM(...) over the same rows: ours may take at most 3 times SQLite's time. The expression
+// is parsed once before the walk; each record only reads the tree.
+
+#include "bench/PeerComparison.h"
+#include "expr/TVLDatasetList.h"
+#include "expr/TVLExpression.h"
+#include "platform/data/RecordStore.h"
+#include "platform/data/TDataSet.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr double kBound = 3.0;
+const char *const kExpression = "A * 2 + B > 1000 and A < 5000";
+const char *const kSql = "SELECT SUM(A * 2 + B > 1000 AND A < 5000) FROM t";
+
+// The same deterministic values on both sides.
+int valueA(int i) { return int((qint64(i) * 7919) % 10000); }
+double valueB(int i) { return double((qint64(i) * 104729) % 100000) / 100.0; }
+
+// Records kept in memory, all known at once: what a client dataset holds after loading.
+class VectorStore : public qiv::data::RecordStore
+{
+public:
+    explicit VectorStore(const std::vector<qiv::data::Record> *rows) : m_rows(rows)
+    {
+        qiv::data::StoreColumn a;
+        a.name = QStringLiteral("A");
+        a.type = ftInteger;
+        qiv::data::StoreColumn b;
+        b.name = QStringLiteral("B");
+        b.type = ftFloat;
+        m_columns = {a, b};
+    }
+
+    void open() override {}
+    const QList<qiv::data::StoreColumn> &columns() const override { return m_columns; }
+    int known() const override { return int(m_rows->size()); }
+    bool complete() const override { return true; }
+    bool fetchTo(int index) override { return index >= 0 && index < known(); }
+    qiv::data::Record record(int index) override { return (*m_rows)[size_t(index)]; }
+    QVariant identity(int index) override { return index; }
+    int indexOf(const QVariant &identity) override { return identity.toInt(); }
+    int count() override { return known(); }
+    bool canModify() const override { return false; }
+    QString readOnlyReason() const override { return QStringLiteral("只读"); }
+    int insert(int, const qiv::data::Record &, const QBitArray &) override { return -1; }
+    int update(int, const qiv::data::Record &, const QBitArray &) override { return -1; }
+    void remove(int) override {}
+    void reset() override {}
+
+private:
+    const std::vector<qiv::data::Record> *m_rows;
+    QList<qiv::data::StoreColumn> m_columns;
+};
+
+class MemoryDataSet : public TDataSet
+{
+public:
+    explicit MemoryDataSet(const std::vector<qiv::data::Record> *rows) : m_rows(rows) { setObjectName("T"); }
+
+protected:
+    std::unique_ptr<qiv::data::RecordStore> CreateStore() override { return std::make_unique<VectorStore>(m_rows); }
+
+private:
+    const std::vector<qiv::data::Record> *m_rows;
+};
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+
+    std::vector<qiv::data::Record> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({valueA(i), valueB(i)});
+    MemoryDataSet dataSet(&rows);
+    dataSet.Open();
+    TVLDatasetList dataSets;
+    dataSets.Add(&dataSet);
+    TVLExpression expression(&dataSets, nullptr);
+    expression.SetExpression(QString::fromLatin1(kExpression));
+    const TVLElement *parsedRoot = expression.Root();
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!db.open())
+        fail(db.lastError().text());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE t (A INTEGER, B REAL)"))
+        || !q.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                  "INSERT INTO t SELECT (i * 7919) % 10000, ((i * 104729) % 100000) / 100.0 FROM c")
+                       .arg(kRows - 1)))
+        fail(q.lastError().text());
+
+    qint64 oursCount = 0;
+    auto ours = [&] {
+        qint64 count = 0;
+        dataSet.First();
+        while (!dataSet.Eof()) {
+            if (expression.GetAsBoolean())
+                ++count;
+            dataSet.Next();
+        }
+        oursCount = count;
+    };
+    qint64 peerCount = 0;
+    auto peer = [&] {
+        QSqlQuery sum(db);
+        if (!sum.exec(QString::fromLatin1(kSql)) || !sum.next())
+            fail(sum.lastError().text());
+        peerCount = sum.value(0).toLongLong();
+    };
+    ours();
+    peer();
+    if (oursCount != peerCount || oursCount == 0)
+        fail(QStringLiteral("counts differ: ours %1, SQLite %2").arg(oursCount).arg(peerCount));
+
+    qiv::bench::PeerComparison comparison("SQLite", 7);
+    comparison.add("filter_1M_records", ours, peer, kBound);
+    const int rc = comparison.run(argc, argv);
+    // Parse once, evaluate many: the walk never rebuilt the tree.
+    if (expression.Root() != parsedRoot)
+        fail(QStringLiteral("the expression was parsed again during the walk"));
+    return rc;
+}

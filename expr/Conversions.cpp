@@ -1,0 +1,328 @@
+#include "expr/Conversions.h"
+
+#include "expr/ESyntaxError.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <cmath>
+#include <limits>
+
+namespace qiv::expr {
+
+namespace {
+
+const QDate kZeroDay(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+
+[[noreturn]] void convertError(const QByteArray &text, const char *what)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text::fromAnsi(text), QLatin1String(what)));
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+QByteArray trimmed(const QByteArray &text)
+{
+    return text.trimmed();
+}
+
+// Accepts [sign] digits [. digits] [E [sign] digits], at least one digit before the exponent.
+bool validFloatText(const QByteArray &t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(t[i]))
+        ++i, ++digits;
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && isDigit(t[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        qsizetype expDigits = 0;
+        while (i < n && isDigit(t[i]))
+            ++i, ++expDigits;
+        if (expDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+qint64 checkedInt64(double value)
+{
+    if (!(std::fabs(value) < 9.2233720368547758e18))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    return qint64(value);
+}
+
+} // namespace
+
+QByteArray floatToStr(double v)
+{
+    if (v == 0)
+        return QByteArrayLiteral("0");
+    if (std::isnan(v))
+        return QByteArrayLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QByteArrayLiteral("INF") : QByteArrayLiteral("-INF");
+    QByteArray s = QByteArray::number(v, 'g', 15);
+    const qsizetype e = s.indexOf('e');
+    if (e < 0)
+        return s;
+    QByteArray mant = s.left(e);
+    QByteArray exp = s.mid(e + 1);
+    const bool neg = exp.startsWith('-');
+    if (exp.startsWith('+') || neg)
+        exp.remove(0, 1);
+    while (exp.size() > 1 && exp.startsWith('0'))
+        exp.remove(0, 1);
+    return mant + 'E' + (neg ? QByteArray("-") : QByteArray()) + exp;
+}
+
+double strToFloat(const QByteArray &text)
+{
+    const QByteArray t = trimmed(text);
+    if (!validFloatText(t))
+        convertError(text, "floating point value");
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok && !std::isinf(v))
+        convertError(text, "floating point value");
+    return v;
+}
+
+int strToInt(const QByteArray &text)
+{
+    QByteArray t = trimmed(text);
+    bool ok = false;
+    qint64 v = 0;
+    bool neg = false;
+    if (t.startsWith('-') || t.startsWith('+')) {
+        neg = t.startsWith('-');
+        t.remove(0, 1);
+    }
+    if (t.startsWith('$'))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && isDigit(t[0]))
+        v = t.toLongLong(&ok, 10);
+    if (neg)
+        v = -v;
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        convertError(text, "integer value");
+    return int(v);
+}
+
+int roundToInt(double value)
+{
+    return int(quint32(quint64(checkedInt64(std::nearbyint(value)))));
+}
+
+int truncToInt(double value)
+{
+    return int(quint32(quint64(checkedInt64(std::trunc(value)))));
+}
+
+QDate dateOf(TDateTime value)
+{
+    return kZeroDay.addDays(qint64(std::trunc(value)));
+}
+
+QTime timeOf(TDateTime value)
+{
+    double fraction = std::fabs(value - std::trunc(value));
+    qint64 ms = qint64(std::llround(fraction * kMsPerDay));
+    if (ms >= qint64(kMsPerDay))
+        ms = qint64(kMsPerDay) - 1;
+    return QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+TDateTime encodeDateTime(const QDate &date, const QTime &time)
+{
+    const double days = double(kZeroDay.daysTo(date));
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / kMsPerDay : 0.0;
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+TDateTime nowDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return encodeDateTime(now.date(), now.time());
+}
+
+QByteArray dateToStr(TDateTime value)
+{
+    return dateOf(value).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
+QByteArray timeToStr(TDateTime value)
+{
+    return timeOf(value).toString(QStringLiteral("hh:mm:ss")).toLatin1();
+}
+
+QByteArray dateTimeToStr(TDateTime value)
+{
+    const QTime time = timeOf(value);
+    if (time.msecsSinceStartOfDay() == 0)
+        return dateToStr(value);
+    return dateToStr(value) + ' ' + timeToStr(value);
+}
+
+TDateTime strToDateTime(const QByteArray &text)
+{
+    const QString t = QString::fromLatin1(trimmed(text));
+    const QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QDate date = kZeroDay;
+    QTime time(0, 0);
+    auto parseTime = [&](const QString &s) {
+        const QStringList hms = s.split(QLatin1Char(':'));
+        if (hms.size() < 2 || hms.size() > 3)
+            return false;
+        int v[3] = {0, 0, 0};
+        for (int i = 0; i < hms.size(); ++i) {
+            bool ok = false;
+            v[i] = hms[i].toInt(&ok);
+            if (!ok)
+                return false;
+        }
+        time = QTime(v[0], v[1], v[2]);
+        return time.isValid();
+    };
+    auto parseDate = [&](const QString &s) {
+        QStringList ymd = s.split(QLatin1Char('-'));
+        if (ymd.size() != 3)
+            ymd = s.split(QLatin1Char('/'));
+        if (ymd.size() != 3)
+            return false;
+        int v[3];
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            v[i] = ymd[i].toInt(&ok);
+            if (!ok)
+                return false;
+        }
+        date = QDate(v[0], v[1], v[2]);
+        return date.isValid();
+    };
+    bool ok = false;
+    if (parts.size() == 1)
+        ok = parts[0].contains(QLatin1Char(':')) ? parseTime(parts[0]) : parseDate(parts[0]);
+    else if (parts.size() == 2)
+        ok = parseDate(parts[0]) && parseTime(parts[1]);
+    if (!ok)
+        convertError(text, "date and time");
+    return encodeDateTime(date, time);
+}
+
+QVariant dateTimeVariant(TDateTime value)
+{
+    return QDateTime(dateOf(value), timeOf(value));
+}
+
+bool variantIsNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+double variantToFloat(const QVariant &value)
+{
+    if (variantIsNull(value))
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return strToFloat(text::toAnsi(value.toString()));
+    case QMetaType::QByteArray:
+        return strToFloat(value.toByteArray());
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return variantToDateTime(value);
+    default:
+        return value.toDouble();
+    }
+}
+
+int variantToInteger(const QVariant &value)
+{
+    if (variantIsNull(value))
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return value.toInt();
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return strToInt(variantToText(value));
+    default:
+        return roundToInt(variantToFloat(value));
+    }
+}
+
+QByteArray variantToText(const QVariant &value)
+{
+    if (variantIsNull(value))
+        return QByteArray();
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return floatToStr(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False");
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return dateTimeToStr(variantToDateTime(value));
+    default:
+        return text::toAnsi(value.toString());
+    }
+}
+
+bool variantToBoolean(const QVariant &value)
+{
+    if (variantIsNull(value))
+        return false;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QByteArray t = variantToText(value).trimmed().toLower();
+        if (t == "true")
+            return true;
+        if (t == "false")
+            return false;
+        return strToFloat(t) != 0;
+    }
+    return value.toBool();
+}
+
+TDateTime variantToDateTime(const QVariant &value)
+{
+    if (variantIsNull(value))
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return encodeDateTime(dt.date(), dt.time());
+    }
+    case QMetaType::QDate:
+        return encodeDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return encodeDateTime(kZeroDay, value.toTime());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return strToDateTime(variantToText(value));
+    default:
+        return value.toDouble();
+    }
+}
+
+} // namespace qiv::expr

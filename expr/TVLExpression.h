@@ -1,0 +1,80 @@
+#pragma once
+
+#include "expr/TVLElementList.h"
+#include "expr/TVLObject.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class TVLDatasetList;
+class TVLVariable;
+class TVLVariableList;
+
+// Base of expressions and interpreters: the dataset list and variable list its names are looked
+// up in (neither owned; either may be absent, and both fall back to the process-wide lists).
+class TCustomVLExpression : public TVLObject
+{
+public:
+    TCustomVLExpression() = default;
+    TCustomVLExpression(TVLDatasetList *dataSets, TVLVariableList *variables);
+
+    TVLVariable *FindVariable(const QByteArray &name) const;
+    TVLDatasetList *DatasetList() const { return m_dataSets; }
+    TVLVariableList *VariableList() const { return m_variables; }
+
+protected:
+    TVLDatasetList *m_dataSets = nullptr;
+    TVLVariableList *m_variables = nullptr;
+};
+
+// An expression text parsed once into a tree and read any number of times in the type wanted;
+// every reading evaluates the tree anew (fields and variables are read at that moment). Reading
+// an expression without a tree (no text, or blanks only) raises "表达式为空".
+// Parse errors raise ESyntaxError and leave the expression empty.
+class TVLExpression : public TCustomVLExpression
+{
+public:
+    TVLExpression();
+    TVLExpression(TVLDatasetList *dataSets, TVLVariableList *variables);
+    ~TVLExpression() override;
+
+    // The same text again keeps the tree; another text is parsed at once.
+    virtual bool SetExpression(const QString &text);
+    virtual bool SetExpressionBuf(const QByteArray &text);
+    const QByteArray &Expression() const { return m_text; }
+
+    quint8 GetDataType() override;
+    quint8 GetNumericType() override;
+    double GetAsFloat() override;
+    QByteArray GetAsString() override;
+    bool GetAsBoolean() override;
+    TDateTime GetAsDateTime() override;
+    // Numbers are truncated towards zero, texts converted.
+    int GetAsInteger() override;
+    void SetAsFloat(double) override {}
+    void SetAsString(const QByteArray &) override {}
+    void SetAsBoolean(bool) override {}
+    void SetAsDateTime(TDateTime) override {}
+    void SetAsInteger(int) override {}
+
+    void Clear();
+    bool HasElements() const { return !m_elements.isEmpty(); }
+    // Runs the expression for its side effects, reading it in its own type.
+    void Evaluate();
+    TVLElement *Root() const { return m_root; }
+    const TVLElementList &Elements() const { return m_elements; }
+
+protected:
+    void Tokenize();
+    void BuildTree();
+
+private:
+    class Scanner;
+    TVLElement *root();
+    TVLElement *build(int lo, int hi);
+    void checkTree(TVLElement *element);
+
+    TVLElementList m_elements;
+    QByteArray m_text;
+    TVLElement *m_root = nullptr;
+};

@@ -1,0 +1,154 @@
+#include "ExprTest_helper.h"
+
+#include "expr/Conversions.h"
+#include "expr/TVLDataValue.h"
+#include "expr/TVLExpression.h"
+#include "expr/TVLVariableList.h"
+
+#include <QtTest/QTest>
+
+// What each operator reads, in which type, and what it gives.
+class tst_Operators : public QObject
+{
+    Q_OBJECT
+
+private:
+    TVLVariableList m_vars;
+    TVLVariable *m_n = nullptr;
+    TVLVariable *m_s = nullptr;
+    TVLVariable *m_d = nullptr;
+
+    // Reads the root element itself, as functions and statements do.
+    QString rootReading(const QString &text, char reading)
+    {
+        QString result;
+        const QString error = exprtest::errorOf([&] {
+            TVLExpression e(nullptr, &m_vars);
+            e.SetExpression(text);
+            TVLElement *root = e.Root();
+            switch (reading) {
+            case 'f': result = QString::number(root->GetAsFloat()); break;
+            case 's': result = TVLObject::textOf(root->GetAsString()); break;
+            case 'b': result = root->GetAsBoolean() ? "true" : "false"; break;
+            case 'd': result = QString::number(root->GetAsDateTime()); break;
+            case 'v': result = root->GetAsVariant().toString(); break;
+            }
+        });
+        return error == QLatin1String("(no error)") ? result : error;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        exprtest::registerStdFunctions();
+        m_n = m_vars.AddVariable("n", dtNumeric, ntInteger);
+        m_s = m_vars.AddVariable("s", dtString, ntNone);
+        m_d = m_vars.AddVariable("d", dtDateTime, ntNone);
+    }
+
+    void init()
+    {
+        m_n->SetAsInteger(0);
+        m_s->SetAsString("abc");
+        m_d->SetAsDateTime(45000);
+    }
+
+    void readingsGiveTheirValues_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<char>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("texts concatenate") << "'ab' + 'cd'" << 's' << "abcd";
+        QTest::newRow("text sum read as number adds") << "'1' + '2'" << 'f' << "3";
+        QTest::newRow("number sum read as text") << "1 + 2" << 's' << "3";
+        QTest::newRow("minus removes first occurrence") << "'abcabc' - 'b'" << 's' << "acabc";
+        QTest::newRow("minus of absent text") << "'abc' - 'x'" << 's' << "abc";
+        QTest::newRow("minus of empty text") << "'abc' - ''" << 's' << "abc";
+        QTest::newRow("number difference read as text") << "5 - 3" << 's' << "2";
+        QTest::newRow("texts compare byte-wise") << "'b' < 'a'" << 'b' << "false";
+        QTest::newRow("upper case sorts first") << "'A' < 'a'" << 'b' << "true";
+        QTest::newRow("texts compare with case") << "'a' = 'A'" << 'b' << "false";
+        QTest::newRow("prefix sorts first") << "'ab' < 'abc'" << 'b' << "true";
+        QTest::newRow("numbers compare exactly") << "0.1 + 0.2 = 0.3" << 'b' << "false";
+        QTest::newRow("unequal") << "1 <> 2" << 'b' << "true";
+        QTest::newRow("less or equal") << "2 <= 2" << 'b' << "true";
+        QTest::newRow("greater or equal") << "1 >= 2" << 'b' << "false";
+        QTest::newRow("date-times compare") << "d > d - 1" << 'b' << "错误: 不支持的操作“GetAsDateTime”";
+        QTest::newRow("and skips right operand") << "n > 0 and 1 / n > 2" << 'b' << "false";
+        QTest::newRow("or skips right operand") << "n = 0 or 1 / n > 2" << 'b' << "true";
+        QTest::newRow("booleans do not compare") << "True = True" << 'b' << "错误: 类型不匹配";
+        QTest::newRow("bitwise and") << "6 & 3" << 'f' << "2";
+        QTest::newRow("bitwise or") << "6 | 3" << 'f' << "7";
+        QTest::newRow("bitwise rounds operands") << "2.5 & 3" << 'f' << "2";
+        QTest::newRow("product has no text") << "'x' + 2 * 3" << 's' << "错误: 类型不匹配";
+        QTest::newRow("division by zero") << "1 / 0" << 'f' << "Floating point division by zero";
+        QTest::newRow("negation") << "-n - 2" << 'f' << "-2";
+        QTest::newRow("not of a number") << "not 1" << 'b' << "错误: 类型不匹配";
+        QTest::newRow("comparison has no number") << "1 < 2" << 'f' << "错误: 类型不匹配";
+        QTest::newRow("operator has no date-time") << "d + 1" << 'd' << "错误: 不支持的操作“GetAsDateTime”";
+        QTest::newRow("product keeps its value as variant") << "2 * 1.5" << 'v' << "3";
+        QTest::newRow("quotient keeps its value as variant") << "1 / 4" << 'v' << "0.25";
+        QTest::newRow("sum of integer and fraction keeps the fraction") << "1 + 0.5" << 'v' << "1.5";
+        QTest::newRow("bitwise result is an integer variant") << "6 | 3" << 'v' << "7";
+    }
+    void readingsGiveTheirValues()
+    {
+        QFETCH(QString, expression);
+        QFETCH(char, reading);
+        QFETCH(QString, expected);
+        QCOMPARE(rootReading(expression, reading), expected);
+    }
+
+    void assignmentWritesTheTarget_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("s");
+        QTest::newRow("prepend to text") << "s := 'x' + s" << "" << "0" << "xabc";
+        QTest::newRow("increment number") << "n := n + 1" << "" << "1" << "abc";
+        QTest::newRow("number into text") << "s := 5" << "错误: 类型不匹配" << "0" << "abc";
+        QTest::newRow("text into number") << "n := 'a'" << "错误: 类型不匹配" << "0" << "abc";
+        QTest::newRow("rounded into integer") << "n := 2.5" << "" << "2" << "abc";
+        QTest::newRow("assign through a copy") << "n := Length(s)" << "" << "3" << "abc";
+    }
+    void assignmentWritesTheTarget()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, error);
+        QFETCH(QString, n);
+        QFETCH(QString, s);
+        const QString raised = exprtest::errorOf([&] {
+            TVLExpression e(nullptr, &m_vars);
+            e.SetExpression(expression);
+            e.Evaluate();
+        });
+        QCOMPARE(raised, error.isEmpty() ? QStringLiteral("(no error)") : error);
+        QCOMPARE(QString::number(m_n->GetAsInteger()), n);
+        QCOMPARE(TVLObject::textOf(m_s->GetAsString()), s);
+    }
+
+    void dateTimeAssignmentIsNotSupported()
+    {
+        QCOMPARE(exprtest::errorOf([&] {
+                     TVLExpression e(nullptr, &m_vars);
+                     e.SetExpression(QStringLiteral("d := d + 1"));
+                     e.Evaluate();
+                 }),
+                 QStringLiteral("错误: 不支持的操作“GetAsDateTime”"));
+        QCOMPARE(m_d->GetAsDateTime(), 45000.0);
+    }
+
+    void comparisonReadsRightTextFirst()
+    {
+        // IncStr writes back into its argument: the order of readings shows in the variable.
+        TVLExpression e(nullptr, &m_vars);
+        m_s->SetAsString("a1");
+        e.SetExpression(QStringLiteral("s = IncStr(s)"));
+        QVERIFY(e.GetAsBoolean());
+        QCOMPARE(m_s->GetAsString(), QByteArray("a2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Operators)
+#include "tst_Operators.moc"

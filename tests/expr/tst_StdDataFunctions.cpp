@@ -1,0 +1,208 @@
+#include "ExprTest_helper.h"
+
+#include "core/GlobalState.h"
+#include "expr/StdFunctions.h"
+#include "expr/TVLDataValue.h"
+#include "expr/TVLDatasetList.h"
+#include "expr/TVLExpression.h"
+#include "expr/TVLVariableList.h"
+#include "platform/data/TField.h"
+#include "platform/data/TNumericField.h"
+#include "platform/os/RecordingShell.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+// The library functions over datasets, message boxes, INI files, the shell and process state.
+class tst_StdDataFunctions : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MemoryTable> m_table;
+    TVLDatasetList m_lists;
+    TVLVariableList m_vars;
+
+    QString eval(const QString &text)
+    {
+        QString result;
+        const QString error = exprtest::errorOf([&] {
+            TVLExpression e(&m_lists, &m_vars);
+            e.SetExpression(text);
+            result = e.text();
+        });
+        return error == QLatin1String("(no error)") ? result : error;
+    }
+    void run(const QString &text)
+    {
+        TVLExpression e(&m_lists, &m_vars);
+        e.SetExpression(text);
+        e.Evaluate();
+    }
+    TField *field(const char *name) { return m_table->FieldByName(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        exprtest::registerStdFunctions();
+        m_vars.AddVariable("s", dtString, ntNone);
+    }
+
+    void init()
+    {
+        m_lists.Clear();
+        m_table = std::make_unique<MemoryTable>(
+            QStringLiteral("T"),
+            QList<MemoryTable::Column>{{QStringLiteral("ID"), ftInteger},
+                                       {QStringLiteral("Name"), ftString},
+                                       {QStringLiteral("Amount"), ftFloat},
+                                       {QStringLiteral("Qty"), ftInteger},
+                                       {QStringLiteral("Code"), ftString}},
+            QList<QVariantList>{{1, QStringLiteral("a"), 1.5, 1, QStringLiteral("10")},
+                                {2, QStringLiteral("b"), 2.5, 2, QStringLiteral("20")},
+                                {3, QVariant(), 6.0, 3, QStringLiteral("30")}});
+        m_table->Open();
+        m_lists.Add(m_table.get());
+    }
+
+    void countAndSumWalkTheDataset()
+    {
+        m_table->Next();
+        QCOMPARE(eval(QStringLiteral("Count(ID)")), QStringLiteral("3"));
+        QCOMPARE(eval(QStringLiteral("Sum(T.Amount)")), QStringLiteral("10"));
+        QCOMPARE(eval(QStringLiteral("Sum(Qty) + Sum(Code)")), QStringLiteral("66"));
+        QCOMPARE(m_table->RecNo(), 2);
+        QCOMPARE(eval(QStringLiteral("Sum(Name)")), QStringLiteral("'a' is not a valid integer value"));
+        QCOMPARE(eval(QStringLiteral("Count(1)")), QStringLiteral("Invalid class typecast"));
+    }
+
+    void sumOfAnEmptyDatasetIsZero()
+    {
+        MemoryTable empty(QStringLiteral("E"), {{QStringLiteral("N"), ftInteger}}, {});
+        empty.Open();
+        m_lists.Add(&empty);
+        QCOMPARE(eval(QStringLiteral("Sum(E.N)")), QStringLiteral("0"));
+        QVERIFY(empty.Eof());
+    }
+
+    void isNullNeedsAField()
+    {
+        m_table->Last();
+        QCOMPARE(eval(QStringLiteral("IsNull(Name)")), QStringLiteral("TRUE"));
+        m_table->First();
+        QCOMPARE(eval(QStringLiteral("IsNull(Name)")), QStringLiteral("FALSE"));
+        QCOMPARE(eval(QStringLiteral("IsNull('a')")), QStringLiteral("错误: 参数类不匹配"));
+    }
+
+    void resultSetsTheFooterText()
+    {
+        run(QStringLiteral("Result('共' + Str(Count(ID)) + '条')"));
+        QCOMPARE(TVLObject::textOf(qiv::expr::stdLibraryState().resultText), QStringLiteral("共3条"));
+    }
+
+    void forRepeatsItsArguments()
+    {
+        m_vars.FindVariable("s")->SetAsString("a1");
+        run(QStringLiteral("For(1, 3, IncStr(s))"));
+        QCOMPARE(m_vars.FindVariable("s")->GetAsString(), QByteArray("a4"));
+        run(QStringLiteral("For(3, 1, IncStr(s))"));
+        QCOMPARE(m_vars.FindVariable("s")->GetAsString(), QByteArray("a4"));
+    }
+
+    void forToRunsTheCodePerCounter()
+    {
+        run(QStringLiteral("ForTo(T.ID, '1', 3, 'T.Qty := T.Qty + I; ')"));
+        QCOMPARE(field("Qty")->AsInteger(), 7);
+        QCOMPARE(eval(QStringLiteral("ForTo(T.ID, '1', 1, 'T.Qty := T.Qty + I')")), QStringLiteral("错误: 变量“Iend” 不存在"));
+    }
+
+    void datasetProceduresActOnTheFieldsDataset()
+    {
+        run(QStringLiteral("Last(ID)"));
+        QCOMPARE(m_table->RecNo(), 3);
+        run(QStringLiteral("Insert(ID)"));
+        QCOMPARE(m_table->State(), dsInsert);
+        run(QStringLiteral("DatasetCancel(ID)"));
+        QCOMPARE(m_table->State(), dsBrowse);
+        run(QStringLiteral("FilterTable(ID, 'ID > 1')"));
+        QVERIFY(m_table->Filtered());
+        QCOMPARE(m_table->RecordCount(), 2);
+    }
+
+    void fieldPropertiesAreSet()
+    {
+        run(QStringLiteral("SetMask(Code, '999')"));
+        QCOMPARE(field("Code")->EditMask(), QStringLiteral("999"));
+        run(QStringLiteral("SetRange(Amount, 1, 100)"));
+        auto *amount = qobject_cast<TFloatField *>(field("Amount"));
+        QVERIFY(amount);
+        QCOMPARE(amount->MinValue(), 1.0);
+        QCOMPARE(amount->MaxValue(), 100.0);
+        run(QStringLiteral("SetRange(Qty, 0.4, 9.6)"));
+        auto *qty = qobject_cast<TIntegerField *>(field("Qty"));
+        QVERIFY(qty);
+        QCOMPARE(qty->MaxValue(), 10);
+        run(QStringLiteral("SetFieldProp(Name, 'displaylabel', '名称')"));
+        QCOMPARE(field("Name")->DisplayLabel(), QStringLiteral("名称"));
+        run(QStringLiteral("SetFieldProp(Name, 'Visible', 1 - 1)"));
+        QVERIFY(!field("Name")->Visible());
+        QCOMPARE(eval(QStringLiteral("SetFieldProp(Name, 'Nope', 1 + 0)")), QStringLiteral("错误: 字段“Name”没有属性“Nope”"));
+    }
+
+    void errorFunctionsRaiseDatabaseErrors()
+    {
+        QCOMPARE(eval(QStringLiteral("错误('金额不能为空')")), QStringLiteral("金额不能为空"));
+        QCOMPARE(eval(QStringLiteral("数据错误('太大', Amount)")), QStringLiteral("太大"));
+        QCOMPARE(eval(QStringLiteral("错误(1)")), QStringLiteral("错误: 类型不匹配"));
+    }
+
+    void messagesGoThroughTheMessageService()
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("expr.message"), qiv::ui::IDOK);
+        answers.answer(QStringLiteral("expr.confirm"), qiv::ui::IDYES);
+        answers.answer(QStringLiteral("expr.confirm"), qiv::ui::IDNO);
+        run(QStringLiteral("Message('你好')"));
+        QCOMPARE(eval(QStringLiteral("确认('继续?')")), QStringLiteral("TRUE"));
+        QCOMPARE(eval(QStringLiteral("确认('继续?')")), QStringLiteral("FALSE"));
+        QCOMPARE(answers.asked().first().text, QStringLiteral("你好"));
+        QCOMPARE(answers.pending(), 0);
+    }
+
+    void iniValuesAreReadAndWritten()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("a.ini"));
+        const QString name = QStringLiteral("'") + file + QStringLiteral("'");
+        QCOMPARE(eval(QStringLiteral("ReadIniString(%1, 'S', 'K', 'd')").arg(name)), QStringLiteral("d"));
+        run(QStringLiteral("WriteIniString(%1, 'S', 'K', '值')").arg(name));
+        QCOMPARE(eval(QStringLiteral("ReadIniString(%1, 'S', 'K', 'd')").arg(name)), QStringLiteral("值"));
+        run(QStringLiteral("DeleteFile(%1)").arg(name));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void shellExecOpensThroughTheShell()
+    {
+        qiv::os::RecordingShell shell;
+        run(QStringLiteral("ShellExec('notepad.exe', 'a.txt')"));
+        QCOMPARE(shell.requests.size(), 1);
+        QCOMPARE(shell.requests.first().verb, QStringLiteral("open"));
+        QCOMPARE(shell.requests.first().file, QStringLiteral("notepad.exe"));
+        QCOMPARE(shell.requests.first().parameters, QStringLiteral("a.txt"));
+    }
+
+    void processValuesAreRead()
+    {
+        IsLocalUse = true;
+        NSRSBH = QStringLiteral("91110000");
+        QCOMPARE(eval(QStringLiteral("IsLocalUse")), QStringLiteral("TRUE"));
+        QCOMPARE(eval(QStringLiteral("GetNSRSBH + '!'")), QStringLiteral("91110000!"));
+        IsLocalUse = false;
+        NSRSBH.clear();
+    }
+};
+
+QTEST_MAIN(tst_StdDataFunctions)
+#include "tst_StdDataFunctions.moc"
