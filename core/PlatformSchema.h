@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/data/DbTypes.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+
+class QSqlDatabase;
+
+namespace qiv::core {
+
+// The tables of the platform database and of the local database, as the program's schema file
+// (resources/schema/platform-schema.json, built in as :/qiv/schema/platform-schema.json) describes
+// them, and the one road that creates a database's tables or brings an older database up to date.
+// A database records the schema version it was brought to in its table "qiv_schema_version".
+class PlatformSchema
+{
+public:
+    enum class Home { Main, Local };
+
+    struct Column
+    {
+        QString name;
+        TFieldType type = ftString; // ftString (sized text), ftMemo, ftSmallint, ftInteger, ftAutoInc, ftFloat,
+                                    // ftBoolean, ftDateTime or ftBlob
+        int size = 0;               // characters of an ftString column
+        bool nullable = true;
+        QVariant defaultValue;      // a number, or null for none
+    };
+
+    struct Table
+    {
+        QString name; // "{db}" stands for the database-name prefix
+        Home home = Home::Main;
+        QList<Column> columns;
+        QStringList primaryKey; // empty for a table without a key; the ftAutoInc column when it has one
+        QList<QStringList> indexes;
+        QList<QVariantMap> rows; // what a newly created table holds
+        QString rowsFrom;        // "pinyin": a newly created table is filled from pinyinTable()
+
+        QString nameFor(const QString &prefix) const;
+        const Column *column(const QString &name) const;
+    };
+
+    // The built-in schema, read on first use and shared read-only after.
+    static const PlatformSchema &builtIn();
+    // Reads a schema file; throws EDatabaseError naming the fault when it is not a valid one.
+    static PlatformSchema fromJson(const QByteArray &json);
+
+    int version() const { return m_version; }
+    const QList<Table> &tables() const { return m_tables; }
+    const Table *table(const QString &name) const;
+
+    // Brings the database to this schema for the tables of one home, inside one transaction that
+    // it opens itself (the caller must not hold one open on db): creates missing tables with their
+    // keys, indexes and rows, adds missing columns to existing tables, then records the version.
+    // Nothing is dropped and no existing row is changed. Throws EDatabaseError, with everything of
+    // the call undone, when the database records a newer version than this schema, when an
+    // existing table lacks a key column (which cannot be added afterwards), or when a statement
+    // fails. db must be open on SQLite or PostgreSQL.
+    void ensure(const QSqlDatabase &db, Home home, const QString &prefix) const;
+
+private:
+    int m_version = 0;
+    QList<Table> m_tables;
+};
+
+// The platform database's tables under the database-name prefix (SysDatabaseName, "aq").
+void ensurePlatformSchema(const QSqlDatabase &db, const QString &prefix);
+// The local database's copies of the node tables and their version row.
+void ensureLocalSchema(const QSqlDatabase &db);
+
+} // namespace qiv::core
