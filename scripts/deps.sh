@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   zlib1g-dev libicu-dev fonts-wqy-microhei
-  libbenchmark-dev lua5.4 sqlite3 postgresql
+  libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,10 @@
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QFileInfo>
+#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -121,6 +124,9 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
         throw EDatabaseError(msg::severalStatements());
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
+    // Numbers as numbers: the precise policy hands SQLite floats and PostgreSQL decimals over as
+    // text, which every reader would have to parse again.
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     ++m_statements;
     bool ok = false;
     if (values.isEmpty()) {
@@ -140,6 +146,54 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
     if (changesSchema(sql))
         m_tables.clear();
     return query;
+}
+
+SqlRows SqlConnection::select(const QString &sql, const QVariantList &values)
+{
+    if (driver() != SqlDriver::SQLite)
+        return SqlRows(exec(sql, values));
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return SqlRows(exec(sql, values));
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (hasSeveralStatements(sql))
+        throw EDatabaseError(msg::severalStatements());
+    ++m_statements;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    SqlRows rows(statement);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Bool: case QMetaType::Short: case QMetaType::UShort:
+                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    return rows;
 }
 
 int SqlConnection::execCommand(const QString &sql, const QVariantList &values)
@@ -282,8 +336,18 @@ TableInfo SqlConnection::readTableInfo(const QString &table)
 
 QStringList SqlConnection::tableNames(bool systemTables)
 {
-    QStringList names = database().tables(systemTables ? QSql::AllTables : QSql::TableType(QSql::Tables | QSql::Views));
-    names.sort(Qt::CaseInsensitive);
+    // The tables a plain name reaches: for PostgreSQL those of the current schema.
+    const QString sql = driver() == SqlDriver::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')%1 ORDER BY name")
+              .arg(systemTables ? QString() : QStringLiteral(" AND name NOT LIKE 'sqlite%'"))
+        : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'v', 'p', 'm') AND (n.nspname = current_schema()%1) "
+                         "ORDER BY c.relname")
+              .arg(systemTables ? QStringLiteral(" OR n.nspname = 'pg_catalog'") : QString());
+    QStringList names;
+    QSqlQuery q = exec(sql);
+    while (q.next())
+        names << q.value(0).toString();
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqlRows.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -76,6 +77,8 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}, bool forwardOnly = true);
     // The same for a statement that returns no rows; the number of rows it changed.
     int execCommand(const QString &sql, const QVariantList &values = {});
+    // A select whose rows are read once, forward; the fast road for reading records (see SqlRows).
+    SqlRows select(const QString &sql, const QVariantList &values = {});
     // The first column of the first row, or a null.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 

@@ -6,6 +6,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
+#include <limits>
+
 namespace qiv::data {
 
 namespace {
@@ -100,9 +102,35 @@ QVariant fromDatabase(const QVariant &raw, TFieldType type)
 {
     if (isNull(raw))
         return QVariant();
+    // Most values arrive as they are kept; they are passed on untouched.
     switch (type) {
     case ftUnknown: case ftVariant:
         return raw;
+    case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftFmtMemo: case ftGuid:
+        if (raw.typeId() == QMetaType::QString)
+            return raw;
+        break;
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        if (raw.typeId() == QMetaType::Double)
+            return raw;
+        break;
+    case ftLargeint:
+        if (raw.typeId() == QMetaType::LongLong)
+            return raw;
+        break;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc:
+        if (raw.typeId() == QMetaType::Int)
+            return raw;
+        if (raw.typeId() == QMetaType::LongLong) {
+            const qlonglong n = raw.toLongLong();
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return QVariant(int(n));
+        }
+        break;
+    case ftBlob: case ftGraphic: case ftBytes: case ftVarBytes:
+        if (raw.typeId() == QMetaType::QByteArray)
+            return raw;
+        break;
     default:
         break;
     }

@@ -13,6 +13,24 @@ namespace qiv::data {
 
 namespace {
 
+// Whether a key of these columns is always one integer (then it is kept as one).
+bool integerKey(const QStringList &keyColumns, const TableInfo &info)
+{
+    if (keyColumns.size() != 1)
+        return false;
+    if (keyColumns.front() == QLatin1String("rowid"))
+        return true;
+    const ColumnInfo *c = info.column(keyColumns.front());
+    if (!c)
+        return false;
+    switch (c->type.type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr int kFirstBlock = 128;
 constexpr int kLargestBlock = 8192;
 constexpr int kReloadBlock = 256;
@@ -215,6 +233,7 @@ void SqlRecordStore::openTable()
     }
     m_keyed = true;
     m_keyColumns = info.keyColumns;
+    m_integerKeys = integerKey(m_keyColumns, info);
     m_keyData.clear();
     for (const QString &k : m_keyColumns)
         m_keyData << (k == QLatin1String("rowid") ? -1 : columnIndex(k));
@@ -232,6 +251,7 @@ void SqlRecordStore::openQuery()
                    || keyword == QLatin1String("VALUES");
     m_querySql = sql;
     m_keyed = false;
+    m_integerKeys = true; // rows without a key are named by their ordinal
     m_keyColumns.clear();
     const TableInfo *base = nullptr;
     std::optional<SimpleSelect> simple;
@@ -251,6 +271,7 @@ void SqlRecordStore::openQuery()
                          + QLatin1Char(',') + sql.mid(simple->columnsAt);
             m_keyed = true;
             m_keyColumns = base->keyColumns;
+            m_integerKeys = integerKey(m_keyColumns, *base);
             m_source.table = simple->table;
         } else {
             base = nullptr;
@@ -263,9 +284,9 @@ void SqlRecordStore::openQuery()
 
     // The first page: it gives the columns, and its rows are kept for the first fetch.
     const int rows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
-    QSqlQuery q = m_queryPaged
-        ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(wrappedQuery()).arg(rows), m_source.params)
-        : m_db->exec(m_querySql, m_source.params);
+    SqlRows q(m_queryPaged
+                  ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(wrappedQuery()).arg(rows), m_source.params)
+                  : m_db->exec(m_querySql, m_source.params));
     if (!q.isSelect())
         throw EDatabaseError(msg::noResultSet());
     const QSqlRecord record = q.record();
@@ -379,7 +400,7 @@ void SqlRecordStore::fetchBlock()
                 continue;
             if (!accepts(m_pending[i]))
                 continue;
-            m_slots.push_back({key, m_pending[i]});
+            m_slots.push_back({slotKey(key), m_pending[i]});
             noteLoaded(known() - 1);
         }
         countFetched(raw);
@@ -430,7 +451,7 @@ void SqlRecordStore::fetchTableBlock(int rows)
         order << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
     const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "))
                         + QStringLiteral(" LIMIT %1").arg(rows);
-    QSqlQuery q = m_db->exec(sql, binds);
+    SqlRows q = m_db->select(sql, binds);
     const int raw = takeRows(q);
     m_started = true;
     if (raw < rows)
@@ -443,14 +464,14 @@ void SqlRecordStore::fetchQueryPage(int rows)
         m_complete = true;
         return;
     }
-    QSqlQuery q = m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(wrappedQuery()).arg(rows).arg(m_rawRows),
+    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(wrappedQuery()).arg(rows).arg(m_rawRows),
                              m_source.params);
     const int raw = takeRows(q);
     if (raw < rows)
         m_complete = true;
 }
 
-QVariant SqlRecordStore::keyOf(const QSqlQuery &query) const
+QVariant SqlRecordStore::keyOf(const SqlRows &query) const
 {
     if (!m_keyed)
         return QVariant();
@@ -462,27 +483,24 @@ QVariant SqlRecordStore::keyOf(const QSqlQuery &query) const
     return key;
 }
 
-Record SqlRecordStore::dataOf(const QSqlQuery &query) const
+Record SqlRecordStore::dataOf(const SqlRows &query) const
 {
     const int offset = m_keyed ? int(m_keyColumns.size()) : 0;
-    Record data;
-    data.reserve(m_columns.size());
+    Record data(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (query.isNull(offset + c))
-            data.append(QVariant());
-        else
-            data.append(fromDatabase(query.value(offset + c), m_columns[c].type));
+        if (!query.isNull(offset + c))
+            data[c] = fromDatabase(query.value(offset + c), m_columns[c].type);
     }
     return data;
 }
 
-int SqlRecordStore::takeRows(QSqlQuery &query)
+int SqlRecordStore::takeRows(SqlRows &query)
 {
     int raw = 0;
     const bool table = m_source.kind == SqlSource::Kind::Table;
     while (query.next()) {
         ++raw;
-        QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + raw - 1);
+        const QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + raw - 1);
         Record data = dataOf(query);
         if (table) {
             m_lastKey = key;
@@ -494,12 +512,26 @@ int SqlRecordStore::takeRows(QSqlQuery &query)
             continue;
         if (!accepts(data))
             continue;
-        m_slots.push_back({std::move(key), std::move(data)});
+        m_slots.push_back({slotKey(key), std::move(data)});
         noteLoaded(known() - 1);
     }
     m_rawRows += raw;
     countFetched(raw);
     return raw;
+}
+
+QVariant SqlRecordStore::keyAt(std::size_t index) const
+{
+    const qint64 key = m_slots[index].key;
+    return m_integerKeys ? QVariant(qlonglong(key)) : m_keyValues[std::size_t(key)];
+}
+
+qint64 SqlRecordStore::slotKey(const QVariant &key)
+{
+    if (m_integerKeys)
+        return key.toLongLong();
+    m_keyValues.push_back(key);
+    return qint64(m_keyValues.size() - 1);
 }
 
 QString SqlRecordStore::keyText(const QVariant &key) const
@@ -529,14 +561,18 @@ void SqlRecordStore::evictFarFrom(int index)
     // Rows without a key cannot be read again; they stay.
     if (!m_keyed || m_loaded <= kKeptRecords)
         return;
-    const int keep = kKeptRecords / 4;
+    // Keep what lies just behind the cursor and the blocks read ahead of it: a scan must never
+    // drop rows it is about to reach.
+    const int keepBehind = kKeptRecords / 4;
+    const int keepAhead = kKeptRecords / 2;
+    static_assert(kKeptRecords / 2 >= kLargestBlock, "a block read ahead must be kept whole");
     int lo = -1;
     int hi = -1;
     for (int i = m_loadedLo; i <= m_loadedHi && i < known(); ++i) {
         Slot &s = m_slots[std::size_t(i)];
         if (s.data.isEmpty())
             continue;
-        if (qAbs(i - index) > keep) {
+        if (i < index - keepBehind || i > index + keepAhead) {
             s.data = Record();
             --m_loaded;
             continue;
@@ -576,7 +612,7 @@ void SqlRecordStore::reload(int index)
     }
     QStringList tuples;
     for (int i : wanted) {
-        const QVariant &key = m_slots[std::size_t(i)].key;
+        const QVariant key = keyAt(std::size_t(i));
         if (m_keyColumns.size() == 1) {
             tuples << QStringLiteral("?");
             binds << key;
@@ -601,32 +637,35 @@ void SqlRecordStore::reload(int index)
     }
     sql += QLatin1String(" WHERE ") + lhs + QLatin1String(" IN (") + tuples.join(QLatin1String(", ")) + QLatin1Char(')');
     allBinds += binds;
-    QSqlQuery q = m_db->exec(sql, allBinds);
+    SqlRows q = m_db->select(sql, allBinds);
     QHash<QString, Record> found;
     while (q.next())
         found.insert(keyText(keyOf(q)), dataOf(q));
     for (int i : wanted) {
         Slot &s = m_slots[std::size_t(i)];
         // A record someone else deleted meanwhile shows empty until the dataset is refreshed.
-        s.data = found.value(keyText(s.key), Record(m_columns.size()));
+        s.data = found.value(keyText(keyAt(std::size_t(i))), Record(m_columns.size()));
         noteLoaded(i);
     }
 }
 
 QVariant SqlRecordStore::identity(int index)
 {
-    return m_slots.at(std::size_t(index)).key;
+    return keyAt(std::size_t(index));
 }
 
 int SqlRecordStore::indexOf(const QVariant &identity)
 {
     if (!identity.isValid())
         return -1;
+    bool isInteger = false;
+    const qint64 wanted = identity.toLongLong(&isInteger);
     int from = 0;
     for (;;) {
-        for (int i = from; i < known(); ++i)
-            if (m_slots[std::size_t(i)].key == identity)
+        for (int i = from; i < known(); ++i) {
+            if (m_integerKeys ? isInteger && m_slots[std::size_t(i)].key == wanted : keyAt(std::size_t(i)) == identity)
                 return i;
+        }
         if (m_complete)
             return -1;
         from = known();
@@ -693,7 +732,7 @@ Record SqlRecordStore::readBack(const QVariant &key)
         binds = m_source.params;
         sql = wrappedQuery() + QLatin1String(" WHERE ") + keyCondition(kQueryAlias, binds, key);
     }
-    QSqlQuery q = m_db->exec(sql, binds);
+    SqlRows q = m_db->select(sql, binds);
     return q.next() ? dataOf(q) : Record();
 }
 
@@ -727,8 +766,9 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
     QSqlQuery q = m_db->exec(sql, binds);
     QVariant key;
     if (returning) {
-        if (q.next())
-            key = keyOf(q);
+        SqlRows returned(std::move(q));
+        if (returned.next())
+            key = keyOf(returned);
     } else if (m_keyColumns == QStringList{QStringLiteral("rowid")}) {
         key = q.lastInsertId();
     } else {
@@ -750,7 +790,7 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
     if (!accepts(data))
         return -1;
     const int pos = qBound(0, position, known());
-    m_slots.insert(m_slots.begin() + pos, Slot{key, data});
+    m_slots.insert(m_slots.begin() + pos, Slot{slotKey(key), data});
     if (pos <= m_loadedHi)
         ++m_loadedHi;
     if (pos <= m_loadedLo && m_loadedHi >= m_loadedLo)
@@ -774,8 +814,7 @@ int SqlRecordStore::update(int index, const Record &values, const QBitArray &cha
     }
     if (sets.isEmpty())
         return index;
-    Slot &slot = m_slots.at(std::size_t(index));
-    const QVariant oldKey = slot.key;
+    const QVariant oldKey = keyAt(std::size_t(index));
     const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
                         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
     TransactionGuard guard(*m_db);
@@ -799,7 +838,7 @@ int SqlRecordStore::update(int index, const Record &values, const QBitArray &cha
     Slot &s = m_slots[std::size_t(index)];
     if (s.data.isEmpty())
         noteLoaded(index);
-    s.key = key;
+    s.key = slotKey(key);
     s.data = data;
     if (!accepts(data)) {
         m_slots.erase(m_slots.begin() + index);
@@ -815,7 +854,7 @@ void SqlRecordStore::remove(int index)
     checkWritable();
     QVariantList binds;
     const QString sql = QLatin1String("DELETE FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
-                        + keyCondition(QString(), binds, m_slots.at(std::size_t(index)).key);
+                        + keyCondition(QString(), binds, keyAt(std::size_t(index)));
     TransactionGuard guard(*m_db);
     if (m_db->execCommand(sql, binds) == 0)
         throw EDatabaseError(msg::recordGone());
@@ -834,6 +873,7 @@ void SqlRecordStore::remove(int index)
 void SqlRecordStore::reset()
 {
     m_slots.clear();
+    m_keyValues.clear();
     m_complete = false;
     m_started = false;
     m_lastOrder.clear();

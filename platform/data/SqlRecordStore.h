@@ -60,13 +60,14 @@ public:
     void reset() override;
 
     // Records whose values are kept in memory at most (the rest are read again when needed).
-    static constexpr int kKeptRecords = 16384;
+    static constexpr int kKeptRecords = 32768;
 
 private:
+    // 32 bytes a record: a store that has read a million keeps its keys, not their records.
     struct Slot
     {
-        QVariant key;
-        Record data; // empty: not kept, read again by key
+        qint64 key = 0; // the integer key itself, else a position in m_keyValues
+        Record data;    // empty: not kept, read again by key
     };
 
     void openTable();
@@ -75,15 +76,17 @@ private:
     void fetchTableBlock(int rows);
     void fetchQueryPage(int rows);
     // Appends the rows of an executed query (key columns first) that pass and are new here.
-    int takeRows(QSqlQuery &query);
-    QVariant keyOf(const QSqlQuery &query) const;
-    Record dataOf(const QSqlQuery &query) const;
+    int takeRows(SqlRows &rows);
+    QVariant keyOf(const SqlRows &rows) const;
+    Record dataOf(const SqlRows &rows) const;
     void noteLoaded(int index);
     void evictFarFrom(int index);
     void reload(int index);
     // The row with the key as the source shows it now; an empty record when it is gone.
     Record readBack(const QVariant &key);
     QString keyText(const QVariant &key) const;
+    QVariant keyAt(std::size_t index) const;
+    qint64 slotKey(const QVariant &key);
     QString keyCondition(const QString &qualifier, QVariantList &binds, const QVariant &key) const;
     QString tableSelect() const;
     QString conditionsSql(QVariantList &binds) const;
@@ -105,6 +108,8 @@ private:
     bool m_keyed = false;
 
     std::vector<Slot> m_slots;
+    bool m_integerKeys = true;          // each key is one integer (a rowid, an integer key, an ordinal)
+    std::vector<QVariant> m_keyValues;  // the other keys, appended as records are read
     bool m_complete = false;
     int m_blockRows = 0;
     Record m_lastOrder;     // Table: order values of the last row read

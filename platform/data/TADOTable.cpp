@@ -35,16 +35,6 @@ void TADOTable::SetIndexName(const QString &name)
     orderChanged();
 }
 
-void TADOTable::orderChanged()
-{
-    if (!Active())
-        return;
-    const TBookmark current = GetBookmark();
-    RestrictionChanged();
-    if (!current.isEmpty() && BookmarkValid(current))
-        GotoBookmark(current);
-}
-
 void TADOTable::SetReadOnly(bool value)
 {
     CheckInactive();
@@ -66,13 +56,7 @@ QStringList TADOTable::indexFieldList() const
 
 QList<TField *> TADOTable::keyFields() const
 {
-    const QStringList names = indexFieldList();
-    if (names.isEmpty())
-        throw EDatabaseError(msg::noIndexFields());
-    QList<TField *> fields;
-    for (const QString &n : names)
-        fields << FieldByName(n);
-    return fields;
+    return indexFieldsNamed(indexFieldList());
 }
 
 QStringList TADOTable::detailLinkFields() const

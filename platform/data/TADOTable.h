@@ -49,7 +49,6 @@ protected:
 
 private:
     QStringList indexFieldList() const;
-    void orderChanged();
 
     QString m_tableName;
     QString m_indexFieldNames;

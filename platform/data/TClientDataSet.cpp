@@ -8,7 +8,6 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TIndexDefs.h"
-#include "platform/data/TTable.h"
 
 #include <algorithm>
 
@@ -97,12 +96,10 @@ QList<TClientDataSet::IndexColumn> TClientDataSet::indexColumns() const
 
 QList<TField *> TClientDataSet::keyFields() const
 {
-    QList<TField *> fields;
+    QStringList names;
     for (const IndexColumn &c : indexColumns())
-        fields << FieldByName(c.name);
-    if (fields.isEmpty())
-        throw EDatabaseError(msg::noIndexFields());
-    return fields;
+        names << c.name;
+    return indexFieldsNamed(names);
 }
 
 QStringList TClientDataSet::detailLinkFields() const
@@ -161,16 +158,6 @@ void TClientDataSet::RestrictionChanged()
     First();
 }
 
-void TClientDataSet::orderChanged()
-{
-    if (!Active())
-        return;
-    const TBookmark current = GetBookmark();
-    RestrictionChanged();
-    if (!current.isEmpty() && BookmarkValid(current))
-        GotoBookmark(current);
-}
-
 void TClientDataSet::SetIndexFieldNames(const QString &names)
 {
     if (names == m_indexFieldNames)
@@ -207,43 +194,4 @@ int TClientDataSet::ApplyUpdates(int MaxErrors)
 {
     Q_UNUSED(MaxErrors);
     throw EDatabaseError(msg::missingDataPacket());
-}
-
-bool TClientDataSet::FindKey(const QVariantList &KeyValues)
-{
-    SetKey();
-    assignKeyValues(keyFields(), KeyValues);
-    return GotoKey();
-}
-
-void TClientDataSet::FindNearest(const QVariantList &KeyValues)
-{
-    SetKey();
-    assignKeyValues(keyFields(), KeyValues);
-    GotoNearest();
-}
-
-void TClientDataSet::ApplyRange()
-{
-    CheckBrowseMode();
-    setRangeActive(true);
-    RestrictionChanged();
-}
-
-void TClientDataSet::CancelRange()
-{
-    CheckBrowseMode();
-    if (!rangeActive())
-        return;
-    setRangeActive(false);
-    RestrictionChanged();
-}
-
-void TClientDataSet::SetRange(const QVariantList &StartValues, const QVariantList &EndValues)
-{
-    SetRangeStart();
-    assignKeyValues(keyFields(), StartValues);
-    SetRangeEnd();
-    assignKeyValues(keyFields(), EndValues);
-    ApplyRange();
 }

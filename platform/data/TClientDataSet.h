@@ -82,8 +82,8 @@ public:
     void EditKey() { setKeyMode(KeyIndex::Lookup, false); }
     bool GotoKey() { return gotoKey(false); }
     void GotoNearest() { gotoKey(true); }
-    bool FindKey(const QVariantList &KeyValues);
-    void FindNearest(const QVariantList &KeyValues);
+    bool FindKey(const QVariantList &KeyValues) { return findKey(KeyValues); }
+    void FindNearest(const QVariantList &KeyValues) { findNearest(KeyValues); }
     bool KeyExclusive() const { return keyBuffer(currentKeyIndex()).exclusive; }
     void SetKeyExclusive(bool value) { keyBuffer(currentKeyIndex()).exclusive = value; }
     int KeyFieldCount() const { return keyBuffer(currentKeyIndex()).fieldCount; }
@@ -94,9 +94,9 @@ public:
     void SetRangeEnd() { setKeyMode(KeyIndex::RangeEnd, true); }
     void EditRangeStart() { setKeyMode(KeyIndex::RangeStart, false); }
     void EditRangeEnd() { setKeyMode(KeyIndex::RangeEnd, false); }
-    void ApplyRange();
-    void CancelRange();
-    void SetRange(const QVariantList &StartValues, const QVariantList &EndValues);
+    void ApplyRange() { applyRange(); }
+    void CancelRange() { cancelRange(); }
+    void SetRange(const QVariantList &StartValues, const QVariantList &EndValues) { setRange(StartValues, EndValues); }
 
 protected:
     std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
@@ -114,7 +114,6 @@ private:
     };
     QList<IndexColumn> indexColumns() const;
     void applyView();
-    void orderChanged();
 
     QString m_indexFieldNames;
     QString m_indexName;

@@ -235,10 +235,8 @@ void TDataSet::InternalOpen()
         def->SetAttributes(attributes);
     }
     m_fieldDefs->SetUpdated(true);
-    bool hasDataFields = false;
-    for (const TField *f : m_fields->list())
-        hasDataFields = hasDataFields || f->FieldKind() == fkData;
-    if (!hasDataFields && m_fields->Count() == 0)
+    // Fields made by the program (persistent fields) replace the default ones altogether.
+    if (m_fields->Count() == 0)
         createDefaultFields();
     bindFields();
     if (m_filtered && m_filterExpr)
@@ -813,10 +811,7 @@ void TDataSet::Post()
         DoAfterPost();
         break;
     case dsSetKey:
-        postKeyBuffer(true);
-        SetState(dsBrowse);
-        loadCurrent();
-        DataEvent(deDataSetChange, 0);
+        leaveKeyMode(true);
         break;
     default:
         break;
@@ -842,10 +837,7 @@ void TDataSet::Cancel()
         break;
     }
     case dsSetKey:
-        postKeyBuffer(false);
-        SetState(dsBrowse);
-        loadCurrent();
-        DataEvent(deDataSetChange, 0);
+        leaveKeyMode(false);
         break;
     default:
         break;
@@ -1489,4 +1481,78 @@ bool TDataSet::gotoKey(bool nearest)
     if (found >= 0)
         scrollTo(found);
     return found >= 0;
+}
+
+void TDataSet::leaveKeyMode(bool commit)
+{
+    postKeyBuffer(commit);
+    SetState(dsBrowse);
+    loadCurrent();
+    DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::assignKeyValues(const QVariantList &values)
+{
+    const QList<TField *> fields = keyFields();
+    for (int i = 0; i < values.size() && i < fields.size(); ++i)
+        fields[i]->SetValue(values[i]);
+}
+
+bool TDataSet::findKey(const QVariantList &values)
+{
+    setKeyMode(KeyIndex::Lookup, true);
+    assignKeyValues(values);
+    return gotoKey(false);
+}
+
+void TDataSet::findNearest(const QVariantList &values)
+{
+    setKeyMode(KeyIndex::Lookup, true);
+    assignKeyValues(values);
+    gotoKey(true);
+}
+
+void TDataSet::setRange(const QVariantList &startValues, const QVariantList &endValues)
+{
+    setKeyMode(KeyIndex::RangeStart, true);
+    assignKeyValues(startValues);
+    setKeyMode(KeyIndex::RangeEnd, true);
+    assignKeyValues(endValues);
+    applyRange();
+}
+
+void TDataSet::applyRange()
+{
+    CheckBrowseMode();
+    m_rangeActive = true;
+    RestrictionChanged();
+}
+
+void TDataSet::cancelRange()
+{
+    CheckBrowseMode();
+    if (!m_rangeActive)
+        return;
+    m_rangeActive = false;
+    RestrictionChanged();
+}
+
+void TDataSet::orderChanged()
+{
+    if (!Active())
+        return;
+    const TBookmark current = GetBookmark();
+    RestrictionChanged();
+    if (!current.isEmpty() && BookmarkValid(current))
+        GotoBookmark(current);
+}
+
+QList<TField *> TDataSet::indexFieldsNamed(const QStringList &names) const
+{
+    if (names.isEmpty())
+        throw EDatabaseError(msg::noIndexFields());
+    QList<TField *> fields;
+    for (const QString &n : names)
+        fields << FieldByName(n);
+    return fields;
 }

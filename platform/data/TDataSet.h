@@ -256,6 +256,16 @@ protected:
     QVariantList keyValues(KeyIndex index) const;
     // Moves to the first record whose key fields equal (exact) or reach (nearest) the lookup key.
     bool gotoKey(bool nearest);
+    // FindKey, FindNearest, SetRange, ApplyRange and CancelRange of the keyed datasets.
+    bool findKey(const QVariantList &values);
+    void findNearest(const QVariantList &values);
+    void setRange(const QVariantList &startValues, const QVariantList &endValues);
+    void applyRange();
+    void cancelRange();
+    // The order changed: the records are read again in it and the current record stays current.
+    void orderChanged();
+    // The fields of the names, in order; raises "没有指定索引字段" when there are none.
+    QList<TField *> indexFieldsNamed(const QStringList &names) const;
 
     // The position of the first record from `from` on (or back from it) that matches; -1 if none.
     int findRecord(const QList<TField *> &fields, const QVariantList &values, TLocateOptions options, int from,
@@ -310,6 +320,8 @@ private:
     void presentCurrent();
     void syncLinkWindows();
     void postKeyBuffer(bool commit);
+    void leaveKeyMode(bool commit);
+    void assignKeyValues(const QVariantList &values);
 
     std::unique_ptr<qiv::data::RecordStore> m_store;
     TFields *m_fields = nullptr;

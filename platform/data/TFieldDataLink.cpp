@@ -69,8 +69,14 @@ void TFieldDataLink::UpdateData()
 void TFieldDataLink::updateField()
 {
     TField *field = nullptr;
-    if (Active() && DataSet() && !m_fieldName.isEmpty())
+    if (Active() && DataSet() && !m_fieldName.isEmpty()) {
+        // A name the dataset does not have leaves the link without field, then raises.
+        if (!DataSet()->FindField(m_fieldName)) {
+            m_field = nullptr;
+            EditingChanged();
+        }
         field = DataSet()->FieldByName(m_fieldName);
+    }
     if (field != m_field) {
         m_field = field;
         EditingChanged();

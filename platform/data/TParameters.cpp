@@ -1,12 +1,11 @@
 #include "platform/data/TParameters.h"
 
-#include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/ParamList.h"
 #include "platform/data/SqlText.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QHash>
 
 using namespace qiv::data;
 
@@ -90,49 +89,27 @@ void TParameters::Delete(int Index)
 
 TParameter *TParameters::FindParam(const QString &Value) const
 {
-    for (TParameter *p : m_items)
-        if (p->Name().compare(Value, Qt::CaseInsensitive) == 0)
-            return p;
-    return nullptr;
+    return params::find(m_items, Value);
 }
 
 TParameter *TParameters::ParamByName(const QString &Value) const
 {
-    TParameter *p = FindParam(Value);
-    if (!p)
-        throw EDatabaseError(msg::paramNotFound(Value));
-    return p;
+    return GetParamList(Value).front();
 }
 
 QList<TParameter *> TParameters::GetParamList(const QString &ParamNames) const
 {
-    QList<TParameter *> list;
-    for (const QString &name : ParamNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        list << ParamByName(name.trimmed());
-    return list;
+    return params::byNames(m_items, ParamNames);
 }
 
 QVariant TParameters::ParamValues(const QString &ParamName) const
 {
-    const QList<TParameter *> list = GetParamList(ParamName);
-    if (list.size() == 1)
-        return list.front()->Value();
-    QVariantList values;
-    for (const TParameter *p : list)
-        values << p->Value();
-    return values;
+    return params::values(m_items, ParamName);
 }
 
 void TParameters::SetParamValues(const QString &ParamName, const QVariant &Value)
 {
-    const QList<TParameter *> list = GetParamList(ParamName);
-    if (list.size() == 1) {
-        list.front()->SetValue(Value);
-        return;
-    }
-    const QVariantList values = Value.toList();
-    for (int i = 0; i < list.size(); ++i)
-        list[i]->SetValue(values.value(i));
+    params::setValues(m_items, ParamName, Value);
 }
 
 void TParameters::AssignValues(const TParameters *Value)
@@ -159,29 +136,14 @@ QString TParameters::ParseSQL(const QString &SQL, bool DoCreate)
 {
     const ParsedSql parsed = parseParams(SQL);
     if (DoCreate) {
-        QHash<QString, TParameter *> kept;
-        for (TParameter *p : m_items)
-            kept.insert(p->Name().toLower(), p);
-        QList<TParameter *> next;
-        QStringList seen;
-        for (const QString &name : parsed.names) {
-            const QString key = name.toLower();
-            if (seen.contains(key))
-                continue;
-            seen << key;
-            TParameter *p = kept.take(key);
-            if (!p) {
-                p = new TParameter(nullptr);
-                p->m_name = name;
-            }
-            next << p;
-        }
-        qDeleteAll(kept);
-        m_items.clear();
-        for (TParameter *p : next) {
+        m_items = params::remake<TParameter>(m_items, parsed.names, [](const QString &name) {
+            auto *p = new TParameter(nullptr);
+            p->m_name = name;
+            return p;
+        });
+        for (TParameter *p : m_items) {
             p->setParent(this);
             p->m_owner = this;
-            m_items.append(p);
         }
     }
     return parsed.text;

@@ -1,14 +1,11 @@
 #include "platform/data/TParams.h"
 
-#include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/ParamList.h"
 #include "platform/data/SqlText.h"
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
 
-#include <QtCore/QHash>
-
-#include <algorithm>
 
 using namespace qiv::data;
 
@@ -170,49 +167,27 @@ void TParams::Clear()
 
 TParam *TParams::FindParam(const QString &Value) const
 {
-    for (TParam *p : m_items)
-        if (p->Name().compare(Value, Qt::CaseInsensitive) == 0)
-            return p;
-    return nullptr;
+    return params::find(m_items, Value);
 }
 
 TParam *TParams::ParamByName(const QString &Value) const
 {
-    TParam *p = FindParam(Value);
-    if (!p)
-        throw EDatabaseError(msg::paramNotFound(Value));
-    return p;
+    return GetParamList(Value).front();
 }
 
 QList<TParam *> TParams::GetParamList(const QString &ParamNames) const
 {
-    QList<TParam *> list;
-    for (const QString &name : ParamNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        list << ParamByName(name.trimmed());
-    return list;
+    return params::byNames(m_items, ParamNames);
 }
 
 QVariant TParams::ParamValues(const QString &ParamName) const
 {
-    const QList<TParam *> list = GetParamList(ParamName);
-    if (list.size() == 1)
-        return list.front()->Value();
-    QVariantList values;
-    for (const TParam *p : list)
-        values << p->Value();
-    return values;
+    return params::values(m_items, ParamName);
 }
 
 void TParams::SetParamValues(const QString &ParamName, const QVariant &Value)
 {
-    const QList<TParam *> list = GetParamList(ParamName);
-    if (list.size() == 1) {
-        list.front()->SetValue(Value);
-        return;
-    }
-    const QVariantList values = Value.toList();
-    for (int i = 0; i < list.size(); ++i)
-        list[i]->SetValue(values.value(i));
+    params::setValues(m_items, ParamName, Value);
 }
 
 void TParams::AssignValues(const TParams *Value)
@@ -242,29 +217,15 @@ QString TParams::ParseSQL(const QString &SQL, bool DoCreate)
 {
     const ParsedSql parsed = parseParams(SQL);
     if (DoCreate) {
-        // One parameter per name: a name used twice is one value, bound at both places.
-        QHash<QString, TParam *> kept;
-        for (TParam *p : m_items)
-            kept.insert(p->Name().toLower(), p);
-        QList<TParam *> next;
-        for (const QString &name : parsed.names) {
-            const QString key = name.toLower();
-            if (std::any_of(next.cbegin(), next.cend(), [&](TParam *p) { return p->Name().toLower() == key; }))
-                continue;
-            TParam *p = kept.take(key);
-            if (!p) {
-                p = new TParam(nullptr);
-                p->m_name = name;
-                p->m_paramType = ptInput;
-            }
-            next << p;
-        }
-        qDeleteAll(kept);
-        m_items.clear();
-        for (TParam *p : next) {
+        m_items = params::remake<TParam>(m_items, parsed.names, [](const QString &name) {
+            auto *p = new TParam(nullptr);
+            p->m_name = name;
+            p->m_paramType = ptInput;
+            return p;
+        });
+        for (TParam *p : m_items) {
             p->setParent(this);
             p->m_owner = this;
-            m_items.append(p);
         }
     }
     return parsed.text;

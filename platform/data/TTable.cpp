@@ -10,16 +10,6 @@
 
 using namespace qiv::data;
 
-namespace qiv::data {
-
-void assignKeyValues(const QList<TField *> &keyFields, const QVariantList &values)
-{
-    for (int i = 0; i < values.size() && i < keyFields.size(); ++i)
-        keyFields[i]->SetValue(values[i]);
-}
-
-} // namespace qiv::data
-
 TTable::TTable(QObject *AOwner) : TDBDataSet(AOwner), m_indexDefs(new TIndexDefs(this)) {}
 
 void TTable::SetTableName(const QString &name)
@@ -48,16 +38,6 @@ void TTable::SetIndexName(const QString &name)
     if (!name.isEmpty())
         m_indexFieldNames.clear();
     orderChanged();
-}
-
-void TTable::orderChanged()
-{
-    if (!Active())
-        return;
-    const TBookmark current = GetBookmark();
-    RestrictionChanged();
-    if (!current.isEmpty() && BookmarkValid(current))
-        GotoBookmark(current);
 }
 
 void TTable::SetReadOnly(bool value)
@@ -90,13 +70,7 @@ QStringList TTable::indexFieldList() const
 
 QList<TField *> TTable::keyFields() const
 {
-    const QStringList names = indexFieldList();
-    if (names.isEmpty())
-        throw EDatabaseError(msg::noIndexFields());
-    QList<TField *> fields;
-    for (const QString &n : names)
-        fields << FieldByName(n);
-    return fields;
+    return indexFieldsNamed(indexFieldList());
 }
 
 QStringList TTable::detailLinkFields() const
@@ -170,43 +144,4 @@ void TTable::RenameTable(const QString &NewTableName)
 void TTable::DeleteIndex(const QString &Name)
 {
     connection()->execCommand(QStringLiteral("DROP INDEX %1").arg(connection()->quote(Name)));
-}
-
-bool TTable::FindKey(const QVariantList &KeyValues)
-{
-    SetKey();
-    assignKeyValues(keyFields(), KeyValues);
-    return GotoKey();
-}
-
-void TTable::FindNearest(const QVariantList &KeyValues)
-{
-    SetKey();
-    assignKeyValues(keyFields(), KeyValues);
-    GotoNearest();
-}
-
-void TTable::ApplyRange()
-{
-    CheckBrowseMode();
-    setRangeActive(true);
-    RestrictionChanged();
-}
-
-void TTable::CancelRange()
-{
-    CheckBrowseMode();
-    if (!rangeActive())
-        return;
-    setRangeActive(false);
-    RestrictionChanged();
-}
-
-void TTable::SetRange(const QVariantList &StartValues, const QVariantList &EndValues)
-{
-    SetRangeStart();
-    assignKeyValues(keyFields(), StartValues);
-    SetRangeEnd();
-    assignKeyValues(keyFields(), EndValues);
-    ApplyRange();
 }

@@ -76,8 +76,8 @@ public:
     void EditKey() { setKeyMode(KeyIndex::Lookup, false); }
     bool GotoKey() { return gotoKey(false); }
     void GotoNearest() { gotoKey(true); }
-    bool FindKey(const QVariantList &KeyValues);
-    void FindNearest(const QVariantList &KeyValues);
+    bool FindKey(const QVariantList &KeyValues) { return findKey(KeyValues); }
+    void FindNearest(const QVariantList &KeyValues) { findNearest(KeyValues); }
     bool KeyExclusive() const { return keyBuffer(currentKeyIndex()).exclusive; }
     void SetKeyExclusive(bool value) { keyBuffer(currentKeyIndex()).exclusive = value; }
     int KeyFieldCount() const { return keyBuffer(currentKeyIndex()).fieldCount; }
@@ -86,9 +86,9 @@ public:
     void SetRangeEnd() { setKeyMode(KeyIndex::RangeEnd, true); }
     void EditRangeStart() { setKeyMode(KeyIndex::RangeStart, false); }
     void EditRangeEnd() { setKeyMode(KeyIndex::RangeEnd, false); }
-    void ApplyRange();
-    void CancelRange();
-    void SetRange(const QVariantList &StartValues, const QVariantList &EndValues);
+    void ApplyRange() { applyRange(); }
+    void CancelRange() { cancelRange(); }
+    void SetRange(const QVariantList &StartValues, const QVariantList &EndValues) { setRange(StartValues, EndValues); }
 
 protected:
     std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
@@ -97,7 +97,6 @@ protected:
 
 private:
     QStringList indexFieldList() const;
-    void orderChanged();
 
     QString m_tableName;
     QString m_indexFieldNames;
@@ -109,11 +108,3 @@ private:
     bool m_exclusive = false;
     bool m_storeDefs = false;
 };
-
-namespace qiv::data {
-
-// Writes the values into the first key fields of a dataset in its key state (shared by the keyed
-// datasets).
-void assignKeyValues(const QList<TField *> &keyFields, const QVariantList &values);
-
-} // namespace qiv::data

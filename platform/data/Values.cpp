@@ -13,26 +13,84 @@ namespace {
 // The zero day of date-time numbers: a date-time number counts days from here.
 const QDate kZeroDay(1899, 12, 30);
 
-QDate parseDate(QStringView text)
+// Reads digits from pos on (at most maxDigits); -1 when there are none.
+int readNumber(QStringView t, qsizetype &pos, int maxDigits)
 {
-    const QString t = text.trimmed().toString();
-    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            return d;
+    int value = 0;
+    int digits = 0;
+    while (pos < t.size() && digits < maxDigits && t[pos] >= QLatin1Char('0') && t[pos] <= QLatin1Char('9')) {
+        value = value * 10 + (t[pos].unicode() - '0');
+        ++pos;
+        ++digits;
     }
-    return QDate();
+    return digits > 0 ? value : -1;
 }
 
+// y-M-d with "-", "/" or "." between the parts, or yyyyMMdd. Written out by hand: the format
+// parser of QDate costs more than the rest of reading a record.
+QDate parseDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() == 8) {
+        qsizetype pos = 0;
+        const int y = readNumber(t, pos, 4);
+        const int m = readNumber(t, pos, 2);
+        const int d = readNumber(t, pos, 2);
+        if (pos == 8 && y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    qsizetype pos = 0;
+    const int y = readNumber(t, pos, 4);
+    if (y < 0 || pos != 4 || pos >= t.size())
+        return QDate();
+    const QChar sep = t[pos];
+    if (sep != QLatin1Char('-') && sep != QLatin1Char('/') && sep != QLatin1Char('.'))
+        return QDate();
+    ++pos;
+    const int m = readNumber(t, pos, 2);
+    if (m < 0 || pos >= t.size() || t[pos] != sep)
+        return QDate();
+    ++pos;
+    const int d = readNumber(t, pos, 2);
+    if (d < 0 || pos != t.size())
+        return QDate();
+    return QDate(y, m, d);
+}
+
+// H:mm, H:mm:ss or H:mm:ss.zzz (fewer digits of milliseconds count as tenths, hundredths).
 QTime parseTime(QStringView text)
 {
-    const QString t = text.trimmed().toString();
-    for (const char *format : {"H:mm:ss", "H:mm:ss.zzz", "H:mm", "H:mm:ss.z"}) {
-        const QTime tm = QTime::fromString(t, QLatin1String(format));
-        if (tm.isValid())
-            return tm;
+    const QStringView t = text.trimmed();
+    qsizetype pos = 0;
+    const int h = readNumber(t, pos, 2);
+    if (h < 0 || pos >= t.size() || t[pos] != QLatin1Char(':'))
+        return QTime();
+    ++pos;
+    const int m = readNumber(t, pos, 2);
+    if (m < 0)
+        return QTime();
+    int s = 0;
+    int ms = 0;
+    if (pos < t.size() && t[pos] == QLatin1Char(':')) {
+        ++pos;
+        s = readNumber(t, pos, 2);
+        if (s < 0)
+            return QTime();
+        if (pos < t.size() && (t[pos] == QLatin1Char('.') || t[pos] == QLatin1Char(','))) {
+            ++pos;
+            const qsizetype start = pos;
+            ms = readNumber(t, pos, 3);
+            if (ms < 0)
+                return QTime();
+            for (qsizetype n = pos - start; n < 3; ++n)
+                ms *= 10;
+            while (pos < t.size() && t[pos].isDigit())
+                ++pos; // finer than milliseconds
+        }
     }
-    return QTime();
+    if (pos != t.size())
+        return QTime();
+    return QTime(h, m, s, ms);
 }
 
 // "date", "date time" or "dateTtime"; a bare time is not a date-time here.
@@ -177,6 +235,13 @@ QVariant convertOrFail(const QVariant &value, TFieldType type, bool &ok)
         return QVariant(*b);
     }
     case ftDate: {
+        if (value.typeId() == QMetaType::QDate)
+            return value;
+        if (value.typeId() == QMetaType::QString) {
+            const QDate d = parseDate(value.toString());
+            if (d.isValid())
+                return QVariant(d);
+        }
         const QDateTime dt = toDateTime(value);
         if (!dt.isValid())
             break;

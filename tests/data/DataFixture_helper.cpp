@@ -53,6 +53,7 @@ bool DataFixture::setUp(const QString &driver, QString *why)
     m_database->SetDatabaseName(databaseName());
     try {
         m_database->Open();
+        m_keep = m_database->sqlConnection();
         if (m_postgres) {
             // A schema of our own: test programs run side by side on the one test database.
             m_schema = QStringLiteral("qiv_%1_%2").arg(QCoreApplication::applicationPid()).arg(
@@ -71,7 +72,7 @@ bool DataFixture::setUp(const QString &driver, QString *why)
 
 void DataFixture::tearDown()
 {
-    if (m_database && m_postgres && !m_schema.isEmpty() && m_database->Connected()) {
+    if (m_keep && m_postgres && !m_schema.isEmpty()) {
         try {
             if (sql().transactionDepth() > 0)
                 sql().rollback();
@@ -81,6 +82,7 @@ void DataFixture::tearDown()
     }
     m_schema.clear();
     m_database.reset();
+    m_keep.reset();
     m_dir.reset();
 }
 
@@ -96,7 +98,7 @@ QString DataFixture::connectionString() const
 
 qiv::data::SqlConnection &DataFixture::sql()
 {
-    return *m_database->sqlConnection();
+    return *m_keep;
 }
 
 void DataFixture::exec(const QString &statement, const QVariantList &values)

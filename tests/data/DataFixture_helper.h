@@ -50,6 +50,8 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TDatabase> m_database;
+    // Keeps the connection (and its PostgreSQL search path) while the database object closes.
+    std::shared_ptr<qiv::data::SqlConnection> m_keep;
     QString m_schema;
     QString m_file;
     bool m_postgres = false;

@@ -1,0 +1,186 @@
+// The dataset layer on a SQLite table of a million rows (integer key, integer, float, short text
+// with Chinese, date):
+//  (a) Open to the first record must cost the same at 1,000 and at 1,000,000 rows (within 2x):
+//      opening reads one block, never the table;
+//  (b) a full scan First..Next to Eof reading every field may take at most twice what the sqlite3
+//      shell takes to select the same rows into /dev/null, measured in the same run;
+//  (c) the peak memory of the scan is reported.
+// Wall-clock medians of a few runs; the shell is a child process, so its CPU time is not ours to
+// count. Exits non-zero when a bound is missed.
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFields.h"
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kOpenBound = 2.0;
+constexpr double kScanBound = 2.0;
+constexpr int kBigRows = 1000000;
+constexpr int kSmallRows = 1000;
+
+double medianMs(int runs, const std::function<void()> &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak so that the next reading shows the peak of what runs in between.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void makeTable(qiv::data::SqlConnection &c, const QString &name, int rows)
+{
+    c.execCommand(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, n INTEGER, f REAL, s VARCHAR(20), d DATE)")
+                      .arg(name));
+    c.execCommand(QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < %1) "
+                                 "INSERT INTO %2 SELECT i, i * 7 % 1000, i / 3.0, '编号' || i || '号', "
+                                 "date('2000-01-01', '+' || (i % 9000) || ' days') FROM r")
+                      .arg(rows)
+                      .arg(name));
+}
+
+// Opens the table, reads its first record and closes it again.
+void openFirst(TDataSet &ds)
+{
+    ds.Open();
+    for (TField *f : ds.Fields()->list())
+        (void)f->Value();
+    ds.Close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        std::fprintf(stderr, "the sqlite3 shell (Debian package sqlite3) is needed as the peer\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    TDatabase db;
+    db.SetLoginPrompt(false);
+    db.SetDatabaseName(QStringLiteral("bench"));
+    db.SetDriverName(QStringLiteral("SQLITE"));
+    db.SetParams({QStringLiteral("DATABASE NAME=") + file});
+    db.Open();
+    {
+        QElapsedTimer timer;
+        timer.start();
+        makeTable(*db.sqlConnection(), QStringLiteral("small"), kSmallRows);
+        makeTable(*db.sqlConnection(), QStringLiteral("big"), kBigRows);
+        std::printf("made the tables (%d and %d rows) in %.0f ms\n", kSmallRows, kBigRows,
+                    double(timer.elapsed()));
+    }
+
+    int status = 0;
+    const auto judge = [&status](const char *what, double ours, double peer, double bound) {
+        const double ratio = ours / peer;
+        const bool within = ratio <= bound;
+        std::printf("%-34s %10.3f ms %10.3f ms  ratio %6.3f  bound %.1f  %s\n", what, ours, peer, ratio, bound,
+                    within ? "ok" : "MISSED");
+        if (!within)
+            status = 1;
+    };
+
+    // (a) Open to the first record.
+    TTable small;
+    small.SetDatabaseName(QStringLiteral("bench"));
+    small.SetTableName(QStringLiteral("small"));
+    TTable big;
+    big.SetDatabaseName(QStringLiteral("bench"));
+    big.SetTableName(QStringLiteral("big"));
+    openFirst(small); // warm the catalogue and the file cache for both sides
+    openFirst(big);
+    const double openSmall = medianMs(21, [&] { openFirst(small); });
+    const double openBig = medianMs(21, [&] { openFirst(big); });
+    std::printf("\n%-34s %13s %13s\n", "", "1,000,000 rows", "1,000 rows");
+    judge("table: Open to first record", openBig, openSmall, kOpenBound);
+    TQuery smallQuery;
+    smallQuery.SetDatabaseName(QStringLiteral("bench"));
+    smallQuery.SetSQL({QStringLiteral("SELECT * FROM small")});
+    TQuery bigQuery;
+    bigQuery.SetDatabaseName(QStringLiteral("bench"));
+    bigQuery.SetSQL({QStringLiteral("SELECT * FROM big")});
+    openFirst(smallQuery);
+    openFirst(bigQuery);
+    const double querySmall = medianMs(21, [&] { openFirst(smallQuery); });
+    const double queryBig = medianMs(21, [&] { openFirst(bigQuery); });
+    judge("query: Open to first record", queryBig, querySmall, kOpenBound);
+
+    // (b) The full scan against the shell, and (c) its peak memory.
+    const long rssBefore = statusKb("VmRSS");
+    resetPeak();
+    qint64 rows = 0;
+    const double scan = medianMs(3, [&] {
+        big.Open();
+        const QList<TField *> fields = big.Fields()->list();
+        rows = 0;
+        for (big.First(); !big.Eof(); big.Next()) {
+            for (TField *f : fields)
+                (void)f->Value();
+            ++rows;
+        }
+        big.Close();
+    });
+    const long peak = statusKb("VmHWM");
+    if (rows != kBigRows) {
+        std::fprintf(stderr, "the scan read %lld rows, not %d\n", rows, kBigRows);
+        return 1;
+    }
+    const double peer = medianMs(3, [&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(shell, {file, QStringLiteral("SELECT * FROM big ORDER BY id;")});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+    });
+    std::printf("\n%-34s %13s %13s\n", "", "ours", "sqlite3 shell");
+    judge("scan of 1,000,000 rows", scan, peer, kScanBound);
+    std::printf("\nmemory: resident before the scan %ld KB, peak during it %ld KB (%+ld KB)\n", rssBefore, peak,
+                peak - rssBefore);
+    return status;
+}

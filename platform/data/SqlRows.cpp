@@ -1,0 +1,65 @@
+#include "platform/data/SqlRows.h"
+
+#include "platform/data/EDatabaseError.h"
+
+#include <sqlite3.h>
+
+namespace qiv::data {
+
+SqlRows::SqlRows(QSqlQuery query) : m_query(std::move(query)) {}
+
+SqlRows::SqlRows(sqlite3_stmt *statement) : m_statement(statement) {}
+
+SqlRows::SqlRows(SqlRows &&other) noexcept : m_query(std::move(other.m_query)), m_statement(other.m_statement)
+{
+    other.m_statement = nullptr;
+}
+
+SqlRows::~SqlRows()
+{
+    if (m_statement)
+        sqlite3_finalize(m_statement);
+}
+
+bool SqlRows::next()
+{
+    if (!m_statement)
+        return m_query.next();
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))));
+}
+
+bool SqlRows::isNull(int column) const
+{
+    if (!m_statement)
+        return m_query.isNull(column);
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+QVariant SqlRows::value(int column) const
+{
+    if (!m_statement)
+        return m_query.value(column);
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_column_blob(m_statement, column);
+        return QVariant(QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(m_statement, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace qiv::data

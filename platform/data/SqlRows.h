@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtCore/QVariant>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+#include <memory>
+
+struct sqlite3_stmt;
+
+namespace qiv::data {
+
+// The rows of an executed select, read forward once. For SQLite the rows come straight from the
+// library (the reading of a dataset's blocks is most of a table scan, and Qt's general result
+// layer doubles it: bench/bench_dataset); otherwise, and when column details are needed, they
+// come through QSqlQuery. Values: integers as qlonglong, floats as double, text as QString, BLOBs
+// as QByteArray (other drivers: as Qt delivers them).
+class SqlRows
+{
+public:
+    explicit SqlRows(QSqlQuery query);
+    explicit SqlRows(sqlite3_stmt *statement); // takes ownership
+    SqlRows(SqlRows &&other) noexcept;
+    SqlRows &operator=(SqlRows &&other) = delete;
+    ~SqlRows();
+
+    bool next();
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    // Only for rows read through QSqlQuery.
+    bool isSelect() const { return m_query.isSelect(); }
+    QSqlRecord record() const { return m_query.record(); }
+
+private:
+    QSqlQuery m_query;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace qiv::data

@@ -1,0 +1,266 @@
+// The in-memory client dataset: definition, editing, indexes, ranges, keys and master/detail.
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TIndexDefs.h"
+
+#include <QtTest/QTest>
+
+class tst_TClientDataSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void createDataSetMakesEmptyTable();
+    void openWithoutDataIsRefused();
+    void appendedRecordsPostAndCount();
+    void autoIncrementNumbersRecords();
+    void indexFieldNamesOrders_data();
+    void indexFieldNamesOrders();
+    void indexDefsOrderDescendingAndCaseless();
+    void rangeRestricts_data();
+    void rangeRestricts();
+    void findKeyAndFindNearest();
+    void locateAndLookup();
+    void editedRecordFollowsItsOrder();
+    void masterDetailFollowsMaster();
+    void emptyDataSetRemovesAll();
+    void readOnlyRefusesEdits();
+    void applyUpdatesWithoutProviderFails();
+
+private:
+    QList<int> ids();
+    std::unique_ptr<TClientDataSet> m_cds;
+};
+
+void tst_TClientDataSet::init()
+{
+    m_cds = std::make_unique<TClientDataSet>();
+    m_cds->FieldDefs()->Add(QStringLiteral("id"), ftInteger, 0, true);
+    m_cds->FieldDefs()->Add(QStringLiteral("name"), ftString, 20);
+    m_cds->FieldDefs()->Add(QStringLiteral("grp"), ftInteger);
+    m_cds->CreateDataSet();
+    const QList<QVariantList> rows = {{3, QStringLiteral("丙"), 2}, {1, QStringLiteral("apple"), 1},
+                                      {4, QStringLiteral("Banana"), QVariant()}, {2, QStringLiteral("banana"), 1},
+                                      {5, QStringLiteral("甲"), 2}};
+    for (const QVariantList &r : rows)
+        m_cds->AppendRecord(r);
+    m_cds->First();
+}
+
+QList<int> tst_TClientDataSet::ids()
+{
+    QList<int> out;
+    for (m_cds->First(); !m_cds->Eof(); m_cds->Next())
+        out << m_cds->FieldByName(QStringLiteral("id"))->AsInteger();
+    return out;
+}
+
+void tst_TClientDataSet::createDataSetMakesEmptyTable()
+{
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("code"), ftString, 10);
+    cds.FieldDefs()->Add(QStringLiteral("when"), ftDateTime);
+    cds.CreateDataSet();
+    QVERIFY(cds.Active());
+    QVERIFY(cds.IsEmpty());
+    QCOMPARE(cds.FieldCount(), 2);
+    QCOMPARE(cds.FieldByName(QStringLiteral("code"))->Size(), 10);
+    QCOMPARE(cds.FieldByName(QStringLiteral("when"))->DataType(), ftDateTime);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cds.FieldDefs()->Add(QStringLiteral("CODE"), ftInteger));
+    TClientDataSet none;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, none.CreateDataSet());
+}
+
+void tst_TClientDataSet::openWithoutDataIsRefused()
+{
+    m_cds->Close();
+    try {
+        m_cds->Open();
+        QFAIL("a client dataset opened without data");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.Message, QStringLiteral("缺少数据提供者或数据包"));
+    }
+}
+
+void tst_TClientDataSet::appendedRecordsPostAndCount()
+{
+    QCOMPARE(m_cds->RecordCount(), 5);
+    QCOMPARE(ids(), (QList<int>{3, 1, 4, 2, 5}));
+    m_cds->SetRecNo(2);
+    m_cds->Insert();
+    m_cds->FieldByName(QStringLiteral("id"))->SetAsInteger(9);
+    m_cds->Post();
+    QCOMPARE(ids(), (QList<int>{3, 9, 1, 4, 2, 5})); // inserted before the record it was made at
+}
+
+void tst_TClientDataSet::autoIncrementNumbersRecords()
+{
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("n"), ftAutoInc);
+    cds.FieldDefs()->Add(QStringLiteral("v"), ftString, 5);
+    cds.CreateDataSet();
+    QVERIFY(cds.FieldByName(QStringLiteral("n"))->ReadOnly());
+    cds.AppendRecord({QVariant(), QStringLiteral("a")});
+    cds.AppendRecord({QVariant(), QStringLiteral("b")});
+    QCOMPARE(cds.FieldByName(QStringLiteral("n"))->AsInteger(), 2);
+}
+
+void tst_TClientDataSet::indexFieldNamesOrders_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("none") << "" << QList<int>{3, 1, 4, 2, 5};
+    QTest::newRow("id") << "id" << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("group, nulls first") << "grp;id" << QList<int>{4, 1, 2, 3, 5};
+    QTest::newRow("name, case matters") << "name" << QList<int>{4, 1, 2, 3, 5};
+}
+
+void tst_TClientDataSet::indexFieldNamesOrders()
+{
+    QFETCH(QString, index);
+    QFETCH(QList<int>, expected);
+    m_cds->SetIndexFieldNames(index);
+    QCOMPARE(ids(), expected);
+}
+
+void tst_TClientDataSet::indexDefsOrderDescendingAndCaseless()
+{
+    m_cds->IndexDefs()->Add(QStringLiteral("byIdDesc"), QStringLiteral("id"), {ixDescending});
+    m_cds->IndexDefs()->Add(QStringLiteral("byName"), QStringLiteral("name;id"), {ixCaseInsensitive});
+    m_cds->SetIndexName(QStringLiteral("byIdDesc"));
+    QCOMPARE(ids(), (QList<int>{5, 4, 3, 2, 1}));
+    m_cds->SetIndexName(QStringLiteral("byName"));
+    QCOMPARE(ids(), (QList<int>{1, 2, 4, 3, 5}));
+    QStringList names;
+    m_cds->GetIndexNames(names);
+    QCOMPARE(names, (QStringList{"byIdDesc", "byName"}));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->SetIndexName(QStringLiteral("nosuch")));
+}
+
+void tst_TClientDataSet::rangeRestricts_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QVariantList>("start");
+    QTest::addColumn<QVariantList>("end");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("single field") << "id" << QVariantList{2} << QVariantList{4} << QList<int>{2, 3, 4};
+    QTest::newRow("empty range") << "id" << QVariantList{7} << QVariantList{9} << QList<int>{};
+    QTest::newRow("group") << "grp;id" << QVariantList{1} << QVariantList{1} << QList<int>{1, 2};
+    QTest::newRow("composite") << "grp;id" << QVariantList{1, 2} << QVariantList{2, 3} << QList<int>{2, 3};
+    QTest::newRow("text") << "name" << QVariantList{QStringLiteral("B")} << QVariantList{QStringLiteral("b~")}
+                          << QList<int>{4, 1, 2};
+}
+
+void tst_TClientDataSet::rangeRestricts()
+{
+    QFETCH(QString, index);
+    QFETCH(QVariantList, start);
+    QFETCH(QVariantList, end);
+    QFETCH(QList<int>, expected);
+    m_cds->SetIndexFieldNames(index);
+    m_cds->SetRange(start, end);
+    QCOMPARE(ids(), expected);
+    QCOMPARE(m_cds->RecordCount(), int(expected.size()));
+    m_cds->CancelRange();
+    QCOMPARE(m_cds->RecordCount(), 5);
+}
+
+void tst_TClientDataSet::findKeyAndFindNearest()
+{
+    m_cds->SetIndexFieldNames(QStringLiteral("grp;id"));
+    QVERIFY(m_cds->FindKey({2, 5}));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("甲"));
+    QVERIFY(m_cds->FindKey({1}));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+    QVERIFY(!m_cds->FindKey({3}));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+    m_cds->FindNearest({1, 3});
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    m_cds->SetKey();
+    m_cds->FieldByName(QStringLiteral("grp"))->SetAsInteger(2);
+    QCOMPARE(m_cds->State(), dsSetKey);
+    QVERIFY(m_cds->GotoKey());
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    m_cds->SetIndexFieldNames(QString());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->FindKey({1}));
+}
+
+void tst_TClientDataSet::locateAndLookup()
+{
+    QVERIFY(m_cds->Locate(QStringLiteral("name"), QStringLiteral("BAN"), {loCaseInsensitive, loPartialKey}));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+    QVERIFY(m_cds->Locate(QStringLiteral("grp;name"), QVariantList{1, QStringLiteral("banana")}, {}));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    QCOMPARE(m_cds->Lookup(QStringLiteral("id"), 5, QStringLiteral("name")).toString(), QStringLiteral("甲"));
+}
+
+void tst_TClientDataSet::editedRecordFollowsItsOrder()
+{
+    m_cds->SetIndexFieldNames(QStringLiteral("id"));
+    m_cds->First();
+    m_cds->Edit();
+    m_cds->FieldByName(QStringLiteral("id"))->SetAsInteger(10);
+    m_cds->Post();
+    QCOMPARE(m_cds->RecNo(), 5); // the cursor stays on the record it posted
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
+}
+
+void tst_TClientDataSet::masterDetailFollowsMaster()
+{
+    TClientDataSet master;
+    master.FieldDefs()->Add(QStringLiteral("grp"), ftInteger);
+    master.CreateDataSet();
+    master.AppendRecord({1});
+    master.AppendRecord({2});
+    master.AppendRecord({3});
+    master.First();
+    TDataSource source;
+    source.SetDataSet(&master);
+    m_cds->SetIndexFieldNames(QStringLiteral("grp;id"));
+    m_cds->SetMasterFields(QStringLiteral("grp"));
+    m_cds->SetMasterSource(&source);
+    QCOMPARE(ids(), (QList<int>{1, 2}));
+    master.Next();
+    QCOMPARE(ids(), (QList<int>{3, 5}));
+    master.Next();
+    QVERIFY(m_cds->IsEmpty());
+    m_cds->Append();
+    m_cds->FieldByName(QStringLiteral("id"))->SetAsInteger(6);
+    m_cds->Post();
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("grp"))->AsInteger(), 3);
+    QCOMPARE(ids(), (QList<int>{6}));
+    m_cds->SetMasterSource(nullptr);
+    QCOMPARE(m_cds->RecordCount(), 6);
+}
+
+void tst_TClientDataSet::emptyDataSetRemovesAll()
+{
+    m_cds->EmptyDataSet();
+    QVERIFY(m_cds->IsEmpty());
+    QCOMPARE(m_cds->RecordCount(), 0);
+    m_cds->AppendRecord({1, QStringLiteral("再来"), 1});
+    QCOMPARE(m_cds->RecordCount(), 1);
+}
+
+void tst_TClientDataSet::readOnlyRefusesEdits()
+{
+    m_cds->SetReadOnly(true);
+    QVERIFY(!m_cds->CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->Edit());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->Delete());
+    m_cds->SetReadOnly(false);
+    m_cds->Delete();
+    QCOMPARE(m_cds->RecordCount(), 4);
+}
+
+void tst_TClientDataSet::applyUpdatesWithoutProviderFails()
+{
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->ApplyUpdates(0));
+}
+
+QTEST_GUILESS_MAIN(tst_TClientDataSet)
+#include "tst_TClientDataSet.moc"

@@ -1,0 +1,278 @@
+// Database objects, connections and transactions, on SQLite and on PostgreSQL.
+#include "DataFixture_helper.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TIndexDefs.h"
+#include "platform/data/TTable.h"
+#include "platform/data/TransactionGuard.h"
+
+#include <QtTest/QTest>
+
+using qiv::test::DataFixture;
+
+class tst_TDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { qiv::test::addDriverRows(); }
+    void init();
+    void cleanup() { m_db.tearDown(); }
+
+    void odbcSourceIsRefusedInChinese_data();
+    void odbcSourceIsRefusedInChinese();
+    void unknownDatabaseIsRefused();
+    void duplicateDatabaseNameIsRefused();
+    void rollbackUndoesWrites();
+    void guardRollsBackUnlessCommitted();
+    void failedWriteInsideTransactionLeavesItUsable();
+    void adoConnectionSharesTheDatabase();
+    void closingDatabaseClosesItsDataSets();
+    void tableCommandsWork();
+    void adoTableFollowsIndexAndMaster();
+
+private:
+    DataFixture m_db;
+};
+
+void tst_TDatabase::init()
+{
+    QFETCH_GLOBAL(QString, driver);
+    QString why;
+    if (!m_db.setUp(driver, &why))
+        QFAIL(qPrintable(why));
+    m_db.recreate(QStringLiteral("acct"), QStringLiteral("id INTEGER PRIMARY KEY, owner VARCHAR(20) UNIQUE, amount INTEGER"));
+    m_db.exec(QStringLiteral("INSERT INTO acct VALUES (1, '甲', 100), (2, '乙', 50)"));
+}
+
+void tst_TDatabase::odbcSourceIsRefusedInChinese_data()
+{
+    QTest::addColumn<bool>("ado");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("engine alias") << false << "ALIAS" << "财务数据";
+    QTest::newRow("engine odbc driver") << false << "DRIVER" << "ODBC";
+    QTest::newRow("ado msdasql") << true << "Provider=MSDASQL.1;DSN=销售库" << "销售库";
+    QTest::newRow("ado dsn") << true << "DSN=仓库;UID=sa" << "仓库";
+}
+
+void tst_TDatabase::odbcSourceIsRefusedInChinese()
+{
+    QFETCH(bool, ado);
+    QFETCH(QString, setting);
+    QFETCH(QString, name);
+    QString message;
+    try {
+        if (ado) {
+            TADOConnection c;
+            c.SetLoginPrompt(false);
+            c.SetConnectionString(setting);
+            c.Open();
+        } else {
+            TDatabase db;
+            db.SetLoginPrompt(false);
+            db.SetDatabaseName(QStringLiteral("odbc_one"));
+            if (setting == QLatin1String("ALIAS"))
+                db.SetAliasName(name);
+            else
+                db.SetDriverName(name);
+            db.Open();
+        }
+    } catch (const EDatabaseError &e) {
+        message = e.Message;
+    }
+    QCOMPARE(message, QStringLiteral("不支持ODBC数据源：") + (setting == QLatin1String("DRIVER") ? QStringLiteral("odbc_one") : name));
+}
+
+void tst_TDatabase::unknownDatabaseIsRefused()
+{
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("nosuchdb"));
+    t.SetTableName(QStringLiteral("acct"));
+    try {
+        t.Open();
+        QFAIL("opened a table of a database that does not exist");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.Message, QStringLiteral("未知的数据库：nosuchdb"));
+    }
+}
+
+void tst_TDatabase::duplicateDatabaseNameIsRefused()
+{
+    TDatabase other;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.SetDatabaseName(m_db.databaseName().toUpper()));
+    QVERIFY(other.DatabaseName().isEmpty());
+}
+
+void tst_TDatabase::rollbackUndoesWrites()
+{
+    TDatabase *db = m_db.database();
+    TTable t;
+    t.SetDatabaseName(m_db.databaseName());
+    t.SetTableName(QStringLiteral("acct"));
+    t.Open();
+    db->StartTransaction();
+    QVERIFY(db->InTransaction());
+    t.Edit();
+    t.FieldByName(QStringLiteral("amount"))->SetAsInteger(0);
+    t.Post();
+    db->Rollback();
+    QVERIFY(!db->InTransaction());
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT amount FROM acct WHERE id = 1")).toInt(), 100);
+    db->StartTransaction();
+    t.Edit();
+    t.FieldByName(QStringLiteral("amount"))->SetAsInteger(7);
+    t.Post();
+    db->Commit();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT amount FROM acct WHERE id = 1")).toInt(), 7);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, db->Commit());
+}
+
+void tst_TDatabase::guardRollsBackUnlessCommitted()
+{
+    qiv::data::SqlConnection &c = m_db.sql();
+    try {
+        qiv::data::TransactionGuard guard(c);
+        c.execCommand(QStringLiteral("UPDATE acct SET amount = amount - 30 WHERE id = 1"));
+        c.execCommand(QStringLiteral("UPDATE acct SET amount = amount + 30 WHERE id = 2"));
+        throw EDatabaseError(QStringLiteral("中途出错"));
+    } catch (const EDatabaseError &) {
+    }
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT SUM(amount) FROM acct WHERE id = 1")).toInt(), 100);
+    {
+        qiv::data::TransactionGuard guard(c);
+        c.execCommand(QStringLiteral("UPDATE acct SET amount = amount - 30 WHERE id = 1"));
+        c.execCommand(QStringLiteral("UPDATE acct SET amount = amount + 30 WHERE id = 2"));
+        guard.commit();
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT amount FROM acct WHERE id = 2")).toInt(), 80);
+}
+
+void tst_TDatabase::failedWriteInsideTransactionLeavesItUsable()
+{
+    TDatabase *db = m_db.database();
+    TTable t;
+    t.SetDatabaseName(m_db.databaseName());
+    t.SetTableName(QStringLiteral("acct"));
+    t.SetIndexFieldNames(QStringLiteral("id"));
+    t.Open();
+    db->StartTransaction();
+    t.Append();
+    t.FieldByName(QStringLiteral("id"))->SetAsInteger(3);
+    t.FieldByName(QStringLiteral("owner"))->SetAsString(QStringLiteral("甲")); // taken
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.Post());
+    t.FieldByName(QStringLiteral("owner"))->SetAsString(QStringLiteral("丙"));
+    t.Post(); // the transaction still works after the refused write
+    db->Commit();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT owner FROM acct WHERE id = 3")).toString(), QStringLiteral("丙"));
+}
+
+void tst_TDatabase::adoConnectionSharesTheDatabase()
+{
+    TADOConnection ado;
+    ado.SetLoginPrompt(false);
+    ado.SetConnectionString(m_db.connectionString());
+    QCOMPARE(ado.BeginTrans(), 1);
+    QVERIFY(m_db.database()->InTransaction());
+    TADOTable t;
+    t.SetConnection(&ado);
+    t.SetTableName(QStringLiteral("acct"));
+    t.Open();
+    t.Edit();
+    t.FieldByName(QStringLiteral("amount"))->SetAsInteger(1);
+    t.Post();
+    // The engine road sees the uncommitted write: it is the same connection.
+    TTable e;
+    e.SetDatabaseName(m_db.databaseName());
+    e.SetTableName(QStringLiteral("acct"));
+    e.Open();
+    QCOMPARE(e.FieldByName(QStringLiteral("amount"))->AsInteger(), 1);
+    ado.RollbackTrans();
+    e.Refresh();
+    QCOMPARE(e.FieldByName(QStringLiteral("amount"))->AsInteger(), 100);
+    QStringList tables;
+    ado.GetTableNames(tables);
+    QVERIFY(tables.contains(QStringLiteral("acct")));
+    QStringList fields;
+    ado.GetFieldNames(QStringLiteral("acct"), fields);
+    QCOMPARE(fields, (QStringList{"id", "owner", "amount"}));
+}
+
+void tst_TDatabase::closingDatabaseClosesItsDataSets()
+{
+    TTable a;
+    a.SetDatabaseName(m_db.databaseName());
+    a.SetTableName(QStringLiteral("acct"));
+    a.Open();
+    QCOMPARE(m_db.database()->DataSetCount(), 1);
+    QCOMPARE(m_db.database()->DataSets(0), &a);
+    m_db.database()->Close();
+    QVERIFY(!a.Active());
+    QCOMPARE(m_db.database()->DataSetCount(), 0);
+    a.Open(); // opens the database again
+    QVERIFY(m_db.database()->Connected());
+}
+
+void tst_TDatabase::tableCommandsWork()
+{
+    TTable t;
+    t.SetDatabaseName(m_db.databaseName());
+    t.SetTableName(QStringLiteral("made"));
+    QVERIFY(!t.Exists());
+    t.FieldDefs()->Add(QStringLiteral("code"), ftString, 8, true);
+    t.FieldDefs()->Add(QStringLiteral("title"), ftString, 30);
+    t.FieldDefs()->Add(QStringLiteral("price"), ftCurrency);
+    t.FieldDefs()->Add(QStringLiteral("made_on"), ftDate);
+    t.IndexDefs()->Add(QStringLiteral("made_pk"), QStringLiteral("code"), {ixPrimary});
+    t.IndexDefs()->Add(QStringLiteral("made_title"), QStringLiteral("title"), {ixUnique});
+    t.CreateTable();
+    QVERIFY(t.Exists());
+    t.Open();
+    QCOMPARE(t.FieldByName(QStringLiteral("code"))->DataType(), ftString);
+    QCOMPARE(t.FieldByName(QStringLiteral("code"))->Size(), 8);
+    QVERIFY(t.FieldByName(QStringLiteral("code"))->Required());
+    QCOMPARE(t.FieldByName(QStringLiteral("made_on"))->DataType(), ftDate);
+    t.AppendRecord({QStringLiteral("A"), QStringLiteral("一"), 9.5, QDate(2024, 1, 2)});
+    t.AppendRecord({QStringLiteral("B"), QStringLiteral("二"), 1, QVariant()});
+    QStringList indexes;
+    t.GetIndexNames(indexes);
+    QVERIFY(indexes.contains(QStringLiteral("made_title")));
+    t.Close();
+    t.SetIndexName(QStringLiteral("made_title"));
+    t.Open();
+    QCOMPARE(t.FieldByName(QStringLiteral("title"))->AsString(), QStringLiteral("一"));
+    t.EmptyTable();
+    QVERIFY(t.IsEmpty());
+    t.Close();
+    t.RenameTable(QStringLiteral("made2"));
+    QVERIFY(t.Exists());
+    t.DeleteTable();
+    QVERIFY(!t.Exists());
+}
+
+void tst_TDatabase::adoTableFollowsIndexAndMaster()
+{
+    TADOTable t;
+    t.SetConnectionString(m_db.connectionString());
+    t.SetTableName(QStringLiteral("acct"));
+    t.SetIndexFieldNames(QStringLiteral("amount"));
+    t.Open();
+    QCOMPARE(t.FieldByName(QStringLiteral("owner"))->AsString(), QStringLiteral("乙"));
+    t.Last();
+    QCOMPARE(t.FieldByName(QStringLiteral("owner"))->AsString(), QStringLiteral("甲"));
+    t.SetIndexFieldNames(QStringLiteral("owner")); // keeps the current record
+    QCOMPARE(t.FieldByName(QStringLiteral("owner"))->AsString(), QStringLiteral("甲"));
+    QVERIFY(t.Locate(QStringLiteral("owner"), QStringLiteral("乙"), {}));
+    QCOMPARE(t.FieldByName(QStringLiteral("amount"))->AsInteger(), 50);
+}
+
+QTEST_GUILESS_MAIN(tst_TDatabase)
+#include "tst_TDatabase.moc"

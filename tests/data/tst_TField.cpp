@@ -1,0 +1,380 @@
+// Fields: conversions, texts and formats, validation, calculated and lookup fields, persistent fields.
+#include "platform/data/DisplayFormat.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TBooleanField.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDateTimeField.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TFields.h"
+#include "platform/data/TNumericField.h"
+#include "platform/data/TStringField.h"
+
+#include <QtTest/QTest>
+
+class tst_TField : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_cds.reset(); }
+    void fieldClassFollowsType_data();
+    void fieldClassFollowsType();
+    void conversionsReadAndRefuse_data();
+    void conversionsReadAndRefuse();
+    void writingOutsideEditIsRefused();
+    void readOnlyFieldIsRefused();
+    void validateCanRejectAValue();
+    void changeEventFollowsEveryWrite();
+    void textEventsReplaceTexts();
+    void formatsShapeDisplayText_data();
+    void formatsShapeDisplayText();
+    void booleanDisplayValuesReadAndWrite();
+    void calculatedFieldsFollowRecord();
+    void lookupFieldReadsOtherDataSet();
+    void persistentFieldsBindByName();
+    void fieldValuesReadsSeveralFields();
+    void emptyDataSetEditInserts();
+    void clearFieldsEmptiesWritableFields();
+
+private:
+    std::unique_ptr<TClientDataSet> m_cds;
+};
+
+void tst_TField::init()
+{
+    m_cds = std::make_unique<TClientDataSet>();
+    m_cds->FieldDefs()->Add(QStringLiteral("s"), ftString, 10);
+    m_cds->FieldDefs()->Add(QStringLiteral("i"), ftInteger);
+    m_cds->FieldDefs()->Add(QStringLiteral("f"), ftFloat);
+    m_cds->FieldDefs()->Add(QStringLiteral("d"), ftDate);
+    m_cds->FieldDefs()->Add(QStringLiteral("b"), ftBoolean);
+    m_cds->CreateDataSet();
+    m_cds->AppendRecord({QStringLiteral("12"), 7, 2.5, QDate(2024, 5, 6), true});
+}
+
+void tst_TField::fieldClassFollowsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("string") << int(ftString) << "TStringField";
+    QTest::newRow("wide") << int(ftWideString) << "TWideStringField";
+    QTest::newRow("smallint") << int(ftSmallint) << "TSmallintField";
+    QTest::newRow("integer") << int(ftInteger) << "TIntegerField";
+    QTest::newRow("word") << int(ftWord) << "TWordField";
+    QTest::newRow("autoinc") << int(ftAutoInc) << "TAutoIncField";
+    QTest::newRow("largeint") << int(ftLargeint) << "TLargeintField";
+    QTest::newRow("float") << int(ftFloat) << "TFloatField";
+    QTest::newRow("currency") << int(ftCurrency) << "TCurrencyField";
+    QTest::newRow("bcd") << int(ftBCD) << "TBCDField";
+    QTest::newRow("boolean") << int(ftBoolean) << "TBooleanField";
+    QTest::newRow("date") << int(ftDate) << "TDateField";
+    QTest::newRow("time") << int(ftTime) << "TTimeField";
+    QTest::newRow("datetime") << int(ftDateTime) << "TDateTimeField";
+    QTest::newRow("bytes") << int(ftBytes) << "TBytesField";
+    QTest::newRow("varbytes") << int(ftVarBytes) << "TVarBytesField";
+    QTest::newRow("blob") << int(ftBlob) << "TBlobField";
+    QTest::newRow("memo") << int(ftMemo) << "TMemoField";
+    QTest::newRow("graphic") << int(ftGraphic) << "TGraphicField";
+    QTest::newRow("guid") << int(ftGuid) << "TGuidField";
+    QTest::newRow("variant") << int(ftVariant) << "TVariantField";
+}
+
+void tst_TField::fieldClassFollowsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, className);
+    QObject owner;
+    TField *f = qiv::data::createFieldOfType(TFieldType(type), &owner);
+    QCOMPARE(QString::fromLatin1(f->metaObject()->className()), className);
+    QCOMPARE(f->DataType(), TFieldType(type));
+}
+
+void tst_TField::conversionsReadAndRefuse_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("integer") << "i" << "42" << true << "42";
+    QTest::newRow("integer, blanks") << "i" << " 42 " << true << "42";
+    QTest::newRow("integer, decimal") << "i" << "4.5" << false << "7";
+    QTest::newRow("integer, letters") << "i" << "abc" << false << "7";
+    QTest::newRow("float") << "f" << "0.125" << true << "0.125";
+    QTest::newRow("date") << "d" << "2024-12-31" << true << "2024-12-31";
+    QTest::newRow("date, other form") << "d" << "2024/1/2" << true << "2024-01-02";
+    QTest::newRow("date, wrong") << "d" << "2024-13-01" << false << "2024-05-06";
+    QTest::newRow("blank empties a number") << "i" << "" << true << "";
+    QTest::newRow("text keeps blanks") << "s" << " a " << true << " a ";
+}
+
+void tst_TField::conversionsReadAndRefuse()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(QString, readBack);
+    TField *f = m_cds->FieldByName(field);
+    m_cds->Edit();
+    if (accepted)
+        f->SetAsString(text);
+    else
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, f->SetAsString(text));
+    QCOMPARE(f->AsString(), readBack);
+}
+
+void tst_TField::writingOutsideEditIsRefused()
+{
+    TField *s = m_cds->FieldByName(QStringLiteral("s"));
+    QCOMPARE(m_cds->State(), dsBrowse);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, s->SetAsString(QStringLiteral("x")));
+    QCOMPARE(s->AsString(), QStringLiteral("12"));
+    QCOMPARE(s->AsInteger(), 12); // a string field reads as a number when it holds one
+    m_cds->Edit();
+    s->SetAsString(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, s->AsInteger());
+}
+
+void tst_TField::readOnlyFieldIsRefused()
+{
+    TField *i = m_cds->FieldByName(QStringLiteral("i"));
+    i->SetReadOnly(true);
+    QVERIFY(!i->CanModify());
+    m_cds->Edit();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, i->SetAsInteger(1));
+    QCOMPARE(i->AsInteger(), 7);
+}
+
+void tst_TField::validateCanRejectAValue()
+{
+    TField *i = m_cds->FieldByName(QStringLiteral("i"));
+    i->OnValidate = [](TField *sender) {
+        if (sender->AsInteger() < 0)
+            throw EDatabaseError(QStringLiteral("不能为负数"));
+    };
+    m_cds->Edit();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, i->SetAsInteger(-1));
+    QCOMPARE(i->AsInteger(), 7); // the refused value never stays
+    i->SetAsInteger(3);
+    QCOMPARE(i->AsInteger(), 3);
+}
+
+void tst_TField::changeEventFollowsEveryWrite()
+{
+    TField *s = m_cds->FieldByName(QStringLiteral("s"));
+    QStringList seen;
+    s->OnChange = [&seen](TField *sender) { seen << sender->AsString(); };
+    m_cds->Edit();
+    s->SetAsString(QStringLiteral("一"));
+    s->SetValue(QStringLiteral("二"));
+    s->Clear();
+    QCOMPARE(seen, (QStringList{"一", "二", ""}));
+    QVERIFY(m_cds->Modified());
+}
+
+void tst_TField::textEventsReplaceTexts()
+{
+    TField *i = m_cds->FieldByName(QStringLiteral("i"));
+    i->OnGetText = [](TField *sender, QString &text, bool display) {
+        text = (display ? QStringLiteral("第%1号") : QStringLiteral("%1")).arg(sender->AsInteger());
+    };
+    i->OnSetText = [](TField *sender, const QString &text) {
+        sender->SetAsInteger(QString(text).remove(QStringLiteral("号")).toInt());
+    };
+    QCOMPARE(i->DisplayText(), QStringLiteral("第7号"));
+    QCOMPARE(i->Text(), QStringLiteral("7"));
+    m_cds->Edit();
+    i->SetText(QStringLiteral("9号"));
+    QCOMPARE(i->AsInteger(), 9);
+}
+
+void tst_TField::formatsShapeDisplayText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << "" << 1234.5 << "1234.5";
+    QTest::newRow("fixed") << "0.00" << 3.14159 << "3.14";
+    QTest::newRow("grouped") << "#,##0.00" << 1234567.891 << "1,234,567.89";
+    QTest::newRow("optional decimals") << "0.##" << 2.5 << "2.5";
+    QTest::newRow("negative") << "0.0" << -1.25 << "-1.3";
+    QTest::newRow("sections") << "0.00;(0.00);零" << -3.0 << "(3.00)";
+    QTest::newRow("zero section") << "0.00;(0.00);零" << 0.0 << "零";
+    QTest::newRow("literal") << "¥#,##0.00元" << 12.0 << "¥12.00元";
+    QTest::newRow("percent text") << "0\"%\"" << 15.0 << "15%";
+    QTest::newRow("exponent") << "0.00E+00" << 12345.0 << "1.23E+04";
+}
+
+void tst_TField::formatsShapeDisplayText()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    auto *f = qobject_cast<TFloatField *>(m_cds->FieldByName(QStringLiteral("f")));
+    QVERIFY(f);
+    f->SetDisplayFormat(format);
+    m_cds->Edit();
+    f->SetAsFloat(value);
+    QCOMPARE(f->DisplayText(), text);
+    QCOMPARE(qiv::data::formatFloat(format, value), text);
+}
+
+void tst_TField::booleanDisplayValuesReadAndWrite()
+{
+    auto *b = qobject_cast<TBooleanField *>(m_cds->FieldByName(QStringLiteral("b")));
+    QVERIFY(b);
+    QCOMPARE(b->AsString(), QStringLiteral("True"));
+    b->SetDisplayValues(QStringLiteral("是;否"));
+    QCOMPARE(b->DisplayText(), QStringLiteral("是"));
+    m_cds->Edit();
+    b->SetAsString(QStringLiteral("否"));
+    QCOMPARE(b->AsBoolean(), false);
+    b->SetAsString(QStringLiteral("true"));
+    QCOMPARE(b->AsBoolean(), true);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, b->SetAsString(QStringLiteral("也许")));
+    auto *d = qobject_cast<TDateField *>(m_cds->FieldByName(QStringLiteral("d")));
+    d->SetDisplayFormat(QStringLiteral("yyyy年m月d日"));
+    QCOMPARE(d->DisplayText(), QStringLiteral("2024年5月6日"));
+    QCOMPARE(d->AsString(), QStringLiteral("2024-05-06"));
+}
+
+void tst_TField::calculatedFieldsFollowRecord()
+{
+    TClientDataSet cds;
+    auto *price = new TFloatField(&cds);
+    price->SetFieldName(QStringLiteral("price"));
+    price->SetDataSet(&cds);
+    auto *qty = new TIntegerField(&cds);
+    qty->SetFieldName(QStringLiteral("qty"));
+    qty->SetDataSet(&cds);
+    auto *total = new TFloatField(&cds);
+    total->SetFieldName(QStringLiteral("total"));
+    total->SetFieldKind(fkCalculated);
+    total->SetDataSet(&cds);
+    int calls = 0;
+    cds.OnCalcFields = [&](TDataSet *ds) {
+        ++calls;
+        ds->FieldByName(QStringLiteral("total"))->SetAsFloat(price->AsFloat() * qty->AsInteger());
+    };
+    cds.CreateDataSet();
+    QCOMPARE(cds.FieldDefs()->Count(), 2); // the calculated field has no column
+    cds.AppendRecord({2.5, 4});
+    cds.AppendRecord({1.0, 3});
+    cds.First();
+    QCOMPARE(total->AsFloat(), 10.0);
+    QVERIFY(total->Calculated());
+    QVERIFY(!total->CanModify());
+    cds.Edit();
+    qty->SetAsInteger(10);
+    QCOMPARE(total->AsFloat(), 25.0); // recalculated at once while editing
+    cds.Post();
+    cds.Next();
+    QCOMPARE(total->AsFloat(), 3.0);
+    QVERIFY(cds.Locate(QStringLiteral("total"), 25.0, {}));
+    QCOMPARE(qty->AsInteger(), 10);
+    QVERIFY(calls > 0);
+}
+
+void tst_TField::lookupFieldReadsOtherDataSet()
+{
+    TClientDataSet cities;
+    cities.FieldDefs()->Add(QStringLiteral("code"), ftInteger);
+    cities.FieldDefs()->Add(QStringLiteral("title"), ftString, 10);
+    cities.CreateDataSet();
+    cities.AppendRecord({1, QStringLiteral("北京")});
+    cities.AppendRecord({2, QStringLiteral("上海")});
+
+    TClientDataSet people;
+    auto *name = new TStringField(&people);
+    name->SetFieldName(QStringLiteral("name"));
+    name->SetDataSet(&people);
+    auto *city = new TIntegerField(&people);
+    city->SetFieldName(QStringLiteral("city"));
+    city->SetDataSet(&people);
+    auto *cityName = new TStringField(&people);
+    cityName->SetFieldName(QStringLiteral("city_name"));
+    cityName->SetFieldKind(fkLookup);
+    cityName->SetLookupDataSet(&cities);
+    cityName->SetKeyFields(QStringLiteral("city"));
+    cityName->SetLookupKeyFields(QStringLiteral("code"));
+    cityName->SetLookupResultField(QStringLiteral("title"));
+    cityName->SetDataSet(&people);
+    people.CreateDataSet();
+    people.AppendRecord({QStringLiteral("张三"), 2});
+    people.AppendRecord({QStringLiteral("李四"), 9});
+    people.First();
+    QCOMPARE(cityName->AsString(), QStringLiteral("上海"));
+    people.Next();
+    QVERIFY(cityName->IsNull());
+    QVERIFY(cityName->Lookup());
+}
+
+void tst_TField::persistentFieldsBindByName()
+{
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("a"), ftInteger);
+    cds.FieldDefs()->Add(QStringLiteral("b"), ftString, 5);
+    auto *b = new TStringField(&cds);
+    b->SetFieldName(QStringLiteral("B"));
+    b->SetDisplayLabel(QStringLiteral("乙"));
+    b->SetDataSet(&cds);
+    cds.CreateDataSet();
+    QCOMPARE(cds.FieldCount(), 1); // only the persistent field, not one per column
+    QVERIFY(!cds.DefaultFields());
+    QCOMPARE(b->FieldNo(), 2);
+    QCOMPARE(b->DisplayName(), QStringLiteral("乙"));
+    cds.Append();
+    b->SetAsString(QStringLiteral("x"));
+    cds.Post();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, b->SetFieldName(QStringLiteral("c"))); // open: fixed
+    cds.Close();
+    b->SetFieldName(QStringLiteral("nosuch"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cds.CreateDataSet());
+    QVERIFY(!cds.Active());
+    delete b;
+    QCOMPARE(cds.FieldCount(), 0);
+}
+
+void tst_TField::fieldValuesReadsSeveralFields()
+{
+    QCOMPARE(m_cds->FieldValues(QStringLiteral("i")).toInt(), 7);
+    const QVariantList both = m_cds->FieldValues(QStringLiteral("s;i")).toList();
+    QCOMPARE(both, (QVariantList{QStringLiteral("12"), 7}));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->FieldValues(QStringLiteral("nosuch")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->SetFieldValues(QStringLiteral("i"), 1)); // not editing
+    m_cds->Edit();
+    m_cds->SetFieldValues(QStringLiteral("i;f"), QVariantList{1, 0.5});
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("f"))->AsFloat(), 0.5);
+}
+
+void tst_TField::emptyDataSetEditInserts()
+{
+    m_cds->EmptyDataSet();
+    m_cds->Edit(); // nothing to edit: a new record is made instead
+    QCOMPARE(m_cds->State(), dsInsert);
+    m_cds->FieldByName(QStringLiteral("i"))->SetAsInteger(1);
+    m_cds->Post();
+    QCOMPARE(m_cds->RecordCount(), 1);
+}
+
+void tst_TField::clearFieldsEmptiesWritableFields()
+{
+    m_cds->FieldByName(QStringLiteral("b"))->SetReadOnly(true);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->ClearFields()); // only while editing
+    m_cds->Edit();
+    m_cds->ClearFields();
+    QVERIFY(m_cds->FieldByName(QStringLiteral("s"))->IsNull());
+    QVERIFY(m_cds->FieldByName(QStringLiteral("d"))->IsNull());
+    QVERIFY(m_cds->FieldByName(QStringLiteral("b"))->AsBoolean()); // read-only: kept
+    m_cds->Post();
+    QVERIFY(m_cds->FieldByName(QStringLiteral("i"))->IsNull());
+    // Moving a field changes the order of Fields, not the columns.
+    TField *d = m_cds->FieldByName(QStringLiteral("d"));
+    d->SetIndex(0);
+    QCOMPARE(m_cds->Fields()->Fields(0), d);
+    QCOMPARE(d->FieldNo(), 4);
+}
+
+QTEST_GUILESS_MAIN(tst_TField)
+#include "tst_TField.moc"

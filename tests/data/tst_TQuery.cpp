@@ -1,0 +1,324 @@
+// Queries on both roads (engine and ADO), on SQLite and on PostgreSQL: parameters, write-back of
+// single-table queries, read-only joins, statements.
+#include "DataFixture_helper.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TParameters.h"
+#include "platform/data/TParams.h"
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
+
+#include <QtTest/QTest>
+
+using qiv::test::DataFixture;
+
+class tst_TQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { qiv::test::addDriverRows(); }
+    void init();
+    void cleanup();
+
+    void singleTableQueryWritesBack_data();
+    void singleTableQueryWritesBack();
+    void joinQueryIsReadOnly_data();
+    void joinQueryIsReadOnly();
+    void engineQueryIsReadOnlyUnlessLive();
+    void parameterValuesStayValues_data();
+    void parameterValuesStayValues();
+    void parameterUsedTwiceIsBoundTwice();
+    void adoParametersBindByName();
+    void queryFollowsDataSourceParameters();
+    void execSqlReportsRowsAffected();
+    void severalStatementsAreRefused();
+    void statementWithoutRecordsCannotOpen();
+    void databaseErrorCarriesDatabaseText();
+    void largeQueryIsReadInPages();
+
+private:
+    void fillPeople();
+    std::unique_ptr<TADOQuery> adoQuery(const QString &sql);
+    std::unique_ptr<TQuery> engineQuery(const QString &sql);
+
+    DataFixture m_db;
+    std::unique_ptr<TADOConnection> m_connection;
+};
+
+void tst_TQuery::init()
+{
+    QFETCH_GLOBAL(QString, driver);
+    QString why;
+    if (!m_db.setUp(driver, &why))
+        QFAIL(qPrintable(why));
+    m_connection = std::make_unique<TADOConnection>();
+    m_connection->SetLoginPrompt(false);
+    m_connection->SetConnectionString(m_db.connectionString());
+}
+
+void tst_TQuery::cleanup()
+{
+    m_connection.reset();
+    m_db.tearDown();
+}
+
+void tst_TQuery::fillPeople()
+{
+    m_db.recreate(QStringLiteral("people"),
+                  QStringLiteral("id INTEGER PRIMARY KEY, name VARCHAR(40), dept INTEGER, salary DOUBLE PRECISION"));
+    m_db.recreate(QStringLiteral("depts"), QStringLiteral("id INTEGER PRIMARY KEY, title VARCHAR(20)"));
+    m_db.exec(QStringLiteral("INSERT INTO depts VALUES (1, '财务'), (2, '销售')"));
+    m_db.exec(QStringLiteral("INSERT INTO people VALUES (1, '张三', 1, 100), (2, '李四', 2, 200), "
+                             "(3, 'x'' OR ''1''=''1', 2, 300), (4, '王五', 1, 400)"));
+}
+
+std::unique_ptr<TADOQuery> tst_TQuery::adoQuery(const QString &sql)
+{
+    auto q = std::make_unique<TADOQuery>();
+    q->SetConnection(m_connection.get());
+    q->SetSQL({sql});
+    return q;
+}
+
+std::unique_ptr<TQuery> tst_TQuery::engineQuery(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(m_db.databaseName());
+    q->SetSQL({sql});
+    return q;
+}
+
+void tst_TQuery::singleTableQueryWritesBack_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("star") << "SELECT * FROM people WHERE dept = 2 ORDER BY id";
+    QTest::newRow("some columns, alias") << "select p.id, p.name from people p where p.dept = 2 order by p.id";
+    QTest::newRow("expression column") << "SELECT id, name, salary * 2 AS doubled FROM people WHERE dept = 2 ORDER BY id";
+}
+
+void tst_TQuery::singleTableQueryWritesBack()
+{
+    QFETCH(QString, sql);
+    fillPeople();
+    auto q = adoQuery(sql);
+    q->Open();
+    QVERIFY(q->CanModify());
+    QCOMPARE(q->RecordCount(), 2);
+    q->Edit();
+    q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("李四改"));
+    q->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(), QStringLiteral("李四改"));
+    if (TField *doubled = q->FindField(QStringLiteral("doubled"))) {
+        QVERIFY(doubled->ReadOnly()); // a computed column has no column to go back to
+        q->Edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, doubled->SetAsFloat(1));
+        q->Cancel();
+    }
+    q->Append();
+    q->FieldByName(QStringLiteral("id"))->SetAsInteger(10);
+    q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新来的"));
+    q->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 10")).toString(), QStringLiteral("新来的"));
+    q->Last();
+    q->Delete();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 10")).toInt(), 0);
+}
+
+void tst_TQuery::joinQueryIsReadOnly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("join") << "SELECT p.name, d.title FROM people p JOIN depts d ON d.id = p.dept";
+    QTest::newRow("two tables") << "SELECT people.name, depts.title FROM people, depts WHERE depts.id = people.dept";
+    QTest::newRow("group by") << "SELECT dept, COUNT(*) AS n FROM people GROUP BY dept";
+    QTest::newRow("aggregate") << "SELECT MAX(salary) AS top FROM people";
+    QTest::newRow("distinct") << "SELECT DISTINCT dept FROM people";
+}
+
+void tst_TQuery::joinQueryIsReadOnly()
+{
+    QFETCH(QString, sql);
+    fillPeople();
+    auto q = adoQuery(sql);
+    q->Open();
+    QVERIFY(!q->IsEmpty());
+    QVERIFY(!q->CanModify());
+    try {
+        q->Edit();
+        QFAIL("a query over several tables went into edit state");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.Message, QStringLiteral("不能修改只读数据集"));
+    }
+    QCOMPARE(q->State(), dsBrowse);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Delete());
+}
+
+void tst_TQuery::engineQueryIsReadOnlyUnlessLive()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("SELECT * FROM people ORDER BY id"));
+    q->Open();
+    QVERIFY(!q->CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Edit());
+    q->Close();
+    q->SetRequestLive(true);
+    q->Open();
+    QVERIFY(q->CanModify());
+    q->Edit();
+    q->FieldByName(QStringLiteral("salary"))->SetAsFloat(111);
+    q->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT salary FROM people WHERE id = 1")).toDouble(), 111.0);
+}
+
+void tst_TQuery::parameterValuesStayValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("matches");
+    QTest::newRow("plain") << QStringLiteral("张三") << 1;
+    QTest::newRow("injection") << QStringLiteral("x' OR '1'='1") << 1; // the row whose name is exactly that
+    QTest::newRow("injection, no such name") << QStringLiteral("' OR 1=1 --") << 0;
+    QTest::newRow("statement separator") << QStringLiteral("a'; DELETE FROM people; --") << 0;
+    QTest::newRow("colon name") << QStringLiteral(":name") << 0;
+}
+
+void tst_TQuery::parameterValuesStayValues()
+{
+    QFETCH(QString, value);
+    QFETCH(int, matches);
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("SELECT * FROM people WHERE name = :name"));
+    QCOMPARE(q->ParamCount(), 1);
+    q->ParamByName(QStringLiteral("name"))->SetAsString(value);
+    QCOMPARE(q->ParamByName(QStringLiteral("NAME"))->DataType(), ftString);
+    q->Open();
+    QCOMPARE(q->RecordCount(), matches);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 4);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->ParamByName(QStringLiteral("nosuch")));
+}
+
+void tst_TQuery::parameterUsedTwiceIsBoundTwice()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("SELECT id FROM people WHERE dept = :d OR id = :d ORDER BY id"));
+    QCOMPARE(q->ParamCount(), 1);
+    q->ParamByName(QStringLiteral("d"))->SetAsInteger(1);
+    q->Open();
+    QList<int> ids;
+    for (; !q->Eof(); q->Next())
+        ids << q->FieldByName(QStringLiteral("id"))->AsInteger();
+    QCOMPARE(ids, (QList<int>{1, 4}));
+}
+
+void tst_TQuery::adoParametersBindByName()
+{
+    fillPeople();
+    auto q = adoQuery(QStringLiteral("SELECT name FROM people WHERE dept = :dept AND salary > :min ORDER BY id"));
+    QCOMPARE(q->Parameters()->Count(), 2);
+    q->Parameters()->ParamByName(QStringLiteral("dept"))->SetValue(2);
+    q->Parameters()->SetParamValues(QStringLiteral("min"), 250);
+    q->Open();
+    QCOMPARE(q->RecordCount(), 1);
+    QCOMPARE(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("x' OR '1'='1"));
+    // New text keeps the values of parameters that keep their names.
+    q->SetSQL({QStringLiteral("SELECT name FROM people WHERE dept = :dept ORDER BY id")});
+    QCOMPARE(q->Parameters()->Count(), 1);
+    q->Open();
+    QCOMPARE(q->RecordCount(), 2);
+}
+
+void tst_TQuery::queryFollowsDataSourceParameters()
+{
+    fillPeople();
+    TTable depts;
+    depts.SetDatabaseName(m_db.databaseName());
+    depts.SetTableName(QStringLiteral("depts"));
+    depts.SetIndexFieldNames(QStringLiteral("id"));
+    TDataSource source;
+    source.SetDataSet(&depts);
+    auto q = engineQuery(QStringLiteral("SELECT name FROM people WHERE dept = :id ORDER BY id"));
+    q->SetDataSource(&source);
+    depts.Open();
+    q->Open();
+    QCOMPARE(q->RecordCount(), 2);
+    QCOMPARE(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("张三"));
+    depts.Next();
+    QCOMPARE(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("李四"));
+}
+
+void tst_TQuery::execSqlReportsRowsAffected()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("UPDATE people SET salary = salary + :raise WHERE dept = :d"));
+    q->ParamByName(QStringLiteral("raise"))->SetAsFloat(1.5);
+    q->ParamByName(QStringLiteral("d"))->SetAsInteger(2);
+    q->ExecSQL();
+    QCOMPARE(q->RowsAffected(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT salary FROM people WHERE id = 2")).toDouble(), 201.5);
+    auto a = adoQuery(QStringLiteral("DELETE FROM people WHERE id > :id"));
+    a->Parameters()->ParamByName(QStringLiteral("id"))->SetValue(2);
+    QCOMPARE(a->ExecSQL(), 2);
+}
+
+void tst_TQuery::severalStatementsAreRefused()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("DELETE FROM people WHERE id = 1; DELETE FROM people"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->ExecSQL());
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 4);
+    // A semicolon inside a text or a trailing one is no second statement.
+    auto ok = engineQuery(QStringLiteral("UPDATE people SET name = 'a;b' WHERE id = 1;"));
+    ok->ExecSQL();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("a;b"));
+}
+
+void tst_TQuery::statementWithoutRecordsCannotOpen()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("UPDATE people SET name = name WHERE id = 0"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Open());
+    QVERIFY(!q->Active());
+    auto empty = engineQuery(QStringLiteral("  "));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, empty->Open());
+}
+
+void tst_TQuery::databaseErrorCarriesDatabaseText()
+{
+    fillPeople();
+    auto q = engineQuery(QStringLiteral("SELECT nosuchcolumn FROM people"));
+    try {
+        q->Open();
+        QFAIL("a bad query opened");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("nosuchcolumn")), qPrintable(e.Message));
+    }
+}
+
+void tst_TQuery::largeQueryIsReadInPages()
+{
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i % 7"), 3000);
+    auto q = adoQuery(QStringLiteral("SELECT b.id, b.v FROM big b JOIN big c ON c.id = b.id WHERE b.v = :v ORDER BY b.id"));
+    q->Parameters()->ParamByName(QStringLiteral("v"))->SetValue(3);
+    q->Open();
+    QVERIFY(q->fetchedRowCount() <= 256);
+    QCOMPARE(q->RecordCount(), 429);
+    int count = 0;
+    int last = 0;
+    for (; !q->Eof(); q->Next()) {
+        const int id = q->FieldByName(QStringLiteral("id"))->AsInteger();
+        QVERIFY(id > last);
+        last = id;
+        ++count;
+    }
+    QCOMPARE(count, 429);
+    q->SetRecNo(5);
+    QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), 31);
+}
+
+QTEST_GUILESS_MAIN(tst_TQuery)
+#include "tst_TQuery.moc"

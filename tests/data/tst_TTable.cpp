@@ -1,0 +1,844 @@
+// The dataset conformance suite on a table: every test runs on SQLite and on PostgreSQL.
+#include "DataFixture_helper.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TBlobField.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TTable.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+using qiv::test::DataFixture;
+
+namespace {
+
+// Records every dataset event by name, in the order they fire.
+QStringList *watchEvents(TDataSet &ds, QStringList &log)
+{
+#define QIV_WATCH_Notify(name) ds.name = [&log](TDataSet *) { log << QStringLiteral(#name); };
+#define QIV_WATCH_Error(name)
+#define QIV_WATCH_Filter(name)
+#define QIV_WATCH(name, kind) QIV_WATCH_##kind(name)
+    QIV_DATASET_EVENTS(QIV_WATCH)
+#undef QIV_WATCH
+#undef QIV_WATCH_Notify
+#undef QIV_WATCH_Error
+#undef QIV_WATCH_Filter
+    return &log;
+}
+
+} // namespace
+
+class tst_TTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { qiv::test::addDriverRows(); }
+    void init();
+    void cleanup() { m_db.tearDown(); }
+
+    void emptyTableIsBofAndEof();
+    void navigationMovesAndSetsBofEof();
+    void openFiresOpenThenScroll();
+    void editPostWritesAndFiresInOrder();
+    void insertAndAppendFireInOrder();
+    void cancelledInsertReturnsToRecord();
+    void deleteMovesToNextRecord();
+    void failedPostKeepsEditState_data();
+    void failedPostKeepsEditState();
+    void postErrorHandlerCanAbortOrRetry();
+    void unmodifiedInsertIsDroppedOnScroll();
+    void requiredFieldIsChecked();
+    void locateFindsRecord_data();
+    void locateFindsRecord();
+    void lookupReturnsResultFields();
+    void bookmarkSurvivesInserts();
+    void filterSelectsRecords_data();
+    void filterSelectsRecords();
+    void badFilterIsRefused_data();
+    void badFilterIsRefused();
+    void onFilterRecordNarrowsFilter();
+    void masterDetailFollowsMaster();
+    void lazyOpenReadsOneBlock();
+    void scanBeyondKeptRecordsReadsAgain();
+    void chineseTextRoundTrips_data();
+    void chineseTextRoundTrips();
+    void blobsRoundTrip();
+    void nullsRoundTrip();
+    void typedValuesRoundTrip();
+    void rangeAndKeysFollowIndex();
+    void refreshSeesOtherWriters();
+    void readOnlyTableRefusesEdits();
+
+private:
+    TTable *openTable(const QString &name, const QString &index = QString());
+    void fillPeople();
+
+    DataFixture m_db;
+    std::unique_ptr<TTable> m_table;
+};
+
+void tst_TTable::init()
+{
+    QFETCH_GLOBAL(QString, driver);
+    QString why;
+    if (!m_db.setUp(driver, &why))
+        QFAIL(qPrintable(why));
+}
+
+TTable *tst_TTable::openTable(const QString &name, const QString &index)
+{
+    m_table = std::make_unique<TTable>();
+    m_table->SetDatabaseName(m_db.databaseName());
+    m_table->SetTableName(name);
+    m_table->SetIndexFieldNames(index);
+    m_table->Open();
+    return m_table.get();
+}
+
+// Five people, ids 1..5 in name order.
+void tst_TTable::fillPeople()
+{
+    m_db.recreate(QStringLiteral("people"),
+                  QStringLiteral("id INTEGER PRIMARY KEY, code VARCHAR(10) UNIQUE, name VARCHAR(40) NOT NULL, "
+                                 "city VARCHAR(20), age INTEGER, born DATE"));
+    const QList<QVariantList> rows = {
+        {1, QStringLiteral("A01"), QStringLiteral("张三"), QStringLiteral("北京"), 30, QStringLiteral("1994-03-01")},
+        {2, QStringLiteral("A02"), QStringLiteral("李四"), QStringLiteral("上海"), 25, QStringLiteral("1999-07-15")},
+        {3, QStringLiteral("B01"), QStringLiteral("王五"), QVariant(), 41, QStringLiteral("1983-11-30")},
+        {4, QStringLiteral("b02"), QStringLiteral("Smith"), QStringLiteral("北京"), QVariant(), QVariant()},
+        {5, QStringLiteral("C01"), QStringLiteral("smithers"), QStringLiteral("广州"), 25, QStringLiteral("1999-01-02")},
+    };
+    for (const QVariantList &r : rows)
+        m_db.exec(QStringLiteral("INSERT INTO people (id, code, name, city, age, born) VALUES (?, ?, ?, ?, ?, ?)"), r);
+}
+
+void tst_TTable::emptyTableIsBofAndEof()
+{
+    m_db.recreate(QStringLiteral("empty_t"), QStringLiteral("id INTEGER PRIMARY KEY, name VARCHAR(10)"));
+    TTable *t = openTable(QStringLiteral("empty_t"));
+    QVERIFY(t->Bof());
+    QVERIFY(t->Eof());
+    QVERIFY(t->IsEmpty());
+    QCOMPARE(t->RecNo(), -1);
+    QCOMPARE(t->RecordCount(), 0);
+    t->Next();
+    t->Prior();
+    t->Last();
+    t->First();
+    QVERIFY(t->Bof() && t->Eof());
+    QVERIFY(t->FieldByName(QStringLiteral("name"))->IsNull());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Delete());
+}
+
+void tst_TTable::navigationMovesAndSetsBofEof()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    QVERIFY(t->Bof());
+    QVERIFY(!t->Eof());
+    QCOMPARE(t->RecNo(), 1);
+    QCOMPARE(t->RecordCount(), 5);
+    t->Next();
+    QVERIFY(!t->Bof());
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    QCOMPARE(t->MoveBy(2), 2);
+    QCOMPARE(t->RecNo(), 4);
+    t->Next();
+    QVERIFY(!t->Eof()); // on the last record, not past it
+    t->Next();
+    QVERIFY(t->Eof());
+    QCOMPARE(t->RecNo(), 5);
+    QCOMPARE(t->MoveBy(1), 0);
+    t->Prior();
+    QVERIFY(!t->Eof());
+    QCOMPARE(t->RecNo(), 4);
+    QCOMPARE(t->MoveBy(-10), -3);
+    QVERIFY(t->Bof());
+    QCOMPARE(t->RecNo(), 1);
+    t->Last();
+    QVERIFY(t->Eof());
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 5);
+    t->SetRecNo(3);
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("王五"));
+    t->First();
+    QVERIFY(t->Bof());
+    QCOMPARE(t->FieldByName(QStringLiteral("code"))->AsString(), QStringLiteral("A01"));
+}
+
+void tst_TTable::openFiresOpenThenScroll()
+{
+    fillPeople();
+    TTable t;
+    t.SetDatabaseName(m_db.databaseName());
+    t.SetTableName(QStringLiteral("people"));
+    QStringList log;
+    watchEvents(t, log);
+    t.Open();
+    QCOMPARE(log, (QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"}));
+    log.clear();
+    t.Next();
+    QCOMPARE(log, (QStringList{"BeforeScroll", "AfterScroll"}));
+    log.clear();
+    t.Close();
+    QCOMPARE(log, (QStringList{"BeforeClose", "AfterClose"}));
+    QVERIFY(!t.Active());
+}
+
+void tst_TTable::editPostWritesAndFiresInOrder()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    QStringList log;
+    watchEvents(*t, log);
+    t->Next();
+    log.clear();
+    t->Edit();
+    QCOMPARE(t->State(), dsEdit);
+    t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("李四四"));
+    QVERIFY(t->Modified());
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->OldValue().toString(), QStringLiteral("李四"));
+    t->Post();
+    QCOMPARE(log, (QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
+    QCOMPARE(t->State(), dsBrowse);
+    QCOMPARE(t->RecNo(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(), QStringLiteral("李四四"));
+}
+
+void tst_TTable::insertAndAppendFireInOrder()
+{
+    m_db.recreate(QStringLiteral("notes"), QStringLiteral("id %1, body VARCHAR(20)").arg(m_db.autoKey()));
+    TTable *t = openTable(QStringLiteral("notes"));
+    QStringList log;
+    watchEvents(*t, log);
+    t->OnNewRecord = [&log](TDataSet *ds) {
+        log << QStringLiteral("OnNewRecord");
+        ds->FieldByName(QStringLiteral("body"))->SetAsString(QStringLiteral("默认"));
+    };
+    t->Insert();
+    QCOMPARE(log, (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    QCOMPARE(t->State(), dsInsert);
+    QVERIFY(!t->Modified()); // what OnNewRecord writes is not an edit of the user
+    t->FieldByName(QStringLiteral("body"))->SetAsString(QStringLiteral("第一"));
+    log.clear();
+    t->Post();
+    QCOMPARE(log, (QStringList{"BeforePost", "AfterPost"}));
+    QVERIFY(!t->FieldByName(QStringLiteral("id"))->IsNull()); // the key the database gave
+    t->Append();
+    t->FieldByName(QStringLiteral("body"))->SetAsString(QStringLiteral("第二"));
+    t->Post();
+    QCOMPARE(t->RecordCount(), 2);
+    QCOMPARE(t->RecNo(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notes WHERE body = ?"), {QStringLiteral("第二")}).toInt(), 1);
+    t->AppendRecord({QVariant(), QStringLiteral("第三")});
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt(), 3);
+}
+
+void tst_TTable::cancelledInsertReturnsToRecord()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(2);
+    QStringList log;
+    watchEvents(*t, log);
+    t->Insert();
+    t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("无名"));
+    log.clear();
+    t->Cancel();
+    QCOMPARE(log, (QStringList{"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}));
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QCOMPARE(t->RecordCount(), 5);
+}
+
+void tst_TTable::deleteMovesToNextRecord()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Next();
+    QStringList log;
+    watchEvents(*t, log);
+    t->Delete();
+    QCOMPARE(log, (QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QCOMPARE(t->RecordCount(), 4);
+    t->Last();
+    t->Delete();
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 3);
+}
+
+void tst_TTable::failedPostKeepsEditState_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("badValue");
+    QTest::newRow("insert, unique") << true << "code" << QVariant(QStringLiteral("A01"));
+    QTest::newRow("edit, unique") << false << "code" << QVariant(QStringLiteral("B01"));
+    QTest::newRow("edit, not null") << false << "name" << QVariant();
+}
+
+void tst_TTable::failedPostKeepsEditState()
+{
+    QFETCH(bool, inserting);
+    QFETCH(QString, column);
+    QFETCH(QVariant, badValue);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    // The column is not required for the dataset, so the database itself must refuse the value.
+    t->FieldByName(QStringLiteral("name"))->SetRequired(false);
+    if (inserting) {
+        t->Append();
+        t->FieldByName(QStringLiteral("id"))->SetAsInteger(9);
+        t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新人"));
+    } else {
+        t->Edit();
+    }
+    t->FieldByName(QStringLiteral("city"))->SetAsString(QStringLiteral("深圳"));
+    t->FieldByName(column)->SetValue(badValue);
+    try {
+        t->Post();
+        QFAIL("the database accepted a value it must refuse");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(!e.Message.isEmpty(), "the database's own text reaches the caller");
+    }
+    QCOMPARE(t->State(), inserting ? dsInsert : dsEdit);
+    QCOMPARE(t->FieldByName(QStringLiteral("city"))->AsString(), QStringLiteral("深圳"));
+    QCOMPARE(t->FieldByName(column)->Value(), badValue);
+    // Mending the value lets the same record post.
+    t->FieldByName(column)->SetValue(column == QLatin1String("code") ? QVariant(QStringLiteral("Z99")) : QVariant(QStringLiteral("有名")));
+    t->Post();
+    QCOMPARE(t->State(), dsBrowse);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = ?"), {inserting ? 9 : 1}).toString(),
+             QStringLiteral("深圳"));
+}
+
+void tst_TTable::postErrorHandlerCanAbortOrRetry()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    int calls = 0;
+    t->OnPostError = [&calls](TDataSet *ds, EDatabaseError &, TDataAction &action) {
+        ++calls;
+        ds->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("NEW"));
+        action = daRetry;
+    };
+    t->Edit();
+    t->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("A02"));
+    t->Post();
+    QCOMPARE(calls, 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT code FROM people WHERE id = 1")).toString(), QStringLiteral("NEW"));
+
+    t->OnPostError = [](TDataSet *, EDatabaseError &, TDataAction &action) { action = daAbort; };
+    t->Edit();
+    t->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("A02"));
+    QVERIFY_THROWS_EXCEPTION(EAbort, t->Post());
+    QCOMPARE(t->State(), dsEdit);
+    t->Cancel();
+}
+
+void tst_TTable::unmodifiedInsertIsDroppedOnScroll()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Insert();
+    t->Next(); // nothing was typed: the new record goes away instead of being posted
+    QCOMPARE(t->State(), dsBrowse);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 5);
+    t->Edit();
+    t->FieldByName(QStringLiteral("city"))->SetAsString(QStringLiteral("杭州"));
+    t->Next(); // a modified record is posted by the move
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people WHERE city = ?"), {QStringLiteral("杭州")}).toInt(), 1);
+}
+
+void tst_TTable::requiredFieldIsChecked()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    QVERIFY(t->FieldByName(QStringLiteral("name"))->Required());
+    QVERIFY(!t->FieldByName(QStringLiteral("city"))->Required());
+    t->Append();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(10);
+    try {
+        t->Post();
+        QFAIL("a record without its required field was posted");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(e.Message.contains(QStringLiteral("name")));
+    }
+    QCOMPARE(t->State(), dsInsert);
+    t->Cancel();
+}
+
+void tst_TTable::locateFindsRecord_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariant>("values");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("expectedId"); // 0: not found
+
+    const int none = 0;
+    const int ci = int(TLocateOptions{loCaseInsensitive}.bits());
+    const int partial = int(TLocateOptions{loPartialKey}.bits());
+    const int both = ci | partial;
+    QTest::newRow("exact text") << "name" << QVariant(QStringLiteral("王五")) << none << 3;
+    QTest::newRow("case differs") << "name" << QVariant(QStringLiteral("smith")) << none << 0;
+    QTest::newRow("case insensitive") << "name" << QVariant(QStringLiteral("SMITH")) << ci << 4;
+    QTest::newRow("partial needs option") << "name" << QVariant(QStringLiteral("Smi")) << none << 0;
+    QTest::newRow("partial") << "name" << QVariant(QStringLiteral("Smi")) << partial << 4;
+    QTest::newRow("partial, case insensitive") << "name" << QVariant(QStringLiteral("SMITHE")) << both << 5;
+    QTest::newRow("number as text") << "age" << QVariant(QStringLiteral("41")) << none << 3;
+    QTest::newRow("number") << "age" << QVariant(25) << none << 2;
+    QTest::newRow("date") << "born" << QVariant(QDate(1999, 1, 2)) << none << 5;
+    QTest::newRow("null") << "city" << QVariant() << none << 3;
+    QTest::newRow("two fields") << "city;age" << QVariant(QVariantList{QStringLiteral("北京"), QVariant()}) << none << 4;
+    QTest::newRow("two fields, second differs")
+        << "age;city" << QVariant(QVariantList{25, QStringLiteral("北京")}) << none << 0;
+    QTest::newRow("one value in a list") << "code" << QVariant(QVariantList{QStringLiteral("C01")}) << none << 5;
+}
+
+void tst_TTable::locateFindsRecord()
+{
+    QFETCH(QString, fields);
+    QFETCH(QVariant, values);
+    QFETCH(int, options);
+    QFETCH(int, expectedId);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Last();
+    const bool found = t->Locate(fields, values, TLocateOptions::fromBits(std::uint32_t(options)));
+    QCOMPARE(found, expectedId != 0);
+    // Not found leaves the cursor where it was.
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), found ? expectedId : 5);
+}
+
+void tst_TTable::lookupReturnsResultFields()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Next();
+    QCOMPARE(t->Lookup(QStringLiteral("code"), QStringLiteral("B01"), QStringLiteral("name")).toString(),
+             QStringLiteral("王五"));
+    const QVariantList both = t->Lookup(QStringLiteral("code"), QStringLiteral("C01"), QStringLiteral("name;age")).toList();
+    QCOMPARE(both.size(), 2);
+    QCOMPARE(both[0].toString(), QStringLiteral("smithers"));
+    QCOMPARE(both[1].toInt(), 25);
+    QVERIFY(!t->Lookup(QStringLiteral("code"), QStringLiteral("none"), QStringLiteral("name")).isValid());
+    QCOMPARE(t->RecNo(), 2); // Lookup does not move
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Lookup(QStringLiteral("nosuch"), 1, QStringLiteral("name")));
+}
+
+void tst_TTable::bookmarkSurvivesInserts()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(2);
+    const TBookmark mark = t->GetBookmark();
+    const TBookmarkStr markText = t->Bookmark();
+    t->First();
+    t->Insert();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(0);
+    t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("前面"));
+    t->Post();
+    m_db.exec(QStringLiteral("INSERT INTO people (id, name) VALUES (-1, '更前')"));
+    t->Refresh();
+    QVERIFY(t->BookmarkValid(mark));
+    t->GotoBookmark(mark);
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("王五"));
+    QCOMPARE(t->RecNo(), 5);
+    t->First();
+    t->SetBookmark(markText);
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    t->Delete();
+    QVERIFY(!t->BookmarkValid(mark));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->GotoBookmark(mark));
+}
+
+void tst_TTable::filterSelectsRecords_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QList<int>>("ids");
+    const int ci = int(TFilterOptions{foCaseInsensitive}.bits());
+    const int noPartial = int(TFilterOptions{foNoPartialCompare}.bits());
+    QTest::newRow("equal text") << "name='王五'" << 0 << QList<int>{3};
+    QTest::newRow("double quotes") << "name = \"张三\"" << 0 << QList<int>{1};
+    QTest::newRow("chinese literal") << "city = '北京'" << 0 << QList<int>{1, 4};
+    QTest::newRow("not equal keeps null") << "city <> '北京'" << 0 << QList<int>{2, 3, 5};
+    QTest::newRow("number") << "age = 25" << 0 << QList<int>{2, 5};
+    QTest::newRow("number as text") << "age >= '30'" << 0 << QList<int>{1, 3};
+    QTest::newRow("less than") << "age < 30" << 0 << QList<int>{2, 5};
+    QTest::newRow("date") << "born > '1990-01-01'" << 0 << QList<int>{1, 2, 5};
+    QTest::newRow("prefix") << "name = 'Smi*'" << 0 << QList<int>{4};
+    QTest::newRow("prefix, case insensitive") << "name = 'smi*'" << ci << QList<int>{4, 5};
+    QTest::newRow("prefix off") << "name = 'Smi*'" << noPartial << QList<int>{};
+    QTest::newRow("chinese prefix") << "code = 'A*' and city = '北*'" << 0 << QList<int>{1};
+    QTest::newRow("null") << "city = null" << 0 << QList<int>{3};
+    QTest::newRow("not null") << "city <> NULL" << 0 << QList<int>{1, 2, 4, 5};
+    QTest::newRow("is null") << "age is null" << 0 << QList<int>{4};
+    QTest::newRow("is not null") << "age IS NOT NULL and age > 26" << 0 << QList<int>{1, 3};
+    QTest::newRow("empty or null") << "city = null or city=''" << 0 << QList<int>{3};
+    QTest::newRow("and binds tighter") << "age = 25 or city = '北京' and age = 30" << 0 << QList<int>{1, 2, 5};
+    QTest::newRow("parentheses") << "(age = 25 or city = '北京') and code <> 'A02'" << 0 << QList<int>{1, 4, 5};
+    QTest::newRow("not") << "not (city = '北京')" << 0 << QList<int>{2, 3, 5};
+    QTest::newRow("every row passes") << "name<>'...@#$%^&'" << 0 << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("case sensitive by default") << "code = 'B02'" << 0 << QList<int>{};
+    QTest::newRow("case insensitive") << "code = 'B02'" << ci << QList<int>{4};
+    QTest::newRow("bracketed name") << "[name] = 'Smith'" << 0 << QList<int>{4};
+    QTest::newRow("quote inside literal") << "name = 'O''Brien'" << 0 << QList<int>{};
+    QTest::newRow("blank filter") << "   " << 0 << QList<int>{1, 2, 3, 4, 5};
+}
+
+void tst_TTable::filterSelectsRecords()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, options);
+    QFETCH(QList<int>, ids);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->SetFilterOptions(TFilterOptions::fromBits(std::uint32_t(options)));
+    t->SetFilter(filter);
+    t->SetFiltered(true);
+    QList<int> seen;
+    for (t->First(); !t->Eof(); t->Next())
+        seen << t->FieldByName(QStringLiteral("id"))->AsInteger();
+    QCOMPARE(seen, ids);
+    QCOMPARE(t->RecordCount(), int(ids.size()));
+    t->SetFiltered(false);
+    QCOMPARE(t->RecordCount(), 5);
+}
+
+void tst_TTable::badFilterIsRefused_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("unknown field") << "nosuch = 1";
+    QTest::newRow("display label is no field name") << "姓名 = '张三'";
+    QTest::newRow("unclosed quote") << "name = 'abc";
+    QTest::newRow("missing operand") << "name = ";
+    QTest::newRow("missing operator") << "name 'abc'";
+    QTest::newRow("unbalanced parenthesis") << "(age = 1";
+    QTest::newRow("number field, text value") << "age = 'abc'";
+    QTest::newRow("parameter left in") << "name = :name";
+}
+
+void tst_TTable::badFilterIsRefused()
+{
+    QFETCH(QString, filter);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->SetFilter(QStringLiteral("age = 25"));
+    t->SetFiltered(true);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->SetFilter(filter));
+    // The filter in force stays as it was.
+    QCOMPARE(t->Filter(), QStringLiteral("age = 25"));
+    QCOMPARE(t->RecordCount(), 2);
+}
+
+void tst_TTable::onFilterRecordNarrowsFilter()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->SetFilter(QStringLiteral("age <> null"));
+    t->SetOnFilterRecord([](TDataSet *ds, bool &accept) {
+        accept = ds->FieldByName(QStringLiteral("name"))->AsString().size() > 2;
+    });
+    t->SetFiltered(true);
+    QList<int> seen;
+    for (t->First(); !t->Eof(); t->Next())
+        seen << t->FieldByName(QStringLiteral("id"))->AsInteger();
+    QCOMPARE(seen, (QList<int>{5}));
+}
+
+void tst_TTable::masterDetailFollowsMaster()
+{
+    m_db.recreate(QStringLiteral("orders"), QStringLiteral("id INTEGER PRIMARY KEY, customer VARCHAR(10)"));
+    m_db.recreate(QStringLiteral("lines"),
+                  QStringLiteral("id %1, order_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
+    m_db.exec(QStringLiteral("INSERT INTO orders VALUES (1, '甲'), (2, '乙'), (3, '丙')"));
+    m_db.exec(QStringLiteral("INSERT INTO lines (order_id, item) VALUES (1, '笔'), (1, '纸'), (2, '墨'), (1, '砚')"));
+    TTable master;
+    master.SetDatabaseName(m_db.databaseName());
+    master.SetTableName(QStringLiteral("orders"));
+    master.SetIndexFieldNames(QStringLiteral("id"));
+    TDataSource source;
+    source.SetDataSet(&master);
+    TTable detail;
+    detail.SetDatabaseName(m_db.databaseName());
+    detail.SetTableName(QStringLiteral("lines"));
+    detail.SetIndexFieldNames(QStringLiteral("order_id;id"));
+    detail.SetMasterSource(&source);
+    detail.SetMasterFields(QStringLiteral("id"));
+    master.Open();
+    detail.Open();
+    const auto items = [&detail] {
+        QStringList out;
+        for (detail.First(); !detail.Eof(); detail.Next())
+            out << detail.FieldByName(QStringLiteral("item"))->AsString();
+        return out;
+    };
+    QCOMPARE(items(), (QStringList{"笔", "纸", "砚"}));
+    master.Next();
+    QCOMPARE(items(), (QStringList{"墨"}));
+    master.Next();
+    QVERIFY(detail.IsEmpty());
+    // A new detail record takes the master's key.
+    detail.Append();
+    detail.FieldByName(QStringLiteral("item"))->SetAsString(QStringLiteral("印"));
+    detail.Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT order_id FROM lines WHERE item = ?"), {QStringLiteral("印")}).toInt(), 3);
+    QCOMPARE(items(), (QStringList{"印"}));
+    master.First();
+    QCOMPARE(detail.RecordCount(), 3);
+    QCOMPARE(detail.DataSource(), &source);
+    // A master cannot follow its own detail.
+    TDataSource detailSource;
+    detailSource.SetDataSet(&detail);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, master.SetMasterSource(&detailSource));
+}
+
+void tst_TTable::lazyOpenReadsOneBlock()
+{
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i * 2"), 5000);
+    TTable *t = openTable(QStringLiteral("big"), QStringLiteral("id"));
+    const qint64 afterOpen = t->fetchedRowCount();
+    QVERIFY2(afterOpen > 0 && afterOpen <= 256, qPrintable(QString::number(afterOpen)));
+    QCOMPARE(t->RecordCount(), 5000);
+    QCOMPARE(t->fetchedRowCount(), afterOpen); // counting asks the database, it reads no rows
+    t->MoveBy(300);
+    QVERIFY(t->fetchedRowCount() < 5000);
+    QCOMPARE(t->FieldByName(QStringLiteral("v"))->AsInteger(), 602);
+    t->Last();
+    QCOMPARE(t->fetchedRowCount(), 5000);
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 5000);
+}
+
+void tst_TTable::scanBeyondKeptRecordsReadsAgain()
+{
+    // More records than the store keeps in memory: going back reads them again, by key.
+    const int n = 40000;
+    m_db.recreate(QStringLiteral("scan"), QStringLiteral("id INTEGER PRIMARY KEY, v VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("scan"), QStringLiteral("id, v"), QStringLiteral("i, 'v' || i"), n);
+    TTable *t = openTable(QStringLiteral("scan"), QStringLiteral("id"));
+    TField *v = t->FieldByName(QStringLiteral("v"));
+    int count = 0;
+    for (t->First(); !t->Eof(); t->Next())
+        ++count;
+    QCOMPARE(count, n);
+    t->SetRecNo(7);
+    QCOMPARE(v->AsString(), QStringLiteral("v7"));
+    QCOMPARE(t->valueAt(123, v).toString(), QStringLiteral("v124"));
+    t->Edit();
+    v->SetAsString(QStringLiteral("改"));
+    t->Post();
+    t->Last();
+    t->SetRecNo(7);
+    QCOMPARE(v->AsString(), QStringLiteral("改"));
+}
+
+void tst_TTable::chineseTextRoundTrips_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("gb2312") << QStringLiteral("主副表浏览编辑");
+    QTest::newRow("mixed") << QStringLiteral("编号123abc，。");
+    QTest::newRow("beyond gbk") << QStringLiteral("€𠀀");
+    QTest::newRow("quotes and colon") << QStringLiteral("它's \"引号\" :name; --");
+    QTest::newRow("empty text is not null") << QString(QLatin1String(""));
+}
+
+void tst_TTable::chineseTextRoundTrips()
+{
+    QFETCH(QString, text);
+    m_db.recreate(QStringLiteral("texts"), QStringLiteral("id INTEGER PRIMARY KEY, t VARCHAR(40), m TEXT"));
+    TTable *t = openTable(QStringLiteral("texts"));
+    t->Append();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(1);
+    t->FieldByName(QStringLiteral("t"))->SetAsString(text);
+    t->FieldByName(QStringLiteral("m"))->SetAsString(text + text);
+    t->Post();
+    t->Close();
+    t->Open();
+    QCOMPARE(t->FieldByName(QStringLiteral("t"))->AsString(), text);
+    QVERIFY(!t->FieldByName(QStringLiteral("t"))->IsNull());
+    QCOMPARE(t->FieldByName(QStringLiteral("m"))->AsString(), text + text);
+    QCOMPARE(t->FieldByName(QStringLiteral("m"))->DataType(), ftMemo);
+    QVERIFY(t->Locate(QStringLiteral("t"), text, {}));
+}
+
+void tst_TTable::blobsRoundTrip()
+{
+    m_db.recreate(QStringLiteral("files"), QStringLiteral("id INTEGER PRIMARY KEY, data %1").arg(m_db.blobType()));
+    QByteArray bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.append(char(i * 7 % 256));
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.bin"));
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TTable *t = openTable(QStringLiteral("files"));
+    auto *blob = qobject_cast<TBlobField *>(t->FieldByName(QStringLiteral("data")));
+    QVERIFY(blob);
+    QVERIFY(blob->IsBlob());
+    t->Append();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(1);
+    blob->LoadFromFile(in);
+    QVERIFY(blob->Modified());
+    t->Post();
+    t->Append();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(2);
+    blob->SetAsString(QStringLiteral("中文"));
+    t->Post();
+    t->Close();
+    t->Open();
+    QCOMPARE(blob->BlobSize(), int(bytes.size()));
+    QCOMPARE(blob->AsBytes(), bytes);
+    QCOMPARE(blob->DisplayText(), QStringLiteral("(BLOB)"));
+    blob->SaveToFile(out);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
+    t->Next();
+    QCOMPARE(blob->AsBytes(), qiv::text::toAnsi(QStringLiteral("中文")));
+    QCOMPARE(blob->AsString(), QStringLiteral("中文"));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, blob->LoadFromFile(dir.filePath(QStringLiteral("missing"))));
+}
+
+void tst_TTable::nullsRoundTrip()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    TField *age = t->FieldByName(QStringLiteral("age"));
+    t->Edit();
+    age->Clear();
+    t->FieldByName(QStringLiteral("city"))->SetValue(QVariant());
+    t->Post();
+    QVERIFY(m_db.scalar(QStringLiteral("SELECT age FROM people WHERE id = 1")).isNull());
+    t->Refresh();
+    QVERIFY(age->IsNull());
+    QCOMPARE(age->AsInteger(), 0);
+    QCOMPARE(age->AsString(), QString());
+    QVERIFY(!age->Value().isValid());
+    t->Edit();
+    age->SetAsString(QStringLiteral("  ")); // blank text empties a number field
+    QVERIFY(age->IsNull());
+    age->SetAsInteger(33);
+    t->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT age FROM people WHERE id = 1")).toInt(), 33);
+}
+
+void tst_TTable::typedValuesRoundTrip()
+{
+    m_db.recreate(QStringLiteral("typed"),
+                  QStringLiteral("id INTEGER PRIMARY KEY, d DATE, ts TIMESTAMP, f DOUBLE PRECISION, b BOOLEAN, "
+                                 "n NUMERIC(12,2), big BIGINT, s SMALLINT"));
+    TTable *t = openTable(QStringLiteral("typed"));
+    QCOMPARE(t->FieldByName(QStringLiteral("d"))->DataType(), ftDate);
+    QCOMPARE(t->FieldByName(QStringLiteral("ts"))->DataType(), ftDateTime);
+    QCOMPARE(t->FieldByName(QStringLiteral("f"))->DataType(), ftFloat);
+    QCOMPARE(t->FieldByName(QStringLiteral("b"))->DataType(), ftBoolean);
+    QCOMPARE(t->FieldByName(QStringLiteral("n"))->DataType(), ftBCD);
+    QCOMPARE(t->FieldByName(QStringLiteral("big"))->DataType(), ftLargeint);
+    QCOMPARE(t->FieldByName(QStringLiteral("s"))->DataType(), ftSmallint);
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58));
+    t->Append();
+    t->FieldByName(QStringLiteral("id"))->SetAsInteger(1);
+    t->FieldByName(QStringLiteral("d"))->SetAsString(QStringLiteral("2024-03-01"));
+    t->FieldByName(QStringLiteral("ts"))->SetAsDateTime(stamp);
+    t->FieldByName(QStringLiteral("f"))->SetAsFloat(3.25);
+    t->FieldByName(QStringLiteral("b"))->SetAsBoolean(true);
+    t->FieldByName(QStringLiteral("n"))->SetAsString(QStringLiteral("1234.5"));
+    t->FieldByName(QStringLiteral("big"))->SetValue(qlonglong(9000000000LL));
+    t->FieldByName(QStringLiteral("s"))->SetAsInteger(-7);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->FieldByName(QStringLiteral("s"))->SetAsInteger(40000));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->FieldByName(QStringLiteral("d"))->SetAsString(QStringLiteral("明天")));
+    t->Post();
+    t->Close();
+    t->Open();
+    QCOMPARE(t->FieldByName(QStringLiteral("d"))->Value().toDate(), QDate(2024, 3, 1));
+    QCOMPARE(t->FieldByName(QStringLiteral("ts"))->AsDateTime(), stamp);
+    QCOMPARE(t->FieldByName(QStringLiteral("f"))->AsFloat(), 3.25);
+    QCOMPARE(t->FieldByName(QStringLiteral("b"))->AsBoolean(), true);
+    QCOMPARE(t->FieldByName(QStringLiteral("b"))->AsString(), QStringLiteral("True"));
+    QCOMPARE(t->FieldByName(QStringLiteral("n"))->AsFloat(), 1234.5);
+    QCOMPARE(t->FieldByName(QStringLiteral("big"))->Value().toLongLong(), 9000000000LL);
+    QCOMPARE(t->FieldByName(QStringLiteral("s"))->AsInteger(), -7);
+    QCOMPARE(t->FieldByName(QStringLiteral("d"))->AsString(), QStringLiteral("2024-03-01"));
+}
+
+void tst_TTable::rangeAndKeysFollowIndex()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("age;id"));
+    const auto ids = [t] {
+        QList<int> out;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->FieldByName(QStringLiteral("id"))->AsInteger();
+        return out;
+    };
+    QCOMPARE(ids(), (QList<int>{4, 2, 5, 1, 3})); // nulls first
+    t->SetRange({25}, {30});
+    QCOMPARE(ids(), (QList<int>{2, 5, 1}));
+    QCOMPARE(t->RecordCount(), 3);
+    t->CancelRange();
+    QCOMPARE(t->RecordCount(), 5);
+    // The range buffers outlive CancelRange: the end set before still holds until it is set anew.
+    t->SetRangeStart();
+    t->FieldByName(QStringLiteral("age"))->SetAsInteger(25);
+    t->SetKeyExclusive(true);
+    t->ApplyRange();
+    QCOMPARE(ids(), (QList<int>{1}));
+    t->SetRangeEnd(); // an end without values: no upper bound
+    t->ApplyRange();
+    QCOMPARE(ids(), (QList<int>{1, 3}));
+    t->CancelRange();
+    QVERIFY(t->FindKey({41}));
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QVERIFY(!t->FindKey({26}));
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    t->FindNearest({26});
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+    QCOMPARE(t->IndexFieldCount(), 2);
+    QCOMPARE(t->IndexFields(0)->FieldName(), QStringLiteral("age"));
+}
+
+void tst_TTable::refreshSeesOtherWriters()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(1);
+    m_db.exec(QStringLiteral("UPDATE people SET name = '已改' WHERE id = 2"));
+    m_db.exec(QStringLiteral("DELETE FROM people WHERE id = 1"));
+    QStringList log;
+    watchEvents(*t, log);
+    t->Refresh();
+    QCOMPARE(log, (QStringList{"BeforeRefresh", "AfterRefresh"}));
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("已改"));
+    QCOMPARE(t->RecNo(), 1);
+    QCOMPARE(t->RecordCount(), 4);
+}
+
+void tst_TTable::readOnlyTableRefusesEdits()
+{
+    fillPeople();
+    m_table = std::make_unique<TTable>();
+    m_table->SetDatabaseName(m_db.databaseName());
+    m_table->SetTableName(QStringLiteral("people"));
+    m_table->SetReadOnly(true);
+    m_table->Open();
+    QVERIFY(!m_table->CanModify());
+    QVERIFY(!m_table->FieldByName(QStringLiteral("name"))->CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_table->Edit());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_table->Append());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_table->Delete());
+    QCOMPARE(m_table->State(), dsBrowse);
+}
+
+QTEST_GUILESS_MAIN(tst_TTable)
+#include "tst_TTable.moc"
