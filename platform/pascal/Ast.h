@@ -62,7 +62,7 @@ enum class VarKind : uint8_t { Int, Float, Bool, Str, WStr, Obj, Char, WChar, Ar
 
 enum class Intr : uint8_t {
     LengthS, LengthW, LengthA, High, Low, Ord, Chr, Succ, Pred, Assigned,
-    Write, WriteLn, ObjIs, ObjAs, Copy
+    Write, WriteLn, ObjIs, ObjAs, Copy, VarIndex
 };
 
 struct Expr;
@@ -116,6 +116,7 @@ enum class SK : uint8_t {
     Inc,      // kids[0] target, kids[1] amount (may be null), down
     StrSet,   // kids[0] string l-value, kids[1] index, kids[2] char
     SetLength,// kids[0] target, kids[1] length
+    VarSet,   // kids[0] variant l-value, kids[1] index, kids[2] value: v[i] := x
 };
 
 struct Stmt;
@@ -126,12 +127,20 @@ struct CaseArm {
     StmtP body;
 };
 
+// One "on [E:] EClass do" handler of an except block.
+struct OnArm {
+    const ClassDecl *cls = nullptr;
+    int reg = -1; // the register of E, -1 without a name
+    StmtP body;
+};
+
 struct Stmt {
     SK kind = SK::Block;
     int row = 0, col = 0;
     std::vector<ExprP> kids;
     std::vector<StmtP> body;
     std::vector<CaseArm> arms;
+    std::vector<OnArm> ons; // TryExcept: body[1] is then the else part (may be null)
     bool down = false;
     std::vector<int> regs; // With: the hidden register of each target
 };

@@ -748,7 +748,20 @@ void CodeGen::genIntrinsic(const Expr &e, int dst)
         break;
     }
     case Intr::ObjIs:
-    case Intr::ObjAs:
+    case Intr::ObjAs: {
+        const int s = valueReg(*e.kids[0], temps);
+        at(e.row, e.col);
+        put(which == Intr::ObjIs ? Op::ObjIs : Op::ObjAs, dst, s,
+            classRef(reinterpret_cast<const ClassDecl *>(intptr_t(e.ival))));
+        break;
+    }
+    case Intr::VarIndex: {
+        const int v = valueReg(*e.kids[0], temps);
+        const int x = valueReg(*e.kids[1], temps);
+        at(e.row, e.col);
+        put(Op::VarIdx, dst, v, x);
+        break;
+    }
     case Intr::Ord:
     case Intr::Chr:
     case Intr::Succ:
@@ -758,6 +771,15 @@ void CodeGen::genIntrinsic(const Expr &e, int dst)
     }
     for (int t : temps)
         freeReg(t);
+}
+
+int CodeGen::classRef(const ClassDecl *cls)
+{
+    auto it = std::find(m_p.classRefs.begin(), m_p.classRefs.end(), cls);
+    if (it != m_p.classRefs.end())
+        return int(it - m_p.classRefs.begin());
+    m_p.classRefs.push_back(cls);
+    return int(m_p.classRefs.size() - 1);
 }
 
 int CodeGen::addrOf(const Expr &e, bool write, std::vector<int> &temps)
@@ -987,7 +1009,7 @@ void CodeGen::genStmt(const Stmt &s)
             std::vector<int> temps;
             const int v = valueReg(*s.kids[0], temps);
             at(s.row, s.col);
-            put(Op::Raise, v);
+            put(s.down ? Op::RaiseObj : Op::Raise, v);
             for (int t : temps)
                 freeReg(t);
         }
@@ -1037,13 +1059,16 @@ void CodeGen::genStmt(const Stmt &s)
     case SK::Inc:
         genInc(s);
         break;
-    case SK::StrSet: {
+    case SK::StrSet:
+    case SK::VarSet: {
+        // s[i] := c and v[i] := x: the value, the index, then the variable's address.
         std::vector<int> temps;
-        const int ch = valueReg(*s.kids[2], temps);
+        const int v = valueReg(*s.kids[2], temps);
         const int idx = valueReg(*s.kids[1], temps);
         const int a = addrOf(*s.kids[0], true, temps);
         at(s.row, s.col);
-        put(s.kids[0]->type->kind == TypeKind::WideString ? Op::WStrSet : Op::StrSet, a, idx, ch);
+        const TypeKind k = s.kids[0]->type->kind;
+        put(k == TypeKind::Variant ? Op::VarIdxSet : k == TypeKind::WideString ? Op::WStrSet : Op::StrSet, a, idx, v);
         for (int t : temps)
             freeReg(t);
         break;
@@ -1225,9 +1250,36 @@ void CodeGen::genTryExcept(const Stmt &s)
     const int toEnd = emitJump(Op::Jmp);
     patchHere(enter);
     // The handler runs outside the try block; EndE marks the exception handled.
-    if (s.body[1])
+    if (s.ons.empty()) {
+        if (s.body[1])
+            genStmt(*s.body[1]);
+        put(Op::EndE);
+        patchHere(toEnd);
+        return;
+    }
+    // on E: EClass do ...: the first arm whose class matches handles it; without a match and
+    // without an else part the exception goes on.
+    std::vector<int> ends;
+    for (const OnArm &arm : s.ons) {
+        const int t = allocTemp(false);
+        put(Op::ExcIs, t, 0, classRef(arm.cls));
+        const int next = emitJump(Op::JmpF, t);
+        freeReg(t);
+        if (arm.reg >= 0)
+            put(Op::ExcObj, arm.reg);
+        if (arm.body)
+            genStmt(*arm.body);
+        put(Op::EndE);
+        ends.push_back(emitJump(Op::Jmp));
+        patchHere(next);
+    }
+    if (s.body[1]) {
         genStmt(*s.body[1]);
-    put(Op::EndE);
+        put(Op::EndE);
+    } else {
+        put(Op::ReRaise);
+    }
+    patchListHere(ends);
     patchHere(toEnd);
 }
 

@@ -62,6 +62,7 @@ private:
     int wideConst(const QString &text);
     int setConst(const uint64_t bits[4]);
     void loadInt(int dst, int64_t v);
+    int classRef(const ClassDecl *cls);
 
     // Expressions.
     bool isRegVar(const Expr &e) const;

@@ -20,4 +20,8 @@ void *NativeCall::selfNative()
     return p;
 }
 
+ScriptMethod NativeCall::methodArg(int i) const { return ScriptMethod::fromSlot(exec, args[i + 1]); }
+
+void NativeCall::setMethodResult(const ScriptMethod &m) { m.toSlot(exec, result()); }
+
 } // namespace qiv::pascal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pascal/ScriptMethod.h"
 #include "platform/pascal/Value.h"
 
 class TIFPSExec;
@@ -24,6 +25,11 @@ struct NativeCall {
     // error instead of reaching native code.
     QObject *selfObject();
     void *selfNative();
+
+    // Event properties: the script procedure passed to a write helper, and the value a read
+    // helper returns.
+    ScriptMethod methodArg(int i) const;
+    void setMethodResult(const ScriptMethod &m);
 };
 
 using NativeFnPtr = void (*)(NativeCall &);

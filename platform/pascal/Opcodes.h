@@ -13,7 +13,8 @@ namespace qiv::pascal {
 //   AsBx a register and a signed 32-bit value (jump offset from the next instruction, immediate)
 //   sBx  a signed 32-bit jump offset only
 // R[x] is a register of the current frame, G[x] a global, K/F/S the integer, float and string
-// constant pools. An instruction marked "+X" is followed by one Extra word that holds a type index.
+// constant pools, C[x] the classes the program names (is, as, on). An instruction marked "+X" is
+// followed by one Extra word that holds a type index.
 //
 // Notes:
 // - Registers of managed types (strings, variants, arrays, records, sets, objects) hold a
@@ -152,7 +153,14 @@ namespace qiv::pascal {
     X(EndE, ABC, "end of an except handler: the exception is handled")                    \
     X(Raise, ABC, "raise an exception with the text R[a]")                                \
     X(ReRaise, ABC, "raise the exception being handled again")                            \
-    X(ObjChk, ABC, "run-time error unless R[a] is a live object")
+    X(ObjChk, ABC, "run-time error unless R[a] is a live object")                         \
+    X(ObjIs, ABC, "R[a] = R[b] is an object of the class C[c]")                           \
+    X(ObjAs, ABC, "R[a] = R[b] checked to be nil or of the class C[c], managed")          \
+    X(RaiseObj, ABC, "raise the exception object R[a]")                                   \
+    X(ExcIs, ABC, "R[a] = the exception being handled is of the class C[c]")              \
+    X(ExcObj, ABC, "R[a] = the exception object being handled, managed")                  \
+    X(VarIdx, ABC, "R[a] = R[b][R[c]] of a variant array, managed")                       \
+    X(VarIdxSet, ABC, "(*R[a])[R[b]] := R[c] of a variant array")
 
 enum class OpFormat : uint8_t { ABC, ABx, AsBx, sBx };
 

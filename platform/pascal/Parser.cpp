@@ -6,6 +6,7 @@
 #include "platform/text/Exception.h"
 
 #include <cmath>
+#include <optional>
 
 namespace qiv::pascal {
 
@@ -54,6 +55,12 @@ int intrinsicOf(const QByteArray &upper)
     return -1;
 }
 } // namespace
+
+QString CompileMessage::toString() const
+{
+    const char *k = kind == Error ? "Error" : kind == Warning ? "Warning" : "Hint";
+    return QStringLiteral("[%1] (%2:%3): %4").arg(QLatin1String(k)).arg(row).arg(col).arg(text);
+}
 
 struct Parser::Symbol {
     enum Kind { Var, Const, TypeName, Routine, Func } kind = Var;
@@ -160,7 +167,11 @@ const Type *Parser::lookupType(const QByteArray &key) const
     if (m_api)
         if (const Type *t = m_api->findType(key))
             return t;
-    return m_overlay->findType(key);
+    if (const Type *t = m_overlay->findType(key))
+        return t;
+    // The engine's own classes (TObject, Exception) serve where the API declares none.
+    const ScriptApi *std = StdLib::built();
+    return std ? std->findType(key) : nullptr;
 }
 
 Parser::Symbol *Parser::findSymbol(const QByteArray &key)
@@ -206,6 +217,7 @@ int Parser::allocLocal(const QByteArray &name, const Type *type, bool byRef)
 
 std::shared_ptr<Program> Parser::compile()
 {
+    StdLib::api(); // built before the first look-up that falls back to it
     m_program = std::make_shared<Program>();
     m_program->api = m_api;
     m_program->overlay = m_overlay;
@@ -864,8 +876,11 @@ StmtP Parser::parseRaise()
         return s;
     }
     ExprP e = parseExpr();
-    if (isClassType(e->type))
-        errorAt(e->row, e->col, QStringLiteral("Raising objects is not supported; raise a text"));
+    if (isClassType(e->type)) {
+        s->down = true; // an exception object
+        s->kids.push_back(std::move(e));
+        return s;
+    }
     s->kids.push_back(convert(std::move(e), B().string));
     return s;
 }
@@ -990,10 +1005,60 @@ StmtP Parser::parseTry()
     s->kind = SK::TryExcept;
     s->body.push_back(std::move(body));
     ++m_exceptDepth;
-    s->body.push_back(parseStatementList(Tok::KwEnd));
+    if (m_tok.tok == Tok::Ident && m_tok.upper == "ON") {
+        while (m_tok.tok == Tok::Ident && m_tok.upper == "ON")
+            s->ons.push_back(parseOnArm());
+        s->body.push_back(accept(Tok::KwElse) ? parseStatementList(Tok::KwEnd) : nullptr);
+    } else {
+        s->body.push_back(parseStatementList(Tok::KwEnd));
+    }
     --m_exceptDepth;
     expect(Tok::KwEnd);
     return s;
+}
+
+OnArm Parser::parseOnArm()
+{
+    next(); // on
+    OnArm arm;
+    const Token first = m_tok;
+    expectIdent();
+    const Type *t = nullptr;
+    QByteArray name;
+    if (accept(Tok::Colon)) {
+        name = first.upper;
+        t = parseType();
+    } else {
+        const Symbol *sym = findSymbol(first.upper);
+        t = sym && sym->kind == Symbol::TypeName ? sym->type : lookupType(first.upper);
+        if (!t)
+            errorAt(first.row, first.col, QStringLiteral("Unknown type '%1'").arg(q(first.text)));
+    }
+    if (!isClassType(t))
+        errorAt(first.row, first.col, QStringLiteral("Class type expected"));
+    arm.cls = t->cls;
+    expect(Tok::KwDo);
+    // E is visible in the handler's statement only.
+    Scope &scope = m_locals ? *m_locals : *m_globals;
+    std::optional<Symbol> hidden;
+    if (!name.isEmpty()) {
+        arm.reg = allocLocal({}, t, false);
+        if (scope.syms.contains(name))
+            hidden = scope.syms.take(name);
+        Symbol e;
+        e.kind = Symbol::Var;
+        e.type = t;
+        e.index = arm.reg;
+        scope.syms.insert(name, e);
+    }
+    arm.body = parseStatement();
+    if (!name.isEmpty()) {
+        scope.syms.remove(name);
+        if (hidden)
+            scope.syms.insert(name, *hidden);
+    }
+    accept(Tok::Semi);
+    return arm;
 }
 
 StmtP Parser::parseWith()
@@ -1050,6 +1115,15 @@ StmtP Parser::parseSimpleStatement()
             s->kids.push_back(std::move(lhs->kids[0]));
             s->kids.push_back(std::move(lhs->kids[1]));
             s->kids.push_back(std::move(value));
+            return s;
+        }
+        if (lhs->kind == EK::Intrinsic && Intr(lhs->op) == Intr::VarIndex) {
+            // v[i] := x writes into the variant array held by the variable v.
+            requireLValue(*lhs->kids[0], "variant index");
+            s->kind = SK::VarSet;
+            s->kids.push_back(std::move(lhs->kids[0]));
+            s->kids.push_back(std::move(lhs->kids[1]));
+            s->kids.push_back(convert(parseExpr(), B().variant));
             return s;
         }
         if (lhs->kind == EK::CallNative && lhs->op == 1) {
@@ -1178,23 +1252,9 @@ ExprP Parser::parseExpr()
         case Tok::Gt: op = BinOp::Gt; break;
         case Tok::Ge: op = BinOp::Ge; break;
         case Tok::KwIn: op = BinOp::In; break;
-        case Tok::KwIs: {
-            const Token at = m_tok;
-            next();
-            const Type *t = parseType();
-            if (!isClassType(l->type) || !isClassType(t))
-                errorAt(at.row, at.col, QStringLiteral("Class type expected"));
-            auto e = std::make_unique<Expr>();
-            e->kind = EK::Intrinsic;
-            e->op = uint8_t(Intr::ObjIs);
-            e->type = B().boolean;
-            e->row = at.row;
-            e->col = at.col;
-            e->ival = int64_t(reinterpret_cast<intptr_t>(t->cls));
-            e->kids.push_back(std::move(l));
-            l = std::move(e);
+        case Tok::KwIs:
+            l = parseClassTest(Intr::ObjIs, std::move(l));
             continue;
-        }
         default: return l;
         }
         const Token at = m_tok;
@@ -1206,6 +1266,25 @@ ExprP Parser::parseExpr()
         }
         l = binary(op, std::move(l), parseSimple(), at.row, at.col);
     }
+}
+
+// x is T, x as T: the object on the left, a class type on the right.
+ExprP Parser::parseClassTest(Intr which, ExprP l)
+{
+    const Token at = m_tok;
+    next();
+    const Type *t = parseType();
+    if (!isClassType(l->type) || !isClassType(t))
+        errorAt(at.row, at.col, QStringLiteral("Class type expected"));
+    auto e = std::make_unique<Expr>();
+    e->kind = EK::Intrinsic;
+    e->op = uint8_t(which);
+    e->type = which == Intr::ObjIs ? B().boolean : t;
+    e->row = at.row;
+    e->col = at.col;
+    e->ival = int64_t(reinterpret_cast<intptr_t>(t->cls));
+    e->kids.push_back(std::move(l));
+    return e;
 }
 
 ExprP Parser::parseSimple()
@@ -1250,23 +1329,9 @@ ExprP Parser::parseTerm()
         case Tok::KwAnd: op = BinOp::And; break;
         case Tok::KwShl: op = BinOp::Shl; break;
         case Tok::KwShr: op = BinOp::Shr; break;
-        case Tok::KwAs: {
-            const Token at = m_tok;
-            next();
-            const Type *t = parseType();
-            if (!isClassType(l->type) || !isClassType(t))
-                errorAt(at.row, at.col, QStringLiteral("Class type expected"));
-            auto e = std::make_unique<Expr>();
-            e->kind = EK::Intrinsic;
-            e->op = uint8_t(Intr::ObjAs);
-            e->type = t;
-            e->row = at.row;
-            e->col = at.col;
-            e->ival = int64_t(reinterpret_cast<intptr_t>(t->cls));
-            e->kids.push_back(std::move(l));
-            l = std::move(e);
+        case Tok::KwAs:
+            l = parseClassTest(Intr::ObjAs, std::move(l));
             continue;
-        }
         default: return l;
         }
         const Token at = m_tok;
@@ -1327,7 +1392,7 @@ ExprP Parser::parseFactor()
         next();
         ExprP e = parseExpr();
         expect(Tok::RParen);
-        return e;
+        return m_tok.tok == Tok::Dot || m_tok.tok == Tok::LBracket ? parseSelectors(std::move(e)) : std::move(e);
     }
     case Tok::KwNot: {
         next();
@@ -1403,7 +1468,12 @@ ExprP Parser::parseDesignator()
     if (m_tok.tok != Tok::Ident)
         error(QStringLiteral("Identifier expected"));
     next();
-    ExprP e = parseIdentifier(id);
+    return parseSelectors(parseIdentifier(id));
+}
+
+// The selectors after a designator or a bracketed expression: .member, [index], (arguments).
+ExprP Parser::parseSelectors(ExprP e)
+{
     for (;;) {
         if (m_tok.tok == Tok::Dot) {
             next();
@@ -1450,17 +1520,18 @@ ExprP Parser::parseDesignator()
                     x->kids.push_back(std::move(e));
                     x->kids.push_back(std::move(idx));
                     e = std::move(x);
-                } else if (e->type->kind == TypeKind::String || e->type->kind == TypeKind::WideString) {
+                } else if (const TypeKind k = e->type->kind;
+                           k == TypeKind::String || k == TypeKind::WideString || k == TypeKind::Variant) {
+                    // s[i] of a string (a character) or v[i] of a variant array.
                     auto x = std::make_unique<Expr>();
-                    x->kind = EK::StrIndex;
-                    x->type = e->type->kind == TypeKind::String ? B().charT : B().wideChar;
+                    x->kind = k == TypeKind::Variant ? EK::Intrinsic : EK::StrIndex;
+                    x->op = uint8_t(Intr::VarIndex);
+                    x->type = k == TypeKind::Variant ? B().variant : k == TypeKind::String ? B().charT : B().wideChar;
                     x->row = at.row;
                     x->col = at.col;
                     x->kids.push_back(std::move(e));
                     x->kids.push_back(convert(std::move(idx), B().int64));
                     e = std::move(x);
-                } else if (e->type->kind == TypeKind::Variant) {
-                    errorAt(at.row, at.col, QStringLiteral("Variant arrays cannot be indexed here"));
                 } else {
                     errorAt(at.row, at.col, QStringLiteral("Array type required"));
                 }
@@ -1517,6 +1588,15 @@ ExprP Parser::parseIdentifier(const Token &id)
             f->col = id.col;
             f->kids.push_back(std::move(base));
             return f;
+        }
+        if (it->type->kind == TypeKind::Class && (it->type->cls->findMember(key, true) || it->type->cls->findMember(key, false))) {
+            auto self = std::make_unique<Expr>();
+            self->kind = EK::Local;
+            self->index = it->reg;
+            self->type = it->type;
+            self->row = id.row;
+            self->col = id.col;
+            return parseMember(std::move(self), id);
         }
     }
     if (Symbol *s = findSymbol(key)) {

@@ -22,6 +22,7 @@ struct CompileMessage {
     QString text;
     int row = 0;
     int col = 0;
+    QString toString() const; // "[Error] (row:col): text"
 };
 
 struct ParseOptions {
@@ -95,15 +96,18 @@ private:
     StmtP parseFor();
     StmtP parseCase();
     StmtP parseTry();
+    OnArm parseOnArm();
     StmtP parseWith();
     StmtP parseRaise();
     StmtP parseSimpleStatement();
 
     ExprP parseExpr();
     ExprP parseSimple();
+    ExprP parseClassTest(Intr which, ExprP l);
     ExprP parseTerm();
     ExprP parseFactor();
     ExprP parseDesignator();
+    ExprP parseSelectors(ExprP e);
     ExprP parseIdentifier(const Token &id);
     ExprP parseSetLiteral(const Type *hint);
     ExprP finishCall(const Token &at, int routine, const FuncDecl *func);

@@ -69,6 +69,7 @@ struct Program {
     std::vector<GlobalInfo> globals;
     std::vector<NativeSlot> natives;
     std::vector<MemberImport> imports;
+    std::vector<const ClassDecl *> classRefs; // the classes of is, as and on
     std::deque<std::unique_ptr<Type>> ownedTypes;
     std::shared_ptr<const ScriptApi> api; // keeps the declared types alive
     std::shared_ptr<ScriptApi> overlay;

@@ -1,6 +1,9 @@
 #include "platform/pascal/StdLib.h"
 
+#include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/Parser.h"
+#include "platform/pascal/ScriptException.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/VmHelpers.h"
 #include "platform/text/Codec.h"
@@ -248,6 +251,68 @@ void nExceptionToString(NativeCall &c)
     setStr(c.result(), text::toAnsi(TIFPSExec::ErrorToString(TIFError(c.arg(0).i), ansiToQString(c.arg(1)))));
 }
 
+void nVarArrayCreate(NativeCall &c)
+{
+    const Slot &bounds = c.arg(0);
+    if (blockCount(bounds) != 2)
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("Variant arrays have one dimension"));
+    auto *b = static_cast<BlockRep *>(bounds.r);
+    vm::makeVarArray(c.result(), b->s[0].i, b->s[1].i, int(c.arg(1).i));
+}
+void nVarArrayOf(NativeCall &c)
+{
+    const int n = blockCount(c.arg(0));
+    vm::makeVarArray(c.result(), 0, n - 1, 12);
+    for (int i = 0; i < n; ++i)
+        vm::varIndexWrite(c.result(), i, static_cast<BlockRep *>(c.arg(0).r)->s[i]);
+}
+const VarRep *varArrayOf(const Slot &v)
+{
+    const auto *r = static_cast<const VarRep *>(v.r);
+    if (!r || r->vt != VarType::Array)
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Variant is not an array"));
+    return r;
+}
+void checkDim(const Slot &dim)
+{
+    if (dim.i != 1)
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("Variant arrays have one dimension"));
+}
+void nVarArrayLowBound(NativeCall &c)
+{
+    checkDim(c.arg(1));
+    c.result().i = varArrayOf(c.arg(0))->low;
+}
+void nVarArrayHighBound(NativeCall &c)
+{
+    checkDim(c.arg(1));
+    const VarRep *v = varArrayOf(c.arg(0));
+    c.result().i = int64_t(v->low) + blockCount(v->v) - 1;
+}
+void nVarIsArray(NativeCall &c) { c.result().i = varType(c.arg(0)) == VarType::Array; }
+void nVarArrayDimCount(NativeCall &c) { c.result().i = varType(c.arg(0)) == VarType::Array ? 1 : 0; }
+
+// The engine's own classes, used where the script API declares none: scripts can create, raise
+// and free exceptions without any binding.
+void nObjectCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const ClassDecl *>(intptr_t(c.arg(0).i));
+    release(c.result().r);
+    c.result().r = newObj(new ScriptException(cls->key, {}), true);
+}
+void nExceptionCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const ClassDecl *>(intptr_t(c.arg(0).i));
+    release(c.result().r);
+    c.result().r = newObj(new ScriptException(cls->key, ansiToQString(c.arg(1))), true);
+}
+void nObjectFree(NativeCall &c)
+{
+    auto *o = static_cast<ObjRep *>(c.arg(0).r);
+    if (o && o->isQObject && o->qobj)
+        delete o->qobj.data();
+}
+
 struct Entry {
     const char *heading;
     NativeFnPtr fn;
@@ -290,6 +355,11 @@ const Entry kRoutines[] = {
     {"function ExceptionToString(er: TIFException; Param: string): string;", nExceptionToString},
     {"function StrToInt64(s: string): Int64;", nStrToInt64},
     {"function Int64ToStr(i: Int64): string;", nInt64ToStr},
+    {"function VarArrayCreate(Bounds: array of Integer; VarType: Integer): Variant;", nVarArrayCreate},
+    {"function VarArrayLowBound(A: Variant; Dim: Integer): Integer;", nVarArrayLowBound},
+    {"function VarArrayHighBound(A: Variant; Dim: Integer): Integer;", nVarArrayHighBound},
+    {"function VarArrayDimCount(A: Variant): Integer;", nVarArrayDimCount},
+    {"function VarIsArray(A: Variant): Boolean;", nVarIsArray},
     // Internal helpers of the compiler; their names cannot be written in a script.
     {"procedure Write(s: string);", nWrite},
     {"function FloatToStr(e: Extended): string;", nFloatToStr},
@@ -335,7 +405,35 @@ ScriptApi *build()
         ++n;
     }
     (void)kInternal;
+    ApiBuilder b(nullptr, overlay);
+    // The codes VarGetType returns and VarArrayCreate takes.
+    const std::pair<const char *, int> varTypes[] = {
+        {"varEmpty", 0}, {"varNull", 1}, {"varSmallint", 2}, {"varInteger", 3}, {"varSingle", 4},
+        {"varDouble", 5}, {"varCurrency", 6}, {"varDate", 7}, {"varOleStr", 8}, {"varDispatch", 9},
+        {"varBoolean", 11}, {"varVariant", 12}, {"varByte", 17}, {"varInt64", 20}, {"varString", 256},
+        {"varArray", 0x2000},
+    };
+    for (const auto &[name, code] : varTypes)
+        b.DeclareConstant(name, "Integer", code);
+    const ClassDecl *object = b.DeclareClass(nullptr, "TObject");
+    b.DeclareMethod(object, "constructor Create");
+    b.DeclareMethod(object, "procedure Free");
+    const ClassDecl *exception = b.DeclareClass(object, "Exception");
+    b.DeclareMethod(exception, "constructor Create(const Msg: string)");
+    b.DeclareProperty(exception, "Message", "string", 0);
+    b.DeclareProperty(exception, "HelpContext", "Integer", 0);
     return api;
+}
+
+TIFPSRuntimeClassImporter *buildImporter()
+{
+    auto *x = new TIFPSRuntimeClassImporter;
+    TIFPSRuntimeClass *object = x->AddRuntimeClass("TObject", &QObject::staticMetaObject);
+    object->BindConstructor({nObjectCreate, nullptr}, "Create");
+    object->BindMethod({nObjectFree, nullptr}, "Free");
+    TIFPSRuntimeClass *exception = x->AddRuntimeClass("Exception", &ScriptException::staticMetaObject);
+    exception->BindConstructor({nExceptionCreate, nullptr}, "Create");
+    return x; // Message and HelpContext: the published properties
 }
 } // namespace
 
@@ -354,6 +452,19 @@ const ScriptApi &StdLib::api()
 }
 
 const ScriptApi *StdLib::built() { return g_built.load(); }
+
+const TIFPSRuntimeClassImporter &StdLib::importer()
+{
+    static const TIFPSRuntimeClassImporter *x = buildImporter();
+    return *x;
+}
+
+bool StdLib::ownsClass(const ClassDecl *cls)
+{
+    return cls && api().findClass(cls->key) == cls;
+}
+
+NativeFn StdLib::variantArrayOf() { return {nVarArrayOf, nullptr}; }
 
 QString StdLib::floatToStr(double v)
 {

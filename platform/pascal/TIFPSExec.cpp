@@ -1,5 +1,6 @@
 #include "platform/pascal/TIFPSExec.h"
 
+#include "platform/pascal/ScriptException.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/VmHelpers.h"
@@ -23,6 +24,7 @@ TIFPSExec::TIFPSExec() = default;
 TIFPSExec::~TIFPSExec()
 {
     Clear();
+    clearRep(m_excObj);
     std::free(m_stack);
 }
 
@@ -82,7 +84,9 @@ bool TIFPSExec::LoadProgram(std::shared_ptr<const Program> program,
             continue;
         }
         const MemberImport &imp = program->imports[size_t(n.import)];
-        NativeFn fn = importer ? importer->resolve(imp) : NativeFn{};
+        NativeFn fn = StdLib::ownsClass(imp.cls) ? StdLib::importer().resolve(imp)
+            : importer                           ? importer->resolve(imp)
+                                                 : NativeFn{};
         if (!fn) {
             setError(TIFError::erCannotImport, QString::fromLatin1(imp.name()), -1, -1);
             m_natives.clear();
@@ -156,10 +160,34 @@ void TIFPSExec::unwindTo(size_t depth)
     }
 }
 
+vm::ScriptRaise TIFPSExec::currentException() const
+{
+    vm::ScriptRaise e{m_excCode, m_excParam, m_excProc, m_excPos, m_excRow, m_excCol, true};
+    e.obj = vm::RepRef(m_excObj.r);
+    return e;
+}
+
+bool TIFPSExec::exceptionIs(const ClassDecl *cls) const
+{
+    if (m_excObj.r)
+        return vm::objIs(*m_program, m_excObj, cls);
+    // The engine's own errors are instances of Exception.
+    const ClassDecl *exception = vm::findClassDecl(*m_program, "EXCEPTION");
+    return exception ? exception->inheritsFrom(cls) : cls->key == "EXCEPTION";
+}
+
+void TIFPSExec::exceptionObject(Slot &dst)
+{
+    if (!m_excObj.r)
+        m_excObj.r = newObj(new ScriptException("EXCEPTION", ErrorToString(m_excCode, m_excParam)), true);
+    assignRep(dst, m_excObj.r);
+}
+
 void TIFPSExec::noteException(const vm::ScriptRaise &e, const Routine *cur, const Instr *pc)
 {
     m_excCode = e.code;
     m_excParam = e.param;
+    assignRep(m_excObj, e.obj.r);
     if (e.positioned) {
         m_excProc = e.proc;
         m_excPos = e.pos;
@@ -182,8 +210,36 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
         base = m_stack + (routine == 0 ? 0 : m_program->globals.size());
     else
         base = m_calls.back().base + m_calls.back().r->frameSize;
-    if (base + r.frameSize > m_stackEnd)
-        raise(TIFError::erOutOfStackRange);
+    const State before = m_state;
+    // Ends this run: a nested run hands its error to the script it runs in (when the native
+    // that called it returns); the outermost one keeps it and tells the debugger.
+    auto finish = [&](const vm::ScriptRaise *error) {
+        m_state = m_depth > 0 ? before : State::Loaded;
+        if (m_depth > 0) {
+            if (error)
+                m_pending = std::make_unique<vm::ScriptRaise>(*error);
+            return;
+        }
+        if (error) {
+            m_errCode = error->code;
+            m_errParam = error->param;
+            m_errProc = error->proc;
+            m_errPos = error->pos;
+            m_errRow = error->row;
+            m_errCol = error->col;
+        }
+        m_stopRequested = false;
+        m_step = Step::Run;
+        m_paused = false;
+        SetDebugEnabled(m_debug);
+        if (OnAfterExecute)
+            OnAfterExecute();
+    };
+    if (base + r.frameSize > m_stackEnd) {
+        const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, {}};
+        finish(&overflow);
+        return false;
+    }
     std::memcpy(static_cast<void *>(base + 1), args + 1, sizeof(Slot) * size_t(argSlots));
     std::memset(static_cast<void *>(args + 1), 0, sizeof(Slot) * size_t(argSlots));
     if (routine != 0) {
@@ -198,9 +254,7 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     const size_t entryHandlers = m_handlers.size();
     m_calls.push_back({&r, base, r.code.data()});
     ++m_depth;
-    const State before = m_state;
     m_state = State::Running;
-    bool ok = true;
     try {
         execute(entryDepth, entryHandlers);
         if (r.resultManaged || routine != 0)
@@ -208,29 +262,31 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     } catch (const vm::ScriptRaise &e) {
         m_handlers.resize(entryHandlers);
         --m_depth;
-        m_state = m_depth > 0 ? before : State::Loaded;
-        if (m_depth > 0)
-            throw; // a nested run (a native calling back): the outer script sees the error
-        m_errCode = e.code;
-        m_errParam = e.param;
-        m_errProc = e.proc;
-        m_errPos = e.pos;
-        m_errRow = e.row;
-        m_errCol = e.col;
+        finish(&e);
         return false;
     } catch (const vm::ScriptStop &) {
+        // A nested run keeps the stop request: the outer script stops at its next test.
         m_handlers.resize(entryHandlers);
         --m_depth;
-        m_state = m_depth > 0 ? before : State::Loaded;
-        if (m_depth > 0)
-            throw;
-        m_stopRequested = false;
-        m_trap = m_lineHooks;
+        finish(nullptr);
         return false;
     }
     --m_depth;
-    m_state = m_depth > 0 ? before : State::Loaded;
-    return ok;
+    finish(nullptr);
+    return true;
+}
+
+void TIFPSExec::dropFinallyExceptions(size_t handlersFrom)
+{
+    while (!m_finallyExc.empty() && m_finallyExc.back().first >= handlersFrom)
+        m_finallyExc.pop_back();
+}
+
+void TIFPSExec::raisePending()
+{
+    const vm::ScriptRaise e = *m_pending;
+    m_pending.reset();
+    throw e;
 }
 
 bool TIFPSExec::RunScript()
@@ -239,18 +295,24 @@ bool TIFPSExec::RunScript()
         setError(TIFError::erNoMainProc, {}, -1, -1);
         return false;
     }
+    // The main block's registers are the globals: it cannot run a second time inside itself.
+    if (m_depth > 0) {
+        setError(TIFError::erCustomError, QStringLiteral("Script is already running"), -1, -1);
+        return false;
+    }
     if (m_depth == 0) {
         m_errCode = TIFError::erNoError;
         m_errParam.clear();
         m_stopRequested = false;
-        m_trap = m_lineHooks;
+        SetDebugEnabled(m_debug);
     }
     Slot args[1] = {};
     return callRoutine(0, args, 0);
 }
 
-bool TIFPSExec::RunProcByName(const QByteArray &name, const QVariantList &args, QVariant *result)
+bool TIFPSExec::RunProcByName(const QByteArray &name, const QVariantList &constArgs, QVariant *result)
 {
+    QVariantList args = constArgs;
     const int r = m_program ? m_program->findRoutine(name.toUpper()) : -1;
     if (r < 0) {
         setError(TIFError::erCouldNotCallProc, QString::fromLatin1(name), -1, -1);
@@ -259,7 +321,7 @@ bool TIFPSExec::RunProcByName(const QByteArray &name, const QVariantList &args, 
     return RunProc(r, args, result);
 }
 
-bool TIFPSExec::RunProc(int routine, const QVariantList &args, QVariant *result)
+bool TIFPSExec::RunProc(int routine, QVariantList &args, QVariant *result)
 {
     if (!m_program || routine <= 0 || size_t(routine) >= m_program->routines.size()) {
         setError(TIFError::erOutOfProcRange, {}, -1, -1);
@@ -293,9 +355,12 @@ bool TIFPSExec::RunProc(int routine, const QVariantList &args, QVariant *result)
         *result = toVariant(frame[0], sig.result);
     if (sig.result && sig.result->isManaged())
         clearRep(frame[0]);
-    for (size_t k = 0; k < sig.params.size(); ++k)
+    for (size_t k = 0; k < sig.params.size(); ++k) {
+        if (ok && sig.params[k].mode == ParamMode::Var)
+            args[qsizetype(k)] = toVariant(byRefValues[k], sig.params[k].type);
         if (sig.params[k].type->isManaged())
             clearRep(byRefValues[k]);
+    }
     return ok;
 }
 
@@ -307,12 +372,53 @@ void TIFPSExec::Stop()
     m_trap = true;
 }
 
-void TIFPSExec::setLineHooks(bool on)
+void TIFPSExec::SetDebugEnabled(bool on)
 {
-    m_lineHooks = on;
-    m_trap = on || m_stopRequested;
-    m_lastLine = -1;
-    m_lastLineRoutine = nullptr;
+    m_debug = on;
+    m_lineHooks = on || m_step != Step::Run;
+    m_trap = m_lineHooks || m_stopRequested;
+}
+
+void TIFPSExec::StepInto()
+{
+    m_step = Step::Into;
+    m_paused = false;
+    SetDebugEnabled(m_debug);
+}
+
+void TIFPSExec::StepOver()
+{
+    m_step = Step::Over;
+    m_stepDepth = std::max<size_t>(m_calls.size(), 1); // before a run: the main block
+    m_paused = false;
+    SetDebugEnabled(m_debug);
+}
+
+void TIFPSExec::Resume()
+{
+    m_step = Step::Run;
+    m_paused = false;
+    SetDebugEnabled(m_debug);
+}
+
+void TIFPSExec::Pause()
+{
+    if (!Running())
+        return;
+    m_step = Step::Pause;
+    SetDebugEnabled(m_debug);
+}
+
+void TIFPSExec::pauseHere()
+{
+    if (!OnIdle)
+        return;
+    m_paused = true;
+    m_state = State::Paused;
+    while (m_paused && !m_stopRequested)
+        OnIdle();
+    m_state = State::Running;
+    m_paused = false;
 }
 
 void TIFPSExec::trapHook(const Instr *pc)
@@ -330,18 +436,59 @@ void TIFPSExec::lineHook(const Instr *pc)
 {
     if (m_stopRequested)
         throw vm::ScriptStop{};
-    const Routine *r = m_calls.back().r;
+    CallInfo &frame = m_calls.back();
+    const Routine *r = frame.r;
     const size_t index = size_t(pc - r->code.data());
     const int row = index < r->pos.size() ? r->pos[index].row : 0;
-    if (row == m_lastLine && r == m_lastLineRoutine)
+    // A new line of this frame; coming back from a call to the same line is not one.
+    if (row == frame.lastRow)
         return;
-    m_lastLine = row;
-    m_lastLineRoutine = r;
-    if (OnLineInfo)
-        OnLineInfo(int(r - m_program->routines.data()), int(index * sizeof(Instr)), row,
-                   index < r->pos.size() ? r->pos[index].col : 0);
+    frame.lastRow = row;
+    m_curRow = row;
+    m_curProc = int(r - m_program->routines.data());
+    bool pause = m_breakpoints.contains(row);
+    switch (m_step) {
+    case Step::Run: break;
+    case Step::Into:
+    case Step::Pause: pause = true; break;
+    case Step::Over: pause |= m_calls.size() <= m_stepDepth; break;
+    }
+    if (OnLineInfo && (m_debug || pause))
+        OnLineInfo(m_curProc, int(index * sizeof(Instr)), row, index < r->pos.size() ? r->pos[index].col : 0);
+    if (pause && !m_stopRequested) {
+        m_step = Step::Run;
+        SetDebugEnabled(m_debug);
+        pauseHere();
+    }
     if (m_stopRequested)
         throw vm::ScriptStop{};
+}
+
+bool TIFPSExec::CallPropertyReader(NativeFn read, const Type *type, QObject *self, QVariant *value)
+{
+    if (!read || !self)
+        return false;
+    Slot args[2] = {};
+    args[1].r = newObj(self);
+    NativeCall call;
+    call.exec = this;
+    call.args = args;
+    call.count = 1;
+    call.data = read.data;
+    bool ok = true;
+    try {
+        read.fn(call);
+        if (value)
+            *value = toVariant(args[0], type);
+    } catch (const vm::ScriptRaise &) {
+        ok = false;
+    } catch (const Exception &) {
+        ok = false;
+    }
+    if (type->isManaged())
+        clearRep(args[0]);
+    clearRep(args[1]);
+    return ok;
 }
 
 int TIFPSExec::GlobalCount() const { return m_program ? int(m_program->globals.size()) : 0; }
@@ -402,13 +549,37 @@ QVariant TIFPSExec::toVariant(const Slot &s, const Type *t) const
             auto *o = static_cast<ObjRep *>(static_cast<VarRep *>(s.r)->v.r);
             return o && o->isQObject ? QVariant::fromValue(o->qobj.data()) : QVariant();
         }
-        case VarType::Array: return {};
+        case VarType::Array: return toVariant(static_cast<VarRep *>(s.r)->v, Builtins::get().variantArray);
         }
         return {};
     case TypeKind::Class: {
         auto *o = static_cast<ObjRep *>(s.r);
         return o && o->isQObject ? QVariant::fromValue(o->qobj.data()) : QVariant();
     }
+    case TypeKind::Record:
+    case TypeKind::StaticArray:
+    case TypeKind::DynArray:
+    case TypeKind::OpenArray:
+    case TypeKind::ArrayOfConst: {
+        // Records and arrays as lists of their fields or elements.
+        QVariantList list;
+        const auto *b = static_cast<const BlockRep *>(s.r);
+        const int n = t->kind == TypeKind::Record || t->kind == TypeKind::StaticArray ? t->slotCount() : blockCount(s);
+        for (int k = 0; k < n; ++k) {
+            const Type *et = t->kind == TypeKind::Record ? t->fields[size_t(k)].type : t->elem;
+            list.push_back(b ? toVariant(b->s[k], et) : toVariant(*vm::zeroSlot(), et));
+        }
+        return list;
+    }
+    case TypeKind::Set: {
+        QVariantList members;
+        for (int v = 0; v < 256; ++v)
+            if (setHas(s, v))
+                members.push_back(v);
+        return members;
+    }
+    case TypeKind::Proc: return QVariant(int(s.i > 0 ? s.i - 1 : -1)); // the routine, -1 for nil
+    case TypeKind::Pointer: return QVariant(qulonglong(s.i));
     default: return {};
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/pascal/Value.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -14,6 +15,12 @@
 class TIFPSRuntimeClassImporter;
 namespace qiv::pascal::vm {
 struct ScriptRaise;
+}
+namespace qiv::pascal {
+// Shared with the handles native code keeps (event handlers), which see the executor's death.
+struct ExecLife {
+    TIFPSExec *exec;
+};
 }
 
 // The script error codes of the dialect (scripts see them as constants er...).
@@ -66,11 +73,15 @@ public:
     // Runs a script routine by name with arguments converted from QVariant; the result, if any,
     // is stored in *result.
     bool RunProcByName(const QByteArray &name, const QVariantList &args = {}, QVariant *result = nullptr);
-    bool RunProc(int routine, const QVariantList &args, QVariant *result);
+    // var parameters are written back into args. A call made while the executor runs (a native
+    // calling an event handler) runs nested; its error then reaches the running script.
+    bool RunProc(int routine, QVariantList &args, QVariant *result);
     void Stop();
     State ExecState() const { return m_state; }
     bool Running() const { return m_state == State::Running || m_state == State::Paused; }
     const qiv::pascal::Program *program() const { return m_program.get(); }
+    std::weak_ptr<const qiv::pascal::Program> programRef() const { return m_program; }
+    std::weak_ptr<qiv::pascal::ExecLife> life() const { return m_life; }
 
     // The last run-time error.
     TIFError ExceptionCode() const { return m_errCode; }
@@ -95,11 +106,32 @@ public:
     // The sink of Write/WriteLn (the command-line tool's scripts only).
     std::function<void(const QByteArray &)> OnWrite;
 
-    // Debugger support: called with the trap raised at backward jumps and calls.
+    // Debugger support. With DebugEnabled, OnLineInfo is called before each new line runs. At a
+    // breakpoint, after a step or on Pause the script pauses: the state is Paused and OnIdle is
+    // called over and over (it processes the GUI's events) until Resume, StepInto, StepOver or
+    // Stop. Without an OnIdle the script cannot pause and goes on. OnAfterExecute follows the
+    // end of every outermost run, failed or not.
     std::function<void()> OnIdle;
     std::function<void(int proc, int pos, int row, int col)> OnLineInfo;
-    void setTrap(bool on) { m_trap = on || m_stopRequested || m_lineHooks; }
-    void setLineHooks(bool on);
+    std::function<void()> OnAfterExecute;
+    void SetDebugEnabled(bool on);
+    bool DebugEnabled() const { return m_debug; }
+    void SetBreakPoint(int row) { m_breakpoints.insert(row); }
+    void ClearBreakPoint(int row) { m_breakpoints.remove(row); }
+    void ClearBreakPoints() { m_breakpoints.clear(); }
+    bool HasBreakPoint(int row) const { return m_breakpoints.contains(row); }
+    // Before a run these choose how it starts: StepInto/StepOver stop at its first line.
+    void StepInto();
+    void StepOver();
+    void Resume();
+    void Pause();
+    // The place the paused (or failing) script stands on.
+    int CurrentRow() const { return m_curRow; }
+    int CurrentProc() const { return m_curProc; }
+    // Calls a bound property read helper directly (the debugger's watches); false when the
+    // helper raised.
+    bool CallPropertyReader(qiv::pascal::NativeFn read, const qiv::pascal::Type *type, QObject *self,
+                            QVariant *value);
 
     // The raise of a native routine: a script error at the script's position.
     [[noreturn]] static void raise(TIFError code, const QString &param = {});
@@ -123,6 +155,9 @@ private:
     friend struct VmAccess;
 
     void execute(size_t entryDepth, size_t entryHandlers);
+    qiv::pascal::vm::ScriptRaise currentException() const;
+    bool exceptionIs(const qiv::pascal::ClassDecl *cls) const;
+    void exceptionObject(qiv::pascal::Slot &dst);
     void noteException(const qiv::pascal::vm::ScriptRaise &e, const qiv::pascal::Routine *cur,
                        const qiv::pascal::Instr *pc);
     void unwindTo(size_t depth);
@@ -144,8 +179,15 @@ private:
     bool m_trap = false;
     bool m_stopRequested = false;
     bool m_lineHooks = false;
-    int m_lastLine = -1;
-    const void *m_lastLineRoutine = nullptr;
+    bool m_debug = false;
+    enum class Step : uint8_t { Run, Into, Over, Pause };
+    Step m_step = Step::Run;
+    size_t m_stepDepth = 0;
+    bool m_paused = false;
+    QSet<int> m_breakpoints;
+    int m_curRow = 0;
+    int m_curProc = -1;
+    void pauseHere();
     TIFError m_errCode = TIFError::erNoError;
     QString m_errParam;
     int m_errProc = -1;
@@ -156,5 +198,14 @@ private:
     TIFError m_excCode = TIFError::erNoError;
     QString m_excParam;
     int m_excProc = -1, m_excPos = -1, m_excRow = 0, m_excCol = 0;
+    qiv::pascal::Slot m_excObj{}; // the exception object, made on demand for engine errors
     int m_depth = 0; // nested runs
+    std::shared_ptr<qiv::pascal::ExecLife> m_life = std::make_shared<qiv::pascal::ExecLife>(qiv::pascal::ExecLife{this});
+    // The error of a nested run, raised in the outer script when the native call returns.
+    std::unique_ptr<qiv::pascal::vm::ScriptRaise> m_pending;
+    void raisePending();
+    // The exception each running finally block raises again at its end, with the handler count
+    // at its entry.
+    std::vector<std::pair<size_t, qiv::pascal::vm::ScriptRaise>> m_finallyExc;
+    void dropFinallyExceptions(size_t handlersFrom);
 };

@@ -73,12 +73,7 @@ bool TIFPSPascalCompiler::run(const QByteArray &source, bool generate, bool keep
     return true;
 }
 
-QString TIFPSPascalCompiler::MsgToString(int i) const
-{
-    const CompileMessage &m = Msg(i);
-    const char *kind = m.kind == CompileMessage::Error ? "Error" : m.kind == CompileMessage::Warning ? "Warning" : "Hint";
-    return QStringLiteral("[%1] (%2:%3): %4").arg(QLatin1String(kind)).arg(m.row).arg(m.col).arg(m.text);
-}
+QString TIFPSPascalCompiler::MsgToString(int i) const { return Msg(i).toString(); }
 
 const ClassDecl *TIFPSPascalCompiler::LookupClass(const QByteArray &name) { return builder().LookupClass(name); }
 const ClassDecl *TIFPSPascalCompiler::DeclareClass(const ClassDecl *parent, const QByteArray &name)

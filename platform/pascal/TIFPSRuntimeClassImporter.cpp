@@ -48,6 +48,9 @@ TIFPSRuntimeClass *TIFPSRuntimeClassImporter::AddRuntimeClass(const QByteArray &
     const QByteArray key = name.toUpper();
     if (TIFPSRuntimeClass *c = m_index.value(key))
         return c;
+    if (!meta && m_base)
+        if (const TIFPSRuntimeClass *shared = m_base->FindClass(key))
+            meta = shared->metaObject();
     m_classes.emplace_back(name, meta);
     m_index.insert(key, &m_classes.back());
     return &m_classes.back();
@@ -55,16 +58,24 @@ TIFPSRuntimeClass *TIFPSRuntimeClassImporter::AddRuntimeClass(const QByteArray &
 
 const TIFPSRuntimeClass *TIFPSRuntimeClassImporter::FindClass(const QByteArray &name) const
 {
-    return m_index.value(name.toUpper());
+    if (const TIFPSRuntimeClass *c = m_index.value(name.toUpper()))
+        return c;
+    return m_base ? m_base->FindClass(name) : nullptr;
 }
 
 NativeFn TIFPSRuntimeClassImporter::resolve(const qiv::pascal::MemberImport &imp) const
 {
     using qiv::pascal::ImportKind;
-    const TIFPSRuntimeClass *cls = imp.cls ? m_index.value(imp.cls->key) : nullptr;
-    if (!cls || !imp.member)
+    if (!imp.cls || !imp.member)
         return {};
-    const TIFPSRuntimeClass::Binding *b = cls->find(imp.member->key);
+    const TIFPSRuntimeClass *own = m_index.value(imp.cls->key);
+    const TIFPSRuntimeClass *shared = m_base ? m_base->FindClass(imp.cls->key) : nullptr;
+    const TIFPSRuntimeClass *cls = own ? own : shared;
+    if (!cls)
+        return {};
+    const TIFPSRuntimeClass::Binding *b = own ? own->find(imp.member->key) : nullptr;
+    if (!b && shared)
+        b = shared->find(imp.member->key);
     switch (imp.kind) {
     case ImportKind::Call:
         if (b && b->fn && b->kind != TIFPSRuntimeClass::Kind::Constructor

@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 struct QMetaObject;
@@ -45,10 +46,17 @@ private:
     std::vector<Binding> m_bindings;
 };
 
-// All run-time classes; built once and shared, read-only, by every executor that loads a program.
+// All run-time classes. The full API's are built once and shared, read-only, by every executor;
+// each compile makes a small importer layered over that one for its own additions, where a
+// binding made in the layer is found before the shared one of the same class and name.
 class TIFPSRuntimeClassImporter
 {
 public:
+    explicit TIFPSRuntimeClassImporter(std::shared_ptr<const TIFPSRuntimeClassImporter> base = {})
+        : m_base(std::move(base))
+    {
+    }
+
     // The run-time class of that name, created and appended on first use.
     TIFPSRuntimeClass *AddRuntimeClass(const QByteArray &name, const QMetaObject *meta = nullptr);
     const TIFPSRuntimeClass *FindClass(const QByteArray &name) const;
@@ -57,6 +65,7 @@ public:
     qiv::pascal::NativeFn resolve(const qiv::pascal::MemberImport &imp) const;
 
 private:
+    std::shared_ptr<const TIFPSRuntimeClassImporter> m_base;
     std::deque<TIFPSRuntimeClass> m_classes;
     QHash<QByteArray, TIFPSRuntimeClass *> m_index; // the one added last
 };

@@ -261,11 +261,12 @@ VarRep *newVar(VarType vt, Slot v)
     r->ref = 1;
     r->kind = RepKind::Variant;
     r->vt = vt;
+    r->low = 0;
     r->v = v;
     return r;
 }
 
-ObjRep *newObj(QObject *o)
+ObjRep *newObj(QObject *o, bool owned)
 {
     if (!o)
         return nullptr;
@@ -275,6 +276,7 @@ ObjRep *newObj(QObject *o)
     r->qobj = o;
     r->native = nullptr;
     r->isQObject = true;
+    r->owned = owned;
     r->cls = nullptr;
     return r;
 }
@@ -288,6 +290,7 @@ ObjRep *newObj(void *native, const RuntimeClass *cls)
     r->kind = RepKind::Object;
     r->native = native;
     r->isQObject = false;
+    r->owned = false;
     r->cls = cls;
     return r;
 }
@@ -339,9 +342,13 @@ void destroyRep(Rep *r)
         delete v;
         break;
     }
-    case RepKind::Object:
-        delete static_cast<ObjRep *>(r);
+    case RepKind::Object: {
+        auto *o = static_cast<ObjRep *>(r);
+        if (o->owned && o->qobj)
+            delete o->qobj.data();
+        delete o;
         break;
+    }
     case RepKind::Set:
         delete static_cast<SetRep *>(r);
         break;

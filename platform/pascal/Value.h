@@ -117,6 +117,7 @@ bool elementsManaged(const Type *blockType, int index);
 enum class VarType : uint8_t { Empty, Null, Integer, Float, Boolean, String, WideString, Object, Array };
 struct VarRep : Rep {
     VarType vt;
+    int32_t low; // the first index of an array
     Slot v; // String/WideString/Object/Array hold a managed Rep
 };
 VarRep *newVar(VarType vt, Slot v); // takes over a managed v
@@ -128,9 +129,10 @@ struct ObjRep : Rep {
     QPointer<QObject> qobj;
     void *native;
     bool isQObject;
+    bool owned; // the object dies with its last script reference (engine-made objects)
     const RuntimeClass *cls; // the run-time class the object was made by, when known
 };
-ObjRep *newObj(QObject *o);
+ObjRep *newObj(QObject *o, bool owned = false);
 ObjRep *newObj(void *native, const RuntimeClass *cls);
 inline void *objPtr(const Slot &s)
 {

@@ -667,6 +667,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             for (int k = 0; k < n.argSlots; ++k)
                 if (n.releaseArg[size_t(k)])
                     clearRep(args[k + 1]);
+            if (m_pending) [[unlikely]]
+                raisePending();
             NEXT();
         }
         L_Ret: {
@@ -699,21 +701,51 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_EndF:
             if (R(i.a).i == 1) {
+                // The exception that entered the finally block, even when the block handled
+                // another one meanwhile.
                 m_calls.back().pc = pc;
-                throw vm::ScriptRaise{m_excCode, m_excParam, m_excProc, m_excPos, m_excRow, m_excCol, true};
+                vm::ScriptRaise e = m_finallyExc.back().second;
+                m_finallyExc.pop_back();
+                throw e;
             }
             NEXT();
         L_EndE:
             m_excCode = TIFError::erNoError;
             m_excParam.clear();
+            clearRep(m_excObj);
             NEXT();
         L_Raise:
             TIFPSExec::raise(TIFError::erCustomError, ansiToQString(R(i.a)));
         L_ReRaise:
-            throw vm::ScriptRaise{m_excCode, m_excParam, m_excProc, m_excPos, m_excRow, m_excCol, true};
+            throw currentException();
         L_ObjChk:
             if (!objPtr(R(i.a))) [[unlikely]]
                 vm::nilObject(R(i.a));
+            NEXT();
+        L_ObjIs:
+            R(i.a).i = vm::objIs(prog, R(i.b), prog.classRefs[i.c]);
+            NEXT();
+        L_ObjAs:
+            vm::objAs(prog, R(i.a), R(i.b), prog.classRefs[i.c]);
+            NEXT();
+        L_RaiseObj: {
+            if (!objPtr(R(i.a))) [[unlikely]]
+                vm::nilObject(R(i.a));
+            vm::ScriptRaise e{TIFError::erCustomError, vm::objectMessage(R(i.a))};
+            e.obj = vm::RepRef(R(i.a).r);
+            throw e;
+        }
+        L_ExcIs:
+            R(i.a).i = exceptionIs(prog.classRefs[i.c]);
+            NEXT();
+        L_ExcObj:
+            exceptionObject(R(i.a));
+            NEXT();
+        L_VarIdx:
+            vm::varIndexRead(R(i.a), R(i.b), R(i.c).i);
+            NEXT();
+        L_VarIdxSet:
+            vm::varIndexWrite(*static_cast<Slot *>(R(i.a).p), R(i.b).i, R(i.c));
             NEXT();
 #undef NEXT
 #undef R
@@ -721,6 +753,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         } catch (const vm::ScriptRaise &e) {
             noteException(e, cur, pc);
         } catch (const vm::ScriptStop &) {
+            dropFinallyExceptions(entryHandlers);
             unwindTo(entryDepth);
             throw;
         } catch (const Exception &e) {
@@ -729,12 +762,17 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             noteException(vm::ScriptRaise{TIFError::erOutOfMemory, {}}, cur, pc);
         }
         if (m_handlers.size() <= entryHandlers) {
+            dropFinallyExceptions(entryHandlers);
             unwindTo(entryDepth);
-            throw vm::ScriptRaise{m_excCode, m_excParam, m_excProc, m_excPos, m_excRow, m_excCol, true};
+            throw currentException();
         }
-        // A handler took the exception: go on in its frame.
+        // A handler took the exception: go on in its frame. Finally blocks it leaves forget
+        // the exceptions they were to raise again.
         const Handler h = m_handlers.back();
         m_handlers.pop_back();
+        dropFinallyExceptions(m_handlers.size() + 1);
+        if (h.isFinally)
+            m_finallyExc.push_back({m_handlers.size(), currentException()});
         while (m_calls.size() > h.callDepth) {
             releaseFrame(*m_calls.back().r, m_calls.back().base);
             m_calls.pop_back();

@@ -1,8 +1,12 @@
 #include "platform/pascal/VmHelpers.h"
 
+#include "platform/pascal/ScriptException.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QMetaProperty>
 
 #include <cmath>
 #include <cstring>
@@ -466,6 +470,120 @@ void setRel(Slot &acc, const Slot &other, int rel)
     const bool r = rel == 0 ? eq : rel == 1 ? !eq : rel == 2 ? le : ge;
     release(acc.r);
     acc.i = r;
+}
+
+const ClassDecl *findClassDecl(const Program &p, const QByteArray &key)
+{
+    if (p.overlay)
+        if (const ClassDecl *c = p.overlay->findClass(key))
+            return c;
+    if (p.api)
+        if (const ClassDecl *c = p.api->findClass(key))
+            return c;
+    return StdLib::api().findClass(key);
+}
+
+const ClassDecl *dynamicClass(const Program &p, const Slot &obj)
+{
+    auto *o = static_cast<const ObjRep *>(obj.r);
+    if (!o || !o->isQObject || !o->qobj)
+        return nullptr;
+    if (auto *e = qobject_cast<ScriptException *>(o->qobj.data()))
+        return findClassDecl(p, e->classKey());
+    for (const QMetaObject *m = o->qobj->metaObject(); m; m = m->superClass())
+        if (const ClassDecl *c = findClassDecl(p, QByteArray(m->className()).toUpper()))
+            return c;
+    return nullptr;
+}
+
+bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls)
+{
+    if (!objPtr(obj))
+        return false;
+    const ClassDecl *c = dynamicClass(p, obj);
+    return c && c->inheritsFrom(cls);
+}
+
+void objAs(const Program &p, Slot &dst, const Slot &obj, const ClassDecl *cls)
+{
+    if (obj.r && !objPtr(obj))
+        nilObject(obj);
+    if (objPtr(obj) && !objIs(p, obj, cls))
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast"));
+    assignRep(dst, obj.r);
+}
+
+QString objectMessage(const Slot &obj)
+{
+    auto *o = static_cast<const ObjRep *>(obj.r);
+    if (!o || !o->isQObject || !o->qobj)
+        return QStringLiteral("Exception");
+    if (auto *e = qobject_cast<ScriptException *>(o->qobj.data()))
+        return e->message();
+    const QVariant message = o->qobj->property("Message");
+    return message.isValid() ? message.toString() : QString::fromLatin1(o->qobj->metaObject()->className());
+}
+
+void makeVarArray(Slot &dst, int64_t low, int64_t high, int elementVarType)
+{
+    if (high < low - 1 || high - low >= (1 << 26))
+        outOfRange();
+    const int count = int(high - low + 1);
+    Slot block{};
+    if (count > 0) {
+        BlockRep *b = newBlock(Builtins::get().variantArray, count);
+        // Typed arrays start with their type's zero; an array of variants with Unassigned.
+        Slot zero{};
+        VarKind k = VarKind::Int;
+        bool typed = true;
+        switch (elementVarType) {
+        case 2: case 3: case 16: case 17: case 18: case 19: case 20: k = VarKind::Int; break;
+        case 4: case 5: case 6: case 7: k = VarKind::Float; break;
+        case 11: k = VarKind::Bool; break;
+        case 8: k = VarKind::WStr; break;
+        case 256: k = VarKind::Str; break;
+        default: typed = false; break;
+        }
+        if (typed)
+            for (int i = 0; i < count; ++i)
+                toVar(b->s[i], zero, k);
+        block.r = b;
+    }
+    VarRep *v = newVar(VarType::Array, block);
+    v->low = int32_t(low);
+    release(dst.r);
+    dst.r = v;
+}
+
+void varIndexRead(Slot &dst, const Slot &var, int64_t index)
+{
+    const VarRep *v = static_cast<const VarRep *>(var.r);
+    if (!v || v->vt != VarType::Array)
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Variant is not an array"));
+    const int64_t k = index - v->low;
+    if (k < 0 || k >= blockCount(v->v))
+        outOfRange();
+    assignRep(dst, static_cast<BlockRep *>(v->v.r)->s[k].r);
+}
+
+void varIndexWrite(Slot &var, int64_t index, const Slot &value)
+{
+    auto *v = static_cast<VarRep *>(var.r);
+    if (!v || v->vt != VarType::Array)
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Variant is not an array"));
+    const int64_t k = index - v->low;
+    if (k < 0 || k >= blockCount(v->v))
+        outOfRange();
+    // Variants are shared boxes: copy the box and the array before writing when others see them.
+    if (v->ref != 1) {
+        addRef(v->v.r);
+        VarRep *copy = newVar(VarType::Array, v->v);
+        copy->low = v->low;
+        release(v);
+        var.r = v = copy;
+    }
+    BlockRep *b = uniqueBlock(v->v, Builtins::get().variantArray, blockCount(v->v));
+    assignRep(b->s[k], value.r);
 }
 
 void nilObject(const Slot &s)

@@ -11,6 +11,7 @@ struct TIFPSExec::CallInfo {
     const qiv::pascal::Routine *r;
     qiv::pascal::Slot *base;
     const qiv::pascal::Instr *pc; // saved while a callee or a native runs
+    int lastRow = -1;             // the line the debugger saw last in this frame
 };
 
 struct TIFPSExec::Handler {
@@ -23,7 +24,24 @@ struct TIFPSExec::Handler {
 // The VM's slow paths, out of line so that the dispatch loop stays small.
 namespace qiv::pascal::vm {
 
+// A counted reference that travels with a thrown exception (its copies keep the object alive).
+struct RepRef {
+    Rep *r = nullptr;
+    RepRef() = default;
+    explicit RepRef(Rep *rep) : r(rep) { addRef(r); }
+    RepRef(const RepRef &o) : r(o.r) { addRef(r); }
+    RepRef &operator=(const RepRef &o)
+    {
+        addRef(o.r);
+        release(r);
+        r = o.r;
+        return *this;
+    }
+    ~RepRef() { release(r); }
+};
+
 // A script exception in flight. positioned: proc/pos/row/col already name where it was raised.
+// obj: the exception object a script raised, none for the engine's own errors.
 struct ScriptRaise {
     TIFError code;
     QString param;
@@ -32,6 +50,7 @@ struct ScriptRaise {
     int row = 0;
     int col = 0;
     bool positioned = false;
+    RepRef obj = {};
 };
 // Stop() unwinds every frame without an error.
 struct ScriptStop {};
@@ -53,6 +72,21 @@ void setAdd(Slot &set, int64_t lo, int64_t hi);
 void setOp(Slot &acc, const Slot &other, int op);
 void setRel(Slot &acc, const Slot &other, int rel);
 [[noreturn]] void nilObject(const Slot &s);
+
+// Classes of objects at run time: the script class an object belongs to is the first class of
+// its meta-object chain (or, for an engine exception, the class it was created as) that the
+// program's API declares.
+const ClassDecl *findClassDecl(const Program &p, const QByteArray &key);
+const ClassDecl *dynamicClass(const Program &p, const Slot &obj);
+bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls);
+void objAs(const Program &p, Slot &dst, const Slot &obj, const ClassDecl *cls);
+// The text an uncaught exception object reports: its Message.
+QString objectMessage(const Slot &obj);
+
+// Variant arrays: one dimension with its own first index, elements are variants.
+void varIndexRead(Slot &dst, const Slot &var, int64_t index);
+void varIndexWrite(Slot &var, int64_t index, const Slot &value);
+void makeVarArray(Slot &dst, int64_t low, int64_t high, int elementVarType);
 
 QString variantText(const Slot &v);
 double variantNumber(const Slot &v);

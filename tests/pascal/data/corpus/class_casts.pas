@@ -1,0 +1,15 @@
+{ is and as on objects of the engine's classes; a failed as is a run-time error at its place. }
+var o: TObject; e: Exception;
+begin
+  o := TObject.Create;
+  WriteLn(o is Exception, ' ', o is TObject);
+  try
+    e := o as Exception;
+  except
+    on E: Exception do WriteLn('cast: ', E.Message);
+  end;
+  o.Free;
+  WriteLn('freed: ', o is TObject);
+  o := TObject.Create;
+  e := o as Exception;
+end.
