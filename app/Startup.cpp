@@ -3,6 +3,8 @@
 #include "core/BdeSetup.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
+#include "platform/data/SqlConnection.h"
 #include "expr/StdFunctions.h"
 #include "platform/data/TDatabase.h"
 #include "platform/text/Exception.h"
@@ -134,6 +136,12 @@ bool Startup::start()
     }
 
     SysDatabaseName = MainDatabase->DatabaseName();
+    // A fresh installation gets its platform database, and an older one the tables and columns it
+    // lacks. A database that cannot be reached ends the program with its error, as the node views
+    // would on their first read.
+    qiv::core::ensurePlatformSchema(MainDatabase->sqlConnection()->database(), SysDatabaseName);
+    if (LocalDatabase)
+        qiv::core::ensureLocalSchema(LocalDatabase->sqlConnection()->database());
     RegisterStdFunctions();
     DictTableName = SysDatabaseName + QStringLiteral("_Columns");
     QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");

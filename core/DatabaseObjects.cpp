@@ -260,6 +260,9 @@ TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &sectio
     database->SetDatabaseName(LocalDatabaseName);
     QStringList params = database->Params();
     qiv::core::mergeParams(params, ini.ReadSectionValues(section));
+    // Without a file of its own the local database lies beside the executable.
+    if (paramValue(params, QStringLiteral("DATABASE NAME")).isEmpty() && paramValue(params, QStringLiteral("PATH")).isEmpty())
+        setParam(params, QStringLiteral("DATABASE NAME"), QStringLiteral("local.db"));
     anchorRelativeFile(params, QStringLiteral("DATABASE NAME"));
     anchorRelativeFile(params, QStringLiteral("PATH"));
     // The session password opens protected local tables without a prompt; only a server database

@@ -218,6 +218,10 @@ void tst_DatabaseObjects::localDatabaseFromItsSection()
     QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("local.db"));
     QCOMPARE(param(db, "PASSWORD"), QStringLiteral("qmdr"));
     QVERIFY(DatabaseList.isEmpty()); // the local database is not listed
+    delete db;
+    TIniFile(ini()).EraseSection("LocalDB");
+    TDatabase *byDefault = CreateLocalDatabase(ini(), "LocalDB");
+    QCOMPARE(param(byDefault, "DATABASE NAME"), ExePath + QStringLiteral("local.db"));
 }
 
 void tst_DatabaseObjects::serverDriverReplacesTheFile()
