@@ -1,6 +1,9 @@
 #include "core/DatabaseObjects.h"
 
 #include "core/GlobalState.h"
+#include "platform/data/DataMessages.h"
+#include "platform/data/DatabaseRegistry.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/text/Codec.h"
@@ -9,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 #include <memory>
 
@@ -70,6 +74,14 @@ void anchorRelativeFile(QStringList &params, const QString &name)
         setParam(params, name, ExePath + file);
 }
 
+TDatabase &databaseNamed(const QString &databaseName)
+{
+    TDatabase *database = qiv::data::DatabaseRegistry::global().find(databaseName);
+    if (!database)
+        throw EDatabaseError(qiv::data::msg::unknownDatabase(databaseName));
+    return *database;
+}
+
 } // namespace
 
 QString DefaultScrambleKey()
@@ -111,6 +123,30 @@ QString resolveIniFileName(const QString &iniFileName)
     if (!QFileInfo::exists(name))
         name = AddPathDelimiter(GetWinDir()) + QFileInfo(name).fileName();
     return name;
+}
+
+std::shared_ptr<data::SqlConnection> connectionOf(const QString &databaseName)
+{
+    return databaseNamed(databaseName).sqlConnection();
+}
+
+void withConnectionOf(const QString &databaseName, const std::function<void(data::SqlConnection &)> &use)
+{
+    QPointer<TDatabase> database = &databaseNamed(databaseName);
+    const bool openedHere = !database->Connected();
+    // Held here, the connection lives through use whatever becomes of the object meanwhile.
+    const std::shared_ptr<data::SqlConnection> connection = database->sqlConnection();
+    const auto release = [&] {
+        if (openedHere && database)
+            database->Close();
+    };
+    try {
+        use(*connection);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 void mergeParams(QStringList &params, const QStringList &sectionValues)

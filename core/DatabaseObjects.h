@@ -3,9 +3,15 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class TDatabase;
+
+namespace qiv::data {
+class SqlConnection;
+}
 
 // The database objects of the start-up, built from the INI file and only built, never opened here:
 // the main database "aq" (the platform database), the additional databases "AdditionDB" + n and the
@@ -46,5 +52,14 @@ namespace qiv::core {
 QString resolveIniFileName(const QString &iniFileName);
 // Merges "name=value" lines into params by name (any case); an empty value removes the parameter.
 void mergeParams(QStringList &params, const QStringList &sectionValues);
+
+// The shared connection of the database object named databaseName (any case), for core code that
+// queries a database without a dataset. A closed object is opened and stays open, as a dataset
+// leaves it. Raises EDatabaseError naming the database when no object has that name, and the
+// engine's EDatabaseError when the database cannot be opened.
+std::shared_ptr<data::SqlConnection> connectionOf(const QString &databaseName);
+// Lends use that connection; a database object that this call had to open is closed again
+// afterwards, also when use raises, so a listing leaves the database as it found it.
+void withConnectionOf(const QString &databaseName, const std::function<void(data::SqlConnection &)> &use);
 
 } // namespace qiv::core

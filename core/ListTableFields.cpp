@@ -1,27 +1,23 @@
 #include "core/ListTableFields.h"
 
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlRecord>
+#include "core/DatabaseObjects.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
 
 bool ListTableFields(const QString &databaseName, const QString &tableName, QStringList &list)
 {
     list.clear();
-    QSqlDatabase db = QSqlDatabase::database(databaseName, false);
-    if (!db.isValid())
-        return false;
-    const bool openedHere = !db.isOpen();
-    if (openedHere && !db.open())
-        return false;
-    const QSqlRecord record = db.record(tableName);
-    // Released as found: a connection others keep open stays open.
-    if (openedHere)
-        db.close();
-    if (record.isEmpty())
-        return false;
     QStringList names;
-    names.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
+    try {
+        qiv::core::withConnectionOf(databaseName, [&](qiv::data::SqlConnection &connection) {
+            for (const qiv::data::ColumnInfo &column : connection.tableInfo(tableName).columns)
+                names.append(column.name);
+        });
+    } catch (const EDatabaseError &) {
+        // The caller asked whether the fields can be listed: a database that cannot be reached
+        // answers no, as a missing table does.
+        return false;
+    }
     list = names;
-    return true;
+    return !names.isEmpty();
 }

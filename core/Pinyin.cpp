@@ -1,10 +1,11 @@
 #include "core/Pinyin.h"
 
-#include "platform/data/EDatabaseError.h"
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/text/Codec.h"
 
-#include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
@@ -76,21 +77,25 @@ void forEachAnsiChar(QByteArrayView text, F f)
     }
 }
 
+// The database's own words, as the dataset layer reports them.
+QString databaseText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
 QVariant lookupPinyin(const QString &text, bool initialOnly)
 {
     QString result;
     if (text.isEmpty())
         return result;
 
-    QSqlDatabase db = QSqlDatabase::database(SysDatabaseName);
-    if (!db.isOpen()) {
-        const QString reason = db.isValid() ? db.lastError().text() : QStringLiteral("no such connection");
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(SysDatabaseName, reason));
-    }
+    const std::shared_ptr<qiv::data::SqlConnection> connection = qiv::core::connectionOf(SysDatabaseName);
     // One prepared statement serves every character; only the bound character changes.
-    QSqlQuery query(db);
+    QSqlQuery query(connection->database());
+    query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("select Py1 from py where HZName=:HZName")))
-        throw EDatabaseError(query.lastError().text());
+        throw EDatabaseError(databaseText(query.lastError()));
 
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -99,7 +104,7 @@ QVariant lookupPinyin(const QString &text, bool initialOnly)
 
         query.bindValue(QStringLiteral(":HZName"), ch);
         if (!query.exec())
-            throw EDatabaseError(query.lastError().text());
+            throw EDatabaseError(databaseText(query.lastError()));
         const QString pinyin = query.next() ? query.value(0).toString() : QString();
         query.finish();
 

@@ -18,8 +18,8 @@ QChar GetPinyinInitial(QByteArrayView ansi);
 // comparable; one-byte characters (digits, ASCII) and four-byte characters contribute nothing.
 QString GetPinyinInitials(const QString &text);
 
-// Per character, from the table "py" of the system database (the connection named SysDatabaseName):
-// a found, non-empty Py1 gives its upper-cased first letter (LookupPinyinInitials) or all of it
+// Per character, from the table "py" of the system database (the database object named
+// SysDatabaseName, any case, opened if closed): a found, non-empty Py1 gives its upper-cased first letter (LookupPinyinInitials) or all of it
 // upper-cased (LookupPinyin); otherwise a one-byte character is kept and a longer one gives "#".
 // The result is a string QVariant. Throws EDatabaseError when the connection or the query fails,
 // so a broken database is reported rather than taken for characters without pinyin.

@@ -1,7 +1,8 @@
 #include "core/TSelectTableDlg.h"
 
-#include "platform/data/EDatabaseError.h"
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/ui/Guarded.h"
 
@@ -9,8 +10,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -172,19 +171,13 @@ void TSelectTableDlg::loadTables()
     if (name.isEmpty())
         return;
 
-    const bool wasOpen = QSqlDatabase::database(name, false).isOpen();
-    QSqlDatabase db = QSqlDatabase::database(name, true);
-    if (!db.isValid())
-        throw EDatabaseError(QStringLiteral("数据库 %1 不存在").arg(name));
-    if (!db.isOpen())
-        throw EDatabaseError(db.lastError().text());
     // Our engines report no extensions and no synonyms: every caption is the bare name, every image a table.
     QStringList captions;
-    for (const QString &table : db.tables(QSql::Tables) + db.tables(QSql::Views))
-        if (matchesPattern(table, m_loadedPattern))
-            captions << table;
-    if (!wasOpen)
-        db.close(); // opened for the listing only
+    qiv::core::withConnectionOf(name, [&](qiv::data::SqlConnection &connection) {
+        for (const QString &table : connection.tableNames()) // views included, system tables not
+            if (matchesPattern(table, m_loadedPattern))
+                captions << table;
+    });
     std::sort(captions.begin(), captions.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     const QIcon tableIcon = style()->standardIcon(QStyle::SP_FileIcon);

@@ -259,7 +259,8 @@ const TableInfo &SqlConnection::tableInfo(const QString &table)
 {
     const QString key = table.toLower();
     auto it = m_tables.find(key);
-    if (it == m_tables.end())
+    // A table that was missing is looked for again next time: another program may create it.
+    if (it == m_tables.end() || !it->exists)
         it = m_tables.insert(key, readTableInfo(table));
     return *it;
 }
@@ -339,7 +340,7 @@ QStringList SqlConnection::tableNames(bool systemTables)
     // The tables a plain name reaches: for PostgreSQL those of the current schema.
     const QString sql = driver() == SqlDriver::SQLite
         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')%1 ORDER BY name")
-              .arg(systemTables ? QString() : QStringLiteral(" AND name NOT LIKE 'sqlite%'"))
+              .arg(systemTables ? QString() : QStringLiteral(" AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
         : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                          "WHERE c.relkind IN ('r', 'v', 'p', 'm') AND (n.nspname = current_schema()%1) "
                          "ORDER BY c.relname")

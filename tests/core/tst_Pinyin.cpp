@@ -1,11 +1,12 @@
-#include "platform/data/EDatabaseError.h"
+#include "SqliteDatabases_helper.h"
+
 #include "core/GlobalState.h"
 #include "core/Pinyin.h"
 #include "core/PinyinTable.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TDatabase.h"
 #include "platform/text/Codec.h"
 
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
 #include <QtCore/QRegularExpression>
@@ -54,6 +55,8 @@ private slots:
     void lookupFromTable_data();
     void lookupFromTable();
     void lookupReturnsStringVariant();
+    void lookupFindsSystemDatabaseInAnyCase();
+    void lookupLeavesSystemDatabaseOpen();
     void lookupFailureRaisesDatabaseError_data();
     void lookupFailureRaisesDatabaseError();
 
@@ -61,39 +64,29 @@ private slots:
     void generatedTableSpotChecks_data();
     void generatedTableSpotChecks();
     void generatedFirstLettersAgreeWithRanges();
+
+private:
+    std::unique_ptr<qiv::test::SqliteDatabases> m_databases;
+    TDatabase *m_aq = nullptr;
 };
 
 void tst_Pinyin::initTestCase()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aq"));
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(db.open());
-    QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("create table py (HZName text, Py1 text)")));
-    QVERIFY(q.prepare(QStringLiteral("insert into py (HZName, Py1) values (?, ?)")));
-    const QList<QPair<QString, QVariant>> rows{{QStringLiteral("张"), QStringLiteral("zhang")},
-                                               {QStringLiteral("三"), QStringLiteral("san")},
-                                               {QStringLiteral("绿"), QStringLiteral("lv")},
-                                               {QStringLiteral("空"), QStringLiteral("")},
-                                               {QStringLiteral("无"), QVariant()}};
-    for (const auto &[hz, py] : rows) {
-        q.addBindValue(hz);
-        q.addBindValue(py);
-        QVERIFY(q.exec());
-    }
+    m_databases = std::make_unique<qiv::test::SqliteDatabases>();
+    m_aq = m_databases->add(
+        QStringLiteral("aq"), QStringLiteral("aq.db"),
+        {QStringLiteral("create table py (HZName text, Py1 text)"),
+         QStringLiteral("insert into py (HZName, Py1) values ('张', 'zhang'), ('三', 'san'), ('绿', 'lv'), "
+                        "('空', ''), ('无', null)")});
+    m_databases->add(QStringLiteral("noTable"), QStringLiteral("noTable.db"));
+    m_databases->addUnopenable(QStringLiteral("unopenable"));
     SysDatabaseName = QStringLiteral("aq");
-
-    QSqlDatabase noTable = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("noTable"));
-    noTable.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(noTable.open());
 }
 
 void tst_Pinyin::cleanupTestCase()
 {
-    for (const QString &name : {QStringLiteral("aq"), QStringLiteral("noTable")}) {
-        QSqlDatabase::database(name).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    m_databases.reset();
+    SysDatabaseName.clear();
 }
 
 void tst_Pinyin::initialAtRangeBoundaries_data()
@@ -333,20 +326,43 @@ void tst_Pinyin::lookupReturnsStringVariant()
     QCOMPARE(LookupPinyin(QString()).typeId(), QMetaType::QString);
 }
 
+void tst_Pinyin::lookupFindsSystemDatabaseInAnyCase()
+{
+    SysDatabaseName = QStringLiteral("AQ");
+    const auto restore = qScopeGuard([] { SysDatabaseName = QStringLiteral("aq"); });
+    QCOMPARE(LookupPinyin(QStringLiteral("张三")).toString(), QStringLiteral("ZHANGSAN"));
+}
+
+void tst_Pinyin::lookupLeavesSystemDatabaseOpen()
+{
+    m_aq->Close();
+    QCOMPARE(LookupPinyinInitials(QStringLiteral("张")).toString(), QStringLiteral("Z"));
+    QVERIFY(m_aq->Connected());
+}
+
 void tst_Pinyin::lookupFailureRaisesDatabaseError_data()
 {
-    QTest::addColumn<QString>("connection");
-    QTest::newRow("no table py") << QStringLiteral("noTable");
-    QTest::newRow("no such connection") << QStringLiteral("nowhere");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("messagePart"); // what tells the user which database failed
+    QTest::newRow("no table py") << QStringLiteral("noTable") << QStringLiteral("py");
+    QTest::newRow("no such database") << QStringLiteral("nowhere") << QStringLiteral("nowhere");
+    QTest::newRow("database that cannot open") << QStringLiteral("unopenable") << QString();
 }
 
 void tst_Pinyin::lookupFailureRaisesDatabaseError()
 {
-    QFETCH(QString, connection);
-    SysDatabaseName = connection;
-    auto restore = qScopeGuard([] { SysDatabaseName = QStringLiteral("aq"); });
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, LookupPinyinInitials(QStringLiteral("张")));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, LookupPinyin(QStringLiteral("张")));
+    QFETCH(QString, database);
+    QFETCH(QString, messagePart);
+    SysDatabaseName = database;
+    const auto restore = qScopeGuard([] { SysDatabaseName = QStringLiteral("aq"); });
+    for (const auto lookup : {&LookupPinyinInitials, &LookupPinyin}) {
+        try {
+            lookup(QStringLiteral("张"));
+            QFAIL("no EDatabaseError");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(!e.Message.isEmpty() && e.Message.contains(messagePart), qPrintable(e.Message));
+        }
+    }
 }
 
 void tst_Pinyin::generatedTableHoldsEveryGb2312Character()

@@ -1,14 +1,12 @@
 #include "ModalDriver_helper.h"
+#include "SqliteDatabases_helper.h"
 
-#include "platform/data/EDatabaseError.h"
-#include "platform/data/TDatabase.h"
 #include "core/GlobalState.h"
 #include "core/TSelectTableDlg.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TDatabase.h"
 #include "platform/ui/ScriptedAnswers.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -21,10 +19,10 @@ class tst_TSelectTableDlg : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
+    void cleanup();
     void showListsDatabasesAndSortedTables();
+    void listingLeavesOpenDatabaseOpen();
     void choosingDatabaseLoadsItsTablesAndSection();
     void reshowKeepsChosenDatabase();
     void patternFiltersOnEnterWithoutClosing_data();
@@ -33,6 +31,7 @@ private slots:
     void setTableNameSelectsInAnyCase_data();
     void setTableNameSelectsInAnyCase();
     void setDatabaseNameLoadsItsTables();
+    void unknownDatabaseRaisesEngineError_data();
     void unknownDatabaseRaisesEngineError();
     void failingDatabaseOnShowIsReported();
     void chosenNameFollowsButtonsAndKeys_data();
@@ -44,58 +43,37 @@ private:
     QStringList tableCaptions() const;
     void typePattern(const QString &pattern);
 
-    QTemporaryDir m_dir;
-    TDatabase m_main;
-    TDatabase m_extra;
-    TDatabase m_broken;
+    std::unique_ptr<qiv::test::SqliteDatabases> m_databases;
+    TDatabase *m_main = nullptr;
+    TDatabase *m_broken = nullptr;
     std::unique_ptr<TSelectTableDlg> m_dlg;
 };
 
-namespace {
-
-void createTables(const QString &connection, const QString &file, const QStringList &statements)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(file);
-    QVERIFY(db.open());
-    QSqlQuery q(db);
-    for (const QString &s : statements)
-        QVERIFY2(q.exec(s), qPrintable(s));
-    db.close(); // the dialog opens it for the listing
-}
-
-} // namespace
-
-void tst_TSelectTableDlg::initTestCase()
-{
-    createTables(QStringLiteral("dbMain"), m_dir.filePath(QStringLiteral("main.db")),
-                 {QStringLiteral("create table orders (id integer)"), QStringLiteral("create table Customers (id integer)"),
-                  QStringLiteral("create table Products (id integer)"), QStringLiteral("create table aq_cells (id integer)"),
-                  QStringLiteral("create view v_orders as select * from orders")});
-    createTables(QStringLiteral("dbExtra"), m_dir.filePath(QStringLiteral("extra.db")),
-                 {QStringLiteral("create table Stock (id integer)")});
-    // A connection that cannot be opened: a missing file that read-only mode will not create.
-    QSqlDatabase broken = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbBroken"));
-    broken.setDatabaseName(m_dir.filePath(QStringLiteral("missing.db")));
-    broken.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-
-    m_main.SetDatabaseName(QStringLiteral("dbMain"));
-    // A database object with a database name property is shown by that name, not its object name.
-    m_extra.SetDatabaseName(QStringLiteral("dbExtra"));
-    m_broken.SetDatabaseName(QStringLiteral("dbBroken"));
-    DatabaseList << new DBRecord{&m_main, QStringLiteral("数据库")} << new DBRecord{&m_extra, QStringLiteral("AdditionDB1")};
-}
-
 void tst_TSelectTableDlg::init()
 {
+    m_databases = std::make_unique<qiv::test::SqliteDatabases>();
+    // The AUTOINCREMENT key makes SQLite add its own table, which is no table of the user's.
+    m_main = m_databases->add(
+        QStringLiteral("dbMain"), QStringLiteral("main.db"),
+        {QStringLiteral("create table orders (id integer)"), QStringLiteral("create table Customers (id integer)"),
+         QStringLiteral("create table Products (id integer primary key autoincrement)"),
+         QStringLiteral("create table aq_cells (id integer)"),
+         // A user's table whose name merely begins like SQLite's own.
+         QStringLiteral("create table SqliteLog (id integer)"),
+         QStringLiteral("create view v_orders as select * from orders")});
+    TDatabase *extra = m_databases->add(QStringLiteral("dbExtra"), QStringLiteral("extra.db"),
+                                        {QStringLiteral("create table Stock (id integer)")});
+    m_broken = m_databases->addUnopenable(QStringLiteral("dbBroken"));
+    DatabaseList << new DBRecord{m_main, QStringLiteral("数据库")} << new DBRecord{extra, QStringLiteral("AdditionDB1")};
     m_dlg = std::make_unique<TSelectTableDlg>();
 }
 
-void tst_TSelectTableDlg::cleanupTestCase()
+void tst_TSelectTableDlg::cleanup()
 {
     m_dlg.reset();
     qDeleteAll(DatabaseList);
     DatabaseList.clear();
+    m_databases.reset();
 }
 
 QStringList tst_TSelectTableDlg::tableCaptions() const
@@ -126,10 +104,18 @@ void tst_TSelectTableDlg::showListsDatabasesAndSortedTables()
     QCOMPARE(combo->currentText(), QStringLiteral("dbMain"));
     QCOMPARE(tableCaptions(), (QStringList{QStringLiteral("aq_cells"), QStringLiteral("Customers"),
                                            QStringLiteral("orders"), QStringLiteral("Products"),
-                                           QStringLiteral("v_orders")}));
+                                           QStringLiteral("SqliteLog"), QStringLiteral("v_orders")}));
     QCOMPARE(m_dlg->DBSecName(), QStringLiteral("数据库"));
     // Listing opened the database for itself and let it go again.
-    QVERIFY(!QSqlDatabase::database(QStringLiteral("dbMain"), false).isOpen());
+    QVERIFY(!m_main->Connected());
+}
+
+void tst_TSelectTableDlg::listingLeavesOpenDatabaseOpen()
+{
+    m_main->Open();
+    m_dlg->show();
+    QCOMPARE(tableCaptions().size(), 6);
+    QVERIFY(m_main->Connected());
 }
 
 void tst_TSelectTableDlg::choosingDatabaseLoadsItsTablesAndSection()
@@ -159,7 +145,7 @@ void tst_TSelectTableDlg::patternFiltersOnEnterWithoutClosing_data()
     QTest::addColumn<QString>("shownPattern");
     QTest::addColumn<QStringList>("tables");
     const QStringList all{QStringLiteral("aq_cells"), QStringLiteral("Customers"), QStringLiteral("orders"),
-                          QStringLiteral("Products"), QStringLiteral("v_orders")};
+                          QStringLiteral("Products"), QStringLiteral("SqliteLog"), QStringLiteral("v_orders")};
     QTest::newRow("prefix") << QStringLiteral("c*") << QStringLiteral("c*") << QStringList{QStringLiteral("Customers")};
     QTest::newRow("any case") << QStringLiteral("*ORD*") << QStringLiteral("*ORD*")
                               << QStringList{QStringLiteral("orders"), QStringLiteral("v_orders")};
@@ -191,7 +177,7 @@ void tst_TSelectTableDlg::leavingChangedPatternReloads()
     m_dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
     typePattern(QStringLiteral("p*"));
-    QCOMPARE(tableCaptions().size(), 5); // not yet
+    QCOMPARE(tableCaptions().size(), 6); // not yet
     m_dlg->findChild<QListWidget *>(QStringLiteral("lstTables"))->setFocus();
     QCOMPARE(tableCaptions(), QStringList{QStringLiteral("Products")});
 }
@@ -230,20 +216,36 @@ void tst_TSelectTableDlg::setDatabaseNameLoadsItsTables()
     QCOMPARE(tableCaptions(), QStringList{QStringLiteral("Stock")});
 }
 
+void tst_TSelectTableDlg::unknownDatabaseRaisesEngineError_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("no such database") << QStringLiteral("noSuchDatabase") << QStringLiteral("noSuchDatabase");
+    QTest::newRow("database that cannot open") << QStringLiteral("dbBroken") << QString();
+}
+
 void tst_TSelectTableDlg::unknownDatabaseRaisesEngineError()
 {
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_dlg->SetDatabaseName(QStringLiteral("noSuchConnection")));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_dlg->SetDatabaseName(QStringLiteral("dbBroken")));
+    QFETCH(QString, database);
+    QFETCH(QString, messagePart);
+    m_dlg->SetDatabaseName(QStringLiteral("dbMain"));
+    QVERIFY(!tableCaptions().isEmpty());
+    try {
+        m_dlg->SetDatabaseName(database);
+        QFAIL("no EDatabaseError");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(!e.Message.isEmpty() && e.Message.contains(messagePart), qPrintable(e.Message));
+    }
     QVERIFY(tableCaptions().isEmpty());
+    QVERIFY(!m_broken->Connected());
 }
 
 void tst_TSelectTableDlg::failingDatabaseOnShowIsReported()
 {
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
-    DatabaseList.prepend(new DBRecord{&m_broken, QStringLiteral("AdditionDB9")});
+    DatabaseList.prepend(new DBRecord{m_broken, QStringLiteral("AdditionDB9")});
     m_dlg->show();
-    delete DatabaseList.takeFirst();
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QVERIFY(!answers.asked().constFirst().text.isEmpty());
     QVERIFY(m_dlg->isVisible());
