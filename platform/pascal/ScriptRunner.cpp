@@ -30,7 +30,7 @@ void ScriptRunner::setApi(std::shared_ptr<const ScriptApi> api, std::shared_ptr<
     m_importer = std::move(importer);
 }
 
-ScriptRunner::Result ScriptRunner::run(const QByteArray &ansiSource)
+ScriptRunner::Result ScriptRunner::execute(const QByteArray &ansiSource, bool runMainBlock)
 {
     Result r;
     TIFPSPascalCompiler compiler(m_api);
@@ -48,14 +48,28 @@ ScriptRunner::Result ScriptRunner::run(const QByteArray &ansiSource)
         r.report = exec.ExceptionText() + QLatin1Char('\n');
         return r;
     }
+    if (!runMainBlock) {
+        r.report = QStringLiteral("OK\n");
+        return r;
+    }
     if (!exec.RunScript() && exec.ExceptionCode() != TIFError::erNoError) {
         r.status = RunFailed;
+        // One multi-argument arg(): a "%1" inside the error text must stay as it is.
         r.report = QStringLiteral("Runtime Error: %1 at [%2:%3]\n")
-                       .arg(exec.ExceptionText())
-                       .arg(exec.ExceptionRow())
-                       .arg(exec.ExceptionCol());
+                       .arg(exec.ExceptionText(), QString::number(exec.ExceptionRow()),
+                            QString::number(exec.ExceptionCol()));
     }
     return r;
+}
+
+ScriptRunner::Result ScriptRunner::run(const QByteArray &ansiSource)
+{
+    return execute(ansiSource, true);
+}
+
+ScriptRunner::Result ScriptRunner::check(const QByteArray &ansiSource)
+{
+    return execute(ansiSource, false);
 }
 
 } // namespace qiv::pascal

@@ -26,12 +26,16 @@ public:
     void setApi(std::shared_ptr<const ScriptApi> api, std::shared_ptr<const TIFPSRuntimeClassImporter> importer);
     void setOutput(std::function<void(const QByteArray &)> sink) { m_output = std::move(sink); }
     Result run(const QByteArray &ansiSource);
+    // Compiles and loads without running: report "OK", the compiler messages or "Cannot Import X".
+    Result check(const QByteArray &ansiSource);
 
     // Script files kept in the source tree are UTF-8; the system's own are GB18030. A file that
     // is valid UTF-8 with non-ASCII text is converted, anything else is taken as it is.
     static QByteArray fileToAnsi(const QByteArray &file);
 
 private:
+    Result execute(const QByteArray &ansiSource, bool runMainBlock);
+
     std::shared_ptr<const ScriptApi> m_api;
     std::shared_ptr<const TIFPSRuntimeClassImporter> m_importer;
     std::function<void(const QByteArray &)> m_output;

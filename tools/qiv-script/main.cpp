@@ -1,7 +1,10 @@
-// qiv-script FILE.pas: compiles the file, runs its main block and prints to standard output what
-// the script writes with Write/WriteLn. Exit codes: 0 ran, 1 did not compile, 2 run-time error.
+// qiv-script [--check] FILE.pas: compiles the file against the whole script API, runs its main block
+// and prints to standard output what the script writes with Write/WriteLn. With --check it only
+// compiles and loads and prints "OK". Exit codes: 0 ran (or checked), 1 did not compile or load,
+// 2 run-time error.
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
+#include "scripting/FullScriptApi.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -11,25 +14,32 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: qiv-script FILE.pas\n");
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const bool checkOnly = !args.isEmpty() && args.first() == QLatin1String("--check");
+    if (checkOnly)
+        args.removeFirst();
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: qiv-script [--check] FILE.pas\n");
         return 64;
     }
-    QFile file(args[1]);
+    QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "qiv-script: cannot open %s\n", qPrintable(args[1]));
+        std::fprintf(stderr, "qiv-script: cannot open %s\n", qPrintable(args.first()));
         return 66;
     }
     qiv::pascal::ScriptRunner runner;
+    const qiv::scripting::FullScriptApi &api = qiv::scripting::fullScriptApi();
+    runner.setApi(api.api, api.importer);
     // Scripts write GB18030 bytes; the terminal gets them in its own encoding.
     runner.setOutput([](const QByteArray &bytes) {
         const QByteArray local = qiv::text::fromAnsi(bytes).toLocal8Bit();
         std::fwrite(local.constData(), 1, size_t(local.size()), stdout);
     });
-    const qiv::pascal::ScriptRunner::Result r = runner.run(qiv::pascal::ScriptRunner::fileToAnsi(file.readAll()));
+    const QByteArray source = qiv::pascal::ScriptRunner::fileToAnsi(file.readAll());
+    const qiv::pascal::ScriptRunner::Result r = checkOnly ? runner.check(source) : runner.run(source);
     std::fflush(stdout);
-    if (r.status != qiv::pascal::ScriptRunner::Ran) {
+    if (checkOnly || r.status != qiv::pascal::ScriptRunner::Ran) {
         std::fputs(r.report.toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
     }

@@ -1,0 +1,138 @@
+// Compiling a cell's script against the full script API, with a fresh compiler and executor each
+// time as the cells do (the event editor compiles on keystrokes): an empty script and a script of
+// 500 lines. The peer is the same compile with the API declared anew into the compiler first, as an
+// engine without a shared API must do on every compile; ours may take at most the peer's time.
+// Besides the ratio, the median of many compiles of the 500-line script must stay under 20 ms.
+
+#include "PeerComparison.h"
+
+#include "scripting/FullScriptApi.h"
+#include "scripting/RtlFunctions.h"
+#include "scripting/bindings/ImportAdd.h"
+#include "scripting/bindings/ImportType.h"
+
+#include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxMedianMs = 20.0;
+
+// 500 lines of what event scripts hold: handlers with locals, API types and constants, the
+// run-time library, loops and branches.
+QByteArray longScript()
+{
+    QByteArray s = "var Total: Integer; Names: string; Stamp: TDateTime;\n";
+    int lines = 1;
+    int n = 0;
+    while (lines + 12 <= 497) {
+        s += "procedure Handler" + QByteArray::number(n) + "(Sender: TObject; var Accept: Boolean);\n"
+             "var i: Integer; s: string; st: TDataSetState; c: TColor;\n"
+             "begin\n"
+             "  st := dsBrowse; c := clBtnFace; s := '';\n"
+             "  for i := 1 to 10 do\n"
+             "    if (i mod 3 = 0) and (st = dsBrowse) then\n"
+             "      s := s + IntToStr(i) + '行'\n"
+             "    else\n"
+             "      Total := Total + Length(Copy(s, 1, 2));\n"
+             "  Names := Format('%s-%d', [s, Total]) + FormatDateTime('yyyy-mm-dd', Stamp);\n"
+             "  Accept := (c <> clNone) and (Pos('3', s) > 0);\n"
+             "end;\n";
+        lines += 12;
+        ++n;
+    }
+    s += "begin\n  Stamp := EncodeDate(2024, 3, 5);\n";
+    lines += 2;
+    while (lines < 499) {
+        s += "  Total := Total + " + QByteArray::number(lines) + ";\n";
+        ++lines;
+    }
+    s += "end.\n";
+    return s;
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_compile: %s\n", what);
+    std::exit(2);
+}
+
+// What a cell does per compile: a new compiler, the compile, a new executor that loads the program.
+void compileAndLoad(const std::shared_ptr<const qiv::pascal::ScriptApi> &api,
+                    const std::shared_ptr<const TIFPSRuntimeClassImporter> &importer, const QByteArray &source)
+{
+    TIFPSPascalCompiler compiler(api);
+    if (!compiler.Compile(source))
+        fail(qPrintable(compiler.MsgToString(0)));
+    TIFPSExec exec;
+    if (!exec.LoadProgram(compiler.GetOutput(), importer))
+        fail(qPrintable(exec.ExceptionText()));
+}
+
+// The peer: the API declared into a new state before the compile.
+void declareAndCompile(const QByteArray &source)
+{
+    auto api = std::make_shared<qiv::pascal::ScriptApi>();
+    auto importer = std::make_shared<TIFPSRuntimeClassImporter>();
+    {
+        std::shared_ptr<const qiv::pascal::ScriptApi> engine(&qiv::pascal::StdLib::api(), [](const qiv::pascal::ScriptApi *) {});
+        qiv::pascal::ApiBuilder x(engine, api);
+        CompImportAdd(x);
+        CompImportType(x);
+        RegisterRtlFunctions(x);
+    }
+    compileAndLoad(api, importer, source);
+}
+
+double medianMs(const std::function<void()> &body, int runs)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
+    const QByteArray empty = "begin end.";
+    const QByteArray script = longScript();
+    if (script.count('\n') != 500)
+        fail("the long script is not 500 lines");
+
+    qiv::bench::PeerComparison comparison("the API declared anew", 15);
+    comparison.add("compile_empty_script", [&] { compileAndLoad(full.api, full.importer, empty); },
+                   [&] { declareAndCompile(empty); }, 1.0);
+    comparison.add("compile_500_lines", [&] { compileAndLoad(full.api, full.importer, script); },
+                   [&] { declareAndCompile(script); }, 1.0);
+    int rc = comparison.run(argc, argv);
+
+    const double emptyMs = medianMs([&] { compileAndLoad(full.api, full.importer, empty); }, 301);
+    const double longMs = medianMs([&] { compileAndLoad(full.api, full.importer, script); }, 301);
+    std::printf("median compile and load against the full API: empty script %.3f ms, 500 lines %.3f ms (bound %.0f ms)\n",
+                emptyMs, longMs, kMaxMedianMs);
+    if (longMs > kMaxMedianMs || emptyMs > kMaxMedianMs) {
+        std::printf("bench_compile: a compile took longer than %.0f ms\n", kMaxMedianMs);
+        rc = 1;
+    }
+    return rc;
+}

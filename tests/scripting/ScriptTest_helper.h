@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+// Runs a script against the full script API as the command-line runner does (Write/WriteLn go to
+// output) and reports what happened.
+struct ScriptOutcome {
+    bool compiled = false; // compiled and loaded
+    bool ran = false;
+    QString output;
+    QString report; // compiler messages, "Cannot Import ...", or the run-time error
+};
+ScriptOutcome runScript(const QString &source);

@@ -1,0 +1,286 @@
+#include "ScriptTest_helper.h"
+
+#include "scripting/FullScriptApi.h"
+#include "scripting/RtlFormat.h"
+#include "scripting/RtlFunctions.h"
+
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/StdLib.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+using namespace qiv::scripting;
+
+class tst_RtlFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void registrationsKeepTheirOrderAndFirstWins();
+    void routinesGiveTheirResults_data();
+    void routinesGiveTheirResults();
+    void failuresAreScriptErrors_data();
+    void failuresAreScriptErrors();
+    void floatTexts_data();
+    void floatTexts();
+    void dateTimeTexts_data();
+    void dateTimeTexts();
+    void fileRoutinesWorkInAFolder();
+    void messageDialogsAskTheMessageService();
+
+private:
+    static QString run(const QString &body);
+};
+
+QString tst_RtlFunctions::run(const QString &body)
+{
+    const ScriptOutcome r = runScript(body);
+    if (!r.ran)
+        return QStringLiteral("<error> ") + r.report;
+    return r.output.trimmed();
+}
+
+void tst_RtlFunctions::registrationsKeepTheirOrderAndFirstWins()
+{
+    const auto regs = rtlRegistrations();
+    QCOMPARE(int(regs.size()), 178);
+    QVERIFY(QByteArray(regs.front().heading).startsWith("function MessageDlg("));
+    QVERIFY(QByteArray(regs.back().heading).startsWith("function FindCmdLineSwitch("));
+    const qiv::pascal::ScriptApi &api = *fullScriptApi().api;
+    // The engine's routines stand for their names; of the names registered twice the first wins.
+    for (const char *engine : {"INTTOSTR", "STRTOINT", "UPPERCASE", "TRIM", "POS", "DELETE", "FLOATTOSTR"})
+        QVERIFY2(!api.findFunc(engine) && qiv::pascal::StdLib::api().findFunc(engine), engine);
+    QCOMPARE(api.findFunc("INTTOHEX")->sig->params[0].type->ik, qiv::pascal::IntKind::S32);
+    QCOMPARE(api.findFunc("WRAPTEXT")->sig->params.size(), size_t(4));
+    QCOMPARE(api.findFunc("FILESEEK")->sig->result->ik, qiv::pascal::IntKind::S32);
+}
+
+void tst_RtlFunctions::routinesGiveTheirResults_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("output");
+    auto row = [](const char *name, const QString &expr, const QString &out) {
+        QTest::newRow(name) << QStringLiteral("begin WriteLn(") + expr + QStringLiteral(") end.") << out;
+    };
+    row("IntToHex pads", "IntToHex(255, 4)", "00FF");
+    row("IntToHex of a negative", "IntToHex(-1, 2)", "FFFFFFFF");
+    row("AnsiStrLIComp within MaxLen", "AnsiStrLIComp('abc', 'ABD', 2)", "0");
+    row("AnsiStrLIComp beyond", "AnsiStrLIComp('abc', 'ABD', 3) < 0", "TRUE");
+    row("AnsiLowerCase", "AnsiLowerCase('ABC')", "abc");
+    row("SameText", "SameText('Abc', 'aBC')", "TRUE");
+    row("CompareStr difference", "CompareStr('abc', 'abd')", "-1");
+    row("CompareText ignores case", "CompareText('ABC', 'abc')", "0");
+    row("Length of Chinese bytes", "Length('中a')", "3");
+    row("Copy on Chinese bytes", "Copy('中文abc', 3, 2)", "文");
+    row("Pos on Chinese bytes", "Pos('文', '中文')", "3");
+    row("AnsiPos skips trail bytes", "AnsiPos('文', '中文')", "3");
+    row("ByteType of a trail byte", "Ord(ByteType('中a', 2))", "2");
+    row("ByteToCharLen", "ByteToCharLen('中文a', 5)", "3");
+    row("CharToByteIndex", "CharToByteIndex('中文a', 3)", "5");
+    row("AnsiLastChar", "AnsiLastChar('a中')", "中");
+    row("StringReplace all, ignoring case", "StringReplace('aXbxc', 'x', '-', [rfReplaceAll, rfIgnoreCase])", "a-b-c");
+    row("StringReplace first", "StringReplace('axbxc', 'x', '-', [])", "a-bxc");
+    row("QuotedStr doubles quotes", "QuotedStr('it''s')", "'it''s'");
+    row("LastDelimiter", "LastDelimiter('\\.', 'c:\\a\\b.txt')", "7");
+    row("TrimRight", "'[' + TrimRight('  a  ') + ']'", "[  a]");
+    row("AdjustLineBreaks", "Length(AdjustLineBreaks('a'#10'b'#13'c'))", "7");
+    row("IsValidIdent", "IsValidIdent('_a1'), ' ', IsValidIdent('1a')", "TRUE FALSE");
+    row("StrToInt64Def", "StrToInt64Def('x', 7)", "7");
+    row("StrScan gives the tail", "StrScan('abcabc', 'c')", "cabc");
+    row("StrPos none is nil", "'[' + StrPos('abc', 'x') + ']'", "[]");
+    row("StrLen stops at zero", "StrLen(StrAlloc(8)), ' ', StrBufSize(StrAlloc(8))", "0 8");
+    row("StrNew and StrDispose", "StrNew('x')", "x");
+    row("WrapText", "WrapText('aaa bbb ccc', '|', ' ', 5)", "aaa |bbb |ccc");
+    row("Format", "Format('%d-%5.2f|%-4s|%x|%s', [42, 3.14159, 'ab', 255, '中'])", "42- 3.14|ab  |FF|中");
+    row("Format index and star", "Format('%1:s %0:s %2:*d', ['a', 'b', 3, 7])", "b a   7");
+    row("Format money and number", "Format('%m %n %.3e', [1234.5, 1234567.891, 1234.5])",
+        "￥1,234.50 1,234,567.89 1.23E+003");
+    row("FormatFloat", "FormatFloat('#,##0.00', 1234567.891)", "1,234,567.89");
+    row("FormatFloat sections", "FormatFloat('0.0;(0.0);零', -2.25), FormatFloat('0.0;(0.0);零', 0)", "(2.3)零");
+    row("FloatToStrF", "FloatToStrF(1234.5678, ffNumber, 15, 2)", "1,234.57");
+    row("CurrToStr keeps four decimals", "CurrToStr(1.23456)", "1.2346");
+    row("EncodeDate and DateToStr", "DateToStr(EncodeDate(2024, 3, 5))", "2024-03-05");
+    row("date arithmetic", "DateToStr(EncodeDate(2024, 2, 28) + 2)", "2024-03-01");
+    row("IncMonth clamps the day", "DateToStr(IncMonth(EncodeDate(2024, 1, 31), 1))", "2024-02-29");
+    row("IncMonth backwards over a year", "DateToStr(IncMonth(EncodeDate(2024, 1, 15), -2))", "2023-11-15");
+    row("DayOfWeek counts from Sunday", "DayOfWeek(EncodeDate(2024, 3, 3))", "1");
+    row("IsLeapYear", "IsLeapYear(1900), ' ', IsLeapYear(2000)", "FALSE TRUE");
+    row("time of day", "TimeToStr(EncodeTime(8, 5, 9, 0))", "08:05:09");
+    row("DateTimeToStr leaves out midnight", "DateTimeToStr(EncodeDate(2024, 3, 5))", "2024-03-05");
+    row("StrToDateTime round trip", "DateTimeToStr(StrToDateTime('2024-3-5 13:04:05'))", "2024-03-05 13:04:05");
+    row("timestamp", "TimeStampToMSecs(DateTimeToTimeStamp(1.5)) = (DateDelta + 1) * 86400000.0 + 43200000",
+        "TRUE");
+    row("file date round trip", "DateTimeToStr(FileDateToDateTime(DateTimeToFileDate(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0))))",
+        "2001-02-03 04:05:06");
+    row("path parts", "ExtractFileName('c:\\a\\b.txt') + ' ' + ExtractFileExt('a/b.c/d') + ' ' + ExtractFilePath('/x/y.z')",
+        "b.txt  /x/");
+    row("ChangeFileExt", "ChangeFileExt('a/b.txt', '.pas')", "a/b.pas");
+    row("ExtractFileDir keeps a root", "ExtractFileDir('/a'), ' ', ExtractFileDir('/a/b')", "/ /a");
+    row("AllocMem and FreeMem", "CompareMem(AllocMem(4), AllocMem(4), 4)", "TRUE");
+    QTest::newRow("DecodeDate") << QStringLiteral("var y, m, d: Word; begin DecodeDate(EncodeDate(1999, 12, 31), y, m, d); "
+                                                  "WriteLn(y, m, d) end.")
+                                << QStringLiteral("19991231");
+    QTest::newRow("ReplaceTime") << QStringLiteral("var t: TDateTime; begin t := EncodeDate(2024, 3, 5) + 0.25; "
+                                                   "ReplaceTime(t, EncodeTime(18, 0, 0, 0)); WriteLn(DateTimeToStr(t)) end.")
+                                 << QStringLiteral("2024-03-05 18:00:00");
+    QTest::newRow("SystemTime") << QStringLiteral("var st: TSystemTime; begin DateTimeToSystemTime(EncodeDate(2024, 3, 5), st); "
+                                                  "WriteLn(st.wYear, ' ', st.wDayOfWeek, ' ', DateToStr(SystemTimeToDateTime(st))) end.")
+                                << QStringLiteral("2024 2 2024-03-05");
+    QTest::newRow("FmtStr") << QStringLiteral("var s: string; begin FmtStr(s, '<%s>', ['x']); WriteLn(s) end.")
+                            << QStringLiteral("<x>");
+    QTest::newRow("AnsiExtractQuotedStr") << QStringLiteral("var p: PChar; begin p := '''a''''b''rest'; "
+                                                            "WriteLn(AnsiExtractQuotedStr(p, ''''), ' ', p) end.")
+                                          << QStringLiteral("a'b rest");
+}
+
+void tst_RtlFunctions::routinesGiveTheirResults()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    QCOMPARE(run(script), output);
+}
+
+void tst_RtlFunctions::failuresAreScriptErrors_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("StrToInt") << "begin StrToInt('12a') end." << "'12a' is not a valid integer value";
+    QTest::newRow("StrToFloat") << "begin StrToFloat('1,5') end." << "'1,5' is not a valid floating point value";
+    QTest::newRow("Format type") << "begin Format('%d', ['x']) end." << "Format '%d' invalid or incompatible with argument";
+    QTest::newRow("Format missing argument") << "begin Format('%s %s', ['x']) end."
+                                             << "Format '%s %s' invalid or incompatible with argument";
+    QTest::newRow("EncodeDate") << "begin EncodeDate(2023, 2, 29) end." << "Invalid argument to date encode";
+    QTest::newRow("StrToDate") << "begin StrToDate('13:00') end." << "'13:00' is not a valid date";
+    QTest::newRow("StrMove past its source") << "begin StrMove(StrAlloc(10), 'abc', 5) end."
+                                             << "StrMove: the count reaches past the buffer";
+    QTest::newRow("FileRead past its buffer") << "var p: PChar; begin p := StrAlloc(4); FileRead(1, p, 5) end."
+                                              << "FileRead: the count reaches past the buffer";
+    QTest::newRow("FileWrite past its buffer") << "begin FileWrite(1, 'abc', 4) end." << "FileWrite: the count reaches past the buffer";
+    QTest::newRow("FreeMem of no block") << "var p: Pointer; begin p := AllocMem(1); FreeMem(p); FreeMem(p) end."
+                                         << "FreeMem: Invalid pointer operation";
+    QTest::newRow("CompareMem past a block") << "begin CompareMem(AllocMem(2), AllocMem(8), 4) end."
+                                             << "CompareMem: the count reaches past the buffer";
+    QTest::newRow("Abort") << "begin Abort end." << "Operation aborted";
+}
+
+void tst_RtlFunctions::failuresAreScriptErrors()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, error);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(error), qPrintable(r.report));
+}
+
+void tst_RtlFunctions::floatTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("general") << 1234.5 << int(FloatFormat::General) << 15 << 0 << "1234.5";
+    QTest::newRow("general large") << 1e15 << int(FloatFormat::General) << 15 << 0 << "1E15";
+    QTest::newRow("general small") << 1.5e-7 << int(FloatFormat::General) << 15 << 0 << "1.5E-7";
+    QTest::newRow("general precision") << 2.0 / 3 << int(FloatFormat::General) << 4 << 0 << "0.6667";
+    QTest::newRow("exponent") << 1234.5 << int(FloatFormat::Exponent) << 4 << 2 << "1.235E+03";
+    QTest::newRow("fixed") << -1.005 << int(FloatFormat::Fixed) << 15 << 1 << "-1.0";
+    QTest::newRow("fixed rounds to zero") << -0.001 << int(FloatFormat::Fixed) << 15 << 2 << "0.00";
+    QTest::newRow("fixed beyond precision") << 123456.0 << int(FloatFormat::Fixed) << 3 << 2 << "1.23E5";
+    QTest::newRow("number") << -1234567.5 << int(FloatFormat::Number) << 15 << 1 << "-1,234,567.5";
+    QTest::newRow("currency negative") << -12.5 << int(FloatFormat::Currency) << 15 << 2 << "￥-12.50";
+}
+
+void tst_RtlFunctions::floatTexts()
+{
+    QFETCH(double, value);
+    QFETCH(int, format);
+    QFETCH(int, precision);
+    QFETCH(int, digits);
+    QFETCH(QString, text);
+    QCOMPARE(floatToText(value, FloatFormat(format), precision, digits), text);
+}
+
+void tst_RtlFunctions::dateTimeTexts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    // Tuesday, 2024-03-05 14:07:09.045
+    QTest::newRow("numbers") << "yyyy/m/d h:n:s.z" << "2024-3-5 14:7:9.45";
+    QTest::newRow("padded") << "yy-mm-dd hh:nn:ss.zzz" << "24-03-05 14:07:09.045";
+    QTest::newRow("minutes after hours") << "hh:mm" << "14:07";
+    QTest::newRow("month after date") << "d mm" << "5 03";
+    QTest::newRow("names") << "mmm mmmm ddd dddd" << "三月 三月 周二 星期二";
+    QTest::newRow("locale forms") << "ddddd|dddddd|t|tt" << "2024-03-05|2024年3月5日|14:07|14:07:09";
+    QTest::newRow("general") << "c" << "2024-03-05 14:07:09";
+    QTest::newRow("twelve-hour clock") << "h:nn am/pm A/P ampm" << "2:07 pm P 下午";
+    QTest::newRow("quoted text") << "yyyy'年'm\"月\"" << "2024年3月";
+}
+
+void tst_RtlFunctions::dateTimeTexts()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    const TDateTime v = 45356.0 + (((14 * 60 + 7) * 60 + 9) * 1000 + 45) / 86400000.0;
+    QCOMPARE(formatDateTime(format, v), text);
+}
+
+void tst_RtlFunctions::fileRoutinesWorkInAFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/数据");
+    const QString script = QStringLiteral(
+        "var h, n: Integer; p: PChar; f: TSearchRec; names: string; d: string;\n"
+        "begin\n"
+        "  d := '%1';\n"
+        "  WriteLn(CreateDir(d));\n"
+        "  h := FileCreate(d + '\\a.txt');\n"
+        "  WriteLn(FileWrite(h, 'hello world', 5));\n"
+        "  FileClose(h);\n"
+        "  h := FileOpen(d + '/a.txt', fmOpenRead);\n"
+        "  p := StrAlloc(8);\n"
+        "  n := FileRead(h, p, 8);\n"
+        "  WriteLn(n, ' ', StrPas(p), ' ', FileSeek(h, 1, 0));\n"
+        "  FileClose(h);\n"
+        "  WriteLn(FileRead(h, p, 1));\n"
+        "  WriteLn(FileExists(d + '/a.txt'), RenameFile(d + '/a.txt', d + '/b.txt'), FileExists(d + '/a.txt'));\n"
+        "  FileClose(FileCreate(d + '/c.txt'));\n"
+        "  if FindFirst(d + '/*.txt', 0, f) = 0 then\n"
+        "  repeat names := names + f.Name + ':' + IntToStr(f.Size) + ' ' until FindNext(f) <> 0;\n"
+        "  FindClose(f);\n"
+        "  WriteLn(names);\n"
+        "  WriteLn(FindFirst(d + '/*.none', 0, f), ' ', FileGetAttr(d + '/b.txt'));\n"
+        "  WriteLn(DeleteFile(d + '/b.txt'), DeleteFile(d + '/c.txt'), RemoveDir(d), FileAge(d + '/b.txt'));\n"
+        "end.")
+                               .arg(folder);
+    // "\" and "/" both separate folders; FileRead stops at the end of the file; a closed handle reads -1;
+    // a search that finds nothing is error 2; a plain file has the archive attribute.
+    QCOMPARE(run(script), QStringLiteral("TRUE\n5\n5 hello 1\n-1\nTRUETRUEFALSE\nb.txt:5 c.txt:0 \n2 32\nTRUETRUETRUE-1"));
+    QVERIFY(!QDir(folder).exists());
+}
+
+void tst_RtlFunctions::messageDialogsAskTheMessageService()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("script.MessageDlg"), qiv::ui::IDNO);
+    answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
+    QCOMPARE(run(QStringLiteral("begin WriteLn(MessageDlg('删除吗？', mtConfirmation, [mbYes, mbNo], 0) = mrNo); "
+                                "ShowMessage('好') end.")),
+             QStringLiteral("TRUE"));
+    QCOMPARE(answers.asked().size(), 2);
+    const qiv::ui::Question &q = answers.asked().first();
+    QCOMPARE(q.text, QStringLiteral("删除吗？"));
+    QCOMPARE(q.caption, QStringLiteral("确认"));
+    QCOMPARE(q.buttons, (QList<int>{qiv::ui::IDYES, qiv::ui::IDNO}));
+    QCOMPARE(q.defaultButton, int(qiv::ui::IDYES));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("好"));
+}
+
+QTEST_GUILESS_MAIN(tst_RtlFunctions)
+#include "tst_RtlFunctions.moc"
