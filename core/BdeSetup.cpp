@@ -91,8 +91,9 @@ void ImportBdeRegistryFile(const QString &folder)
         value = value.mid(1, value.size() - 2);
         if (value.startsWith(QLatin1Char('%')))
             value = formatPattern(value.replace(QLatin1String("\\\\"), QLatin1String("\\")), dir);
+        // Values before any key line go to the root key, as the platform's registry writes them.
         if (!keyOpen)
-            throw ERegistryException(QStringLiteral("注册表项未打开，无法写入 %1").arg(name));
+            keyOpen = reg.OpenKey(QStringLiteral("\\"), true);
         reg.WriteString(name, value);
     }
     reg.CloseKey();

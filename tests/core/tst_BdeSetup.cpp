@@ -23,6 +23,7 @@ private slots:
     void configuredEngineGetsTheAccessLibrary_data();
     void configuredEngineGetsTheAccessLibrary();
     void missingImportFileRaises();
+    void valuesBeforeAnyKeyGoToTheRoot();
 
 private:
     void writeRdf(const QString &folder, const QString &text);
@@ -149,6 +150,16 @@ void tst_BdeSetup::configuredEngineGetsTheAccessLibrary()
 void tst_BdeSetup::missingImportFileRaises()
 {
     QVERIFY_THROWS_EXCEPTION(EStreamError, SetupBDE());
+}
+
+void tst_BdeSetup::valuesBeforeAnyKeyGoToTheRoot()
+{
+    const QString folder = m_dir->filePath("root");
+    writeRdf(folder, "REGEDIT4\r\n\"top\"=\"1\"\r\n[HKEY_LOCAL_MACHINE\\Software\\D]\r\n\"v\"=\"2\"\r\n");
+    ImportBdeRegistryFile(folder);
+    QCOMPARE(value("\\", "top"), QStringLiteral("1"));
+    QCOMPARE(value("\\Software\\D", "v"), QStringLiteral("2"));
+    QCOMPARE(value("\\Software\\D", "top"), QStringLiteral("<none>"));
 }
 
 QTEST_MAIN(tst_BdeSetup)
