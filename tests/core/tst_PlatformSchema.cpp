@@ -433,7 +433,7 @@ void tst_PlatformSchema::generatedKeysNumberNewRows()
              QStringLiteral("1,3"));
 }
 
-// Rows the Parts identify by these columns: a second row with the same identity is refused.
+// Rows the system identifies by these columns: a second row with the same identity is refused.
 void tst_PlatformSchema::keysRefuseDuplicates_data()
 {
     QTest::addColumn<QString>("insert");
