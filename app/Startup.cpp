@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "core/BdeSetup.h"
+#include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
@@ -11,6 +12,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/vcl/ClassRegistry.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
 
@@ -163,6 +165,8 @@ int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
+    // The classes that streams and scripts name, registered once before anything is read.
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     int code = 0;
     try {
         Startup startup(QApplication::applicationFilePath());
