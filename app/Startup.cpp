@@ -5,6 +5,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
+#include "core/ScriptHost.h"
 #include "platform/data/SqlConnection.h"
 #include "expr/StdFunctions.h"
 #include "platform/data/TDatabase.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "scripting/FullScriptApi.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
 
@@ -167,6 +169,11 @@ int runProgram(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("qiv"));
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    // The cells compile their scripts against the whole script API, which lives above them.
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    qiv::core::setScriptHost(std::move(host));
     int code = 0;
     try {
         Startup startup(QApplication::applicationFilePath());

@@ -1,6 +1,7 @@
 #include "scripting/ScriptAreas.h"
 
 #include "scripting/bindings/ImportAdd.h"
+#include "scripting/bindings/ImportDBMan.h"
 #include "scripting/bindings/ImportType.h"
 
 namespace qiv::scripting {
@@ -35,7 +36,7 @@ const CompileSideEntry kCompileSide[] = {
     {"DBCtrlsAdd", nullptr},
     {"Pages", nullptr},
     {"IniFiles", nullptr},
-    {"DBMan", nullptr},
+    {"DBMan", CompImportDBMan},
 };
 
 const RunSideEntry kRunSide[] = {
@@ -64,7 +65,7 @@ const RunSideEntry kRunSide[] = {
     {"Pages", nullptr},
     {"IniFiles", nullptr},
     {"OleCtnrs", nullptr},
-    {"DBMan", nullptr},
+    {"DBMan", ExecImportDBMan},
 };
 
 static_assert(std::size(kCompileSide) == 28 && std::size(kRunSide) == 26);

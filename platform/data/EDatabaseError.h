@@ -6,6 +6,3 @@
 // carries the database's own text or the dataset's Chinese message.
 QIV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
-// The silent exception: it unwinds an operation (a data-access error handler answered daAbort)
-// and the boundary that catches it shows nothing.
-QIV_DECLARE_EXCEPTION(EAbort, Exception)

@@ -28,6 +28,9 @@ private:
     };
 
 QIV_DECLARE_EXCEPTION(EConvertError, Exception)
+// The silent exception: it unwinds an operation that has already told the user (or needs not) and
+// every boundary that catches it shows nothing.
+QIV_DECLARE_EXCEPTION(EAbort, Exception)
 QIV_DECLARE_EXCEPTION(EStreamError, Exception)
 QIV_DECLARE_EXCEPTION(EFilerError, EStreamError)
 QIV_DECLARE_EXCEPTION(EReadError, EFilerError)

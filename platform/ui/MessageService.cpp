@@ -87,6 +87,9 @@ void showException(QWidget *parent, const QString &message)
 
 void showException(QWidget *parent, const std::exception &e)
 {
+    // A silent abort has been reported already, or needs no report.
+    if (dynamic_cast<const EAbort *>(&e))
+        return;
     showException(parent, exceptionMessage(e));
 }
 

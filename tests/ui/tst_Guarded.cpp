@@ -24,22 +24,26 @@ void tst_Guarded::exceptionsBecomeErrorBox_data()
 {
     QTest::addColumn<std::function<void()>>("body");
     QTest::addColumn<QString>("message"); // empty: nothing is shown
+    QTest::addColumn<bool>("finished");
     QTest::newRow("ours") << std::function<void()>([] { throw EIniFileException(QStringLiteral("无法写入INI文件 x")); })
-                          << QStringLiteral("无法写入INI文件 x");
+                          << QStringLiteral("无法写入INI文件 x") << false;
     QTest::newRow("standard") << std::function<void()>([] { throw std::runtime_error("disk full"); })
-                              << QStringLiteral("disk full");
-    QTest::newRow("anything") << std::function<void()>([] { throw 42; }) << QStringLiteral("未知错误");
-    QTest::newRow("none") << std::function<void()>([] {}) << QString();
+                              << QStringLiteral("disk full") << false;
+    QTest::newRow("anything") << std::function<void()>([] { throw 42; }) << QStringLiteral("未知错误") << false;
+    QTest::newRow("silent abort") << std::function<void()>([] { throw EAbort(QStringLiteral("已报告")); }) << QString()
+                                  << false;
+    QTest::newRow("none") << std::function<void()>([] {}) << QString() << true;
 }
 
 void tst_Guarded::exceptionsBecomeErrorBox()
 {
     QFETCH(std::function<void()>, body);
     QFETCH(QString, message);
+    QFETCH(bool, finished);
     ScriptedAnswers answers;
     if (!message.isEmpty())
         answers.answer(QStringLiteral("exception"), IDOK);
-    QCOMPARE(guarded(nullptr, body), message.isEmpty());
+    QCOMPARE(guarded(nullptr, body), finished);
     QCOMPARE(answers.asked().size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
         const Question &q = answers.asked().constFirst();

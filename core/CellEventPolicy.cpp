@@ -1,0 +1,107 @@
+#include "core/CellEventPolicy.h"
+
+#include "core/GlobalState.h"
+#include "core/TCustomDBCell.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TDataSet.h"
+#include "platform/ui/MessageService.h"
+
+namespace qiv::core {
+
+using qiv::data::DataSetEvent;
+
+CellEventPolicy::Kind CellEventPolicy::kindOf(Variant variant, DataSetEvent event)
+{
+    const bool query = variant == EngineQuery;
+    switch (event) {
+    case DataSetEvent::BeforeOpen:
+    case DataSetEvent::BeforeEdit:
+    case DataSetEvent::BeforeDelete:
+        return Aborting;
+    case DataSetEvent::BeforeInsert:
+        return query ? Aborting : Plain;
+    case DataSetEvent::BeforePost:
+        return Raising;
+    case DataSetEvent::OnCalcFields:
+    case DataSetEvent::OnNewRecord:
+        return query ? Plain : Aborting;
+    case DataSetEvent::BeforeRefresh:
+        return query ? RefreshOwner : Plain;
+    case DataSetEvent::BeforeScroll:
+    case DataSetEvent::OnDeleteError:
+    case DataSetEvent::OnEditError:
+    case DataSetEvent::OnPostError:
+    case DataSetEvent::OnFilterRecord:
+        return None;
+    default:
+        return Plain;
+    }
+}
+
+QString CellEventPolicy::fieldChangeSuffix(Variant variant)
+{
+    return variant == EngineQuery ? QStringLiteral("@字段值改变(Query)") : QStringLiteral("@字段值改变");
+}
+
+void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
+{
+    if (!cell || kind == None)
+        return;
+    const bool stale = PendingScriptError;
+    const QString staleText = PendingScriptErrorText;
+    PendingScriptError = false;
+    PendingScriptErrorText.clear();
+    cell->ExecuteEvent(name);
+    if (!PendingScriptError) {
+        PendingScriptError = stale;
+        PendingScriptErrorText = staleText;
+        return;
+    }
+    const QString text = PendingScriptErrorText;
+    switch (kind) {
+    case Aborting:
+        PendingScriptError = false;
+        PendingScriptErrorText.clear();
+        qiv::ui::messageBox(nullptr, QStringLiteral("cell.scriptError"), text, QString());
+        throw EDatabaseError(text);
+    case Raising:
+        throw EDatabaseError(text);
+    default:
+        break;
+    }
+}
+
+void CellEventPolicy::postFailed(const std::exception &e)
+{
+    if (PendingScriptError) {
+        PendingScriptError = false;
+        PendingScriptErrorText.clear();
+    }
+    qiv::ui::showException(nullptr, e);
+}
+
+void CellEventPolicy::abortSilently()
+{
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
+
+void CellEventPolicy::refreshOwnerDataset(TCustomDBCell *cell)
+{
+    TDataSet *ds = cell ? cell->DATASET() : nullptr;
+    if (!ds)
+        return;
+    const TBookmark mark = ds->Active() ? ds->GetBookmark() : TBookmark();
+    ds->Close();
+    ds->Open();
+    try {
+        if (!mark.isEmpty() && ds->BookmarkValid(mark)) {
+            ds->GotoBookmark(mark);
+            return;
+        }
+    } catch (const std::exception &) {
+    }
+    ds->First();
+}
+
+} // namespace qiv::core

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/CellDataSet.h"
+
+#include "platform/data/TADOTable.h"
+
+// The data-entry cells' table: its dataset events run the cell's scripts of the same names.
+class TADOCellTable : public qiv::core::CellDataSet<TADOTable>
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TADOCellTable(QObject *AOwner = nullptr);
+};
+
+namespace qiv::core {
+// The connection string of the cells' ADO datasets: the platform database. Datasets on the same
+// database share one underlying connection.
+QString platformConnectionString();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/CellDataSet.h"
+
+#include "platform/data/TQuery.h"
+
+// A database-engine query whose events run its cell's scripts; after a delete and on refresh it
+// reloads its cell's dataset in place.
+class TCellQuery : public qiv::core::CellDataSet<TQuery>
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCellQuery(QObject *AOwner = nullptr);
+
+    // Runs the event named after the dataset followed by ".OnValidate".
+    void DoValidate() { DoValidateEvent(); }
+};

@@ -1,0 +1,486 @@
+#include "core/TCustomDBCell.h"
+
+#include "core/GlobalState.h"
+#include "core/ScriptHost.h"
+#include "core/TEvent.h"
+#include "core/TWaitCursor.h"
+
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TDBDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFields.h"
+#include "platform/data/TQuery.h"
+#include "platform/pascal/TIFPS3DebugCompExec.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/MessageService.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+// The events being dispatched, innermost last. A name already on it does not start again, so
+// events that fire each other (A starts B, B starts A) end instead of recursing.
+QStringList &eventStack()
+{
+    static QStringList stack;
+    return stack;
+}
+
+class EventFrame
+{
+public:
+    explicit EventFrame(const QString &name) { eventStack().append(name); }
+    ~EventFrame() { eventStack().removeLast(); }
+    EventFrame(const EventFrame &) = delete;
+    EventFrame &operator=(const EventFrame &) = delete;
+};
+
+template <class Engine>
+std::unique_ptr<Engine> makeEngine()
+{
+    const qiv::core::ScriptHost &host = qiv::core::scriptHost();
+    return std::make_unique<Engine>(host.api ? host.api() : nullptr, host.importer ? host.importer() : nullptr);
+}
+
+} // namespace
+
+TCustomDBCell::TCustomDBCell(QObject *parent)
+    : TAdvCell(parent),
+      m_dataSource(new TDataSource(this)),
+      m_engine1(makeEngine<TIFPS3DebugCompExec>()),
+      m_engine2(makeEngine<TIFPS3CompExec>()),
+      m_engine3(makeEngine<TIFPS3CompExec>())
+{
+    wireEngine(*m_engine1, 0);
+    wireEngine(*m_engine2, 1);
+    wireEngine(*m_engine3, 2);
+}
+
+TCustomDBCell::~TCustomDBCell()
+{
+    if (m_dataSet)
+        m_dataSet->Close();
+    if (m_currentForm)
+        m_currentForm->SetCELL(nullptr);
+}
+
+void TCustomDBCell::wireEngine(TIFPS3CompExec &engine, int index)
+{
+    engine.OnCompImport = [this](TIFPS3CompExec &, TIFPSPascalCompiler &c) { ScriptCompImport(c); };
+    engine.OnCompile = [this](TIFPS3CompExec &, TIFPSPascalCompiler &c) { ScriptCompile(c); };
+    engine.OnExecImport = [this](TIFPS3CompExec &, TIFPSExec &, TIFPSRuntimeClassImporter &r) { ScriptExecImport(r); };
+    engine.OnExecute = [this, index](TIFPS3CompExec &e) {
+        switch (index) {
+        case 0: ScriptExecute(e); break;
+        case 1: ScriptExecute1(e); break;
+        default: ScriptExecute2(e); break;
+        }
+    };
+}
+
+void TCustomDBCell::SetDataSetName(const QString &AName)
+{
+    m_dataSetName = AName;
+}
+
+QString TCustomDBCell::GetDatabaseName()
+{
+    if (UseADO)
+        return SysDatabaseName;
+    auto *db = qobject_cast<TDBDataSet *>(DATASET());
+    return db ? db->DatabaseName() : QString();
+}
+
+void TCustomDBCell::SetDatabaseName(const QString &AName)
+{
+    if (AName == GetDatabaseName())
+        return;
+    if (TDataSet *ds = DATASET())
+        ds->Close();
+    if (!UseADO)
+        if (auto *db = qobject_cast<TDBDataSet *>(DATASET()))
+            db->SetDatabaseName(AName);
+}
+
+TDataSet *TCustomDBCell::DATASET()
+{
+    if (!m_dataSet) {
+        m_dataSet = CreateDataset();
+        if (m_dataSet) {
+            if (!m_dataSet->parent())
+                m_dataSet->setParent(this);
+            m_dataSource->SetDataSet(m_dataSet);
+        }
+    }
+    return m_dataSet;
+}
+
+void TCustomDBCell::NeedStream()
+{
+    if (!m_stateStream) {
+        m_stateStream = std::make_unique<QBuffer>();
+        m_stateStream->open(QIODevice::ReadWrite);
+    }
+}
+
+std::unique_ptr<TReader> TCustomDBCell::CreateStateReader()
+{
+    NeedStream();
+    m_stateStream->seek(0);
+    return std::make_unique<TReader>(m_stateStream.get());
+}
+
+std::unique_ptr<TWriter> TCustomDBCell::CreateStateWriter()
+{
+    NeedStream();
+    m_stateStream->close();
+    m_stateStream->setData(QByteArray());
+    m_stateStream->open(QIODevice::ReadWrite);
+    return std::make_unique<TWriter>(m_stateStream.get());
+}
+
+bool TCustomDBCell::EndStateData(const TReader &AReader) const
+{
+    return !m_stateStream || AReader.Position() >= m_stateStream->size();
+}
+
+void TCustomDBCell::AFormOnClose(QObject *, TCloseAction &)
+{
+    m_currentForm = nullptr;
+}
+
+void TCustomDBCell::Store(TWriter &AWriter)
+{
+    const int n = int(SERIESNAME.size());
+    AWriter.WriteInteger(n);
+    AWriter.WriteString(m_reportFile);
+    // The four lists go line by line; a list shorter than the names writes empty lines, so the
+    // stream always holds the four strings a line that the reader expects.
+    for (int i = 0; i < n; ++i) {
+        AWriter.WriteString(SERIESNAME.value(i));
+        AWriter.WriteString(SERIESTYPE.value(i));
+        AWriter.WriteString(SERIESXVALUE.value(i));
+        AWriter.WriteString(SERIESYVALUE.value(i));
+    }
+    AWriter.WriteString(m_dataSetName);
+    const bool state = hasState();
+    AWriter.WriteBoolean(state);
+    if (state) {
+        const QByteArray bytes = m_stateStream->data();
+        AWriter.WriteInteger(bytes.size());
+        AWriter.Write(bytes.constData(), bytes.size());
+    }
+    if (m_cellId == -1)
+        NewCellID();
+    AWriter.WriteInteger(m_cellId);
+    AWriter.WriteString(m_dbSecName);
+}
+
+void TCustomDBCell::Load(TReader &AReader)
+{
+    const qint64 start = AReader.Position();
+    try {
+        const int n = AReader.ReadInteger();
+        QString report = AReader.ReadString();
+        QStringList names, types, xs, ys;
+        for (int i = 0; i < n; ++i) {
+            names << AReader.ReadString();
+            types << AReader.ReadString();
+            xs << AReader.ReadString();
+            ys << AReader.ReadString();
+        }
+        if (!report.isEmpty())
+            report = ReportPath + QFileInfo(QString(report).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        m_reportFile = report;
+        SERIESNAME += names;
+        SERIESTYPE += types;
+        SERIESXVALUE += xs;
+        SERIESYVALUE += ys;
+    } catch (const EReadError &) {
+        // Streams written before charts existed begin with the data-set name.
+        AReader.SetPosition(start);
+    }
+    SetDataSetName(AReader.ReadString());
+    if (AReader.ReadBoolean()) {
+        m_stateStream.reset();
+        NeedStream();
+        const int size = AReader.ReadInteger();
+        if (size > 0) {
+            m_stateStream->write(AReader.readBytes(size));
+            m_stateStream->seek(0);
+        }
+    }
+    const qint64 beforeId = AReader.Position();
+    try {
+        m_cellId = AReader.ReadInteger();
+    } catch (const EReadError &) {
+        m_cellId = -1;
+        AReader.SetPosition(beforeId);
+    }
+    m_dbSecName = AReader.ReadString();
+}
+
+QWidget *TCustomDBCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm)
+{
+    TWaitCursor wait;
+    const TDBTemplateClass formClass = GetFormClass();
+    if (!formClass)
+        return nullptr;
+    // Window messages run here and while the form is shown: the cell and the form are watched,
+    // and neither is touched once it has gone.
+    QPointer<TCustomDBCell> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return nullptr;
+    QPointer<TDBTemplate> form = formClass.CreateFormInstance(nullptr, this);
+    if (!self || !form)
+        return nullptr;
+    m_currentForm = form;
+    form->setWindowTitle(ACaption);
+    const int prepared = form->PrepareData();
+    if (!self || !form)
+        return nullptr;
+    if (prepared == 1) {
+        if (hasState()) {
+            std::unique_ptr<TReader> reader = CreateStateReader();
+            reader->SetPosition(0);
+            form->LoadFormState(this, *reader);
+        }
+    } else if (prepared == 3) {
+        form->close();
+        delete form.data();
+        return nullptr;
+    }
+    form->SetSKINENGINE(ASkinEngine);
+    if (runsFormEvents())
+        ExecuteEvent(QStringLiteral("OnAfterFormCreate"));
+    if (!self || !form)
+        return nullptr;
+    try {
+        if (AShowForm)
+            form->Execute();
+        else
+            form->RefreshFilter();
+    } catch (const std::exception &e) {
+        // Nothing is dropped unseen: a script's own cancellation also closes the form.
+        if (PendingScriptError) {
+            PendingScriptError = false;
+            PendingScriptErrorText.clear();
+            if (form)
+                form->close();
+        }
+        qiv::ui::showException(nullptr, e);
+    }
+    return form.data();
+}
+
+void TCustomDBCell::StopForm(QWidget *AForm)
+{
+    auto *form = qobject_cast<TDBTemplate *>(AForm);
+    if (!form)
+        return;
+    {
+        std::unique_ptr<TWriter> writer = CreateStateWriter();
+        form->SaveFormState(this, *writer);
+    }
+    form->deleteLater();
+}
+
+void TCustomDBCell::OpenDict(TDataSet *) {}
+
+void TCustomDBCell::CreateDictFields(TDataSet *) {}
+
+void TCustomDBCell::FreeFields()
+{
+    TDataSet *ds = DATASET();
+    if (ds)
+        ds->Close();
+    if (!m_designing)
+        ClearControls();
+    if (ds)
+        while (ds->Fields()->Count() > 0)
+            delete ds->Fields()->Fields(ds->Fields()->Count() - 1);
+}
+
+TDBTemplateClass TCustomDBCell::GetFormClass()
+{
+    return {};
+}
+
+void TCustomDBCell::OpenDataset()
+{
+    std::unique_ptr<TDataSet> dict;
+    if (UseADO) {
+        auto q = std::make_unique<TADOQuery>();
+        q->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + DBFilePath);
+        dict = std::move(q);
+    } else {
+        auto q = std::make_unique<TQuery>();
+        q->SetDatabaseName(GetDatabaseName());
+        dict = std::move(q);
+    }
+    OpenDict(dict.get());
+    FreeFields();
+    CreateDictFields(dict.get());
+}
+
+void TCustomDBCell::ScriptCompImport(TIFPSPascalCompiler &)
+{
+    // The script API's areas are declared once for the process and shared by every compile.
+}
+
+void TCustomDBCell::ScriptExecImport(TIFPSRuntimeClassImporter &)
+{
+    // As ScriptCompImport: the run side of the areas is the shared importer below this one.
+}
+
+void TCustomDBCell::ScriptCompile(TIFPSPascalCompiler &ACompiler)
+{
+    if (const auto &app = qiv::core::scriptHost().registerAppFunctions)
+        app(*this, ACompiler);
+    if (ONIMPORTUSERVAR)
+        ONIMPORTUSERVAR(ACompiler);
+}
+
+void TCustomDBCell::ScriptExecute(TIFPS3CompExec &AEngine)
+{
+    if (ONSETUSERVARTOINSTANCE)
+        ONSETUSERVARTOINSTANCE(AEngine);
+}
+
+void TCustomDBCell::ScriptExecute1(TIFPS3CompExec &AEngine)
+{
+    ScriptExecute(AEngine);
+}
+
+void TCustomDBCell::ScriptExecute2(TIFPS3CompExec &AEngine)
+{
+    ScriptExecute(AEngine);
+}
+
+QString TCustomDBCell::CurrentEventName()
+{
+    return eventStack().isEmpty() ? QString() : eventStack().constLast();
+}
+
+bool TCustomDBCell::SplitDelimited(const QString &AText, QChar ADelimiter, QStringList &AList)
+{
+    if (AText.isEmpty())
+        return false;
+    AList.clear();
+    QString text = AText.trimmed();
+    if (!text.endsWith(ADelimiter))
+        text += ADelimiter;
+    QString part;
+    for (const QChar c : text) {
+        if (c == ADelimiter) {
+            AList << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return !AList.isEmpty();
+}
+
+void TCustomDBCell::ExecuteEvent(const QString &AName)
+{
+    if (EventEditMode || eventStack().contains(AName))
+        return;
+    EventFrame frame(AName);
+    TEvent *event = m_events ? m_events->FindEvent(AName) : nullptr;
+    if (!event)
+        return;
+    const QString text = event->GetText();
+    const auto &debug = qiv::core::scriptHost().debugEvent;
+    if (!event->GetBreakPoints().isEmpty() && IsAdmin && debug && !m_engine1->Running()) {
+        m_engine1->Script.clear();
+        SplitDelimited(event->GetBreakPoints(), QLatin1Char('|'), m_engine1->BreakPoints);
+        debug(*m_engine1, *event);
+        return;
+    }
+    int index = 0;
+    if (AName == QLatin1String("OnAfterFormShow"))
+        index = 1;
+    else if (AName == QLatin1String("OnDetailFormShow"))
+        index = 2;
+    TIFPS3CompExec *engines[] = {m_engine1.get(), m_engine2.get(), m_engine3.get()};
+    TIFPS3CompExec *engine = engines[index];
+    if (index > 0)
+        engine->Stop();
+    if (engine->Running()) {
+        // An event fired from inside a script still running on this engine gets an engine of
+        // its own, so the running script keeps its program and completes.
+        auto nested = makeEngine<TIFPS3CompExec>();
+        wireEngine(*nested, index);
+        runOn(*nested, text);
+        return;
+    }
+    runOn(*engine, text);
+}
+
+void TCustomDBCell::runOn(TIFPS3CompExec &engine, const QString &text)
+{
+    engine.Script = text.split(QLatin1Char('\n'));
+    if (!engine.Compile()) {
+        QString message = QStringLiteral("编译失败！") + QLatin1Char('\n');
+        for (int i = 0; i < engine.CompilerMessageCount(); ++i)
+            message += QStringLiteral("Compiler: ") + engine.CompilerErrorToStr(i) + QLatin1Char('\n');
+        qiv::ui::messageBox(nullptr, QStringLiteral("cell.compileError"), message, QString());
+        return;
+    }
+    if (!engine.Execute() && engine.ExecErrorToString() != QLatin1String("No Error")) {
+        qiv::ui::messageBox(nullptr, QStringLiteral("cell.runError"),
+                            engine.ExecErrorToString() + QStringLiteral(" 在 ") + QString::number(engine.ExecErrorProcNo())
+                                + QLatin1Char('.') + QString::number(engine.ExecErrorByteCodePosition()),
+                            QString());
+    }
+}
+
+void TCustomDBCell::setEvents(TEventList *AList)
+{
+    if (m_events != AList)
+        delete m_events;
+    m_events = AList;
+    if (m_events)
+        m_events->setParent(this);
+}
+
+void TCustomDBCell::GetSupportedEventNames(QStringList &AList)
+{
+    AList.clear();
+    if (m_events)
+        for (const QString &name : m_events->Names())
+            if (!AList.contains(name))
+                AList << name;
+    if (ONGETEVENTNAMES) {
+        QStringList more;
+        ONGETEVENTNAMES(more);
+        AList += more;
+    }
+}
+
+TEvent *TCustomDBCell::UpdateEvent(const TEvent &AEvent, const QString &AOldName)
+{
+    if (!m_events)
+        setEvents(new TEventList);
+    return m_events->UpdateEvent(AEvent.GetName(), AEvent.GetText(), AOldName, AEvent.GetBreakPoints());
+}
+
+void TCustomDBCell::RemoveEvent(const QString &AName)
+{
+    if (!m_events)
+        return;
+    m_events->RemoveEvent(AName);
+    if (m_events->Count() == 0)
+        setEvents(nullptr);
+}
+
+TEvent *TCustomDBCell::GetCreatedEvent(const QString &AName)
+{
+    return m_events ? m_events->FindEvent(AName) : nullptr;
+}

@@ -1,0 +1,135 @@
+#include "core/TDBTemplate.h"
+
+#include "core/TCustomDBCell.h"
+
+#include <QtCore/QEventLoop>
+#include <QtGui/QCloseEvent>
+
+bool ShowQueryResult = true;
+bool AskQueryParams = true;
+
+TDBTemplate *TDBTemplateClass::CreateFormInstance(QWidget *Owner, TCustomDBCell *ACell) const
+{
+    if (!m_metaObject)
+        return nullptr;
+    QObject *made = m_metaObject->newInstance(Q_ARG(QWidget *, Owner), Q_ARG(TCustomDBCell *, ACell));
+    return qobject_cast<TDBTemplate *>(made);
+}
+
+TDBTemplate::TDBTemplate(QWidget *Owner, TCustomDBCell *ACell) : QWidget(Owner, Owner ? Qt::Widget : Qt::Window), m_cell(ACell)
+{
+    if (m_cell && m_cell->runsFormEvents())
+        m_cell->ExecuteEvent(QStringLiteral("OnFormCreate"));
+}
+
+TDBTemplate::~TDBTemplate()
+{
+    if (m_cell && !m_cell->DESIGNING()) {
+        m_cell->ClearControls();
+        m_cell->FreeFields();
+    }
+}
+
+void TDBTemplate::LoadFormState(TCustomDBCell *, TReader &) {}
+
+void TDBTemplate::SaveFormState(TCustomDBCell *, TWriter &) {}
+
+int TDBTemplate::PrepareData()
+{
+    return 1;
+}
+
+void TDBTemplate::Stop(bool)
+{
+    if (m_cell)
+        m_cell->StopForm(this);
+}
+
+void TDBTemplate::RefreshFilter() {}
+
+void TDBTemplate::DoFormClose(QObject *Sender, TCloseAction &Action)
+{
+    if (ONCLOSE)
+        ONCLOSE(Sender, Action);
+    Stop(Action == caFree);
+}
+
+void TDBTemplate::closeEvent(QCloseEvent *event)
+{
+    TCloseAction action = caHide;
+    QPointer<TDBTemplate> self(this);
+    DoFormClose(this, action);
+    if (!self)
+        return;
+    if (action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit formClosed();
+}
+
+void TDBTemplate::ShowModal()
+{
+    QPointer<TDBTemplate> self(this);
+    QEventLoop loop;
+    connect(this, &TDBTemplate::formClosed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    loop.exec();
+}
+
+namespace {
+
+using Registry = QList<QPair<QString, TDBTemplateClass>>;
+
+Registry &tableTemplates()
+{
+    static Registry r;
+    return r;
+}
+
+Registry &queryTableTemplates()
+{
+    static Registry r;
+    return r;
+}
+
+void registerIn(Registry &r, const QString &name, TDBTemplateClass cls)
+{
+    for (auto &entry : r) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.second = cls;
+            return;
+        }
+    }
+    r.append({name, cls});
+}
+
+TDBTemplateClass findIn(const Registry &r, const QString &name)
+{
+    for (const auto &entry : r)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    return {};
+}
+
+QStringList namesOf(const Registry &r)
+{
+    QStringList names;
+    for (const auto &entry : r)
+        names << entry.first;
+    return names;
+}
+
+} // namespace
+
+void RegisterTableTemplate(const QString &AName, TDBTemplateClass AClass) { registerIn(tableTemplates(), AName, AClass); }
+void RegisterQueryTableTemplate(const QString &AName, TDBTemplateClass AClass) { registerIn(queryTableTemplates(), AName, AClass); }
+QList<QPair<QString, TDBTemplateClass>> GetTableTemplateNames() { return tableTemplates(); }
+QList<QPair<QString, TDBTemplateClass>> GetQueryTableTemplateNames() { return queryTableTemplates(); }
+void GetTableTemplateNames(QStringList &AList) { AList = namesOf(tableTemplates()); }
+void GetQueryTableTemplateNames(QStringList &AList) { AList = namesOf(queryTableTemplates()); }
+TDBTemplateClass FindTableTemplate(const QString &AName) { return findIn(tableTemplates(), AName); }
+TDBTemplateClass FindQueryTableTemplate(const QString &AName) { return findIn(queryTableTemplates(), AName); }

@@ -1,0 +1,213 @@
+#include "scripting/bindings/ImportDBMan.h"
+
+#include "core/TCellQuery.h"
+#include "core/TCellTable.h"
+#include "core/TCustomDBCell.h"
+#include "core/TDBTemplate.h"
+#include "core/TEvent.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+
+template <class T>
+T *self(NativeCall &c)
+{
+    auto *object = qobject_cast<T *>(c.selfObject());
+    if (!object)
+        throw Exception(QStringLiteral("Invalid class typecast"));
+    return object;
+}
+
+QString stringArg(NativeCall &c, int i)
+{
+    return text::fromAnsi(pascal::toBytes(c.arg(i)));
+}
+
+void setObject(pascal::Slot &dst, QObject *object, bool owned = false)
+{
+    pascal::release(dst.r);
+    dst.r = object ? pascal::newObj(object, owned) : nullptr;
+}
+
+template <class T>
+T *objectArg(NativeCall &c, int i)
+{
+    return qobject_cast<T *>(static_cast<QObject *>(c.arg(i).r ? static_cast<pascal::ObjRep *>(c.arg(i).r)->qobj.data() : nullptr));
+}
+
+// TEvent
+void eventCreate(NativeCall &c) { setObject(c.result(), new TEvent(stringArg(c, 1)), true); }
+void eventAssign(NativeCall &c)
+{
+    if (TEvent *source = objectArg<TEvent>(c, 1))
+        self<TEvent>(c)->Assign(*source);
+}
+
+// TEventList
+void listCreate(NativeCall &c) { setObject(c.result(), new TEventList, true); }
+void listUpdateEvent(NativeCall &c)
+{
+    setObject(c.result(), self<TEventList>(c)->UpdateEvent(stringArg(c, 1), stringArg(c, 2)));
+}
+void listRemoveEvent(NativeCall &c) { self<TEventList>(c)->RemoveEvent(stringArg(c, 1)); }
+void listFindEvent(NativeCall &c) { setObject(c.result(), self<TEventList>(c)->FindEvent(stringArg(c, 1))); }
+void listEvents(NativeCall &c) { setObject(c.result(), self<TEventList>(c)->GetEvent(int(c.arg(1).i))); }
+
+// TCustomDBCell
+void cellDataset(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->DATASET()); }
+void cellDatasource(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->DATASOURCE()); }
+void cellClearControls(NativeCall &c) { self<TCustomDBCell>(c)->ClearControls(); }
+void cellRunForm(NativeCall &c)
+{
+    setObject(c.result(), self<TCustomDBCell>(c)->RunForm(stringArg(c, 1), objectArg<TSeSkinEngine>(c, 2), c.arg(3).i != 0));
+}
+void cellStopForm(NativeCall &c) { self<TCustomDBCell>(c)->StopForm(objectArg<QWidget>(c, 1)); }
+void cellNeedStream(NativeCall &c) { self<TCustomDBCell>(c)->NeedStream(); }
+void cellFieldDeleted(NativeCall &c) { self<TCustomDBCell>(c)->FieldDeleted(stringArg(c, 1)); }
+void cellReset(NativeCall &c) { self<TCustomDBCell>(c)->Reset(); }
+void cellResetCellID(NativeCall &c) { self<TCustomDBCell>(c)->ResetCellID(); }
+void cellOpenDataset(NativeCall &c) { self<TCustomDBCell>(c)->OpenDataset(); }
+void cellCloseDataset(NativeCall &c) { self<TCustomDBCell>(c)->CloseDataset(); }
+void cellCreateControlsAt(NativeCall &c) { self<TCustomDBCell>(c)->CreateControlsAt(objectArg<QWidget>(c, 1)); }
+void cellArrangeControls(NativeCall &c) { self<TCustomDBCell>(c)->ArrangeControls(); }
+void cellExecuteEvent(NativeCall &c) { self<TCustomDBCell>(c)->ExecuteEvent(stringArg(c, 1)); }
+
+// TDBTemplate
+void formCell(NativeCall &c) { setObject(c.result(), self<TDBTemplate>(c)->CELL()); }
+void formSetCell(NativeCall &c) { self<TDBTemplate>(c)->SetCELL(objectArg<TCustomDBCell>(c, 1)); }
+void formSkin(NativeCall &c) { setObject(c.result(), self<TDBTemplate>(c)->SKINENGINE()); }
+void formSetSkin(NativeCall &c) { self<TDBTemplate>(c)->SetSKINENGINE(objectArg<TSeSkinEngine>(c, 1)); }
+void formStop(NativeCall &c) { self<TDBTemplate>(c)->Stop(c.arg(1).i != 0); }
+void formRefreshFilter(NativeCall &c) { self<TDBTemplate>(c)->RefreshFilter(); }
+
+// Cell datasets
+void queryValidate(NativeCall &c) { self<TCellQuery>(c)->DoValidate(); }
+
+// TAdvCell
+void advCanEditLabel(NativeCall &c) { c.result().i = self<TAdvCell>(c)->CanEditLabel(); }
+void advDesign(NativeCall &c) { c.result().i = self<TAdvCell>(c)->Design(objectArg<TSeSkinEngine>(c, 1)); }
+void advRun(NativeCall &c) { self<TAdvCell>(c)->Run(); }
+void advRunForm(NativeCall &c)
+{
+    setObject(c.result(), self<TAdvCell>(c)->RunForm(stringArg(c, 1), objectArg<TSeSkinEngine>(c, 2), c.arg(3).i != 0));
+}
+void advStopForm(NativeCall &c) { self<TAdvCell>(c)->StopForm(objectArg<QWidget>(c, 1)); }
+
+const ClassDecls kDeclarations[] = {
+    {"TEvent",
+     {{"NAME", "String"}, {"TEXT", "String"}, {"BreakPoints", "String"}},
+     {"constructor Create(AName: String)", "destructor Destroy", "procedure Assign(AProp: TEvent)",
+      "procedure Load(AReader: TReader)", "procedure Store(AWriter: TWriter)"}},
+    {"TEventList",
+     {{"Events", "TEvent Integer", 1}},
+     {"constructor Create", "destructor Destroy", "function UpdateEvent(AName, AText: String): TEvent",
+      "procedure RemoveEvent(AName: String)", "function FindEvent(AName: String): TEvent"}},
+    {"TCustomDBCell",
+     {{"DESIGNING", "Boolean"}, {"ISDESIGN", "Boolean"}, {"DATASET", "TDBDataset"}, {"DATABASENAME", "String"},
+      {"DATASETNAME", "String"}, {"DATASOURCE", "TDataSource"}, {"REPORTFILE", "String"}, {"SERIESNAME", "TStringList"},
+      {"SERIESTYPE", "TStringList"}, {"SERIESXVALUE", "TStringList"}, {"SERIESYVALUE", "TStringList"},
+      {"CELLID", "Integer"}, {"DBSECNAME", "String"}},
+     {"constructor Create", "destructor Destroy", "procedure ClearControls; virtual", "procedure Store(AWriter: TWriter)",
+      "procedure Load(AReader: TReader)",
+      "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine; AShowForm: Boolean): TForm",
+      "procedure StopForm(AForm: TForm)", "procedure NeedStream", "procedure FieldDeleted(AName: String); virtual",
+      "procedure Reset; virtual", "function EndStateData(AReader: TReader): Boolean", "procedure ResetCellID",
+      "procedure AFormOnClose(Sender: TObject; var Action: TCloseAction)", "procedure OpenDataset; virtual",
+      "procedure CloseDataset; virtual", "procedure CreateControlsAt(AParent: TWinControl); virtual",
+      "procedure ArrangeControls; virtual"}},
+    {"TTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
+    {"TQueryTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
+    {"TDBTemplate",
+     {{"CELL", "TCustomDBCell"}, {"SKINENGINE", "TSeSkinEngine"}, {"ONCLOSE", "TCloseEvent"}},
+     {"class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
+      "constructor Create(Owner: TComponent; ACell: TCustomDBCell); virtual", "destructor Destroy",
+      "procedure Stop(MustClose: Boolean); virtual", "procedure RefreshFilter; virtual"}},
+    {"TCellTable", {{"BEFOREPOSTNEW", "TDatasetNotifyEvent"}, {"AFTERPOSTNEW", "TDatasetNotifyEvent"}}, {}},
+    {"TCellQuery",
+     {{"BEFOREPOSTNEW", "TDatasetNotifyEvent"}, {"AFTERPOSTNEW", "TDatasetNotifyEvent"}},
+     {"procedure DoSetDefault", "procedure DoValidate", "procedure DoCellDblClick"}},
+    {"TAdvCell",
+     {{"CAPTION", "String"}, {"PARENT", "TObject"}, {"LINKED", "Boolean"}, {"ONCHANGED", "TNotifyEvent"}},
+     {"constructor Create; virtual", "destructor Destroy", "class function CellLabel: String; virtual",
+      "procedure Store(AWriter: TWriter); virtual", "procedure Load(AReader: TReader); virtual",
+      "function CanEditLabel: Boolean; virtual", "function Design(ASkinEngine: TSeSkinEngine): Boolean; virtual",
+      "procedure Run; virtual",
+      "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm; virtual",
+      "procedure StopForm(AForm: TForm); virtual"}},
+};
+
+// Properties that a Q_PROPERTY of the native class serves (NAME, TEXT, DESIGNING, CELLID, ...) need
+// no helper: the published fallback reads and writes them through the same accessors.
+const ClassBindings kBindings[] = {
+    {"TEvent",
+     &TEvent::staticMetaObject,
+     {{BindKind::Constructor, "Create", {eventCreate, nullptr}}, {BindKind::Method, "Assign", {eventAssign, nullptr}}}},
+    {"TEventList",
+     &TEventList::staticMetaObject,
+     {{BindKind::Constructor, "Create", {listCreate, nullptr}},
+      {BindKind::Method, "UpdateEvent", {listUpdateEvent, nullptr}},
+      {BindKind::Method, "RemoveEvent", {listRemoveEvent, nullptr}},
+      {BindKind::Method, "FindEvent", {listFindEvent, nullptr}},
+      {BindKind::Property, "Events", {listEvents, nullptr}}}},
+    {"TCustomDBCell",
+     &TCustomDBCell::staticMetaObject,
+     {{BindKind::Property, "DATASET", {cellDataset, nullptr}},
+      {BindKind::Property, "DATASOURCE", {cellDatasource, nullptr}},
+      {BindKind::VirtualMethod, "ClearControls", {cellClearControls, nullptr}},
+      {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
+      {BindKind::Method, "StopForm", {cellStopForm, nullptr}},
+      {BindKind::Method, "NeedStream", {cellNeedStream, nullptr}},
+      {BindKind::VirtualMethod, "FieldDeleted", {cellFieldDeleted, nullptr}},
+      {BindKind::VirtualMethod, "Reset", {cellReset, nullptr}},
+      {BindKind::Method, "ResetCellID", {cellResetCellID, nullptr}},
+      {BindKind::VirtualMethod, "OpenDataset", {cellOpenDataset, nullptr}},
+      {BindKind::VirtualMethod, "CloseDataset", {cellCloseDataset, nullptr}},
+      {BindKind::VirtualMethod, "CreateControlsAt", {cellCreateControlsAt, nullptr}},
+      {BindKind::VirtualMethod, "ArrangeControls", {cellArrangeControls, nullptr}}}},
+    {"TTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
+    {"TQueryTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
+    {"TDBTemplate",
+     &TDBTemplate::staticMetaObject,
+     {{BindKind::Property, "CELL", {formCell, nullptr}, {formSetCell, nullptr}},
+      {BindKind::Property, "SKINENGINE", {formSkin, nullptr}, {formSetSkin, nullptr}},
+      {BindKind::VirtualMethod, "Stop", {formStop, nullptr}},
+      {BindKind::VirtualMethod, "RefreshFilter", {formRefreshFilter, nullptr}}}},
+    {"TCellTable", &TCellTable::staticMetaObject, {}},
+    {"TCellQuery", &TCellQuery::staticMetaObject, {{BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
+    {"TAdvCell",
+     &TAdvCell::staticMetaObject,
+     {{BindKind::VirtualMethod, "CanEditLabel", {advCanEditLabel, nullptr}},
+      {BindKind::VirtualMethod, "Design", {advDesign, nullptr}},
+      {BindKind::VirtualMethod, "Run", {advRun, nullptr}},
+      {BindKind::VirtualMethod, "RunForm", {advRunForm, nullptr}},
+      {BindKind::VirtualMethod, "StopForm", {advStopForm, nullptr}}}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> dbManDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> dbManBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportDBMan(qiv::pascal::ApiBuilder &x)
+{
+    qiv::scripting::declareArea(x, {}, qiv::scripting::dbManDeclarations());
+}
+
+void ExecImportDBMan(TIFPSRuntimeClassImporter &x)
+{
+    qiv::scripting::bindArea(x, qiv::scripting::dbManBindings());
+}

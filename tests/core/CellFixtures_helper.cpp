@@ -1,0 +1,73 @@
+#include "CellFixtures_helper.h"
+
+#include "core/GlobalState.h"
+
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Codec.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+void TFixForm::Execute()
+{
+    calls << QStringLiteral("Execute");
+    if (onExecute)
+        onExecute(*this);
+}
+
+void TFixForm::LoadFormState(TCustomDBCell *, TReader &AReader)
+{
+    loadedState = AReader.ReadString();
+}
+
+void TFixForm::SaveFormState(TCustomDBCell *, TWriter &AWriter)
+{
+    AWriter.WriteString(savedState);
+}
+
+namespace qiv::test {
+
+namespace {
+
+QString stringArg(pascal::NativeCall &n, int i)
+{
+    return text::fromAnsi(pascal::toBytes(n.arg(i)));
+}
+
+void fire(pascal::NativeCall &n)
+{
+    static_cast<TCustomDBCell *>(const_cast<void *>(n.data))->ExecuteEvent(stringArg(n, 0));
+}
+
+void setFRaise(pascal::NativeCall &n)
+{
+    PendingScriptError = true;
+    PendingScriptErrorText = stringArg(n, 0);
+}
+
+void traceFn(pascal::NativeCall &n)
+{
+    trace() << stringArg(n, 0);
+}
+
+} // namespace
+
+QStringList &trace()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void declareCellTestFunctions(TCustomDBCell &cell, TIFPSPascalCompiler &compiler)
+{
+    compiler.DeclareFunction({fire, &cell}, "procedure Fire(Name: string);");
+    compiler.DeclareFunction({setFRaise, nullptr}, "procedure SetFRaise(Msg: string);");
+    compiler.DeclareFunction({traceFn, nullptr}, "procedure Trace(S: string);");
+}
+
+QString program(const QString &statements)
+{
+    return QStringLiteral("begin\n") + statements + QStringLiteral("\nend.");
+}
+
+} // namespace qiv::test

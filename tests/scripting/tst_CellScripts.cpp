@@ -1,0 +1,238 @@
+#include "core/GlobalState.h"
+#include "core/ScriptHost.h"
+#include "core/TADOCellTable.h"
+#include "core/TCustomDBCell.h"
+#include "core/TDBTemplate.h"
+#include "core/TEvent.h"
+
+#include "scripting/FullScriptApi.h"
+
+#include "platform/data/TField.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/TIFPS3CompExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+
+namespace {
+
+QString stringArg(qiv::pascal::NativeCall &c, int i)
+{
+    return qiv::text::fromAnsi(qiv::pascal::toBytes(c.arg(i)));
+}
+
+// What the application library offers scripts, as far as these tests need it.
+void setVar(qiv::pascal::NativeCall &c) { SetVarItem(stringArg(c, 0), stringArg(c, 1)); }
+void setFRaise(qiv::pascal::NativeCall &c)
+{
+    PendingScriptError = true;
+    PendingScriptErrorText = stringArg(c, 0);
+}
+// Stands in for the dataset area's FieldByName(...).AsString until that area is bound.
+void setFieldText(qiv::pascal::NativeCall &c)
+{
+    auto *rep = static_cast<qiv::pascal::ObjRep *>(c.arg(0).r);
+    auto *ds = rep ? qobject_cast<TDataSet *>(rep->qobj.data()) : nullptr;
+    if (ds)
+        ds->FieldByName(stringArg(c, 1))->SetAsString(stringArg(c, 2));
+}
+
+void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
+{
+    c.DeclareFunction({setVar, nullptr}, "procedure SetVar(Name, Value: string);");
+    c.DeclareFunction({setFRaise, nullptr}, "procedure SetFRaise(Msg: string);");
+    c.DeclareFunction({setFieldText, nullptr}, "procedure SetFieldText(DataSet: TDataset; FieldName, Value: string);");
+}
+
+} // namespace
+
+// A table cell on the table "t" of one SQLite file.
+class TE2ECell : public TCustomDBCell
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TE2ECell(QObject *parent = nullptr) : TCustomDBCell(parent) {}
+    QString file;
+    TDataSet *CreateDataset() override
+    {
+        auto *t = new TADOCellTable(this);
+        t->setObjectName(QStringLiteral("MainTable"));
+        t->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+        t->SetTableName(QStringLiteral("t"));
+        t->SetOwnerCell(this);
+        return t;
+    }
+    TDBTemplateClass GetFormClass() override { return FindTableTemplate(QStringLiteral("测试窗体")); }
+    bool runsFormEvents() const override { return true; }
+};
+
+// The run form of the test template: it shows the cell's table to scripts as MainTable, the cell
+// as Cell and itself as Form, and on Execute enters and posts one record as a user would.
+class TE2EForm : public TDBTemplate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE TE2EForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell) {}
+
+    static void exposeTo(TCustomDBCell &cell)
+    {
+        cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) {
+            c.DeclareVariable("Cell", "TCustomDBCell");
+            c.DeclareVariable("MainTable", "TADOCellTable");
+            c.DeclareVariable("Form", "TDBTemplate");
+        };
+        cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) {
+            e.Exec().SetVarToInstance("CELL", &cell);
+            e.Exec().SetVarToInstance("MAINTABLE", cell.DATASET());
+            e.Exec().SetVarToInstance("FORM", cell.CURRENTFORM());
+        };
+    }
+
+    void Execute() override
+    {
+        TDataSet *ds = CELL()->DATASET();
+        ds->Open();
+        ds->Append();
+        ds->FieldByName(QStringLiteral("id"))->SetAsInteger(7);
+        ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("typed"));
+        ds->Post();
+        posted = true;
+    }
+    bool posted = false;
+};
+
+class tst_CellScripts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tableCellRunsItsScriptsEndToEnd();
+    void scriptReachesCellEventsThroughTheApi();
+    void cellMembersWithoutTypeDoNotCompile();
+
+private:
+    void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
+    QString storedName(int id);
+
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void tst_CellScripts::initTestCase()
+{
+    RegisterTableTemplate(QStringLiteral("测试窗体"), TDBTemplateClass::of<TE2EForm>());
+}
+
+void tst_CellScripts::init()
+{
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    host.registerAppFunctions = registerAppFunctions;
+    qiv::core::setScriptHost(host);
+    m_file = m_dir.filePath(QStringLiteral("e2e%1.db").arg(QTest::currentTestFunction()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(m_file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table t (id integer primary key, name text)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+void tst_CellScripts::cleanup()
+{
+    qiv::core::setScriptHost({});
+    FreeVarItems();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_CellScripts::addEvent(TCustomDBCell &cell, const QString &name, const QString &text)
+{
+    TEvent e(name);
+    e.SetText(text);
+    cell.UpdateEvent(e, QString());
+}
+
+QString tst_CellScripts::storedName(int id)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(m_file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select name from t where id = %1").arg(id));
+        if (q.next())
+            value = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
+}
+
+void tst_CellScripts::tableCellRunsItsScriptsEndToEnd()
+{
+    TE2ECell cell;
+    cell.file = m_file;
+    cell.SetDataSetName(QStringLiteral("t"));
+    TE2EForm::exposeTo(cell);
+    addEvent(cell, QStringLiteral("OnFormCreate"),
+             QStringLiteral("begin\n  SetVar('created', Cell.DATASETNAME);\nend."));
+    addEvent(cell, QStringLiteral("MainTable.BeforePost"),
+             QStringLiteral("begin\n  SetFieldText(MainTable, 'name', '脚本改过');\nend."));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    auto *form = qobject_cast<TE2EForm *>(cell.RunForm(QStringLiteral("录入"), nullptr, true));
+    QVERIFY(form);
+    QVERIFY(form->posted);
+    QCOMPARE(GetVarItem(QStringLiteral("created")).toString(), QStringLiteral("t"));
+    QCOMPARE(storedName(7), QStringLiteral("脚本改过"));
+    QVERIFY(answers.asked().isEmpty());
+    delete form;
+}
+
+void tst_CellScripts::scriptReachesCellEventsThroughTheApi()
+{
+    TE2ECell cell;
+    cell.file = m_file;
+    TE2EForm::exposeTo(cell);
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "var L: TEventList; E: TEvent;\n"
+        "begin\n"
+        "  L := TEventList.Create;\n"
+        "  E := L.UpdateEvent('Later', 'begin end.');\n"
+        "  E.BreakPoints := '|2';\n"
+        "  SetVar('found', L.FindEvent('later').NAME + L.Events[0].BreakPoints);\n"
+        "  Cell.ISDESIGN := True;\n"
+        "  Cell.ResetCellID;\n"
+        "  L.Free;\n"
+        "end."));
+    cell.SetCELLID(5);
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(GetVarItem(QStringLiteral("found")).toString(), QStringLiteral("Later|2"));
+    QVERIFY(cell.ISDESIGN());
+    QCOMPARE(cell.GetCellID(), -1);
+}
+
+void tst_CellScripts::cellMembersWithoutTypeDoNotCompile()
+{
+    TE2ECell cell;
+    TE2EForm::exposeTo(cell);
+    addEvent(cell, QStringLiteral("Bad"), QStringLiteral("var X: TIFPS3CompExec;\nbegin\nend."));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.compileError"), qiv::ui::IDOK);
+    cell.ExecuteEvent(QStringLiteral("Bad"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.compileError")});
+    QVERIFY(answers.asked().first().text.startsWith(QStringLiteral("编译失败！\nCompiler: ")));
+}
+
+QTEST_MAIN(tst_CellScripts)
+#include "tst_CellScripts.moc"
