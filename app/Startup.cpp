@@ -6,8 +6,8 @@
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
 #include "core/ScriptHost.h"
-#include "platform/data/SqlConnection.h"
 #include "expr/StdFunctions.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
@@ -26,7 +26,6 @@ namespace qiv::app {
 
 namespace {
 const QString AppTitle = QStringLiteral("Qiv信息平台");
-const QString DatabaseFileName = QStringLiteral("aq.db");
 } // namespace
 
 Startup::Startup(QString exeFilePath) : m_exeFilePath(std::move(exeFilePath)) {}
@@ -86,7 +85,7 @@ void Startup::readSettings(TIniFile &ini)
 
     UseADO = true;
 
-    DBFilePath = ExePath + DatabaseFileName;
+    DBFilePath = ExePath + qiv::core::PlatformDatabaseFile;
     // Rewritten on every start, so a moved installation needs no INI edit.
     ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath);
 

@@ -226,7 +226,7 @@ TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QS
     const QString user = ini.ReadString(loginSection, QStringLiteral("USER NAME"), QString());
     const QString pass = ini.ReadString(loginSection, QStringLiteral("PASSWORD"), QString());
     const QString server = ini.ReadString(loginSection, QStringLiteral("SERVER NAME"), QString());
-    const QString path = ExePath + QStringLiteral("aq.db");
+    const QString path = ExePath + qiv::core::PlatformDatabaseFile;
 
     FillMainParams(*database, loginPrompt, server, path, user, pass);
     if (loginPrompt) {

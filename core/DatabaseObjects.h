@@ -47,6 +47,9 @@ void SetPasswordParam(TDatabase &database, const std::optional<QString> &passwor
 
 namespace qiv::core {
 
+// The platform database's file beside the executable.
+inline const QString PlatformDatabaseFile = QStringLiteral("aq.db");
+
 // An empty name means the executable's name with ".INI"; a file that does not exist is looked for
 // by its name in the per-user data folder, as the platform looks in the Windows folder.
 QString resolveIniFileName(const QString &iniFileName);
