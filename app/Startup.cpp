@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "controls/EditControlClasses.h"
+#include "controls/NavControlClasses.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -168,6 +170,8 @@ int runProgram(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("qiv"));
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    registerEditControlClasses(qiv::vcl::ClassRegistry::global());
+    registerNavControlClasses(qiv::vcl::ClassRegistry::global());
     // The cells compile their scripts against the whole script API, which lives above them.
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };

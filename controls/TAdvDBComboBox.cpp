@@ -1,0 +1,141 @@
+#include "controls/TAdvDBComboBox.h"
+
+#include "controls/DistinctValues.h"
+#include "platform/ui/Guarded.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
+
+TAdvDBComboBox::TAdvDBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    m_link.SetControl(this);
+    m_link.OnDataChange = [this](QObject *) { dataChange(); };
+    m_link.OnUpdateData = [this](QObject *) { updateData(); };
+    m_link.focusControl = [this] {
+        setFocus(Qt::OtherFocusReason);
+        return hasFocus();
+    };
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(this, &QComboBox::activated, this, [this] {
+        userChanged();
+        // A choice counts as a click, and a click fills the list again.
+        qiv::ui::guarded(this, [this] { DropDown(); });
+    });
+    applyLook();
+}
+
+TAdvDBComboBox::~TAdvDBComboBox()
+{
+    m_destroying = true;
+    m_link.SetControl(nullptr);
+}
+
+void TAdvDBComboBox::SetUnderLine(bool value)
+{
+    m_underLine = value;
+    applyLook();
+}
+
+void TAdvDBComboBox::applyLook()
+{
+    setFrame(!m_underLine);
+    QPalette pal = palette();
+    const QWidget *parent = parentWidget();
+    pal.setColor(QPalette::Base, m_underLine && parent ? parent->palette().color(QPalette::Window) : QColor(Qt::white));
+    setPalette(pal);
+    update();
+}
+
+void TAdvDBComboBox::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        applyLook();
+}
+
+QStringList TAdvDBComboBox::Items() const
+{
+    QStringList items;
+    for (int i = 0; i < count(); ++i)
+        items << itemText(i);
+    return items;
+}
+
+void TAdvDBComboBox::SetItems(const QStringList &items)
+{
+    const QString text = currentText();
+    m_settingText = true;
+    clear();
+    addItems(items);
+    setCurrentIndex(-1);
+    setEditText(text);
+    m_settingText = false;
+}
+
+void TAdvDBComboBox::DropDown()
+{
+    if (const auto values = qiv::controls::distinctFieldValues(m_link.Field(), qiv::controls::DistinctSource::EngineTable))
+        SetItems(*values);
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TAdvDBComboBox::showPopup()
+{
+    qiv::ui::guarded(this, [this] { DropDown(); });
+    QComboBox::showPopup();
+}
+
+void TAdvDBComboBox::dataChange()
+{
+    m_settingText = true;
+    TField *field = m_link.Field();
+    setEditText(field ? field->AsString() : QString());
+    m_settingText = false;
+}
+
+void TAdvDBComboBox::updateData()
+{
+    if (TField *field = m_link.Field())
+        field->SetAsString(currentText());
+}
+
+void TAdvDBComboBox::userChanged()
+{
+    if (m_settingText)
+        return;
+    qiv::ui::guarded(this, [this] {
+        const QString text = currentText();
+        if (!m_link.Edit()) {
+            // The field cannot change now: the box goes back to the field's value.
+            dataChange();
+            return;
+        }
+        m_settingText = true;
+        setEditText(text);
+        m_settingText = false;
+        m_link.Modified();
+    });
+}
+
+void TAdvDBComboBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    if (m_destroying)
+        return;
+    if (!qiv::ui::guarded(this, [this] { m_link.UpdateRecord(); }))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TAdvDBComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    if (!m_underLine)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLine(0, height() - 3, width() - 2, height() - 3);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "controls/ControlBounds.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDataLink.h"
+#include "platform/vcl/TNotifyEvent.h"
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QComboBox>
+
+Q_MOC_INCLUDE("platform/data/TDataSource.h")
+
+class TDataSource;
+
+// Data-aware combo box whose list offers, each time it drops down (and after each choice), the
+// distinct values its field already has in its engine table; other datasets keep the list as set.
+class TAdvDBComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(bool UnderLine READ UnderLine WRITE SetUnderLine)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+
+public:
+    Q_INVOKABLE explicit TAdvDBComboBox(QWidget *parent = nullptr);
+    ~TAdvDBComboBox() override;
+
+    QIV_CONTROL_BOUNDS
+
+    bool UnderLine() const { return m_underLine; }
+    void SetUnderLine(bool value);
+    QString DataField() const { return m_link.FieldName(); }
+    void SetDataField(const QString &value) { m_link.SetFieldName(value); }
+    TDataSource *DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }
+    bool ReadOnly() const { return m_link.ReadOnly(); }
+    void SetReadOnly(bool value) { m_link.SetReadOnly(value); }
+    QStringList Items() const;
+    // Replaces the list, keeping the text shown.
+    void SetItems(const QStringList &items);
+    TField *Field() const { return m_link.Field(); }
+
+    // Fills the list from the field's table, then raises OnDropDown.
+    void DropDown();
+    void showPopup() override;
+
+    TNotifyEvent OnDropDown;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void dataChange();
+    void updateData();
+    void userChanged();
+    void applyLook();
+
+    TFieldDataLink m_link;
+    bool m_underLine = true;
+    bool m_settingText = false;
+    bool m_destroying = false;
+};

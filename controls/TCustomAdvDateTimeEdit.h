@@ -1,0 +1,38 @@
+#pragma once
+
+#include "controls/TCustomAdvButtonEdit.h"
+#include "controls/TPopDateTimePanel.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QPointer>
+
+// A drop-down edit whose popup is the process's shared date/time panel and whose text is the
+// chosen date and time (the time left out at midnight). The panel's choice goes to the edit that
+// opened it last.
+class TCustomAdvDateTimeEdit : public TCustomAdvButtonEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TCustomAdvDateTimeEdit(QWidget *AOwner = nullptr);
+    ~TCustomAdvDateTimeEdit() override;
+
+    bool DateOnly() const { return m_dateOnly; }
+    void SetDateOnly(bool value) { m_dateOnly = value; }
+    TPopDateTimePanel *panel() const { return m_panel; }
+
+    void DropDown() override;
+    void CloseUp(bool Accept) override;
+    // Raises EConvertError when the text is not empty and not a date and time.
+    virtual void LoadPanelValue();
+    virtual void SetDateTimeText(const QDateTime &Value);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void choose(const QDateTime &value);
+
+    QPointer<TPopDateTimePanel> m_panel;
+    bool m_dateOnly = false;
+};

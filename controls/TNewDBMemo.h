@@ -1,0 +1,62 @@
+#pragma once
+
+#include "controls/ControlBounds.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDataLink.h"
+
+#include <QtWidgets/QPlainTextEdit>
+
+Q_MOC_INCLUDE("platform/data/TDataSource.h")
+
+class TDataSource;
+
+// Data-aware memo; a double-click opens the BLOB viewer on its field, and the pointer over it
+// shows the field name and bold text.
+class TNewDBMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int InColor READ InColor WRITE SetInColor)
+
+public:
+    Q_INVOKABLE explicit TNewDBMemo(QWidget *parent = nullptr);
+    ~TNewDBMemo() override;
+
+    QIV_CONTROL_BOUNDS
+
+    TDataSource *DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }
+    QString DataField() const { return m_link.FieldName(); }
+    void SetDataField(const QString &value) { m_link.SetFieldName(value); }
+    bool ReadOnly() const { return m_link.ReadOnly(); }
+    void SetReadOnly(bool value);
+    // Kept for the stored forms; nothing draws with it.
+    int InColor() const { return m_inColor; }
+    void SetInColor(int value) { m_inColor = value; }
+    TField *Field() const { return m_link.Field(); }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    TFieldDataLink m_link;
+    int m_inColor = 0xFFFF00;
+    bool m_settingText = false;
+};
+
+// The read-only memo of generated entry forms.
+class TNewAdvDBMemo : public TNewDBMemo
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TNewAdvDBMemo(QWidget *parent = nullptr);
+};

@@ -1,0 +1,31 @@
+#include "controls/TWoxDBComboBox.h"
+
+#include "controls/DistinctValues.h"
+#include "controls/TPopupListbox.h"
+#include "core/GlobalState.h"
+
+TWoxDBComboBox::TWoxDBComboBox(QWidget *AOwner) : TAtdbedit(AOwner) {}
+
+TWoxDBComboBox::~TWoxDBComboBox()
+{
+    m_destroying = true;
+    // Closing an open list reports back to the edit, which must still be whole then.
+    if (pickList()->isVisible())
+        pickList()->CloseUp(false);
+}
+
+void TWoxDBComboBox::EditorClick()
+{
+    using qiv::controls::DistinctSource;
+    if (const auto values = qiv::controls::distinctFieldValues(
+            Field(), UseADO ? DistinctSource::AdoTable : DistinctSource::EngineTable))
+        SetItems(*values);
+    TAtdbedit::EditorClick();
+}
+
+void TWoxDBComboBox::focusOutEvent(QFocusEvent *event)
+{
+    if (m_destroying)
+        return;
+    TAtdbedit::focusOutEvent(event);
+}

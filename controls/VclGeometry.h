@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+namespace qiv::controls {
+
+// The VCL's position and size properties of a control, over the widget's geometry. A control
+// class derives from it (after its Qt base) and declares the four Q_PROPERTYs Left, Top, Width
+// and Height with these accessors.
+template <class Self>
+class VclGeometry
+{
+public:
+    int Left() const { return self().x(); }
+    void SetLeft(int value) { self().move(value, self().y()); }
+    int Top() const { return self().y(); }
+    void SetTop(int value) { self().move(self().x(), value); }
+    int Width() const { return self().width(); }
+    void SetWidth(int value) { self().resize(value, self().height()); }
+    int Height() const { return self().height(); }
+    void SetHeight(int value) { self().resize(self().width(), value); }
+
+private:
+    const QWidget &self() const { return static_cast<const Self &>(*this); }
+    QWidget &self() { return static_cast<Self &>(*this); }
+};
+
+} // namespace qiv::controls

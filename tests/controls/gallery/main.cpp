@@ -1,0 +1,224 @@
+// Shows each control over fixture data and writes a picture of it (name.png) into the folder
+// given on the command line, for looking at the controls without running the program:
+//   QT_QPA_PLATFORM=offscreen controls_gallery /tmp/gallery
+// A control is added with one line in galleryEntries().
+
+#include "NavFixture_helper.h"
+
+#include "controls/TAdvButton.h"
+#include "controls/TAdvCheckBox.h"
+#include "controls/TAdvDBCheckBox.h"
+#include "controls/TAdvDBComboBox.h"
+#include "controls/TAdvDBText.h"
+#include "controls/TAdvLabel.h"
+#include "controls/TBiDiDBNavigator.h"
+#include "controls/TAdvDBLookupCombo.h"
+#include "controls/TAdvDateTimeEdit.h"
+#include "controls/TAdvDateTimePanel.h"
+#include "controls/TAtdbedit.h"
+#include "controls/TDBEditBtn.h"
+#include "controls/TNewAdvDBDateTimeEdit.h"
+#include "controls/TNewDBEdit.h"
+#include "controls/TDBNavToolBtn.h"
+#include "controls/TNewAdvDBText.h"
+#include "controls/TNewDBImage.h"
+#include "controls/TNewDBMemo.h"
+#include "controls/TOleDBEdit.h"
+#include "controls/TResizer.h"
+#include "controls/TSeSkinNavigator.h"
+#include "controls/TWoxDBComboBox.h"
+#include "controls/TfrmGridAux.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The fixture every entry builds on: the people table, open, with a data source.
+struct Gallery
+{
+    qiv::test::NavFixture db;
+    QObject owner;
+    TTable *table = nullptr;
+    TDataSource *source = nullptr;
+
+    Gallery()
+    {
+        db.createPeople();
+        QImage picture(48, 32, QImage::Format_RGB32);
+        picture.fill(QColor(70, 130, 180));
+        QPainter(&picture).fillRect(8, 8, 16, 16, Qt::yellow);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        db.exec(QStringLiteral("UPDATE people SET photo = ? WHERE id = 1"), {png});
+        table = db.openTable(QStringLiteral("people"), &owner);
+        source = qiv::test::NavFixture::sourceFor(table);
+    }
+
+    // Binds a control with DataSource/DataField properties to a field of the people table.
+    template <class T>
+    T *bound(T *control, const char *field)
+    {
+        control->SetDataSource(source);
+        control->SetDataField(QString::fromLatin1(field));
+        return control;
+    }
+};
+
+struct GalleryEntry
+{
+    const char *name;
+    std::function<QWidget *(Gallery &)> build;
+};
+
+QWidget *withSize(QWidget *w, int width, int height)
+{
+    w->resize(width, height);
+    return w;
+}
+
+const std::vector<GalleryEntry> &galleryEntries()
+{
+    static const std::vector<GalleryEntry> entries = {
+        {"TAdvCheckBox", [](Gallery &) {
+             auto *box = new TAdvCheckBox;
+             box->SetCaption(QStringLiteral("记住密码(&R)"));
+             box->SetChecked(true);
+             return box;
+         }},
+        {"TAdvDBCheckBox", [](Gallery &g) { return withSize(g.bound(new TAdvDBCheckBox, "active"), 120, 20); }},
+        {"TAdvDBCheckBox_flat", [](Gallery &g) {
+             auto *box = g.bound(new TAdvDBCheckBox, "active");
+             box->SetCaption(QStringLiteral("有效"));
+             box->SetUnderLine(false);
+             return withSize(box, 120, 20);
+         }},
+        {"TAdvDBComboBox", [](Gallery &g) { return withSize(g.bound(new TAdvDBComboBox, "city"), 140, 22); }},
+        {"TWoxDBComboBox", [](Gallery &g) { return withSize(g.bound(new TWoxDBComboBox, "city"), 140, 22); }},
+        {"TSeSkinNavigator", [](Gallery &g) {
+             auto *nav = new TSeSkinNavigator;
+             nav->SetDataSource(g.source);
+             return nav;
+         }},
+        {"TBiDiDBNavigator_rtl", [](Gallery &g) {
+             auto *nav = new TBiDiDBNavigator;
+             nav->SetDataSource(g.source);
+             nav->SetBiDiMode(TBiDiDBNavigator::bdRightToLeft);
+             return nav;
+         }},
+        {"TDBNavToolBtn", [](Gallery &g) {
+             auto *button = new TDBNavToolBtn;
+             button->SetBtnFunction(TDBNavToolBtn::nbNext);
+             button->setText(QStringLiteral("后面"));
+             button->SetDataSource(g.source);
+             return button;
+         }},
+        {"TAdvLabel", [](Gallery &) {
+             auto *label = new TAdvLabel;
+             label->setText(QStringLiteral("姓名"));
+             label->SetBorderStyle(TAdvLabel::bsSingle);
+             return withSize(label, 80, 20);
+         }},
+        {"TAdvButton", [](Gallery &g) {
+             auto *button = new TAdvButton;
+             button->SetDataSource(g.source);
+             button->SetDatafield(QStringLiteral("photo"));
+             return withSize(button, 100, 22);
+         }},
+        {"TAdvDBText", [](Gallery &g) { return withSize(g.bound(new TAdvDBText, "name"), 100, 20); }},
+        {"TNewAdvDBText", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBText, "name"), 120, 22); }},
+        {"TOleDBEdit", [](Gallery &g) { return withSize(g.bound(new TOleDBEdit, "photo"), 120, 22); }},
+        {"TNewDBMemo", [](Gallery &g) { return withSize(g.bound(new TNewDBMemo, "notes"), 160, 60); }},
+        {"TNewAdvDBMemo", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBMemo, "notes"), 160, 60); }},
+        {"TNewDBImage", [](Gallery &g) { return withSize(g.bound(new TNewDBImage, "photo"), 80, 60); }},
+        {"TfrmGridAux_memo", [](Gallery &g) {
+             auto *viewer = new TfrmGridAux;
+             viewer->CaptionText = QStringLiteral("查看");
+             viewer->Field = g.table->FieldByName(QStringLiteral("notes"));
+             viewer->DataSource = g.source;
+             viewer->SetMemoMode(true);
+             return viewer;
+         }},
+        {"TResizer", [](Gallery &) {
+             auto *form = new QWidget;
+             form->resize(200, 100);
+             auto *label = new QLabel(QStringLiteral("可移动的标签"), form);
+             label->setGeometry(40, 30, 100, 24);
+             auto *resizer = new TResizer(form);
+             resizer->SetResizeGroup(form);
+             resizer->SetResizeControl(label);
+             return form;
+         }},
+        // The drop-down, date, hint, lookup and pick-list edits.
+        {"TAdvDateTimeEdit", [](Gallery &) {
+             auto *edit = new TAdvDateTimeEdit;
+             edit->setText(QStringLiteral("2003-05-07 14:05:09"));
+             return withSize(edit, 160, 22);
+         }},
+        {"TAdvDateTimePanel", [](Gallery &) -> QWidget * { return new TAdvDateTimePanel; }},
+        {"TNewAdvDBDateTimeEdit", [](Gallery &) { return withSize(new TNewAdvDBDateTimeEdit, 160, 22); }},
+        {"TNewDBEdit", [](Gallery &g) { return withSize(g.bound(new TNewDBEdit, "name"), 120, 22); }},
+        {"TDBEditBtn", [](Gallery &g) {
+             auto *edit = g.bound(new TDBEditBtn, "name");
+             edit->Button()->show();
+             return withSize(edit, 120, 22);
+         }},
+        {"TAtdbedit", [](Gallery &g) {
+             auto *edit = g.bound(new TAtdbedit, "city");
+             edit->SetItems({QStringLiteral("A"), QStringLiteral("B")});
+             edit->button()->show();
+             return withSize(edit, 120, 22);
+         }},
+        {"TAdvDBLookupCombo", [](Gallery &g) {
+             auto *combo = new TAdvDBLookupCombo;
+             combo->SetLookupDataset(g.db.openTable(QStringLiteral("people"), &g.owner));
+             combo->SetLookupField(QStringLiteral("city"));
+             combo->SetLookupDisplay(QStringLiteral("city;name"));
+             return withSize(g.bound(combo, "city"), 140, 22);
+         }},
+    };
+    return entries;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: controls_gallery <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    Gallery gallery;
+    int failures = 0;
+    for (const GalleryEntry &entry : galleryEntries()) {
+        std::unique_ptr<QWidget> widget(entry.build(gallery));
+        widget->show();
+        QApplication::processEvents();
+        const QString file = out.filePath(QString::fromLatin1(entry.name) + QStringLiteral(".png"));
+        if (!widget->grab().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
