@@ -106,7 +106,7 @@ QByteArray runLua(const QString &file)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString dir = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/pascal/");
+    const QString dir = QStringLiteral(QIV_BENCH_DIR "/pascal/");
     QProcess probe;
     probe.start(QStringLiteral("lua5.4"), {QStringLiteral("-e"), QStringLiteral("os.exit(0)")});
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0) {

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportDb.h"
 #include "scripting/bindings/ImportType.h"
 
 namespace qiv::scripting {
@@ -20,7 +21,7 @@ const CompileSideEntry kCompileSide[] = {
     {"Forms", nullptr},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},
-    {"Db", nullptr},
+    {"Db", CompImportDb},
     {"ADODB", nullptr},
     {"DBTables", nullptr},
     {"Menus", nullptr},
@@ -49,7 +50,7 @@ const RunSideEntry kRunSide[] = {
     {"Forms", nullptr},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},
-    {"Db", nullptr},
+    {"Db", ExecImportDb},
     {"ADODB", nullptr},
     {"DBTables", nullptr},
     {"Menus", nullptr},

@@ -33,8 +33,20 @@ const ClassDecl *ApiBuilder::LookupClass(const QByteArray &name) const
 
 ClassDecl *ApiBuilder::writable(const ClassDecl *cls) const
 {
-    // Classes of the frozen base are shared by every compile and never change.
-    return cls ? m_target->mutableClass(cls->key) : nullptr;
+    if (!cls)
+        return nullptr;
+    if (ClassDecl *own = m_target->mutableClass(cls->key))
+        return own;
+    // Classes of the frozen base are shared by every compile and never change. The engine's own
+    // classes (TObject, Exception) are the roots an API builds on, so an API that adds members to
+    // one gets a class of the same name derived from it, which takes its place in this API: the
+    // engine's members stay reachable through it, and every class of the API derived from the
+    // engine's class now derives from the new one.
+    if (!m_base || m_base->findClass(cls->key) != cls || !StdLib::ownsClass(cls))
+        return nullptr;
+    ClassDecl *derived = m_target->addClass(cls->name, cls);
+    m_target->reparent(cls, derived);
+    return derived;
 }
 
 const ClassDecl *ApiBuilder::DeclareClass(const ClassDecl *parent, const QByteArray &name)

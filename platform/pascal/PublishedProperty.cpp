@@ -68,6 +68,9 @@ int PublishedProperty::find(const QMetaObject *meta, const QByteArray &upperName
     for (int i = meta->propertyCount() - 1; i >= 0; --i)
         if (qstricmp(meta->property(i).name(), upperName.constData()) == 0)
             return i;
+    // A component's Name is the object's name.
+    if (upperName == "NAME")
+        return meta->indexOfProperty("objectName");
     return -1;
 }
 

@@ -57,6 +57,13 @@ ClassDecl *ScriptApi::addClass(const QByteArray &name, const ClassDecl *parent)
 
 ClassDecl *ScriptApi::mutableClass(const QByteArray &key) { return m_classIndex.value(key); }
 
+void ScriptApi::reparent(const ClassDecl *from, const ClassDecl *to)
+{
+    for (ClassDecl &c : m_classes)
+        if (c.parent == from && &c != to)
+            c.parent = to;
+}
+
 bool ScriptApi::addType(const QByteArray &name, const Type *type)
 {
     const QByteArray key = name.toUpper();

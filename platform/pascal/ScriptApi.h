@@ -95,6 +95,8 @@ public:
     // Building (first declaration of a name wins for types, constants and functions).
     ClassDecl *addClass(const QByteArray &name, const ClassDecl *parent);
     ClassDecl *mutableClass(const QByteArray &key);
+    // Every class of this API whose parent is `from` gets `to` as its parent instead.
+    void reparent(const ClassDecl *from, const ClassDecl *to);
     bool addType(const QByteArray &name, const Type *type);
     Type *ownType(std::unique_ptr<Type> t);
     bool addConst(const QByteArray &name, const ConstValue &v);

@@ -1,5 +1,7 @@
 #include "scripting/bindings/ImportDBMan.h"
 
+#include "scripting/bindings/NativeBinding.h"
+
 #include "core/TCellQuery.h"
 #include "core/TCellTable.h"
 #include "core/TCustomDBCell.h"
@@ -12,8 +14,6 @@
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
-#include "platform/text/Codec.h"
-#include "platform/text/Exception.h"
 
 namespace qiv::scripting {
 
@@ -21,30 +21,16 @@ namespace {
 
 using pascal::NativeCall;
 
-template <class T>
-T *self(NativeCall &c)
-{
-    auto *object = qobject_cast<T *>(c.selfObject());
-    if (!object)
-        throw Exception(QStringLiteral("Invalid class typecast"));
-    return object;
-}
+using binding::self;
 
-QString stringArg(NativeCall &c, int i)
-{
-    return text::fromAnsi(pascal::toBytes(c.arg(i)));
-}
+QString stringArg(NativeCall &c, int i) { return binding::toQString(c.arg(i)); }
 
-void setObject(pascal::Slot &dst, QObject *object, bool owned = false)
-{
-    pascal::release(dst.r);
-    dst.r = object ? pascal::newObj(object, owned) : nullptr;
-}
+void setObject(pascal::Slot &dst, QObject *object, bool owned = false) { binding::putObject(dst, object, owned); }
 
 template <class T>
 T *objectArg(NativeCall &c, int i)
 {
-    return qobject_cast<T *>(static_cast<QObject *>(c.arg(i).r ? static_cast<pascal::ObjRep *>(c.arg(i).r)->qobj.data() : nullptr));
+    return qobject_cast<T *>(binding::toQObject(c.arg(i)));
 }
 
 // TEvent
@@ -148,6 +134,11 @@ const ClassDecls kDeclarations[] = {
       "procedure StopForm(AForm: TForm); virtual"}},
 };
 
+// The new-record events of the cell datasets hold script procedures like the dataset events.
+#define QIV_POST_NEW_EVENT(cls, name)                                                                               \
+    {BindKind::EventProperty, #name, {binding::readEvent<&cls::name, cls>, nullptr},                              \
+     {binding::writeEvent<&cls::name, cls>, nullptr}},
+
 // Properties that a Q_PROPERTY of the native class serves (NAME, TEXT, DESIGNING, CELLID, ...) need
 // no helper: the published fallback reads and writes them through the same accessors.
 const ClassBindings kBindings[] = {
@@ -184,8 +175,13 @@ const ClassBindings kBindings[] = {
       {BindKind::Property, "SKINENGINE", {formSkin, nullptr}, {formSetSkin, nullptr}},
       {BindKind::VirtualMethod, "Stop", {formStop, nullptr}},
       {BindKind::VirtualMethod, "RefreshFilter", {formRefreshFilter, nullptr}}}},
-    {"TCellTable", &TCellTable::staticMetaObject, {}},
-    {"TCellQuery", &TCellQuery::staticMetaObject, {{BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
+    {"TCellTable",
+     &TCellTable::staticMetaObject,
+     {QIV_POST_NEW_EVENT(TCellTable, BEFOREPOSTNEW) QIV_POST_NEW_EVENT(TCellTable, AFTERPOSTNEW)}},
+    {"TCellQuery",
+     &TCellQuery::staticMetaObject,
+     {QIV_POST_NEW_EVENT(TCellQuery, BEFOREPOSTNEW) QIV_POST_NEW_EVENT(TCellQuery, AFTERPOSTNEW)
+      {BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
     {"TAdvCell",
      &TAdvCell::staticMetaObject,
      {{BindKind::VirtualMethod, "CanEditLabel", {advCanEditLabel, nullptr}},

@@ -5,6 +5,10 @@
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
 
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtCore/QVariant>
+
 ScriptOutcome runScript(const QString &source)
 {
     const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
@@ -17,4 +21,20 @@ ScriptOutcome runScript(const QString &source)
     out.ran = r.status == qiv::pascal::ScriptRunner::Ran;
     out.report = r.report.trimmed();
     return out;
+}
+
+QString sqliteValue(const QString &file, const QString &sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(sql);
+        if (q.next())
+            value = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
 }

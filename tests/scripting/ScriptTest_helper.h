@@ -12,3 +12,7 @@ struct ScriptOutcome {
     QString report; // compiler messages, "Cannot Import ...", or the run-time error
 };
 ScriptOutcome runScript(const QString &source);
+
+// The first column of the first row a query gives on an SQLite file (empty when none), read
+// through a connection of its own, as another program would see the file.
+QString sqliteValue(const QString &file, const QString &sql);

@@ -1,3 +1,5 @@
+#include "ScriptTest_helper.h"
+
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"
 #include "core/TADOCellTable.h"
@@ -34,20 +36,11 @@ void setFRaise(qiv::pascal::NativeCall &c)
     PendingScriptError = true;
     PendingScriptErrorText = stringArg(c, 0);
 }
-// Stands in for the dataset area's FieldByName(...).AsString until that area is bound.
-void setFieldText(qiv::pascal::NativeCall &c)
-{
-    auto *rep = static_cast<qiv::pascal::ObjRep *>(c.arg(0).r);
-    auto *ds = rep ? qobject_cast<TDataSet *>(rep->qobj.data()) : nullptr;
-    if (ds)
-        ds->FieldByName(stringArg(c, 1))->SetAsString(stringArg(c, 2));
-}
 
 void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
 {
     c.DeclareFunction({setVar, nullptr}, "procedure SetVar(Name, Value: string);");
     c.DeclareFunction({setFRaise, nullptr}, "procedure SetFRaise(Msg: string);");
-    c.DeclareFunction({setFieldText, nullptr}, "procedure SetFieldText(DataSet: TDataset; FieldName, Value: string);");
 }
 
 } // namespace
@@ -165,18 +158,7 @@ void tst_CellScripts::addEvent(TCustomDBCell &cell, const QString &name, const Q
 
 QString tst_CellScripts::storedName(int id)
 {
-    QString value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(m_file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select name from t where id = %1").arg(id));
-        if (q.next())
-            value = q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return value;
+    return sqliteValue(m_file, QStringLiteral("select name from t where id = %1").arg(id));
 }
 
 void tst_CellScripts::tableCellRunsItsScriptsEndToEnd()
@@ -188,7 +170,7 @@ void tst_CellScripts::tableCellRunsItsScriptsEndToEnd()
     addEvent(cell, QStringLiteral("OnFormCreate"),
              QStringLiteral("begin\n  SetVar('created', Cell.DATASETNAME);\nend."));
     addEvent(cell, QStringLiteral("MainTable.BeforePost"),
-             QStringLiteral("begin\n  SetFieldText(MainTable, 'name', '脚本改过');\nend."));
+             QStringLiteral("begin\n  MainTable.FieldByName('name').AsString := '脚本改过';\nend."));
     qiv::ui::ScriptedAnswers answers; // any question would fail the test
     auto *form = qobject_cast<TE2EForm *>(cell.RunForm(QStringLiteral("录入"), nullptr, true));
     QVERIFY(form);

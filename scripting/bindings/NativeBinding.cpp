@@ -1,0 +1,78 @@
+#include "scripting/bindings/NativeBinding.h"
+
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/Types.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/TDateTime.h"
+
+namespace qiv::scripting::binding {
+
+QObject *selfOf(pascal::NativeCall &c) { return c.selfObject(); }
+
+void badTypecast() { TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast")); }
+
+QString toQString(const pascal::Slot &s) { return text::fromAnsi(pascal::toBytes(s)); }
+
+void putString(pascal::Slot &dst, const QString &value)
+{
+    pascal::release(dst.r);
+    dst.r = pascal::newStr(text::toAnsi(value));
+}
+
+QVariant toQVariant(pascal::NativeCall &c, const pascal::Slot &s)
+{
+    const QVariant v = c.exec->toVariant(s, pascal::Builtins::get().variant);
+    // The script's Null is the data layer's null.
+    return v.typeId() == QMetaType::Nullptr ? QVariant() : v;
+}
+
+void putVariant(pascal::NativeCall &c, pascal::Slot &dst, const QVariant &value)
+{
+    QVariant v = value;
+    if (!value.isValid() || value.isNull())
+        v = QVariant::fromValue(nullptr);
+    else if (value.typeId() == QMetaType::QDateTime)
+        v = vcl::toTDateTime(value.toDateTime());
+    else if (value.typeId() == QMetaType::QDate)
+        v = vcl::toTDateTime(value.toDate().startOfDay());
+    else if (value.typeId() == QMetaType::QTime)
+        v = vcl::toTDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()));
+    c.exec->fromVariant(v, pascal::Builtins::get().variant, dst);
+}
+
+QObject *toQObject(const pascal::Slot &s)
+{
+    auto *o = static_cast<pascal::ObjRep *>(s.r);
+    return o && o->isQObject ? o->qobj.data() : nullptr;
+}
+
+void putObject(pascal::Slot &dst, QObject *object, bool owned)
+{
+    pascal::release(dst.r);
+    dst.r = object ? pascal::newObj(object, owned) : nullptr;
+}
+
+QDateTime toDateTime(const pascal::Slot &s) { return vcl::fromTDateTime(s.d); }
+double fromDateTime(const QDateTime &value) { return vcl::toTDateTime(value); }
+
+std::uint32_t toSetBits(const pascal::Slot &s)
+{
+    return s.r ? std::uint32_t(static_cast<const pascal::SetRep *>(s.r)->bits[0]) : 0;
+}
+
+void putSetBits(pascal::Slot &dst, std::uint32_t bits)
+{
+    pascal::SetRep *set = pascal::uniqueSet(dst);
+    set->bits[0] = bits;
+    set->bits[1] = set->bits[2] = set->bits[3] = 0;
+}
+
+void ScriptHandler::run(QVariantList &values) const
+{
+    // A handler whose script is gone does nothing; one that failed stops what fired it.
+    if (method.isAlive() && !method.call(values))
+        throw EAbort(QString());
+}
+
+} // namespace qiv::scripting::binding

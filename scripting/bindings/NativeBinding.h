@@ -1,0 +1,203 @@
+#pragma once
+
+#include "platform/data/EnumSet.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/ScriptMethod.h"
+#include "platform/pascal/Value.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <type_traits>
+#include <utility>
+
+// What every binding area needs to reach native objects from a call: self, the arguments as C++
+// values, results put back into the script's slots, and generic entry points made from a
+// native member function, so that a binding names the member instead of restating a conversion.
+namespace qiv::scripting::binding {
+
+// Self as the native class; a script object of another class raises, like a failed typecast.
+QObject *selfOf(pascal::NativeCall &c);
+[[noreturn]] void badTypecast();
+template <class T>
+T *self(pascal::NativeCall &c)
+{
+    auto *object = qobject_cast<T *>(selfOf(c));
+    if (!object)
+        badTypecast();
+    return object;
+}
+
+// Conversions between slots and C++ values, by the C++ type of the native member.
+QString toQString(const pascal::Slot &s);
+void putString(pascal::Slot &dst, const QString &value);
+QVariant toQVariant(pascal::NativeCall &c, const pascal::Slot &s);
+// Dates and times go to scripts as TDateTime numbers and a null as Null, as field values do.
+void putVariant(pascal::NativeCall &c, pascal::Slot &dst, const QVariant &value);
+QObject *toQObject(const pascal::Slot &s);
+void putObject(pascal::Slot &dst, QObject *object, bool owned = false);
+QDateTime toDateTime(const pascal::Slot &s);
+double fromDateTime(const QDateTime &value);
+std::uint32_t toSetBits(const pascal::Slot &s);
+void putSetBits(pascal::Slot &dst, std::uint32_t bits);
+
+template <class T>
+struct IsEnumSet : std::false_type {};
+template <class E>
+struct IsEnumSet<qiv::data::EnumSet<E>> : std::true_type {};
+
+template <class T>
+std::remove_cvref_t<T> take(pascal::NativeCall &c, const pascal::Slot &s)
+{
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, QString>)
+        return toQString(s);
+    else if constexpr (std::is_same_v<U, QVariant>)
+        return toQVariant(c, s);
+    else if constexpr (std::is_same_v<U, QDateTime>)
+        return toDateTime(s);
+    else if constexpr (std::is_same_v<U, bool>)
+        return s.i != 0;
+    else if constexpr (std::is_floating_point_v<U>)
+        return U(s.d);
+    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>)
+        return U(s.i);
+    else if constexpr (IsEnumSet<U>::value)
+        return U::fromBits(toSetBits(s));
+    else if constexpr (std::is_pointer_v<U>)
+        return qobject_cast<U>(toQObject(s));
+    else
+        static_assert(sizeof(U) == 0, "no conversion from a script value");
+}
+
+template <class T>
+void put(pascal::NativeCall &c, pascal::Slot &dst, const T &value)
+{
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, QString>)
+        putString(dst, value);
+    else if constexpr (std::is_same_v<U, QVariant>)
+        putVariant(c, dst, value);
+    else if constexpr (std::is_same_v<U, QDateTime>)
+        dst.d = fromDateTime(value);
+    else if constexpr (std::is_same_v<U, bool>)
+        dst.i = value ? 1 : 0;
+    else if constexpr (std::is_floating_point_v<U>)
+        dst.d = double(value);
+    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>)
+        dst.i = int64_t(value);
+    else if constexpr (IsEnumSet<U>::value)
+        putSetBits(dst, value.bits());
+    else if constexpr (std::is_pointer_v<U>)
+        putObject(dst, const_cast<QObject *>(static_cast<const QObject *>(value)));
+    else
+        static_assert(sizeof(U) == 0, "no conversion to a script value");
+}
+
+template <class M>
+struct Member;
+template <class C, class R, class... A>
+struct Member<R (C::*)(A...)> {
+    using Class = C;
+    using Result = R;
+    static constexpr size_t arity = sizeof...(A);
+};
+template <class C, class R, class... A>
+struct Member<R (C::*)(A...) const> : Member<R (C::*)(A...)> {};
+
+namespace detail {
+template <class C, class R, class... A, size_t... I>
+void invoke(pascal::NativeCall &c, C *object, R (C::*fn)(A...), std::index_sequence<I...>)
+{
+    if constexpr (std::is_void_v<R>)
+        (object->*fn)(take<A>(c, c.arg(int(I) + 1))...);
+    else
+        put(c, c.result(), (object->*fn)(take<A>(c, c.arg(int(I) + 1))...));
+}
+template <class C, class R, class... A, size_t... I>
+void invoke(pascal::NativeCall &c, C *object, R (C::*fn)(A...) const, std::index_sequence<I...>)
+{
+    if constexpr (std::is_void_v<R>)
+        (object->*fn)(take<A>(c, c.arg(int(I) + 1))...);
+    else
+        put(c, c.result(), (object->*fn)(take<A>(c, c.arg(int(I) + 1))...));
+}
+} // namespace detail
+
+// A method, a read helper or (with the value as its one argument) a write helper: the member
+// function called on self with the script's arguments in order, its result returned. A read
+// helper of an indexed property passes its index, a write helper the value and then the index,
+// as the member functions take them.
+template <auto Fn>
+void call(pascal::NativeCall &c)
+{
+    using M = Member<decltype(Fn)>;
+    detail::invoke(c, self<typename M::Class>(c), Fn, std::make_index_sequence<M::arity>{});
+}
+
+// An indexed setter whose native form takes the index first (SetFieldValues(name, value)).
+template <auto Fn>
+void callIndexFirst(pascal::NativeCall &c)
+{
+    using M = Member<decltype(Fn)>;
+    auto *object = self<typename M::Class>(c);
+    std::swap(c.arg(1), c.arg(2));
+    detail::invoke(c, object, Fn, std::make_index_sequence<M::arity>{});
+    std::swap(c.arg(1), c.arg(2));
+}
+
+// The standard component constructor: an object with an owner belongs to it, one without to the
+// script that made it.
+template <class T>
+void construct(pascal::NativeCall &c)
+{
+    QObject *owner = toQObject(c.arg(1));
+    putObject(c.result(), new T(owner), owner == nullptr);
+}
+
+// A script procedure held as a native handler; a handler that fails aborts the operation that
+// fired it, as an exception in a handler does.
+struct ScriptHandler {
+    pascal::ScriptMethod method;
+    template <class... A>
+    void operator()(A &&...args) const
+    {
+        QVariantList values{QVariant::fromValue(static_cast<QObject *>(args))...};
+        run(values);
+    }
+    void run(QVariantList &values) const;
+};
+
+// Event property helpers over a handler member (a std::function of the native class): the read
+// helper gives back the script procedure stored there (nil for a native handler), the write
+// helper stores one (nil clears it). C is the class self must be, when the member belongs to a
+// base that has no meta-object of its own (a template base).
+template <class M>
+struct Field;
+template <class C, class T>
+struct Field<T C::*> {
+    using Class = C;
+};
+
+template <auto Event, class C = typename Field<decltype(Event)>::Class>
+void readEvent(pascal::NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = (self<C>(c)->*Event).template target<ScriptHandler>())
+        m = h->method;
+    c.setMethodResult(m);
+}
+template <auto Event, class C = typename Field<decltype(Event)>::Class>
+void writeEvent(pascal::NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    auto &slot = self<C>(c)->*Event;
+    if (m.isAssigned())
+        slot = ScriptHandler{m};
+    else
+        slot = nullptr;
+}
+
+} // namespace qiv::scripting::binding

@@ -1,0 +1,434 @@
+#include "ScriptTest_helper.h"
+
+#include "scripting/AreaTable.h"
+#include "scripting/FullScriptApi.h"
+#include "scripting/bindings/ImportDb.h"
+
+#include "core/TCellTable.h"
+
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+
+using namespace qiv::scripting;
+
+namespace {
+
+struct Outcome {
+    bool compiled = false;
+    bool loaded = false;
+    bool ran = false;
+    QString output;
+    QString error; // the load or run-time error
+};
+
+// Compiles a script with the table as T (a TADOTable unless named) and runs it as a cell would.
+Outcome runOn(TDataSet *table, const QString &source, TIFPSExec *keep = nullptr,
+              const QByteArray &tableClass = "TADOTable")
+{
+    const FullScriptApi &full = fullScriptApi();
+    TIFPSPascalCompiler comp(full.api);
+    comp.AllowWrite = true;
+    comp.OnUses = [&tableClass](TIFPSPascalCompiler &c) { c.DeclareVariable("T", tableClass); };
+    Outcome out;
+    out.compiled = comp.Compile(qiv::text::toAnsi(source));
+    if (!out.compiled)
+        return out;
+    TIFPSExec local;
+    TIFPSExec &exec = keep ? *keep : local;
+    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
+    out.loaded = exec.LoadProgram(comp.GetOutput(), full.importer);
+    if (!out.loaded) {
+        out.error = exec.ExceptionText();
+        return out;
+    }
+    exec.SetVarToInstance("T", table);
+    out.ran = exec.RunScript();
+    if (!out.ran)
+        out.error = exec.ExceptionText();
+    exec.OnWrite = nullptr;
+    return out;
+}
+
+// What one class of the area declares: properties and method headings as the area lists them.
+struct ClassCount {
+    const char *name;
+    int properties;
+    int headings;
+};
+
+const ClassCount kExpected[] = {
+    {"TField", 53, 11},         {"TDataSource", 7, 3},      {"TDataset", 52, 49},      {"TParam", 21, 9},
+    {"TParams", 2, 10},         {"TCollectionItem", 4, 2},  {"TCollection", 2, 10},    {"TObjectField", 5, 1},
+    {"TDataSetDesigner", 1, 4}, {"TFlatList", 1, 2},        {"TFieldList", 1, 2},      {"TFields", 3, 11},
+    {"EDatabaseError", 0, 0},   {"Exception", 2, 8},        {"TGuidField", 0, 1},      {"TVariantField", 0, 1},
+    {"TReferenceField", 1, 2},  {"TDataSetField", 2, 1},    {"TArrayField", 0, 1},     {"TADTField", 0, 1},
+    {"TGraphicField", 0, 1},    {"TMemoField", 0, 1},       {"TBCDField", 5, 1},       {"TVarBytesField", 0, 1},
+    {"TBytesField", 0, 1},      {"TBinaryField", 0, 1},     {"TTimeField", 0, 1},      {"TDateField", 0, 1},
+    {"TDateTimeField", 2, 1},   {"TBooleanField", 2, 1},    {"TCurrencyField", 0, 1},  {"TFloatField", 5, 1},
+    {"TAutoIncField", 0, 1},    {"TWordField", 0, 1},       {"TLargeintField", 0, 1},  {"TSmallintField", 0, 1},
+    {"TIntegerField", 3, 1},    {"TNumericField", 2, 1},    {"TWideStringField", 1, 1}, {"TStringField", 3, 1},
+    {"TFieldDefList", 1, 2},    {"TIndexDefs", 1, 7},       {"TIndexDef", 8, 2},       {"TFieldDefs", 3, 5},
+    {"TFieldDef", 9, 4},        {"TDefCollection", 2, 3},   {"TNamedItem", 1, 0},
+};
+
+} // namespace
+
+class tst_DbArea : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void declarationsFollowTheAreaClassByClass();
+    void runSideAddsTheBlobFieldClass();
+    void fieldByNameReadsAndWritesAsString();
+    void eofLoopRecordCountAndLocate();
+    void locateThroughADatasetReferenceUsesTheTablesSearch();
+    void fieldValuesReadAndWriteByName();
+    void paramsByNameAndTheirDataTypes();
+    void scriptHandlerOnBeforePostChangesAField();
+    void failingHandlerStopsThePost();
+    void cellTableNewRecordEventsRunScriptHandlers();
+    void scriptsRaiseAndCatchDatabaseErrors();
+    void readOnlyPropertyIsRefusedAtCompileTime_data();
+    void readOnlyPropertyIsRefusedAtCompileTime();
+    void declaredMemberWithoutBindingCannotImport_data();
+    void declaredMemberWithoutBindingCannotImport();
+
+private:
+    QString storedName(int id);
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    TADOTable *m_table = nullptr;
+};
+
+void tst_DbArea::initTestCase() { QVERIFY(m_dir.isValid()); }
+
+void tst_DbArea::init()
+{
+    static int files = 0;
+    m_file = m_dir.filePath(QStringLiteral("%1-%2.db").arg(QTest::currentTestFunction()).arg(++files));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(m_file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table t (id integer primary key, name text, amount real)")));
+        QVERIFY(q.exec(QStringLiteral("insert into t values (1, '甲', 1.5), (2, '乙', 2.5), (3, '丙', null)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    m_table = new TADOTable;
+    m_table->setObjectName(QStringLiteral("MainTable"));
+    m_table->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+    m_table->SetTableName(QStringLiteral("t"));
+}
+
+void tst_DbArea::cleanup()
+{
+    delete m_table;
+    m_table = nullptr;
+}
+
+QString tst_DbArea::storedName(int id)
+{
+    return sqliteValue(m_file, QStringLiteral("select name from t where id = %1").arg(id));
+}
+
+void tst_DbArea::declarationsFollowTheAreaClassByClass()
+{
+    const std::span<const ClassDecls> decls = dbDeclarations();
+    QCOMPARE(decls.size(), std::size(kExpected));
+    for (size_t k = 0; k < decls.size(); ++k) {
+        const ClassDecls &c = decls[k];
+        QCOMPARE(QByteArray(c.className), QByteArray(kExpected[k].name));
+        QVERIFY2(int(c.properties.size()) == kExpected[k].properties, c.className);
+        QVERIFY2(int(c.headings.size()) == kExpected[k].headings, c.className);
+    }
+    const CompileSideCount n = countDeclarations(decls);
+    QCOMPARE(n.classes, 47);
+    // Every class of the area exists in the tree, so none is skipped.
+    for (const ClassDecls &c : decls)
+        QVERIFY2(fullScriptApi().api->findClass(QByteArray(c.className).toUpper())
+                     || QByteArray(c.className) == "Exception",
+                 c.className);
+}
+
+void tst_DbArea::runSideAddsTheBlobFieldClass()
+{
+    const std::span<const ClassBindings> b = dbBindings();
+    QCOMPARE(b.size(), size_t(48));
+    QCOMPARE(QByteArray(b[22].className), QByteArray("TBlobField"));
+    QCOMPARE(QByteArray(b[21].className), QByteArray("TMemoField"));
+    QCOMPARE(QByteArray(b[23].className), QByteArray("TBCDField"));
+}
+
+void tst_DbArea::fieldByNameReadsAndWritesAsString()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "begin\n"
+        "  T.Open;\n"
+        "  WriteLn(T.FieldByName('NAME').AsString);\n"
+        "  T.Edit;\n"
+        "  T.FieldByName('name').AsString := '改过';\n"
+        "  T.FieldByName('amount').AsFloat := T.FieldByName('amount').AsFloat * 2;\n"
+        "  T.Post;\n"
+        "  WriteLn(T.FieldByName('amount').AsString, ' ', T.FieldByName('name').IsNull);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("甲\n3 FALSE\n"));
+    QCOMPARE(storedName(1), QStringLiteral("改过"));
+}
+
+void tst_DbArea::eofLoopRecordCountAndLocate()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var S: string;\n"
+        "begin\n"
+        "  T.Active := True;\n"
+        "  WriteLn(T.RecordCount);\n"
+        "  while not T.Eof do begin\n"
+        "    S := S + T.FieldByName('name').AsString + IntToStr(T.RecNo);\n"
+        "    T.Next;\n"
+        "  end;\n"
+        "  WriteLn(S);\n"
+        "  WriteLn(T.Locate('name', '乙', []), ' ', T.FieldByName('id').AsInteger);\n"
+        "  WriteLn(T.Locate('name', '丁', []), ' ', T.FieldByName('id').AsInteger);\n"
+        "  WriteLn(T.FieldByName('amount').IsNull, T.Fields.Count, T.Fields.Fields[2].FieldName);\n"
+        "  T.Name := T.Name + '2';\n"
+        "  WriteLn(T.Name);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("3\n甲1乙2丙3\nTRUE 2\nFALSE 2\nFALSE3amount\nMainTable2\n"));
+}
+
+void tst_DbArea::locateThroughADatasetReferenceUsesTheTablesSearch()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var D: TDataset;\n"
+        "begin\n"
+        "  D := T;\n"
+        "  D.Open;\n"
+        "  if D.Locate('NAME', '丙', [loCaseInsensitive]) then WriteLn(D.FieldByName('id').AsInteger);\n"
+        "  WriteLn(D.Lookup('id', 2, 'name'));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("3\n乙\n"));
+}
+
+void tst_DbArea::fieldValuesReadAndWriteByName()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "begin\n"
+        "  T.Open;\n"
+        "  WriteLn(T.FieldValues['name']);\n"
+        "  T.Edit;\n"
+        "  T.FieldValues['name'] := '值';\n"
+        "  T.Post;\n"
+        "  WriteLn(T.FieldValues['nosuch']);\n"
+        "end."));
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("甲\n"));
+    // The platform's own error for a name that is no field.
+    QVERIFY2(r.error.contains(QStringLiteral("nosuch")), qPrintable(r.error));
+    QCOMPARE(storedName(1), QStringLiteral("值"));
+}
+
+void tst_DbArea::paramsByNameAndTheirDataTypes()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var P: TParams;\n"
+        "begin\n"
+        "  P := TParams.Create(nil);\n"
+        "  P.CreateParam(ftString, 'who', ptInput);\n"
+        "  P.ParamByName('WHO').AsString := '张三';\n"
+        "  WriteLn(P.ParamValues['who'], ' ', P.Items[0].IsNull);\n"
+        "  P.ParamValues['who'] := 42;\n"
+        "  WriteLn(P.ParamByName('who').AsInteger + 1);\n"
+        "  P.ParamByName('who').AsDate := 45000.5;\n"
+        "  Write(Ord(P.ParamByName('who').DataType), ' ');\n"
+        "  P.ParamByName('who').AsTime := 45000.5;\n"
+        "  Write(Ord(P.ParamByName('who').DataType), ' ');\n"
+        "  P.ParamByName('who').AsDateTime := 45000.5;\n"
+        "  WriteLn(Ord(P.ParamByName('who').DataType), ' ', P.ParamByName('who').AsDateTime = 45000.5);\n"
+        "  WriteLn(P.FindParam('none') = nil);\n"
+        "  P.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("张三 FALSE\n43\n9 10 11 TRUE\nTRUE\n"));
+}
+
+void tst_DbArea::scriptHandlerOnBeforePostChangesAField()
+{
+    TIFPSExec exec; // the handler lives as long as its engine
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "procedure Stamp(DataSet: TDataSet);\n"
+        "begin\n"
+        "  DataSet.FieldByName('name').AsString := DataSet.FieldByName('name').AsString + '!';\n"
+        "end;\n"
+        "begin\n"
+        "  T.BeforePost := Stamp;\n"
+        "  WriteLn(Assigned(T.BeforePost), Assigned(T.AfterPost));\n"
+        "  T.Open;\n"
+        "  T.Edit;\n"
+        "  T.FieldByName('name').AsString := '脚本';\n"
+        "  T.Post;\n"
+        "end."), &exec);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("TRUEFALSE\n"));
+    QCOMPARE(storedName(1), QStringLiteral("脚本!"));
+    // Native code posting later still runs the script's handler.
+    m_table->Next();
+    m_table->Edit();
+    m_table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("原生"));
+    m_table->Post();
+    QCOMPARE(storedName(2), QStringLiteral("原生!"));
+}
+
+void tst_DbArea::failingHandlerStopsThePost()
+{
+    TIFPSExec exec;
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "procedure Refuse(DataSet: TDataSet);\n"
+        "begin\n"
+        "  raise '不许保存';\n"
+        "end;\n"
+        "begin\n"
+        "  T.BeforePost := Refuse;\n"
+        "end."), &exec);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    m_table->Open();
+    m_table->Edit();
+    m_table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("不该写入"));
+    QVERIFY_THROWS_EXCEPTION(EAbort, m_table->Post());
+    // Nothing written, and the edit is kept for the user.
+    QCOMPARE(storedName(1), QStringLiteral("甲"));
+    QCOMPARE(m_table->State(), dsEdit);
+    QCOMPARE(exec.ExceptionText(), QStringLiteral("不许保存"));
+}
+
+void tst_DbArea::cellTableNewRecordEventsRunScriptHandlers()
+{
+    TDatabase database;
+    database.SetLoginPrompt(false);
+    database.SetDriverName(QStringLiteral("SQLITE"));
+    database.SetParams({QStringLiteral("DATABASE NAME=") + m_file});
+    database.SetDatabaseName(QStringLiteral("dbarea"));
+    TCellTable table;
+    table.SetDatabaseName(QStringLiteral("dbarea"));
+    table.SetTableName(QStringLiteral("t"));
+    const Outcome r = runOn(&table, QStringLiteral(
+        "procedure Mark(DataSet: TDataSet);\n"
+        "begin\n"
+        "  DataSet.FieldByName('name').AsString := DataSet.FieldByName('name').AsString + '新';\n"
+        "end;\n"
+        "procedure Done(DataSet: TDataSet);\n"
+        "begin\n"
+        "  WriteLn('posted ', DataSet.FieldByName('id').AsInteger);\n"
+        "end;\n"
+        "begin\n"
+        "  T.BEFOREPOSTNEW := Mark;\n"
+        "  T.AFTERPOSTNEW := Done;\n"
+        "  T.Open;\n"
+        "  T.Append;\n"
+        "  T.FieldByName('id').AsInteger := 9;\n"
+        "  T.FieldByName('name').AsString := '记录';\n"
+        "  T.Post;\n"
+        "  T.First;\n"
+        "  T.Edit;\n"
+        "  T.FieldByName('name').AsString := '改';\n"
+        "  T.Post;\n"
+        "  WriteLn(Assigned(T.BEFOREPOSTNEW));\n"
+        "end."), nullptr, "TCellTable");
+    QVERIFY2(r.ran, qPrintable(r.error));
+    // Only the new record runs them; an edited one does not.
+    QCOMPARE(r.output, QStringLiteral("posted 9\nTRUE\n"));
+    QCOMPARE(storedName(9), QStringLiteral("记录新"));
+    QCOMPARE(storedName(1), QStringLiteral("改"));
+}
+
+void tst_DbArea::scriptsRaiseAndCatchDatabaseErrors()
+{
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "begin\n"
+        "  try\n"
+        "    raise EDatabaseError.CreateFmtHelp('表 %s 缺少 %d 列', ['t', 2], 7);\n"
+        "  except\n"
+        "    on E: EDatabaseError do WriteLn(E.Message, ' ', E.HelpContext);\n"
+        "  end;\n"
+        "  try\n"
+        "    T.Open;\n"
+        "    T.FieldByName('nosuch');\n"
+        "  except\n"
+        "    WriteLn('caught');\n"
+        "  end;\n"
+        "  raise Exception.Create('普通错误');\n"
+        "end."));
+    QVERIFY(r.loaded);
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("表 t 缺少 2 列 7\ncaught\n"));
+    QCOMPARE(r.error, QStringLiteral("普通错误"));
+}
+
+void tst_DbArea::readOnlyPropertyIsRefusedAtCompileTime_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("RecordCount") << QStringLiteral("T.RecordCount") << QStringLiteral("1");
+    QTest::newRow("Eof") << QStringLiteral("T.Eof") << QStringLiteral("True");
+    QTest::newRow("field IsNull") << QStringLiteral("T.Fields.Fields[0].IsNull") << QStringLiteral("True");
+    QTest::newRow("field HasConstraints") << QStringLiteral("T.FieldByName('id').HasConstraints")
+                                          << QStringLiteral("False");
+    QTest::newRow("collection Count") << QStringLiteral("TCollection(T.Fields).Count") << QStringLiteral("1");
+    QTest::newRow("FieldList item") << QStringLiteral("T.FieldList.Fields[0]") << QStringLiteral("nil");
+}
+
+void tst_DbArea::readOnlyPropertyIsRefusedAtCompileTime()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    TIFPSPascalCompiler comp(fullScriptApi().api);
+    comp.AllowWrite = true;
+    comp.OnUses = [](TIFPSPascalCompiler &c) { c.DeclareVariable("T", "TADOTable"); };
+    const QString reading = QStringLiteral("var V: Variant;\nbegin\n  if %1 = %2 then WriteLn(1);\nend.");
+    QVERIFY(comp.Compile(qiv::text::toAnsi(reading.arg(property, value))));
+    QVERIFY(!comp.Compile(qiv::text::toAnsi(QStringLiteral("begin\n  %1 := %2;\nend.").arg(property, value))));
+}
+
+void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("import");
+    QTest::newRow("buffer") << QStringLiteral("T.ActiveBuffer") << QStringLiteral("TDATASET.ACTIVEBUFFER");
+    QTest::newRow("field list") << QStringLiteral("WriteLn(T.FieldList = nil)") << QStringLiteral("TDATASET.FIELDLIST");
+    QTest::newRow("field data") << QStringLiteral("T.GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
+    QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
+                                      << QStringLiteral("EXCEPTION.CREATERES");
+    QTest::newRow("collection owner") << QStringLiteral("TCollection(nil).Owner")
+                                      << QStringLiteral("TCOLLECTION.OWNER");
+}
+
+void tst_DbArea::declaredMemberWithoutBindingCannotImport()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, import);
+    const Outcome r = runOn(m_table, QStringLiteral("begin\n  %1;\nend.").arg(statement));
+    QVERIFY(r.compiled);
+    QVERIFY(!r.loaded);
+    QCOMPARE(r.error, QStringLiteral("Cannot Import ") + import);
+}
+
+QTEST_GUILESS_MAIN(tst_DbArea)
+#include "tst_DbArea.moc"
