@@ -6,6 +6,11 @@
 #include "NavFixture_helper.h"
 
 #include "controls/TAdvButton.h"
+#include "controls/TAdvCalendar.h"
+#include "controls/TAdvDBDateTimeEdit.h"
+#include "controls/TAdvDBLookupList.h"
+#include "controls/TDBEdit.h"
+#include "controls/TUpDown.h"
 #include "controls/TAdvCheckBox.h"
 #include "controls/TAdvDBCheckBox.h"
 #include "controls/TAdvDBComboBox.h"
@@ -139,6 +144,10 @@ const std::vector<GalleryEntry> &galleryEntries()
              button->SetDatafield(QStringLiteral("photo"));
              return withSize(button, 100, 22);
          }},
+        {"TAdvGraphicButton", [](Gallery &) { return withSize(new TAdvGraphicButton, 24, 22); }},
+        {"TAdvmemoButton", [](Gallery &) { return withSize(new TAdvmemoButton, 24, 22); }},
+        {"TNewAdvDBCheckBox", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBCheckBox, "active"), 120, 20); }},
+        {"TNewAdvDBImage", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBImage, "photo"), 80, 60); }},
         {"TAdvDBText", [](Gallery &g) { return withSize(g.bound(new TAdvDBText, "name"), 100, 20); }},
         {"TNewAdvDBText", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBText, "name"), 120, 22); }},
         {"TOleDBEdit", [](Gallery &g) { return withSize(g.bound(new TOleDBEdit, "photo"), 120, 22); }},
@@ -182,6 +191,17 @@ const std::vector<GalleryEntry> &galleryEntries()
              edit->SetItems({QStringLiteral("A"), QStringLiteral("B")});
              edit->button()->show();
              return withSize(edit, 120, 22);
+         }},
+        {"TAdvCalendar", [](Gallery &) { return withSize(new TAdvCalendar, 200, 160); }},
+        {"TUpDown", [](Gallery &) { return withSize(new TUpDown, 16, 22); }},
+        {"TAdvDBDateTimeEdit", [](Gallery &) { return withSize(new TAdvDBDateTimeEdit, 160, 22); }},
+        {"TDBEdit", [](Gallery &g) { return withSize(g.bound(new TDBEdit, "name"), 120, 22); }},
+        {"TAdvDBLookupList", [](Gallery &g) {
+             auto *list = new TAdvDBLookupList;
+             list->SetLookupDataset(g.db.openTable(QStringLiteral("people"), &g.owner));
+             list->SetLookupField(QStringLiteral("city"));
+             list->SetLookupDisplay(QStringLiteral("city;name"));
+             return withSize(list, 160, 90);
          }},
         {"TAdvDBLookupCombo", [](Gallery &g) {
              auto *combo = new TAdvDBLookupCombo;
