@@ -175,29 +175,19 @@ private:
     const Token &peek() const { return m_tokens[m_at]; }
     Token take() { return m_tokens[m_at < m_tokens.size() - 1 ? m_at++ : m_at]; }
 
-    std::unique_ptr<Node> parseOr()
-    {
-        auto left = parseAnd();
-        while (isKeyword(peek(), "or")) {
-            take();
-            auto node = std::make_unique<Node>();
-            node->kind = Node::Or;
-            node->left = std::move(left);
-            node->right = parseAnd();
-            left = std::move(node);
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseOr() { return parseChain("or", Node::Or, &Parser::parseAnd); }
+    std::unique_ptr<Node> parseAnd() { return parseChain("and", Node::And, &Parser::parseNot); }
 
-    std::unique_ptr<Node> parseAnd()
+    // Operands of the next tighter level joined by keyword, grouped from the left.
+    std::unique_ptr<Node> parseChain(const char *keyword, Node::Kind kind, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto left = parseNot();
-        while (isKeyword(peek(), "and")) {
+        auto left = (this->*operand)();
+        while (isKeyword(peek(), keyword)) {
             take();
             auto node = std::make_unique<Node>();
-            node->kind = Node::And;
+            node->kind = kind;
             node->left = std::move(left);
-            node->right = parseNot();
+            node->right = (this->*operand)();
             left = std::move(node);
         }
         return left;

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -32,10 +33,10 @@ template <class Item>
 QList<Item *> byNames(const QList<Item *> &items, const QString &names)
 {
     QList<Item *> list;
-    for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        Item *p = find(items, name.trimmed());
+    for (const QString &name : splitNames(names)) {
+        Item *p = find(items, name);
         if (!p)
-            throw EDatabaseError(msg::paramNotFound(name.trimmed()));
+            throw EDatabaseError(msg::paramNotFound(name));
         list << p;
     }
     return list;

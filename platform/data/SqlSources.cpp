@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 #include "platform/data/SqlRecordStore.h"
 #include "platform/data/SqlText.h"
 #include "platform/data/TFieldDefs.h"
@@ -12,12 +13,11 @@ namespace qiv::data {
 
 namespace {
 
-QStringList splitNames(const QString &names)
+// The names of the list without the blank ones: a column list must not name an empty column.
+QStringList nonBlankNames(const QString &names)
 {
-    QStringList out;
-    for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!n.trimmed().isEmpty())
-            out << n.trimmed();
+    QStringList out = splitNames(names);
+    out.removeAll(QString());
     return out;
 }
 
@@ -37,7 +37,7 @@ QVariantList bindParams(SqlConnection &connection, const ParsedSql &parsed, cons
 QStringList tableIndexFields(SqlConnection &connection, const TableSettings &table)
 {
     if (!table.indexFieldNames.trimmed().isEmpty())
-        return splitNames(table.indexFieldNames);
+        return nonBlankNames(table.indexFieldNames);
     if (!table.indexName.trimmed().isEmpty()) {
         const QStringList columns = connection.indexColumns(table.indexName.trimmed());
         if (columns.isEmpty())
@@ -117,7 +117,7 @@ void createTable(SqlConnection &connection, const QString &table, const TFieldDe
         for (int i = 0; i < indexes->Count(); ++i) {
             const TIndexDef *ix = indexes->Items(i);
             QStringList cols;
-            for (const QString &c : splitNames(ix->Fields()))
+            for (const QString &c : nonBlankNames(ix->Fields()))
                 cols << connection.quote(c);
             if (cols.isEmpty())
                 continue;

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 #include "platform/data/SqlSources.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -48,10 +49,7 @@ bool TADOTable::CanModify() const
 
 QStringList TADOTable::indexFieldList() const
 {
-    QStringList names;
-    for (const QString &n : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        names << n.trimmed();
-    return names;
+    return splitNames(m_indexFieldNames);
 }
 
 QList<TField *> TADOTable::keyFields() const

@@ -3,6 +3,7 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/MemoryRecordStore.h"
+#include "platform/data/NameList.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
@@ -68,45 +69,42 @@ void TClientDataSet::EmptyDataSet()
 QList<TClientDataSet::IndexColumn> TClientDataSet::indexColumns() const
 {
     QList<IndexColumn> columns;
-    const auto names = [](const QString &list) {
-        QStringList out;
-        for (const QString &n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            out << n.trimmed();
-        return out;
-    };
     if (!m_indexFieldNames.trimmed().isEmpty()) {
-        for (const QString &n : names(m_indexFieldNames))
+        for (const QString &n : splitNames(m_indexFieldNames))
             columns << IndexColumn{n, false, false};
         return columns;
     }
     if (m_indexName.trimmed().isEmpty())
         return columns;
     const TIndexDef *def = m_indexDefs->Find(m_indexName);
-    const QStringList desc = names(def->DescFields());
-    const QStringList caseIns = names(def->CaseInsFields());
+    const QStringList desc = splitNames(def->DescFields());
+    const QStringList caseIns = splitNames(def->CaseInsFields());
     const auto listed = [](const QStringList &list, const QString &name) {
         return std::any_of(list.cbegin(), list.cend(),
                            [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
     };
-    for (const QString &n : names(def->Fields()))
+    for (const QString &n : splitNames(def->Fields()))
         columns << IndexColumn{n, def->Options().contains(ixDescending) || listed(desc, n),
                                def->Options().contains(ixCaseInsensitive) || listed(caseIns, n)};
     return columns;
 }
 
-QList<TField *> TClientDataSet::keyFields() const
+QStringList TClientDataSet::indexColumnNames() const
 {
     QStringList names;
     for (const IndexColumn &c : indexColumns())
         names << c.name;
-    return indexFieldsNamed(names);
+    return names;
+}
+
+QList<TField *> TClientDataSet::keyFields() const
+{
+    return indexFieldsNamed(indexColumnNames());
 }
 
 QStringList TClientDataSet::detailLinkFields() const
 {
-    QStringList names;
-    for (const IndexColumn &c : indexColumns())
-        names << c.name;
+    const QStringList names = indexColumnNames();
     return names.isEmpty() ? TDataSet::detailLinkFields() : names;
 }
 
@@ -160,22 +158,14 @@ void TClientDataSet::RestrictionChanged()
 
 void TClientDataSet::SetIndexFieldNames(const QString &names)
 {
-    if (names == m_indexFieldNames)
-        return;
-    m_indexFieldNames = names;
-    if (!names.isEmpty())
-        m_indexName.clear();
-    orderChanged();
+    if (setExclusiveName(m_indexFieldNames, m_indexName, names))
+        orderChanged();
 }
 
 void TClientDataSet::SetIndexName(const QString &name)
 {
-    if (name == m_indexName)
-        return;
-    m_indexName = name;
-    if (!name.isEmpty())
-        m_indexFieldNames.clear();
-    orderChanged();
+    if (setExclusiveName(m_indexName, m_indexFieldNames, name))
+        orderChanged();
 }
 
 void TClientDataSet::SetReadOnly(bool value)

@@ -113,6 +113,7 @@ private:
         bool caseInsensitive = false;
     };
     QList<IndexColumn> indexColumns() const;
+    QStringList indexColumnNames() const;
     void applyView();
 
     QString m_indexFieldNames;

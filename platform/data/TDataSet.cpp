@@ -3,6 +3,7 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/NameList.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -987,8 +988,8 @@ TField *TDataSet::FindField(const QString &FieldName) const
 QList<TField *> TDataSet::GetFieldList(const QString &FieldNames) const
 {
     QList<TField *> list;
-    for (const QString &name : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        list << FieldByName(name.trimmed());
+    for (const QString &name : splitNames(FieldNames))
+        list << FieldByName(name);
     return list;
 }
 
@@ -1309,13 +1310,12 @@ QVariantList TDataSet::masterValues() const
     QVariantList values;
     if (!m_masterLink || !m_masterLink->DataSource() || m_masterFields.trimmed().isEmpty())
         return values;
-    const QStringList names = m_masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     TDataSet *master = m_masterLink->DataSet();
-    for (const QString &name : names) {
+    for (const QString &name : splitNames(m_masterFields)) {
         if (!master || !master->Active() || master->IsEmpty())
             values << QVariant();
         else
-            values << master->FieldByName(name.trimmed())->Value();
+            values << master->FieldByName(name)->Value();
     }
     return values;
 }
@@ -1328,10 +1328,7 @@ bool TDataSet::masterHasRecord() const
 
 QStringList TDataSet::detailLinkFields() const
 {
-    QStringList names;
-    for (const QString &n : m_masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        names << n.trimmed();
-    return names;
+    return splitNames(m_masterFields);
 }
 
 QList<RecordCondition> TDataSet::restrictions() const

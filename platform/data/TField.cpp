@@ -240,30 +240,28 @@ namespace {
     throw EConvertError(QStringLiteral("“%1”不是有效的%2").arg(valueToText(value), kind));
 }
 
+// A null stays an invalid variant, which reads as 0 or false; kind names the wanted value in the error.
+QVariant convertedOrThrow(const QVariant &value, TFieldType type, const QString &kind)
+{
+    if (qiv::data::isNull(value))
+        return QVariant();
+    bool ok = false;
+    const QVariant converted = convertTo(value, type, &ok);
+    if (!ok)
+        conversionFailed(value, kind);
+    return converted;
+}
+
 } // namespace
 
 int TField::GetAsInteger() const
 {
-    const QVariant v = GetAsVariant();
-    if (qiv::data::isNull(v))
-        return 0;
-    bool ok = false;
-    const QVariant n = convertTo(v, ftInteger, &ok);
-    if (!ok)
-        conversionFailed(v, QStringLiteral("整数值"));
-    return n.toInt();
+    return convertedOrThrow(GetAsVariant(), ftInteger, QStringLiteral("整数值")).toInt();
 }
 
 double TField::GetAsFloat() const
 {
-    const QVariant v = GetAsVariant();
-    if (qiv::data::isNull(v))
-        return 0;
-    bool ok = false;
-    const QVariant n = convertTo(v, ftFloat, &ok);
-    if (!ok)
-        conversionFailed(v, QStringLiteral("数值"));
-    return n.toDouble();
+    return convertedOrThrow(GetAsVariant(), ftFloat, QStringLiteral("数值")).toDouble();
 }
 
 QDateTime TField::GetAsDateTime() const
@@ -279,14 +277,7 @@ QDateTime TField::GetAsDateTime() const
 
 bool TField::GetAsBoolean() const
 {
-    const QVariant v = GetAsVariant();
-    if (qiv::data::isNull(v))
-        return false;
-    bool ok = false;
-    const QVariant b = convertTo(v, ftBoolean, &ok);
-    if (!ok)
-        conversionFailed(v, QStringLiteral("逻辑值"));
-    return b.toBool();
+    return convertedOrThrow(GetAsVariant(), ftBoolean, QStringLiteral("逻辑值")).toBool();
 }
 
 void TField::SetVarValue(const QVariant &value)

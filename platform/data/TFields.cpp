@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 
@@ -69,9 +70,9 @@ void TFields::CheckFieldName(const QString &FieldName) const
 
 void TFields::CheckFieldNames(const QString &FieldNames) const
 {
-    for (const QString &name : FieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!FindField(name.trimmed()))
-            throw EDatabaseError(qiv::data::msg::fieldNotFound(name.trimmed()));
+    for (const QString &name : qiv::data::splitNames(FieldNames))
+        if (!FindField(name))
+            throw EDatabaseError(qiv::data::msg::fieldNotFound(name));
 }
 
 void TFields::move(TField *field, int index)

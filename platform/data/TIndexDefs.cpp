@@ -1,6 +1,7 @@
 #include "platform/data/TIndexDefs.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 #include "platform/data/TDataSet.h"
 
 TIndexDef::TIndexDef(TIndexDefs *Owner, const QString &Name, const QString &Fields, TIndexOptions Options)
@@ -71,12 +72,7 @@ TIndexDef *TIndexDefs::FindIndexForFields(const QString &Fields) const
 
 TIndexDef *TIndexDefs::GetIndexForFields(const QString &Fields, bool CaseInsensitive) const
 {
-    const auto names = [](const QString &list) {
-        QStringList out;
-        for (const QString &n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            out << n.trimmed().toLower();
-        return out;
-    };
+    const auto names = [](const QString &list) { return qiv::data::splitNames(list.toLower()); };
     const QStringList wanted = names(Fields);
     for (TIndexDef *def : m_items) {
         if (CaseInsensitive && !def->Options().contains(ixCaseInsensitive))

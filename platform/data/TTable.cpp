@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/NameList.h"
 #include "platform/data/SqlSources.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
@@ -22,22 +23,14 @@ void TTable::SetTableName(const QString &name)
 
 void TTable::SetIndexFieldNames(const QString &names)
 {
-    if (names == m_indexFieldNames)
-        return;
-    m_indexFieldNames = names;
-    if (!names.isEmpty())
-        m_indexName.clear();
-    orderChanged();
+    if (setExclusiveName(m_indexFieldNames, m_indexName, names))
+        orderChanged();
 }
 
 void TTable::SetIndexName(const QString &name)
 {
-    if (name == m_indexName)
-        return;
-    m_indexName = name;
-    if (!name.isEmpty())
-        m_indexFieldNames.clear();
-    orderChanged();
+    if (setExclusiveName(m_indexName, m_indexFieldNames, name))
+        orderChanged();
 }
 
 void TTable::SetReadOnly(bool value)
@@ -62,10 +55,7 @@ QStringList TTable::indexFieldList() const
             throw EDatabaseError(msg::unknownDatabase(DatabaseName()));
         return tableIndexFields(*db->sqlConnection(), settings);
     }
-    QStringList names;
-    for (const QString &n : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        names << n.trimmed();
-    return names;
+    return splitNames(m_indexFieldNames);
 }
 
 QList<TField *> TTable::keyFields() const

@@ -206,6 +206,24 @@ std::optional<bool> toBoolean(const QVariant &value)
     return std::nullopt;
 }
 
+// A date or a time: kept when the value is one, read from text in its own form, else taken from
+// the date-time the value reads as.
+template <class Part>
+std::optional<Part> toDatePart(const QVariant &value, Part (*parse)(QStringView), Part (QDateTime::*part)() const)
+{
+    if (value.typeId() == QMetaType::fromType<Part>().id())
+        return value.value<Part>();
+    if (value.typeId() == QMetaType::QString) {
+        const Part p = parse(value.toString());
+        if (p.isValid())
+            return p;
+    }
+    const QDateTime dt = toDateTime(value);
+    if (!dt.isValid())
+        return std::nullopt;
+    return (dt.*part)();
+}
+
 QVariant convertOrFail(const QVariant &value, TFieldType type, bool &ok)
 {
     ok = true;
@@ -235,30 +253,16 @@ QVariant convertOrFail(const QVariant &value, TFieldType type, bool &ok)
         return QVariant(*b);
     }
     case ftDate: {
-        if (value.typeId() == QMetaType::QDate)
-            return value;
-        if (value.typeId() == QMetaType::QString) {
-            const QDate d = parseDate(value.toString());
-            if (d.isValid())
-                return QVariant(d);
-        }
-        const QDateTime dt = toDateTime(value);
-        if (!dt.isValid())
+        const auto d = toDatePart(value, parseDate, &QDateTime::date);
+        if (!d)
             break;
-        return QVariant(dt.date());
+        return QVariant(*d);
     }
     case ftTime: {
-        if (value.typeId() == QMetaType::QTime)
-            return value;
-        if (value.typeId() == QMetaType::QString) {
-            const QTime t = parseTime(value.toString());
-            if (t.isValid())
-                return QVariant(t);
-        }
-        const QDateTime dt = toDateTime(value);
-        if (!dt.isValid())
+        const auto t = toDatePart(value, parseTime, &QDateTime::time);
+        if (!t)
             break;
-        return QVariant(dt.time());
+        return QVariant(*t);
     }
     case ftDateTime: case ftTimeStamp: {
         const QDateTime dt = toDateTime(value);
