@@ -20,6 +20,19 @@ bool isDynLike(const Type *t)
 {
     return t->kind == TypeKind::DynArray || t->kind == TypeKind::OpenArray || t->kind == TypeKind::ArrayOfConst;
 }
+
+// Each distinct text enters the pool once; later uses share its slot.
+template <typename Key, typename MakeRep>
+int pooledConst(std::vector<Rep *> &pool, QHash<Key, int> &known, const Key &key, MakeRep makeRep)
+{
+    const auto it = known.constFind(key);
+    if (it != known.cend())
+        return *it;
+    const int index = int(pool.size());
+    pool.push_back(makeRep(key));
+    known.insert(key, index);
+    return index;
+}
 } // namespace
 
 CodeGen::CodeGen(Program &program) : m_p(program) {}
@@ -142,24 +155,12 @@ void CodeGen::freeReg(int r)
 
 int CodeGen::stringConst(const QByteArray &bytes)
 {
-    const auto it = m_strIndex.constFind(bytes);
-    if (it != m_strIndex.cend())
-        return *it;
-    const int index = int(m_p.strings.size());
-    m_p.strings.push_back(newStr(bytes));
-    m_strIndex.insert(bytes, index);
-    return index;
+    return pooledConst(m_p.strings, m_strIndex, bytes, [](const QByteArray &b) -> Rep * { return newStr(b); });
 }
 
 int CodeGen::wideConst(const QString &text)
 {
-    const auto it = m_wstrIndex.constFind(text);
-    if (it != m_wstrIndex.cend())
-        return *it;
-    const int index = int(m_p.strings.size());
-    m_p.strings.push_back(newWStr(text));
-    m_wstrIndex.insert(text, index);
-    return index;
+    return pooledConst(m_p.strings, m_wstrIndex, text, [](const QString &t) -> Rep * { return newWStr(t); });
 }
 
 int CodeGen::setConst(const uint64_t bits[4])

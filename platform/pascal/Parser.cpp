@@ -786,6 +786,16 @@ ConstValue Parser::constOf(const Expr &e)
 // ---------------------------------------------------------------------------------------------
 // Statements
 
+ExprP Parser::newExpr(EK kind, const Type *type, int row, int col) const
+{
+    auto e = std::make_unique<Expr>();
+    e->kind = kind;
+    e->type = type;
+    e->row = row;
+    e->col = col;
+    return e;
+}
+
 StmtP Parser::newStmt(SK kind) const
 {
     auto s = std::make_unique<Stmt>();
@@ -1132,21 +1142,13 @@ StmtP Parser::parseSimpleStatement()
         }
         if (lhs->kind == EK::Call && lhs->index == (m_current ? m_current->index : -1) && lhs->kids.empty()) {
             // Assigning to the function's own name sets its result.
-            auto r = std::make_unique<Expr>();
-            r->kind = EK::Local;
+            auto r = newExpr(EK::Local, m_current->sig->result, lhs->row, lhs->col);
             r->index = 0;
-            r->type = m_current->sig->result;
-            r->row = lhs->row;
-            r->col = lhs->col;
             lhs = std::move(r);
         }
         if (lhs->kind == EK::ProcRef && m_current && lhs->index == m_current->index && m_current->sig->result) {
-            auto r = std::make_unique<Expr>();
-            r->kind = EK::Local;
+            auto r = newExpr(EK::Local, m_current->sig->result, lhs->row, lhs->col);
             r->index = 0;
-            r->type = m_current->sig->result;
-            r->row = lhs->row;
-            r->col = lhs->col;
             lhs = std::move(r);
         }
         if (lhs->kind == EK::Intrinsic && lhs->op == 0xFF) {
@@ -1211,11 +1213,7 @@ StmtP Parser::parseSimpleStatement()
         // Calling a procedural variable without arguments.
         if (!lhs->type->sig->params.empty())
             errorAt(lhs->row, lhs->col, QStringLiteral("Not enough actual parameters"));
-        auto call = std::make_unique<Expr>();
-        call->kind = EK::CallInd;
-        call->type = lhs->type->sig->result ? lhs->type->sig->result : B().voidT;
-        call->row = lhs->row;
-        call->col = lhs->col;
+        auto call = newExpr(EK::CallInd, lhs->type->sig->result ? lhs->type->sig->result : B().voidT, lhs->row, lhs->col);
         call->kids.push_back(std::move(lhs));
         call->byRef.push_back(0);
         s->kind = SK::Expr;
@@ -1230,12 +1228,8 @@ StmtP Parser::parseSimpleStatement()
 
 ExprP Parser::intConst(int64_t v, const Type *t, int row, int col)
 {
-    auto e = std::make_unique<Expr>();
-    e->kind = EK::IntK;
+    auto e = newExpr(EK::IntK, t, row, col);
     e->ival = v;
-    e->type = t;
-    e->row = row;
-    e->col = col;
     return e;
 }
 
@@ -1276,12 +1270,8 @@ ExprP Parser::parseClassTest(Intr which, ExprP l)
     const Type *t = parseType();
     if (!isClassType(l->type) || !isClassType(t))
         errorAt(at.row, at.col, QStringLiteral("Class type expected"));
-    auto e = std::make_unique<Expr>();
-    e->kind = EK::Intrinsic;
+    auto e = newExpr(EK::Intrinsic, which == Intr::ObjIs ? B().boolean : t, at.row, at.col);
     e->op = uint8_t(which);
-    e->type = which == Intr::ObjIs ? B().boolean : t;
-    e->row = at.row;
-    e->col = at.col;
     e->ival = int64_t(reinterpret_cast<intptr_t>(t->cls));
     e->kids.push_back(std::move(l));
     return e;
@@ -1351,12 +1341,8 @@ ExprP Parser::parseFactor()
     }
     case Tok::FloatLit: {
         next();
-        auto e = std::make_unique<Expr>();
-        e->kind = EK::FloatK;
+        auto e = newExpr(EK::FloatK, B().extended, at.row, at.col);
         e->fval = at.fval;
-        e->type = B().extended;
-        e->row = at.row;
-        e->col = at.col;
         return e;
     }
     case Tok::StrLit: {
@@ -1381,12 +1367,7 @@ ExprP Parser::parseFactor()
     }
     case Tok::KwNil: {
         next();
-        auto e = std::make_unique<Expr>();
-        e->kind = EK::NilK;
-        e->type = B().nilT;
-        e->row = at.row;
-        e->col = at.col;
-        return e;
+        return newExpr(EK::NilK, B().nilT, at.row, at.col);
     }
     case Tok::LParen: {
         next();
@@ -1418,10 +1399,7 @@ ExprP Parser::parseSetLiteral(const Type *hint)
 {
     const Token at = m_tok;
     expect(Tok::LBracket);
-    auto e = std::make_unique<Expr>();
-    e->kind = EK::SetLit;
-    e->row = at.row;
-    e->col = at.col;
+    auto e = newExpr(EK::SetLit, nullptr, at.row, at.col);
     const Type *elem = hint ? hint->elem : nullptr;
     bool allConst = true;
     if (m_tok.tok != Tok::RBracket) {
@@ -1484,12 +1462,8 @@ ExprP Parser::parseSelectors(ExprP e)
                 const int fi = e->type->fieldIndex(key);
                 if (fi < 0)
                     errorAt(member.row, member.col, QStringLiteral("Unknown identifier '%1'").arg(q(member.text)));
-                auto f = std::make_unique<Expr>();
-                f->kind = EK::Field;
+                auto f = newExpr(EK::Field, e->type->fields[size_t(fi)].type, member.row, member.col);
                 f->index = fi;
-                f->type = e->type->fields[size_t(fi)].type;
-                f->row = member.row;
-                f->col = member.col;
                 f->kids.push_back(std::move(e));
                 e = std::move(f);
                 continue;
@@ -1508,11 +1482,7 @@ ExprP Parser::parseSelectors(ExprP e)
                 if (e->type->isArray()) {
                     if (!idx->type->isOrdinal())
                         errorAt(idx->row, idx->col, QStringLiteral("Ordinal expression expected"));
-                    auto x = std::make_unique<Expr>();
-                    x->kind = EK::Index;
-                    x->type = e->type->elem;
-                    x->row = at.row;
-                    x->col = at.col;
+                    auto x = newExpr(EK::Index, e->type->elem, at.row, at.col);
                     if (e->type->kind == TypeKind::StaticArray && idx->isConst()
                         && (idx->ival < e->type->low || idx->ival > e->type->high))
                         errorAt(idx->row, idx->col, QStringLiteral("Out of range"));
@@ -1523,12 +1493,8 @@ ExprP Parser::parseSelectors(ExprP e)
                 } else if (const TypeKind k = e->type->kind;
                            k == TypeKind::String || k == TypeKind::WideString || k == TypeKind::Variant) {
                     // s[i] of a string (a character) or v[i] of a variant array.
-                    auto x = std::make_unique<Expr>();
-                    x->kind = k == TypeKind::Variant ? EK::Intrinsic : EK::StrIndex;
+                    auto x = newExpr(k == TypeKind::Variant ? EK::Intrinsic : EK::StrIndex, k == TypeKind::Variant ? B().variant : k == TypeKind::String ? B().charT : B().wideChar, at.row, at.col);
                     x->op = uint8_t(Intr::VarIndex);
-                    x->type = k == TypeKind::Variant ? B().variant : k == TypeKind::String ? B().charT : B().wideChar;
-                    x->row = at.row;
-                    x->col = at.col;
                     x->kids.push_back(std::move(e));
                     x->kids.push_back(convert(std::move(idx), B().int64));
                     e = std::move(x);
@@ -1544,11 +1510,7 @@ ExprP Parser::parseSelectors(ExprP e)
             std::vector<uint8_t> byRef;
             const Signature &sig = *e->type->sig;
             std::vector<ExprP> args = parseArgs(sig, at, byRef);
-            auto call = std::make_unique<Expr>();
-            call->kind = EK::CallInd;
-            call->type = sig.result ? sig.result : B().voidT;
-            call->row = at.row;
-            call->col = at.col;
+            auto call = newExpr(EK::CallInd, sig.result ? sig.result : B().voidT, at.row, at.col);
             call->kids.push_back(std::move(e));
             call->byRef.push_back(0);
             for (size_t i = 0; i < args.size(); ++i) {
@@ -1574,40 +1536,24 @@ ExprP Parser::parseIdentifier(const Token &id)
             const int fi = it->type->fieldIndex(key);
             if (fi < 0)
                 continue;
-            auto base = std::make_unique<Expr>();
-            base->kind = EK::Deref;
+            auto base = newExpr(EK::Deref, it->type, id.row, id.col);
             base->index = it->reg;
-            base->type = it->type;
-            base->row = id.row;
-            base->col = id.col;
-            auto f = std::make_unique<Expr>();
-            f->kind = EK::Field;
+            auto f = newExpr(EK::Field, it->type->fields[size_t(fi)].type, id.row, id.col);
             f->index = fi;
-            f->type = it->type->fields[size_t(fi)].type;
-            f->row = id.row;
-            f->col = id.col;
             f->kids.push_back(std::move(base));
             return f;
         }
         if (it->type->kind == TypeKind::Class && (it->type->cls->findMember(key, true) || it->type->cls->findMember(key, false))) {
-            auto self = std::make_unique<Expr>();
-            self->kind = EK::Local;
+            auto self = newExpr(EK::Local, it->type, id.row, id.col);
             self->index = it->reg;
-            self->type = it->type;
-            self->row = id.row;
-            self->col = id.col;
             return parseMember(std::move(self), id);
         }
     }
     if (Symbol *s = findSymbol(key)) {
         switch (s->kind) {
         case Symbol::Var: {
-            auto e = std::make_unique<Expr>();
-            e->kind = s->global ? EK::Global : (s->byRef ? EK::RefParam : EK::Local);
+            auto e = newExpr(s->global ? EK::Global : (s->byRef ? EK::RefParam : EK::Local), s->type, id.row, id.col);
             e->index = s->index;
-            e->type = s->type;
-            e->row = id.row;
-            e->col = id.col;
             return e;
         }
         case Symbol::Const: {
@@ -1647,11 +1593,8 @@ ExprP Parser::parseIdentifier(const Token &id)
             if (m_tok.tok == Tok::LParen)
                 return finishCall(id, s->index, nullptr);
             // Without brackets: a call when used as a value of a function, else a reference.
-            auto e = std::make_unique<Expr>();
-            e->kind = EK::ProcRef;
+            auto e = newExpr(EK::ProcRef, nullptr, id.row, id.col);
             e->index = s->index;
-            e->row = id.row;
-            e->col = id.col;
             auto t = std::make_unique<Type>();
             t->kind = TypeKind::Proc;
             t->sig = m_program->routines[size_t(s->index)].sig;
@@ -1899,12 +1842,8 @@ std::vector<ExprP> Parser::parseArgs(const Signature &sig, const Token &at, std:
 ExprP Parser::makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args,
                        std::vector<uint8_t> byRef, const Token &at)
 {
-    auto e = std::make_unique<Expr>();
-    e->kind = kind;
+    auto e = newExpr(kind, sig.result ? sig.result : B().voidT, at.row, at.col);
     e->index = index;
-    e->type = sig.result ? sig.result : B().voidT;
-    e->row = at.row;
-    e->col = at.col;
     e->kids = std::move(args);
     e->byRef = std::move(byRef);
     e->byRef.resize(e->kids.size(), 0);
@@ -1913,10 +1852,7 @@ ExprP Parser::makeCall(EK kind, int index, const Signature &sig, std::vector<Exp
 
 ExprP Parser::parseIntrinsic(const Token &id, int which)
 {
-    auto e = std::make_unique<Expr>();
-    e->kind = EK::Intrinsic;
-    e->row = id.row;
-    e->col = id.col;
+    auto e = newExpr(EK::Intrinsic, nullptr, id.row, id.col);
     auto statement = [&](SK kind, bool down = false) {
         e->op = 0xFE;
         e->ival = int64_t(kind);
@@ -2066,11 +2002,7 @@ ExprP Parser::parseIntrinsic(const Token &id, int which)
     }
     case iStrGet: {
         need(2, 2);
-        auto x = std::make_unique<Expr>();
-        x->kind = EK::StrIndex;
-        x->type = args[0]->type->kind == TypeKind::WideString ? B().wideChar : B().charT;
-        x->row = id.row;
-        x->col = id.col;
+        auto x = newExpr(EK::StrIndex, args[0]->type->kind == TypeKind::WideString ? B().wideChar : B().charT, id.row, id.col);
         if (!args[0]->type->isStringLike())
             errorAt(args[0]->row, args[0]->col, QStringLiteral("Type mismatch"));
         x->kids.push_back(std::move(args[0]));
@@ -2124,11 +2056,8 @@ ExprP Parser::parseIntrinsic(const Token &id, int which)
 ExprP Parser::unary(UnOp op, ExprP e, int row, int col)
 {
     const Type *t = e->type;
-    auto u = std::make_unique<Expr>();
-    u->kind = EK::Unary;
+    auto u = newExpr(EK::Unary, nullptr, row, col);
     u->op = uint8_t(op);
-    u->row = row;
-    u->col = col;
     if (op == UnOp::Neg) {
         if (t->kind == TypeKind::Integer) {
             const OpClass c = t->ik == IntKind::S64 || t->ik == IntKind::U32 ? OpClass::I64 : OpClass::I32;
@@ -2196,11 +2125,8 @@ bool sameEnum(const Type *a, const Type *b)
 ExprP Parser::binary(BinOp op, ExprP l, ExprP r, int row, int col)
 {
     const Type *lt = l->type, *rt = r->type;
-    auto b = std::make_unique<Expr>();
-    b->kind = EK::Binary;
+    auto b = newExpr(EK::Binary, nullptr, row, col);
     b->op = uint8_t(op);
-    b->row = row;
-    b->col = col;
     auto mismatch = [&]() {
         errorAt(row, col, QStringLiteral("Type mismatch"));
     };
@@ -2398,12 +2324,8 @@ ExprP Parser::fold(ExprP e)
         }
         if (rel)
             return intConst(int64_t(v), B().boolean, e->row, e->col);
-        auto k = std::make_unique<Expr>();
-        k->kind = EK::FloatK;
+        auto k = newExpr(EK::FloatK, e->type, e->row, e->col);
         k->fval = v;
-        k->type = e->type;
-        k->row = e->row;
-        k->col = e->col;
         return k;
     }
     if (l.kind == EK::StrK && r.kind == EK::StrK && e->cls == OpClass::S && op != BinOp::Add) {
@@ -2461,13 +2383,9 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
         return e;
     const int row = e->row, col = e->col;
     auto wrapConv = [&](ConvKind k, const Type *t, int64_t arg = 0) {
-        auto c = std::make_unique<Expr>();
-        c->kind = EK::Conv;
+        auto c = newExpr(EK::Conv, t, row, col);
         c->op = uint8_t(k);
         c->ival = arg;
-        c->type = t;
-        c->row = row;
-        c->col = col;
         c->kids.push_back(std::move(e));
         return c;
     };
@@ -2561,12 +2479,8 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
             return wrapConv(ConvKind::FromVariant, to, int64_t(VarKind::Float));
         if (from->kind == TypeKind::Integer) {
             if (e->kind == EK::IntK) {
-                auto k = std::make_unique<Expr>();
-                k->kind = EK::FloatK;
+                auto k = newExpr(EK::FloatK, to, row, col);
                 k->fval = double(e->ival);
-                k->type = to;
-                k->row = row;
-                k->col = col;
                 return k;
             }
             ExprP c = wrapConv(ConvKind::IntToFloat, to);
@@ -2613,13 +2527,9 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
             return wrapConv(ConvKind::FromVariant, to, int64_t(VarKind::Str));
         if (from->kind == TypeKind::Char) {
             if (e->kind == EK::IntK) {
-                auto k = std::make_unique<Expr>();
-                k->kind = EK::StrK;
+                auto k = newExpr(EK::StrK, to, row, col);
                 k->sval = QByteArray(1, char(e->ival));
                 k->wval = e->wval.isEmpty() ? QString(QChar(char16_t(e->ival))) : e->wval;
-                k->type = to;
-                k->row = row;
-                k->col = col;
                 return k;
             }
             return wrapConv(ConvKind::CharToStr, to);
@@ -2628,13 +2538,9 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
             return convert(convert(std::move(e), B().wideString), to);
         if (from->kind == TypeKind::WideString) {
             if (e->kind == EK::WStrK) {
-                auto k = std::make_unique<Expr>();
-                k->kind = EK::StrK;
+                auto k = newExpr(EK::StrK, to, row, col);
                 k->sval = text::toAnsi(e->wval);
                 k->wval = e->wval;
-                k->type = to;
-                k->row = row;
-                k->col = col;
                 return k;
             }
             return wrapConv(ConvKind::WStrToStr, to);
@@ -2649,25 +2555,17 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
         if (from->kind == TypeKind::Variant)
             return wrapConv(ConvKind::FromVariant, to, int64_t(VarKind::WStr));
         if (e->kind == EK::StrK || (e->kind == EK::IntK && from->kind == TypeKind::Char)) {
-            auto k = std::make_unique<Expr>();
-            k->kind = EK::WStrK;
+            auto k = newExpr(EK::WStrK, to, row, col);
             k->wval = e->kind == EK::StrK ? text::fromAnsi(e->sval)
                                            : (e->wval.isEmpty() ? QString(QChar(char16_t(e->ival))) : e->wval);
-            k->type = to;
-            k->row = row;
-            k->col = col;
             return k;
         }
         if (from->kind == TypeKind::Char)
             return convert(convert(std::move(e), B().string), to);
         if (from->kind == TypeKind::WideChar) {
             if (e->kind == EK::IntK) {
-                auto k = std::make_unique<Expr>();
-                k->kind = EK::WStrK;
+                auto k = newExpr(EK::WStrK, to, row, col);
                 k->wval = QString(QChar(char16_t(e->ival)));
-                k->type = to;
-                k->row = row;
-                k->col = col;
                 return k;
             }
             return wrapConv(ConvKind::WCharToWStr, to);

@@ -119,6 +119,7 @@ private:
     ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
     bool assignable(const Type *from, const Type *to) const;
     ExprP fold(ExprP e);
+    ExprP newExpr(EK kind, const Type *type, int row, int col) const;
     ExprP intConst(int64_t v, const Type *t, int row, int col);
     int addNative(const FuncDecl *f);
     int importMember(ImportKind kind, const MemberDecl *m);

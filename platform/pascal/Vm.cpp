@@ -11,21 +11,28 @@ using namespace qiv::pascal;
 
 
 namespace {
+[[noreturn]] void overflow() { TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); }
+[[noreturn]] void divZero() { TIFPSExec::raise(TIFError::erDivideByZero); }
+[[noreturn]] void outOfRange() { TIFPSExec::raise(TIFError::erOutOfRange); }
+
 inline int64_t checkI32(int64_t v)
 {
     if (v < INT32_MIN || v > INT32_MAX) [[unlikely]]
-        TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow"));
+        overflow();
     return v;
 }
 inline int64_t checkU32(int64_t v)
 {
     if (v < 0 || v > int64_t(UINT32_MAX)) [[unlikely]]
-        TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow"));
+        overflow();
     return v;
 }
-[[noreturn]] void overflow() { TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); }
-[[noreturn]] void divZero() { TIFPSExec::raise(TIFError::erDivideByZero); }
-[[noreturn]] void outOfRange() { TIFPSExec::raise(TIFError::erOutOfRange); }
+// A nil dynamic array has no elements, so any index into it is out of range.
+inline void checkIndex(const BlockRep *b, int64_t x)
+{
+    if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
+        outOfRange();
+}
 
 inline int64_t wrapTo(int64_t v, int kind)
 {
@@ -75,6 +82,15 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         goto *disp[size_t(i.op)];              \
     } while (0)
 #define R(x) base[x]
+// 64-bit arithmetic that raises on overflow; op is one of the __builtin_*_overflow checks.
+#define CHECKED_L(op, lhs, rhs)                \
+    do {                                       \
+        int64_t v;                             \
+        if (op(lhs, rhs, &v)) [[unlikely]]     \
+            overflow();                        \
+        R(i.a).i = v;                          \
+        NEXT();                                \
+    } while (0)
 #define TRAP()                                                          \
     do {                                                                \
         if (m_trap) [[unlikely]] {                                      \
@@ -173,24 +189,21 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_ALoad: {
             auto *b = static_cast<BlockRep *>(R(i.b).r);
             const int64_t x = R(i.c).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             R(i.a) = b->s[x];
             NEXT();
         }
         L_ALoadM: {
             auto *b = static_cast<BlockRep *>(R(i.b).r);
             const int64_t x = R(i.c).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             assignRep(R(i.a), b->s[x].r);
             NEXT();
         }
         L_AStore: {
             auto *b = static_cast<BlockRep *>(R(i.a).r);
             const int64_t x = R(i.b).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             if (b->ref != 1) [[unlikely]]
                 b = uniqueBlock(R(i.a), b->type, b->count);
             b->s[x] = R(i.c);
@@ -199,8 +212,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_AStoreM: {
             auto *b = static_cast<BlockRep *>(R(i.a).r);
             const int64_t x = R(i.b).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             if (b->ref != 1) [[unlikely]]
                 b = uniqueBlock(R(i.a), b->type, b->count);
             assignRep(b->s[x], R(i.c).r);
@@ -209,8 +221,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_ALoadV: {
             auto *b = static_cast<BlockRep *>(static_cast<Slot *>(R(i.b).p)->r);
             const int64_t x = R(i.c).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             R(i.a) = b->s[x];
             NEXT();
         }
@@ -218,8 +229,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             Slot &arr = *static_cast<Slot *>(R(i.a).p);
             auto *b = static_cast<BlockRep *>(arr.r);
             const int64_t x = R(i.b).i;
-            if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
-                outOfRange();
+            checkIndex(b, x);
             if (b->ref != 1) [[unlikely]]
                 b = uniqueBlock(arr, b->type, b->count);
             b->s[x] = R(i.c);
@@ -255,25 +265,13 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             R(i.a).i = checkI32(R(i.b).i + int16_t(i.c));
             NEXT();
         L_AddL: {
-            int64_t v;
-            if (__builtin_add_overflow(R(i.b).i, R(i.c).i, &v)) [[unlikely]]
-                overflow();
-            R(i.a).i = v;
-            NEXT();
+            CHECKED_L(__builtin_add_overflow, R(i.b).i, R(i.c).i);
         }
         L_SubL: {
-            int64_t v;
-            if (__builtin_sub_overflow(R(i.b).i, R(i.c).i, &v)) [[unlikely]]
-                overflow();
-            R(i.a).i = v;
-            NEXT();
+            CHECKED_L(__builtin_sub_overflow, R(i.b).i, R(i.c).i);
         }
         L_MulL: {
-            int64_t v;
-            if (__builtin_mul_overflow(R(i.b).i, R(i.c).i, &v)) [[unlikely]]
-                overflow();
-            R(i.a).i = v;
-            NEXT();
+            CHECKED_L(__builtin_mul_overflow, R(i.b).i, R(i.c).i);
         }
         L_DivL: {
             const int64_t d = R(i.c).i;
@@ -298,11 +296,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         }
         L_AddLK: {
-            int64_t v;
-            if (__builtin_add_overflow(R(i.b).i, int64_t(int16_t(i.c)), &v)) [[unlikely]]
-                overflow();
-            R(i.a).i = v;
-            NEXT();
+            CHECKED_L(__builtin_add_overflow, R(i.b).i, int64_t(int16_t(i.c)));
         }
         L_AddU:
             R(i.a).i = checkU32(R(i.b).i + R(i.c).i);
@@ -749,6 +743,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
 #undef NEXT
 #undef R
+#undef CHECKED_L
 #undef TRAP
         } catch (const vm::ScriptRaise &e) {
             noteException(e, cur, pc);
