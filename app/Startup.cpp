@@ -22,6 +22,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtWidgets/QApplication>
 
 namespace qiv::app {
@@ -168,6 +169,8 @@ int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
+    // The system speaks Chinese whatever the desktop's locale: day and month names, number formats.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     registerEditControlClasses(qiv::vcl::ClassRegistry::global());
