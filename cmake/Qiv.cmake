@@ -34,13 +34,12 @@ function(qiv_tests folder)
     set(_target ${folder}_${_name})
     add_executable(${_target} ${_t} ${_helpers})
     target_compile_options(${_target} PRIVATE ${QIV_WARNINGS})
-    target_compile_definitions(${_target} PRIVATE QIV_TEST_DATA="${_dir}/data"
-                                                  QIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     # Every test links the modules of the shared precompiled header, so its defines match.
     target_link_libraries(${_target} PRIVATE Qt6::Test Qt6::Widgets Qt6::Sql ${ARG_DEPS})
     target_precompile_headers(${_target} REUSE_FROM qiv_test_pch)
     add_test(NAME ${folder}/${_name} COMMAND ${_target})
     set_tests_properties(${folder}/${_name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120 LABELS ${folder})
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QIV_TEST_DATA=${_dir}/data;QIV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 120 LABELS ${folder})
   endforeach()
 endfunction()

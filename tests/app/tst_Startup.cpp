@@ -7,6 +7,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "shell/TfmMain.h"
+#include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -55,7 +56,7 @@ void tst_Startup::init()
     m_dir = std::make_unique<QTemporaryDir>();
     touch(QStringLiteral("qiv"));
     QDir().mkpath(m_dir->filePath(QStringLiteral("bde")));
-    QFile::copy(QStringLiteral(QIV_SOURCE_DIR "/resources/bde/borland.rdf"), m_dir->filePath(QStringLiteral("bde/borland.rdf")));
+    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), m_dir->filePath(QStringLiteral("bde/borland.rdf")));
     TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
 }
 

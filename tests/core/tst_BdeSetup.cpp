@@ -4,6 +4,7 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -65,7 +66,7 @@ QString tst_BdeSetup::value(const QString &key, const QString &name)
 void tst_BdeSetup::missingEngineImportsTheShippedFile()
 {
     QDir().mkpath(m_dir->filePath("bde"));
-    QVERIFY(QFile::copy(QStringLiteral(QIV_SOURCE_DIR "/resources/bde/borland.rdf"), m_dir->filePath("bde/borland.rdf")));
+    QVERIFY(QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), m_dir->filePath("bde/borland.rdf")));
     SetupBDE();
     QCOMPARE(value("\\Software\\Borland\\Database Engine", "DLLPATH"), ExePath + "bde/");
     QCOMPARE(value("\\Software\\Borland\\Database Engine", "CONFIGFILE01"), ExePath + "bde/IDAPI32.CFG");

@@ -1,5 +1,6 @@
 #include "core/CompressStream.h"
 #include "platform/text/Codec.h"
+#include "tests/TestPaths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -140,7 +141,7 @@ private slots:
 
 void tst_CompressStream::knownInputGivesGoldenBytes()
 {
-    QFile golden(QStringLiteral(QIV_TEST_DATA "/pm_level9.bin"));
+    QFile golden(qiv::test::testDataPath(QStringLiteral("core"), QStringLiteral("pm_level9.bin")));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     const QByteArray input = qiv::text::toAnsi(QStringLiteral("主副表浏览编辑，主副表浏览编辑。abcabcabcabc 12345"));
     QCOMPARE(compressBytes(input, clMax), golden.readAll());

@@ -6,6 +6,7 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "tests/TestPaths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -113,7 +114,7 @@ void load(TCustomAdvTreeView &view, QByteArray bytes)
 
 QByteArray golden()
 {
-    QFile file(QStringLiteral(QIV_TEST_DATA "/advtree-small.bin"));
+    QFile file(qiv::test::testDataPath(QStringLiteral("core"), QStringLiteral("advtree-small.bin")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("golden file missing");
     return file.readAll();

@@ -1,5 +1,6 @@
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
+#include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,7 +21,7 @@ private slots:
 void tst_ScriptCorpus::scriptPrintsExpectedOutput_data()
 {
     QTest::addColumn<QString>("script");
-    const QDir dir(QStringLiteral(QIV_TEST_DATA "/corpus"));
+    const QDir dir(qiv::test::testDataPath(QStringLiteral("pascal"), QStringLiteral("corpus")));
     const QStringList scripts = dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
     QVERIFY(!scripts.isEmpty());
     for (const QString &s : scripts)
