@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
@@ -12,7 +12,7 @@ class TDataSource;
 
 // The link-like button of generated entry forms that opens the BLOB viewer on its field, in the
 // mode the field's actual type calls for (memo, picture or stored object); other types do nothing.
-class TAdvButton : public QLabel
+class TAdvButton : public QLabel, public qiv::controls::VclGeometry<TAdvButton>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -27,7 +27,6 @@ class TAdvButton : public QLabel
 public:
     Q_INVOKABLE explicit TAdvButton(QWidget *parent = nullptr);
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QString>
@@ -9,7 +9,7 @@
 
 // A check box that draws its box from the stored check-box bitmaps and tracks the mouse itself:
 // a press released outside the control does not click it. A grayed state is kept as unchecked.
-class TCustomAdvCheckBox : public QWidget
+class TCustomAdvCheckBox : public QWidget, public qiv::controls::VclGeometry<TCustomAdvCheckBox>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -26,7 +26,6 @@ public:
 
     Q_INVOKABLE explicit TCustomAdvCheckBox(QWidget *parent = nullptr);
 
-    QIV_CONTROL_BOUNDS
 
     TCheckBoxState State() const { return m_state; }
     void SetState(TCheckBoxState value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 #include "platform/vcl/TNotifyEvent.h"
@@ -14,7 +14,7 @@ class TDataSource;
 
 // Data-aware combo box whose list offers, each time it drops down (and after each choice), the
 // distinct values its field already has in its engine table; other datasets keep the list as set.
-class TAdvDBComboBox : public QComboBox
+class TAdvDBComboBox : public QComboBox, public qiv::controls::VclGeometry<TAdvDBComboBox>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -32,7 +32,6 @@ public:
     Q_INVOKABLE explicit TAdvDBComboBox(QWidget *parent = nullptr);
     ~TAdvDBComboBox() override;
 
-    QIV_CONTROL_BOUNDS
 
     bool UnderLine() const { return m_underLine; }
     void SetUnderLine(bool value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
@@ -12,7 +12,7 @@ class TDataSource;
 
 // A read-only text of a field for query results: a flat sunken box with the text in black on one
 // line, vertically centred.
-class TAdvDBText : public QWidget
+class TAdvDBText : public QWidget, public qiv::controls::VclGeometry<TAdvDBText>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -25,7 +25,6 @@ class TAdvDBText : public QWidget
 public:
     Q_INVOKABLE explicit TAdvDBText(QWidget *parent = nullptr);
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 
 #include <QtWidgets/QLabel>
 
 // The caption label of generated entry forms; with a single border it draws a one-pixel outline.
-class TAdvLabel : public QLabel
+class TAdvLabel : public QLabel, public qiv::controls::VclGeometry<TAdvLabel>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -22,7 +22,6 @@ public:
 
     Q_INVOKABLE explicit TAdvLabel(QWidget *parent = nullptr);
 
-    QIV_CONTROL_BOUNDS
 
     TBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle value);

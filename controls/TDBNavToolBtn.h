@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TDataLink.h"
 #include "platform/vcl/TNotifyEvent.h"
 
@@ -33,7 +33,7 @@ private:
 
 // A speed button that performs one navigator function on its data source and is enabled exactly
 // when that function makes sense for the dataset's position and state.
-class TDBNavToolBtn : public QToolButton
+class TDBNavToolBtn : public QToolButton, public qiv::controls::VclGeometry<TDBNavToolBtn>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -55,7 +55,6 @@ public:
     Q_INVOKABLE explicit TDBNavToolBtn(QWidget *parent = nullptr);
     ~TDBNavToolBtn() override;
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "controls/NavigatorCore.h"
 #include "platform/data/TDataLink.h"
 
@@ -33,7 +33,7 @@ private:
 
 // The data navigator: ten buttons (first ... refresh) that move through and change the records
 // of a data source, each enabled when its action makes sense for the dataset.
-class TDBNavigator : public QWidget
+class TDBNavigator : public QWidget, public qiv::controls::VclGeometry<TDBNavigator>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -55,7 +55,6 @@ public:
     Q_INVOKABLE explicit TDBNavigator(QWidget *parent = nullptr);
     ~TDBNavigator() override;
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
@@ -12,7 +12,7 @@ class TDataSource;
 
 // Data-aware picture of a field; a double-click opens the BLOB viewer on it, and Page Up/Down
 // (with Ctrl: first/last) move through the records.
-class TNewDBImage : public QLabel
+class TNewDBImage : public QLabel, public qiv::controls::VclGeometry<TNewDBImage>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -26,7 +26,6 @@ class TNewDBImage : public QLabel
 public:
     Q_INVOKABLE explicit TNewDBImage(QWidget *parent = nullptr);
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

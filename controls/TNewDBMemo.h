@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
@@ -12,7 +12,7 @@ class TDataSource;
 
 // Data-aware memo; a double-click opens the BLOB viewer on its field, and the pointer over it
 // shows the field name and bold text.
-class TNewDBMemo : public QPlainTextEdit
+class TNewDBMemo : public QPlainTextEdit, public qiv::controls::VclGeometry<TNewDBMemo>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -28,7 +28,6 @@ public:
     Q_INVOKABLE explicit TNewDBMemo(QWidget *parent = nullptr);
     ~TNewDBMemo() override;
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

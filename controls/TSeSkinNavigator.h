@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlBounds.h"
+#include "controls/VclGeometry.h"
 #include "controls/NavigatorCore.h"
 #include "platform/data/TDataLink.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -55,7 +55,7 @@ private:
 
 // A row of ten record buttons (first ... refresh) on a skinned panel, for a data source. The
 // buttons are made by the navigator and never streamed; their enabled states follow the dataset.
-class TSeSkinNavigator : public QWidget
+class TSeSkinNavigator : public QWidget, public qiv::controls::VclGeometry<TSeSkinNavigator>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -84,7 +84,6 @@ public:
     Q_INVOKABLE explicit TSeSkinNavigator(QWidget *parent = nullptr);
     ~TSeSkinNavigator() override;
 
-    QIV_CONTROL_BOUNDS
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);
