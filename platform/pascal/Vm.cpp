@@ -33,6 +33,16 @@ inline void checkIndex(const BlockRep *b, int64_t x)
     if (!b || uint64_t(x) >= uint64_t(b->count)) [[unlikely]]
         outOfRange();
 }
+// The array block of a slot about to be written at x: the index checked, and the block made the
+// slot's own first when another value shares it (copy on write).
+inline BlockRep *blockForStore(Slot &array, int64_t x)
+{
+    auto *b = static_cast<BlockRep *>(array.r);
+    checkIndex(b, x);
+    if (b->ref != 1) [[unlikely]]
+        b = uniqueBlock(array, b->type, b->count);
+    return b;
+}
 
 inline int64_t wrapTo(int64_t v, int kind)
 {
@@ -201,21 +211,13 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         }
         L_AStore: {
-            auto *b = static_cast<BlockRep *>(R(i.a).r);
             const int64_t x = R(i.b).i;
-            checkIndex(b, x);
-            if (b->ref != 1) [[unlikely]]
-                b = uniqueBlock(R(i.a), b->type, b->count);
-            b->s[x] = R(i.c);
+            blockForStore(R(i.a), x)->s[x] = R(i.c);
             NEXT();
         }
         L_AStoreM: {
-            auto *b = static_cast<BlockRep *>(R(i.a).r);
             const int64_t x = R(i.b).i;
-            checkIndex(b, x);
-            if (b->ref != 1) [[unlikely]]
-                b = uniqueBlock(R(i.a), b->type, b->count);
-            assignRep(b->s[x], R(i.c).r);
+            assignRep(blockForStore(R(i.a), x)->s[x], R(i.c).r);
             NEXT();
         }
         L_ALoadV: {
@@ -226,13 +228,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         }
         L_AStoreV: {
-            Slot &arr = *static_cast<Slot *>(R(i.a).p);
-            auto *b = static_cast<BlockRep *>(arr.r);
             const int64_t x = R(i.b).i;
-            checkIndex(b, x);
-            if (b->ref != 1) [[unlikely]]
-                b = uniqueBlock(arr, b->type, b->count);
-            b->s[x] = R(i.c);
+            blockForStore(*static_cast<Slot *>(R(i.a).p), x)->s[x] = R(i.c);
             NEXT();
         }
         L_AddI:
