@@ -4,6 +4,7 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/DatabaseRegistry.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/DatabaseParams.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/text/Codec.h"
@@ -15,6 +16,8 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+
+using qiv::data::paramValue;
 
 namespace {
 
@@ -29,16 +32,6 @@ QString securitySetting(const QString &name, const QString &defaultValue)
     if (reg.OpenKeyReadOnly(SecurityKey) && reg.ValueExists(name))
         return reg.ReadString(name);
     return defaultValue;
-}
-
-QString paramValue(const QStringList &params, const QString &name)
-{
-    for (const QString &line : params) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
 }
 
 bool hasParam(const QStringList &params, const QString &name)

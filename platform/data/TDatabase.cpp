@@ -1,6 +1,7 @@
 #include "platform/data/TDatabase.h"
 
 #include "platform/data/DataMessages.h"
+#include "platform/data/DatabaseParams.h"
 #include "platform/data/DatabaseRegistry.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
@@ -46,12 +47,7 @@ void TDatabase::SetAliasName(const QString &name)
 
 QString TDatabase::paramValue(const QString &name) const
 {
-    for (const QString &line : m_params) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return QString();
+    return qiv::data::paramValue(m_params, name).trimmed();
 }
 
 ConnectionTarget TDatabase::target()
