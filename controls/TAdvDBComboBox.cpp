@@ -77,7 +77,7 @@ void TAdvDBComboBox::SetItems(const QStringList &items)
 
 void TAdvDBComboBox::DropDown()
 {
-    if (const auto values = qiv::controls::distinctFieldValues(m_link.Field(), qiv::controls::DistinctSource::EngineTable))
+    if (const auto values = qiv::controls::distinctFieldValues(m_link.Field(), qiv::controls::DistinctSource::EngineTable, this))
         SetItems(*values);
     if (OnDropDown)
         OnDropDown(this);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 
 #include <zlib.h>
@@ -131,26 +132,37 @@ void checkTrailer(Inflater &z, Input &input)
     }
 }
 
-// Inflates exactly n bytes into out; anything short of that raises.
-void inflateExactly(Input &input, char *out, qint32 n)
+// Inflates exactly n bytes and appends them to out; anything short of that raises, leaving out
+// as it was. The room grows with the bytes that actually arrive (doubling, up to n), so a stored
+// size that the data does not back costs nothing: a damaged blob of 13 bytes may claim 1 GiB.
+void inflateExactly(Input &input, QByteArray &out, qint32 n)
 {
+    const qsizetype start = out.size();
+    auto restore = qScopeGuard([&] { out.truncate(start); });
     Inflater z;
     if (inflateInit(&z) != Z_OK)
         decompressionError();
-    z.next_out = bytes(out);
-    z.avail_out = uInt(n);
+    qsizetype produced = 0;
     int rc = Z_OK;
-    while (z.avail_out > 0) {
+    while (produced < n) {
+        if (z.avail_out == 0) {
+            const qsizetype room = qMin<qsizetype>(n - produced, qMax(kBufferSize, produced));
+            out.resize(start + produced + room);
+            z.next_out = bytes(out.data() + start + produced);
+            z.avail_out = uInt(room);
+        }
         if (z.avail_in == 0 && !input.feed(z))
             readError();
         rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END && z.avail_out > 0)
+        produced = qsizetype(z.total_out);
+        if (rc == Z_STREAM_END && produced < n)
             readError();
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             decompressionError();
     }
     if (rc != Z_STREAM_END)
         checkTrailer(z, input);
+    restore.dismiss();
 }
 
 void inflateContainer(QIODevice &source, QIODevice &dest)
@@ -170,21 +182,13 @@ void inflateContainer(QIODevice &source, QIODevice &dest)
     // the very bytes being read, which growing it would move.
     auto *buffer = qobject_cast<QBuffer *>(&dest);
     if (buffer && buffer->isWritable() && buffer->pos() == buffer->size() && memoryOf(source) != memoryOf(dest)) {
-        QByteArray &data = buffer->buffer();
-        const qsizetype end = data.size();
-        data.resize(end + n);
-        try {
-            inflateExactly(input, data.data() + end, n);
-        } catch (...) {
-            data.truncate(end);
-            throw;
-        }
-        buffer->seek(end + n);
+        inflateExactly(input, buffer->buffer(), n);
+        buffer->seek(buffer->size());
         return;
     }
     // Written only once every byte is known good, so a failure leaves dest as it was.
-    QByteArray out(n, Qt::Uninitialized);
-    inflateExactly(input, out.data(), n);
+    QByteArray out;
+    inflateExactly(input, out, n);
     writeAll(dest, out.constData(), n);
 }
 

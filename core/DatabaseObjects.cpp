@@ -92,16 +92,15 @@ QString ScrambleIniValue(const QString &value, const QString &key)
     const QByteArray k = qiv::text::toAnsi(key.isEmpty() ? DefaultScrambleKey() : key);
     if (k.isEmpty())
         return value;
-    // ASCII characters are scrambled byte for byte as every INI written so far holds them. Other
-    // characters keep their UTF-16 code unit's high bits instead of their bytes' high nibbles, so
-    // the result is still text that the INI file stores and reads back unchanged.
-    QString out = value;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t c = out[i].unicode();
+    // The bytes of the code-page text are scrambled, as every INI file written so far holds them;
+    // the result need not be valid text, which the INI file keeps byte for byte.
+    QByteArray bytes = qiv::text::toAnsiKeepingBytes(value);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
         const auto kb = static_cast<unsigned char>(k[i % k.size()]);
-        out[i] = QChar(char16_t((c & 0xFFF0) | ((c ^ kb) & 0x0F)));
+        bytes[i] = char((b & 0xF0) | ((b ^ kb) & 0x0F));
     }
-    return out;
+    return qiv::text::fromAnsiKeepingBytes(bytes);
 }
 
 namespace qiv::core {

@@ -20,9 +20,10 @@ class SqlConnection;
 // names another driver ("DRIVER NAME", e.g. POSTGRESQL, with the server, user and password of the
 // login section and the server's database in "SERVER DATABASE").
 
-// Self-inverse transform of the INI credentials: each byte keeps its high four bits and has its low
-// four bits exclusive-or'ed with those of the key byte at the same position, the key repeating. An
-// empty key means the configured default key.
+// Self-inverse transform of the INI credentials: each byte of the GB18030 text keeps its high four
+// bits and has its low four bits exclusive-or'ed with those of the key byte at the same position,
+// the key repeating. An empty key means the configured default key. Scrambled bytes that are not
+// valid text travel as fromAnsiKeepingBytes gives them, so TIniFile writes them unchanged.
 QString ScrambleIniValue(const QString &value, const QString &key);
 
 // The configured default key and the local database's session password: settings of the

@@ -22,6 +22,16 @@ TDBTemplate::TDBTemplate(QWidget *Owner, TCustomDBCell *ACell) : QWidget(Owner, 
         m_cell->ExecuteEvent(QStringLiteral("OnFormCreate"));
 }
 
+TCustomDBCell *TDBTemplate::CELL() const
+{
+    return m_cell;
+}
+
+void TDBTemplate::SetCELL(TCustomDBCell *Value)
+{
+    m_cell = Value;
+}
+
 TDBTemplate::~TDBTemplate()
 {
     if (m_cell && !m_cell->DESIGNING()) {

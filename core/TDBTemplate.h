@@ -55,8 +55,8 @@ public:
     TDBTemplate(QWidget *Owner, TCustomDBCell *ACell);
     ~TDBTemplate() override;
 
-    TCustomDBCell *CELL() const { return m_cell; }
-    void SetCELL(TCustomDBCell *Value) { m_cell = Value; }
+    TCustomDBCell *CELL() const;
+    void SetCELL(TCustomDBCell *Value);
     TSeSkinEngine *SKINENGINE() const { return m_skinEngine; }
     void SetSKINENGINE(TSeSkinEngine *Value) { m_skinEngine = Value; }
     TCloseEvent ONCLOSE;

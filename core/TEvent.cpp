@@ -98,6 +98,10 @@ TEvent *TEventList::UpdateEvent(const QString &AName, const QString &AText, cons
 {
     const QString key = AOldName.isEmpty() ? AName : AOldName;
     TEvent *event = FindEvent(key);
+    // An old name that is not listed falls back to the event already filed under the new name:
+    // adding a second one would give two events of one name, and a reload keeps only one.
+    if (!event && !AOldName.isEmpty())
+        event = FindEvent(AName);
     if (!event) {
         event = new TEvent(AName, this);
         m_events.insert(lowerBound(AName), event);

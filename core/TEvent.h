@@ -55,7 +55,8 @@ public:
     int IndexOf(const QString &AName) const;
 
     // Finds the event under AOldName when given, else under AName, or adds a new one named AName;
-    // an old name renames the event and files it anew; then text and breakpoints are set.
+    // an old name renames the event and files it anew; then text and breakpoints are set. A name
+    // already listed is never added a second time.
     TEvent *UpdateEvent(const QString &AName, const QString &AText, const QString &AOldName = QString(),
                         const QString &ABreakPoints = QString());
     void RemoveEvent(const QString &AName);

@@ -934,8 +934,10 @@ void TDataSet::InternalRefresh()
 
 void TDataSet::Refresh()
 {
-    CheckBrowseMode();
+    // The platform's order: a BeforeRefresh handler still sees the pending edit, which is posted
+    // only afterwards.
     DoBeforeRefresh();
+    CheckBrowseMode();
     InternalRefresh();
     loadCurrent();
     DataEvent(deDataSetChange, 0);

@@ -5,6 +5,11 @@
 
 TFieldDataLink::TFieldDataLink() = default;
 
+TField *TFieldDataLink::Field() const
+{
+    return m_field;
+}
+
 void TFieldDataLink::SetFieldName(const QString &name)
 {
     if (name == m_fieldName)

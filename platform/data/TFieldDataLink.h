@@ -19,7 +19,7 @@ public:
     void SetControl(QObject *control) { m_control = control; }
     QString FieldName() const { return m_fieldName; }
     void SetFieldName(const QString &name);
-    TField *Field() const { return m_field; }
+    TField *Field() const;
     // Whether the control may change the field now (the link, the field and the dataset allow it).
     bool CanModify() const;
     bool Editing() const { return m_editingField; }

@@ -3,6 +3,9 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace qiv::text {
 
 namespace {
@@ -36,6 +39,100 @@ QString fromAnsi(QByteArrayView bytes)
     QStringDecoder &d = decoder();
     d.resetState();
     QString out = d(bytes);
+    return out;
+}
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool isEscape(const QString &text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    // The low half of a surrogate pair is a character's, not an escaped byte.
+    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+// Qt's decoder goes on reporting an error after resetState(), so the decoder that checks is made
+// anew once it has seen one (rarely: only bytes that are no text).
+QStringDecoder &checkingDecoder()
+{
+    thread_local std::optional<QStringDecoder> d;
+    if (!d || d->hasError())
+        d.emplace("GB18030");
+    d->resetState();
+    return *d;
+}
+
+// The text of bytes when it writes back as the very same bytes.
+std::optional<QString> exactText(QByteArrayView bytes)
+{
+    QStringDecoder &d = checkingDecoder();
+    QString text = d(bytes);
+    if (d.hasError() || text.isEmpty())
+        return std::nullopt;
+    const QByteArray back = toAnsi(text);
+    if (back.size() != bytes.size() || !std::equal(back.cbegin(), back.cend(), bytes.cbegin()))
+        return std::nullopt;
+    return text;
+}
+
+// Decodes bytes made of whole characters, escaping the first byte of any that does not read
+// back as itself (a four-byte sequence outside the assigned ranges).
+void appendWholeCharacters(QString &out, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (const auto text = exactText(bytes)) {
+        out += *text;
+        return;
+    }
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const int len = ansiCharLength(bytes, pos);
+        const auto one = exactText(bytes.sliced(pos, len));
+        if (!one) {
+            out += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[pos])));
+            ++pos;
+        } else {
+            out += *one;
+            pos += len;
+        }
+    }
+}
+
+} // namespace
+
+QString fromAnsiKeepingBytes(QByteArrayView bytes)
+{
+    QString out;
+    qsizetype runStart = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const int len = ansiCharLength(bytes, pos);
+        const auto b = static_cast<unsigned char>(bytes[pos]);
+        if (len == 1 && b >= 0x80) {
+            // A lone lead byte, a bad trail, 0x80 or 0xFF: no character starts here.
+            appendWholeCharacters(out, bytes.sliced(runStart, pos - runStart));
+            out += QChar(char16_t(kEscapeBase + b));
+            runStart = pos + 1;
+        }
+        pos += len;
+    }
+    appendWholeCharacters(out, bytes.sliced(runStart));
+    return out;
+}
+
+QByteArray toAnsiKeepingBytes(const QString &text)
+{
+    QByteArray out;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isEscape(text, i))
+            continue;
+        out += toAnsi(text.sliced(runStart, i - runStart));
+        out += char(text[i].unicode() - kEscapeBase);
+        runStart = i + 1;
+    }
+    out += toAnsi(text.sliced(runStart));
     return out;
 }
 

@@ -12,6 +12,14 @@ namespace qiv::text {
 QByteArray toAnsi(const QString &text);
 QString fromAnsi(QByteArrayView bytes);
 
+// A lossless pair for bytes that need not be valid text (INI files, which hold scrambled
+// credentials): every byte that does not start a valid character reads as the lone low surrogate
+// U+DC00 + byte (0x80..0xFF only; such a code unit is never text of its own) and is written back
+// as that byte, so fromAnsiKeepingBytes then toAnsiKeepingBytes gives back the bytes unchanged.
+// Valid text reads and writes as fromAnsi/toAnsi do.
+QString fromAnsiKeepingBytes(QByteArrayView bytes);
+QByteArray toAnsiKeepingBytes(const QString &text);
+
 // Number of bytes of the character that starts at bytes[pos]: 1, 2 or 4 (GB18030); an invalid or
 // truncated sequence counts as 1 so that callers always advance.
 int ansiCharLength(QByteArrayView bytes, qsizetype pos);

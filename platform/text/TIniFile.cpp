@@ -46,7 +46,7 @@ void TIniFile::refresh() const
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // an unreadable file reads as empty, as the platform's does
-    const QString text = qiv::text::fromAnsi(f.readAll());
+    const QString text = qiv::text::fromAnsiKeepingBytes(f.readAll());
     m_eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
                                                                                       : QStringLiteral("\n");
     QStringList rows = text.split(QLatin1Char('\n'));
@@ -69,7 +69,7 @@ void TIniFile::save()
     }
     // Written whole through a temporary file, so a failed write never leaves half a file behind.
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(qiv::text::toAnsi(text)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(qiv::text::toAnsiKeepingBytes(text)) < 0 || !f.commit())
         throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName));
 }
 

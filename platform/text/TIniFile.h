@@ -8,7 +8,8 @@
 // An INI file with the semantics of Windows private-profile files: sections and keys compare
 // without regard to case, values are trimmed (surrounding quotes dropped), a missing file reads as
 // empty, and every write goes to disk at once, rewriting only the line it changes; every other line,
-// comments and blank lines included, stays as it was. Bytes on disk are GB18030.
+// comments and blank lines included, stays as it was. Bytes on disk are GB18030; bytes that are
+// not valid text (a scrambled credential) read and write back unchanged (fromAnsiKeepingBytes).
 class TIniFile
 {
 public:

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QIODevice>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QtEndian>
 
 #include <cmath>
@@ -258,14 +259,8 @@ void TWriter::WriteComponent(QObject *Component)
         return;
     }
     // Without a root the component written is its own, so references inside it keep their names.
-    m_root = Component;
-    try {
-        qiv::vcl::ComponentWriter(*this).writeComponent(Component);
-    } catch (...) {
-        m_root = nullptr;
-        throw;
-    }
-    m_root = nullptr;
+    const QScopedValueRollback root(m_root, QPointer<QObject>(Component));
+    qiv::vcl::ComponentWriter(*this).writeComponent(Component);
 }
 
 void TWriter::WriteRootComponent(QObject *ARoot)

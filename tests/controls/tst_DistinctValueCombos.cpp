@@ -9,12 +9,14 @@
 #include "platform/data/TField.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
+#include "platform/ui/ScriptedAnswers.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
 using qiv::test::NavFixture;
 using qiv::controls::DistinctSource;
+using qiv::ui::ScriptedAnswers;
 
 class tst_DistinctValueCombos : public QObject
 {
@@ -28,8 +30,10 @@ private slots:
     void newValueAppearsAtNextOpening();
     void otherDataSetsKeepTheirLines_data();
     void otherDataSetsKeepTheirLines();
-    void failingQueryKeepsLines();
+    void failingQueryKeepsLinesAndSaysWhy();
     void adoTablesAreReadThroughAdo();
+    void namesAreQuotedForTheDatabase_data();
+    void namesAreQuotedForTheDatabase();
     void showsAndWritesFieldText();
     void choosingFillsAgainAndKeepsChoice();
     void readOnlyLinkRefusesTyping();
@@ -127,15 +131,22 @@ void tst_DistinctValueCombos::otherDataSetsKeepTheirLines()
     QCOMPARE(box.Items(), QStringList({"北京", "上海"}));
 }
 
-void tst_DistinctValueCombos::failingQueryKeepsLines()
+void tst_DistinctValueCombos::failingQueryKeepsLinesAndSaysWhy()
 {
     TAdvDBComboBox box;
     box.SetItems({QStringLiteral("旧")});
     box.SetDataSource(NavFixture::sourceFor(m_table));
     box.SetDataField(QStringLiteral("city"));
     m_db->exec(QStringLiteral("ALTER TABLE people RENAME TO folks"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    int dropDowns = 0;
+    box.OnDropDown = [&](QObject *) { ++dropDowns; };
     box.DropDown();
     QCOMPARE(box.Items(), QStringList{"旧"});
+    QCOMPARE(answers.askedContexts(), QStringList{"exception"});
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("people")), qPrintable(answers.asked().first().text));
+    QCOMPARE(dropDowns, 1); // the list still drops down, with its former lines
 }
 
 void tst_DistinctValueCombos::adoTablesAreReadThroughAdo()
@@ -146,11 +157,56 @@ void tst_DistinctValueCombos::adoTablesAreReadThroughAdo()
     table->SetTableName(QStringLiteral("people"));
     table->Open();
     const auto values = qiv::controls::distinctFieldValues(table->FieldByName(QStringLiteral("city")),
-                                                           DistinctSource::AdoTable);
+                                                           DistinctSource::AdoTable, nullptr);
     QVERIFY(values);
     QCOMPARE(values->size(), 3);
-    QVERIFY(!qiv::controls::distinctFieldValues(table->FieldByName(QStringLiteral("city")), DistinctSource::EngineTable));
-    QVERIFY(!qiv::controls::distinctFieldValues(m_table->FieldByName(QStringLiteral("city")), DistinctSource::AdoTable));
+    QVERIFY(!qiv::controls::distinctFieldValues(table->FieldByName(QStringLiteral("city")), DistinctSource::EngineTable,
+                                                nullptr));
+    QVERIFY(!qiv::controls::distinctFieldValues(m_table->FieldByName(QStringLiteral("city")), DistinctSource::AdoTable,
+                                                nullptr));
+}
+
+void tst_DistinctValueCombos::namesAreQuotedForTheDatabase_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("ado");
+    for (const bool ado : {false, true}) {
+        const char *road = ado ? "ado" : "engine";
+        QTest::addRow("keywords, %s", road) << "order" << "group" << ado;
+        QTest::addRow("blanks, %s", road) << "my table" << "home city" << ado;
+        QTest::addRow("quotes, %s", road) << "say \"hi\"" << "it's" << ado;
+        QTest::addRow("chinese, %s", road) << "客户 表" << "城市" << ado;
+    }
+}
+
+void tst_DistinctValueCombos::namesAreQuotedForTheDatabase()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(bool, ado);
+    const auto quoted = [](QString name) {
+        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    m_db->exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, %2 VARCHAR(20))").arg(quoted(table), quoted(field)));
+    m_db->exec(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (1, 'B'), (2, 'A'), (3, 'B')").arg(quoted(table), quoted(field)));
+    QObject owner;
+    TDataSet *dataSet = nullptr;
+    if (ado) {
+        auto *adoTable = new TADOTable(&owner);
+        adoTable->SetConnectionString(m_db->connectionString());
+        adoTable->SetTableName(table);
+        adoTable->Open();
+        dataSet = adoTable;
+    } else {
+        dataSet = m_db->openTable(table, &owner);
+    }
+    ScriptedAnswers answers; // a failure would ask a question nobody answers
+    auto values = qiv::controls::distinctFieldValues(dataSet->FieldByName(field),
+                                                     ado ? DistinctSource::AdoTable : DistinctSource::EngineTable, nullptr);
+    QVERIFY(values);
+    std::sort(values->begin(), values->end());
+    QCOMPARE(*values, QStringList({"A", "B"}));
 }
 
 void tst_DistinctValueCombos::showsAndWritesFieldText()

@@ -260,6 +260,7 @@ void tst_CompressStream::badDataFailsAndWritesNothing_data()
     rowsForBothDevices("cut in the middle", good.left(good.size() / 2), early);
     rowsForBothDevices("cut before the last data byte", stored.left(stored.size() - 5), early);
     rowsForBothDevices("stored size larger than data", container(160000, good.mid(6)), early);
+    rowsForBothDevices("short blob claiming 1 GiB", container(1 << 30, compressBytes("x").mid(6)), early);
 }
 
 void tst_CompressStream::badDataFailsAndWritesNothing()
@@ -269,8 +270,11 @@ void tst_CompressStream::badDataFailsAndWritesNothing()
     QFETCH(QString, error);
     QString raised;
     const QByteArray before("kept");
-    QCOMPARE(through(Device(device), source, before, DecompressStream, &raised), before);
+    const QByteArray after = through(Device(device), source, before, DecompressStream, &raised);
+    QCOMPARE(after, before);
     QCOMPARE(raised, error);
+    // Room is taken as data arrives, never for a stored size that the data does not back.
+    QVERIFY2(after.capacity() < 1 << 20, qPrintable(QString::number(after.capacity())));
 }
 
 void tst_CompressStream::checksumIsVerifiedWhenTrailerIsInALaterRead()

@@ -2,8 +2,10 @@
 #include "core/GlobalState.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
+#include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -17,6 +19,8 @@ private slots:
     void scrambleIsSelfInverse_data();
     void scrambleIsSelfInverse();
     void scrambleKeepsHighBits();
+    void scrambledBytesMatchExistingIniFiles_data();
+    void scrambledBytesMatchExistingIniFiles();
     void keyComesFromTheSettings();
     void plainLoginIsScrambledOnce();
     void scrambledLoginIsReadBack();
@@ -66,6 +70,7 @@ void tst_DatabaseObjects::scrambleIsSelfInverse_data()
     QTest::newRow("longer than the key") << "a-password-of-thirty-characters" << QString();
     QTest::newRow("own key") << "secret" << "k";
     QTest::newRow("chinese") << "管理员口令" << QString();
+    QTest::newRow("chinese, scrambled bytes no text") << "胡军" << QString();
 }
 
 void tst_DatabaseObjects::scrambleIsSelfInverse()
@@ -73,7 +78,7 @@ void tst_DatabaseObjects::scrambleIsSelfInverse()
     QFETCH(QString, value);
     QFETCH(QString, key);
     const QString once = ScrambleIniValue(value, key);
-    QCOMPARE(once.size(), value.size());
+    QCOMPARE(qiv::text::toAnsiKeepingBytes(once).size(), qiv::text::toAnsi(value).size());
     QCOMPARE(ScrambleIniValue(once, key), value);
     if (!value.isEmpty())
         QVERIFY(once != value);
@@ -91,6 +96,48 @@ void tst_DatabaseObjects::scrambleKeepsHighBits()
     // The 19th character wraps around to the key's first byte.
     const QString s = ScrambleIniValue(QString(19, QLatin1Char('K')), QString());
     QCOMPARE(s.at(18), QChar(0x40));
+}
+
+void tst_DatabaseObjects::scrambledBytesMatchExistingIniFiles_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QByteArray>("scrambled");
+    QTest::newRow("ascii") << "sa" << QByteArray::fromHex("7861");
+    QTest::newRow("chinese") << "张三" << QByteArray::fromHex("dec5cffe");
+    QTest::newRow("longer chinese") << "管理员口令" << QByteArray::fromHex("b2dcc7eed1b6bad8c7e3");
+    // 0xFF starts no character: the scrambled value is no text at all.
+    QTest::newRow("scrambled bytes no text") << "胡军" << QByteArray::fromHex("b1fab9ff");
+}
+
+void tst_DatabaseObjects::scrambledBytesMatchExistingIniFiles()
+{
+    QFETCH(QString, plain);
+    QFETCH(QByteArray, scrambled);
+    QCOMPARE(qiv::text::toAnsiKeepingBytes(ScrambleIniValue(plain, QString())), scrambled);
+
+    // An INI file written by an earlier installation connects with the plain credentials.
+    {
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Login]\r\nUSER NAME=" + scrambled + "\r\nPASSWORD=" + scrambled + "\r\n");
+    }
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(param(db, "USER NAME"), plain);
+    QCOMPARE(param(db, "PASSWORD"), plain);
+    delete db;
+    FinalizeGlobalState();
+    ExePath = m_dir->path() + QLatin1Char('/');
+
+    // Plain credentials are written back as earlier installations wrote them.
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "LOGIN PROMPT", "1");
+        f.WriteString("Login", "USER NAME", plain);
+    }
+    CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QFile f(ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\r\nUSER NAME=" + scrambled + "\r\n"));
 }
 
 void tst_DatabaseObjects::keyComesFromTheSettings()

@@ -71,6 +71,7 @@ private slots:
     void eventBlockReadsPairLayout_data();
     void eventBlockReadsPairLayout();
     void eventListIsSortedAndCaseBlind();
+    void renamedEventIsFiledUnderNewName_data();
     void renamedEventIsFiledUnderNewName();
     void removingLastEventFreesList();
     void supportedNamesListEventsThenHandlerNames();
@@ -296,16 +297,37 @@ void tst_TCustomDBCell::eventListIsSortedAndCaseBlind()
     QCOMPARE(list.FindEvent(QStringLiteral("b"))->GetText(), QStringLiteral("3"));
 }
 
+void tst_TCustomDBCell::renamedEventIsFiledUnderNewName_data()
+{
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("onto a free name") << QStringList{"Z", "M"} << "A" << "Z" << QStringList{"A", "M"};
+    QTest::newRow("onto a listed name") << QStringList{"Z", "A", "M"} << "a" << "Z" << QStringList{"a", "M"};
+    QTest::newRow("old name missing, new name free") << QStringList{"M"} << "A" << "Z" << QStringList{"A", "M"};
+    QTest::newRow("old name missing, new name listed") << QStringList{"A", "M"} << "a" << "Z" << QStringList{"a", "M"};
+}
+
 void tst_TCustomDBCell::renamedEventIsFiledUnderNewName()
 {
+    QFETCH(QStringList, listed);
+    QFETCH(QString, name);
+    QFETCH(QString, oldName);
+    QFETCH(QStringList, names);
     TEventList list;
-    list.UpdateEvent(QStringLiteral("Z"), QStringLiteral("t"));
-    list.UpdateEvent(QStringLiteral("M"), QStringLiteral("m"));
-    TEvent *e = list.UpdateEvent(QStringLiteral("A"), QStringLiteral("t2"), QStringLiteral("Z"), QStringLiteral("|4"));
-    QCOMPARE(list.Names(), (QStringList{QStringLiteral("A"), QStringLiteral("M")}));
-    QCOMPARE(list.FindEvent(QStringLiteral("A")), e);
-    QVERIFY(!list.FindEvent(QStringLiteral("Z")));
+    for (const QString &n : listed)
+        list.UpdateEvent(n, QStringLiteral("t") + n);
+    TEvent *e = list.UpdateEvent(name, QStringLiteral("t2"), oldName, QStringLiteral("|4"));
+    QCOMPARE(list.Names(), names);
+    QCOMPARE(list.FindEvent(name), e);
+    QVERIFY(!list.FindEvent(oldName));
+    QCOMPARE(e->GetText(), QStringLiteral("t2"));
     QCOMPARE(e->GetBreakPoints(), QStringLiteral("|4"));
+    // What is stored reads back as the same list: no name is lost on the way.
+    const auto back = loadedBlock(storedBlock(&list));
+    QCOMPARE(back->Names(), names);
+    QCOMPARE(back->FindEvent(name)->GetText(), QStringLiteral("t2"));
 }
 
 void tst_TCustomDBCell::removingLastEventFreesList()

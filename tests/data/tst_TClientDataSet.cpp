@@ -78,12 +78,20 @@ void tst_TClientDataSet::createDataSetMakesEmptyTable()
 void tst_TClientDataSet::openWithoutDataIsRefused()
 {
     m_cds->Close();
-    try {
-        m_cds->Open();
-        QFAIL("a client dataset opened without data");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.Message, QStringLiteral("缺少数据提供者或数据包"));
-    }
+    const auto refused = [this] {
+        try {
+            m_cds->Open();
+        } catch (const EDatabaseError &e) {
+            return e.Message == QStringLiteral("缺少数据提供者或数据包");
+        }
+        return false;
+    };
+    QVERIFY(refused());
+    // A CreateDataSet that failed half-way leaves no table behind for a later Open.
+    m_cds->BeforeOpen = [](TDataSet *) { throw EDatabaseError(QStringLiteral("打开被拒绝")); };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->CreateDataSet());
+    m_cds->BeforeOpen = nullptr;
+    QVERIFY(refused());
 }
 
 void tst_TClientDataSet::appendedRecordsPostAndCount()

@@ -73,6 +73,7 @@ private slots:
     void typedValuesRoundTrip();
     void rangeAndKeysFollowIndex();
     void refreshSeesOtherWriters();
+    void refreshLetsBeforeRefreshSeeThePendingEdit();
     void readOnlyTableRefusesEdits();
 
 private:
@@ -822,6 +823,26 @@ void tst_TTable::refreshSeesOtherWriters()
     QCOMPARE(t->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("已改"));
     QCOMPARE(t->RecNo(), 1);
     QCOMPARE(t->RecordCount(), 4);
+}
+
+void tst_TTable::refreshLetsBeforeRefreshSeeThePendingEdit()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Edit();
+    t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新名"));
+    QStringList log;
+    watchEvents(*t, log);
+    TDataSetState stateSeen = dsInactive;
+    t->BeforeRefresh = [&](TDataSet *ds) {
+        log << QStringLiteral("BeforeRefresh");
+        stateSeen = ds->State();
+    };
+    t->Refresh();
+    QCOMPARE(stateSeen, dsEdit);
+    QCOMPARE(log, (QStringList{"BeforeRefresh", "BeforePost", "AfterPost", "AfterRefresh"}));
+    QCOMPARE(t->State(), dsBrowse);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("新名"));
 }
 
 void tst_TTable::readOnlyTableRefusesEdits()

@@ -11,6 +11,8 @@ private slots:
     void roundTripKeepsText_data();
     void roundTripKeepsText();
     void chineseIsTwoBytesAsciiOne();
+    void keepingBytesRoundTripsAnyBytes_data();
+    void keepingBytesRoundTripsAnyBytes();
     void charLengthSeesWholeCharacters_data();
     void charLengthSeesWholeCharacters();
     void cutNeverSplitsACharacter_data();
@@ -39,6 +41,32 @@ void tst_Codec::chineseIsTwoBytesAsciiOne()
     QCOMPARE(toAnsi(QStringLiteral("中a")), QByteArray("\xD6\xD0" "a"));
     QCOMPARE(toAnsi(QStringLiteral("中a")).size(), 3);
     QCOMPARE(fromAnsi(QByteArray("\xB0\xA1")), QStringLiteral("啊"));
+}
+
+void tst_Codec::keepingBytesRoundTripsAnyBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const auto escaped = [](unsigned char b) { return QString(QChar(char16_t(0xDC00 + b))); };
+    QTest::newRow("valid text") << toAnsi(QStringLiteral("编号a€𠀀")) << QStringLiteral("编号a€𠀀");
+    QTest::newRow("0x80 and 0xFF") << QByteArray("\x80x\xFF") << escaped(0x80) + "x" + escaped(0xFF);
+    QTest::newRow("lone lead at end") << QByteArray("ab\xD6") << "ab" + escaped(0xD6);
+    QTest::newRow("bad trail") << QByteArray("\xD6 ") << escaped(0xD6) + " ";
+    QTest::newRow("unassigned four-byte") << QByteArray("\x84\x31\xA5\x30")
+                                          << escaped(0x84) + "1" + escaped(0xA5) + "0";
+    QTest::newRow("scrambled credential") << QByteArray::fromHex("b1fab9ff")
+                                          << fromAnsi("\xB1\xFA") + escaped(0xB9) + escaped(0xFF);
+    // The low half of a surrogate pair is a character's, however it looks.
+    QTest::newRow("pair before an escape") << toAnsi(QString::fromUcs4(U"\U00010080")) + "\x80"
+                                           << QString::fromUcs4(U"\U00010080") + escaped(0x80);
+}
+
+void tst_Codec::keepingBytesRoundTripsAnyBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(fromAnsiKeepingBytes(bytes), text);
+    QCOMPARE(toAnsiKeepingBytes(text), bytes);
 }
 
 void tst_Codec::charLengthSeesWholeCharacters_data()

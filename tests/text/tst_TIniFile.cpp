@@ -25,6 +25,7 @@ private slots:
     void writeAppendsKeyAtEndOfSection();
     void writeCreatesSectionAndFile();
     void chineseRoundTripIsGb18030();
+    void bytesThatAreNoTextKeepTheirValue();
     void listsSectionsKeysAndValues();
     void eraseSectionAndDeleteKey();
     void seesChangesMadeByOthers();
@@ -172,6 +173,22 @@ void tst_TIniFile::chineseRoundTripIsGb18030()
     QCOMPARE(again.ReadString("消息", "消息客户端路径", ""), QStringLiteral("C:\\程序\\客户端.exe"));
     QCOMPARE(again.ReadInteger("ic", "时间间隔", 0), 1500);
     QCOMPARE(fromAnsi(raw), QStringLiteral("[消息]\r\n消息客户端路径=C:\\程序\\客户端.exe\r\n\r\n[IC]\r\n时间间隔=1500\r\n"));
+}
+
+void tst_TIniFile::bytesThatAreNoTextKeepTheirValue()
+{
+    // A scrambled credential (0xFF and 0x80 start no character) and a cut Chinese character.
+    const QByteArray odd = QByteArray::fromHex("b1fab9ff80");
+    const QByteArray cut = toAnsi(QStringLiteral("服务")).left(3);
+    write("[Login]\r\nPASSWORD=" + odd + "\r\nSERVER NAME=" + cut + "\r\n");
+    TIniFile ini(m_file);
+    ini.WriteString("Login", "USER NAME", "admin");
+    QCOMPARE(bytes(), "[Login]\r\nPASSWORD=" + odd + "\r\nSERVER NAME=" + cut + "\r\nUSER NAME=admin\r\n");
+    // A value read and written back is the same bytes.
+    ini.WriteString("Copy", "PASSWORD", ini.ReadString("Login", "PASSWORD", ""));
+    ini.WriteString("Copy", "SERVER NAME", ini.ReadString("Login", "SERVER NAME", ""));
+    QVERIFY(bytes().endsWith("[Copy]\r\nPASSWORD=" + odd + "\r\nSERVER NAME=" + cut + "\r\n"));
+    QVERIFY(ini.ReadString("Login", "SERVER NAME", "").startsWith(QStringLiteral("服")));
 }
 
 void tst_TIniFile::listsSectionsKeysAndValues()
