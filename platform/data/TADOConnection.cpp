@@ -3,6 +3,8 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 
+#include <QtCore/QScopedValueRollback>
+
 using namespace qiv::data;
 
 namespace {
@@ -133,14 +135,8 @@ void TADOConnection::Open(const QString &UserID, const QString &Password)
 {
     m_userOverride = UserID;
     m_passwordOverride = Password;
-    m_override = true;
-    try {
-        Open();
-    } catch (...) {
-        m_override = false;
-        throw;
-    }
-    m_override = false;
+    const QScopedValueRollback overriding(m_override, true);
+    Open();
 }
 
 int TADOConnection::BeginTrans()

@@ -10,6 +10,8 @@
 #include "platform/data/TFields.h"
 #include "platform/data/TIndexDefs.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <algorithm>
 
 using namespace qiv::data;
@@ -26,14 +28,8 @@ void TClientDataSet::CreateDataSet()
     }
     if (FieldDefs()->Count() == 0)
         throw EDatabaseError(msg::noFieldDefs());
-    m_creating = true;
-    try {
-        Open();
-    } catch (...) {
-        m_creating = false;
-        throw;
-    }
-    m_creating = false;
+    const QScopedValueRollback creating(m_creating, true);
+    Open();
 }
 
 std::unique_ptr<RecordStore> TClientDataSet::CreateStore()

@@ -6,6 +6,8 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 
+#include <QtCore/QScopedValueRollback>
+
 TDataLink::TDataLink() = default;
 
 TDataLink::~TDataLink()
@@ -85,14 +87,8 @@ bool TDataLink::Edit()
 
 void TDataLink::UpdateRecord()
 {
-    m_updating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    const QScopedValueRollback updating(m_updating, true);
+    UpdateData();
 }
 
 void TDataLink::DataSetScrolled(int Distance)
