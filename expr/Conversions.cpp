@@ -147,12 +147,14 @@ TDateTime nowDateTime()
 
 QByteArray dateToStr(TDateTime value)
 {
-    return text::toAnsi(text::formatDateTime(text::LocaleSettings::fixed().ShortDateFormat, dateOf(value), QTime(0, 0)));
+    const text::LocaleSettings &locale = text::LocaleSettings::fixed();
+    return text::toAnsi(text::formatDateTime(locale.ShortDateFormat, dateOf(value), QTime(0, 0)));
 }
 
 QByteArray timeToStr(TDateTime value)
 {
-    return text::toAnsi(text::formatDateTime(text::LocaleSettings::fixed().LongTimeFormat, dateOf(value), timeOf(value)));
+    const text::LocaleSettings &locale = text::LocaleSettings::fixed();
+    return text::toAnsi(text::formatDateTime(locale.LongTimeFormat, dateOf(value), timeOf(value)));
 }
 
 QByteArray dateTimeToStr(TDateTime value)
@@ -165,7 +167,9 @@ TDateTime strToDateTime(const QByteArray &text)
     const std::optional<text::DateTimeText> read = text::parseDateTime(text::fromAnsi(text));
     if (!read)
         convertError(text, "date and time");
-    return encodeDateTime(read->date.isValid() ? read->date : kZeroDay, read->time.isValid() ? read->time : QTime(0, 0));
+    // A time alone falls on the zero day; a date alone at midnight.
+    return encodeDateTime(read->date.isValid() ? read->date : kZeroDay,
+                          read->time.isValid() ? read->time : QTime(0, 0));
 }
 
 QVariant dateTimeVariant(TDateTime value)

@@ -83,7 +83,9 @@ inline void addDateFormatRows()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("text");
-    auto row = [](const char *name, const QString &format, const QString &text) { QTest::newRow(name) << format << text; };
+    auto row = [](const char *name, const QString &format, const QString &text) {
+        QTest::newRow(name) << format << text;
+    };
     row("numbers", "yyyy/m/d h:n:s.z", "2024-3-5 14:7:9.45");
     row("padded", "yy-mm-dd hh:nn:ss.zzz", "24-03-05 14:07:09.045");
     row("letters in any case", "YYYY-MM-DD HH:NN", "2024-03-05 14:07");

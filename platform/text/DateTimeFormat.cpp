@@ -29,7 +29,8 @@ bool twelveHourClock(const QString &format)
             i = format.indexOf(format[i], i + 1);
             if (i < 0)
                 return false;
-        } else if (startsWithAt(format, i, QLatin1StringView("am/pm")) || startsWithAt(format, i, QLatin1StringView("a/p"))
+        } else if (startsWithAt(format, i, QLatin1StringView("am/pm"))
+                   || startsWithAt(format, i, QLatin1StringView("a/p"))
                    || startsWithAt(format, i, QLatin1StringView("ampm"))) {
             return true;
         }
@@ -121,7 +122,8 @@ QString render(const QString &format, const QDate &date, const QTime &time, cons
         case u'n': out += count >= 2 ? two(time.minute()) : QString::number(time.minute()); break;
         case u's': out += count >= 2 ? two(time.second()) : QString::number(time.second()); break;
         case u'z':
-            out += count >= 2 ? QString::number(time.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(time.msec());
+            out += count >= 2 ? QString::number(time.msec()).rightJustified(3, QLatin1Char('0'))
+                              : QString::number(time.msec());
             break;
         case u't': out += nested(count == 1 ? locale.ShortTimeFormat : locale.LongTimeFormat); break;
         default:

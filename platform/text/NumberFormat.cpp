@@ -99,8 +99,10 @@ QString groupThousands(const QString &intDigits, QChar separator)
 
 QString exponentText(int exponent, int minDigits, bool plusSign)
 {
-    const QString digits = QString::number(std::abs(exponent)).rightJustified(std::clamp(minDigits, 0, 4), QLatin1Char('0'));
-    return QLatin1Char('E') + (exponent < 0 ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString()) + digits;
+    const QString digits =
+        QString::number(std::abs(exponent)).rightJustified(std::clamp(minDigits, 0, 4), QLatin1Char('0'));
+    const QString sign = exponent < 0 ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString();
+    return QLatin1Char('E') + sign + digits;
 }
 
 // "d.ddd" of at least minDigits digits, then the exponent.
