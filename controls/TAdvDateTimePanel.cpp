@@ -4,7 +4,7 @@
 #include "controls/TAdvCalendar.h"
 #include "controls/TUpDown.h"
 #include "controls/TextForm.h"
-#include "platform/data/DisplayFormat.h"
+#include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QFile>
@@ -280,8 +280,8 @@ void TAdvDateTimePanel::clickOK()
 void TAdvDateTimePanel::UpdateButtonCaptions()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    m_dateButton->setText(qiv::data::formatDateTime(m_dateFormat, now));
-    m_nowButton->setText(qiv::data::formatDateTime(m_timeFormat, now));
+    m_dateButton->setText(qiv::text::formatDateTime(m_dateFormat, now.date(), now.time()));
+    m_nowButton->setText(qiv::text::formatDateTime(m_timeFormat, now.date(), now.time()));
 }
 
 void TAdvDateTimePanel::SetDateTime(const QDateTime &Value)

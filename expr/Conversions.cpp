@@ -2,7 +2,9 @@
 
 #include "expr/ESyntaxError.h"
 #include "platform/text/Codec.h"
+#include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -70,24 +72,7 @@ qint64 checkedInt64(double value)
 
 QByteArray floatToStr(double v)
 {
-    if (v == 0)
-        return QByteArrayLiteral("0");
-    if (std::isnan(v))
-        return QByteArrayLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QByteArrayLiteral("INF") : QByteArrayLiteral("-INF");
-    QByteArray s = QByteArray::number(v, 'g', 15);
-    const qsizetype e = s.indexOf('e');
-    if (e < 0)
-        return s;
-    QByteArray mant = s.left(e);
-    QByteArray exp = s.mid(e + 1);
-    const bool neg = exp.startsWith('-');
-    if (exp.startsWith('+') || neg)
-        exp.remove(0, 1);
-    while (exp.size() > 1 && exp.startsWith('0'))
-        exp.remove(0, 1);
-    return mant + 'E' + (neg ? QByteArray("-") : QByteArray()) + exp;
+    return text::toAnsi(text::floatToText(v, text::FloatFormat::General, 15, 0));
 }
 
 double strToFloat(const QByteArray &text)
@@ -162,66 +147,29 @@ TDateTime nowDateTime()
 
 QByteArray dateToStr(TDateTime value)
 {
-    return dateOf(value).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const text::LocaleSettings &locale = text::LocaleSettings::fixed();
+    return text::toAnsi(text::formatDateTime(locale.ShortDateFormat, dateOf(value), QTime(0, 0)));
 }
 
 QByteArray timeToStr(TDateTime value)
 {
-    return timeOf(value).toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    const text::LocaleSettings &locale = text::LocaleSettings::fixed();
+    return text::toAnsi(text::formatDateTime(locale.LongTimeFormat, dateOf(value), timeOf(value)));
 }
 
 QByteArray dateTimeToStr(TDateTime value)
 {
-    const QTime time = timeOf(value);
-    if (time.msecsSinceStartOfDay() == 0)
-        return dateToStr(value);
-    return dateToStr(value) + ' ' + timeToStr(value);
+    return text::toAnsi(text::formatDateTime(QStringLiteral("c"), dateOf(value), timeOf(value)));
 }
 
 TDateTime strToDateTime(const QByteArray &text)
 {
-    const QString t = QString::fromLatin1(trimmed(text));
-    const QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QDate date = kZeroDay;
-    QTime time(0, 0);
-    auto parseTime = [&](const QString &s) {
-        const QStringList hms = s.split(QLatin1Char(':'));
-        if (hms.size() < 2 || hms.size() > 3)
-            return false;
-        int v[3] = {0, 0, 0};
-        for (int i = 0; i < hms.size(); ++i) {
-            bool ok = false;
-            v[i] = hms[i].toInt(&ok);
-            if (!ok)
-                return false;
-        }
-        time = QTime(v[0], v[1], v[2]);
-        return time.isValid();
-    };
-    auto parseDate = [&](const QString &s) {
-        QStringList ymd = s.split(QLatin1Char('-'));
-        if (ymd.size() != 3)
-            ymd = s.split(QLatin1Char('/'));
-        if (ymd.size() != 3)
-            return false;
-        int v[3];
-        for (int i = 0; i < 3; ++i) {
-            bool ok = false;
-            v[i] = ymd[i].toInt(&ok);
-            if (!ok)
-                return false;
-        }
-        date = QDate(v[0], v[1], v[2]);
-        return date.isValid();
-    };
-    bool ok = false;
-    if (parts.size() == 1)
-        ok = parts[0].contains(QLatin1Char(':')) ? parseTime(parts[0]) : parseDate(parts[0]);
-    else if (parts.size() == 2)
-        ok = parseDate(parts[0]) && parseTime(parts[1]);
-    if (!ok)
+    const std::optional<text::DateTimeText> read = text::parseDateTime(text::fromAnsi(text));
+    if (!read)
         convertError(text, "date and time");
-    return encodeDateTime(date, time);
+    // A time alone falls on the zero day; a date alone at midnight.
+    return encodeDateTime(read->date.isValid() ? read->date : kZeroDay,
+                          read->time.isValid() ? read->time : QTime(0, 0));
 }
 
 QVariant dateTimeVariant(TDateTime value)

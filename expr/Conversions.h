@@ -9,10 +9,12 @@
 
 // The platform conversions the expression language relies on, on its byte texts (GB18030). Each
 // failing conversion raises the platform's error (EConvertError, EInvalidOp) with its own text.
-// Dates use one fixed locale: "yyyy-MM-dd" and "hh:mm:ss", the forms the data layer shows.
+// Numbers and dates follow the fixed locale of the format engine (qiv::text): "yyyy-MM-dd" and
+// "hh:mm:ss", the forms the data layer shows.
 namespace qiv::expr {
 
-// Shortest general form with 15 significant digits; exponent form ("1E15", "1.5E-7") beyond that.
+// Shortest general form with 15 significant digits; exponent form ("1E15", "1.5E-7") beyond that
+// and below 0.00001.
 QByteArray floatToStr(double value);
 // Decimal text with an optional sign, '.' and an exponent; blanks around are allowed.
 double strToFloat(const QByteArray &text);
@@ -35,7 +37,8 @@ QByteArray timeToStr(TDateTime value);
 // Date and time; the time is left out at midnight.
 QByteArray dateTimeToStr(TDateTime value);
 // "yyyy-M-d" or "yyyy/M/d", optionally followed by "h:m" or "h:m:s"; a time alone is a time of
-// day 1899-12-30.
+// day 1899-12-30. A year of one or two digits is placed by the locale's century window ("04" is
+// 2004).
 TDateTime strToDateTime(const QByteArray &text);
 
 // Variants as the language exchanges them: texts as QString, date-times as QDateTime, numbers

@@ -4,6 +4,7 @@
 #include "expr/Conversions.h"
 #include "expr/StdFunctions.h"
 #include "platform/text/Codec.h"
+#include "platform/text/LocaleSettings.h"
 
 #include <cmath>
 
@@ -64,8 +65,7 @@ double TFuncWeek::GetAsFloat() { return weekDay(dateArgument(*this)); }
 
 QByteArray TFuncWeekStr::GetAsString()
 {
-    static const char *const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    return qiv::text::toAnsi(QString::fromUtf8(names[weekDay(dateArgument(*this)) - 1]));
+    return qiv::text::toAnsi(qiv::text::LocaleSettings::fixed().LongDayNames.value(weekDay(dateArgument(*this)) - 1));
 }
 
 double TFuncYearOf::GetAsFloat() { return qiv::expr::dateOf(Arg(0).GetAsDateTime()).year(); }

@@ -4,8 +4,9 @@
 #include "expr/Conversions.h"
 #include "expr/QivChMoney.h"
 #include "expr/StdFunctions.h"
-#include "platform/data/DisplayFormat.h"
 #include "platform/text/Codec.h"
+#include "platform/text/DateTimeFormat.h"
+#include "platform/text/NumberFormat.h"
 
 QByteArray TFuncStr::GetAsString()
 {
@@ -141,13 +142,12 @@ QByteArray TFuncFloatToStr::GetAsString()
 QByteArray TFuncFormatNumeric::GetAsString()
 {
     const QString format = qiv::text::fromAnsi(Arg(0).GetAsString());
-    return qiv::text::toAnsi(qiv::data::formatFloat(format, Arg(1).GetAsFloat()));
+    return qiv::text::toAnsi(qiv::text::formatFloat(format, Arg(1).GetAsFloat()));
 }
 
 QByteArray TFuncFormatDateTime::GetAsString()
 {
     const QString format = qiv::text::fromAnsi(Arg(0).GetAsString());
     const TDateTime value = Arg(1).GetAsDateTime();
-    const QDateTime dateTime(qiv::expr::dateOf(value), qiv::expr::timeOf(value));
-    return qiv::text::toAnsi(qiv::data::formatDateTime(format, dateTime));
+    return qiv::text::toAnsi(qiv::text::formatDateTime(format, qiv::expr::dateOf(value), qiv::expr::timeOf(value)));
 }

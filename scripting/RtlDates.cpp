@@ -1,12 +1,12 @@
 // The run-time library's date and time routines. A TDateTime counts days since 1899-12-30, the
 // fraction being the time of day (before that day the fraction still counts forward).
-#include "scripting/LocaleSettings.h"
 #include "scripting/RtlFormat.h"
 #include "scripting/RtlNatives_p.h"
 
 #include "expr/Conversions.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Exception.h"
+#include "platform/text/LocaleSettings.h"
 
 #include <cmath>
 
@@ -159,8 +159,8 @@ void ReplaceDate(NativeCall &c)
     dt.d = combine(c.arg(1).d, dt.d);
 }
 void IsLeapYear(NativeCall &c) { c.result().i = QDate::isLeapYear(int(c.arg(0).i)); }
-void DateToStr(NativeCall &c) { setText(c.result(), formatDateTime(LocaleSettings::fixed().ShortDateFormat, c.arg(0).d)); }
-void TimeToStr(NativeCall &c) { setText(c.result(), formatDateTime(LocaleSettings::fixed().LongTimeFormat, c.arg(0).d)); }
+void DateToStr(NativeCall &c) { setText(c.result(), formatDateTime(text::LocaleSettings::fixed().ShortDateFormat, c.arg(0).d)); }
+void TimeToStr(NativeCall &c) { setText(c.result(), formatDateTime(text::LocaleSettings::fixed().LongTimeFormat, c.arg(0).d)); }
 void DateTimeToStr(NativeCall &c) { setText(c.result(), formatDateTime(QStringLiteral("c"), c.arg(0).d)); }
 void StrToDate(NativeCall &c) { c.result().d = parseDateTime(c.arg(0), "date", true, false); }
 void StrToTime(NativeCall &c) { c.result().d = parseDateTime(c.arg(0), "time", false, true); }

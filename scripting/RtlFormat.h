@@ -7,15 +7,9 @@
 
 #include <vector>
 
-// The run-time library's formatting with its rules and the fixed locale (LocaleSettings): numbers
-// as FloatToStrF, FormatFloat and Format write them, date-times as FormatDateTime does.
+// The run-time library's Format, and its date-times handed to the format engine (qiv::text, with
+// the fixed locale), which writes every other number and date text of the library.
 namespace qiv::scripting {
-
-enum class FloatFormat { General, Exponent, Fixed, Number, Currency }; // TFloatFormat's order
-
-QString floatToText(double value, FloatFormat format, int precision, int digits);
-// Format strings of FormatFloat ("#,##0.00;(#,##0.00);零"); an empty one gives the general form.
-QString formatFloat(const QString &format, double value);
 
 // One argument of Format, as a script's array of const holds it.
 struct FormatArg {
@@ -24,13 +18,13 @@ struct FormatArg {
     double f = 0;
     QByteArray text;
 };
-// %[index:][-][width][.precision]type with d u e f g n m p s x and %%; a width or precision "*"
-// takes the next argument. A specifier its argument does not suit raises EConvertError "Format
-// '...' invalid or incompatible with argument".
+// %[index:][-][width][.precision]type with d u e f g n m p s x and %%; an index, width or
+// precision "*" takes the next argument, an integer (a negative width justifies left, a negative
+// precision counts as none). A specifier its argument does not suit raises EConvertError
+// "Format '...' invalid or incompatible with argument".
 QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &args);
 
-// Specifiers: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm
-// a/p ampm / : and quoted text; an m right after an h is minutes.
+// FormatDateTime of the engine on a TDateTime.
 QString formatDateTime(const QString &format, TDateTime value);
 
 } // namespace qiv::scripting

@@ -1,7 +1,8 @@
 #include "platform/data/TDateTimeField.h"
 
-#include "platform/data/DisplayFormat.h"
 #include "platform/data/Values.h"
+
+#include "platform/text/DateTimeFormat.h"
 
 using namespace qiv::data;
 
@@ -20,8 +21,10 @@ QString TDateTimeField::FormatText(bool display) const
     const QVariant v = GetAsVariant();
     if (isNull(v))
         return QString();
-    if (display && !m_displayFormat.isEmpty())
-        return formatDateTime(m_displayFormat, toDateTime(v));
+    if (display && !m_displayFormat.isEmpty()) {
+        const QDateTime value = toDateTime(v);
+        return qiv::text::formatDateTime(m_displayFormat, value.date(), value.time());
+    }
     return valueToText(convertTo(v, DataType()));
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/data/TField.h"
 
-// Date and time fields. DisplayFormat is a date-time format string (see formatDateTime); without
-// one a date shows as yyyy-MM-dd and a time as hh:mm:ss.
+// Date and time fields. DisplayFormat is a date-time format string (see qiv::text::formatDateTime);
+// without one a date shows as yyyy-MM-dd and a time as hh:mm:ss.
 class TDateTimeField : public TField
 {
     Q_OBJECT

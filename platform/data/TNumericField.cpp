@@ -1,8 +1,9 @@
 #include "platform/data/TNumericField.h"
 
-#include "platform/data/DisplayFormat.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
+
+#include "platform/text/NumberFormat.h"
 
 using namespace qiv::data;
 
@@ -15,9 +16,9 @@ QString TNumericField::FormatText(bool display) const
         return QString();
     const QString format = display || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
     if (!format.isEmpty())
-        return formatFloat(format, v.toDouble());
+        return qiv::text::formatFloat(format, v.toDouble());
     if (showsAsCurrency())
-        return formatFloat(display ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"), v.toDouble());
+        return qiv::text::formatFloat(display ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"), v.toDouble());
     return valueToText(v);
 }
 

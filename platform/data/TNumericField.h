@@ -2,8 +2,8 @@
 
 #include "platform/data/TField.h"
 
-// Number fields. DisplayFormat and EditFormat are number format strings (see formatFloat); a value
-// outside MinValue..MaxValue (when either is set) is refused with EDatabaseError.
+// Number fields. DisplayFormat and EditFormat are number format strings (see qiv::text::formatFloat);
+// a value outside MinValue..MaxValue (when either is set) is refused with EDatabaseError.
 class TNumericField : public TField
 {
     Q_OBJECT

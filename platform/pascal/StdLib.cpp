@@ -8,6 +8,7 @@
 #include "platform/pascal/VmHelpers.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/NumberFormat.h"
 
 #include <atomic>
 #include <cmath>
@@ -468,24 +469,7 @@ NativeFn StdLib::variantArrayOf() { return {nVarArrayOf, nullptr}; }
 
 QString StdLib::floatToStr(double v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString s = QString::number(v, 'g', 15);
-    const int e = int(s.indexOf(QLatin1Char('e')));
-    if (e < 0)
-        return s;
-    QString mant = s.left(e);
-    QString exp = s.mid(e + 1);
-    const bool neg = exp.startsWith(QLatin1Char('-'));
-    if (exp.startsWith(QLatin1Char('+')) || neg)
-        exp.remove(0, 1);
-    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
-        exp.remove(0, 1);
-    return mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;
+    return text::floatToText(v, text::FloatFormat::General, 15, 0);
 }
 
 } // namespace qiv::pascal

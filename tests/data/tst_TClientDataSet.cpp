@@ -16,6 +16,7 @@ private slots:
     void init();
     void createDataSetMakesEmptyTable();
     void openWithoutDataIsRefused();
+    void failedCreateLeavesOpenRefused();
     void appendedRecordsPostAndCount();
     void autoIncrementNumbersRecords();
     void indexFieldNamesOrders_data();
@@ -92,6 +93,24 @@ void tst_TClientDataSet::openWithoutDataIsRefused()
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->CreateDataSet());
     m_cds->BeforeOpen = nullptr;
     QVERIFY(refused());
+}
+
+void tst_TClientDataSet::failedCreateLeavesOpenRefused()
+{
+    // A CreateDataSet that fails must not leave the dataset willing to open without data.
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("code"), ftString, 10);
+    cds.BeforeOpen = [](TDataSet *) { throw EDatabaseError(QStringLiteral("不许打开")); };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cds.CreateDataSet());
+    cds.BeforeOpen = nullptr;
+    try {
+        cds.Open();
+        QFAIL("a client dataset opened without data after a failed CreateDataSet");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.Message, QStringLiteral("缺少数据提供者或数据包"));
+    }
+    cds.CreateDataSet();
+    QVERIFY(cds.Active());
 }
 
 void tst_TClientDataSet::appendedRecordsPostAndCount()

@@ -43,6 +43,7 @@ private slots:
     void disableControlsSuppressesUntilEnabled();
     void controlsGuardEnablesOnException();
     void fieldChangeNamesTheField();
+    void failedUpdateStillHearsFieldChanges();
     void fieldLinkWritesPendingEditBeforePost();
     void fieldLinkFollowsEditingState();
     void dataSourceTellsStateAndData();
@@ -137,6 +138,21 @@ void tst_TDataLink::fieldChangeNamesTheField()
     RecordingLink link;
     link.SetDataSource(m_source.get());
     m_cds->Edit();
+    link.log.clear();
+    m_cds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("改"));
+    QCOMPARE(link.log, (QStringList{"record:name"}));
+}
+
+void tst_TDataLink::failedUpdateStillHearsFieldChanges()
+{
+    // While a link writes its edit it does not hear its own writes; after a failed write it hears
+    // field changes again.
+    struct FailingLink : RecordingLink {
+        void UpdateData() override { throw EDatabaseError(QStringLiteral("写入失败")); }
+    } link;
+    link.SetDataSource(m_source.get());
+    m_cds->Edit();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, link.UpdateRecord());
     link.log.clear();
     m_cds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("改"));
     QCOMPARE(link.log, (QStringList{"record:name"}));

@@ -34,6 +34,7 @@ private slots:
     void guardRollsBackUnlessCommitted();
     void failedWriteInsideTransactionLeavesItUsable();
     void adoConnectionSharesTheDatabase();
+    void failedOpenWithAUserForgetsTheUser();
     void closingDatabaseClosesItsDataSets();
     void tableCommandsWork();
     void adoTableFollowsIndexAndMaster();
@@ -173,6 +174,19 @@ void tst_TDatabase::failedWriteInsideTransactionLeavesItUsable()
     t.Post(); // the transaction still works after the refused write
     db->Commit();
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT owner FROM acct WHERE id = 3")).toString(), QStringLiteral("丙"));
+}
+
+void tst_TDatabase::failedOpenWithAUserForgetsTheUser()
+{
+    struct Probe : TADOConnection {
+        using TADOConnection::target;
+    } ado;
+    ado.SetLoginPrompt(false);
+    ado.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=/nonexistent-folder/none.db"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ado.Open(QStringLiteral("someone"), QStringLiteral("secret")));
+    // The user given for that one Open is not the connection's from now on.
+    QCOMPARE(ado.target().user, QString());
+    QCOMPARE(ado.target().password, QString());
 }
 
 void tst_TDatabase::adoConnectionSharesTheDatabase()

@@ -1,5 +1,6 @@
 // Fields: conversions, texts and formats, validation, calculated and lookup fields, persistent fields.
-#include "platform/data/DisplayFormat.h"
+#include "tests/FormatCases.h"
+
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBooleanField.h"
 #include "platform/data/TClientDataSet.h"
@@ -30,6 +31,8 @@ private slots:
     void textEventsReplaceTexts();
     void formatsShapeDisplayText_data();
     void formatsShapeDisplayText();
+    void dateFormatsShapeDisplayText_data();
+    void dateFormatsShapeDisplayText();
     void booleanDisplayValuesReadAndWrite();
     void calculatedFieldsFollowRecord();
     void lookupFieldReadsOtherDataSet();
@@ -191,19 +194,7 @@ void tst_TField::textEventsReplaceTexts()
 
 void tst_TField::formatsShapeDisplayText_data()
 {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << "" << 1234.5 << "1234.5";
-    QTest::newRow("fixed") << "0.00" << 3.14159 << "3.14";
-    QTest::newRow("grouped") << "#,##0.00" << 1234567.891 << "1,234,567.89";
-    QTest::newRow("optional decimals") << "0.##" << 2.5 << "2.5";
-    QTest::newRow("negative") << "0.0" << -1.25 << "-1.3";
-    QTest::newRow("sections") << "0.00;(0.00);零" << -3.0 << "(3.00)";
-    QTest::newRow("zero section") << "0.00;(0.00);零" << 0.0 << "零";
-    QTest::newRow("literal") << "¥#,##0.00元" << 12.0 << "¥12.00元";
-    QTest::newRow("percent text") << "0\"%\"" << 15.0 << "15%";
-    QTest::newRow("exponent") << "0.00E+00" << 12345.0 << "1.23E+04";
+    qiv::test::addNumberFormatRows();
 }
 
 void tst_TField::formatsShapeDisplayText()
@@ -213,11 +204,35 @@ void tst_TField::formatsShapeDisplayText()
     QFETCH(QString, text);
     auto *f = qobject_cast<TFloatField *>(m_cds->FieldByName(QStringLiteral("f")));
     QVERIFY(f);
-    f->SetDisplayFormat(format);
     m_cds->Edit();
     f->SetAsFloat(value);
+    // The edit format shapes the text being edited, the display format the text shown.
+    f->SetEditFormat(format);
+    f->SetDisplayFormat(QStringLiteral("0.0000"));
+    QCOMPARE(f->Text(), format.isEmpty() ? f->DisplayText() : text);
+    f->SetEditFormat(QString());
+    f->SetDisplayFormat(format);
     QCOMPARE(f->DisplayText(), text);
-    QCOMPARE(qiv::data::formatFloat(format, value), text);
+    QCOMPARE(f->Text(), text);
+}
+
+void tst_TField::dateFormatsShapeDisplayText_data()
+{
+    qiv::test::addDateFormatRows();
+}
+
+void tst_TField::dateFormatsShapeDisplayText()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("t"), ftDateTime);
+    cds.CreateDataSet();
+    cds.AppendRecord({QDateTime(qiv::test::formatCaseDate(), qiv::test::formatCaseTime())});
+    auto *t = qobject_cast<TDateTimeField *>(cds.FieldByName(QStringLiteral("t")));
+    QVERIFY(t);
+    t->SetDisplayFormat(format);
+    QCOMPARE(t->DisplayText(), text);
 }
 
 void tst_TField::booleanDisplayValuesReadAndWrite()

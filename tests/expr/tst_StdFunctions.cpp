@@ -1,11 +1,28 @@
 #include "ExprTest_helper.h"
 
+#include "tests/FormatCases.h"
+
+#include "expr/Conversions.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLDataValue.h"
 #include "expr/TVLExpression.h"
 #include "expr/TVLVariableList.h"
+#include "platform/text/Codec.h"
 
 #include <QtTest/QTest>
+
+namespace {
+
+// The text of the expression over the variables, with f holding the format.
+QString withFormat(TVLVariableList &vars, const QString &format, const QString &expression)
+{
+    vars.AddVariable("f", dtString, ntNone)->SetAsString(qiv::text::toAnsi(format));
+    TVLExpression e(nullptr, &vars);
+    e.SetExpression(expression);
+    return e.text();
+}
+
+} // namespace
 
 // The text, number and date functions of the standard library, and the deferred bodies.
 class tst_StdFunctions : public QObject
@@ -81,6 +98,9 @@ private slots:
         QTest::newRow("DayOf of a text literal") << "DayOf('2024-03-05')" << "错误: 类型不匹配";
         QTest::newRow("StrToDateTime of a number") << "StrToDateTime(1)" << "错误: 类型不匹配";
         QTest::newRow("StrToDateTime refuses") << "StrToDateTime('2024-13-01')" << "'2024-13-01' is not a valid date and time";
+        QTest::newRow("Year of a two-digit year") << "Year(StrToDateTime('04-1-1'))" << "2004";
+        QTest::newRow("FloatToStr down to 0.00001") << "FloatToStr(1 / 100000)" << "0.00001";
+        QTest::newRow("FloatToStr below 0.00001") << "FloatToStr(1 / 200000)" << "5E-6";
         QTest::newRow("GetNumberOfDays half a day")
             << "GetNumberOfDays(StrToDateTime('2024-01-01'), StrToDateTime('2024-01-01 12:00'))" << "0.5";
         QTest::newRow("GetNumberOfDays of a text") << "GetNumberOfDays('2024-01-01', Now)" << "错误: 类型不匹配";
@@ -97,6 +117,45 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(QString, expected);
         QCOMPARE(exprtest::textOf(expression), expected);
+    }
+
+    // The format engine's cases, through FormatNumeric, FormatDateTime and StrToDateTime.
+    void numberFormats_data() { qiv::test::addNumberFormatRows(); }
+    void numberFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        TVLVariableList vars;
+        vars.AddVariable("x", dtNumeric, ntDouble)->SetAsFloat(value);
+        QCOMPARE(withFormat(vars, format, QStringLiteral("FormatNumeric(f, x)")), text);
+    }
+
+    void dateFormats_data() { qiv::test::addDateFormatRows(); }
+    void dateFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        TVLVariableList vars;
+        vars.AddVariable("t", dtDateTime, ntNone)
+            ->SetAsDateTime(qiv::expr::encodeDateTime(qiv::test::formatCaseDate(), qiv::test::formatCaseTime()));
+        QCOMPARE(withFormat(vars, format, QStringLiteral("FormatDateTime(f, t)")), text);
+    }
+
+    void datesAreRead_data() { qiv::test::addDateParseRows(); }
+    void datesAreRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        TVLVariableList vars;
+        vars.AddVariable("s", dtString, ntNone)->SetAsString(qiv::text::toAnsi(text));
+        const QString result = exprtest::errorOf([&] {
+            TVLExpression e(nullptr, &vars);
+            e.SetExpression(QStringLiteral("FormatDateTime('yyyy-mm-dd hh:nn:ss', StrToDateTime(s))"));
+            QCOMPARE(e.text(), read);
+        });
+        QCOMPARE(result, read.isEmpty() ? QStringLiteral("'%1' is not a valid date and time").arg(text)
+                                        : QStringLiteral("(no error)"));
     }
 
     void incStrAdvancesItsArgument_data()

@@ -1,5 +1,7 @@
 #include "ScriptTest_helper.h"
 
+#include "tests/FormatCases.h"
+
 #include "scripting/FullScriptApi.h"
 #include "scripting/RtlFormat.h"
 #include "scripting/RtlFunctions.h"
@@ -16,6 +18,16 @@
 
 using namespace qiv::scripting;
 
+namespace {
+
+// A Pascal string literal of the text.
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
 class tst_RtlFunctions : public QObject
 {
     Q_OBJECT
@@ -25,10 +37,12 @@ private slots:
     void routinesGiveTheirResults();
     void failuresAreScriptErrors_data();
     void failuresAreScriptErrors();
-    void floatTexts_data();
-    void floatTexts();
-    void dateTimeTexts_data();
+    void numberFormats_data() { qiv::test::addNumberFormatRows(); }
+    void numberFormats();
+    void dateTimeTexts_data() { qiv::test::addDateFormatRows(); }
     void dateTimeTexts();
+    void datesAreRead_data() { qiv::test::addDateParseRows(); }
+    void datesAreRead();
     void fileRoutinesWorkInAFolder();
     void messageDialogsAskTheMessageService();
 
@@ -97,6 +111,8 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
     row("WrapText", "WrapText('aaa bbb ccc', '|', ' ', 5)", "aaa |bbb |ccc");
     row("Format", "Format('%d-%5.2f|%-4s|%x|%s', [42, 3.14159, 'ab', 255, '中'])", "42- 3.14|ab  |FF|中");
     row("Format index and star", "Format('%1:s %0:s %2:*d', ['a', 'b', 3, 7])", "b a   7");
+    row("Format star width and precision", "Format('[%*d|%-*d|%.*f|%*.*f|%*s]', [6, 12, 4, 3, 2, 3.14159, 7, 1, 2.25, -3, 'a'])",
+        "[    12|3   |3.14|    2.3|a  ]");
     row("Format money and number", "Format('%m %n %.3e', [1234.5, 1234567.891, 1234.5])",
         "￥1,234.50 1,234,567.89 1.23E+003");
     row("FormatFloat", "FormatFloat('#,##0.00', 1234567.891)", "1,234,567.89");
@@ -112,6 +128,9 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
     row("time of day", "TimeToStr(EncodeTime(8, 5, 9, 0))", "08:05:09");
     row("DateTimeToStr leaves out midnight", "DateTimeToStr(EncodeDate(2024, 3, 5))", "2024-03-05");
     row("StrToDateTime round trip", "DateTimeToStr(StrToDateTime('2024-3-5 13:04:05'))", "2024-03-05 13:04:05");
+    row("StrToDate of a two-digit year", "DateToStr(StrToDate('04-1-1'))", "2004-01-01");
+    row("FormatDateTime of a Sunday", "FormatDateTime('dddd', EncodeDate(2024, 3, 3))", "星期日");
+    row("FloatToStr down to 0.00001", "FloatToStr(0.00001), ' ', FloatToStr(0.000005)", "0.00001 5E-6");
     row("timestamp", "TimeStampToMSecs(DateTimeToTimeStamp(1.5)) = (DateDelta + 1) * 86400000.0 + 43200000",
         "TRUE");
     row("file date round trip", "DateTimeToStr(FileDateToDateTime(DateTimeToFileDate(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0))))",
@@ -153,6 +172,8 @@ void tst_RtlFunctions::failuresAreScriptErrors_data()
     QTest::newRow("Format type") << "begin Format('%d', ['x']) end." << "Format '%d' invalid or incompatible with argument";
     QTest::newRow("Format missing argument") << "begin Format('%s %s', ['x']) end."
                                              << "Format '%s %s' invalid or incompatible with argument";
+    QTest::newRow("Format star of a text") << "begin Format('%*d', ['x', 1]) end."
+                                           << "Format '%*d' invalid or incompatible with argument";
     QTest::newRow("EncodeDate") << "begin EncodeDate(2023, 2, 29) end." << "Invalid argument to date encode";
     QTest::newRow("StrToDate") << "begin StrToDate('13:00') end." << "'13:00' is not a valid date";
     QTest::newRow("StrMove past its source") << "begin StrMove(StrAlloc(10), 'abc', 5) end."
@@ -177,49 +198,13 @@ void tst_RtlFunctions::failuresAreScriptErrors()
     QVERIFY2(r.report.contains(error), qPrintable(r.report));
 }
 
-void tst_RtlFunctions::floatTexts_data()
+void tst_RtlFunctions::numberFormats()
 {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("format");
-    QTest::addColumn<int>("precision");
-    QTest::addColumn<int>("digits");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("general") << 1234.5 << int(FloatFormat::General) << 15 << 0 << "1234.5";
-    QTest::newRow("general large") << 1e15 << int(FloatFormat::General) << 15 << 0 << "1E15";
-    QTest::newRow("general small") << 1.5e-7 << int(FloatFormat::General) << 15 << 0 << "1.5E-7";
-    QTest::newRow("general precision") << 2.0 / 3 << int(FloatFormat::General) << 4 << 0 << "0.6667";
-    QTest::newRow("exponent") << 1234.5 << int(FloatFormat::Exponent) << 4 << 2 << "1.235E+03";
-    QTest::newRow("fixed") << -1.005 << int(FloatFormat::Fixed) << 15 << 1 << "-1.0";
-    QTest::newRow("fixed rounds to zero") << -0.001 << int(FloatFormat::Fixed) << 15 << 2 << "0.00";
-    QTest::newRow("fixed beyond precision") << 123456.0 << int(FloatFormat::Fixed) << 3 << 2 << "1.23E5";
-    QTest::newRow("number") << -1234567.5 << int(FloatFormat::Number) << 15 << 1 << "-1,234,567.5";
-    QTest::newRow("currency negative") << -12.5 << int(FloatFormat::Currency) << 15 << 2 << "￥-12.50";
-}
-
-void tst_RtlFunctions::floatTexts()
-{
+    QFETCH(QString, format);
     QFETCH(double, value);
-    QFETCH(int, format);
-    QFETCH(int, precision);
-    QFETCH(int, digits);
     QFETCH(QString, text);
-    QCOMPARE(floatToText(value, FloatFormat(format), precision, digits), text);
-}
-
-void tst_RtlFunctions::dateTimeTexts_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("text");
-    // Tuesday, 2024-03-05 14:07:09.045
-    QTest::newRow("numbers") << "yyyy/m/d h:n:s.z" << "2024-3-5 14:7:9.45";
-    QTest::newRow("padded") << "yy-mm-dd hh:nn:ss.zzz" << "24-03-05 14:07:09.045";
-    QTest::newRow("minutes after hours") << "hh:mm" << "14:07";
-    QTest::newRow("month after date") << "d mm" << "5 03";
-    QTest::newRow("names") << "mmm mmmm ddd dddd" << "三月 三月 周二 星期二";
-    QTest::newRow("locale forms") << "ddddd|dddddd|t|tt" << "2024-03-05|2024年3月5日|14:07|14:07:09";
-    QTest::newRow("general") << "c" << "2024-03-05 14:07:09";
-    QTest::newRow("twelve-hour clock") << "h:nn am/pm A/P ampm" << "2:07 pm P 下午";
-    QTest::newRow("quoted text") << "yyyy'年'm\"月\"" << "2024年3月";
+    QCOMPARE(run(QStringLiteral("begin WriteLn(FormatFloat(%1, %2)) end.").arg(quoted(format), QString::number(value, 'g', 17))),
+             text);
 }
 
 void tst_RtlFunctions::dateTimeTexts()
@@ -228,6 +213,21 @@ void tst_RtlFunctions::dateTimeTexts()
     QFETCH(QString, text);
     const TDateTime v = 45356.0 + (((14 * 60 + 7) * 60 + 9) * 1000 + 45) / 86400000.0;
     QCOMPARE(formatDateTime(format, v), text);
+    QCOMPARE(run(QStringLiteral("begin WriteLn(FormatDateTime(%1, EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45))) end.")
+                     .arg(quoted(format))),
+             text);
+}
+
+void tst_RtlFunctions::datesAreRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    const QString out = run(QStringLiteral("begin WriteLn(FormatDateTime('yyyy-mm-dd hh:nn:ss', StrToDateTime(%1))) end.")
+                                .arg(quoted(text)));
+    if (read.isEmpty())
+        QVERIFY2(out.contains(QStringLiteral("is not a valid date and time")), qPrintable(out));
+    else
+        QCOMPARE(out, read);
 }
 
 void tst_RtlFunctions::fileRoutinesWorkInAFolder()

@@ -1,6 +1,6 @@
-#include "scripting/LocaleSettings.h"
+#include "platform/text/LocaleSettings.h"
 
-namespace qiv::scripting {
+namespace qiv::text {
 
 QStringList LocaleSettings::months()
 {
@@ -15,4 +15,4 @@ const LocaleSettings &LocaleSettings::fixed()
     return settings;
 }
 
-} // namespace qiv::scripting
+} // namespace qiv::text

@@ -3,12 +3,13 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-namespace qiv::scripting {
+namespace qiv::text {
 
-// The fixed locale of the script library's texts: the Chinese (PRC) settings, with the date and
-// time forms the data layer and the expression language show ("2024-03-05", "08:05:09"), so a
-// script's DateToStr reads back with StrToDate and matches what a grid shows. Nothing reads the
-// machine's locale: the same script gives the same text on every machine.
+// The locale every text of numbers and dates follows: the Chinese (PRC) settings, with the date
+// and time forms the data layer and the expression language show ("2024-03-05", "08:05:09"), so
+// a script's DateToStr reads back with StrToDate and matches what a grid shows. Nothing reads the
+// machine's locale: the same data and scripts give the same text on every machine. The format
+// engine takes the settings as a parameter; fixed() is the one set the program uses.
 struct LocaleSettings {
     QChar DateSeparator = QLatin1Char('-');
     QChar TimeSeparator = QLatin1Char(':');
@@ -31,6 +32,10 @@ struct LocaleSettings {
     int CurrencyFormat = 0; // the symbol before the amount, no blank
     int NegCurrFormat = 2;  // the symbol, then the minus sign: "￥-1.00"
     int CurrencyDecimals = 2;
+    // A year read with one or two digits falls within this many years before the current year
+    // or fewer than 100 - window after it; 0 puts it in the current century. 50 is the
+    // platform's documented default.
+    int TwoDigitYearCenturyWindow = 50;
 
     static const LocaleSettings &fixed();
 
@@ -38,4 +43,4 @@ private:
     static QStringList months();
 };
 
-} // namespace qiv::scripting
+} // namespace qiv::text
