@@ -190,7 +190,8 @@ void pad(NativeCall &c, char fill, bool left)
     QByteArray s(bytesOf(c.arg(0)).toByteArray());
     const int64_t n = c.arg(1).i;
     if (n > s.size()) {
-        const QByteArray p(int(n - s.size()), fill);
+        checkStringLength(n);
+        const QByteArray p(qsizetype(n - s.size()), fill);
         s = left ? p + s : s + p;
     }
     setStr(c.result(), s);
@@ -201,11 +202,12 @@ void nPadz(NativeCall &c) { pad(c, '0', true); }
 void nReplicate(NativeCall &c)
 {
     const int64_t n = c.arg(1).i;
-    if (n <= 0 || n > (1 << 28)) {
+    if (n <= 0) {
         clearRep(c.result());
         return;
     }
-    setStr(c.result(), QByteArray(int(n), char(c.arg(0).i)));
+    checkStringLength(n);
+    setStr(c.result(), QByteArray(qsizetype(n), char(c.arg(0).i)));
 }
 void nVarGetType(NativeCall &c)
 {
@@ -311,6 +313,38 @@ void nObjectFree(NativeCall &c)
     auto *o = static_cast<ObjRep *>(c.arg(0).r);
     if (o && o->isQObject && o->qobj)
         delete o->qobj.data();
+}
+
+// Message and HelpContext of the engine's exceptions, bound so that they never depend on the
+// published properties the program installs. Another object of an exception class (a binding's
+// own) keeps them as its properties of those names, as the uncaught report reads Message.
+void nMessageRead(NativeCall &c)
+{
+    QObject *o = c.selfObject();
+    const auto *e = qobject_cast<ScriptException *>(o);
+    setStr(c.result(), text::toAnsi(e ? e->message() : o->property("Message").toString()));
+}
+void nMessageWrite(NativeCall &c)
+{
+    QObject *o = c.selfObject();
+    if (auto *e = qobject_cast<ScriptException *>(o))
+        e->setMessage(ansiToQString(c.arg(1)));
+    else
+        o->setProperty("Message", ansiToQString(c.arg(1)));
+}
+void nHelpContextRead(NativeCall &c)
+{
+    QObject *o = c.selfObject();
+    const auto *e = qobject_cast<ScriptException *>(o);
+    c.result().i = e ? e->helpContext() : o->property("HelpContext").toInt();
+}
+void nHelpContextWrite(NativeCall &c)
+{
+    QObject *o = c.selfObject();
+    if (auto *e = qobject_cast<ScriptException *>(o))
+        e->setHelpContext(int(c.arg(1).i));
+    else
+        o->setProperty("HelpContext", int(c.arg(1).i));
 }
 
 struct Entry {
@@ -433,7 +467,9 @@ TIFPSRuntimeClassImporter *buildImporter()
     object->BindMethod({nObjectFree, nullptr}, "Free");
     TIFPSRuntimeClass *exception = x->AddRuntimeClass("Exception", &ScriptException::staticMetaObject);
     exception->BindConstructor({nExceptionCreate, nullptr}, "Create");
-    return x; // Message and HelpContext: the published properties
+    exception->BindPropertyHelpers({nMessageRead, nullptr}, {nMessageWrite, nullptr}, "Message");
+    exception->BindPropertyHelpers({nHelpContextRead, nullptr}, {nHelpContextWrite, nullptr}, "HelpContext");
+    return x;
 }
 } // namespace
 

@@ -178,8 +178,11 @@ bool TIFPSExec::exceptionIs(const ClassDecl *cls) const
 
 void TIFPSExec::exceptionObject(Slot &dst)
 {
-    if (!m_excObj.r)
-        m_excObj.r = newObj(new ScriptException("EXCEPTION", ErrorToString(m_excCode, m_excParam)), true);
+    if (!m_excObj.r) {
+        // A native's exception carries its own text as the message, as a script's does.
+        const QString message = m_excCode == TIFError::erException ? m_excParam : ErrorToString(m_excCode, m_excParam);
+        m_excObj.r = newObj(new ScriptException("EXCEPTION", message), true);
+    }
     assignRep(dst, m_excObj.r);
 }
 
@@ -482,7 +485,8 @@ bool TIFPSExec::CallPropertyReader(NativeFn read, const Type *type, QObject *sel
             *value = toVariant(args[0], type);
     } catch (const vm::ScriptRaise &) {
         ok = false;
-    } catch (const Exception &) {
+    } catch (...) {
+        // The watch shows no value; nothing a helper throws reaches the debugger window.
         ok = false;
     }
     if (type->isManaged())

@@ -1,9 +1,11 @@
 #include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/PublishedProperties.h"
 
 #include <QtTest/QTest>
 
@@ -66,6 +68,7 @@ class tst_ImportApi : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>(); }
     void boundMembersAndPublishedPropertiesReachTheObject();
     void usedMemberWithoutBindingFailsToLoad();
     void unusedMemberWithoutBindingIsNeverResolved();

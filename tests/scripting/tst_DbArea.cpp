@@ -115,7 +115,11 @@ private:
     TADOTable *m_table = nullptr;
 };
 
-void tst_DbArea::initTestCase() { QVERIFY(m_dir.isValid()); }
+void tst_DbArea::initTestCase()
+{
+    installScriptWiring();
+    QVERIFY(m_dir.isValid());
+}
 
 void tst_DbArea::init()
 {

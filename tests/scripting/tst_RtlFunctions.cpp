@@ -20,6 +20,7 @@ class tst_RtlFunctions : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { installScriptWiring(); }
     void registrationsKeepTheirOrderAndFirstWins();
     void routinesGiveTheirResults_data();
     void routinesGiveTheirResults();
