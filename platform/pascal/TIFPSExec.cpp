@@ -7,8 +7,11 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace qiv::pascal;
 
@@ -256,27 +259,27 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     const size_t entryDepth = m_calls.size();
     const size_t entryHandlers = m_handlers.size();
     m_calls.push_back({&r, base, r.code.data()});
-    ++m_depth;
     m_state = State::Running;
-    try {
-        execute(entryDepth, entryHandlers);
-        if (r.resultManaged || routine != 0)
-            args[0] = base[0];
-    } catch (const vm::ScriptRaise &e) {
-        m_handlers.resize(entryHandlers);
-        --m_depth;
-        finish(&e);
-        return false;
-    } catch (const vm::ScriptStop &) {
-        // A nested run keeps the stop request: the outer script stops at its next test.
-        m_handlers.resize(entryHandlers);
-        --m_depth;
-        finish(nullptr);
-        return false;
+    std::optional<vm::ScriptRaise> error;
+    bool ran = false;
+    {
+        // This run counts as nested until it ends, however it ends.
+        const QScopedValueRollback depth(m_depth, m_depth + 1);
+        try {
+            execute(entryDepth, entryHandlers);
+            if (r.resultManaged || routine != 0)
+                args[0] = base[0];
+            ran = true;
+        } catch (const vm::ScriptRaise &e) {
+            m_handlers.resize(entryHandlers);
+            error = e;
+        } catch (const vm::ScriptStop &) {
+            // A nested run keeps the stop request: the outer script stops at its next test.
+            m_handlers.resize(entryHandlers);
+        }
     }
-    --m_depth;
-    finish(nullptr);
-    return true;
+    finish(error ? &*error : nullptr);
+    return ran;
 }
 
 void TIFPSExec::dropFinallyExceptions(size_t handlersFrom)
