@@ -1,12 +1,12 @@
-#include "ScriptTest_helper.h"
+#include "ApiScript_helper.h"
 
 #include "platform/pascal/ApiBuilder.h"
-#include "platform/pascal/TIFPSExec.h"
-#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/text/Codec.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/ComponentWriter.h"
+#include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -80,7 +80,8 @@ class tst_ScriptPublishedProperties : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { installScriptWiring(); }
+    // As the program does at start-up.
+    void initTestCase() { PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>(); }
     void init();
     void scriptSeesWhatTheStreamWrites_data();
     void scriptSeesWhatTheStreamWrites();
@@ -88,38 +89,14 @@ private slots:
     void whatTheScriptWritesIsStreamed();
 
 private:
-    struct Run {
-        bool loaded = false;
-        bool ran = false;
-        QString output;
-        QString error;
-    };
-    Run run(const QString &script);
+    ApiScriptRun run(const QString &script);
     Fixture m_fx;
     std::unique_ptr<TFixPanel> m_panel;
 };
 
-tst_ScriptPublishedProperties::Run tst_ScriptPublishedProperties::run(const QString &script)
+ApiScriptRun tst_ScriptPublishedProperties::run(const QString &script)
 {
-    Run r;
-    TIFPSPascalCompiler comp(m_fx.api);
-    comp.AllowWrite = true;
-    if (!comp.Compile(script)) {
-        r.error = comp.MsgCount() ? comp.MsgToString(0) : QString();
-        return r;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&r](const QByteArray &b) { r.output += qiv::text::fromAnsi(b); };
-    r.loaded = exec.LoadProgram(comp.GetOutput(), m_fx.importer);
-    if (!r.loaded) {
-        r.error = exec.ExceptionText();
-        return r;
-    }
-    exec.SetVarToInstance("P", m_panel.get());
-    r.ran = exec.RunScript();
-    if (!r.ran)
-        r.error = exec.ExceptionText();
-    return r;
+    return runApiScript(qiv::text::toAnsi(script), m_fx.api, m_fx.importer, "P", m_panel.get());
 }
 
 void tst_ScriptPublishedProperties::init()
@@ -151,7 +128,7 @@ void tst_ScriptPublishedProperties::scriptSeesWhatTheStreamWrites()
     QFETCH(bool, published);
     QFETCH(QString, value);
     QCOMPARE(streamedNames(*m_panel).contains(property), published);
-    const Run r = run(QStringLiteral("begin WriteLn(P.%1) end.").arg(property));
+    const ApiScriptRun r = run(QStringLiteral("begin WriteLn(P.%1) end.").arg(property));
     QCOMPARE(r.loaded, published);
     if (published) {
         QVERIFY2(r.ran, qPrintable(r.error));
@@ -165,7 +142,7 @@ void tst_ScriptPublishedProperties::nameIsTheObjectsName()
 {
     // The stream keeps the name in the record's head, not among the properties.
     QVERIFY(!streamedNames(*m_panel).contains(QStringLiteral("Name")));
-    const Run r = run(QStringLiteral("begin WriteLn(P.Name); P.Name := 'Panel2' end."));
+    const ApiScriptRun r = run(QStringLiteral("begin WriteLn(P.Name); P.Name := 'Panel2' end."));
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(r.output, QStringLiteral("Panel1\n"));
     QCOMPARE(m_panel->objectName(), QStringLiteral("Panel2"));
@@ -173,7 +150,7 @@ void tst_ScriptPublishedProperties::nameIsTheObjectsName()
 
 void tst_ScriptPublishedProperties::whatTheScriptWritesIsStreamed()
 {
-    const Run r = run(QStringLiteral("begin P.Caption := '新'; P.Tag := P.Tag + 1 end."));
+    const ApiScriptRun r = run(QStringLiteral("begin P.Caption := '新'; P.Tag := P.Tag + 1 end."));
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(m_panel->Caption, QStringLiteral("新"));
     QCOMPARE(qiv::vcl::componentTag(m_panel.get()), 6);
