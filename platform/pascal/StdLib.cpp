@@ -316,36 +316,18 @@ void nObjectFree(NativeCall &c)
 }
 
 // Message and HelpContext of the engine's exceptions, bound so that they never depend on the
-// published properties the program installs. Another object of an exception class (a binding's
-// own) keeps them as its properties of those names, as the uncaught report reads Message.
-void nMessageRead(NativeCall &c)
+// published properties the program installs. Every exception object is a ScriptException.
+ScriptException *exceptionOf(NativeCall &c)
 {
-    QObject *o = c.selfObject();
-    const auto *e = qobject_cast<ScriptException *>(o);
-    setStr(c.result(), text::toAnsi(e ? e->message() : o->property("Message").toString()));
+    auto *e = qobject_cast<ScriptException *>(c.selfObject());
+    if (!e)
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast"));
+    return e;
 }
-void nMessageWrite(NativeCall &c)
-{
-    QObject *o = c.selfObject();
-    if (auto *e = qobject_cast<ScriptException *>(o))
-        e->setMessage(ansiToQString(c.arg(1)));
-    else
-        o->setProperty("Message", ansiToQString(c.arg(1)));
-}
-void nHelpContextRead(NativeCall &c)
-{
-    QObject *o = c.selfObject();
-    const auto *e = qobject_cast<ScriptException *>(o);
-    c.result().i = e ? e->helpContext() : o->property("HelpContext").toInt();
-}
-void nHelpContextWrite(NativeCall &c)
-{
-    QObject *o = c.selfObject();
-    if (auto *e = qobject_cast<ScriptException *>(o))
-        e->setHelpContext(int(c.arg(1).i));
-    else
-        o->setProperty("HelpContext", int(c.arg(1).i));
-}
+void nMessageRead(NativeCall &c) { setStr(c.result(), text::toAnsi(exceptionOf(c)->message())); }
+void nMessageWrite(NativeCall &c) { exceptionOf(c)->setMessage(ansiToQString(c.arg(1))); }
+void nHelpContextRead(NativeCall &c) { c.result().i = exceptionOf(c)->helpContext(); }
+void nHelpContextWrite(NativeCall &c) { exceptionOf(c)->setHelpContext(int(c.arg(1).i)); }
 
 struct Entry {
     const char *heading;
