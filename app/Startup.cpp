@@ -11,11 +11,13 @@
 #include "expr/StdFunctions.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
@@ -175,6 +177,8 @@ int runProgram(int argc, char **argv)
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     registerEditControlClasses(qiv::vcl::ClassRegistry::global());
     registerNavControlClasses(qiv::vcl::ClassRegistry::global());
+    // Scripts reach the published properties that streams write and the inspector shows.
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     // The cells compile their scripts against the whole script API, which lives above them.
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };

@@ -6,6 +6,8 @@
 #include "platform/text/Exception.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace qiv::scripting::rtl {
 
@@ -127,6 +129,28 @@ void setPCharTail(Slot &dst, const QByteArray &s, qsizetype from)
     setStr(dst, from < 0 ? QByteArrayView() : QByteArrayView(s).sliced(from));
 }
 
+// Writes text and its terminating zero into the buffer of the first argument (Dest) and returns
+// Dest. The buffer's room is its length; a text that does not fit is a script error, never an
+// overrun. The program's constant texts are shared by every run, so they are never written.
+void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text)
+{
+    Slot &dest = c.arg(0);
+    auto *buffer = static_cast<StrRep *>(dest.r);
+    auto refuse = [routine](const char *why) {
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("%1: %2").arg(QLatin1String(routine), QLatin1String(why)));
+    };
+    if (text.size() > strLen(dest))
+        refuse("the text does not fit the buffer");
+    if (buffer) {
+        const std::vector<Rep *> &constants = c.exec->program()->strings;
+        if (std::find(constants.begin(), constants.end(), buffer) != constants.end())
+            refuse("a constant text is not a buffer");
+        std::memcpy(buffer->data, text.constData(), size_t(text.size()));
+        buffer->data[text.size()] = 0;
+    }
+    assignRep(c.result(), buffer);
+}
+
 int64_t parseInteger(const QByteArray &text, bool *ok)
 {
     const QByteArray t = text.trimmed();
@@ -181,8 +205,8 @@ void AnsiStrLIComp(NativeCall &c)
 {
     c.result().i = localeCompare(leadingChars(pchar(c.arg(0)), c.arg(2).i), leadingChars(pchar(c.arg(1)), c.arg(2).i), true);
 }
-void AnsiStrLower(NativeCall &c) { setStr(c.result(), qiv::text::ansiLower(pchar(c.arg(0)))); }
-void AnsiStrUpper(NativeCall &c) { setStr(c.result(), qiv::text::ansiUpper(pchar(c.arg(0)))); }
+void AnsiStrLower(NativeCall &c) { writeBuffer(c, "AnsiStrLower", qiv::text::ansiLower(pchar(c.arg(0)))); }
+void AnsiStrUpper(NativeCall &c) { writeBuffer(c, "AnsiStrUpper", qiv::text::ansiUpper(pchar(c.arg(0)))); }
 
 namespace {
 void lastChar(Slot &result, const QByteArray &s)
@@ -322,8 +346,10 @@ void StrToInt64Def(NativeCall &c)
     c.result().i = ok ? v : c.arg(1).i;
 }
 
-// PChar routines. A script's PChar is a value, so a routine that would write into Dest returns
-// what Dest would then hold; counts are checked against the texts handed in.
+// PChar routines. A PChar points into a text, so a routine that writes into Dest writes into the
+// caller's text itself: every variable holding that text sees the change, its length (the
+// buffer's room) stays, and read as a PChar it ends at the first zero byte. Counts are checked
+// against the texts handed in.
 void StrLen(NativeCall &c) { c.result().i = pchar(c.arg(0)).size(); }
 void StrEnd(NativeCall &c) { setStr(c.result(), {}); }
 void StrMove(NativeCall &c)
@@ -334,17 +360,30 @@ void StrMove(NativeCall &c)
         outOfBuffer("StrMove");
     QByteArray out = dest;
     out.replace(0, count, source.left(count));
-    setStr(c.result(), out);
+    writeBuffer(c, "StrMove", out);
 }
-void StrCopy(NativeCall &c) { setStr(c.result(), pchar(c.arg(1))); }
-void StrECopy(NativeCall &c) { setStr(c.result(), {}); }
-void StrLCopy(NativeCall &c) { setStr(c.result(), pchar(c.arg(1)).left(qsizetype(std::max<int64_t>(0, c.arg(2).i)))); }
-void StrPCopy(NativeCall &c) { setStr(c.result(), pchar(c.arg(1))); }
-void StrPLCopy(NativeCall &c) { StrLCopy(c); }
-void StrCat(NativeCall &c) { setStr(c.result(), pchar(c.arg(0)) + pchar(c.arg(1))); }
+void StrCopy(NativeCall &c) { writeBuffer(c, "StrCopy", pchar(c.arg(1))); }
+void StrECopy(NativeCall &c)
+{
+    writeBuffer(c, "StrECopy", pchar(c.arg(1)));
+    setStr(c.result(), {}); // the end of the copy: its terminating zero
+}
+void StrLCopy(NativeCall &c)
+{
+    writeBuffer(c, "StrLCopy", pchar(c.arg(1)).left(qsizetype(std::max<int64_t>(0, c.arg(2).i))));
+}
+void StrPCopy(NativeCall &c) { writeBuffer(c, "StrPCopy", pchar(c.arg(1))); }
+void StrPLCopy(NativeCall &c)
+{
+    writeBuffer(c, "StrPLCopy", pchar(c.arg(1)).left(qsizetype(std::max<int64_t>(0, c.arg(2).i))));
+}
+void StrCat(NativeCall &c) { writeBuffer(c, "StrCat", pchar(c.arg(0)) + pchar(c.arg(1))); }
 void StrLCat(NativeCall &c)
 {
-    setStr(c.result(), (pchar(c.arg(0)) + pchar(c.arg(1))).left(qsizetype(std::max<int64_t>(0, c.arg(2).i))));
+    const QByteArray dest = pchar(c.arg(0));
+    // MaxLen bounds the whole text; what Dest already holds beyond it stays.
+    const qsizetype maxLen = qsizetype(std::max<int64_t>(dest.size(), c.arg(2).i));
+    writeBuffer(c, "StrLCat", (dest + pchar(c.arg(1))).left(maxLen));
 }
 void StrComp(NativeCall &c) { c.result().i = ordinalCompare(pchar(c.arg(0)), pchar(c.arg(1)), false); }
 void StrIComp(NativeCall &c) { c.result().i = ordinalCompare(pchar(c.arg(0)), pchar(c.arg(1)), true); }
@@ -373,15 +412,14 @@ void StrPos(NativeCall &c)
     const QByteArray s = pchar(c.arg(0)), sub = pchar(c.arg(1));
     setPCharTail(c.result(), s, sub.isEmpty() ? -1 : s.indexOf(sub));
 }
-void StrUpper(NativeCall &c) { AnsiStrUpper(c); }
-void StrLower(NativeCall &c) { AnsiStrLower(c); }
+void StrUpper(NativeCall &c) { writeBuffer(c, "StrUpper", qiv::text::ansiUpper(pchar(c.arg(0)))); }
+void StrLower(NativeCall &c) { writeBuffer(c, "StrLower", qiv::text::ansiLower(pchar(c.arg(0)))); }
 void StrPas(NativeCall &c) { setStr(c.result(), pchar(c.arg(0))); }
 void StrAlloc(NativeCall &c)
 {
     // A buffer of Size zero bytes, which FileRead may fill.
     const int64_t size = c.arg(0).i;
-    if (size > (1 << 26))
-        TIFPSExec::raise(TIFError::erOutOfMemory);
+    checkStringLength(size);
     setStr(c.result(), QByteArray(qsizetype(size), '\0'));
 }
 void StrBufSize(NativeCall &c) { c.result().i = strLen(c.arg(0)); }

@@ -42,6 +42,17 @@ QList<Item *> byNames(const QList<Item *> &items, const QString &names)
     return list;
 }
 
+// ParamByName: the first item the names give. A text that names nothing (empty, or only
+// separators) is a name no item has, never an empty result.
+template <class Item>
+Item *firstByNames(const QList<Item *> &items, const QString &names)
+{
+    const QList<Item *> list = byNames(items, names);
+    if (list.isEmpty())
+        throw EDatabaseError(msg::paramNotFound(names));
+    return list.front();
+}
+
 // One name: that item's value; several: the list of their values.
 template <class Item>
 QVariant values(const QList<Item *> &items, const QString &names)

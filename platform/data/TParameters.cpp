@@ -94,7 +94,7 @@ TParameter *TParameters::FindParam(const QString &Value) const
 
 TParameter *TParameters::ParamByName(const QString &Value) const
 {
-    return GetParamList(Value).front();
+    return params::firstByNames(m_items, Value);
 }
 
 QList<TParameter *> TParameters::GetParamList(const QString &ParamNames) const

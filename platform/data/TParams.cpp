@@ -172,7 +172,7 @@ TParam *TParams::FindParam(const QString &Value) const
 
 TParam *TParams::ParamByName(const QString &Value) const
 {
-    return GetParamList(Value).front();
+    return params::firstByNames(m_items, Value);
 }
 
 QList<TParam *> TParams::GetParamList(const QString &ParamNames) const

@@ -135,7 +135,7 @@ namespace qiv::pascal {
     X(NewArr, ABC, "R[a] = a new array of b elements +X")                                 \
     X(ChrToWc, ABC, "R[a] = the wide character of the character R[b]")                    \
     X(WcToChr, ABC, "R[a] = the character of the wide character R[b]")                    \
-    X(IsNil, ABC, "R[a] = R[b] is nil or a dead object")                                  \
+    X(IsNil, ABC, "R[a] = R[b] is nil (a freed object is not)")                           \
     X(Jmp, sBx, "pc += sbx")                                                              \
     X(JmpT, AsBx, "if R[a] then pc += sbx")                                               \
     X(JmpF, AsBx, "if not R[a] then pc += sbx")                                           \

@@ -2358,6 +2358,8 @@ bool Parser::assignable(const Type *from, const Type *to) const
     case TypeKind::Char: return from->kind == TypeKind::Char || from->kind == TypeKind::WideChar;
     case TypeKind::WideChar: return from->kind == TypeKind::Char || from->kind == TypeKind::WideChar;
     case TypeKind::String:
+        // A PChar may be nil, which reads as the empty text.
+        return from->isStringLike() || (to == B().pchar && from->kind == TypeKind::Nil);
     case TypeKind::WideString: return from->isStringLike();
     case TypeKind::Enum: return sameEnum(from, to);
     case TypeKind::Set: return from->kind == TypeKind::Set;
@@ -2525,6 +2527,8 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
     case TypeKind::String: {
         if (from->kind == TypeKind::Variant)
             return wrapConv(ConvKind::FromVariant, to, int64_t(VarKind::Str));
+        if (from->kind == TypeKind::Nil)
+            return newExpr(EK::StrK, to, row, col);
         if (from->kind == TypeKind::Char) {
             if (e->kind == EK::IntK) {
                 auto k = newExpr(EK::StrK, to, row, col);

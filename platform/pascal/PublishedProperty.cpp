@@ -3,9 +3,6 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/VmHelpers.h"
 
-#include <QtCore/QMetaObject>
-#include <QtCore/QMetaProperty>
-
 #include <deque>
 #include <mutex>
 
@@ -16,6 +13,12 @@ struct Descriptor {
     QByteArray key;
     const Type *type;
 };
+
+PublishedProperty::Rules &rules()
+{
+    static PublishedProperty::Rules installed;
+    return installed;
+}
 
 const Descriptor *intern(const QByteArray &key, const Type *type)
 {
@@ -39,46 +42,32 @@ QObject *selfOf(NativeCall &c)
     return o->qobj.data();
 }
 
+// The object's class may be a descendant of the one the import was resolved for; it publishes
+// the property or the access fails as the load would have.
 void readProperty(NativeCall &c)
 {
     const auto *d = static_cast<const Descriptor *>(c.data);
-    QObject *o = selfOf(c);
-    const int index = PublishedProperty::find(o->metaObject(), d->key);
-    if (index < 0)
+    const std::optional<QVariant> v = rules().read(selfOf(c), d->key);
+    if (!v)
         TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d->key));
-    const QVariant v = o->metaObject()->property(index).read(o);
-    c.exec->fromVariant(v, d->type, c.result());
+    c.exec->fromVariant(*v, d->type, c.result());
 }
 
 void writeProperty(NativeCall &c)
 {
     const auto *d = static_cast<const Descriptor *>(c.data);
-    QObject *o = selfOf(c);
-    const int index = PublishedProperty::find(o->metaObject(), d->key);
-    if (index < 0)
+    if (!rules().write(selfOf(c), d->key, c.exec->toVariant(c.arg(1), d->type)))
         TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d->key));
-    o->metaObject()->property(index).write(o, c.exec->toVariant(c.arg(1), d->type));
 }
 } // namespace
 
-int PublishedProperty::find(const QMetaObject *meta, const QByteArray &upperName)
-{
-    if (!meta)
-        return -1;
-    for (int i = meta->propertyCount() - 1; i >= 0; --i)
-        if (qstricmp(meta->property(i).name(), upperName.constData()) == 0)
-            return i;
-    // A component's Name is the object's name.
-    if (upperName == "NAME")
-        return meta->indexOfProperty("objectName");
-    return -1;
-}
+void PublishedProperty::install(const Rules &r) { rules() = r; }
 
 NativeFn PublishedProperty::accessor(const QMetaObject *meta, const MemberImport &imp)
 {
     if (!imp.member || imp.member->kind != MemberKind::Property || !imp.member->indexTypes.empty())
         return {};
-    if (find(meta, imp.member->key) < 0)
+    if (!meta || !rules().publishes || !rules().publishes(meta, imp.member->key))
         return {};
     const Descriptor *d = intern(imp.member->key, imp.member->propType);
     return {imp.kind == ImportKind::Read ? readProperty : writeProperty, d};

@@ -3,18 +3,39 @@
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/Program.h"
 
+#include <QtCore/QByteArrayView>
+#include <QtCore/QVariant>
+
+#include <optional>
+
 struct QMetaObject;
 
 namespace qiv::pascal {
 
 // The fallback for a declared property that its run-time class does not bind: the object's
-// published property (Q_PROPERTY) of the same name, found without regard to case.
+// published property of the same name, in any case. Which properties an object publishes is the
+// component model's rule, which lives in a library above the engine; the program installs it at
+// start-up (tools and tests that need it do the same). Until then no object publishes anything,
+// and the engine's own classes bind what they offer.
 class PublishedProperty
 {
 public:
+    struct Rules {
+        bool (*publishes)(const QMetaObject *metaObject, QByteArrayView name) = nullptr;
+        std::optional<QVariant> (*read)(const QObject *object, QByteArrayView name) = nullptr;
+        bool (*write)(QObject *object, QByteArrayView name, const QVariant &value) = nullptr;
+    };
+    // Once at start-up, before any script loads.
+    static void install(const Rules &rules);
+    // Model: a class with the three static functions of Rules.
+    template <class Model>
+    static void install()
+    {
+        install({&Model::publishes, &Model::read, &Model::write});
+    }
+
     // None when the class publishes no such property (the import then fails to load).
     static NativeFn accessor(const QMetaObject *meta, const MemberImport &imp);
-    static int find(const QMetaObject *meta, const QByteArray &upperName);
 };
 
 } // namespace qiv::pascal

@@ -20,6 +20,9 @@ public:
 
     const QByteArray &classKey() const { return m_classKey; }
     const QString &message() const { return m_message; }
+    void setMessage(const QString &message) { m_message = message; }
+    int helpContext() const { return m_helpContext; }
+    void setHelpContext(int helpContext) { m_helpContext = helpContext; }
 
 private:
     QByteArray m_classKey;

@@ -191,7 +191,8 @@ void pad(NativeCall &c, char fill, bool left)
     QByteArray s(bytesOf(c.arg(0)).toByteArray());
     const int64_t n = c.arg(1).i;
     if (n > s.size()) {
-        const QByteArray p(int(n - s.size()), fill);
+        checkStringLength(n);
+        const QByteArray p(qsizetype(n - s.size()), fill);
         s = left ? p + s : s + p;
     }
     setStr(c.result(), s);
@@ -202,11 +203,12 @@ void nPadz(NativeCall &c) { pad(c, '0', true); }
 void nReplicate(NativeCall &c)
 {
     const int64_t n = c.arg(1).i;
-    if (n <= 0 || n > (1 << 28)) {
+    if (n <= 0) {
         clearRep(c.result());
         return;
     }
-    setStr(c.result(), QByteArray(int(n), char(c.arg(0).i)));
+    checkStringLength(n);
+    setStr(c.result(), QByteArray(qsizetype(n), char(c.arg(0).i)));
 }
 void nVarGetType(NativeCall &c)
 {
@@ -313,6 +315,20 @@ void nObjectFree(NativeCall &c)
     if (o && o->isQObject && o->qobj)
         delete o->qobj.data();
 }
+
+// Message and HelpContext of the engine's exceptions, bound so that they never depend on the
+// published properties the program installs. Every exception object is a ScriptException.
+ScriptException *exceptionOf(NativeCall &c)
+{
+    auto *e = qobject_cast<ScriptException *>(c.selfObject());
+    if (!e)
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast"));
+    return e;
+}
+void nMessageRead(NativeCall &c) { setStr(c.result(), text::toAnsi(exceptionOf(c)->message())); }
+void nMessageWrite(NativeCall &c) { exceptionOf(c)->setMessage(ansiToQString(c.arg(1))); }
+void nHelpContextRead(NativeCall &c) { c.result().i = exceptionOf(c)->helpContext(); }
+void nHelpContextWrite(NativeCall &c) { exceptionOf(c)->setHelpContext(int(c.arg(1).i)); }
 
 struct Entry {
     const char *heading;
@@ -434,7 +450,9 @@ TIFPSRuntimeClassImporter *buildImporter()
     object->BindMethod({nObjectFree, nullptr}, "Free");
     TIFPSRuntimeClass *exception = x->AddRuntimeClass("Exception", &ScriptException::staticMetaObject);
     exception->BindConstructor({nExceptionCreate, nullptr}, "Create");
-    return x; // Message and HelpContext: the published properties
+    exception->BindPropertyHelpers({nMessageRead, nullptr}, {nMessageWrite, nullptr}, "Message");
+    exception->BindPropertyHelpers({nHelpContextRead, nullptr}, {nHelpContextWrite, nullptr}, "HelpContext");
+    return x;
 }
 } // namespace
 

@@ -7,8 +7,11 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace qiv::pascal;
 
@@ -178,8 +181,11 @@ bool TIFPSExec::exceptionIs(const ClassDecl *cls) const
 
 void TIFPSExec::exceptionObject(Slot &dst)
 {
-    if (!m_excObj.r)
-        m_excObj.r = newObj(new ScriptException("EXCEPTION", ErrorToString(m_excCode, m_excParam)), true);
+    if (!m_excObj.r) {
+        // A native's exception carries its own text as the message, as a script's does.
+        const QString message = m_excCode == TIFError::erException ? m_excParam : ErrorToString(m_excCode, m_excParam);
+        m_excObj.r = newObj(new ScriptException("EXCEPTION", message), true);
+    }
     assignRep(dst, m_excObj.r);
 }
 
@@ -253,27 +259,27 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     const size_t entryDepth = m_calls.size();
     const size_t entryHandlers = m_handlers.size();
     m_calls.push_back({&r, base, r.code.data()});
-    ++m_depth;
     m_state = State::Running;
-    try {
-        execute(entryDepth, entryHandlers);
-        if (r.resultManaged || routine != 0)
-            args[0] = base[0];
-    } catch (const vm::ScriptRaise &e) {
-        m_handlers.resize(entryHandlers);
-        --m_depth;
-        finish(&e);
-        return false;
-    } catch (const vm::ScriptStop &) {
-        // A nested run keeps the stop request: the outer script stops at its next test.
-        m_handlers.resize(entryHandlers);
-        --m_depth;
-        finish(nullptr);
-        return false;
+    std::optional<vm::ScriptRaise> error;
+    bool ran = false;
+    {
+        // This run counts as nested until it ends, however it ends.
+        const QScopedValueRollback depth(m_depth, m_depth + 1);
+        try {
+            execute(entryDepth, entryHandlers);
+            if (r.resultManaged || routine != 0)
+                args[0] = base[0];
+            ran = true;
+        } catch (const vm::ScriptRaise &e) {
+            m_handlers.resize(entryHandlers);
+            error = e;
+        } catch (const vm::ScriptStop &) {
+            // A nested run keeps the stop request: the outer script stops at its next test.
+            m_handlers.resize(entryHandlers);
+        }
     }
-    --m_depth;
-    finish(nullptr);
-    return true;
+    finish(error ? &*error : nullptr);
+    return ran;
 }
 
 void TIFPSExec::dropFinallyExceptions(size_t handlersFrom)
@@ -482,7 +488,8 @@ bool TIFPSExec::CallPropertyReader(NativeFn read, const Type *type, QObject *sel
             *value = toVariant(args[0], type);
     } catch (const vm::ScriptRaise &) {
         ok = false;
-    } catch (const Exception &) {
+    } catch (...) {
+        // The watch shows no value; nothing a helper throws reaches the debugger window.
         ok = false;
     }
     if (type->isManaged())

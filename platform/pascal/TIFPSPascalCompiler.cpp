@@ -4,6 +4,8 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
+#include <QtCore/QScopedValueRollback>
+
 using namespace qiv::pascal;
 
 TIFPSPascalCompiler::TIFPSPascalCompiler(std::shared_ptr<const ScriptApi> api) : m_api(std::move(api)) {}
@@ -44,20 +46,17 @@ bool TIFPSPascalCompiler::run(const QByteArray &source, bool generate, bool keep
     parser->setSystemHook([this] {
         if (!OnUses)
             return;
-        m_inUses = true;
-        try {
-            OnUses(*this);
-        } catch (...) {
-            m_inUses = false;
-            throw;
-        }
-        m_inUses = false;
+        const QScopedValueRollback inUses(m_inUses, true);
+        OnUses(*this);
     });
     std::shared_ptr<Program> program;
     try {
         program = parser->compile();
     } catch (const Exception &e) {
         m_messages.push_back({CompileMessage::Error, e.Message, 0, 0});
+    } catch (const std::exception &e) {
+        // From the host's import hook: the compile fails with its text instead of passing it on.
+        m_messages.push_back({CompileMessage::Error, QString::fromUtf8(e.what()), 0, 0});
     }
     for (const CompileMessage &m : parser->messages())
         m_messages.push_back(m);

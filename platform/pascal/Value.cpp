@@ -14,6 +14,7 @@ namespace {
 template <typename C>
 StrRepT<C> *allocStr(int len, int cap)
 {
+    checkStringLength(cap);
     const size_t bytes = sizeof(StrRepT<C>) + sizeof(C) * size_t(cap);
     auto *s = static_cast<StrRepT<C> *>(std::malloc(bytes));
     if (!s)
@@ -44,9 +45,11 @@ void reserveStr(Slot &dst, int need)
     if (s && s->ref == 1 && s->cap >= need)
         return;
     const int oldLen = s ? s->len : 0;
+    checkStringLength(need);
     int cap = need;
+    // Room to grow, but never past the limit when the length itself stays within it.
     if (s && need > s->len)
-        cap = std::max(need, s->len + s->len / 2 + 16);
+        cap = std::max(need, int(std::min<int64_t>(s->len + s->len / 2 + 16, kMaxStringLength)));
     if (s && s->ref == 1) {
         auto *n = static_cast<StrRepT<C> *>(
             std::realloc(s, sizeof(StrRepT<C>) + sizeof(C) * size_t(cap)));
@@ -176,10 +179,15 @@ BlockRep *copyBlock(const BlockRep *src, int count, int cap)
 } // namespace
 
 StrRep *newStr(const char *data, int len) { return newStrT<char>(data, len); }
-StrRep *newStr(QByteArrayView bytes) { return newStrT<char>(bytes.data(), int(bytes.size())); }
+StrRep *newStr(QByteArrayView bytes)
+{
+    checkStringLength(bytes.size()); // before the length narrows to int
+    return newStrT<char>(bytes.data(), int(bytes.size()));
+}
 WStrRep *newWStr(const char16_t *data, int len) { return newStrT<char16_t>(data, len); }
 WStrRep *newWStr(const QString &text)
 {
+    checkStringLength(text.size());
     return newStrT<char16_t>(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()));
 }
 
@@ -275,6 +283,7 @@ ObjRep *newObj(QObject *o, bool owned)
     r->kind = RepKind::Object;
     r->qobj = o;
     r->native = nullptr;
+    r->address = o;
     r->isQObject = true;
     r->owned = owned;
     r->cls = nullptr;
@@ -289,6 +298,7 @@ ObjRep *newObj(void *native, const RuntimeClass *cls)
     r->ref = 1;
     r->kind = RepKind::Object;
     r->native = native;
+    r->address = native;
     r->isQObject = false;
     r->owned = false;
     r->cls = cls;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace qiv::pascal {
 
@@ -58,6 +59,16 @@ inline void clearRep(Slot &dst)
     Rep *old = dst.r;
     dst.r = nullptr;
     release(old);
+}
+
+// The longest string, in characters, that a script may build. Every builder checks it before it
+// allocates, so a runaway length is the script error "Out Of Memory" (the VM's report of
+// std::bad_alloc), never a wrapped length or an exhausted process.
+constexpr int64_t kMaxStringLength = int64_t(1) << 28;
+inline void checkStringLength(int64_t length)
+{
+    if (length > kMaxStringLength) [[unlikely]]
+        throw std::bad_alloc();
 }
 
 // Byte string (GB18030) or UTF-16 string; always terminated by a zero unit after len.
@@ -128,6 +139,7 @@ inline VarType varType(const Slot &s) { return s.r ? static_cast<VarRep *>(s.r)-
 struct ObjRep : Rep {
     QPointer<QObject> qobj;
     void *native;
+    const void *address; // the object's address when the handle was made: its identity
     bool isQObject;
     bool owned; // the object dies with its last script reference (engine-made objects)
     const RuntimeClass *cls; // the run-time class the object was made by, when known
@@ -140,6 +152,18 @@ inline void *objPtr(const Slot &s)
         return nullptr;
     auto *o = static_cast<ObjRep *>(s.r);
     return o->isQObject ? static_cast<void *>(o->qobj.data()) : o->native;
+}
+// Whether two object handles name the same object. Freeing an object leaves its handles as they
+// were: not nil, equal to each other, and never equal to a live object that took its address.
+inline bool sameObject(const Slot &a, const Slot &b)
+{
+    if (a.r == b.r)
+        return true;
+    if (!a.r || !b.r)
+        return false;
+    const auto *x = static_cast<const ObjRep *>(a.r);
+    const auto *y = static_cast<const ObjRep *>(b.r);
+    return x->address == y->address && (objPtr(a) != nullptr) == (objPtr(b) != nullptr);
 }
 
 // A set of up to 256 ordinal values.

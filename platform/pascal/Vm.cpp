@@ -412,7 +412,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             R(i.a).i = compareWStr(R(i.b), R(i.c));
             NEXT();
         L_EqP:
-            R(i.a).i = objPtr(R(i.b)) == objPtr(R(i.c));
+            R(i.a).i = sameObject(R(i.b), R(i.c));
             NEXT();
         L_RelK: {
             const int64_t v = R(i.a).i;
@@ -509,15 +509,17 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_SetLenS: {
             const int64_t n = R(i.b).i;
-            if (n < 0 || n > INT32_MAX / 2) [[unlikely]]
+            if (n < 0) [[unlikely]]
                 outOfRange();
+            checkStringLength(n);
             setStrLength(*static_cast<Slot *>(R(i.a).p), int(n));
             NEXT();
         }
         L_SetLenW: {
             const int64_t n = R(i.b).i;
-            if (n < 0 || n > INT32_MAX / 4) [[unlikely]]
+            if (n < 0) [[unlikely]]
                 outOfRange();
+            checkStringLength(n);
             setWStrLength(*static_cast<Slot *>(R(i.a).p), int(n));
             NEXT();
         }
@@ -579,7 +581,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             R(i.a).i = vm::wideToChar(R(i.b).i);
             NEXT();
         L_IsNil:
-            R(i.a).i = objPtr(R(i.b)) == nullptr;
+            // A handle to a freed object is not nil: using it raises "Object has been freed".
+            R(i.a).i = R(i.b).r == nullptr;
             NEXT();
         L_Jmp:
             pc += i.sbx();
@@ -619,7 +622,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             goto enter;
         L_CallP: {
             const int64_t proc = R(i.b).i;
-            if (proc <= 0 || size_t(proc) >= prog.routines.size()) [[unlikely]]
+            // A procedural value holds its routine's index + 1; zero is nil.
+            if (proc <= 0 || size_t(proc) > prog.routines.size()) [[unlikely]]
                 TIFPSExec::raise(TIFError::erNullPointerException, QStringLiteral("Nil procedure"));
             callee = &prog.routines[size_t(proc - 1)];
         }
@@ -752,6 +756,12 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
         } catch (const std::bad_alloc &) {
             noteException(vm::ScriptRaise{TIFError::erOutOfMemory, {}}, cur, pc);
+        } catch (const std::exception &e) {
+            // Whatever a native or a host callback throws is the script's error at its position;
+            // letting it pass would leave the executor marked as running.
+            noteException(vm::ScriptRaise{TIFError::erException, QString::fromUtf8(e.what())}, cur, pc);
+        } catch (...) {
+            noteException(vm::ScriptRaise{TIFError::erInternalError, {}}, cur, pc);
         }
         if (m_handlers.size() <= entryHandlers) {
             dropFinallyExceptions(entryHandlers);

@@ -416,7 +416,7 @@ void varCmp(Slot &acc, const Slot &other, int rel)
         else
             c = QString::compare(variantText(acc), variantText(other));
     } else if (a == VarType::Object || b == VarType::Object) {
-        c = (a == b && objPtr(var(acc)->v) == objPtr(var(other)->v)) ? 0 : 1;
+        c = (a == b && sameObject(var(acc)->v, var(other)->v)) ? 0 : 1;
         comparable = false;
     } else {
         const double x = variantNumber(acc), y = variantNumber(other);

@@ -4,6 +4,8 @@
 #include "platform/vcl/PropertyCodec.h"
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QMutex>
+#include <QtCore/QPair>
 #include <QtCore/QObject>
 
 namespace qiv::vcl {
@@ -99,7 +101,11 @@ QObject *PublishedProperty::subObject(const QObject *object) const
 
 QList<PublishedProperty> publishedProperties(const QObject *object, bool component)
 {
-    const QMetaObject *metaObject = object->metaObject();
+    return publishedProperties(object->metaObject(), component);
+}
+
+QList<PublishedProperty> publishedProperties(const QMetaObject *metaObject, bool component)
+{
     QList<PublishedProperty> result;
     if (component && metaObject->indexOfProperty(tagName) < 0)
         result << tagProperty();
@@ -112,12 +118,67 @@ QList<PublishedProperty> publishedProperties(const QObject *object, bool compone
 
 std::optional<PublishedProperty> findPublishedProperty(const QObject *object, QStringView name, bool component)
 {
-    const QList<PublishedProperty> properties = publishedProperties(object, component);
+    return findPublishedProperty(object->metaObject(), name, component);
+}
+
+std::optional<PublishedProperty> findPublishedProperty(const QMetaObject *metaObject, QStringView name, bool component)
+{
+    const QList<PublishedProperty> properties = publishedProperties(metaObject, component);
     for (const PublishedProperty &p : properties) {
         if (name.compare(QLatin1StringView(p.name), Qt::CaseInsensitive) == 0)
             return p;
     }
     return std::nullopt;
+}
+
+namespace {
+
+constexpr char nameProperty[] = "Name";
+
+// Scripts reach a property on every access, so each class's look-up is kept (classes never change).
+std::optional<PublishedProperty> scriptProperty(const QMetaObject *metaObject, QByteArrayView name)
+{
+    static QMutex lock;
+    static QHash<QPair<const QMetaObject *, QByteArray>, std::optional<PublishedProperty>> cache;
+    const QPair<const QMetaObject *, QByteArray> key(metaObject, name.toByteArray().toUpper());
+    const QMutexLocker guard(&lock);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const std::optional<PublishedProperty> p =
+        findPublishedProperty(metaObject, QString::fromLatin1(name), /*component*/ true);
+    cache.insert(key, p);
+    return p;
+}
+
+bool isName(QByteArrayView name) { return name.compare(nameProperty, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+bool ScriptPublishedProperties::publishes(const QMetaObject *metaObject, QByteArrayView name)
+{
+    return scriptProperty(metaObject, name) || isName(name);
+}
+
+std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, QByteArrayView name)
+{
+    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name))
+        return p->read(object);
+    if (isName(name))
+        return QVariant(object->objectName());
+    return std::nullopt;
+}
+
+bool ScriptPublishedProperties::write(QObject *object, QByteArrayView name, const QVariant &value)
+{
+    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name)) {
+        p->write(object, value);
+        return true;
+    }
+    if (!isName(name))
+        return false;
+    object->setObjectName(value.toString());
+    return true;
 }
 
 QHash<QByteArray, QVariant> publishedValues(const QObject *object, bool component)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaProperty>
@@ -45,9 +46,23 @@ struct PublishedProperty
 };
 
 // The published properties of the object, base class first. `component` adds Tag where the class
-// declares none (sub-objects and collection items have no Tag).
+// declares none (sub-objects and collection items have no Tag). They depend on the class alone.
 QList<PublishedProperty> publishedProperties(const QObject *object, bool component);
+QList<PublishedProperty> publishedProperties(const QMetaObject *metaObject, bool component);
 std::optional<PublishedProperty> findPublishedProperty(const QObject *object, QStringView name, bool component);
+std::optional<PublishedProperty> findPublishedProperty(const QMetaObject *metaObject, QStringView name, bool component);
+
+// The published properties as scripts reach them, for the script engine's hook (the engine sits
+// below this library and takes these three functions at start-up): every object a script holds
+// is a component, so Tag is there, and Name is the objectName. Names in any case.
+struct ScriptPublishedProperties
+{
+    static bool publishes(const QMetaObject *metaObject, QByteArrayView name);
+    // None when the object publishes no such property.
+    static std::optional<QVariant> read(const QObject *object, QByteArrayView name);
+    // False when the object publishes no such property; a value the property refuses is ignored.
+    static bool write(QObject *object, QByteArrayView name, const QVariant &value);
+};
 
 // The values of every stored published property by path ("Caption", "Font.Name"); sub-objects
 // are walked, references give their pointer.

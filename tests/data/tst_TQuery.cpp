@@ -199,6 +199,7 @@ void tst_TQuery::parameterValuesStayValues()
     QCOMPARE(q->RecordCount(), matches);
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 4);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->ParamByName(QStringLiteral("nosuch")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->ParamByName(QString()));
 }
 
 void tst_TQuery::parameterUsedTwiceIsBoundTwice()
@@ -220,6 +221,7 @@ void tst_TQuery::adoParametersBindByName()
     auto q = adoQuery(QStringLiteral("SELECT name FROM people WHERE dept = :dept AND salary > :min ORDER BY id"));
     QCOMPARE(q->Parameters()->Count(), 2);
     q->Parameters()->ParamByName(QStringLiteral("dept"))->SetValue(2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Parameters()->ParamByName(QString()));
     q->Parameters()->SetParamValues(QStringLiteral("min"), 250);
     q->Open();
     QCOMPARE(q->RecordCount(), 1);

@@ -1,8 +1,12 @@
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/TIFPS3CompExec.h"
 #include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
 
 #include <QtTest/QTest>
+
+#include <new>
+#include <stdexcept>
 
 using namespace qiv::pascal;
 
@@ -17,6 +21,16 @@ namespace {
 void twiceShared(NativeCall &c) { c.result().i = c.arg(1).i * 2; }
 void twiceLayer(NativeCall &c) { c.result().i = c.arg(1).i * 20; }
 void plusOne(NativeCall &c) { c.result().i = c.arg(1).i + 1; }
+// Throws what native code may throw, by kind.
+void fail(NativeCall &c)
+{
+    switch (c.arg(1).i) {
+    case 0: throw std::runtime_error("坏了");
+    case 1: throw Exception(QStringLiteral("坏了"));
+    case 2: throw std::bad_alloc();
+    default: throw 42;
+    }
+}
 
 // Natives that reach an engine: the datum is the component to act on.
 TIFPS3CompExec *engineOf(NativeCall &c) { return const_cast<TIFPS3CompExec *>(static_cast<const TIFPS3CompExec *>(c.data)); }
@@ -33,10 +47,12 @@ struct Shared {
         b.DeclareMethod(foo, "function Twice(x: Integer): Integer");
         b.DeclareMethod(foo, "function PlusOne(x: Integer): Integer");
         b.DeclareMethod(foo, "function Unbound: Integer");
+        b.DeclareMethod(foo, "procedure Fail(Kind: Integer)");
         b.DeclareVariable("Foo", "TFooY");
         TIFPSRuntimeClass *rc = importer->AddRuntimeClass("TFooY", &TFooY::staticMetaObject);
         rc->BindMethod({twiceShared, nullptr}, "Twice");
         rc->BindMethod({plusOne, nullptr}, "PlusOne");
+        rc->BindMethod({fail, nullptr}, "Fail");
     }
 };
 } // namespace
@@ -51,6 +67,8 @@ private slots:
     void memberWithoutBindingFailsTheCompile();
     void perCompileBindingsComeBeforeTheSharedOnes();
     void recompilingARunningEngineIsRefused();
+    void nativeExceptionsAreScriptErrorsAndLeaveTheEngineReady_data();
+    void nativeExceptionsAreScriptErrorsAndLeaveTheEngineReady();
     void aNativeRunsAnotherScriptOnAnotherEngine();
     void theMainBlockDoesNotRunInsideItself();
     void compileForSymbolsKeepsTheTablesAndLoadsNothing();
@@ -154,6 +172,39 @@ void tst_CompExec::recompilingARunningEngineIsRefused()
     QCOMPARE(m_out, QStringLiteral("recompiled: FALSE\nouter goes on\n"));
     QCOMPARE(e.CompilerMessage(0).text, QStringLiteral("Script is running"));
     QVERIFY(e.Compile()); // once the script has ended
+}
+
+void tst_CompExec::nativeExceptionsAreScriptErrorsAndLeaveTheEngineReady_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("message"); // what the script's handler reads
+    QTest::newRow("std::runtime_error") << 0 << "Exception: 坏了" << "坏了";
+    QTest::newRow("the system's Exception") << 1 << "Exception: 坏了" << "坏了";
+    QTest::newRow("std::bad_alloc") << 2 << "Out Of Memory" << "Out Of Memory";
+    QTest::newRow("not a std::exception") << 3 << "Internal error" << "Internal error";
+}
+
+void tst_CompExec::nativeExceptionsAreScriptErrorsAndLeaveTheEngineReady()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, error);
+    QFETCH(QString, message);
+    TIFPS3CompExec e(m_shared.api, m_shared.importer);
+    setUp(e, QStringLiteral("begin\n  WriteLn('before');\n  Foo.Fail(%1);\n  WriteLn('after');\nend.").arg(kind));
+    QVERIFY(e.Compile());
+    QVERIFY(!e.Execute());
+    QCOMPARE(e.ExecErrorToString(), error);
+    QCOMPARE(e.ExecErrorRow(), 3);
+    QCOMPARE(m_out, QStringLiteral("before\n"));
+    QVERIFY(!e.Running());
+    // Ready for the next compile, and a script that handles the error goes on after it.
+    setUp(e, QStringLiteral("begin\n  try\n    Foo.Fail(%1);\n  except\n    on E: Exception do WriteLn(E.Message);\n"
+                            "  end;\n  WriteLn('after');\nend.").arg(kind));
+    m_out.clear();
+    QVERIFY2(e.Compile(), qPrintable(e.CompilerMessageCount() ? e.CompilerErrorToStr(0) : QString()));
+    QVERIFY2(e.Execute(), qPrintable(e.ExecErrorToString()));
+    QCOMPARE(m_out, message + QStringLiteral("\nafter\n"));
 }
 
 void tst_CompExec::aNativeRunsAnotherScriptOnAnotherEngine()

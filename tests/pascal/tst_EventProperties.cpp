@@ -91,6 +91,7 @@ private slots:
     void handlerFiredInsideTheScriptRunsNestedAndItsErrorReachesTheScript();
     void handlerOfAGoneEngineOrProgramIsANoOp();
     void nilClearsTheHandler();
+    void handlerReadBackIsCalledByTheScript();
 
 private:
     bool load(TIFPSExec &exec, const QByteArray &script);
@@ -192,6 +193,27 @@ void tst_EventProperties::nilClearsTheHandler()
     QVERIFY(exec.RunScript());
     QCOMPARE(m_out, QStringLiteral("FALSE\n"));
     QVERIFY(!btn.onClick.isAssigned());
+}
+
+void tst_EventProperties::handlerReadBackIsCalledByTheScript()
+{
+    // The handler is the script's last routine: the value that names it is the routine count.
+    TButtonX btn;
+    TIFPSExec exec;
+    QVERIFY(load(exec, "var h: TCloseQueryEvent; ok: Boolean;\n"
+                       "procedure MayClose(Sender: TObject; var CanClose: Boolean);\n"
+                       "begin\n  CanClose := False;\nend;\n"
+                       "begin\n"
+                       "  Button.OnCloseQuery := MayClose;\n"
+                       "  h := Button.OnCloseQuery;\n"
+                       "  ok := True;\n"
+                       "  h(Button, ok);\n"
+                       "  WriteLn(ok);\n"
+                       "end."));
+    exec.SetVarToInstance("BUTTON", &btn);
+    m_out.clear();
+    QVERIFY2(exec.RunScript(), qPrintable(exec.ExceptionText()));
+    QCOMPARE(m_out, QStringLiteral("FALSE\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_EventProperties)

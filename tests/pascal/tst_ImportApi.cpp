@@ -1,9 +1,13 @@
+#include "ApiScript_helper.h"
+
 #include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/PublishedProperties.h"
 
 #include <QtTest/QTest>
 
@@ -66,6 +70,7 @@ class tst_ImportApi : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>(); }
     void boundMembersAndPublishedPropertiesReachTheObject();
     void usedMemberWithoutBindingFailsToLoad();
     void unusedMemberWithoutBindingIsNeverResolved();
@@ -77,39 +82,14 @@ private slots:
     void hookDeclarationsReachTheScript();
 
 private:
-    struct Run {
-        bool compiled = false;
-        bool loaded = false;
-        bool ran = false;
-        QString output;
-        QString error;
-    };
+    using Run = ApiScriptRun;
     Run run(const QByteArray &script, QObject *foo);
     Fixture m_fx;
 };
 
 tst_ImportApi::Run tst_ImportApi::run(const QByteArray &script, QObject *foo)
 {
-    Run r;
-    TIFPSPascalCompiler comp(m_fx.api);
-    comp.AllowWrite = true;
-    r.compiled = comp.Compile(script);
-    if (!r.compiled) {
-        r.error = comp.MsgCount() ? comp.Msg(0).text : QString();
-        return r;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&r](const QByteArray &b) { r.output += qiv::text::fromAnsi(b); };
-    r.loaded = exec.LoadProgram(comp.GetOutput(), m_fx.importer);
-    if (!r.loaded) {
-        r.error = exec.ExceptionText();
-        return r;
-    }
-    exec.SetVarToInstance("FOO", foo);
-    r.ran = exec.RunScript();
-    if (!r.ran)
-        r.error = exec.ExceptionText();
-    return r;
+    return runApiScript(script, m_fx.api, m_fx.importer, "FOO", foo);
 }
 
 void tst_ImportApi::boundMembersAndPublishedPropertiesReachTheObject()

@@ -2,12 +2,16 @@
 
 #include "scripting/FullScriptApi.h"
 
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/PublishedProperties.h"
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtCore/QVariant>
+
+void installScriptWiring() { qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>(); }
 
 ScriptOutcome runScript(const QString &source)
 {

@@ -3,6 +3,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+// What the program wires at start-up for its scripts: the component model's published properties.
+// Every test program of scripts calls it first.
+void installScriptWiring();
+
 // Runs a script against the full script API as the command-line runner does (Write/WriteLn go to
 // output) and reports what happened.
 struct ScriptOutcome {

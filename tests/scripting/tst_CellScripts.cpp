@@ -121,6 +121,7 @@ private:
 
 void tst_CellScripts::initTestCase()
 {
+    installScriptWiring();
     RegisterTableTemplate(QStringLiteral("测试窗体"), TDBTemplateClass::of<TE2EForm>());
 }
 

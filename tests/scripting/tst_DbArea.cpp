@@ -115,7 +115,11 @@ private:
     TADOTable *m_table = nullptr;
 };
 
-void tst_DbArea::initTestCase() { QVERIFY(m_dir.isValid()); }
+void tst_DbArea::initTestCase()
+{
+    installScriptWiring();
+    QVERIFY(m_dir.isValid());
+}
 
 void tst_DbArea::init()
 {
@@ -264,10 +268,13 @@ void tst_DbArea::paramsByNameAndTheirDataTypes()
         "  P.ParamByName('who').AsDateTime := 45000.5;\n"
         "  WriteLn(Ord(P.ParamByName('who').DataType), ' ', P.ParamByName('who').AsDateTime = 45000.5);\n"
         "  WriteLn(P.FindParam('none') = nil);\n"
+        "  try P.ParamByName('') except on E: Exception do WriteLn(E.Message) end;\n"
+        "  try P.ParamByName(';') except on E: Exception do WriteLn(E.Message) end;\n"
         "  P.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.error));
-    QCOMPARE(r.output, QStringLiteral("张三 FALSE\n43\n9 10 11 TRUE\nTRUE\n"));
+    // A name that names nothing is not found, like any other.
+    QCOMPARE(r.output, QStringLiteral("张三 FALSE\n43\n9 10 11 TRUE\nTRUE\n参数“”没有找到\n参数“;”没有找到\n"));
 }
 
 void tst_DbArea::scriptHandlerOnBeforePostChangesAField()

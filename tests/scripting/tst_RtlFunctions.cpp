@@ -32,6 +32,7 @@ class tst_RtlFunctions : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { installScriptWiring(); }
     void registrationsKeepTheirOrderAndFirstWins();
     void routinesGiveTheirResults_data();
     void routinesGiveTheirResults();
@@ -151,6 +152,21 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
                                 << QStringLiteral("2024 2 2024-03-05");
     QTest::newRow("FmtStr") << QStringLiteral("var s: string; begin FmtStr(s, '<%s>', ['x']); WriteLn(s) end.")
                             << QStringLiteral("<x>");
+    // A PChar points into its text: what a routine writes there every holder of the text sees.
+    QTest::newRow("PChar routines write into their buffer")
+        << QStringLiteral("var p, q: PChar;\nbegin\n  p := StrAlloc(16);\n  q := p;\n"
+                          "  StrPCopy(p, 'abc'); Write(StrPas(q), ' ');\n"
+                          "  StrCat(p, 'de'); Write(StrPas(q), ' ');\n"
+                          "  StrUpper(p); Write(StrPas(q), ' ');\n"
+                          "  StrLower(p); Write(StrPas(q), ' ');\n"
+                          "  StrLCopy(p, 'wxyz', 2); Write(StrPas(q), ' ');\n"
+                          "  StrCopy(p, 'hello'); Write(StrPas(q), ' ', StrLen(q), ' ', StrBufSize(q), ' ');\n"
+                          "  WriteLn(StrPas(StrPCopy(StrAlloc(4), 'ab')));\n"
+                          "  StrDispose(p);\n  StrDispose(nil);\nend.")
+        << QStringLiteral("abc abcde ABCDE abcde wx hello 5 16 ab");
+    QTest::newRow("a routine's exception message") << QStringLiteral("begin try StrToDate('13:00') except on E: Exception do "
+                                                                     "WriteLn(E.Message) end end.")
+                                                   << QStringLiteral("'13:00' is not a valid date");
     QTest::newRow("AnsiExtractQuotedStr") << QStringLiteral("var p: PChar; begin p := '''a''''b''rest'; "
                                                             "WriteLn(AnsiExtractQuotedStr(p, ''''), ' ', p) end.")
                                           << QStringLiteral("a'b rest");
@@ -178,6 +194,11 @@ void tst_RtlFunctions::failuresAreScriptErrors_data()
     QTest::newRow("StrToDate") << "begin StrToDate('13:00') end." << "'13:00' is not a valid date";
     QTest::newRow("StrMove past its source") << "begin StrMove(StrAlloc(10), 'abc', 5) end."
                                              << "StrMove: the count reaches past the buffer";
+    QTest::newRow("StrPCopy past its buffer") << "begin StrPCopy(StrAlloc(2), 'abc') end."
+                                              << "StrPCopy: the text does not fit the buffer";
+    QTest::newRow("StrUpper of a constant") << "var p: PChar; begin p := 'abc'; StrUpper(p) end."
+                                            << "StrUpper: a constant text is not a buffer";
+    QTest::newRow("StrAlloc beyond the string limit") << "begin StrAlloc(300000000) end." << "Out Of Memory";
     QTest::newRow("FileRead past its buffer") << "var p: PChar; begin p := StrAlloc(4); FileRead(1, p, 5) end."
                                               << "FileRead: the count reaches past the buffer";
     QTest::newRow("FileWrite past its buffer") << "begin FileWrite(1, 'abc', 4) end." << "FileWrite: the count reaches past the buffer";

@@ -62,6 +62,7 @@ class tst_ScriptApi : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { installScriptWiring(); }
     void entryListsKeepTheirFixedOrder();
     void classTreeDeclaresEveryClassAfterItsParent();
     void classTreeParents_data();

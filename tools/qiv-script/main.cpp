@@ -1,9 +1,12 @@
 // qiv-script [--check] FILE.pas: compiles the file against the whole script API, runs its main block
 // and prints to standard output what the script writes with Write/WriteLn. With --check it only
-// compiles and loads and prints "OK". Exit codes: 0 ran (or checked), 1 did not compile or load,
-// 2 run-time error.
+// compiles and loads and prints "OK". Compiler messages and the run-time error go to standard
+// error, apart from what the script writes. Exit codes: 0 ran (or checked), 1 did not compile or
+// load, 2 run-time error.
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,6 +31,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qiv-script: cannot open %s\n", qPrintable(args.first()));
         return 66;
     }
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     qiv::pascal::ScriptRunner runner;
     const qiv::scripting::FullScriptApi &api = qiv::scripting::fullScriptApi();
     runner.setApi(api.api, api.importer);
@@ -39,9 +43,10 @@ int main(int argc, char **argv)
     const QByteArray source = qiv::pascal::ScriptRunner::fileToAnsi(file.readAll());
     const qiv::pascal::ScriptRunner::Result r = checkOnly ? runner.check(source) : runner.run(source);
     std::fflush(stdout);
-    if (checkOnly || r.status != qiv::pascal::ScriptRunner::Ran) {
-        std::fputs(r.report.toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
+    if (!r.report.isEmpty()) {
+        std::FILE *to = r.status == qiv::pascal::ScriptRunner::Ran ? stdout : stderr;
+        std::fputs(r.report.toLocal8Bit().constData(), to);
+        std::fflush(to);
     }
     return int(r.status);
 }

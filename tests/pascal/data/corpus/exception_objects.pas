@@ -22,6 +22,12 @@ begin
   except
     on E: Exception do WriteLn('engine error: ', E.Message);
   end;
+  { so are a routine's: the message is the text alone }
+  try
+    n := StrToInt('x1');
+  except
+    on E: Exception do WriteLn('routine error: ', E.Message);
+  end;
   { no arm matches and there is an else part }
   try
     raise 'plain text';
