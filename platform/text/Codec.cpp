@@ -3,6 +3,8 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
+#include <algorithm>
+
 namespace qiv::text {
 
 namespace {
@@ -37,6 +39,18 @@ QString fromAnsi(QByteArrayView bytes)
     d.resetState();
     QString out = d(bytes);
     return out;
+}
+
+QByteArray fileToAnsi(QByteArrayView file)
+{
+    const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return file.toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file);
+    if (utf8.hasError())
+        return file.toByteArray();
+    return toAnsi(text);
 }
 
 int ansiCharLength(QByteArrayView bytes, qsizetype pos)
