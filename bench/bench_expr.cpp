@@ -2,6 +2,9 @@
 // in-memory dataset of a million rows, against SQLite computing the same condition in a
 // SELECT SUM(...) over the same rows: ours may take at most 3 times SQLite's time. The expression
 // is parsed once before the walk; each record only reads the tree.
+// And parsing: a long sum in parenthesised groups, parsed and read once, against SQLite preparing
+// and stepping SELECT of the same sum: ours may take at most 1.5 times SQLite's time. The linear
+// tree builder measured 0.7 here, the quadratic one it replaced 1.8.
 
 #include "bench/PeerComparison.h"
 #include "expr/TVLDatasetList.h"
@@ -10,6 +13,7 @@
 #include "platform/data/TDataSet.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -24,6 +28,22 @@ constexpr int kRows = 1000000;
 constexpr double kBound = 3.0;
 const char *const kExpression = "A * 2 + B > 1000 and A < 5000";
 const char *const kSql = "SELECT SUM(A * 2 + B > 1000 AND A < 5000) FROM t";
+constexpr int kGroups = 50;
+constexpr int kGroupTerms = 900; // with the groups' own chain, close to the depth both sides allow
+constexpr double kParseBound = 1.5;
+
+// (0 + 1 + ... ) + ( ... ) + ...: kGroups groups of kGroupTerms small numbers.
+QString longSum()
+{
+    QStringList groups;
+    for (int g = 0; g < kGroups; ++g) {
+        QStringList terms;
+        for (int t = 0; t < kGroupTerms; ++t)
+            terms << QString::number((g * kGroupTerms + t) % 97);
+        groups << QLatin1Char('(') + terms.join(QLatin1String(" + ")) + QLatin1Char(')');
+    }
+    return groups.join(QLatin1String(" + "));
+}
 
 // The same deterministic values on both sides.
 int valueA(int i) { return int((qint64(i) * 7919) % 10000); }
@@ -135,8 +155,29 @@ int main(int argc, char **argv)
     if (oursCount != peerCount || oursCount == 0)
         fail(QStringLiteral("counts differ: ours %1, SQLite %2").arg(oursCount).arg(peerCount));
 
+    const QString sum = longSum();
+    const QString sumSql = QStringLiteral("SELECT ") + sum;
+    double oursSum = 0;
+    auto oursParse = [&] {
+        TVLExpression parsed;
+        parsed.SetExpression(sum);
+        oursSum = parsed.GetAsFloat();
+    };
+    double peerSum = 0;
+    auto peerParse = [&] {
+        QSqlQuery select(db);
+        if (!select.exec(sumSql) || !select.next())
+            fail(select.lastError().text());
+        peerSum = select.value(0).toDouble();
+    };
+    oursParse();
+    peerParse();
+    if (oursSum != peerSum || oursSum == 0)
+        fail(QStringLiteral("sums differ: ours %1, SQLite %2").arg(oursSum).arg(peerSum));
+
     qiv::bench::PeerComparison comparison("SQLite", 7);
     comparison.add("filter_1M_records", ours, peer, kBound);
+    comparison.add("parse_45k_terms", oursParse, peerParse, kParseBound);
     const int rc = comparison.run(argc, argv);
     // Parse once, evaluate many: the walk never rebuilt the tree.
     if (expression.Root() != parsedRoot)

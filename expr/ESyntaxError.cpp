@@ -2,11 +2,32 @@
 
 #include "platform/text/Codec.h"
 
+#include <cmath>
+
 namespace qiv::expr {
 
 void raiseSyntaxError(const QString &message)
 {
     throw ESyntaxError(QStringLiteral("错误: ") + message);
+}
+
+void raiseZeroDivide()
+{
+    throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+}
+
+void raiseInvalidOp()
+{
+    throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+}
+
+double checkedFloat(double value)
+{
+    if (std::isinf(value))
+        throw EOverflow(QStringLiteral("Floating point overflow"));
+    if (std::isnan(value))
+        raiseInvalidOp();
+    return value;
 }
 
 QString argText(const QByteArray &bytes)

@@ -12,12 +12,20 @@ QIV_DECLARE_EXCEPTION(ESyntaxError, Exception)
 QIV_DECLARE_EXCEPTION(EMathError, Exception)
 QIV_DECLARE_EXCEPTION(EZeroDivide, EMathError)
 QIV_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+QIV_DECLARE_EXCEPTION(EOverflow, EMathError)
 // An element of another class where a function needs a dataset field.
 QIV_DECLARE_EXCEPTION(EInvalidCast, Exception)
 
 namespace qiv::expr {
 
 [[noreturn]] void raiseSyntaxError(const QString &message);
+
+// The platform's floating-point errors, with the platform's texts.
+[[noreturn]] void raiseZeroDivide();
+[[noreturn]] void raiseInvalidOp();
+// A result the platform's floating-point unit would have refused rather than hand on: an infinite
+// one raises EOverflow, a NaN EInvalidOp; any other comes back unchanged.
+double checkedFloat(double value);
 
 inline QString argText(const QString &value) { return value; }
 QString argText(const QByteArray &bytes);

@@ -105,7 +105,7 @@ double TFuncSum::GetAsFloat()
     if (!bookmark.isEmpty())
         dataSet->GotoBookmark(bookmark);
     dataSet->FreeBookmark(bookmark);
-    return sum;
+    return qiv::expr::checkedFloat(sum);
 }
 
 bool TFuncIsNull::GetAsBoolean()

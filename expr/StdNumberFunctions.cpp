@@ -8,13 +8,6 @@
 
 namespace {
 
-double checkedPower(double value)
-{
-    if (std::isnan(value))
-        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    return value;
-}
-
 int compareTexts(const QByteArray &a, const QByteArray &b)
 {
     const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
@@ -65,10 +58,14 @@ double TFuncAbs::GetAsFloat()
     return std::fabs(Arg(0).GetAsFloat());
 }
 
+// A negative power of zero divides by zero; a result too large for a double overflows.
 double TFuncPower::GetAsFloat()
 {
     const double x = Arg(0).GetAsFloat();
-    return checkedPower(std::pow(x, Arg(1).GetAsFloat()));
+    const double y = Arg(1).GetAsFloat();
+    if (x == 0 && y < 0)
+        qiv::expr::raiseZeroDivide();
+    return qiv::expr::checkedFloat(std::pow(x, y));
 }
 
 double TFuncIntPower::GetAsFloat()
@@ -76,8 +73,8 @@ double TFuncIntPower::GetAsFloat()
     const double x = Arg(0).GetAsFloat();
     const int y = Arg(1).GetAsInteger();
     if (x == 0 && y < 0)
-        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
-    return std::pow(x, y);
+        qiv::expr::raiseZeroDivide();
+    return qiv::expr::checkedFloat(std::pow(x, y));
 }
 
 double TFuncAvg::GetAsFloat()
@@ -86,7 +83,7 @@ double TFuncAvg::GetAsFloat()
     double sum = 0;
     for (int i = 0; i < ArgCount(); ++i)
         sum += Arg(i).GetAsFloat();
-    return sum / ArgCount();
+    return qiv::expr::checkedFloat(sum / ArgCount());
 }
 
 QVariant TFuncMin::GetAsVariant()

@@ -69,12 +69,12 @@ void TVLif::Link(int &index)
     if (NextItem(index)->Kind() != kThen)
         ReportError(QStringLiteral("需要“then”"));
     TVLCustomIdent *branch = NextItem(index);
-    branch->Link(index);
+    m_interpreter->linkNested(branch, index);
     ThenChain = branch->ChainHead;
     if (index + 1 < m_interpreter->ItemCount() && m_interpreter->Item(index + 1)->Kind() == kElse) {
         ++index;
         TVLCustomIdent *elseItem = m_interpreter->Item(index);
-        elseItem->Link(index);
+        m_interpreter->linkNested(elseItem, index);
         ElseChain = elseItem->ChainHead;
     }
 }
@@ -93,7 +93,7 @@ void TVLbegin::Link(int &index)
     }
     ChainHead = current;
     for (;;) {
-        current->Link(index);
+        m_interpreter->linkNested(current, index);
         TVLCustomIdent *next = NextItem(index);
         if (next->Kind() == kEnd) {
             current->Next = nullptr;
@@ -110,11 +110,11 @@ void TVLelseIdent::Link(int &index)
     switch (next->Kind()) {
     case kIf:
     case kBegin:
-        next->Link(index);
+        m_interpreter->linkNested(next, index);
         ChainHead = next->ChainHead;
         break;
     case kSequence:
-        next->Link(index);
+        m_interpreter->linkNested(next, index);
         ChainHead = next;
         break;
     default:
@@ -127,11 +127,11 @@ void TVLthenIdent::Link(int &index)
     TVLCustomIdent *next = NextItem(index);
     switch (next->Kind()) {
     case kSequence:
-        next->Link(index);
+        m_interpreter->linkNested(next, index);
         ChainHead = next;
         break;
     case kBegin:
-        next->Link(index);
+        m_interpreter->linkNested(next, index);
         ChainHead = next->ChainHead;
         break;
     default:

@@ -11,19 +11,38 @@
 #include "expr/TVLVariableList.h"
 #include "platform/text/Codec.h"
 
+#include <QtCore/QScopeGuard>
+
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
+
+namespace opcode = qiv::expr::opcode;
+using qiv::expr::OperatorToken;
+using qiv::expr::operatorTokens;
 
 namespace {
 
-constexpr int kLeftParenthesis = 13;
-constexpr int kRightParenthesis = 14;
-constexpr int kNot = 15;
-constexpr int kNegate = 16;
+constexpr int kOperandGroup = 128;
+constexpr int kGroupGroup = 5;  // parentheses
+constexpr int kPrefixGroup = 4; // not, unary minus
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isNameStart(unsigned char c) { return isLetter(c) || c == '_' || c >= 0x8F; }
 bool isNameByte(unsigned char c) { return isNameStart(c) || isDigit(c); }
+bool isKeyword(const OperatorToken &t) { return isLetter(static_cast<unsigned char>(t.token[0])); }
+
+[[noreturn]] void tooDeep()
+{
+    VLError(QStringLiteral("表达式嵌套太深（最多 %1 层）"), TVLExpression::kMaxDepth);
+}
+
+[[noreturn]] void operandMissing()
+{
+    VLError(QStringLiteral("需要常量或变量"));
+}
 
 } // namespace
 
@@ -40,7 +59,8 @@ TVLVariable *TCustomVLExpression::FindVariable(const QByteArray &name) const
 }
 
 // Scans an expression text left to right into the flat element list, checking that operands and
-// operators alternate; function arguments are parsed here, each as an expression of its own.
+// operators alternate and that parentheses close in order; function arguments are parsed here,
+// each as an expression of its own. The operators' spellings come from the operator table.
 class TVLExpression::Scanner
 {
 public:
@@ -57,14 +77,17 @@ private:
     bool previousIsOpenOperator() const
     {
         const TVLElement *e = previous();
-        return e && e->isOperator() && e->OperatorCode() != kRightParenthesis;
+        return e && e->isOperator() && e->OperatorCode() != opcode::TVLopRightParenthesis;
     }
     void addOperator(int code);
     void addOperand(TVLElement *element);
     void checkOperandPlace();
+    // Raises the depth error when this many levels more than the expression's own would be too deep.
+    void checkNesting(int levels) const;
     qsizetype scanLiteral(qsizetype i);
     qsizetype scanNumber(qsizetype i);
     qsizetype scanName(qsizetype i);
+    int symbolAt(qsizetype i, qsizetype &length) const;
     qsizetype keywordAt(qsizetype i, int &code) const;
     void resolve(const QByteArray &name, bool qualified);
     qsizetype parseArguments(TVLIFunction *function, qsizetype i);
@@ -82,100 +105,44 @@ void TVLExpression::Scanner::run()
     qsizetype i = 0;
     while (i < m_n) {
         const unsigned char c = at(i);
-        switch (c) {
-        case ' ':
+        const bool signPlace = !previous() || previousIsOpenOperator();
+        qsizetype length = 0;
+        if (c == ' ') {
             ++i;
-            break;
-        case '\'':
+        } else if (c == '\'') {
             i = scanLiteral(i);
-            break;
-        case '+':
-            if (!previous() || previousIsOpenOperator()) {
-                if (isDigit(at(i + 1)))
-                    i = scanNumber(i);
-                else
-                    ++i;
-            } else {
-                addOperator(7);
-                ++i;
-            }
-            break;
-        case '-':
-            if (previous() && !previousIsOpenOperator()) {
-                addOperator(8);
-                ++i;
-            } else if (isDigit(at(i + 1))) {
+        } else if (c == '+' && signPlace) {
+            // A sign belongs to the number it stands before; any other one says nothing.
+            i = isDigit(at(i + 1)) ? scanNumber(i) : i + 1;
+        } else if (c == '-' && signPlace) {
+            if (isDigit(at(i + 1))) {
                 i = scanNumber(i);
             } else {
-                addOperator(kNegate);
+                addOperator(opcode::TVLopNegate);
                 ++i;
             }
-            break;
-        case '*': addOperator(10); ++i; break;
-        case '/': addOperator(11); ++i; break;
-        case '&': addOperator(18); ++i; break;
-        case '|': addOperator(19); ++i; break;
-        case '=': addOperator(5); ++i; break;
-        case '(':
-            addOperator(kLeftParenthesis);
-            ++m_depth;
-            ++i;
-            break;
-        case ')':
-            addOperator(kRightParenthesis);
-            --m_depth;
-            ++i;
-            break;
-        case '<':
-            if (at(i + 1) == '=') {
-                addOperator(2);
-                i += 2;
-            } else if (at(i + 1) == '>') {
-                addOperator(6);
-                i += 2;
+        } else if (isDigit(c)) {
+            i = scanNumber(i);
+        } else if (isNameStart(c)) {
+            int keyword = 0;
+            const qsizetype next = keywordAt(i, keyword);
+            if (keyword) {
+                addOperator(keyword);
+                i = next;
             } else {
-                addOperator(1);
-                ++i;
+                i = scanName(i);
             }
-            break;
-        case '>':
-            if (at(i + 1) == '=') {
-                addOperator(4);
-                i += 2;
-            } else {
-                addOperator(3);
-                ++i;
-            }
-            break;
-        case ':':
-            if (at(i + 1) != '=')
-                generalError(i);
-            addOperator(17);
-            i += 2;
-            break;
-        default:
-            if (isDigit(c)) {
-                i = scanNumber(i);
-            } else if (isNameStart(c)) {
-                int code = 0;
-                const qsizetype next = keywordAt(i, code);
-                if (code) {
-                    addOperator(code);
-                    i = next;
-                } else {
-                    i = scanName(i);
-                }
-            } else {
-                generalError(i);
-            }
+        } else if (const int code = symbolAt(i, length)) {
+            addOperator(code);
+            i += length;
+        } else {
+            generalError(i);
         }
     }
     if (previousIsOpenOperator())
-        VLError(QStringLiteral("需要常量或变量"));
+        operandMissing();
     if (m_depth > 0)
         VLError(QStringLiteral("需要“)”"));
-    if (m_depth < 0)
-        VLError(QStringLiteral("需要“(”"));
 }
 
 void TVLExpression::Scanner::generalError(qsizetype i) const
@@ -184,11 +151,42 @@ void TVLExpression::Scanner::generalError(qsizetype i) const
     VLError(QStringLiteral("一般语法错误在“%1”附近"), m_text.mid(i, length));
 }
 
+// The operator spelt with symbols at i, the longest spelling winning ("<=" over "<"), or 0;
+// a binary minus is the first "-" of the table.
+int TVLExpression::Scanner::symbolAt(qsizetype i, qsizetype &length) const
+{
+    int code = 0;
+    length = 0;
+    for (const OperatorToken &t : operatorTokens) {
+        const qsizetype n = qsizetype(qstrlen(t.token));
+        if (isKeyword(t) || n <= length || i + n > m_n || qstrncmp(m_p + i, t.token, size_t(n)) != 0)
+            continue;
+        code = t.code;
+        length = n;
+    }
+    return code;
+}
+
 void TVLExpression::Scanner::addOperator(int code)
 {
-    if (code != kLeftParenthesis && code != kNot && code != kNegate && previousIsOpenOperator())
-        VLError(QStringLiteral("需要常量或变量"));
+    if (code != opcode::TVLopLeftParenthesis && code != opcode::TVLopNot && code != opcode::TVLopNegate
+        && previousIsOpenOperator())
+        operandMissing();
+    if (code == opcode::TVLopLeftParenthesis) {
+        checkNesting(++m_depth);
+    } else if (code == opcode::TVLopRightParenthesis) {
+        // A ")" before its "(" would leave the tree builder a group that never opened.
+        if (m_depth == 0)
+            VLError(QStringLiteral("需要“(”"));
+        --m_depth;
+    }
     m_expr.m_elements.Add(TVLOperator::create(code));
+}
+
+void TVLExpression::Scanner::checkNesting(int levels) const
+{
+    if (m_expr.m_nesting + levels > kMaxDepth)
+        tooDeep();
 }
 
 void TVLExpression::Scanner::checkOperandPlace()
@@ -254,21 +252,19 @@ qsizetype TVLExpression::Scanner::scanNumber(qsizetype i)
     return i;
 }
 
-// "and", "or" and "not" (any case) followed by a blank or "(": the operator code and where scanning
-// goes on (after the blank, at the parenthesis). Anything else is the start of a name (code 0).
+// A word operator of the table ("and", "or", "not", any case) followed by a blank or "(": its code
+// and where scanning goes on (after the blank, at the parenthesis). Anything else is the start of
+// a name (code 0).
 qsizetype TVLExpression::Scanner::keywordAt(qsizetype i, int &code) const
 {
-    static const struct
-    {
-        const char *word;
-        int code;
-    } keywords[] = {{"and", 12}, {"or", 9}, {"not", kNot}};
     code = 0;
-    for (const auto &k : keywords) {
-        const qsizetype length = qsizetype(qstrlen(k.word));
+    for (const OperatorToken &k : operatorTokens) {
+        if (!isKeyword(k))
+            continue;
+        const qsizetype length = qsizetype(qstrlen(k.token));
         if (i + length >= m_n)
             continue; // a keyword that ends the text is a name
-        if (!qiv::expr::sameName(m_text.mid(i, length), QByteArray(k.word)))
+        if (!qiv::expr::sameName(m_text.mid(i, length), QByteArray(k.token)))
             continue;
         const unsigned char after = at(i + length);
         if (after == ' ') {
@@ -338,12 +334,16 @@ void TVLExpression::Scanner::resolve(const QByteArray &name, bool qualified)
 
 qsizetype TVLExpression::Scanner::parseArguments(TVLIFunction *function, qsizetype i)
 {
+    // The arguments sit one level inside the parentheses that enclose the call.
+    const int argumentNesting = m_expr.m_nesting + m_depth + 1;
+    checkNesting(m_depth + 1);
     QByteArray pending;
     int level = 0;
     bool inLiteral = false;
     auto endArgument = [&] {
         if (!pending.isEmpty()) {
             auto argument = std::make_unique<TVLExpression>(m_expr.m_dataSets, m_expr.m_variables);
+            argument->m_nesting = argumentNesting;
             argument->SetExpressionBuf(pending);
             function->addArgument(std::move(argument));
         }
@@ -369,7 +369,10 @@ qsizetype TVLExpression::Scanner::parseArguments(TVLIFunction *function, qsizety
         if (c == '\'') {
             inLiteral = true;
         } else if (c == '(') {
-            ++level;
+            // Checked before the argument is copied down level by level: a text nested far too
+            // deep fails at once, not after a thousand copies of itself.
+            if (argumentNesting + ++level > kMaxDepth)
+                tooDeep();
         } else if (c == ')' && level > 0) {
             --level;
         } else if (level == 0 && c == ',') {
@@ -383,7 +386,8 @@ qsizetype TVLExpression::Scanner::parseArguments(TVLIFunction *function, qsizety
         pending += c;
         ++i;
     }
-    if (level > 0 || inLiteral)
+    // An open literal at the call's own level is pending text like any other.
+    if (level > 0)
         VLError(QStringLiteral("需要“)”"));
     if (!pending.isEmpty())
         VLError(QStringLiteral("参数没有结束 %1"), pending);
@@ -412,13 +416,10 @@ bool TVLExpression::SetExpressionBuf(const QByteArray &text)
     if (text.isEmpty())
         return true;
     m_text = text;
-    try {
-        Tokenize();
-        BuildTree();
-    } catch (...) {
-        Clear();
-        throw;
-    }
+    auto clearOnError = qScopeGuard([this] { Clear(); });
+    Tokenize();
+    BuildTree();
+    clearOnError.dismiss();
     return true;
 }
 
@@ -426,6 +427,7 @@ void TVLExpression::Clear()
 {
     m_text.clear();
     m_root = nullptr;
+    m_depth = 0;
     m_elements.Clear();
 }
 
@@ -434,88 +436,216 @@ void TVLExpression::Tokenize()
     Scanner(*this).run();
 }
 
+// Builds the tree that splitting the element list at its loosest operator gives, the rightmost
+// of equals (so operators of one level associate to the left), without recursing over the list.
+// Within one parenthesis level the items (operands, operators, whole parenthesised groups) form a
+// Cartesian tree by precedence group, built with one stack in linear time, and its nodes are
+// resolved bottom-up with an explicit stack. Only parenthesis levels recurse, and the scanner has
+// capped their nesting; every tree path is checked against kMaxDepth, which bounds the recursion
+// of every later reading.
+//
+// The rules of the split: a prefix operator takes what follows it, and anything before it at its
+// level is ignored ("a not b" is not b, "not not a" is not a); a level without operators is its
+// first parenthesised group ("(a)(b)" is a); ":=" binds loosest and to the right, and its target
+// is the operand directly before it ("x := y := 5" assigns 5 to y and then to x).
+class TVLExpression::TreeBuilder
+{
+public:
+    struct Result
+    {
+        TVLElement *element = nullptr;
+        int depth = 0;
+    };
+
+    explicit TreeBuilder(TVLExpression &expression);
+    Result build() { return level(0, m_expr.m_elements.Count() - 1); }
+
+private:
+    struct Item
+    {
+        int element; // for a parenthesised group its ")"
+        int group;   // the precedence group; kOperandGroup for operands
+        int open;    // a group's "(", else -1
+        int left = -1;
+        int right = -1;
+    };
+
+    TVLElement *element(int index) const { return m_expr.m_elements.Items(index); }
+    Result level(int lo, int hi);
+    Result sequence(std::vector<Item> &items, int first, int last);
+    Result resolve(const std::vector<Item> &items, int root);
+    Result operand(int index) const;
+    Result firstGroup(const std::vector<Item> &items, int node);
+    static Result withOperands(TVLOperator *op, const Result &left, const Result &right);
+
+    TVLExpression &m_expr;
+    std::vector<int> m_closing; // for each "(" the index of its ")"
+};
+
+TVLExpression::TreeBuilder::TreeBuilder(TVLExpression &expression)
+    : m_expr(expression), m_closing(size_t(expression.m_elements.Count()), -1)
+{
+    // The scanner has checked that every ")" closes an open "(" and none stays open.
+    std::vector<int> open;
+    for (int i = 0; i < m_expr.m_elements.Count(); ++i) {
+        const int code = element(i)->OperatorCode();
+        if (code == opcode::TVLopLeftParenthesis) {
+            open.push_back(i);
+        } else if (code == opcode::TVLopRightParenthesis) {
+            m_closing[size_t(open.back())] = i;
+            open.pop_back();
+        }
+    }
+}
+
+// The elements lo..hi, one parenthesis level with every group closed inside it.
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::level(int lo, int hi)
+{
+    std::vector<Item> items;
+    std::vector<int> assignments;
+    for (int i = lo; i <= hi;) {
+        const TVLElement *e = element(i);
+        if (e->OperatorCode() == opcode::TVLopLeftParenthesis) {
+            const int close = m_closing[size_t(i)];
+            items.push_back({close, kGroupGroup, i});
+            i = close + 1;
+            continue;
+        }
+        if (e->OperatorCode() == opcode::TVLopEvaluator)
+            assignments.push_back(int(items.size()));
+        items.push_back({i, e->isOperator() ? e->Group() : kOperandGroup, -1});
+        ++i;
+    }
+    if (assignments.empty())
+        return sequence(items, 0, int(items.size()) - 1);
+    Result value = sequence(items, assignments.back() + 1, int(items.size()) - 1);
+    for (auto it = assignments.rbegin(); it != assignments.rend(); ++it) {
+        const int from = std::next(it) == assignments.rend() ? 0 : *std::next(it) + 1;
+        const Result target = sequence(items, from, *it - 1);
+        if (!target.element || target.element->isOperator())
+            operandMissing();
+        // The element's code said it is ":=".
+        auto *assignment = static_cast<TVLOperator *>(element(items[size_t(*it)].element));
+        value = withOperands(assignment, target, value);
+    }
+    return value;
+}
+
+// items first..last of one level, none of them ":=": the Cartesian tree whose root is the
+// rightmost item of the lowest group, each node's left and right subtrees being the items on its
+// left and right. Popping equal groups too makes the later operator the parent of the earlier.
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::sequence(std::vector<Item> &items, int first, int last)
+{
+    if (first > last)
+        return {};
+    std::vector<int> spine;
+    for (int k = first; k <= last; ++k) {
+        int popped = -1;
+        while (!spine.empty() && items[size_t(spine.back())].group >= items[size_t(k)].group) {
+            popped = spine.back();
+            spine.pop_back();
+        }
+        items[size_t(k)].left = popped;
+        if (!spine.empty())
+            items[size_t(spine.back())].right = k;
+        spine.push_back(k);
+    }
+    return resolve(items, spine.front());
+}
+
+// Post-order over the tree from root with a stack of its own: operands and groups are leaves,
+// an operator gets its operands once they are resolved, so every operator takes its type from
+// finished operands.
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::resolve(const std::vector<Item> &items, int root)
+{
+    struct Step
+    {
+        int node;
+        bool operandsPushed;
+    };
+    std::vector<Step> path{{root, false}};
+    std::vector<Result> done;
+    int operatorsOnPath = 0;
+    while (!path.empty()) {
+        const Step step = path.back();
+        const Item &item = items[size_t(step.node)];
+        if (item.group == kOperandGroup || item.group == kGroupGroup) {
+            done.push_back(item.group == kOperandGroup ? operand(item.element) : firstGroup(items, step.node));
+            path.pop_back();
+            continue;
+        }
+        const bool prefix = item.group == kPrefixGroup;
+        if (!step.operandsPushed) {
+            if ((!prefix && item.left < 0) || item.right < 0)
+                operandMissing();
+            // Each operator waiting for its operands is one level more above them.
+            if (++operatorsOnPath > kMaxDepth)
+                tooDeep();
+            path.back().operandsPushed = true;
+            // Left on top, so it is resolved first; what stands left of a prefix operator is ignored.
+            path.push_back({item.right, false});
+            if (!prefix)
+                path.push_back({item.left, false});
+            continue;
+        }
+        const Result right = done.back();
+        done.pop_back();
+        Result left;
+        if (!prefix) {
+            left = done.back();
+            done.pop_back();
+        }
+        // Only operators have groups below the parentheses'.
+        done.push_back(withOperands(static_cast<TVLOperator *>(element(item.element)), left, right));
+        path.pop_back();
+        --operatorsOnPath;
+    }
+    return done.back();
+}
+
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::operand(int index) const
+{
+    TVLElement *e = element(index);
+    int depth = 1;
+    if (const auto *function = dynamic_cast<const TVLIFunction *>(e)) {
+        for (int i = 0; i < function->ArgCount(); ++i)
+            depth = std::max(depth, 1 + function->argumentExpression(i)->depth());
+        if (depth > kMaxDepth)
+            tooDeep();
+    }
+    return {e, depth};
+}
+
+// A group node heads a subtree of groups and operands alone: it stands for the first group of it.
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::firstGroup(const std::vector<Item> &items, int node)
+{
+    int k = node;
+    while (items[size_t(k)].left >= 0)
+        k = items[size_t(k)].left;
+    while (items[size_t(k)].group != kGroupGroup)
+        ++k;
+    return level(items[size_t(k)].open + 1, items[size_t(k)].element - 1);
+}
+
+TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::withOperands(TVLOperator *op, const Result &left,
+                                                                            const Result &right)
+{
+    if (left.element)
+        op->SetLeft(left.element);
+    op->SetRight(right.element);
+    if (!op->hasOperands())
+        operandMissing();
+    const int depth = 1 + std::max(left.depth, right.depth);
+    if (depth > kMaxDepth)
+        tooDeep();
+    return {op, depth};
+}
+
 void TVLExpression::BuildTree()
 {
-    m_root = build(0, m_elements.Count() - 1);
-    if (m_root)
-        checkTree(m_root);
-}
-
-// Splits lo..hi at the rightmost operator of the lowest group outside parentheses.
-TVLElement *TVLExpression::build(int lo, int hi)
-{
-    if (lo > hi || lo < 0)
-        return nullptr;
-    int depth = 0;
-    int lowest = 129;
-    int split = -1;
-    int groupStart = -1;
-    int groupEnd = -1;
-    for (int k = hi; k >= lo; --k) {
-        TVLElement *e = m_elements.Items(k);
-        if (depth == 0 && e->Group() < lowest) {
-            lowest = e->Group();
-            split = k;
-        }
-        if (e->OperatorCode() == kRightParenthesis) {
-            if (depth == 0)
-                groupEnd = k;
-            ++depth;
-        } else if (e->OperatorCode() == kLeftParenthesis) {
-            if (depth == 1)
-                groupStart = k;
-            --depth;
-        }
-    }
-    if (split < 0)
-        return nullptr;
-    TVLElement *element = m_elements.Items(split);
-    auto *op = static_cast<TVLOperator *>(element);
-    switch (lowest) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        op->SetLeft(build(lo, split - 1));
-        op->SetRight(build(split + 1, hi));
-        return op;
-    case 4:
-        op->SetRight(build(split + 1, hi));
-        return op;
-    case 5:
-        if (groupStart < 0 || groupEnd < 0)
-            return nullptr;
-        return build(groupStart + 1, groupEnd - 1);
-    case -1: {
-        TVLElement *inner = build(lo, split - 2);
-        TVLElement *target = split - 1 >= lo ? build(split - 1, split - 1) : nullptr;
-        if (auto *assignment = dynamic_cast<TVLopEvaluator *>(inner)) {
-            assignment->SetRight(op);
-            op->SetLeft(target);
-            op->SetRight(build(split + 1, hi));
-            return assignment;
-        }
-        op->SetLeft(inner ? inner : target);
-        op->SetRight(build(split + 1, hi));
-        return op;
-    }
-    default:
-        return element;
-    }
-}
-
-// Every operator of the tree must have the operands it reads ("* 3", "(- )" leave one without).
-void TVLExpression::checkTree(TVLElement *element)
-{
-    auto *op = dynamic_cast<TVLOperator *>(element);
-    if (!op)
-        return;
-    if (!op->hasOperands())
-        VLError(QStringLiteral("需要常量或变量"));
-    if (op->Left())
-        checkTree(op->Left());
-    if (op->Right())
-        checkTree(op->Right());
+    const TreeBuilder::Result tree = TreeBuilder(*this).build();
+    m_root = tree.element;
+    m_depth = tree.depth;
 }
 
 TVLElement *TVLExpression::root()

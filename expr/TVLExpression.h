@@ -30,10 +30,16 @@ protected:
 // An expression text parsed once into a tree and read any number of times in the type wanted;
 // every reading evaluates the tree anew (fields and variables are read at that moment). Reading
 // an expression without a tree (no text, or blanks only) raises "表达式为空".
-// Parse errors raise ESyntaxError and leave the expression empty.
+// Parse errors raise ESyntaxError and leave the expression empty. The tree is built in time
+// linear in the number of elements; a text nested deeper than kMaxDepth is a parse error, which
+// bounds the recursion of parsing and of every reading.
 class TVLExpression : public TCustomVLExpression
 {
 public:
+    // The most parentheses and calls one inside the other, and the deepest tree (through the
+    // arguments of calls) that an expression may have.
+    static constexpr int kMaxDepth = 1000;
+
     TVLExpression();
     TVLExpression(TVLDatasetList *dataSets, TVLVariableList *variables);
     ~TVLExpression() override;
@@ -63,6 +69,8 @@ public:
     void Evaluate();
     TVLElement *Root() const { return m_root; }
     const TVLElementList &Elements() const { return m_elements; }
+    // The tree's depth, calls' arguments included: 1 for an operand alone, 0 without a tree.
+    int depth() const { return m_depth; }
 
 protected:
     void Tokenize();
@@ -70,11 +78,13 @@ protected:
 
 private:
     class Scanner;
+    class TreeBuilder;
     TVLElement *root();
-    TVLElement *build(int lo, int hi);
-    void checkTree(TVLElement *element);
 
     TVLElementList m_elements;
     QByteArray m_text;
     TVLElement *m_root = nullptr;
+    int m_depth = 0;
+    // How many parentheses and calls of the text this one is an argument of enclose it.
+    int m_nesting = 0;
 };

@@ -6,6 +6,8 @@
 #include "expr/TVLVariableList.h"
 #include "platform/text/Codec.h"
 
+#include <QtCore/QScopedValueRollback>
+
 namespace {
 
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -218,9 +220,17 @@ void TVLInterpreter::Link()
     if (m_root->Kind() != TVLCustomIdent::kBegin)
         ErrorAt(m_root->Position, QStringLiteral("需要“begin”"));
     int index = 0;
-    m_root->Link(index);
+    linkNested(m_root, index);
     if (index < int(m_items.size()) - 1)
         ErrorAt(m_items[size_t(index)]->Position, QStringLiteral("不期望的程序结束"));
+}
+
+void TVLInterpreter::linkNested(TVLCustomIdent *item, int &index)
+{
+    const QScopedValueRollback<int> nested(m_linkDepth, m_linkDepth + 1);
+    if (m_linkDepth > TVLExpression::kMaxDepth)
+        ErrorFmt(item->Position, QStringLiteral("语句嵌套太深（最多 %1 层）"), TVLExpression::kMaxDepth);
+    item->Link(index);
 }
 
 void TVLInterpreter::Run()

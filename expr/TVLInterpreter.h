@@ -48,6 +48,9 @@ public:
         ErrorAt(position, message);
     }
     void Clear();
+    // Links an item that stands inside another one. Items nested deeper than
+    // TVLExpression::kMaxDepth are refused ("语句嵌套太深"), which bounds linking and running.
+    void linkNested(TVLCustomIdent *item, int &index);
 
     std::function<void(int position, const QString &message)> OnError;
 
@@ -74,6 +77,7 @@ private:
 
     std::vector<std::unique_ptr<TVLCustomIdent>> m_items;
     TVLCustomIdent *m_root = nullptr;
+    int m_linkDepth = 0;
     std::unique_ptr<TVLDatasetList> m_ownDataSets;
     std::unique_ptr<TVLVariableList> m_ownVariables;
 };

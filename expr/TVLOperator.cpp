@@ -101,10 +101,10 @@ double TVLopPlus::GetAsFloat()
 {
     if (m_dataType == dtString) {
         const double l = qiv::expr::strToFloat(m_left->GetAsString());
-        return l + qiv::expr::strToFloat(m_right->GetAsString());
+        return qiv::expr::checkedFloat(l + qiv::expr::strToFloat(m_right->GetAsString()));
     }
     const double l = m_left->GetAsFloat();
-    return l + m_right->GetAsFloat();
+    return qiv::expr::checkedFloat(l + m_right->GetAsFloat());
 }
 
 QByteArray TVLopPlus::GetAsString()
@@ -118,7 +118,7 @@ QByteArray TVLopPlus::GetAsString()
 double TVLopMinus::GetAsFloat()
 {
     const double l = m_left->GetAsFloat();
-    return l - m_right->GetAsFloat();
+    return qiv::expr::checkedFloat(l - m_right->GetAsFloat());
 }
 
 QByteArray TVLopMinus::GetAsString()
@@ -135,16 +135,22 @@ QByteArray TVLopMinus::GetAsString()
     return l;
 }
 
+double TVLopMul::GetAsFloat()
+{
+    const double l = m_left->GetAsFloat();
+    return qiv::expr::checkedFloat(l * m_right->GetAsFloat());
+}
+
 double TVLopDiv::GetAsFloat()
 {
     const double l = m_left->GetAsFloat();
     const double r = m_right->GetAsFloat();
     if (r == 0) {
         if (l == 0)
-            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+            qiv::expr::raiseInvalidOp();
+        qiv::expr::raiseZeroDivide();
     }
-    return l / r;
+    return qiv::expr::checkedFloat(l / r);
 }
 
 double TVLopIntAnd::GetAsFloat()

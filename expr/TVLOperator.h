@@ -2,8 +2,13 @@
 
 #include "expr/TVLObject.h"
 
-// Operator codes of the parsed element list, with the class, token and precedence group of each.
-// ORDER OP: the codes are the element's operator code; the parser's class table derives from it.
+#include <cstddef>
+#include <iterator>
+
+// Operator codes of the parsed element list, with the class, token and precedence group of each:
+// the one place they are written. ORDER OP: the codes run 1, 2, 3 ... in table order; the class
+// constructors, the scanner's tokens and create() all derive from it. "-" is listed twice (binary
+// and unary); the scanner tells them apart by what precedes it.
 #define QIV_VL_OPERATORS(X)                        \
     X(1, TVLopLess, "<", 1)                        \
     X(2, TVLopLessEqual, "<=", 1)                  \
@@ -24,6 +29,37 @@
     X(17, TVLopEvaluator, ":=", -1)                \
     X(18, TVLopIntAnd, "&", 3)                     \
     X(19, TVLopIntOr, "|", 3)
+
+// The codes by class name (qiv::expr::opcode::TVLopPlus is 7) and the spelling of each, both
+// derived from the table, so the classes and the scanner cannot disagree with it.
+namespace qiv::expr {
+namespace opcode {
+#define QIV_VL_OPCODE(code, Class, token, group) constexpr quint8 Class = code;
+QIV_VL_OPERATORS(QIV_VL_OPCODE)
+#undef QIV_VL_OPCODE
+} // namespace opcode
+
+struct OperatorToken
+{
+    const char *token;
+    quint8 code;
+    int group;
+};
+inline constexpr OperatorToken operatorTokens[] = {
+#define QIV_VL_TOKEN(code, Class, token, group) {token, code, group},
+    QIV_VL_OPERATORS(QIV_VL_TOKEN)
+#undef QIV_VL_TOKEN
+};
+// ORDER OP: entry i holds code i + 1.
+constexpr bool operatorTokensInCodeOrder()
+{
+    for (std::size_t i = 0; i < std::size(operatorTokens); ++i)
+        if (operatorTokens[i].code != i + 1)
+            return false;
+    return true;
+}
+static_assert(operatorTokensInCodeOrder(), "QIV_VL_OPERATORS must list the codes 1, 2, 3 ... in order");
+} // namespace qiv::expr
 
 // An operator of the parsed tree: it computes its value from its operands each time it is read.
 // The operands belong to the expression's element list, not to the operator. Reading an operator
@@ -117,7 +153,7 @@ public:
 class TVLopPlus : public TVLOperator2
 {
 public:
-    TVLopPlus() { m_opCode = 7; }
+    TVLopPlus() { m_opCode = qiv::expr::opcode::TVLopPlus; }
     double GetAsFloat() override;
     QByteArray GetAsString() override;
 };
@@ -125,7 +161,7 @@ public:
 class TVLopMinus : public TVLOperator2
 {
 public:
-    TVLopMinus() { m_opCode = 8; }
+    TVLopMinus() { m_opCode = qiv::expr::opcode::TVLopMinus; }
     double GetAsFloat() override;
     QByteArray GetAsString() override;
 };
@@ -133,73 +169,73 @@ public:
 class TVLopMul : public TVLOperator3
 {
 public:
-    TVLopMul() : TVLOperator3(ntDouble) { m_opCode = 10; }
-    double GetAsFloat() override { return m_left->GetAsFloat() * m_right->GetAsFloat(); }
+    TVLopMul() : TVLOperator3(ntDouble) { m_opCode = qiv::expr::opcode::TVLopMul; }
+    double GetAsFloat() override;
 };
 
 class TVLopDiv : public TVLOperator3
 {
 public:
-    TVLopDiv() : TVLOperator3(ntDouble) { m_opCode = 11; }
+    TVLopDiv() : TVLOperator3(ntDouble) { m_opCode = qiv::expr::opcode::TVLopDiv; }
     double GetAsFloat() override;
 };
 
 class TVLopIntAnd : public TVLOperator3
 {
 public:
-    TVLopIntAnd() : TVLOperator3(ntInteger) { m_opCode = 18; }
+    TVLopIntAnd() : TVLOperator3(ntInteger) { m_opCode = qiv::expr::opcode::TVLopIntAnd; }
     double GetAsFloat() override;
 };
 
 class TVLopIntOr : public TVLOperator3
 {
 public:
-    TVLopIntOr() : TVLOperator3(ntInteger) { m_opCode = 19; }
+    TVLopIntOr() : TVLOperator3(ntInteger) { m_opCode = qiv::expr::opcode::TVLopIntOr; }
     double GetAsFloat() override;
 };
 
 class TVLopOr : public TVLOperator0
 {
 public:
-    TVLopOr() { m_opCode = 9; }
+    TVLopOr() { m_opCode = qiv::expr::opcode::TVLopOr; }
     bool GetAsBoolean() override { return m_left->GetAsBoolean() || m_right->GetAsBoolean(); }
 };
 
 class TVLopAnd : public TVLOperator0
 {
 public:
-    TVLopAnd() { m_opCode = 12; }
+    TVLopAnd() { m_opCode = qiv::expr::opcode::TVLopAnd; }
     bool GetAsBoolean() override { return m_left->GetAsBoolean() && m_right->GetAsBoolean(); }
 };
 
-#define QIV_VL_COMPARISON(Class, code, expression)                          \
+#define QIV_VL_COMPARISON(Class, expression)                               \
     class Class : public TVLOperator1                                      \
     {                                                                      \
     public:                                                                \
-        Class() { m_opCode = code; }                                       \
+        Class() { m_opCode = qiv::expr::opcode::Class; }                   \
                                                                            \
     protected:                                                             \
         bool test(double d) const override { return expression; }          \
     };
-QIV_VL_COMPARISON(TVLopLess, 1, d < 0)
-QIV_VL_COMPARISON(TVLopLessEqual, 2, d <= 0)
-QIV_VL_COMPARISON(TVLopGreater, 3, d > 0)
-QIV_VL_COMPARISON(TVLopGreaterEqual, 4, d >= 0)
-QIV_VL_COMPARISON(TVLopEqual, 5, d == 0)
-QIV_VL_COMPARISON(TVLopUnequal, 6, d != 0)
+QIV_VL_COMPARISON(TVLopLess, d < 0)
+QIV_VL_COMPARISON(TVLopLessEqual, d <= 0)
+QIV_VL_COMPARISON(TVLopGreater, d > 0)
+QIV_VL_COMPARISON(TVLopGreaterEqual, d >= 0)
+QIV_VL_COMPARISON(TVLopEqual, d == 0)
+QIV_VL_COMPARISON(TVLopUnequal, d != 0)
 #undef QIV_VL_COMPARISON
 
 class TVLopNot : public TVLOperator4
 {
 public:
-    TVLopNot() { m_opCode = 15; }
+    TVLopNot() { m_opCode = qiv::expr::opcode::TVLopNot; }
     bool GetAsBoolean() override { return !m_right->GetAsBoolean(); }
 };
 
 class TVLopNegate : public TVLOperator4
 {
 public:
-    TVLopNegate() { m_opCode = 16; }
+    TVLopNegate() { m_opCode = qiv::expr::opcode::TVLopNegate; }
     double GetAsFloat() override { return -m_right->GetAsFloat(); }
 };
 
@@ -207,13 +243,13 @@ public:
 class TVLopLeftParenthesis : public TVLOperator5
 {
 public:
-    TVLopLeftParenthesis() { m_opCode = 13; }
+    TVLopLeftParenthesis() { m_opCode = qiv::expr::opcode::TVLopLeftParenthesis; }
 };
 
 class TVLopRightParenthesis : public TVLOperator5
 {
 public:
-    TVLopRightParenthesis() { m_opCode = 14; }
+    TVLopRightParenthesis() { m_opCode = qiv::expr::opcode::TVLopRightParenthesis; }
 };
 
 // ":=": every reading assigns the right operand's reading to the left operand through the
@@ -221,7 +257,7 @@ public:
 class TVLopEvaluator : public TVLOperator_1
 {
 public:
-    TVLopEvaluator() { m_opCode = 17; }
+    TVLopEvaluator() { m_opCode = qiv::expr::opcode::TVLopEvaluator; }
     double GetAsFloat() override;
     QByteArray GetAsString() override;
     bool GetAsBoolean() override;

@@ -6,22 +6,11 @@
 
 #include "platform/text/Codec.h"
 
-#include <QtCore/QStringDecoder>
-
 namespace qiv::pascal {
 
 QByteArray ScriptRunner::fileToAnsi(const QByteArray &file)
 {
-    bool ascii = true;
-    for (char c : file)
-        ascii &= uchar(c) < 0x80;
-    if (ascii)
-        return file;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(file);
-    if (utf8.hasError())
-        return file;
-    return text::toAnsi(text);
+    return text::fileToAnsi(file);
 }
 
 void ScriptRunner::setApi(std::shared_ptr<const ScriptApi> api, std::shared_ptr<const TIFPSRuntimeClassImporter> importer)

@@ -136,6 +136,18 @@ QByteArray toAnsiKeepingBytes(const QString &text)
     return out;
 }
 
+QByteArray fileToAnsi(QByteArrayView file)
+{
+    const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return file.toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file);
+    if (utf8.hasError())
+        return file.toByteArray();
+    return toAnsi(text);
+}
+
 int ansiCharLength(QByteArrayView bytes, qsizetype pos)
 {
     const qsizetype n = bytes.size();

@@ -20,6 +20,12 @@ QString fromAnsi(QByteArrayView bytes);
 QString fromAnsiKeepingBytes(QByteArrayView bytes);
 QByteArray toAnsiKeepingBytes(const QString &text);
 
+// The text of a file in the system's encoding. Files written here (scripts and programs kept in
+// the source tree, files saved by today's editors) are UTF-8, the system's own are GB18030: a
+// file that is valid UTF-8 is read as UTF-8 (without its byte order mark), anything else is
+// taken as GB18030 as it stands.
+QByteArray fileToAnsi(QByteArrayView file);
+
 // Number of bytes of the character that starts at bytes[pos]: 1, 2 or 4 (GB18030); an invalid or
 // truncated sequence counts as 1 so that callers always advance.
 int ansiCharLength(QByteArrayView bytes, qsizetype pos);

@@ -3,8 +3,10 @@
 #include "platform/os/ServiceReplacement.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/DialogMessageService.h"
+#include "platform/ui/TerminalMessageService.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 namespace qiv::ui {
 
@@ -39,8 +41,14 @@ MessageService &messages()
 {
     if (MessageService *replacement = os::ServiceReplacement<MessageService>::current())
         return *replacement;
-    static DialogMessageService dialogs;
-    return dialogs;
+    // A widget needs a widget application: a command-line tool (a core application, or none at
+    // all) asks on its terminal rather than abort in the message box's constructor.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        static DialogMessageService dialogs;
+        return dialogs;
+    }
+    static TerminalMessageService terminal;
+    return terminal;
 }
 
 int ask(QWidget *parent, const Question &question)

@@ -51,8 +51,8 @@ QList<int> offeredButtons(const Question &question);
 // The answer of a box closed without a button: cancel, else no, else abort, else the first button.
 int closeAnswer(const Question &question);
 
-// Asks every modal question of the program. The dialog service serves unless a test has installed
-// ScriptedAnswers.
+// Asks every modal question of the program. The dialog service serves a widget application, the
+// terminal service any other program, unless a test has installed ScriptedAnswers.
 class MessageService
 {
 public:

@@ -2,10 +2,15 @@
 
 #include "expr/Conversions.h"
 #include "expr/TVLDataValue.h"
+#include "expr/ESyntaxError.h"
 #include "expr/TVLExpression.h"
+#include "expr/TVLOperator.h"
 #include "expr/TVLVariableList.h"
 
+#include <QtCore/QSet>
 #include <QtTest/QTest>
+
+#include <memory>
 
 // What each operator reads, in which type, and what it gives.
 class tst_Operators : public QObject
@@ -82,6 +87,12 @@ private slots:
         QTest::newRow("bitwise rounds operands") << "2.5 & 3" << 'f' << "2";
         QTest::newRow("product has no text") << "'x' + 2 * 3" << 's' << "错误: 类型不匹配";
         QTest::newRow("division by zero") << "1 / 0" << 'f' << "Floating point division by zero";
+        QTest::newRow("product overflows") << "1E308 * 10" << 'f' << "Floating point overflow";
+        QTest::newRow("sum overflows") << "1E308 + 1E308" << 'f' << "Floating point overflow";
+        QTest::newRow("sum of texts overflows") << "'1E308' + '1E308'" << 'f' << "Floating point overflow";
+        QTest::newRow("difference overflows") << "-1E308 - 1E308" << 'f' << "Floating point overflow";
+        QTest::newRow("quotient overflows") << "1E308 / 0.5" << 'f' << "Floating point overflow";
+        QTest::newRow("overflow read as text") << "1E308 * 10 + 1" << 's' << "Floating point overflow";
         QTest::newRow("negation") << "-n - 2" << 'f' << "-2";
         QTest::newRow("not of a number") << "not 1" << 'b' << "错误: 类型不匹配";
         QTest::newRow("comparison has no number") << "1 < 2" << 'f' << "错误: 类型不匹配";
@@ -139,6 +150,53 @@ private slots:
         QCOMPARE(m_d->GetAsDateTime(), 45000.0);
     }
 
+    void overflowRaisesTheMathError()
+    {
+        TVLExpression e(nullptr, &m_vars);
+        e.SetExpression(QStringLiteral("1E308 * 10"));
+        QVERIFY_THROWS_EXCEPTION(EOverflow, e.GetAsFloat());
+        QVERIFY_THROWS_EXCEPTION(EMathError, e.GetAsString());
+    }
+
+    // Each code of the operator table makes its own class, in its group, and the scanner reads
+    // the code's spelling as that code.
+    void everyOperatorCodeIsReadFromItsSpelling_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("index"); // of the operator in the element list
+        static const struct
+        {
+            int code;
+            const char *expression;
+            int index;
+        } cases[] = {
+            {1, "1 < 2", 1}, {2, "1 <= 2", 1}, {3, "1 > 2", 1}, {4, "1 >= 2", 1},
+            {5, "1 = 2", 1}, {6, "1 <> 2", 1}, {7, "1 + 2", 1}, {8, "1 - 2", 1},
+            {9, "True OR False", 1}, {10, "1 * 2", 1}, {11, "1 / 2", 1}, {12, "True and(False)", 1},
+            {13, "(1)", 0}, {14, "(1)", 2}, {15, "not True", 0}, {16, "-n", 0},
+            {17, "n := 1", 1}, {18, "1 & 2", 1}, {19, "1 | 2", 1},
+        };
+        QSet<int> codes;
+        for (const auto &c : cases) {
+            QTest::addRow("%d %s", c.code, c.expression) << c.code << QString::fromLatin1(c.expression) << c.index;
+            codes.insert(c.code);
+        }
+        QCOMPARE(codes.size(), int(std::size(qiv::expr::operatorTokens)));
+    }
+    void everyOperatorCodeIsReadFromItsSpelling()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, expression);
+        QFETCH(int, index);
+        const qiv::expr::OperatorToken &entry = qiv::expr::operatorTokens[code - 1];
+        const std::unique_ptr<TVLOperator> op(TVLOperator::create(code));
+        QCOMPARE(int(op->OperatorCode()), code);
+        QCOMPARE(op->Group(), entry.group);
+        TVLExpression e(nullptr, &m_vars);
+        e.SetExpression(expression);
+        QCOMPARE(int(e.Elements().Items(index)->OperatorCode()), code);
+    }
     void comparisonReadsRightTextFirst()
     {
         // IncStr writes back into its argument: the order of readings shows in the variable.

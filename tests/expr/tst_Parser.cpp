@@ -110,6 +110,10 @@ private slots:
         QTest::newRow("blanks only") << "   " << "错误: 表达式为空";
         QTest::newRow("missing argument") << "Copy('abc')" << "错误: 最少需要 3 个参数";
         QTest::newRow("blank argument") << "Length( )" << "错误: 表达式为空";
+        QTest::newRow("open literal in an argument") << "Upper('abc" << "错误: 参数没有结束 'abc";
+        QTest::newRow("close before open") << ") a ( b" << "错误: 需要“(”";
+        QTest::newRow("assignment to a sum") << "a + b := 5" << "错误: 需要常量或变量";
+        QTest::newRow("assignment to a sum between assignments") << "a := 1 + b := 2" << "错误: 需要常量或变量";
     }
     void syntaxErrorsRaiseTheirMessages()
     {
@@ -128,6 +132,75 @@ private slots:
         QCOMPARE(e.GetAsFloat(), 5.0);
         QCOMPARE(x->GetAsInteger(), 5);
         QCOMPARE(y->GetAsInteger(), 5);
+        // A longer chain assigns every target too, the middle one included.
+        TVLVariable *z = vars.AddVariable("z", dtNumeric, ntInteger);
+        e.SetExpression(QStringLiteral("x := y := (z) := 7"));
+        QCOMPARE(e.GetAsFloat(), 7.0);
+        QCOMPARE(x->GetAsInteger(), 7);
+        QCOMPARE(y->GetAsInteger(), 7);
+        QCOMPARE(z->GetAsInteger(), 7);
+    }
+
+    // Parentheses and calls one inside the other, and operators one above the other in the tree,
+    // are limited alike, since every reading recurses down the tree. Texts far beyond the limit
+    // are refused without recursing over them.
+    void nestingIsLimited_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        const int limit = TVLExpression::kMaxDepth;
+        const QString tooDeep = QStringLiteral("错误: 表达式嵌套太深（最多 1000 层）");
+        auto parentheses = [](int n) { return QString("(").repeated(n) + "1" + QString(")").repeated(n); };
+        auto calls = [](int n) { return QString("Abs(").repeated(n) + "-1" + QString(")").repeated(n); };
+        auto sum = [](int terms) { return "1" + QString(" + 1").repeated(terms - 1); };
+        QTest::newRow("parentheses at the limit") << parentheses(limit) << "1";
+        QTest::newRow("parentheses beyond the limit") << parentheses(limit + 1) << tooDeep;
+        // A call is one level above its argument's tree.
+        QTest::newRow("calls at the limit") << calls(limit - 1) << "1";
+        QTest::newRow("calls beyond the limit") << calls(limit) << tooDeep;
+        QTest::newRow("calls far beyond the limit") << calls(100000) << tooDeep;
+        QTest::newRow("unclosed calls far beyond the limit") << QString("Abs(").repeated(100000) << tooDeep;
+        QTest::newRow("operators at the limit") << sum(limit) << QString::number(limit);
+        QTest::newRow("operators beyond the limit") << sum(limit + 1) << tooDeep;
+        QTest::newRow("operators far beyond the limit") << sum(200000) << tooDeep;
+        QTest::newRow("operators inside a call") << "Abs(" + sum(limit) + ")" << tooDeep;
+        QTest::newRow("assignments beyond the limit") << QString("a := ").repeated(limit) + "1" << tooDeep;
+        // Only the last of the prefix operators in a row counts, so they never nest.
+        QTest::newRow("prefix operators in a row") << QString("not ").repeated(100001) + "T" << "FALSE";
+    }
+    void nestingIsLimited()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        QCOMPARE(eval(expression), expected);
+    }
+
+    // The tree builder takes only operators for operators: a root that is an operand is the
+    // element itself, whatever its kind.
+    void operandRootIsTheElementItself_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("literal") << "5" << 0 << 1;
+        QTest::newRow("variable") << "a" << 0 << 1;
+        QTest::newRow("function") << "Length(Upper('x'))" << 0 << 3;
+        QTest::newRow("function without parentheses") << "Now" << 0 << 1;
+        QTest::newRow("group") << "(a)" << 1 << 1;
+        QTest::newRow("first group") << "(a)(b)" << 1 << 1;
+        QTest::newRow("operand after a group") << "(a) b" << 1 << 1;
+    }
+    void operandRootIsTheElementItself()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, index);
+        QFETCH(int, depth);
+        TVLExpression e(nullptr, &m_vars);
+        e.SetExpression(expression);
+        QVERIFY(e.Root());
+        QCOMPARE(e.Root(), e.Elements().Items(index));
+        QVERIFY(!e.Root()->isOperator());
+        QCOMPARE(e.depth(), depth);
     }
 
     void argumentKeepsItsOwnText()

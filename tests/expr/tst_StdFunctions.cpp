@@ -83,6 +83,11 @@ private slots:
         QTest::newRow("Power") << "Power(2, 0.5) * Power(2, 0.5)" << "2";
         QTest::newRow("Power of a negative base") << "Power(-8, 1 / 3)" << "Invalid floating point operation";
         QTest::newRow("IntPower") << "IntPower(2, 10)" << "1024";
+        QTest::newRow("IntPower of zero to a negative") << "IntPower(0, -1)" << "Floating point division by zero";
+        QTest::newRow("Power of zero to a negative") << "Power(0, -1)" << "Floating point division by zero";
+        QTest::newRow("Power overflows") << "Power(2, 1024)" << "Floating point overflow";
+        QTest::newRow("IntPower overflows") << "IntPower(10, 400)" << "Floating point overflow";
+        QTest::newRow("Avg overflows") << "Avg(1E308, 1E308)" << "Floating point overflow";
         QTest::newRow("Year of a text") << "Year('2004-1-1')" << "错误: 类型不匹配";
         QTest::newRow("Year") << "Year(StrToDateTime('2004-1-1'))" << "2004";
         QTest::newRow("Month") << "Month(StrToDateTime('2004-2-29'))" << "2";

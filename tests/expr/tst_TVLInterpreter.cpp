@@ -74,6 +74,10 @@ private slots:
                                                         << "x=0 a=0 b=0 s=a1";
         QTest::newRow("procedure runs") << vars + "begin s := 'a1'; Str(IncStr(s)); end" << "x=0 a=0 b=0 s=a2";
         QTest::newRow("keywords in any case") << vars + "BEGIN IF 1 = 1 THEN x := 4; END" << "x=4 a=0 b=0 s=";
+        // The statement inside the innermost block is the 1000th level.
+        QTest::newRow("blocks nested to the limit")
+            << vars + "begin " + QString("begin ").repeated(998) + "x := 1; " + QString("end; ").repeated(998) + "end"
+            << "x=1 a=0 b=0 s=";
     }
     void programsRunTheirStatements()
     {
@@ -102,6 +106,12 @@ private slots:
         QTest::newRow("keyword inside a name splits it") << "begin end_date := 1; end" << "错误: 变量“_date” 不存在" << -1;
         QTest::newRow("condition must be boolean") << "begin if 1 then x := 1; end" << "错误: 类型不匹配" << -1;
         QTest::newRow("redeclared variable") << "var a: integer; a: string; begin end" << "错误: 变量“a”已经存在" << -1;
+        // Linking and running recurse into nested items: the 1001st level is refused where it stands.
+        QTest::newRow("blocks nested too deep")
+            << "begin " + QString("begin ").repeated(1000) + "x := 1; " + QString("end; ").repeated(1000) + "end"
+            << "错误: 语句嵌套太深（最多 1000 层）" << 6000;
+        QTest::newRow("branches nested too deep") << "begin " + QString("if p then ").repeated(1001) + "x := 1; end"
+                                                  << "错误: 语句嵌套太深（最多 1000 层）" << 6 + 999 * 10;
     }
     void structureErrorsCarryPositions()
     {

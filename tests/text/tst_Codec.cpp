@@ -18,6 +18,8 @@ private slots:
     void cutNeverSplitsACharacter_data();
     void cutNeverSplitsACharacter();
     void caseMappingSkipsTrailBytes();
+    void fileIsReadAsUtf8OnlyWhenValid_data();
+    void fileIsReadAsUtf8OnlyWhenValid();
 };
 
 void tst_Codec::roundTripKeepsText_data()
@@ -115,6 +117,26 @@ void tst_Codec::caseMappingSkipsTrailBytes()
     const QByteArray bytes("\x81" "a" "b");
     QCOMPARE(ansiUpper(bytes), QByteArray("\x81" "a" "B"));
     QCOMPARE(ansiLower(QByteArray("\x81" "A" "C")), QByteArray("\x81" "A" "c"));
+}
+
+void tst_Codec::fileIsReadAsUtf8OnlyWhenValid_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("ansi");
+    QTest::newRow("ascii") << QByteArray("Result('a')") << QByteArray("Result('a')");
+    QTest::newRow("utf-8") << QStringLiteral("Length('中a')").toUtf8() << toAnsi(QStringLiteral("Length('中a')"));
+    QTest::newRow("utf-8 with byte order mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("中").toUtf8()
+                                                << toAnsi(QStringLiteral("中"));
+    // The GB18030 bytes of 中文 are no valid UTF-8.
+    QTest::newRow("gb18030") << QByteArray("'\xD6\xD0\xCE\xC4'") << QByteArray("'\xD6\xD0\xCE\xC4'");
+    QTest::newRow("utf-8 cut inside a character") << QByteArray("\xE4\xB8" "a") << QByteArray("\xE4\xB8" "a");
+}
+
+void tst_Codec::fileIsReadAsUtf8OnlyWhenValid()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, ansi);
+    QCOMPARE(fileToAnsi(file), ansi);
 }
 
 QTEST_GUILESS_MAIN(tst_Codec)

@@ -1,5 +1,7 @@
 // Command-line front end of the expression language: evaluates one expression or runs one
 // statement program with the standard function library, for trying formulas by hand and for tests.
+// Without widgets, Message writes to standard error and 确认 asks on the terminal (see
+// TerminalMessageService); a program file may be UTF-8 or GB18030.
 
 #include "expr/StdFunctions.h"
 #include "expr/TVLExpression.h"
@@ -36,7 +38,7 @@ int runProgram(const QString &fileName)
         return 2;
     }
     TVLInterpreter program;
-    program.CompileBuf(file.readAll());
+    program.CompileBuf(qiv::text::fileToAnsi(file.readAll()));
     program.Run();
     print(stdout, qiv::text::fromAnsi(qiv::expr::stdLibraryState().resultText));
     return 0;

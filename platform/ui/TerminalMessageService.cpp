@@ -1,0 +1,132 @@
+#include "platform/ui/TerminalMessageService.h"
+
+#include "platform/text/Exception.h"
+#include "platform/ui/DialogMessageService.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace qiv::ui {
+
+namespace {
+
+QString headline(const Question &question)
+{
+    return question.caption.isEmpty() ? question.text : question.caption + QStringLiteral("：") + question.text;
+}
+
+} // namespace
+
+TerminalMessageService::TerminalMessageService()
+{
+    auto in = std::make_unique<QFile>();
+    // Unbuffered: the service reads one answer at a time and leaves the rest of the input alone.
+    if (in->open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        m_in = in.get();
+    auto out = std::make_unique<QFile>();
+    if (out->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        m_out = out.get();
+    m_ownIn = std::move(in);
+    m_ownOut = std::move(out);
+    m_interactive = m_in && isatty(STDIN_FILENO);
+}
+
+TerminalMessageService::TerminalMessageService(QIODevice *in, QIODevice *out, bool interactive)
+    : m_in(in), m_out(out), m_interactive(interactive)
+{
+}
+
+TerminalMessageService::~TerminalMessageService() = default;
+
+QString TerminalMessageService::buttonKey(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("o");
+    case IDCANCEL: return QStringLiteral("c");
+    case IDABORT: return QStringLiteral("a");
+    case IDRETRY: return QStringLiteral("r");
+    case IDIGNORE: return QStringLiteral("i");
+    case IDYES: return QStringLiteral("y");
+    case IDNO: return QStringLiteral("n");
+    default: return QString();
+    }
+}
+
+int TerminalMessageService::ask(QWidget *, const Question &question)
+{
+    const QList<int> buttons = offeredButtons(question);
+    if (buttons.size() > 1)
+        requireTerminal(question);
+    write(headline(question) + QLatin1Char('\n'));
+    if (buttons.size() == 1)
+        return buttons.first();
+    const int defaultId = buttons.contains(question.defaultButton) ? question.defaultButton : buttons.first();
+    QStringList choices;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QString key = buttonKey(buttons[i]);
+        choices << QStringLiteral("%1(%2)").arg(DialogMessageService::buttonText(buttons[i]),
+                                               key.isEmpty() ? QString::number(i + 1) : key);
+    }
+    const QString prompt = QStringLiteral("%1 [%2]: ").arg(choices.join(QLatin1Char('/')),
+                                                          DialogMessageService::buttonText(defaultId));
+    for (;;) {
+        write(prompt);
+        const std::optional<QString> line = readLine();
+        if (!line) {
+            // The input ended: as if the box were closed without a button.
+            write(QStringLiteral("\n"));
+            return closeAnswer(question);
+        }
+        const QString answer = line->trimmed();
+        if (answer.isEmpty())
+            return defaultId;
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QString key = buttonKey(buttons[i]);
+            if ((!key.isEmpty() && answer.compare(key, Qt::CaseInsensitive) == 0)
+                || answer == DialogMessageService::buttonText(buttons[i]) || answer == QString::number(i + 1))
+                return buttons[i];
+        }
+    }
+}
+
+std::optional<QString> TerminalMessageService::input(QWidget *, const Question &question)
+{
+    requireTerminal(question);
+    const QString shown = question.value.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(question.value);
+    write(headline(question) + shown + QStringLiteral(": "));
+    const std::optional<QString> line = readLine();
+    if (!line) {
+        write(QStringLiteral("\n"));
+        return std::nullopt;
+    }
+    return line->isEmpty() ? question.value : *line;
+}
+
+void TerminalMessageService::write(const QString &text)
+{
+    if (m_out)
+        m_out->write(text.toLocal8Bit());
+}
+
+std::optional<QString> TerminalMessageService::readLine()
+{
+    if (!m_in)
+        return std::nullopt;
+    QByteArray line = m_in->readLine();
+    if (line.isEmpty())
+        return std::nullopt;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+void TerminalMessageService::requireTerminal(const Question &question) const
+{
+    if (!m_interactive)
+        throw Exception(QStringLiteral("无法回答“%1”：没有图形界面，标准输入也不是终端").arg(question.text));
+}
+
+} // namespace qiv::ui
