@@ -14,6 +14,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramLook.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "scripting/FullScriptApi.h"
@@ -22,7 +23,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtWidgets/QApplication>
 
 namespace qiv::app {
@@ -169,8 +169,8 @@ int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
-    // The system speaks Chinese whatever the desktop's locale: day and month names, number formats.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
+    qiv::ui::applyProgramLook();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     registerEditControlClasses(qiv::vcl::ClassRegistry::global());
