@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
-#include "controls/EditControlClasses.h"
-#include "controls/NavControlClasses.h"
+#include "controls/ControlClasses.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -173,8 +172,7 @@ int runProgram(int argc, char **argv)
     qiv::ui::applyProgramLook();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
-    registerEditControlClasses(qiv::vcl::ClassRegistry::global());
-    registerNavControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     // The cells compile their scripts against the whole script API, which lives above them.
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };

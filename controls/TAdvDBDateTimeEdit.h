@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/TCustomAdvDateTimeEdit.h"
 #include "controls/FieldEditBinding.h"
 
@@ -14,8 +15,7 @@ class TAdvDBDateTimeEdit : public TCustomAdvDateTimeEdit
 {
     Q_OBJECT
     Q_PROPERTY(bool DateOnly READ DateOnly WRITE SetDateOnly)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ linkReadOnly WRITE setLinkReadOnly)
 
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/LongTextHint.h"
 #include "controls/TAdvDBLookupList.h"
 #include "controls/TCustomAdvButtonEdit.h"
@@ -28,8 +29,7 @@ private:
 class TAdvDBLookupCombo : public TCustomAdvButtonEdit
 {
     Q_OBJECT
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(int DisplayIndex READ DisplayIndex WRITE SetDisplayIndex)
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int DropDownWidth READ DropDownWidth WRITE SetDropDownWidth)

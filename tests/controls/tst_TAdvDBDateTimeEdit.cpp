@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -247,7 +248,7 @@ void tst_TAdvDBDateTimeEdit::streamsDataFieldAndLook()
     edit.SetDateOnly(true);
     edit.SetUnderLine(false);
     edit.SetInColor(0x00FF00);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TNewAdvDBDateTimeEdit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("happened"));

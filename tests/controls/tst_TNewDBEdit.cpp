@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -205,7 +206,7 @@ void tst_TNewDBEdit::streamsPublishedProperties()
     edit.SetEditorCaption(QStringLiteral("选"));
     edit.SetHintText(false);
     edit.SetUnderLine(false);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TNewDBEdit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("title"));
