@@ -6,6 +6,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QScrollBar>
 
 namespace {
@@ -246,13 +247,14 @@ void TAdvDBLookupList::syncCurrentRow()
 {
     if (m_filling || !lookupActive())
         return;
-    m_syncing = true;
-    const int row = LookupDataset()->RecNo() - 1;
-    if (row >= 0 && row < rowCount()) {
-        setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
-        scrollTo(model()->index(row, 0));
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        const int row = LookupDataset()->RecNo() - 1;
+        if (row >= 0 && row < rowCount()) {
+            setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+            scrollTo(model()->index(row, 0));
+        }
     }
-    m_syncing = false;
     paintHighlight();
 }
 
@@ -261,12 +263,11 @@ void TAdvDBLookupList::paintHighlight()
     // Only the found record is highlighted; the current row alone is not a choice.
     const int row = currentRow();
     const bool show = m_found && m_keyField && lookupActive() && row >= 0;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     if (show)
         selectRow(row);
     else
         clearSelection();
-    m_syncing = false;
 }
 
 void TAdvDBLookupList::setFound(bool found, bool moveFirst)
@@ -316,16 +317,8 @@ QString TAdvDBLookupList::GetFieldValue() const
 
 bool TAdvDBLookupList::EditField()
 {
-    lookupEditFlag = true;
-    bool editing = false;
-    try {
-        editing = m_fieldLink->Editing() || m_fieldLink->Edit();
-    } catch (...) {
-        lookupEditFlag = false;
-        throw;
-    }
-    lookupEditFlag = false;
-    return editing;
+    const QScopedValueRollback editing(lookupEditFlag, true);
+    return m_fieldLink->Editing() || m_fieldLink->Edit();
 }
 
 void TAdvDBLookupList::SelectValue(const QString &text)
