@@ -241,12 +241,16 @@ void TAdvDBLookupCombo::paintEvent(QPaintEvent *event)
 
 void TAdvDBLookupCombo::enterEvent(QEnterEvent *event)
 {
+    if (!m_hint.pointerEntered())
+        return;
     TCustomAdvButtonEdit::enterEvent(event);
     m_hint.run(false);
 }
 
 void TAdvDBLookupCombo::leaveEvent(QEvent *event)
 {
+    if (!m_hint.pointerLeft())
+        return;
     TCustomAdvButtonEdit::leaveEvent(event);
     m_hint.hide();
 }
