@@ -43,6 +43,8 @@ public:
     // Fills the list from the field's table, then raises OnDropDown.
     void DropDown();
     void showPopup() override;
+    // Draws the underline (when UnderLine is set) onto target, the combo or a child over its edge.
+    void paintUnderLine(QWidget *target) const;
 
     TNotifyEvent OnDropDown;
 
