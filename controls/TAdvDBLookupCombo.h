@@ -84,6 +84,8 @@ public:
     void CloseUp(bool Accept) override;
     virtual void RefreshLookup(TDataSet *DataSet);
     void dataChange();
+    // The text of the combo while it does not have the focus, shown from its start.
+    void showUnfocused(const QString &text);
 
 protected:
     void ReadOnlyClick(QMouseEvent *Message) override;

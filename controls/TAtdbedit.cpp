@@ -139,7 +139,7 @@ void TAtdbedit::keyPressEvent(QKeyEvent *event)
     TDBEdit::keyPressEvent(event);
     if (!isModified()) {
         // A key that did not change the text: from now on only the list changes the field.
-        dataLink()->SetReadOnly(true);
+        SetReadOnly(true);
         return;
     }
     TDataSet *dataSet = DataSource() ? DataSource()->DataSet() : nullptr;

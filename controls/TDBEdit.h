@@ -29,7 +29,7 @@ public:
     void SetDataField(const QString &value);
     // The link's read-only switch: the edit never changes the field.
     bool ReadOnly() const { return m_binding.link().ReadOnly(); }
-    void SetReadOnly(bool value) { m_binding.link().SetReadOnly(value); }
+    void SetReadOnly(bool value);
     // 0: no limit.
     int MaxLength() const { return maxLength() >= 32767 ? 0 : maxLength(); }
     void SetMaxLength(int value) { setMaxLength(value <= 0 ? 32767 : value); }
@@ -41,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

@@ -83,6 +83,8 @@ void tst_TAdvDBDateTimeEdit::pick(int col, int row)
 void tst_TAdvDBDateTimeEdit::showsFieldDisplayText()
 {
     QCOMPARE(m_edit->text(), QStringLiteral("2004-02-29 10:20:30"));
+    QVERIFY(!m_edit->isReadOnly()); // browsing, but focused with a field it may change
+    m_other->setFocus();
     QVERIFY(m_edit->isReadOnly()); // browsing
     m_table->Next();
     QCOMPARE(m_edit->text(), QStringLiteral("2003-05-07 14:05:09"));
