@@ -58,6 +58,7 @@ private:
     T *need(const char *name) const;
     void stepTime(QLabel *label, int step);
     void writeDateLabels();
+    void writeTimeLabels(QTime time);
 
     QPointer<TAdvCalendar> m_calendar;
     QPointer<QLabel> m_yearLabel, m_monthLabel, m_hourLabel, m_minuteLabel, m_secondLabel, m_bottomLabel,
