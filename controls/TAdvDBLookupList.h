@@ -90,6 +90,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class GridLink;
@@ -97,6 +98,9 @@ private:
 
     void reinitialise();
     void refill();
+    // The last column takes the rest of the client width unless the others nearly fill it.
+    void fitLastColumn();
+    int columnDefaultWidth(int column) const;
     void syncCurrentRow();
     void setFound(bool found, bool moveFirst);
     void paintHighlight();
