@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
-#include "controls/EditControlClasses.h"
-#include "controls/NavControlClasses.h"
+#include "controls/ControlClasses.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -15,6 +14,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramLook.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
@@ -24,7 +24,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtWidgets/QApplication>
 
 namespace qiv::app {
@@ -171,12 +170,11 @@ int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
-    // The system speaks Chinese whatever the desktop's locale: day and month names, number formats.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
+    qiv::ui::applyProgramLook();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
-    registerEditControlClasses(qiv::vcl::ClassRegistry::global());
-    registerNavControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     // Scripts reach the published properties that streams write and the inspector shows.
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     // The cells compile their scripts against the whole script API, which lives above them.

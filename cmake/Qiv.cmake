@@ -22,10 +22,11 @@ function(qiv_library target)
   endif()
 endfunction()
 
-# qiv_tests(<folder> DEPS <targets...>)
+# qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
 # Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test.
+# PROGRAM_LOOK: the programs start with the program's font and locale (tests/TestStartup.cpp).
 function(qiv_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "DEPS" ${ARGN})
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/tst_*.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${_dir}/*_helper.cpp ${_dir}/*_helper.h)
@@ -37,6 +38,9 @@ function(qiv_tests folder)
     # Every test links the modules of the shared precompiled header, so its defines match.
     target_link_libraries(${_target} PRIVATE Qt6::Test Qt6::Widgets Qt6::Sql ${ARG_DEPS})
     target_precompile_headers(${_target} REUSE_FROM qiv_test_pch)
+    if(ARG_PROGRAM_LOOK)
+      target_link_libraries(${_target} PRIVATE qiv_test_startup)
+    endif()
     add_test(NAME ${folder}/${_name} COMMAND ${_target})
     set_tests_properties(${folder}/${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QIV_TEST_DATA=${_dir}/data;QIV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -5,6 +5,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/Guarded.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
@@ -20,13 +21,14 @@ FieldEditBinding::FieldEditBinding(QLineEdit *edit)
         if (TField *f = m_link.Field())
             f->SetText(m_edit->text());
     };
-    m_link.OnEditingChange = [this](QObject *) { m_edit->setReadOnly(!m_link.Editing()); };
+    m_link.OnEditingChange = [this](QObject *) { updateReadOnly(); };
     m_link.OnActiveChange = [this](QObject *) { m_edit->update(); };
     m_link.focusControl = [this] {
         m_edit->setFocus();
         return true;
     };
     QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this] { m_link.Modified(); });
+    QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { userEdited(); });
 }
 
 FieldEditBinding::~FieldEditBinding()
@@ -45,6 +47,32 @@ void FieldEditBinding::show(const QString &text)
     // The same text is not set again: starting the editing must keep the selection it types over.
     if (text != m_edit->text())
         m_edit->setText(text);
+    // An edit the user is not in shows the start of its value, as the value is read.
+    if (!m_edit->hasFocus())
+        m_edit->setCursorPosition(0);
+}
+
+void FieldEditBinding::updateReadOnly()
+{
+    m_edit->setReadOnly(!(m_link.Editing() || (m_edit->hasFocus() && m_link.CanModify())));
+}
+
+void FieldEditBinding::userEdited()
+{
+    // Keys and input methods start the editing before they change the text. A change that came
+    // another way (the context menu's paste or delete, a drop) starts it now, keeping what the
+    // user made; a record that cannot be edited shows the field again.
+    if (m_link.Editing() || !m_link.Field())
+        return;
+    const QString text = m_edit->text();
+    const int cursor = m_edit->cursorPosition();
+    if (!startEditing()) {
+        m_link.Reset();
+        return;
+    }
+    m_edit->setText(text);
+    m_edit->setCursorPosition(cursor);
+    m_link.Modified();
 }
 
 void FieldEditBinding::dataChange()
@@ -53,6 +81,7 @@ void FieldEditBinding::dataChange()
     if (!f) {
         m_edit->setInputMask(QString());
         show(QString());
+        updateReadOnly();
         return;
     }
     m_edit->setInputMask(qtInputMask(f->EditMask()));
@@ -65,6 +94,7 @@ void FieldEditBinding::dataChange()
         if (m_link.Editing() && m_link.DataSet() && m_link.DataSet()->Modified())
             m_edit->setModified(true);
     }
+    updateReadOnly();
 }
 
 bool FieldEditBinding::keyPress(QKeyEvent *event)
@@ -86,8 +116,29 @@ bool FieldEditBinding::keyPress(QKeyEvent *event)
     const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (mods & Qt::ShiftModifier))
                                || key == Qt::Key_Backspace || event->matches(QKeySequence::Paste)
                                || event->matches(QKeySequence::Cut) || character;
-    // A record that cannot be edited (a failed Edit) keeps the key from the edit.
-    return startsEditing && !qiv::ui::guarded(m_edit, [this] { m_link.Edit(); });
+    // A record that cannot be edited (a failed or refused Edit) keeps the key from the edit.
+    return startsEditing && !startEditing();
+}
+
+void FieldEditBinding::inputMethod(QInputMethodEvent *event)
+{
+    // Composing alone changes nothing yet; the commit (or a replacement) is the change.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0)
+        return;
+    bool accepted = true;
+    if (const TField *f = m_link.Field()) {
+        for (const QChar c : event->commitString())
+            accepted = accepted && f->IsValidChar(c);
+        if (!accepted)
+            beep();
+    }
+    if (!accepted || !startEditing())
+        event->setCommitString(QString());
+}
+
+bool FieldEditBinding::startEditing()
+{
+    return qiv::ui::guarded(m_edit, [this] { m_link.Edit(); }) && m_link.Editing();
 }
 
 bool FieldEditBinding::leave()
@@ -101,8 +152,12 @@ bool FieldEditBinding::leave()
     if (!updated) {
         m_edit->selectAll();
         m_edit->setFocus();
+        return false;
     }
-    return updated;
+    updateReadOnly();
+    if (!m_edit->hasFocus())
+        m_edit->setCursorPosition(0);
+    return true;
 }
 
 } // namespace qiv::controls

@@ -2,7 +2,9 @@
 
 #include "controls/TPaintLineHintWindow.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QLineEdit>
@@ -17,9 +19,37 @@ LongTextHint::LongTextHint(QLineEdit *edit)
 
 void LongTextHint::hide()
 {
+    const bool wasUp = m_window && m_window->isVisible();
     if (m_window)
         m_window->ReleaseHandle();
     m_hintShown = false;
+    // The window may have held the pointer beyond the edit's edge: with it gone, the edit sees
+    // the leave it missed.
+    if (wasUp && m_pointerInside && !pointerOverEdit()) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(m_edit, &leave);
+    }
+}
+
+bool LongTextHint::pointerOverEdit() const
+{
+    return m_edit->rect().contains(m_edit->mapFromGlobal(QCursor::pos()));
+}
+
+bool LongTextHint::pointerEntered()
+{
+    if (m_pointerInside)
+        return false;
+    m_pointerInside = true;
+    return true;
+}
+
+bool LongTextHint::pointerLeft()
+{
+    if (m_window && m_window->isVisible() && pointerOverEdit())
+        return false;
+    m_pointerInside = false;
+    return true;
 }
 
 void LongTextHint::eventSeen(const QEvent *event)

@@ -24,6 +24,12 @@ public:
     // Hides the hint at what ends a hint (a key, a click, a focus change), a mouse move excepted;
     // the edit calls it for every event after its own handling.
     void eventSeen(const QEvent *event);
+    // The pointer's crossings of the edit without those its own hint window makes: showing the
+    // window under the pointer makes the edit see the pointer leave, and the way back from the
+    // window makes it see the pointer enter again. The edit calls them first in its enter and
+    // leave handling and does nothing further when they return false.
+    bool pointerEntered();
+    bool pointerLeft();
 
     bool HintText = true;
     bool hintShown() const { return m_hintShown; }
@@ -33,10 +39,13 @@ public:
     TPaintLineHintWindow *window() const { return m_window; }
 
 private:
+    bool pointerOverEdit() const;
+
     QLineEdit *m_edit;
     QPointer<TPaintLineHintWindow> m_window;
     bool m_hintShown = false;
     bool m_textTooLong = false;
+    bool m_pointerInside = false;
 };
 
 } // namespace qiv::controls

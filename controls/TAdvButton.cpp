@@ -13,9 +13,6 @@ TAdvButton::TAdvButton(QWidget *parent) : QLabel(parent)
     setText(QStringLiteral("查看详细数据"));
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(9);
-    setFont(f);
     QPalette pal = palette();
     // LableColor is a Windows colour value: blue in the high byte, red in the low one.
     const int c = LableColor;

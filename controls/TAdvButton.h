@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
@@ -8,25 +9,19 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // The link-like button of generated entry forms that opens the BLOB viewer on its field, in the
 // mode the field's actual type calls for (memo, picture or stored object); other types do nothing.
 class TAdvButton : public QLabel, public qiv::controls::VclGeometry<TAdvButton>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(QString Datafield READ Datafield WRITE SetDatafield)
     Q_PROPERTY(bool UnderLine READ UnderLine WRITE SetUnderLine)
 
 public:
     Q_INVOKABLE explicit TAdvButton(QWidget *parent = nullptr);
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

@@ -3,6 +3,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -70,14 +71,13 @@ bool TAdvCalendar::IsLeapYear(int AYear) const
 
 void TAdvCalendar::UpdateCalendar()
 {
-    m_updating = true;
+    const QScopedValueRollback updating(m_updating, true);
     const QDate first(m_date.year(), m_date.month(), 1);
     const int w = (sundayBasedWeekday(first) - m_startOfWeek + 7) % 7;
     m_monthOffset = w == 0 ? -5 : 2 - w;
     const int d = m_date.day() - m_monthOffset;
     selectCell(d % 7, d / 7 + 1);
     update();
-    m_updating = false;
 }
 
 QString TAdvCalendar::cellText(int col, int row) const
@@ -179,11 +179,12 @@ void TAdvCalendar::stepYear(int step)
 
 void TAdvCalendar::clickDay(bool doubleClick)
 {
-    m_clicking = true;
-    const QString text = cellText(m_current.x(), m_current.y());
-    if (!text.isEmpty())
-        SetDay(text.toInt());
-    m_clicking = false;
+    {
+        const QScopedValueRollback clicking(m_clicking, true);
+        const QString text = cellText(m_current.x(), m_current.y());
+        if (!text.isEmpty())
+            SetDay(text.toInt());
+    }
     if (doubleClick) {
         m_dateOnly = true;
         if (OnDblClick)
@@ -272,9 +273,8 @@ void TAdvCalendar::keyPressEvent(QKeyEvent *event)
     }
     // The moved day becomes the date; no OnClick, which a date-only edit takes as the choice.
     if (selectCell(col, row)) {
-        m_clicking = true;
+        const QScopedValueRollback clicking(m_clicking, true);
         qiv::ui::guarded(this, [this] { SetDay(cellText(m_current.x(), m_current.y()).toInt()); });
-        m_clicking = false;
     }
     event->accept();
 }

@@ -12,10 +12,7 @@
 class TAdvCalendar : public QWidget, public qiv::controls::VclGeometry<TAdvCalendar>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(int Year READ Year WRITE SetYear STORED false)
     Q_PROPERTY(int Month READ Month WRITE SetMonth STORED false)
     Q_PROPERTY(int Day READ Day WRITE SetDay STORED false)

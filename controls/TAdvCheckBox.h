@@ -12,10 +12,7 @@
 class TCustomAdvCheckBox : public QWidget, public qiv::controls::VclGeometry<TCustomAdvCheckBox>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
     Q_PROPERTY(int TextYOffset READ TextYOffset WRITE SetTextYOffset)
@@ -25,7 +22,6 @@ public:
     Q_ENUM(TCheckBoxState)
 
     Q_INVOKABLE explicit TCustomAdvCheckBox(QWidget *parent = nullptr);
-
 
     TCheckBoxState State() const { return m_state; }
     void SetState(TCheckBoxState value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/TAdvCheckBox.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
@@ -8,16 +9,13 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // Check box bound to a Boolean field: checked exactly when the field is true. A click changes the
 // box only when the link can enter edit mode; leaving the control writes the box into the field.
 class TAdvDBCheckBox : public TCustomAdvCheckBox
 {
     Q_OBJECT
     Q_PROPERTY(bool UnderLine READ UnderLine WRITE SetUnderLine)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString ValueChecked READ ValueChecked WRITE SetValueChecked)
     Q_PROPERTY(QString ValueUnchecked READ ValueUnchecked WRITE SetValueUnchecked)

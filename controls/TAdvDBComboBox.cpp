@@ -4,12 +4,36 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
+
+namespace {
+
+// The combo's editor. It covers the combo's lower edge, where the underline goes, so it draws the
+// combo's underline again over itself.
+class UnderLinedComboEdit : public QLineEdit
+{
+public:
+    explicit UnderLinedComboEdit(TAdvDBComboBox *combo) : QLineEdit(combo), m_combo(combo) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        m_combo->paintUnderLine(this);
+    }
+
+private:
+    TAdvDBComboBox *m_combo;
+};
+
+} // namespace
 
 TAdvDBComboBox::TAdvDBComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
+    setLineEdit(new UnderLinedComboEdit(this));
     setInsertPolicy(QComboBox::NoInsert);
     m_link.SetControl(this);
     m_link.OnDataChange = [this](QObject *) { dataChange(); };
@@ -67,12 +91,11 @@ QStringList TAdvDBComboBox::Items() const
 void TAdvDBComboBox::SetItems(const QStringList &items)
 {
     const QString text = currentText();
-    m_settingText = true;
+    const QScopedValueRollback settingText(m_settingText, true);
     clear();
     addItems(items);
     setCurrentIndex(-1);
     setEditText(text);
-    m_settingText = false;
 }
 
 void TAdvDBComboBox::DropDown()
@@ -91,10 +114,12 @@ void TAdvDBComboBox::showPopup()
 
 void TAdvDBComboBox::dataChange()
 {
-    m_settingText = true;
+    const QScopedValueRollback settingText(m_settingText, true);
     TField *field = m_link.Field();
     setEditText(field ? field->AsString() : QString());
-    m_settingText = false;
+    // A combo the user is not in shows the start of its value.
+    if (!hasFocus())
+        lineEdit()->setCursorPosition(0);
 }
 
 void TAdvDBComboBox::updateData()
@@ -114,9 +139,10 @@ void TAdvDBComboBox::userChanged()
             dataChange();
             return;
         }
-        m_settingText = true;
-        setEditText(text);
-        m_settingText = false;
+        {
+            const QScopedValueRollback settingText(m_settingText, true);
+            setEditText(text);
+        }
         m_link.Modified();
     });
 }
@@ -128,14 +154,22 @@ void TAdvDBComboBox::focusOutEvent(QFocusEvent *event)
         return;
     if (!qiv::ui::guarded(this, [this] { m_link.UpdateRecord(); }))
         setFocus(Qt::OtherFocusReason);
+    else if (!hasFocus())
+        lineEdit()->setCursorPosition(0);
 }
 
 void TAdvDBComboBox::paintEvent(QPaintEvent *event)
 {
     QComboBox::paintEvent(event);
+    paintUnderLine(this);
+}
+
+void TAdvDBComboBox::paintUnderLine(QWidget *target) const
+{
     if (!m_underLine)
         return;
-    QPainter painter(this);
+    QPainter painter(target);
+    painter.translate(-target->mapTo(this, QPoint(0, 0)));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawLine(0, height() - 3, width() - 2, height() - 3);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
@@ -10,20 +11,14 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // Data-aware combo box whose list offers, each time it drops down (and after each choice), the
 // distinct values its field already has in its engine table; other datasets keep the list as set.
 class TAdvDBComboBox : public QComboBox, public qiv::controls::VclGeometry<TAdvDBComboBox>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(bool UnderLine READ UnderLine WRITE SetUnderLine)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
@@ -31,7 +26,6 @@ class TAdvDBComboBox : public QComboBox, public qiv::controls::VclGeometry<TAdvD
 public:
     Q_INVOKABLE explicit TAdvDBComboBox(QWidget *parent = nullptr);
     ~TAdvDBComboBox() override;
-
 
     bool UnderLine() const { return m_underLine; }
     void SetUnderLine(bool value);
@@ -49,6 +43,8 @@ public:
     // Fills the list from the field's table, then raises OnDropDown.
     void DropDown();
     void showPopup() override;
+    // Draws the underline (when UnderLine is set) onto target, the combo or a child over its edge.
+    void paintUnderLine(QWidget *target) const;
 
     TNotifyEvent OnDropDown;
 

@@ -30,6 +30,12 @@ void TAdvDBDateTimeEdit::SetDataField(const QString &value)
     update();
 }
 
+void TAdvDBDateTimeEdit::setLinkReadOnly(bool value)
+{
+    m_binding.link().SetReadOnly(value);
+    m_binding.updateReadOnly();
+}
+
 void TAdvDBDateTimeEdit::SetDateTimeText(const QDateTime &Value)
 {
     if (m_binding.link().Editing())
@@ -52,6 +58,18 @@ void TAdvDBDateTimeEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     TCustomAdvDateTimeEdit::keyPressEvent(event);
+}
+
+void TAdvDBDateTimeEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_binding.inputMethod(event);
+    TCustomAdvDateTimeEdit::inputMethodEvent(event);
+}
+
+void TAdvDBDateTimeEdit::focusInEvent(QFocusEvent *event)
+{
+    m_binding.updateReadOnly();
+    TCustomAdvDateTimeEdit::focusInEvent(event);
 }
 
 void TAdvDBDateTimeEdit::focusOutEvent(QFocusEvent *event)

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/TCustomAdvDateTimeEdit.h"
 #include "controls/FieldEditBinding.h"
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // The date/time drop-down edit bound to one field: it shows the field, lets the user type or pick
 // a date and time, and writes its text into the field when the record is updated. It is
-// read-only except while the record is being edited; typing or picking starts the editing.
+// writable while the record is edited and while it has the focus with a field it may change;
+// typing, an input method's commit or picking starts the editing.
 class TAdvDBDateTimeEdit : public TCustomAdvDateTimeEdit
 {
     Q_OBJECT
     Q_PROPERTY(bool DateOnly READ DateOnly WRITE SetDateOnly)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ linkReadOnly WRITE setLinkReadOnly)
 
 public:
@@ -27,7 +26,7 @@ public:
     QString DataField() const { return m_binding.link().FieldName(); }
     void SetDataField(const QString &value);
     bool linkReadOnly() const { return m_binding.link().ReadOnly(); }
-    void setLinkReadOnly(bool value) { m_binding.link().SetReadOnly(value); }
+    void setLinkReadOnly(bool value);
     // The VCL's request for the data link.
     TFieldDataLink *dataLink() { return &m_binding.link(); }
 
@@ -40,6 +39,8 @@ public:
 protected:
     void PrepareEdit() override { m_binding.link().Edit(); }
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

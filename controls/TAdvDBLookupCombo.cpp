@@ -30,7 +30,7 @@ void TPopupGrid::UpdateValue()
 {
     TPopupDBLookupList::UpdateValue();
     if (!m_combo->hasFocus())
-        m_combo->setText(value());
+        m_combo->showUnfocused(value());
 }
 
 void TPopupGrid::SelectValue(const QString &text)
@@ -107,10 +107,19 @@ void TAdvDBLookupCombo::dataChange()
     }
     setInputMask(qiv::controls::qtInputMask(field->EditMask()));
     setMaxLength(field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767);
-    if (!hasFocus() || !m_link.CanModify() || Style() == besDropDownList)
+    if (!hasFocus())
+        showUnfocused(m_grid->value());
+    else if (!m_link.CanModify() || Style() == besDropDownList)
         setText(m_grid->value());
     else
         setText(field->Text().left(maxLength()));
+}
+
+void TAdvDBLookupCombo::showUnfocused(const QString &text)
+{
+    setText(text);
+    // The start of the value, as it is read.
+    setCursorPosition(0);
 }
 
 bool TAdvDBLookupCombo::CanDropDown()
@@ -230,6 +239,8 @@ void TAdvDBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
     TCustomAdvButtonEdit::focusOutEvent(event);
     m_grid->discardSavedValue();
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void TAdvDBLookupCombo::paintEvent(QPaintEvent *event)
@@ -241,12 +252,16 @@ void TAdvDBLookupCombo::paintEvent(QPaintEvent *event)
 
 void TAdvDBLookupCombo::enterEvent(QEnterEvent *event)
 {
+    if (!m_hint.pointerEntered())
+        return;
     TCustomAdvButtonEdit::enterEvent(event);
     m_hint.run(false);
 }
 
 void TAdvDBLookupCombo::leaveEvent(QEvent *event)
 {
+    if (!m_hint.pointerLeft())
+        return;
     TCustomAdvButtonEdit::leaveEvent(event);
     m_hint.hide();
 }

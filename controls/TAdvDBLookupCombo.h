@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/LongTextHint.h"
 #include "controls/TAdvDBLookupList.h"
 #include "controls/TCustomAdvButtonEdit.h"
@@ -28,8 +29,7 @@ private:
 class TAdvDBLookupCombo : public TCustomAdvButtonEdit
 {
     Q_OBJECT
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(int DisplayIndex READ DisplayIndex WRITE SetDisplayIndex)
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int DropDownWidth READ DropDownWidth WRITE SetDropDownWidth)
@@ -84,6 +84,8 @@ public:
     void CloseUp(bool Accept) override;
     virtual void RefreshLookup(TDataSet *DataSet);
     void dataChange();
+    // The text of the combo while it does not have the focus, shown from its start.
+    void showUnfocused(const QString &text);
 
 protected:
     void ReadOnlyClick(QMouseEvent *Message) override;

@@ -6,6 +6,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QScrollBar>
 
 namespace {
@@ -54,7 +55,6 @@ TAdvDBLookupList::TAdvDBLookupList(QWidget *AOwner)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setFixedHeight(fontMetrics().height() + 4);
-    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->hide();
     setShowGrid(false);
     setWordWrap(false);
@@ -162,6 +162,7 @@ void TAdvDBLookupList::SetOptions(TAdvDBLookupListOptions value)
     m_options = value;
     setShowGrid(value.testFlag(loColLines) || value.testFlag(loRowLines));
     horizontalHeader()->setVisible(value.testFlag(loTitles));
+    fitLastColumn();
 }
 
 QStringList TAdvDBLookupList::displayNames() const
@@ -196,63 +197,98 @@ void TAdvDBLookupList::refill()
 {
     if (m_filling)
         return;
-    m_filling = true;
-    m_columns.clear();
-    if (lookupActive()) {
-        TDataSet *ds = LookupDataset();
-        for (const QString &name : displayNames())
-            if (TField *f = ds->FindField(name))
-                m_columns << f;
-        if (m_columns.isEmpty() && m_keyField)
-            m_columns << m_keyField;
-    }
-    setColumnCount(int(m_columns.size()));
-    QStringList titles;
-    for (const QPointer<TField> &f : m_columns)
-        titles << f->DisplayLabel();
-    setHorizontalHeaderLabels(titles);
-    for (int c = 0; c < m_columns.size(); ++c)
-        setColumnWidth(c, qMax(20, m_columns.at(c)->DisplayWidth() * fontMetrics().averageCharWidth() + 4));
-    if (!lookupActive() || m_columns.isEmpty()) {
-        setRowCount(0);
-        m_filling = false;
-        return;
-    }
-    TDataSet *ds = LookupDataset();
-    const int current = ds->RecNo();
-    QList<QStringList> rows;
     {
-        const qiv::data::ControlsGuard quiet(*ds);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            QStringList cells;
-            for (const QPointer<TField> &f : m_columns)
-                cells << f->DisplayText();
-            rows << cells;
+        const QScopedValueRollback filling(m_filling, true);
+        m_columns.clear();
+        if (lookupActive()) {
+            TDataSet *ds = LookupDataset();
+            for (const QString &name : displayNames())
+                if (TField *f = ds->FindField(name))
+                    m_columns << f;
+            if (m_columns.isEmpty() && m_keyField)
+                m_columns << m_keyField;
         }
-        if (current > 0)
-            ds->SetRecNo(current);
-        else
-            ds->First();
+        setColumnCount(int(m_columns.size()));
+        QStringList titles;
+        for (const QPointer<TField> &f : m_columns)
+            titles << f->DisplayLabel();
+        setHorizontalHeaderLabels(titles);
+        for (int c = 0; c < m_columns.size(); ++c)
+            setColumnWidth(c, columnDefaultWidth(c));
+        fitLastColumn();
+        if (!lookupActive() || m_columns.isEmpty()) {
+            setRowCount(0);
+            return;
+        }
+        TDataSet *ds = LookupDataset();
+        const int current = ds->RecNo();
+        QList<QStringList> rows;
+        {
+            const qiv::data::ControlsGuard quiet(*ds);
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                QStringList cells;
+                for (const QPointer<TField> &f : m_columns)
+                    cells << f->DisplayText();
+                rows << cells;
+            }
+            if (current > 0)
+                ds->SetRecNo(current);
+            else
+                ds->First();
+        }
+        setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
     }
-    setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-    m_filling = false;
     syncCurrentRow();
+}
+
+void TAdvDBLookupList::fitLastColumn()
+{
+    const int last = columnCount() - 1;
+    if (last < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += columnWidth(c);
+    // A column's width here already holds its grid line, which the test counts apart.
+    const int lines = m_options.testFlag(loColLines) ? last : 0;
+    const int client = viewport()->width();
+    if (last == 0 || others + lines < client - 15)
+        setColumnWidth(last, qMax(1, client - others));
+    else
+        setColumnWidth(last, columnDefaultWidth(last));
+}
+
+int TAdvDBLookupList::columnDefaultWidth(int column) const
+{
+    const TField *field = column < m_columns.size() ? m_columns.at(column).data() : nullptr;
+    if (!field)
+        return columnWidth(column);
+    // A display width counts characters the width of a digit, as grids measure it.
+    return qMax(20, field->DisplayWidth() * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4);
+}
+
+void TAdvDBLookupList::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    // The viewport also narrows when the vertical scroll bar comes.
+    fitLastColumn();
 }
 
 void TAdvDBLookupList::syncCurrentRow()
 {
     if (m_filling || !lookupActive())
         return;
-    m_syncing = true;
-    const int row = LookupDataset()->RecNo() - 1;
-    if (row >= 0 && row < rowCount()) {
-        setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
-        scrollTo(model()->index(row, 0));
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        const int row = LookupDataset()->RecNo() - 1;
+        if (row >= 0 && row < rowCount()) {
+            setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+            scrollTo(model()->index(row, 0));
+        }
     }
-    m_syncing = false;
     paintHighlight();
 }
 
@@ -261,12 +297,11 @@ void TAdvDBLookupList::paintHighlight()
     // Only the found record is highlighted; the current row alone is not a choice.
     const int row = currentRow();
     const bool show = m_found && m_keyField && lookupActive() && row >= 0;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     if (show)
         selectRow(row);
     else
         clearSelection();
-    m_syncing = false;
 }
 
 void TAdvDBLookupList::setFound(bool found, bool moveFirst)
@@ -316,16 +351,8 @@ QString TAdvDBLookupList::GetFieldValue() const
 
 bool TAdvDBLookupList::EditField()
 {
-    lookupEditFlag = true;
-    bool editing = false;
-    try {
-        editing = m_fieldLink->Editing() || m_fieldLink->Edit();
-    } catch (...) {
-        lookupEditFlag = false;
-        throw;
-    }
-    lookupEditFlag = false;
-    return editing;
+    const QScopedValueRollback editing(lookupEditFlag, true);
+    return m_fieldLink->Editing() || m_fieldLink->Edit();
 }
 
 void TAdvDBLookupList::SelectValue(const QString &text)

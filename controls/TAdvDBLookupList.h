@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
@@ -22,12 +23,8 @@ QIV_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 class TAdvDBLookupList : public QTableWidget, public qiv::controls::VclGeometry<TAdvDBLookupList>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(TDataSet *LookupDataset READ LookupDataset WRITE SetLookupDataset)
     Q_PROPERTY(QString LookupField READ LookupField WRITE SetLookupField)
     Q_PROPERTY(QString LookupDisplay READ LookupDisplay WRITE SetLookupDisplay)
@@ -93,6 +90,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class GridLink;
@@ -100,6 +98,9 @@ private:
 
     void reinitialise();
     void refill();
+    // The last column takes the rest of the client width unless the others nearly fill it.
+    void fitLastColumn();
+    int columnDefaultWidth(int column) const;
     void syncCurrentRow();
     void setFound(bool found, bool moveFirst);
     void paintHighlight();

@@ -8,6 +8,7 @@
 #include "platform/text/Exception.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -34,6 +35,23 @@ QColor namedColor(const QString &ident, const QPalette &palette)
     return {};
 }
 
+// A label of the layout takes the size of its text in its font, as auto-sized labels do, unless
+// the layout turns that off (the two bars): the layout's pixel widths were measured in a font
+// that is not here, and "2024" in that width shows as "202".
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    if (label->property("qivAutoSize").toBool()) {
+        const QFontMetrics metrics(label->font());
+        label->resize(metrics.horizontalAdvance(text), metrics.height());
+    }
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 // Makes the widget of one layout object. The layout's own kinds only: labels, flat speed buttons,
 // up-downs, the calendar and the frame shape.
 QWidget *makeComponent(const TextFormObject &object, QWidget *parent)
@@ -43,6 +61,7 @@ QWidget *makeComponent(const TextFormObject &object, QWidget *parent)
     if (cls == QLatin1String("TLabel")) {
         auto *label = new QLabel(parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setProperty("qivAutoSize", true);
         w = label;
     } else if (cls == QLatin1String("TSpeedButton")) {
         auto *button = new QToolButton(parent);
@@ -75,6 +94,8 @@ QWidget *makeComponent(const TextFormObject &object, QWidget *parent)
             geometry.setHeight(p.value.toInt());
         else if (name == QLatin1String("Align"))
             w->setProperty("qivAlign", p.value);
+        else if (name == QLatin1String("AutoSize"))
+            w->setProperty("qivAutoSize", p.value);
         else if (name == QLatin1String("Caption")) {
             if (auto *label = qobject_cast<QLabel *>(w))
                 label->setText(p.value.toString());
@@ -102,6 +123,8 @@ QWidget *makeComponent(const TextFormObject &object, QWidget *parent)
         }
     }
     w->setGeometry(geometry);
+    if (auto *label = qobject_cast<QLabel *>(w))
+        setLabelText(label, label->text());
     return w;
 }
 
@@ -215,10 +238,7 @@ void TAdvDateTimePanel::BuildPanel()
     connect(m_okButton, &QToolButton::clicked, this, [this] { clickOK(); });
 
     writeDateLabels();
-    const QTime now = QTime::currentTime();
-    m_hourLabel->setText(QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0')));
-    m_minuteLabel->setText(QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0')));
-    m_secondLabel->setText(QStringLiteral("%1").arg(now.second(), 2, 10, QLatin1Char('0')));
+    writeTimeLabels(QTime::currentTime());
     UpdateButtonCaptions();
 
     resize(root.find(u"Width") ? root.find(u"Width")->value.toInt() : 295,
@@ -238,8 +258,15 @@ void TAdvDateTimePanel::SetOnCalendarDblClick(const TNotifyEvent &handler)
 
 void TAdvDateTimePanel::writeDateLabels()
 {
-    m_yearLabel->setText(QString::number(m_calendar->Year()));
-    m_monthLabel->setText(QString::number(m_calendar->Month()));
+    setLabelText(m_yearLabel, QString::number(m_calendar->Year()));
+    setLabelText(m_monthLabel, QString::number(m_calendar->Month()));
+}
+
+void TAdvDateTimePanel::writeTimeLabels(QTime time)
+{
+    setLabelText(m_hourLabel, twoDigits(time.hour()));
+    setLabelText(m_minuteLabel, twoDigits(time.minute()));
+    setLabelText(m_secondLabel, twoDigits(time.second()));
 }
 
 void TAdvDateTimePanel::stepTime(QLabel *label, int step)
@@ -259,7 +286,7 @@ void TAdvDateTimePanel::stepTime(QLabel *label, int step)
         else if (label == m_secondLabel)
             stepTime(m_minuteLabel, 1);
     }
-    label->setText(QString::number(value));
+    setLabelText(label, QString::number(value));
 }
 
 QTime TAdvDateTimePanel::GetTime() const
@@ -287,12 +314,8 @@ void TAdvDateTimePanel::UpdateButtonCaptions()
 void TAdvDateTimePanel::SetDateTime(const QDateTime &Value)
 {
     m_calendar->SetCalendarDate(Value.date());
-    if (m_dateOnly)
-        return;
-    const QTime t = Value.time();
-    m_hourLabel->setText(QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0')));
-    m_minuteLabel->setText(QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')));
-    m_secondLabel->setText(QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0')));
+    if (!m_dateOnly)
+        writeTimeLabels(Value.time());
 }
 
 void TAdvDateTimePanel::SetDateOnly(bool value)

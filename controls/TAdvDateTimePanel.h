@@ -13,7 +13,6 @@
 
 #include <functional>
 
-
 using TAdvDateTimeEvent = std::function<void(QObject *Sender, const QDateTime &Value)>;
 
 // The date and time picking panel: a month calendar with year and month steppers, hour, minute
@@ -22,10 +21,7 @@ using TAdvDateTimeEvent = std::function<void(QObject *Sender, const QDateTime &V
 class TAdvDateTimePanel : public QFrame, public qiv::controls::VclGeometry<TAdvDateTimePanel>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(bool DateOnly READ DateOnly WRITE SetDateOnly)
 
 public:
@@ -62,6 +58,7 @@ private:
     T *need(const char *name) const;
     void stepTime(QLabel *label, int step);
     void writeDateLabels();
+    void writeTimeLabels(QTime time);
 
     QPointer<TAdvCalendar> m_calendar;
     QPointer<QLabel> m_yearLabel, m_monthLabel, m_hourLabel, m_minuteLabel, m_secondLabel, m_bottomLabel,

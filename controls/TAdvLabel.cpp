@@ -4,9 +4,6 @@
 
 TAdvLabel::TAdvLabel(QWidget *parent) : QLabel(parent)
 {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSize(9);
-    setFont(f);
 }
 
 void TAdvLabel::SetBorderStyle(TBorderStyle value)

@@ -8,10 +8,7 @@
 class TAdvLabel : public QLabel, public qiv::controls::VclGeometry<TAdvLabel>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
@@ -21,7 +18,6 @@ public:
     Q_ENUM(TBorderStyle)
 
     Q_INVOKABLE explicit TAdvLabel(QWidget *parent = nullptr);
-
 
     TBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle value);

@@ -139,7 +139,7 @@ void TAtdbedit::keyPressEvent(QKeyEvent *event)
     TDBEdit::keyPressEvent(event);
     if (!isModified()) {
         // A key that did not change the text: from now on only the list changes the field.
-        dataLink()->SetReadOnly(true);
+        SetReadOnly(true);
         return;
     }
     TDataSet *dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
@@ -192,6 +192,8 @@ void TAtdbedit::setBold(bool bold)
 
 void TAtdbedit::enterEvent(QEnterEvent *event)
 {
+    if (!m_hint.pointerEntered())
+        return;
     const bool wasShown = m_hint.hintShown();
     m_hint.run(false);
     if (!m_hint.HintText) {
@@ -207,6 +209,8 @@ void TAtdbedit::enterEvent(QEnterEvent *event)
 
 void TAtdbedit::leaveEvent(QEvent *event)
 {
+    if (!m_hint.pointerLeft())
+        return;
     setBold(false);
     m_hint.hide();
     TDBEdit::leaveEvent(event);

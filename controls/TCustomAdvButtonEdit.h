@@ -27,10 +27,7 @@ QPoint popupPosition(QPoint clientOrigin, QSize controlSize, QSize popupSize, QS
 class TCustomAdvButtonEdit : public QLineEdit, public qiv::controls::VclGeometry<TCustomAdvButtonEdit>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 
 public:

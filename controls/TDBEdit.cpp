@@ -31,6 +31,12 @@ void TDBEdit::SetDataField(const QString &value)
     update();
 }
 
+void TDBEdit::SetReadOnly(bool value)
+{
+    m_binding.link().SetReadOnly(value);
+    m_binding.updateReadOnly();
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
     if (m_binding.keyPress(event)) {
@@ -40,8 +46,15 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TDBEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_binding.inputMethod(event);
+    QLineEdit::inputMethodEvent(event);
+}
+
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
+    m_binding.updateReadOnly();
     QLineEdit::focusInEvent(event);
     // The edit text may differ from the display text (formats): show the one to edit, without
     // counting that as the user's change.

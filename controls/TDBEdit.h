@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/FieldEditBinding.h"
 #include "controls/VclGeometry.h"
 
@@ -7,19 +8,13 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // The plain data-aware edit: shows one field of a data source and writes the typed text back when
 // the record is updated (on leaving the edit or before the record is posted or moved).
 class TDBEdit : public QLineEdit, public qiv::controls::VclGeometry<TDBEdit>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
     Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
@@ -34,7 +29,7 @@ public:
     void SetDataField(const QString &value);
     // The link's read-only switch: the edit never changes the field.
     bool ReadOnly() const { return m_binding.link().ReadOnly(); }
-    void SetReadOnly(bool value) { m_binding.link().SetReadOnly(value); }
+    void SetReadOnly(bool value);
     // 0: no limit.
     int MaxLength() const { return maxLength() >= 32767 ? 0 : maxLength(); }
     void SetMaxLength(int value) { setMaxLength(value <= 0 ? 32767 : value); }
@@ -46,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TDataLink.h"
 #include "platform/vcl/TNotifyEvent.h"
@@ -12,7 +13,6 @@
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
 class TDBNavToolBtn;
-class TDataSource;
 
 // The link of one navigator tool button: passes activity, dataset and editing changes on to it.
 class TMyNavDataLink : public TDataLink
@@ -36,11 +36,8 @@ private:
 class TDBNavToolBtn : public QToolButton, public qiv::controls::VclGeometry<TDBNavToolBtn>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(bool ConfirmDelete READ ConfirmDelete WRITE SetConfirmDelete)
     Q_PROPERTY(TNavigateBtn BtnFunction READ BtnFunction WRITE SetBtnFunction)
     Q_PROPERTY(QString Caption READ text WRITE setText)
@@ -54,7 +51,6 @@ public:
 
     Q_INVOKABLE explicit TDBNavToolBtn(QWidget *parent = nullptr);
     ~TDBNavToolBtn() override;
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);

@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
@@ -134,9 +135,8 @@ void TDBNavigator::resizeEvent(QResizeEvent *event)
         return;
     const QSize adjusted = qiv::controls::navAdjustedSize(size(), m_visible, false);
     if (adjusted != size()) {
-        m_resizing = true;
+        const QScopedValueRollback resizing(m_resizing, true);
         resize(adjusted);
-        m_resizing = false;
     }
     layoutButtons();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "controls/NavigatorCore.h"
 #include "platform/data/TDataLink.h"
@@ -13,7 +14,6 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
 class TDBNavigator;
 
 // One button of a data navigator; its glyph holds the normal and the disabled image side by side.
@@ -36,11 +36,8 @@ private:
 class TDBNavigator : public QWidget, public qiv::controls::VclGeometry<TDBNavigator>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(DBNav::TButtonSet VisibleButtons READ VisibleButtons WRITE SetVisibleButtons)
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
@@ -54,7 +51,6 @@ public:
 
     Q_INVOKABLE explicit TDBNavigator(QWidget *parent = nullptr);
     ~TDBNavigator() override;
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);

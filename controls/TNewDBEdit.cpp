@@ -84,6 +84,8 @@ void TNewDBEdit::setBold(bool bold)
 
 void TNewDBEdit::enterEvent(QEnterEvent *event)
 {
+    if (!m_hint.pointerEntered())
+        return;
     setBold(true);
     TDBEdit::enterEvent(event);
     if (OnMouseEnter)
@@ -92,6 +94,8 @@ void TNewDBEdit::enterEvent(QEnterEvent *event)
 
 void TNewDBEdit::leaveEvent(QEvent *event)
 {
+    if (!m_hint.pointerLeft())
+        return;
     setBold(false);
     TDBEdit::leaveEvent(event);
     m_hint.hide();

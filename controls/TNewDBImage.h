@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
@@ -8,24 +9,17 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // Data-aware picture of a field; a double-click opens the BLOB viewer on it, and Page Up/Down
 // (with Ctrl: first/last) move through the records.
 class TNewDBImage : public QLabel, public qiv::controls::VclGeometry<TNewDBImage>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     Q_INVOKABLE explicit TNewDBImage(QWidget *parent = nullptr);
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

@@ -4,14 +4,15 @@
 #include "controls/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
+#include <QtCore/QScopedValueRollback>
+
 TNewDBMemo::TNewDBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     m_link.SetControl(this);
     m_link.OnDataChange = [this](QObject *) {
-        m_settingText = true;
+        const QScopedValueRollback settingText(m_settingText, true);
         TField *field = m_link.Field();
         setPlainText(field ? field->AsString() : QString());
-        m_settingText = false;
     };
     m_link.OnUpdateData = [this](QObject *) {
         if (TField *field = m_link.Field())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
@@ -8,26 +9,19 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
-
 // Data-aware memo; a double-click opens the BLOB viewer on its field, and the pointer over it
 // shows the field name and bold text.
 class TNewDBMemo : public QPlainTextEdit, public qiv::controls::VclGeometry<TNewDBMemo>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int InColor READ InColor WRITE SetInColor)
 
 public:
     Q_INVOKABLE explicit TNewDBMemo(QWidget *parent = nullptr);
     ~TNewDBMemo() override;
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }

@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -199,9 +200,8 @@ void TSeSkinNavigator::resizeEvent(QResizeEvent *event)
         return;
     const QSize adjusted = adjustedSize(size());
     if (adjusted != size()) {
-        m_resizing = true;
+        const QScopedValueRollback resizing(m_resizing, true);
         resize(adjusted);
-        m_resizing = false;
     }
     layoutButtons();
 }

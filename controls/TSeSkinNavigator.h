@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DataBindingProperties.h"
 #include "controls/VclGeometry.h"
 #include "controls/NavigatorCore.h"
 #include "platform/data/TDataLink.h"
@@ -15,7 +16,6 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-class TDataSource;
 class TSeSkinNavigator;
 
 // The link through which the navigator follows its dataset's position, state and activity.
@@ -58,11 +58,8 @@ private:
 class TSeSkinNavigator : public QWidget, public qiv::controls::VclGeometry<TSeSkinNavigator>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    QIV_VCL_GEOMETRY_PROPERTIES
+    QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(DBNav::TButtonSet VisibleButtons READ VisibleButtons WRITE SetVisibleButtons)
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
@@ -83,7 +80,6 @@ public:
 
     Q_INVOKABLE explicit TSeSkinNavigator(QWidget *parent = nullptr);
     ~TSeSkinNavigator() override;
-
 
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *value);

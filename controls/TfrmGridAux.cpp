@@ -92,9 +92,6 @@ TfrmGridAux::TfrmGridAux(QWidget *parent) : QDialog(parent)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    QFont memoFont(QStringLiteral("宋体"));
-    memoFont.setPixelSize(12);
-    Memo1->setFont(memoFont);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo1, 1);
 

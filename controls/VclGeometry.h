@@ -2,11 +2,18 @@
 
 #include <QtWidgets/QWidget>
 
+// The published Left, Top, Width and Height of a control deriving from VclGeometry; written in the
+// class body after Q_OBJECT (moc expands it).
+#define QIV_VCL_GEOMETRY_PROPERTIES                                                                  \
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)                                                     \
+    Q_PROPERTY(int Top READ Top WRITE SetTop)                                                        \
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)                                                  \
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+
 namespace qiv::controls {
 
 // The VCL's position and size properties of a control, over the widget's geometry. A control
-// class derives from it (after its Qt base) and declares the four Q_PROPERTYs Left, Top, Width
-// and Height with these accessors.
+// class derives from it (after its Qt base) and publishes them with QIV_VCL_GEOMETRY_PROPERTIES.
 template <class Self>
 class VclGeometry
 {

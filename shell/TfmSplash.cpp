@@ -22,8 +22,12 @@ void TfmSplash::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.setPen(palette().windowText().color());
+    // Twice the program's font, whichever unit that font is given in (the program's is in pixels).
     QFont f = font();
-    f.setPointSize(f.pointSize() * 2);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * 2);
+    else
+        f.setPointSizeF(f.pointSizeF() * 2);
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Qiv信息平台"));
 }

@@ -1,15 +1,10 @@
 #include "EditFixture_helper.h"
 
-#include "controls/EditControlClasses.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
-#include "platform/vcl/ClassRegistry.h"
-#include "platform/vcl/TReader.h"
-#include "platform/vcl/TWriter.h"
 
-#include <QtCore/QBuffer>
 
 namespace qiv::test {
 
@@ -67,26 +62,6 @@ void EditFixture::createCities()
     exec(QStringLiteral("INSERT INTO cities VALUES ('BJ', '北京'), ('SH', '上海'), ('SZ', '深圳')"));
     exec(QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(20), city VARCHAR(4))"));
     exec(QStringLiteral("INSERT INTO people VALUES (1, 'Li', 'SH'), (2, 'Wang', NULL)"));
-}
-
-std::unique_ptr<QObject> streamEditCopy(QObject *root)
-{
-    static qiv::vcl::ClassRegistry registry;
-    if (!registry.FindClass(u"TAdvDateTimeEdit"))
-        registerEditControlClasses(registry);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    {
-        TWriter writer(&out);
-        writer.setRegistry(&registry);
-        writer.WriteRootComponent(root);
-    }
-    QBuffer in;
-    in.setData(out.data());
-    in.open(QIODevice::ReadOnly);
-    TReader reader(&in);
-    reader.setRegistry(&registry);
-    return std::unique_ptr<QObject>(reader.ReadRootComponent(nullptr));
 }
 
 } // namespace qiv::test

@@ -38,8 +38,4 @@ private:
     std::unique_ptr<TDatabase> m_database;
 };
 
-// Writes the root component with the classes of registerEditControlClasses and reads it back
-// into a new object of the same class.
-std::unique_ptr<QObject> streamEditCopy(QObject *root);
-
 } // namespace qiv::test

@@ -1,15 +1,10 @@
 #include "NavFixture_helper.h"
 
-#include "controls/NavControlClasses.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
-#include "platform/vcl/ClassRegistry.h"
-#include "platform/vcl/TReader.h"
-#include "platform/vcl/TWriter.h"
 
-#include <QtCore/QBuffer>
 
 namespace qiv::test {
 
@@ -64,26 +59,6 @@ void NavFixture::createPeople()
     exec(QStringLiteral("INSERT INTO people (id, name, city, active, photo, notes) VALUES "
                         "(1, '甲', 'B', 1, NULL, '备注一'), (2, '乙', 'A', 0, NULL, NULL), "
                         "(3, '丙', 'B', 0, NULL, NULL), (4, '丁', '', 1, NULL, NULL)"));
-}
-
-std::unique_ptr<QObject> streamCopy(QObject *root)
-{
-    static qiv::vcl::ClassRegistry registry;
-    if (!registry.FindClass(u"TAdvCheckBox"))
-        registerNavControlClasses(registry);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    {
-        TWriter writer(&out);
-        writer.setRegistry(&registry);
-        writer.WriteRootComponent(root);
-    }
-    QBuffer in;
-    in.setData(out.data());
-    in.open(QIODevice::ReadOnly);
-    TReader reader(&in);
-    reader.setRegistry(&registry);
-    return std::unique_ptr<QObject>(reader.ReadRootComponent(nullptr));
 }
 
 } // namespace qiv::test

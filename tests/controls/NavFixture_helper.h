@@ -41,8 +41,4 @@ private:
     QString m_file;
 };
 
-// Writes the root component with the classes of registerNavControlClasses and reads it back
-// into a new object of the same class.
-std::unique_ptr<QObject> streamCopy(QObject *root);
-
 } // namespace qiv::test

@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "NavFixture_helper.h"
 
 #include "controls/DistinctValues.h"
@@ -38,6 +39,8 @@ private slots:
     void choosingFillsAgainAndKeepsChoice();
     void readOnlyLinkRefusesTyping();
     void streamsPublishedProperties();
+    void underLineShowsOverEditor_data();
+    void underLineShowsOverEditor();
 
     void woxButtonOffersDistinctValues_data();
     void woxButtonOffersDistinctValues();
@@ -274,6 +277,33 @@ void tst_DistinctValueCombos::streamsPublishedProperties()
     QCOMPARE(read->DataField(), QStringLiteral("city"));
     QVERIFY(!read->UnderLine());
     QCOMPARE(read->Items(), QStringList({"A", "B"}));
+}
+
+void tst_DistinctValueCombos::underLineShowsOverEditor_data()
+{
+    QTest::addColumn<bool>("underLine");
+    QTest::newRow("underlined") << true;
+    QTest::newRow("flat") << false;
+}
+
+// The editor of the box covers its lower edge, where the line runs: drawn by the box alone, the
+// line was painted over.
+void tst_DistinctValueCombos::underLineShowsOverEditor()
+{
+    QFETCH(bool, underLine);
+    QWidget form;
+    auto *box = new TAdvDBComboBox(&form);
+    box->SetDataSource(NavFixture::sourceFor(m_table));
+    box->SetDataField(QStringLiteral("city"));
+    box->SetUnderLine(underLine);
+    box->setGeometry(10, 10, 140, 22);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint onLine(40, box->height() - 3); // under the editor's text, left of the button
+    QVERIFY(box->lineEdit()->geometry().contains(onLine));
+    const QImage picture = box->grab().toImage();
+    const QColor lineColour = box->palette().color(QPalette::WindowText);
+    QCOMPARE(picture.pixelColor(onLine) == lineColour, underLine);
 }
 
 void tst_DistinctValueCombos::woxButtonOffersDistinctValues_data()

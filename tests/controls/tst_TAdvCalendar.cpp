@@ -1,7 +1,11 @@
 #include "controls/TAdvCalendar.h"
 
+#include "platform/ui/ScriptedAnswers.h"
+
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
+
+#include <stdexcept>
 
 class tst_TAdvCalendar : public QObject
 {
@@ -23,6 +27,7 @@ private slots:
     void datePartSettersIgnoreImpossibleValues();
     void monthChangeKeepsDateValid();
     void clickOnDayChoosesIt();
+    void failedChangeHandlerLeavesLaterChangesShown();
     void clickOnTitleOrEmptyCellChangesNothing();
     void readOnlyCalendarIgnoresClicks();
     void doubleClickSetsDateOnlyMark();
@@ -209,6 +214,22 @@ void tst_TAdvCalendar::clickOnDayChoosesIt()
     QCOMPARE(m_calendar->CalendarDate(), QDate(2004, 2, 16));
     QCOMPARE(m_changes, 1);
     QCOMPARE(m_clicks, 1);
+}
+
+// A click marks the change as its own while it stores the day (the cell is already current);
+// a change handler that fails must not leave that mark on, or later dates would not be shown.
+void tst_TAdvCalendar::failedChangeHandlerLeavesLaterChangesShown()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    m_calendar->SetCalendarDate(QDate(2004, 2, 10));
+    m_calendar->OnChange = [](QObject *) { throw std::runtime_error("handler failed"); };
+    clickCell(0, 4); // monday 16 february
+    QCOMPARE(answers.askedContexts(), QStringList{"exception"});
+    QCOMPARE(m_calendar->CalendarDate(), QDate(2004, 2, 16));
+    m_calendar->OnChange = nullptr;
+    m_calendar->SetDay(3);
+    QCOMPARE(m_calendar->cellText(m_calendar->currentCell().x(), m_calendar->currentCell().y()), QStringLiteral("3"));
 }
 
 void tst_TAdvCalendar::clickOnTitleOrEmptyCellChangesNothing()

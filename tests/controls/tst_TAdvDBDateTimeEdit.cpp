@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -82,6 +83,8 @@ void tst_TAdvDBDateTimeEdit::pick(int col, int row)
 void tst_TAdvDBDateTimeEdit::showsFieldDisplayText()
 {
     QCOMPARE(m_edit->text(), QStringLiteral("2004-02-29 10:20:30"));
+    QVERIFY(!m_edit->isReadOnly()); // browsing, but focused with a field it may change
+    m_other->setFocus();
     QVERIFY(m_edit->isReadOnly()); // browsing
     m_table->Next();
     QCOMPARE(m_edit->text(), QStringLiteral("2003-05-07 14:05:09"));
@@ -247,7 +250,7 @@ void tst_TAdvDBDateTimeEdit::streamsDataFieldAndLook()
     edit.SetDateOnly(true);
     edit.SetUnderLine(false);
     edit.SetInColor(0x00FF00);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TNewAdvDBDateTimeEdit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("happened"));

@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/TAdvDBLookupCombo.h"
@@ -259,7 +260,7 @@ void tst_TAdvDBLookupCombo::streamsPublishedProperties()
     combo.SetDropDownCount(5);
     combo.SetOptions(TAdvDBLookupList::loTitles | TAdvDBLookupList::loColLines);
     combo.SetUnderLine(false);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&combo);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&combo);
     auto *read = qobject_cast<TAdvDBLookupCombo *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("city"));

@@ -7,6 +7,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -24,6 +25,8 @@ private slots:
     void displayNamesMakeColumns_data();
     void displayNamesMakeColumns();
     void titlesOption();
+    void lastColumnFillsClientWidth_data();
+    void lastColumnFillsClientWidth();
     void duplicateSourceRaises();
 
 private:
@@ -119,6 +122,49 @@ void tst_TAdvDBLookupList::titlesOption()
     m_list->SetOptions(TAdvDBLookupList::loTitles);
     QCOMPARE(m_list->titleOffset(), 1);
     QVERIFY(!m_list->horizontalHeader()->isHidden());
+}
+
+void tst_TAdvDBLookupList::lastColumnFillsClientWidth_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("lookupRows");
+    QTest::addColumn<bool>("othersFillIt"); // the columns before the last leave less than 15 pixels
+    QTest::newRow("one column") << "name" << 3 << false;
+    QTest::newRow("narrow code first") << "code;name" << 3 << false;
+    QTest::newRow("under a vertical scroll bar") << "code;name" << 40 << false;
+    QTest::newRow("wide name first") << "name;code" << 3 << true;
+}
+
+// Without a horizontal scroll bar unless the columns before the last need one.
+void tst_TAdvDBLookupList::lastColumnFillsClientWidth()
+{
+    QFETCH(QString, display);
+    QFETCH(int, lookupRows);
+    QFETCH(bool, othersFillIt);
+    QStringList rows;
+    for (int i = 4; i <= lookupRows; ++i)
+        rows << QStringLiteral("('C%1', '城市')").arg(i);
+    if (!rows.isEmpty()) {
+        m_db->exec(QStringLiteral("INSERT INTO cities VALUES ") + rows.join(u','));
+        m_cities->Close();
+        m_cities->Open();
+    }
+    m_list->SetLookupDisplay(display);
+    // Narrower than the name and the code columns need together (20 and 4 characters).
+    const int digit = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_form->resize(20 * digit + 20, 200);
+    QCoreApplication::processEvents(); // the scroll bars follow the layout
+    const int last = m_list->columnCount() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += m_list->columnWidth(c);
+    if (othersFillIt) {
+        QCOMPARE(m_list->columnWidth(last), 4 * digit + 4); // its own width
+    } else {
+        QCOMPARE(others + m_list->columnWidth(last), m_list->viewport()->width());
+        QVERIFY(!m_list->horizontalScrollBar()->isVisible());
+    }
+    QCOMPARE(m_list->verticalScrollBar()->isVisible(), lookupRows > 10);
 }
 
 void tst_TAdvDBLookupList::duplicateSourceRaises()

@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/TAdvCalendar.h"
@@ -191,7 +192,7 @@ void tst_TAdvDateTimeEdit::streamsPublishedProperties()
     edit.SetLeft(12);
     edit.SetWidth(150);
     edit.SetReadOnly(true);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TAdvDateTimeEdit *>(copy.get());
     QVERIFY(read);
     QVERIFY(read->DateOnly());

@@ -20,6 +20,8 @@ private slots:
     void timeSteppersCarry();
     void yearAndMonthSteppersMoveCalendar();
     void setDateTimeShowsTwoDigits();
+    void textFitsItsComponent_data();
+    void textFitsItsComponent();
     void okGivesDateAndTime();
     void doubleClickThenOkGivesDateAlone();
     void dateOnlyHidesTimeRowAndShrinks();
@@ -131,6 +133,37 @@ void tst_TAdvDateTimePanel::setDateTimeShowsTwoDigits()
     QCOMPARE(label("MinuteLabel")->text(), QStringLiteral("05"));
     QCOMPARE(label("SecondLabel")->text(), QStringLiteral("09"));
     QCOMPARE(m_panel->GetTime(), QTime(4, 5, 9));
+}
+
+void tst_TAdvDateTimePanel::textFitsItsComponent_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"YearLabel", "MonthLabel", "HourLabel", "MinuteLabel", "SecondLabel", "Label2", "Label3",
+                             "DateButton", "NowButton", "OKButton"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The layout's pixel sizes were measured in a font that is not here: in the program's font a
+// four-digit year in them shows as "202".
+void tst_TAdvDateTimePanel::textFitsItsComponent()
+{
+    QFETCH(QString, name);
+    QWidget *w = m_panel->component(name);
+    QVERIFY(w);
+    m_panel->SetDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 58, 48)));
+    clickUpDown("YearUpDown", TUpDown::btNext);  // labels are written again as values change
+    clickUpDown("SecondUpDown", TUpDown::btNext);
+    const QFontMetrics metrics(w->font());
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        QVERIFY2(w->width() >= metrics.horizontalAdvance(l->text()), qPrintable(l->text()));
+        QVERIFY(w->height() >= metrics.height());
+    } else {
+        auto *button = qobject_cast<QToolButton *>(w);
+        const int glyph = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        QVERIFY2(w->width() >= glyph + metrics.horizontalAdvance(button->text()), qPrintable(button->text()));
+        QVERIFY(w->height() >= metrics.height());
+    }
+    QCOMPARE(label("YearLabel")->text(), QStringLiteral("2025"));
 }
 
 void tst_TAdvDateTimePanel::okGivesDateAndTime()

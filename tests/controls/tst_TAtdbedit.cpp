@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/TAtdbedit.h"
@@ -162,7 +163,7 @@ void tst_TAtdbedit::streamsItemsAndLook()
     edit.SetDataField(QStringLiteral("title"));
     edit.SetUnderLine(false);
     edit.SetHintText(false);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TAtdbedit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->Items(), (QStringList{"是", "否"}));

@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -119,7 +120,7 @@ void tst_TDBEdit::streamsBinding()
     edit.SetDataField(QStringLiteral("title"));
     edit.SetReadOnly(true);
     edit.SetMaxLength(7);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TDBEdit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("title"));

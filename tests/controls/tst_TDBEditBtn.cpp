@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -109,7 +110,7 @@ void tst_TDBEditBtn::streamsWithoutChildren()
     edit.setObjectName(QStringLiteral("Edit1"));
     edit.SetEditorCaption(QStringLiteral("..."));
     edit.SetEditorVisible(false);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TDBEditBtn *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->EditorCaption(), QStringLiteral("..."));

@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "EditFixture_helper.h"
 
 #include "controls/ControlBeep.h"
@@ -50,7 +51,10 @@ void tst_TNewDBEdit::init()
     m_edit = new TNewDBEdit(m_form);
     m_edit->SetDataSource(qiv::test::EditFixture::sourceOf(m_table));
     m_edit->SetDataField(QStringLiteral("title"));
-    m_edit->setGeometry(10, 10, 100, 24);
+    // Narrower than the long title in bold type (the font under the mouse), wide enough for "one".
+    QFont bold = m_edit->font();
+    bold.setBold(true);
+    m_edit->setGeometry(10, 10, QFontMetrics(bold).horizontalAdvance(QStringLiteral("a long, long title!")) * 2 / 3, 24);
     m_other = new QLineEdit(m_form);
     m_other->setGeometry(10, 50, 100, 24);
     m_form->resize(200, 100);
@@ -202,7 +206,7 @@ void tst_TNewDBEdit::streamsPublishedProperties()
     edit.SetEditorCaption(QStringLiteral("选"));
     edit.SetHintText(false);
     edit.SetUnderLine(false);
-    const std::unique_ptr<QObject> copy = qiv::test::streamEditCopy(&edit);
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&edit);
     auto *read = qobject_cast<TNewDBEdit *>(copy.get());
     QVERIFY(read);
     QCOMPARE(read->DataField(), QStringLiteral("title"));

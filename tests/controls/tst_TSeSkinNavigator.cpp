@@ -1,3 +1,4 @@
+#include "ControlRegistry_helper.h"
 #include "NavFixture_helper.h"
 
 #include "controls/TDBNavHook.h"

@@ -1,6 +1,7 @@
 // Shows each control over fixture data and writes a picture of it (name.png) into the folder
 // given on the command line, for looking at the controls without running the program:
 //   QT_QPA_PLATFORM=offscreen controls_gallery /tmp/gallery
+// It runs with the program's font and locale, so the pictures show what users see.
 // A control is added with one line in galleryEntries().
 
 #include "NavFixture_helper.h"
@@ -35,6 +36,7 @@
 #include "controls/TfrmGridAux.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
+#include "platform/ui/ProgramLook.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -58,6 +60,8 @@ struct Gallery
     QObject owner;
     TTable *table = nullptr;
     TDataSource *source = nullptr;
+    TTable *events = nullptr;
+    TDataSource *eventSource = nullptr;
 
     Gallery()
     {
@@ -72,6 +76,10 @@ struct Gallery
         db.exec(QStringLiteral("UPDATE people SET photo = ? WHERE id = 1"), {png});
         table = db.openTable(QStringLiteral("people"), &owner);
         source = qiv::test::NavFixture::sourceFor(table);
+        db.exec(QStringLiteral("CREATE TABLE events (id INTEGER PRIMARY KEY, happened DATETIME, day DATE)"));
+        db.exec(QStringLiteral("INSERT INTO events VALUES (1, '2024-12-31 23:59:58', '2024-12-31')"));
+        events = db.openTable(QStringLiteral("events"), &owner);
+        eventSource = qiv::test::NavFixture::sourceFor(events);
     }
 
     // Binds a control with DataSource/DataField properties to a field of the people table.
@@ -105,7 +113,11 @@ const std::vector<GalleryEntry> &galleryEntries()
              box->SetChecked(true);
              return box;
          }},
-        {"TAdvDBCheckBox", [](Gallery &g) { return withSize(g.bound(new TAdvDBCheckBox, "active"), 120, 20); }},
+        {"TAdvDBCheckBox", [](Gallery &g) {
+             auto *box = g.bound(new TAdvDBCheckBox, "active");
+             box->SetCaption(QStringLiteral("有效"));
+             return withSize(box, 120, 20);
+         }},
         {"TAdvDBCheckBox_flat", [](Gallery &g) {
              auto *box = g.bound(new TAdvDBCheckBox, "active");
              box->SetCaption(QStringLiteral("有效"));
@@ -146,7 +158,11 @@ const std::vector<GalleryEntry> &galleryEntries()
          }},
         {"TAdvGraphicButton", [](Gallery &) { return withSize(new TAdvGraphicButton, 24, 22); }},
         {"TAdvmemoButton", [](Gallery &) { return withSize(new TAdvmemoButton, 24, 22); }},
-        {"TNewAdvDBCheckBox", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBCheckBox, "active"), 120, 20); }},
+        {"TNewAdvDBCheckBox", [](Gallery &g) {
+             auto *box = g.bound(new TNewAdvDBCheckBox, "active");
+             box->SetCaption(QStringLiteral("有效"));
+             return withSize(box, 120, 20);
+         }},
         {"TNewAdvDBImage", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBImage, "photo"), 80, 60); }},
         {"TAdvDBText", [](Gallery &g) { return withSize(g.bound(new TAdvDBText, "name"), 100, 20); }},
         {"TNewAdvDBText", [](Gallery &g) { return withSize(g.bound(new TNewAdvDBText, "name"), 120, 22); }},
@@ -178,8 +194,18 @@ const std::vector<GalleryEntry> &galleryEntries()
              edit->setText(QStringLiteral("2003-05-07 14:05:09"));
              return withSize(edit, 160, 22);
          }},
-        {"TAdvDateTimePanel", [](Gallery &) -> QWidget * { return new TAdvDateTimePanel; }},
-        {"TNewAdvDBDateTimeEdit", [](Gallery &) { return withSize(new TNewAdvDBDateTimeEdit, 160, 22); }},
+        {"TAdvDateTimePanel", [](Gallery &) -> QWidget * {
+             auto *panel = new TAdvDateTimePanel;
+             panel->SetDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+             return panel;
+         }},
+        {"TNewAdvDBDateTimeEdit", [](Gallery &g) {
+             auto *edit = new TNewAdvDBDateTimeEdit;
+             edit->SetDateOnly(true);
+             edit->SetDataSource(g.eventSource);
+             edit->SetDataField(QStringLiteral("day"));
+             return withSize(edit, 160, 22);
+         }},
         {"TNewDBEdit", [](Gallery &g) { return withSize(g.bound(new TNewDBEdit, "name"), 120, 22); }},
         {"TDBEditBtn", [](Gallery &g) {
              auto *edit = g.bound(new TDBEditBtn, "name");
@@ -189,18 +215,26 @@ const std::vector<GalleryEntry> &galleryEntries()
         {"TAtdbedit", [](Gallery &g) {
              auto *edit = g.bound(new TAtdbedit, "city");
              edit->SetItems({QStringLiteral("A"), QStringLiteral("B")});
-             edit->button()->show();
+             // The arrow button, as after the user first entered the edit.
+             edit->SetEditorEnabled(true);
+             edit->SetEditorVisible(true);
              return withSize(edit, 120, 22);
          }},
         {"TAdvCalendar", [](Gallery &) { return withSize(new TAdvCalendar, 200, 160); }},
         {"TUpDown", [](Gallery &) { return withSize(new TUpDown, 16, 22); }},
-        {"TAdvDBDateTimeEdit", [](Gallery &) { return withSize(new TAdvDBDateTimeEdit, 160, 22); }},
+        {"TAdvDBDateTimeEdit", [](Gallery &g) {
+             auto *edit = new TAdvDBDateTimeEdit;
+             edit->SetDataSource(g.eventSource);
+             edit->SetDataField(QStringLiteral("happened"));
+             return withSize(edit, 160, 22);
+         }},
         {"TDBEdit", [](Gallery &g) { return withSize(g.bound(new TDBEdit, "name"), 120, 22); }},
         {"TAdvDBLookupList", [](Gallery &g) {
+             // A code and a name, as entry forms show their lookup records.
              auto *list = new TAdvDBLookupList;
              list->SetLookupDataset(g.db.openTable(QStringLiteral("people"), &g.owner));
-             list->SetLookupField(QStringLiteral("city"));
-             list->SetLookupDisplay(QStringLiteral("city;name"));
+             list->SetLookupField(QStringLiteral("id"));
+             list->SetLookupDisplay(QStringLiteral("id;name"));
              return withSize(list, 160, 90);
          }},
         {"TAdvDBLookupCombo", [](Gallery &g) {
@@ -219,6 +253,7 @@ const std::vector<GalleryEntry> &galleryEntries()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qiv::ui::applyProgramLook();
     if (argc < 2) {
         std::fprintf(stderr, "usage: controls_gallery <output folder>\n");
         return 2;

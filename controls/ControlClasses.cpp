@@ -1,27 +1,56 @@
-#include "controls/NavControlClasses.h"
+#include "controls/ControlClasses.h"
 
 #include "controls/TAdvButton.h"
+#include "controls/TAdvCalendar.h"
 #include "controls/TAdvCheckBox.h"
 #include "controls/TAdvDBCheckBox.h"
 #include "controls/TAdvDBComboBox.h"
+#include "controls/TAdvDBDateTimeEdit.h"
+#include "controls/TAdvDBLookupCombo.h"
+#include "controls/TAdvDBLookupList.h"
 #include "controls/TAdvDBText.h"
+#include "controls/TAdvDateTimeEdit.h"
+#include "controls/TAdvDateTimePanel.h"
 #include "controls/TAdvLabel.h"
+#include "controls/TAtdbedit.h"
 #include "controls/TBiDiDBNavigator.h"
+#include "controls/TDBEdit.h"
+#include "controls/TDBEditBtn.h"
 #include "controls/TDBNavHook.h"
 #include "controls/TDBNavToolBtn.h"
-#include "controls/TNewDBImage.h"
+#include "controls/TNewAdvDBDateTimeEdit.h"
 #include "controls/TNewAdvDBText.h"
+#include "controls/TNewDBEdit.h"
+#include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "controls/TOleDBEdit.h"
 #include "controls/TResizer.h"
-#include "controls/TWoxDBComboBox.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TUpDown.h"
+#include "controls/TWoxDBComboBox.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
 
-void registerNavControlClasses(qiv::vcl::ClassRegistry &registry)
+namespace qiv::controls {
+
+void registerControlClasses(qiv::vcl::ClassRegistry &registry)
 {
+    // The drop-down, date/time, hint, lookup and pick-list edits.
+    registry.RegisterClass<TUpDown, QWidget>();
+    registry.RegisterClass<TAdvCalendar, QWidget>();
+    registry.RegisterClass<TAdvDateTimePanel, QWidget>();
+    registry.RegisterClass<TAdvDateTimeEdit, QWidget>();
+    registry.RegisterClass<TAdvDBDateTimeEdit, QWidget>();
+    registry.RegisterClass<TNewAdvDBDateTimeEdit, QWidget>();
+    registry.RegisterClass<TDBEdit, QWidget>();
+    registry.RegisterClass<TNewDBEdit, QWidget>();
+    registry.RegisterClass<TDBEditBtn, QWidget>();
+    registry.RegisterClass<TAtdbedit, QWidget>();
+    registry.RegisterClass<TAdvDBLookupList, QWidget>();
+    registry.RegisterClass<TAdvDBLookupCombo, QWidget>();
+    // Check boxes, combo boxes, navigators, the BLOB viewer controls, the entry-form controls and
+    // the resizer.
     registry.RegisterClass<TAdvCheckBox, QWidget>();
     registry.RegisterClass<TAdvDBComboBox, QWidget>();
     registry.RegisterClass<TAdvDBCheckBox, QWidget>();
@@ -44,3 +73,5 @@ void registerNavControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TOleDBEdit, QWidget>();
     registry.RegisterClass<TWoxDBComboBox, QWidget>();
 }
+
+} // namespace qiv::controls

@@ -1,0 +1,87 @@
+#include "ControlRegistry_helper.h"
+
+#include "controls/ControlProps.h"
+#include "platform/data/TDataSource.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+// The registered controls publish their bounds and, when data-aware, their data source and field
+// under the VCL names that streams, the inspector and scripts use.
+class tst_ControlClasses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void publishesBoundsAndBinding_data();
+    void publishesBoundsAndBinding();
+};
+
+void tst_ControlClasses::publishesBoundsAndBinding_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("dataSource");
+    QTest::addColumn<QString>("fieldProperty"); // empty: none
+    const QString field = QStringLiteral("DataField");
+    const struct
+    {
+        const char *name;
+        bool dataSource;
+        QString fieldProperty;
+    } classes[] = {
+        {"TDBEdit", true, field},
+        {"TNewDBEdit", true, field},
+        {"TDBEditBtn", true, field},
+        {"TAtdbedit", true, field},
+        {"TWoxDBComboBox", true, field},
+        {"TAdvDBDateTimeEdit", true, field},
+        {"TNewAdvDBDateTimeEdit", true, field},
+        {"TAdvDBLookupCombo", true, field},
+        {"TAdvDBLookupList", true, field},
+        {"TAdvDBComboBox", true, field},
+        {"TAdvDBCheckBox", true, field},
+        {"TAdvDBText", true, field},
+        {"TNewDBImage", true, field},
+        {"TNewDBMemo", true, field},
+        {"TAdvButton", true, QStringLiteral("Datafield")},
+        {"TDBNavToolBtn", true, {}},
+        {"TSeSkinNavigator", true, {}},
+        {"TBiDiDBNavigator", true, {}},
+        {"TAdvDateTimeEdit", false, {}},
+        {"TAdvDateTimePanel", false, {}},
+        {"TAdvCalendar", false, {}},
+        {"TAdvCheckBox", false, {}},
+        {"TAdvLabel", false, {}},
+    };
+    for (const auto &c : classes)
+        QTest::newRow(c.name) << QString::fromLatin1(c.name) << c.dataSource << c.fieldProperty;
+}
+
+void tst_ControlClasses::publishesBoundsAndBinding()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, dataSource);
+    QFETCH(QString, fieldProperty);
+    QWidget form;
+    QWidget *control = qiv::test::createControl(className, &form);
+    QVERIFY(control);
+    QVERIFY(control->setProperty("Left", 7));
+    QVERIFY(control->setProperty("Top", 9));
+    QVERIFY(control->setProperty("Width", 150));
+    QVERIFY(control->setProperty("Height", 40));
+    QCOMPARE(control->geometry(), QRect(7, 9, 150, 40));
+    QCOMPARE(control->property("Width").toInt(), 150);
+    TDataSource source;
+    QCOMPARE(SetControlObjectProp(control, QStringLiteral("DataSource"), &source), dataSource);
+    if (dataSource)
+        QCOMPARE(control->property("DataSource").value<TDataSource *>(), &source);
+    QCOMPARE(SetControlStrProp(control, QStringLiteral("DataField"), QStringLiteral("title")),
+             !fieldProperty.isEmpty());
+    if (!fieldProperty.isEmpty())
+        QCOMPARE(control->property(fieldProperty.toLatin1().constData()).toString(), QStringLiteral("title"));
+}
+
+QTEST_MAIN(tst_ControlClasses)
+#include "tst_ControlClasses.moc"
