@@ -1,7 +1,6 @@
 #include "core/InputQueryBox.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -21,13 +20,6 @@ int mulDiv(int number, int numerator, int denominator)
     return int((product + half) / denominator);
 }
 
-QFont dialogFont()
-{
-    QFont font(QStringLiteral("宋体"), 9);
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    return font;
-}
-
 } // namespace
 
 bool InputQueryBox(const QString &caption, const QString &prompt, const QString &okCaption, QString &value,
@@ -36,7 +28,6 @@ bool InputQueryBox(const QString &caption, const QString &prompt, const QString 
     // On the heap and watched: the parent may go away during the modal loop and take the dialog along.
     QPointer<QDialog> dialog = new QDialog(QApplication::activeWindow());
     dialog->setWindowTitle(caption);
-    dialog->setFont(dialogFont());
 
     // The layout is in dialog units: a quarter of the average character width, an eighth of the
     // character height.

@@ -1,6 +1,5 @@
 #include "core/TSelectItemForm.h"
 
-#include <QtGui/QFont>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -13,7 +12,6 @@ constexpr int itemHeight = 18;
 TSelectItemForm::TSelectItemForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(QFont(QStringLiteral("宋体"), 9));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstItems"));
     m_list->setUniformItemSizes(true);

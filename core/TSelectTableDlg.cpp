@@ -8,7 +8,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
-#include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -51,7 +50,6 @@ bool isEnter(QEvent *event)
 TSelectTableDlg::TSelectTableDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("选择数据表"));
-    setFont(QFont(QStringLiteral("宋体"), 9));
 
     m_databases = new QComboBox(this);
     m_databases->setObjectName(QStringLiteral("cmbDatabase"));

@@ -3,7 +3,6 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/TSeSkinEngine.h"
 
-#include <QtGui/QFont>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -27,7 +26,6 @@ TfrmInput::TfrmInput(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("路径输入对话框"));
-    setFont(QFont(QStringLiteral("宋体"), 9));
     m_pages = new QStackedWidget(this);
     m_pages->setGeometry(0, 0, clientWidth, clientHeight);
     buildValuePage();

@@ -61,6 +61,25 @@ QString iniPath(const QString &name)
     return name;
 }
 
+// What one record adds to a sum: texts count as their leading integer, other kinds as nothing.
+double recordValue(TField &field)
+{
+    switch (field.DataType()) {
+    case ftString:
+        return qiv::expr::strToInt(qiv::text::toAnsi(field.AsString()));
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+        return field.AsInteger();
+    case ftFloat:
+        return field.AsFloat();
+    case ftCurrency:
+        return field.AsCurrency();
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void TFuncResult::Execute()
@@ -73,38 +92,34 @@ double TFuncCount::GetAsFloat()
     return dataSetOf(Arg(0))->RecordCount();
 }
 
-// Walks every record from the first and comes back to the record it started from.
+// Walks every record from the first and comes back to the record it started from, also when a
+// record's value fails: the caller's dataset must not be left somewhere else.
 double TFuncSum::GetAsFloat()
 {
     TField *field = fieldOf(Arg(0));
     TDataSet *dataSet = dataSetOf(Arg(0));
     TBookmark bookmark = dataSet->GetBookmark();
+    const auto goBack = [&] {
+        if (!bookmark.isEmpty())
+            dataSet->GotoBookmark(bookmark);
+        dataSet->FreeBookmark(bookmark);
+    };
     double sum = 0;
-    dataSet->First();
-    while (!dataSet->Eof()) {
-        switch (field->DataType()) {
-        case ftString:
-            sum += qiv::expr::strToInt(qiv::text::toAnsi(field->AsString()));
-            break;
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-            sum += field->AsInteger();
-            break;
-        case ftFloat:
-            sum += field->AsFloat();
-            break;
-        case ftCurrency:
-            sum += field->AsCurrency();
-            break;
-        default:
-            break;
+    try {
+        dataSet->First();
+        while (!dataSet->Eof()) {
+            sum += recordValue(*field);
+            dataSet->Next();
         }
-        dataSet->Next();
+    } catch (...) {
+        // The first error is the one to report; a failure to go back must not replace it.
+        try {
+            goBack();
+        } catch (...) {
+        }
+        throw;
     }
-    if (!bookmark.isEmpty())
-        dataSet->GotoBookmark(bookmark);
-    dataSet->FreeBookmark(bookmark);
+    goBack();
     return qiv::expr::checkedFloat(sum);
 }
 

@@ -75,6 +75,8 @@ private slots:
         QCOMPARE(eval(QStringLiteral("Sum(Qty) + Sum(Code)")), QStringLiteral("66"));
         QCOMPARE(m_table->RecNo(), 2);
         QCOMPARE(eval(QStringLiteral("Sum(Name)")), QStringLiteral("'a' is not a valid integer value"));
+        // A sum that fails half-way still leaves the caller on its record.
+        QCOMPARE(m_table->RecNo(), 2);
         QCOMPARE(eval(QStringLiteral("Count(1)")), QStringLiteral("Invalid class typecast"));
     }
 
