@@ -234,11 +234,11 @@ FloatFormat floatFormat(const Slot &s)
 
 void Format(NativeCall &c) { setStr(c.result(), formatText(str(c.arg(0)), formatArgs(c.arg(1)))); }
 void FmtStr(NativeCall &c) { setStr(c.varArg(0), formatText(str(c.arg(1)), formatArgs(c.arg(2)))); }
-void StrFmt(NativeCall &c) { setStr(c.result(), formatText(pchar(c.arg(1)), formatArgs(c.arg(2)))); }
+void StrFmt(NativeCall &c) { writeBuffer(c, "StrFmt", formatText(pchar(c.arg(1)), formatArgs(c.arg(2)))); }
 void StrLFmt(NativeCall &c)
 {
     const QByteArray s = formatText(pchar(c.arg(2)), formatArgs(c.arg(3)));
-    setStr(c.result(), qiv::text::cutAnsi(s, qsizetype(std::max<int64_t>(0, c.arg(1).i))));
+    writeBuffer(c, "StrLFmt", qiv::text::cutAnsi(s, qsizetype(std::max<int64_t>(0, c.arg(1).i))));
 }
 // The program carries no string resources.
 void LoadStr(NativeCall &c) { setStr(c.result(), {}); }

@@ -19,6 +19,9 @@ QByteArray pchar(const Slot &s);
 QString text(const Slot &s);
 void setStr(Slot &dst, QByteArrayView bytes);
 void setText(Slot &dst, const QString &text);
+// Writes text and its zero into the PChar buffer of the first argument and returns that buffer; a
+// text that does not fit, or a constant text as the buffer, is a script error naming the routine.
+void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text);
 // A count that reaches past a buffer the script handed in: a script error, never an overrun.
 [[noreturn]] void outOfBuffer(const char *routine);
 

@@ -30,6 +30,28 @@ void setStr(Slot &dst, QByteArrayView bytes)
     dst.r = bytes.isEmpty() ? nullptr : newStr(bytes);
 }
 
+// Writes text and its terminating zero into the buffer of the first argument (Dest) and returns
+// Dest. The buffer's room is its length; a text that does not fit is a script error, never an
+// overrun. The program's constant texts are shared by every run, so they are never written.
+void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text)
+{
+    Slot &dest = c.arg(0);
+    auto *buffer = static_cast<StrRep *>(dest.r);
+    auto refuse = [routine](const char *why) {
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("%1: %2").arg(QLatin1String(routine), QLatin1String(why)));
+    };
+    if (text.size() > strLen(dest))
+        refuse("the text does not fit the buffer");
+    if (buffer) {
+        const std::vector<Rep *> &constants = c.exec->program()->strings;
+        if (std::find(constants.begin(), constants.end(), buffer) != constants.end())
+            refuse("a constant text is not a buffer");
+        std::memcpy(buffer->data, text.constData(), size_t(text.size()));
+        buffer->data[text.size()] = 0;
+    }
+    assignRep(c.result(), buffer);
+}
+
 void setText(Slot &dst, const QString &value) { setStr(dst, qiv::text::toAnsi(value)); }
 
 void outOfBuffer(const char *routine)
@@ -129,27 +151,6 @@ void setPCharTail(Slot &dst, const QByteArray &s, qsizetype from)
     setStr(dst, from < 0 ? QByteArrayView() : QByteArrayView(s).sliced(from));
 }
 
-// Writes text and its terminating zero into the buffer of the first argument (Dest) and returns
-// Dest. The buffer's room is its length; a text that does not fit is a script error, never an
-// overrun. The program's constant texts are shared by every run, so they are never written.
-void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text)
-{
-    Slot &dest = c.arg(0);
-    auto *buffer = static_cast<StrRep *>(dest.r);
-    auto refuse = [routine](const char *why) {
-        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("%1: %2").arg(QLatin1String(routine), QLatin1String(why)));
-    };
-    if (text.size() > strLen(dest))
-        refuse("the text does not fit the buffer");
-    if (buffer) {
-        const std::vector<Rep *> &constants = c.exec->program()->strings;
-        if (std::find(constants.begin(), constants.end(), buffer) != constants.end())
-            refuse("a constant text is not a buffer");
-        std::memcpy(buffer->data, text.constData(), size_t(text.size()));
-        buffer->data[text.size()] = 0;
-    }
-    assignRep(c.result(), buffer);
-}
 
 int64_t parseInteger(const QByteArray &text, bool *ok)
 {

@@ -161,9 +161,11 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
                           "  StrLower(p); Write(StrPas(q), ' ');\n"
                           "  StrLCopy(p, 'wxyz', 2); Write(StrPas(q), ' ');\n"
                           "  StrCopy(p, 'hello'); Write(StrPas(q), ' ', StrLen(q), ' ', StrBufSize(q), ' ');\n"
+                          "  StrFmt(p, '<%d>', [7]); Write(StrPas(q), ' ');\n"
+                          "  StrLFmt(p, 3, '%s', ['abcdef']); Write(StrPas(q), ' ');\n"
                           "  WriteLn(StrPas(StrPCopy(StrAlloc(4), 'ab')));\n"
                           "  StrDispose(p);\n  StrDispose(nil);\nend.")
-        << QStringLiteral("abc abcde ABCDE abcde wx hello 5 16 ab");
+        << QStringLiteral("abc abcde ABCDE abcde wx hello 5 16 <7> abc ab");
     QTest::newRow("a routine's exception message") << QStringLiteral("begin try StrToDate('13:00') except on E: Exception do "
                                                                      "WriteLn(E.Message) end end.")
                                                    << QStringLiteral("'13:00' is not a valid date");
@@ -196,6 +198,8 @@ void tst_RtlFunctions::failuresAreScriptErrors_data()
                                              << "StrMove: the count reaches past the buffer";
     QTest::newRow("StrPCopy past its buffer") << "begin StrPCopy(StrAlloc(2), 'abc') end."
                                               << "StrPCopy: the text does not fit the buffer";
+    QTest::newRow("StrFmt past its buffer") << "begin StrFmt(StrAlloc(2), '%s', ['abc']) end."
+                                            << "StrFmt: the text does not fit the buffer";
     QTest::newRow("StrUpper of a constant") << "var p: PChar; begin p := 'abc'; StrUpper(p) end."
                                             << "StrUpper: a constant text is not a buffer";
     QTest::newRow("StrAlloc beyond the string limit") << "begin StrAlloc(300000000) end." << "Out Of Memory";
