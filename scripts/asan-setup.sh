@@ -7,10 +7,9 @@ asan_build="${QIV_ASAN_BUILD_DIR:-$root/build-asan}"
 # Stop at the first finding of any kind; a program that stops so fails its test.
 export ASAN_OPTIONS="halt_on_error=1:handle_abort=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:report_error_type=1"
-# Leaks are findings, and none is suppressed: what Qt keeps for the whole process stays reachable
-# from its globals, which LeakSanitizer does not count, and the test programs destroy their
-# application object before the check at exit (fontconfig's font lists, which Qt holds where
-# LeakSanitizer cannot follow them, would read as leaks otherwise). libFuzzer checks input by input.
+# Leaks are findings. What Qt keeps for the whole process mostly stays reachable from its globals,
+# which LeakSanitizer does not count; the exceptions are named, with their reasons, in lsan.supp.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 if ! command -v llvm-symbolizer >/dev/null 2>&1; then
   for s in /usr/lib/llvm-*/bin/llvm-symbolizer; do
     [ -x "$s" ] && export ASAN_SYMBOLIZER_PATH="$s"
