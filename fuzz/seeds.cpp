@@ -14,6 +14,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
+#include "tests/vcl/FilerTest_helper.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -62,16 +63,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What a writer puts into a fresh memory stream.
-QByteArray written(const std::function<void(TWriter &)> &write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    write(writer);
-    return buffer.data();
-}
-
 // ---- compressed blobs
 
 void writeCompressSeeds(const QString &source)
@@ -102,7 +93,7 @@ void writeCompressSeeds(const QString &source)
 
 QByteArray everyValue()
 {
-    return written([](TWriter &w) {
+    return writtenBytes([](TWriter &w) {
         for (qint64 v : {qint64(0), qint64(-100), qint64(200), qint64(70000), qint64(1) << 40})
             w.WriteInteger(v);
         w.WriteBoolean(true);
@@ -204,7 +195,7 @@ void writeFilerSeeds()
             const QString childClass = componentClasses[(i + k) % componentClasses.size()];
             makeComponent(childClass, root.get(), QStringLiteral("Child%1").arg(k), i + k);
         }
-        const QByteArray stream = written([&](TWriter &w) { w.WriteRootComponent(root.get()); });
+        const QByteArray stream = writtenBytes([&](TWriter &w) { w.WriteRootComponent(root.get()); });
         const quint8 mode = quint8(FilerMode::RootComponent) | (i % 2 ? qiv::fuzz::tolerantBit : 0);
         writeSeed(qiv::fuzz::filerTarget, QStringLiteral("root-%1").arg(componentClasses[i]), withMode(mode, stream));
     }
@@ -217,7 +208,7 @@ void writeFilerSeeds()
         if (QObject *c = makeComponent(componentClasses[i], &form, QStringLiteral("C%1").arg(i), i))
             added << c;
     }
-    const QByteArray records = written([&](TWriter &w) {
+    const QByteArray records = writtenBytes([&](TWriter &w) {
         w.SetRoot(&form);
         for (QObject *c : added) {
             w.WriteSignature();
@@ -278,9 +269,9 @@ void writeNodeStreamSeeds(const QString &source)
     fillCell(full, 1);
     FuzzCell empty;
     writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("cell"),
-              withMode(quint8(NodeStreamMode::CellPart), written([&](TWriter &w) { full.Store(w); })));
+              withMode(quint8(NodeStreamMode::CellPart), writtenBytes([&](TWriter &w) { full.Store(w); })));
     writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("cell-empty"),
-              withMode(quint8(NodeStreamMode::CellPart), written([&](TWriter &w) { empty.Store(w); })));
+              withMode(quint8(NodeStreamMode::CellPart), writtenBytes([&](TWriter &w) { empty.Store(w); })));
 }
 
 // ---- INI files
