@@ -1,6 +1,8 @@
 # Shared build helpers: one library per folder, its sources globbed, its Qt headers precompiled.
 
 set(QIV_WARNINGS -Wall -Wextra)
+# Seconds a test program may run (cmake/Sanitizers.cmake raises it).
+set(QIV_TEST_TIMEOUT 120)
 
 # qiv_library(<target> [PCH <qt headers...>] [DEPS <targets...>])
 # Every .cpp/.h of the calling folder belongs to the library.
@@ -44,6 +46,6 @@ function(qiv_tests folder)
     add_test(NAME ${folder}/${_name} COMMAND ${_target})
     set_tests_properties(${folder}/${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QIV_TEST_DATA=${_dir}/data;QIV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 120 LABELS ${folder})
+      TIMEOUT ${QIV_TEST_TIMEOUT} LABELS ${folder})
   endforeach()
 endfunction()

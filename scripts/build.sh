@@ -2,13 +2,7 @@
 # Configures and builds the tree in build/ with Ninja and a ccache that survives fresh clones.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-# Precompiled headers are cacheable only with these (the compiler is also told -fpch-preprocess).
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_DIR="${CCACHE_DIR:-/var/cache/qiv-ccache}"
-mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/qiv-ccache"
-ccache -M 5G >/dev/null 2>&1 || true
+. "$root/scripts/ccache-env.sh"
 build="${QIV_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -278,7 +278,11 @@ void ComponentReader::readValueInto(QObject *object, const PublishedProperty &pr
         break;
     case Kind::Enum: {
         if (isIntegerTag(m_reader.NextValue())) {
-            value = m_reader.ReadInteger();
+            const int number = m_reader.ReadInteger();
+            // A number the enumeration does not name would leave the property out of its range.
+            if (!property.meta.enumerator().valueToKey(number))
+                m_reader.raiseError(QStringLiteral("Invalid property value: %1").arg(number), offset);
+            value = number;
             break;
         }
         const QString ident = m_reader.ReadIdent();

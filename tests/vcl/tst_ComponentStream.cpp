@@ -158,6 +158,8 @@ private slots:
     void unknownPropertyRaisesByDefault();
     void unknownPropertyIsSkippedWhenTolerant();
     void wrongValueIsSkippedFromItsStartWhenTolerant();
+    void enumPropertyTakesOnlyValuesItNames_data();
+    void enumPropertyTakesOnlyValuesItNames();
     void unregisteredClassRaisesClassNotFound();
     void truncatedStreamRaisesAtEveryOffset();
     void componentListReadsIntoOwnerAndResolvesReferencesAfterLastRecord();
@@ -353,6 +355,35 @@ void tst_ComponentStream::wrongValueIsSkippedFromItsStartWhenTolerant()
     QCOMPARE(form->Left, 0);
     QCOMPARE(form->Caption, QStringLiteral("x"));
     QCOMPARE(seen, QStringLiteral("Error reading fmMain.Left: Invalid property value: Integer expected, found vaList (offset 28)"));
+}
+
+void tst_ComponentStream::enumPropertyTakesOnlyValuesItNames_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("align");   // -1: the read fails
+    QTest::addColumn<QString>("error");
+    QTest::newRow("name") << QByteArray(hex("07") + s("alBottom")) << int(TFixControl::alBottom) << QString();
+    QTest::newRow("number it names") << hex("02 03") << int(TFixControl::alClient) << QString();
+    QTest::newRow("number past the last") << hex("02 04") << -1 << QStringLiteral("Invalid property value: 4");
+    QTest::newRow("negative number") << hex("02 FF") << -1 << QStringLiteral("Invalid property value: -1");
+    QTest::newRow("unknown name") << QByteArray(hex("07") + s("alNowhere")) << -1
+                                  << QStringLiteral("Invalid property value: alNowhere");
+}
+
+void tst_ComponentStream::enumPropertyTakesOnlyValuesItNames()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, align);
+    QFETCH(QString, error);
+    const QByteArray bytes = QByteArray("TPF0") + s("TFixControl") + s("fmMain") + s("Align") + value + hex("00 00");
+    if (align < 0) {
+        const QString message = readError(bytes);
+        QVERIFY2(message.startsWith(QStringLiteral("Error reading fmMain.Align: ") + error + QStringLiteral(" (offset 29)")),
+                 qPrintable(message));
+        return;
+    }
+    std::unique_ptr<QObject> root(read(bytes));
+    QCOMPARE(int(qobject_cast<TFixControl *>(root.get())->Align), align);
 }
 
 void tst_ComponentStream::unregisteredClassRaisesClassNotFound()

@@ -1,0 +1,83 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "controls/EditControlClasses.h"
+#include "controls/NavControlClasses.h"
+#include "core/CoreClasses.h"
+#include "platform/os/ServiceReplacement.h"
+#include "platform/ui/MessageService.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qiv::fuzz {
+
+namespace {
+
+// A question asked while an input is read is answered as if its box were closed.
+class ClosingAnswers : public ui::MessageService
+{
+public:
+    int ask(QWidget *, const ui::Question &question) override { return ui::closeAnswer(question); }
+    std::optional<QString> input(QWidget *, const ui::Question &) override { return std::nullopt; }
+};
+
+} // namespace
+
+void initialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps references to both for the application's lifetime; libFuzzer's own arguments are
+    // none of its business. The application lives until the process ends: libFuzzer leaves
+    // through exit(), and an application destroyed among the other statics has outlived its
+    // platform plugin.
+    static int qtArgc = 1;
+    static char *qtArgv[] = {(*argv)[0], nullptr};
+    (void)argc;
+    static QApplication *app = new QApplication(qtArgc, qtArgv);
+    (void)app;
+    static ClosingAnswers answers;
+    static os::ServiceReplacement<ui::MessageService> installed(&answers);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void registerStreamClasses()
+{
+    auto &registry = vcl::ClassRegistry::global();
+    core::registerCoreClasses(registry);
+    registerEditControlClasses(registry);
+    registerNavControlClasses(registry);
+}
+
+QByteArray bytesOf(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+ModeInput::ModeInput(const uint8_t *data, size_t size)
+{
+    if (size > 0) {
+        m_modeByte = data[0];
+        m_bytes = bytesOf(data + 1, size - 1);
+    }
+    m_stream.setBuffer(&m_bytes);
+    m_stream.open(QIODevice::ReadOnly);
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz finding: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace qiv::fuzz

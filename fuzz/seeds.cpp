@@ -1,0 +1,400 @@
+// qiv_fuzz_seeds OUTPUT SOURCE: writes the first corpus of every fuzz target into OUTPUT/<target>/,
+// each seed made by the program's own writers (compressed blobs, filer values, component streams,
+// node streams, INI files) or taken from the tree at SOURCE (the expressions of the expression
+// tests, the scripts of the engine's corpus, benchmarks and tests). Seeds are made afresh on every
+// run, so the tree carries no binary corpus.
+#include "fuzz/FuzzCell.h"
+#include "fuzz/FuzzSupport.h"
+
+#include "core/CompressStream.h"
+#include "core/TCustomAdvTreeView.h"
+#include "core/TEvent.h"
+#include "platform/pascal/ScriptRunner.h"
+#include "platform/text/Codec.h"
+#include "platform/text/TIniFile.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/TWriter.h"
+#include "tests/vcl/FilerTest_helper.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QMetaProperty>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using qiv::fuzz::FilerMode;
+using qiv::fuzz::NodeStreamMode;
+
+namespace {
+
+QString outputRoot;
+int seedCount = 0;
+
+void writeSeed(const char *target, const QString &name, const QByteArray &bytes)
+{
+    const QString folder = outputRoot + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+    ++seedCount;
+}
+
+QByteArray withMode(quint8 mode, const QByteArray &bytes)
+{
+    return QByteArray(1, char(mode)) + bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ---- compressed blobs
+
+void writeCompressSeeds(const QString &source)
+{
+    QByteArray mixed;
+    quint32 state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        mixed += char(i % 7 == 0 ? state >> 24 : 'a' + i % 5);
+    }
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += char(i);
+    const QList<QByteArray> payloads = {QByteArray("x"), QByteArray("abc").repeated(400), everyByte, mixed,
+                                        qiv::text::toAnsi(QStringLiteral("数据库表格与报表，").repeated(40))};
+    int n = 0;
+    for (const QByteArray &payload : payloads) {
+        for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax})
+            writeSeed(qiv::fuzz::compressTarget, QStringLiteral("blob-%1").arg(++n), qiv::core::compressBytes(payload, level));
+    }
+    writeSeed(qiv::fuzz::compressTarget, QStringLiteral("plain"), everyByte);
+    const QByteArray golden = readFile(source + QStringLiteral("/tests/core/data/pm_level9.bin"));
+    if (!golden.isEmpty())
+        writeSeed(qiv::fuzz::compressTarget, QStringLiteral("golden"), golden);
+}
+
+// ---- filer values and component streams
+
+QByteArray everyValue()
+{
+    return writtenBytes([](TWriter &w) {
+        for (qint64 v : {qint64(0), qint64(-100), qint64(200), qint64(70000), qint64(1) << 40})
+            w.WriteInteger(v);
+        w.WriteBoolean(true);
+        w.WriteBoolean(false);
+        w.WriteChar('c');
+        w.WriteString(QStringLiteral("中文字符串"));
+        w.WriteString(QString(300, QLatin1Char('L')));
+        w.WriteWideString(QStringLiteral("宽字符串"));
+        w.WriteUTF8Str(QStringLiteral("UTF-8 字符串"));
+        w.WriteFloat(3.25);
+        w.WriteSingle(1.5f);
+        w.WriteDouble(-2.125);
+        w.WriteCurrency(12.3456);
+        w.WriteDate(45000.5);
+        w.WriteIdent(QStringLiteral("clRed"));
+        w.WriteIdent(QStringLiteral("nil"));
+        w.WriteListBegin();
+        w.WriteString(QStringLiteral("列表"));
+        w.WriteInteger(1);
+        w.WriteListBegin();
+        w.WriteListEnd();
+        w.WriteListEnd();
+        w.WriteSet({QStringLiteral("fsBold"), QStringLiteral("fsItalic")});
+        w.WriteSet({});
+        w.WriteBinary(QByteArray::fromHex("000102fffe"));
+        w.WriteVariant(QVariant());
+        w.WriteVariant(QVariant::fromValue(nullptr));
+        w.WriteVariant(QStringLiteral("变体"));
+    });
+}
+
+// Gives every published property declared by our classes a value other than its default, so the
+// stream holds one of each kind the class publishes.
+void changeProperties(QObject *object, int tag)
+{
+    const QMetaObject *meta = object->metaObject();
+    const int first = qobject_cast<QWidget *>(object) ? QWidget::staticMetaObject.propertyCount()
+                                                      : QObject::staticMetaObject.propertyCount();
+    for (int i = first; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isWritable() || !property.isStored())
+            continue;
+        const QVariant value = property.read(object);
+        QVariant changed;
+        if (property.isEnumType()) {
+            const QMetaEnum e = property.enumerator();
+            if (e.keyCount() > 1)
+                changed = e.value(e.keyCount() - 1);
+        } else {
+            switch (value.metaType().id()) {
+            case QMetaType::Int: changed = value.toInt() != 13 + tag ? 13 + tag : 12 + tag; break;
+            case QMetaType::Bool: changed = !value.toBool(); break;
+            case QMetaType::Double: changed = value.toDouble() + 1.5; break;
+            case QMetaType::QString: changed = QStringLiteral("文字%1").arg(tag); break;
+            case QMetaType::QStringList: changed = QStringList{QStringLiteral("甲"), QStringLiteral("乙")}; break;
+            case QMetaType::QColor: changed = QColor(Qt::darkRed); break;
+            default: break;
+            }
+        }
+        if (changed.isValid())
+            property.write(object, changed);
+    }
+}
+
+QObject *makeComponent(const QString &className, QObject *parent, const QString &name, int tag)
+{
+    const qiv::vcl::ClassRegistry::Entry *entry = qiv::vcl::ClassRegistry::global().FindClass(className);
+    if (!entry || !entry->factory)
+        return nullptr;
+    QObject *object = entry->factory(parent);
+    if (!object)
+        return nullptr;
+    object->setObjectName(name);
+    changeProperties(object, tag);
+    return object;
+}
+
+// A few classes of each family: tree, edits, lookups, dates, check boxes, labels, navigators.
+const QStringList componentClasses = {
+    QStringLiteral("TAdvTreeView"),   QStringLiteral("TDBEdit"),        QStringLiteral("TNewDBEdit"),
+    QStringLiteral("TAdvDBLookupCombo"), QStringLiteral("TAdvDateTimeEdit"), QStringLiteral("TAdvCalendar"),
+    QStringLiteral("TUpDown"),        QStringLiteral("TAdvCheckBox"),   QStringLiteral("TAdvDBComboBox"),
+    QStringLiteral("TAdvLabel"),      QStringLiteral("TAdvButton"),     QStringLiteral("TBiDiDBNavigator"),
+    QStringLiteral("TNewDBMemo"),     QStringLiteral("TResizer"),
+};
+
+void writeFilerSeeds()
+{
+    const QByteArray values = everyValue();
+    writeSeed(qiv::fuzz::filerTarget, QStringLiteral("values"), withMode(quint8(FilerMode::Values), values));
+    writeSeed(qiv::fuzz::filerTarget, QStringLiteral("variants"), withMode(quint8(FilerMode::Variants), values));
+
+    // Each class as the root of a stream, with two children of other classes.
+    for (int i = 0; i < componentClasses.size(); ++i) {
+        std::unique_ptr<QObject> root(makeComponent(componentClasses[i], nullptr, QStringLiteral("Root"), i));
+        if (!root)
+            continue;
+        for (int k = 1; k <= 2; ++k) {
+            const QString childClass = componentClasses[(i + k) % componentClasses.size()];
+            makeComponent(childClass, root.get(), QStringLiteral("Child%1").arg(k), i + k);
+        }
+        const QByteArray stream = writtenBytes([&](TWriter &w) { w.WriteRootComponent(root.get()); });
+        const quint8 mode = quint8(FilerMode::RootComponent) | (i % 2 ? qiv::fuzz::tolerantBit : 0);
+        writeSeed(qiv::fuzz::filerTarget, QStringLiteral("root-%1").arg(componentClasses[i]), withMode(mode, stream));
+    }
+
+    // The components an administrator adds to a node form: records with signatures, then the list end.
+    QWidget form;
+    form.setObjectName(QStringLiteral("fmFuzz"));
+    QList<QObject *> added;
+    for (int i = 0; i < componentClasses.size(); ++i) {
+        if (QObject *c = makeComponent(componentClasses[i], &form, QStringLiteral("C%1").arg(i), i))
+            added << c;
+    }
+    const QByteArray records = writtenBytes([&](TWriter &w) {
+        w.SetRoot(&form);
+        for (QObject *c : added) {
+            w.WriteSignature();
+            w.WriteComponent(c);
+        }
+        w.WriteListEnd();
+    });
+    writeSeed(qiv::fuzz::filerTarget, QStringLiteral("components"), withMode(quint8(FilerMode::Components), records));
+}
+
+// ---- node streams and cell parts
+
+void fillCell(FuzzCell &cell, int n)
+{
+    cell.SetCELLID(100 + n);
+    cell.SetDBSECNAME(QStringLiteral("数据库"));
+    cell.SetDataSetName(QStringLiteral("表%1").arg(n));
+    cell.SetREPORTFILE(QStringLiteral("C:\\报表\\月报%1.fr3").arg(n));
+    cell.SERIESNAME = {QStringLiteral("销量")};
+    cell.SERIESTYPE = {QStringLiteral("Bar")};
+    cell.SERIESXVALUE = {QStringLiteral("月份")};
+    cell.SERIESYVALUE = {QStringLiteral("金额")};
+    if (n % 2)
+        cell.CreateStateWriter()->WriteString(QStringLiteral("状态"));
+    cell.UpdateEvent(TEvent(QStringLiteral("OnFormCreate")), QString());
+    TEvent event(QStringLiteral("MainTable.BeforePost"));
+    event.SetText(QStringLiteral("begin ShowMessage('保存'); end."));
+    event.SetBreakPoints(QStringLiteral("|1|3"));
+    cell.UpdateEvent(event, QString());
+}
+
+void writeNodeStreamSeeds(const QString &source)
+{
+    TCustomAdvTreeView view;
+    view.SetCellClass(TCellClass::of<FuzzCell>());
+    view.BeginBatch(false);
+    TAdvNode *a = view.AddNode(nullptr, TCellClass(), QStringLiteral("节点A"));
+    TAdvNode *a1 = view.AddChildNode(a, TCellClass(), QStringLiteral("A1"));
+    view.AddChildNode(a1, TCellClass(), QStringLiteral("A11"));
+    view.AddChildNode(a, TCellClass(), QStringLiteral("A2"));
+    view.AddNode(nullptr, TCellClass(), QStringLiteral("B"));
+    view.EndBatch(false);
+    int n = 0;
+    for (TAdvNode *node = view.GetFirstNode(); node; node = node->GetNext()) {
+        if (auto *cell = qobject_cast<FuzzCell *>(node->Cell()))
+            fillCell(*cell, ++n);
+    }
+    QBuffer tree;
+    tree.open(QIODevice::WriteOnly);
+    view.SaveToStream(&tree);
+    writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("tree"), withMode(quint8(NodeStreamMode::Tree), tree.data()));
+
+    const QByteArray golden = readFile(source + QStringLiteral("/tests/core/data/advtree-small.bin"));
+    if (!golden.isEmpty())
+        writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("golden"), withMode(quint8(NodeStreamMode::Tree), golden));
+
+    FuzzCell full;
+    fillCell(full, 1);
+    FuzzCell empty;
+    writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("cell"),
+              withMode(quint8(NodeStreamMode::CellPart), writtenBytes([&](TWriter &w) { full.Store(w); })));
+    writeSeed(qiv::fuzz::nodeStreamTarget, QStringLiteral("cell-empty"),
+              withMode(quint8(NodeStreamMode::CellPart), writtenBytes([&](TWriter &w) { empty.Store(w); })));
+}
+
+// ---- INI files
+
+void writeIniSeeds(const QString &source)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seed.ini"));
+    {
+        TIniFile ini(path);
+        ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), QStringLiteral("/home/用户/aq.db"));
+        ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DRIVER NAME"), QStringLiteral("\"POSTGRESQL\""));
+        ini.WriteInteger(QStringLiteral("Login"), QStringLiteral("LOGIN PROMPT"), 1);
+        ini.WriteString(QStringLiteral("Login"), QStringLiteral("Hex"), QStringLiteral("$1F"));
+        ini.WriteBool(QStringLiteral("Options"), QStringLiteral("Flag"), true);
+        ini.WriteFloat(QStringLiteral("Options"), QStringLiteral("Ratio"), 2.5);
+        ini.WriteString(QStringLiteral("Options"), QStringLiteral("Empty"), QString());
+    }
+    writeSeed(qiv::fuzz::iniTarget, QStringLiteral("written"), readFile(path));
+    const QByteArray shipped = readFile(source + QStringLiteral("/resources/qiv.InI"));
+    if (!shipped.isEmpty())
+        writeSeed(qiv::fuzz::iniTarget, QStringLiteral("shipped"), shipped);
+}
+
+// ---- expressions and scripts from the tests
+
+QByteArray unescape(QStringView literal)
+{
+    QString out;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        const QChar c = literal[i];
+        if (c != QLatin1Char('\\') || i + 1 == literal.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = literal[++i];
+        switch (e.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case '0': out += QChar(0); break;
+        default: out += e; break;
+        }
+    }
+    return qiv::text::toAnsi(out);
+}
+
+// The string literals of the C++ files of a folder, adjacent literals joined into one.
+QList<QByteArray> literalsOf(const QString &folder)
+{
+    static const QRegularExpression group(QStringLiteral(R"re((?:"(?:[^"\\\n]|\\.)*"\s*)+)re"));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    static const QRegularExpression directive(QStringLiteral(R"(^\s*#.*$)"), QRegularExpression::MultilineOption);
+    QList<QByteArray> literals;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files, QDir::Name)) {
+        const QString text = QString::fromUtf8(readFile(dir.filePath(name))).remove(directive);
+        for (auto groups = group.globalMatch(text); groups.hasNext();) {
+            QByteArray joined;
+            for (auto pieces = piece.globalMatch(groups.next().capturedView()); pieces.hasNext();)
+                joined += unescape(pieces.next().capturedView(1));
+            if (!joined.isEmpty())
+                literals << joined;
+        }
+    }
+    return literals;
+}
+
+void writeTextSeeds(const char *target, const QList<QByteArray> &texts)
+{
+    QSet<QByteArray> seen;
+    for (const QByteArray &text : texts) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            writeSeed(target, QStringLiteral("text-%1").arg(seen.size()), text);
+        }
+    }
+}
+
+void writeExpressionSeeds(const QString &source)
+{
+    writeTextSeeds(qiv::fuzz::expressionTarget, literalsOf(source + QStringLiteral("/tests/expr")));
+}
+
+void writeScriptSeeds(const QString &source)
+{
+    QList<QByteArray> scripts;
+    for (const QString &folder : {QStringLiteral("/tests/pascal/data/corpus"), QStringLiteral("/bench/pascal")}) {
+        const QDir dir(source + folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
+            scripts << qiv::pascal::ScriptRunner::fileToAnsi(readFile(dir.filePath(name)));
+    }
+    for (const QString &folder : {QStringLiteral("/tests/pascal"), QStringLiteral("/tests/scripting")}) {
+        for (const QByteArray &literal : literalsOf(source + folder)) {
+            if (literal.toLower().contains("begin"))
+                scripts << literal;
+        }
+    }
+    writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qiv_fuzz_seeds OUTPUT SOURCE\n");
+        return 2;
+    }
+    outputRoot = QString::fromLocal8Bit(argv[1]);
+    const QString source = QString::fromLocal8Bit(argv[2]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qiv::fuzz::registerStreamClasses();
+
+    writeCompressSeeds(source);
+    writeFilerSeeds();
+    writeNodeStreamSeeds(source);
+    writeIniSeeds(source);
+    writeExpressionSeeds(source);
+    writeScriptSeeds(source);
+    qiv::fuzz::settle();
+    std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
+    return 0;
+}

@@ -1,0 +1,9 @@
+# Sourced by the build scripts: a ccache that survives fresh clones of the tree. $root is the
+# tree's root.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+# Precompiled headers are cacheable only with these (the compiler is also told -fpch-preprocess).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/qiv-ccache}"
+mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/qiv-ccache"
+ccache -M 5G >/dev/null 2>&1 || true
