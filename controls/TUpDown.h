@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <functional>
 
 // A pair of arrow buttons, up over down. Only the direction of a click is reported: the steppers
@@ -25,7 +26,8 @@ public:
     int Max() const { return m_max; }
     void SetMax(int value) { m_max = value; }
     int Position() const { return m_position; }
-    void SetPosition(int value) { m_position = qBound(m_min, value, m_max); }
+    // A stream may set Min above Max; the position then stays at Min.
+    void SetPosition(int value) { m_position = std::max(m_min, std::min(value, m_max)); }
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool value) { m_wrap = value; }
 

@@ -563,6 +563,12 @@ void TCustomAdvTreeView::AttachCell(TAdvNode *Node, TAdvCell *Cell)
 {
     if (!Node || Node->Cell() == Cell)
         return;
+    // A cell the node owned would otherwise be lost, still naming the node as its parent.
+    std::unique_ptr<TAdvCell> replaced;
+    if (TAdvCell *old = Node->Cell(); old && old->Parent() == Node) {
+        old->SetParent(nullptr);
+        replaced.reset(old);
+    }
     Node->SetCell(Cell);
     if (!Cell)
         return;

@@ -662,8 +662,10 @@ void tst_TAdvTreeView::deletedNodeFreesOnlyTheCellItOwns()
     TAdvNode *owner = view.AddNode(nullptr, TCellClass(), QStringLiteral("owner"));
     TAdvNode *borrower = view.AddNode(nullptr, TCellClass(), QStringLiteral("borrower"));
     QPointer<TAdvCell> owned = owner->Cell();
+    QPointer<TAdvCell> replaced = borrower->Cell();
     TAdvCell kept;
     view.AttachCell(borrower, &kept);
+    QVERIFY(replaced.isNull());
     QObject elsewhere;
     kept.SetParent(&elsewhere); // now held by something else
 

@@ -698,6 +698,9 @@ void tst_TTable::blobsRoundTrip()
     t->Post();
     t->Close();
     t->Open();
+    // Opening again makes the fields anew.
+    blob = qobject_cast<TBlobField *>(t->FieldByName(QStringLiteral("data")));
+    QVERIFY(blob);
     QCOMPARE(blob->BlobSize(), int(bytes.size()));
     QCOMPARE(blob->AsBytes(), bytes);
     QCOMPARE(blob->DisplayText(), QStringLiteral("(BLOB)"));
