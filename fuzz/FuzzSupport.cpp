@@ -1,7 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
-#include "controls/EditControlClasses.h"
-#include "controls/NavControlClasses.h"
+#include "controls/ControlClasses.h"
 #include "core/CoreClasses.h"
 #include "platform/os/ServiceReplacement.h"
 #include "platform/ui/MessageService.h"
@@ -54,8 +53,7 @@ void registerStreamClasses()
 {
     auto &registry = vcl::ClassRegistry::global();
     core::registerCoreClasses(registry);
-    registerEditControlClasses(registry);
-    registerNavControlClasses(registry);
+    controls::registerControlClasses(registry);
 }
 
 QByteArray bytesOf(const uint8_t *data, size_t size)
