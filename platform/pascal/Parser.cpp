@@ -1412,7 +1412,6 @@ ExprP Parser::parseSetLiteral(const Type *hint)
             ExprP hi;
             if (accept(Tok::DotDot))
                 hi = parseExpr();
-            lo = convert(std::move(lo), lo->type);
             allConst &= lo->isConst() && (!hi || hi->isConst());
             e->kids.push_back(std::move(lo));
             e->kids.push_back(std::move(hi)); // null: a single element
@@ -1486,7 +1485,9 @@ ExprP Parser::parseSelectors(ExprP e)
                     if (e->type->kind == TypeKind::StaticArray && idx->isConst()
                         && (idx->ival < e->type->low || idx->ival > e->type->high))
                         errorAt(idx->row, idx->col, QStringLiteral("Out of range"));
-                    idx = convert(std::move(idx), idx->type->kind == TypeKind::Integer ? B().int64 : idx->type, true);
+                    // Read before the move: argument evaluation order is unspecified.
+                    const Type *indexType = idx->type->kind == TypeKind::Integer ? B().int64 : idx->type;
+                    idx = convert(std::move(idx), indexType, true);
                     x->kids.push_back(std::move(e));
                     x->kids.push_back(std::move(idx));
                     e = std::move(x);

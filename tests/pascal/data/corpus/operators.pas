@@ -1,0 +1,19 @@
+{ Operator precedence and associativity, sets, and indexes read straight after a bracket. }
+type TDay = (Mon, Tue, Wed);
+var a: array[0..3] of Integer; i, j: Integer; b: Boolean; s: set of TDay;
+begin
+  WriteLn(1 in [1], ' ', 2 in [1, 3..5], ' ', 4 in [1, 3..5]);
+  i := 2;
+  WriteLn(i in [1, 2], ' ', Wed in [Mon, Tue]);
+  s := [Mon, Wed];
+  WriteLn(Tue in s, ' ', Wed in s, ' ', [Mon] <= s);
+  a[1] := 7; a[i] := 9;
+  WriteLn(a[1], ' ', a[2], ' ', a[i - 1] + a[i]);
+  j := 3;
+  WriteLn(i + j * 2, ' ', (i + j) * 2, ' ', 20 - 6 - 4, ' ', 100 div 10 div 5, ' ', i * j mod 4);
+  WriteLn(-i + j, ' ', -i * j, ' ', - i - j, ' ', -5 and 3, ' ', 1 shl 4 + 1);
+  b := (i < j) and not (i = j) or False;
+  WriteLn(b, ' ', i < j = True, ' ', not b xor True);
+  WriteLn(i + j > 4, ' ', 2 * 3 = 6, ' ', 'a' + 'b' + 'c');
+  WriteLn(7 / 2, ' ', 1 + 2 = 3);
+end.
