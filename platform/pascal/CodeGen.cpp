@@ -35,6 +35,24 @@ int pooledConst(std::vector<Rep *> &pool, QHash<Key, int> &known, const Key &key
 }
 } // namespace
 
+// The walk over the tree recurses once per node. A tree from the parser is at most about five
+// times kMaxNesting deep (two nodes per nested statement, three per nested expression); this
+// bound stops a deeper tree, however built, before the stack runs out.
+class CodeGen::Nesting
+{
+public:
+    explicit Nesting(CodeGen &g) : m_restore(g.m_depth)
+    {
+        if (++g.m_depth > kMaxTreeDepth)
+            throw ECodeLimit(QStringLiteral("Too many nested expressions or statements (limit is %1)").arg(kMaxTreeDepth));
+    }
+
+    static constexpr int kMaxTreeDepth = 6 * kMaxNesting;
+
+private:
+    QScopedValueRollback<int> m_restore;
+};
+
 CodeGen::CodeGen(Program &program) : m_p(program) {}
 
 // ---------------------------------------------------------------------------------------------
@@ -254,16 +272,9 @@ int CodeGen::valueReg(const Expr &e, std::vector<int> &temps)
     return r;
 }
 
-namespace {
-struct Temps {
-    CodeGen *g;
-    std::vector<int> list;
-    ~Temps() = default;
-};
-} // namespace
-
 void CodeGen::genExpr(const Expr &e, int dst)
 {
+    const Nesting level(*this);
     at(e.row, e.col);
     std::vector<int> temps;
     auto done = [&] {
@@ -785,6 +796,7 @@ int CodeGen::classRef(const ClassDecl *cls)
 
 int CodeGen::addrOf(const Expr &e, bool write, std::vector<int> &temps)
 {
+    const Nesting level(*this);
     at(e.row, e.col);
     switch (e.kind) {
     case EK::Local: {
@@ -895,6 +907,7 @@ void CodeGen::store(const Expr &target, const Expr &value)
 
 void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
 {
+    const Nesting level(*this);
     if (e.kind == EK::IntK) {
         if (bool(e.ival) == jumpIf)
             list.push_back(emitJump(Op::Jmp));
@@ -929,6 +942,7 @@ void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
 
 void CodeGen::genStmt(const Stmt &s)
 {
+    const Nesting level(*this);
     at(s.row, s.col);
     switch (s.kind) {
     case SK::Block:

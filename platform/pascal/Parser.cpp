@@ -39,6 +39,17 @@ void Parser::errorAt(int row, int col, const QString &text)
     throw ECompileError(text);
 }
 
+// Every recursion over the text and every operator or selector that deepens the tree passes
+// here, so no text can exhaust the stack of the parser or of the code generator that walks the
+// tree: the event editor compiles at every keystroke.
+void Parser::enterLevel(Level kind)
+{
+    if (++m_depth[int(kind)] <= kMaxNesting)
+        return;
+    static const char *const what[] = {"statements", "expressions", "types"};
+    error(QStringLiteral("Too many nested %1 (limit is %2)").arg(QLatin1String(what[int(kind)])).arg(kMaxNesting));
+}
+
 void Parser::next()
 {
     m_prev = m_tok;

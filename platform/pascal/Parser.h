@@ -65,9 +65,14 @@ private:
     struct RoutineInfo;
     struct WithScope;
     struct Scope;
+    class Nesting;
 
     [[noreturn]] void error(const QString &text);
     [[noreturn]] void errorAt(int row, int col, const QString &text);
+    // Statements, expressions and types each nest at most kMaxNesting levels deep (statements hold
+    // expressions, types hold constant expressions, never the other way round).
+    enum class Level : uint8_t { Statements, Expressions, Types };
+    void enterLevel(Level kind);
     void next();
     bool accept(Tok t);
     void expect(Tok t);
@@ -102,13 +107,14 @@ private:
     StmtP parseSimpleStatement();
 
     ExprP parseExpr();
-    ExprP parseSimple();
+    ExprP parseSubExpr(int limit);
     ExprP parseClassTest(Intr which, ExprP l);
-    ExprP parseTerm();
     ExprP parseFactor();
     ExprP parseDesignator();
     ExprP parseSelectors(ExprP e);
     ExprP parseIdentifier(const Token &id);
+    const WithScope *withScopeOf(const QByteArray &key) const;
+    const Type *parseTypeArgument();
     ExprP parseSetLiteral(const Type *hint);
     ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
     ExprP parseIntrinsic(const Token &id, int which);
@@ -151,6 +157,7 @@ private:
     std::vector<WithScope> m_with;
     std::vector<const Type *> m_regTypes; // fixed registers of the current routine
     std::vector<uint8_t> m_regByRef;
+    int m_depth[3] = {0, 0, 0}; // levels entered of each kind, see enterLevel
     int m_loopDepth = 0;
     int m_exceptDepth = 0;
     bool m_systemOpened = false;

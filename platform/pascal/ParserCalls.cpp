@@ -154,7 +154,9 @@ ExprP Parser::parseIntrinsic(const Token &id, int which)
         e->fval = down ? 1 : 0;
         e->type = B().voidT;
     };
-    const bool hasArgs = accept(Tok::LParen);
+    // High(Integer), Low(TDay): a type name alone as the argument.
+    const Type *typeArg = which == iHigh || which == iLow ? parseTypeArgument() : nullptr;
+    const bool hasArgs = !typeArg && accept(Tok::LParen);
     std::vector<ExprP> args;
     if (hasArgs && m_tok.tok != Tok::RParen) {
         do {
@@ -206,14 +208,15 @@ ExprP Parser::parseIntrinsic(const Token &id, int which)
     }
     case iHigh:
     case iLow: {
-        need(1, 1);
-        const Type *t = args[0]->type;
+        if (!typeArg)
+            need(1, 1);
+        const Type *t = typeArg ? typeArg : args[0]->type;
         if (t->kind == TypeKind::StaticArray)
             return intConst(which == iHigh ? t->high : t->low, B().integer, id.row, id.col);
-        if (t->isOrdinal() && args[0]->kind != EK::Local && args[0]->kind != EK::Global)
-            return intConst(which == iHigh ? t->high : t->low, t, id.row, id.col);
         if (t->isOrdinal())
             return intConst(which == iHigh ? t->high : t->low, t, id.row, id.col);
+        if (typeArg)
+            errorAt(id.row, id.col, QStringLiteral("Type mismatch"));
         if (which == iLow)
             return intConst(t->kind == TypeKind::String || t->kind == TypeKind::WideString ? 1 : 0, B().integer, id.row, id.col);
         e->type = B().integer;

@@ -237,6 +237,7 @@ void Parser::parseRoutine(bool isFunction)
 
 const Type *Parser::parseType(const QByteArray &name)
 {
+    const Nesting level(*this, Level::Types);
     auto own = [this](std::unique_ptr<Type> t) -> Type * {
         Type *raw = t.get();
         if (m_program)

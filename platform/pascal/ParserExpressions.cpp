@@ -8,32 +8,88 @@ namespace qiv::pascal {
 
 using namespace detail;
 
-ExprP Parser::parseExpr()
+namespace {
+// Binding priorities, loosest first. Every binary operator associates to the left.
+enum Priority : int { kLoosest = 0, kRelational, kAdding, kMultiplying, kUnary };
+
+// The binary operators: one row per token. is and as take a class type on their right and
+// build a class test instead of op.
+struct InfixOperator {
+    Tok tok;
+    Priority priority;
+    BinOp op;
+    bool classTest = false;
+};
+constexpr InfixOperator kInfixOperators[] = {
+    {Tok::Eq, kRelational, BinOp::Eq},
+    {Tok::Ne, kRelational, BinOp::Ne},
+    {Tok::Lt, kRelational, BinOp::Lt},
+    {Tok::Le, kRelational, BinOp::Le},
+    {Tok::Gt, kRelational, BinOp::Gt},
+    {Tok::Ge, kRelational, BinOp::Ge},
+    {Tok::KwIn, kRelational, BinOp::In},
+    {Tok::KwIs, kRelational, BinOp::Eq, true},
+    {Tok::Plus, kAdding, BinOp::Add},
+    {Tok::Minus, kAdding, BinOp::Sub},
+    {Tok::KwOr, kAdding, BinOp::Or},
+    {Tok::KwXor, kAdding, BinOp::Xor},
+    {Tok::Star, kMultiplying, BinOp::Mul},
+    {Tok::Slash, kMultiplying, BinOp::FDiv},
+    {Tok::KwDiv, kMultiplying, BinOp::Div},
+    {Tok::KwMod, kMultiplying, BinOp::Mod},
+    {Tok::KwAnd, kMultiplying, BinOp::And},
+    {Tok::KwShl, kMultiplying, BinOp::Shl},
+    {Tok::KwShr, kMultiplying, BinOp::Shr},
+    {Tok::KwAs, kMultiplying, BinOp::Eq, true},
+};
+
+const InfixOperator *infixOperatorOf(Tok t)
 {
-    ExprP l = parseSimple();
-    for (;;) {
-        BinOp op;
-        switch (m_tok.tok) {
-        case Tok::Eq: op = BinOp::Eq; break;
-        case Tok::Ne: op = BinOp::Ne; break;
-        case Tok::Lt: op = BinOp::Lt; break;
-        case Tok::Le: op = BinOp::Le; break;
-        case Tok::Gt: op = BinOp::Gt; break;
-        case Tok::Ge: op = BinOp::Ge; break;
-        case Tok::KwIn: op = BinOp::In; break;
-        case Tok::KwIs:
-            l = parseClassTest(Intr::ObjIs, std::move(l));
-            continue;
-        default: return l;
-        }
-        const Token at = m_tok;
+    for (const InfixOperator &o : kInfixOperators)
+        if (o.tok == t)
+            return &o;
+    return nullptr;
+}
+} // namespace
+
+ExprP Parser::parseExpr() { return parseSubExpr(kLoosest); }
+
+// An operand and the binary operators after it that bind tighter than limit; the right side of
+// each is parsed at the operator's own priority, so equal priorities associate to the left.
+ExprP Parser::parseSubExpr(int limit)
+{
+    const Nesting level(*this, Level::Expressions);
+    const Token at = m_tok;
+    ExprP l;
+    if (at.tok == Tok::Minus || at.tok == Tok::Plus) {
         next();
-        if (op == BinOp::In && m_tok.tok == Tok::LBracket) {
-            ExprP set = parseSetLiteral(nullptr);
-            l = binary(op, std::move(l), std::move(set), at.row, at.col);
+        // A sign that starts an expression covers the term after it: -a and b is -(a and b). After
+        // a multiplying operator it covers one factor: a mod -b * c is (a mod -b) * c.
+        l = parseSubExpr(std::max<int>(limit, kAdding));
+        if (at.tok == Tok::Minus)
+            l = unary(UnOp::Neg, std::move(l), at.row, at.col);
+        else if (!l->type->isNumeric() && !isVarType(l->type))
+            errorAt(at.row, at.col, QStringLiteral("Type mismatch"));
+    } else if (at.tok == Tok::KwNot) {
+        next();
+        l = unary(UnOp::Not, parseSubExpr(kUnary), at.row, at.col);
+    } else {
+        l = parseFactor();
+    }
+    for (;;) {
+        const InfixOperator *op = infixOperatorOf(m_tok.tok);
+        if (!op || op->priority <= limit)
+            return l;
+        // Each operator puts the tree built so far one level deeper.
+        enterLevel(Level::Expressions);
+        if (op->classTest) {
+            l = parseClassTest(op->tok == Tok::KwIs ? Intr::ObjIs : Intr::ObjAs, std::move(l));
             continue;
         }
-        l = binary(op, std::move(l), parseSimple(), at.row, at.col);
+        const Token opAt = m_tok;
+        next();
+        ExprP r = parseSubExpr(op->priority);
+        l = binary(op->op, std::move(l), std::move(r), opAt.row, opAt.col);
     }
 }
 
@@ -50,59 +106,6 @@ ExprP Parser::parseClassTest(Intr which, ExprP l)
     e->ival = int64_t(reinterpret_cast<intptr_t>(t->cls));
     e->kids.push_back(std::move(l));
     return e;
-}
-
-ExprP Parser::parseSimple()
-{
-    ExprP l;
-    if (m_tok.tok == Tok::Minus || m_tok.tok == Tok::Plus) {
-        const Token at = m_tok;
-        next();
-        l = parseTerm();
-        if (at.tok == Tok::Minus)
-            l = unary(UnOp::Neg, std::move(l), at.row, at.col);
-        else if (!l->type->isNumeric() && !isVarType(l->type))
-            errorAt(at.row, at.col, QStringLiteral("Type mismatch"));
-    } else {
-        l = parseTerm();
-    }
-    for (;;) {
-        BinOp op;
-        switch (m_tok.tok) {
-        case Tok::Plus: op = BinOp::Add; break;
-        case Tok::Minus: op = BinOp::Sub; break;
-        case Tok::KwOr: op = BinOp::Or; break;
-        case Tok::KwXor: op = BinOp::Xor; break;
-        default: return l;
-        }
-        const Token at = m_tok;
-        next();
-        l = binary(op, std::move(l), parseTerm(), at.row, at.col);
-    }
-}
-
-ExprP Parser::parseTerm()
-{
-    ExprP l = parseFactor();
-    for (;;) {
-        BinOp op;
-        switch (m_tok.tok) {
-        case Tok::Star: op = BinOp::Mul; break;
-        case Tok::Slash: op = BinOp::FDiv; break;
-        case Tok::KwDiv: op = BinOp::Div; break;
-        case Tok::KwMod: op = BinOp::Mod; break;
-        case Tok::KwAnd: op = BinOp::And; break;
-        case Tok::KwShl: op = BinOp::Shl; break;
-        case Tok::KwShr: op = BinOp::Shr; break;
-        case Tok::KwAs:
-            l = parseClassTest(Intr::ObjAs, std::move(l));
-            continue;
-        default: return l;
-        }
-        const Token at = m_tok;
-        next();
-        l = binary(op, std::move(l), parseFactor(), at.row, at.col);
-    }
 }
 
 ExprP Parser::parseFactor()
@@ -149,10 +152,6 @@ ExprP Parser::parseFactor()
         ExprP e = parseExpr();
         expect(Tok::RParen);
         return m_tok.tok == Tok::Dot || m_tok.tok == Tok::LBracket ? parseSelectors(std::move(e)) : std::move(e);
-    }
-    case Tok::KwNot: {
-        next();
-        return unary(UnOp::Not, parseFactor(), at.row, at.col);
     }
     case Tok::LBracket:
         return parseSetLiteral(nullptr);
@@ -226,8 +225,11 @@ ExprP Parser::parseDesignator()
 // The selectors after a designator or a bracketed expression: .member, [index], (arguments).
 ExprP Parser::parseSelectors(ExprP e)
 {
+    const QScopedValueRollback<int> restore(m_depth[int(Level::Expressions)]);
     for (;;) {
+        // Each selector (a member, an index, a call) puts the tree built so far one level deeper.
         if (m_tok.tok == Tok::Dot) {
+            enterLevel(Level::Expressions);
             next();
             const Token member = m_tok;
             const QByteArray key = m_tok.upper;
@@ -252,6 +254,7 @@ ExprP Parser::parseSelectors(ExprP e)
             const Token at = m_tok;
             next();
             do {
+                enterLevel(Level::Expressions);
                 ExprP idx = parseExpr();
                 if (e->type->isArray()) {
                     if (!idx->type->isOrdinal())
@@ -282,6 +285,7 @@ ExprP Parser::parseSelectors(ExprP e)
             continue;
         }
         if (m_tok.tok == Tok::LParen && e->type && e->type->kind == TypeKind::Proc && e->kind != EK::ProcRef) {
+            enterLevel(Level::Expressions);
             const Token at = m_tok;
             std::vector<uint8_t> byRef;
             const Signature &sig = *e->type->sig;
@@ -296,34 +300,58 @@ ExprP Parser::parseSelectors(ExprP e)
             e = std::move(call);
             continue;
         }
-        if (m_tok.tok == Tok::Caret) {
+        if (m_tok.tok == Tok::Caret)
             error(QStringLiteral("Pointers cannot be dereferenced"));
-        }
         return e;
     }
+}
+
+// The innermost with-target that has a field or member of this name, null for none.
+const Parser::WithScope *Parser::withScopeOf(const QByteArray &key) const
+{
+    for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
+        if (it->type->kind == TypeKind::Record ? it->type->fieldIndex(key) >= 0
+                                               : it->type->cls->findMember(key, true) || it->type->cls->findMember(key, false))
+            return &*it;
+    }
+    return nullptr;
+}
+
+// A type name alone between brackets, as in High(Integer): consumed and returned. Anything else
+// (an expression, a cast such as High(Byte(x))) is left to the caller: null.
+const Type *Parser::parseTypeArgument()
+{
+    Lexer ahead = *m_lex;
+    const Token name = ahead.next();
+    if (m_tok.tok != Tok::LParen || name.tok != Tok::Ident || ahead.next().tok != Tok::RParen
+        || withScopeOf(name.upper))
+        return nullptr;
+    const Symbol *s = findSymbol(name.upper);
+    const Type *t = s ? (s->kind == Symbol::TypeName ? s->type : nullptr) : lookupType(name.upper);
+    if (t) {
+        next();
+        next();
+        next();
+    }
+    return t;
 }
 
 ExprP Parser::parseIdentifier(const Token &id)
 {
     const QByteArray &key = id.upper;
-    // Fields of with-targets, innermost first.
-    for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
-        if (it->type->kind == TypeKind::Record) {
-            const int fi = it->type->fieldIndex(key);
-            if (fi < 0)
-                continue;
-            auto base = newExpr(EK::Deref, it->type, id.row, id.col);
-            base->index = it->reg;
-            auto f = newExpr(EK::Field, it->type->fields[size_t(fi)].type, id.row, id.col);
+    if (const WithScope *with = withScopeOf(key)) {
+        if (with->type->kind == TypeKind::Record) {
+            const int fi = with->type->fieldIndex(key);
+            auto base = newExpr(EK::Deref, with->type, id.row, id.col);
+            base->index = with->reg;
+            auto f = newExpr(EK::Field, with->type->fields[size_t(fi)].type, id.row, id.col);
             f->index = fi;
             f->kids.push_back(std::move(base));
             return f;
         }
-        if (it->type->kind == TypeKind::Class && (it->type->cls->findMember(key, true) || it->type->cls->findMember(key, false))) {
-            auto self = newExpr(EK::Local, it->type, id.row, id.col);
-            self->index = it->reg;
-            return parseMember(std::move(self), id);
-        }
+        auto self = newExpr(EK::Local, with->type, id.row, id.col);
+        self->index = with->reg;
+        return parseMember(std::move(self), id);
     }
     if (Symbol *s = findSymbol(key)) {
         switch (s->kind) {

@@ -39,6 +39,7 @@ StmtP Parser::parseStatementList(Tok end1, Tok end2)
 
 StmtP Parser::parseStatement()
 {
+    const Nesting level(*this, Level::Statements);
     switch (m_tok.tok) {
     case Tok::KwBegin: return parseCompound();
     case Tok::KwIf: return parseIf();
@@ -314,7 +315,8 @@ void Parser::requireLValue(const Expr &e, const char *what)
 StmtP Parser::parseSimpleStatement()
 {
     const int row = m_tok.row, col = m_tok.col;
-    ExprP lhs = parseDesignator();
+    // A statement may start with a bracketed designator: (Sender as TButton).Caption := 'x'.
+    ExprP lhs = m_tok.tok == Tok::LParen ? parseFactor() : parseDesignator();
     auto s = std::make_unique<Stmt>();
     s->row = row;
     s->col = col;

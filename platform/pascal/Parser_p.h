@@ -6,6 +6,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QString>
 
 #include <memory>
@@ -39,6 +40,17 @@ struct Parser::RoutineInfo {
 struct Parser::WithScope {
     const Type *type;
     int reg;
+};
+
+// A parse function's level of nesting: entered on construction, left when the function returns
+// or an error unwinds it.
+class Parser::Nesting
+{
+public:
+    Nesting(Parser &p, Level kind) : m_restore(p.m_depth[int(kind)]) { p.enterLevel(kind); }
+
+private:
+    QScopedValueRollback<int> m_restore;
 };
 
 namespace detail {

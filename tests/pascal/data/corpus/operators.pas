@@ -1,4 +1,5 @@
-{ Operator precedence and associativity, sets, and indexes read straight after a bracket. }
+{ Operator precedence and associativity, signs after an operator, sets, and indexes read straight
+  after a bracket. }
 type TDay = (Mon, Tue, Wed);
 var a: array[0..3] of Integer; i, j: Integer; b: Boolean; s: set of TDay;
 begin
@@ -16,4 +17,6 @@ begin
   WriteLn(b, ' ', i < j = True, ' ', not b xor True);
   WriteLn(i + j > 4, ' ', 2 * 3 = 6, ' ', 'a' + 'b' + 'c');
   WriteLn(7 / 2, ' ', 1 + 2 = 3);
+  WriteLn(7 mod -2, ' ', -7 mod 2, ' ', 3 * -2, ' ', 10 div -3 * 2, ' ', 2 - -3, ' ', - -4);
+  WriteLn(i * -j, ' ', 1 + -i * 2, ' ', i < -1, ' ', j - +i, ' ', not not b);
 end.

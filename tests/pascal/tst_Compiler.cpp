@@ -1,0 +1,192 @@
+#include "platform/pascal/Ast.h"
+#include "platform/pascal/CodeGen.h"
+#include "platform/pascal/ScriptRunner.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+
+using namespace qiv::pascal;
+
+// The compiler's limits: no script text, however deeply it nests, may exhaust the stack of the
+// parser or of the code generator (the event editor compiles at every keystroke).
+class tst_Compiler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nestingWithinTheLimitCompilesAndRuns_data() { nestingTable(); }
+    void nestingWithinTheLimitCompilesAndRuns();
+    void deeperNestingIsACompileErrorWhereItIsExceeded_data() { nestingTable(); }
+    void deeperNestingIsACompileErrorWhereItIsExceeded();
+    void deepestExpressionInDeepestStatementsCompiles();
+    void codeGenRefusesATreeDeeperThanItsLimit();
+
+private:
+    void nestingTable();
+};
+
+namespace {
+// prefix + open x depth + core + close x depth + suffix, all on line 1.
+QByteArray nested(const QByteArray &prefix, const QByteArray &open, const QByteArray &core,
+                  const QByteArray &close, const QByteArray &suffix, int depth)
+{
+    return prefix + open.repeated(depth) + core + close.repeated(depth) + suffix;
+}
+
+ScriptRunner::Result run(const QByteArray &source, QByteArray *out)
+{
+    ScriptRunner runner;
+    runner.setOutput([out](const QByteArray &bytes) { *out += bytes; });
+    return runner.run(source);
+}
+} // namespace
+
+void tst_Compiler::nestingTable()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("core");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QByteArray>("output"); // at an even depth just within the limit
+
+    const QByteArray fn = "function F(x: Integer): Integer; begin Result := x + 1 end; ";
+    QTest::newRow("parentheses") << QByteArray("var x: Integer; begin x := ") << QByteArray("(") << QByteArray("1")
+                                 << QByteArray(")") << QByteArray("; WriteLn(x) end.") << "expressions" << QByteArray("1\n");
+    QTest::newRow("calls") << fn + "begin WriteLn(" << QByteArray("F(") << QByteArray("0") << QByteArray(")")
+                           << QByteArray(") end.") << "expressions" << QByteArray("990\n");
+    QTest::newRow("intrinsic calls") << QByteArray("begin WriteLn(") << QByteArray("Succ(") << QByteArray("0")
+                                     << QByteArray(")") << QByteArray(") end.") << "expressions" << QByteArray("990\n");
+    QTest::newRow("not") << QByteArray("begin WriteLn(") << QByteArray("not ") << QByteArray("True") << QByteArray()
+                         << QByteArray(") end.") << "expressions" << QByteArray("TRUE\n");
+    QTest::newRow("signs") << QByteArray("var x: Integer; begin x := 5; WriteLn(") << QByteArray("- ") << QByteArray("x")
+                           << QByteArray() << QByteArray(") end.") << "expressions" << QByteArray("5\n");
+    QTest::newRow("operator chain") << QByteArray("var x: Integer; begin x := 0; WriteLn(x") << QByteArray(" + 1")
+                                    << QByteArray() << QByteArray() << QByteArray(") end.") << "expressions"
+                                    << QByteArray("990\n");
+    QTest::newRow("string chain") << QByteArray("var s: string; begin s := ''; s := s") << QByteArray(" + 'ab'")
+                                  << QByteArray() << QByteArray() << QByteArray("; WriteLn(Length(s)) end.")
+                                  << "expressions" << QByteArray("1980\n");
+    QTest::newRow("condition chain") << QByteArray("var b: Boolean; begin b := True; if b") << QByteArray(" and b")
+                                     << QByteArray() << QByteArray() << QByteArray(" then WriteLn('yes') end.")
+                                     << "expressions" << QByteArray("yes\n");
+    QTest::newRow("begin") << QByteArray("begin ") << QByteArray("begin ") << QByteArray("WriteLn(1)")
+                           << QByteArray(" end") << QByteArray(" end.") << "statements" << QByteArray("1\n");
+    QTest::newRow("if") << QByteArray("var x: Integer; begin x := 1; ") << QByteArray("if x = 1 then ")
+                        << QByteArray("WriteLn(x)") << QByteArray() << QByteArray(" end.") << "statements"
+                        << QByteArray("1\n");
+    QTest::newRow("else if") << QByteArray("var x: Integer; begin x := 0; if x = 1 then WriteLn(1) ")
+                             << QByteArray("else if x = 2 then WriteLn(2) ") << QByteArray("else WriteLn(x)")
+                             << QByteArray() << QByteArray(" end.") << "statements" << QByteArray("0\n");
+    QTest::newRow("while") << QByteArray("var x: Integer; begin x := 1; ") << QByteArray("while x = 0 do ")
+                           << QByteArray("x := 2") << QByteArray() << QByteArray("; WriteLn(x) end.") << "statements"
+                           << QByteArray("1\n");
+    QTest::newRow("repeat") << QByteArray("var x: Integer; begin x := 0; ") << QByteArray("repeat ")
+                            << QByteArray("x := 1") << QByteArray(" until x = 1") << QByteArray("; WriteLn(x) end.")
+                            << "statements" << QByteArray("1\n");
+    QTest::newRow("try") << QByteArray("begin ") << QByteArray("try ") << QByteArray("WriteLn(1)")
+                         << QByteArray(" finally end") << QByteArray(" end.") << "statements" << QByteArray("1\n");
+    QTest::newRow("case") << QByteArray("var x: Integer; begin x := 1; ") << QByteArray("case x of 1: ")
+                          << QByteArray("WriteLn(x)") << QByteArray(" end") << QByteArray(" end.") << "statements"
+                          << QByteArray("1\n");
+    QTest::newRow("with") << QByteArray("type TRec = record a: Integer; end; var r: TRec; begin r.a := 1; ")
+                          << QByteArray("with r do ") << QByteArray("WriteLn(a)") << QByteArray() << QByteArray(" end.")
+                          << "statements" << QByteArray("1\n");
+    QTest::newRow("records") << QByteArray("type T = ") << QByteArray("record a: ") << QByteArray("Integer")
+                             << QByteArray("; end") << QByteArray("; begin WriteLn(1) end.") << "types"
+                             << QByteArray("1\n");
+    QTest::newRow("arrays") << QByteArray("type T = ") << QByteArray("array of ") << QByteArray("Integer")
+                            << QByteArray() << QByteArray("; begin WriteLn(1) end.") << "types" << QByteArray("1\n");
+    QTest::newRow("procedure types") << QByteArray("type T = ") << QByteArray("procedure(p: ") << QByteArray("Integer")
+                                     << QByteArray(")") << QByteArray("; begin WriteLn(1) end.") << "types"
+                                     << QByteArray("1\n");
+}
+
+void tst_Compiler::nestingWithinTheLimitCompilesAndRuns()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, core);
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, suffix);
+    QFETCH(QByteArray, output);
+    QByteArray out;
+    const ScriptRunner::Result r = run(nested(prefix, open, core, close, suffix, kMaxNesting - 10), &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, output);
+}
+
+void tst_Compiler::deeperNestingIsACompileErrorWhereItIsExceeded()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, core);
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, suffix);
+    QFETCH(QString, what);
+    QByteArray out;
+    const ScriptRunner::Result r = run(nested(prefix, open, core, close, suffix, 100000), &out);
+    QCOMPARE(r.status, ScriptRunner::CompileFailed);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\[Error\\] \\(1:(\\d+)\\): Too many nested (\\w+) \\(limit is 1000\\)\\n$"))
+            .match(r.report);
+    QVERIFY2(m.hasMatch(), qPrintable(r.report));
+    QCOMPARE(m.captured(2), what);
+    // The error names the level that went one too deep (a few outer levels belong to the frame).
+    const int col = m.captured(1).toInt();
+    const int level = (col - 1 - int(prefix.size())) / int(open.size()) + 1;
+    QVERIFY2(level > kMaxNesting - 5 && level <= kMaxNesting + 1, qPrintable(QString::number(level)));
+}
+
+void tst_Compiler::deepestExpressionInDeepestStatementsCompiles()
+{
+    // The tallest tree the parser lets through must still be within the code generator's bound.
+    const int depth = kMaxNesting - 10;
+    const QByteArray call = nested("WriteLn(", "F(", "0", ")", ")", depth);
+    const QByteArray source = nested("function F(x: Integer): Integer; begin Result := x + 1 end; begin ", "repeat ",
+                                     call, " until True", " end.", depth);
+    QByteArray out;
+    const ScriptRunner::Result r = run(source, &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, QByteArray::number(depth) + '\n');
+}
+
+void tst_Compiler::codeGenRefusesATreeDeeperThanItsLimit()
+{
+    // x := - - ... - 1, a tree far deeper than any the parser builds.
+    ExprP value = std::make_unique<Expr>();
+    value->type = Builtins::get().integer;
+    value->ival = 1;
+    for (int i = 0; i < 10 * kMaxNesting; ++i) {
+        auto neg = std::make_unique<Expr>();
+        neg->kind = EK::Unary;
+        neg->op = uint8_t(UnOp::Neg);
+        neg->type = Builtins::get().integer;
+        neg->kids.push_back(std::move(value));
+        value = std::move(neg);
+    }
+    auto target = std::make_unique<Expr>();
+    target->kind = EK::Local;
+    target->type = Builtins::get().integer;
+    auto assign = std::make_unique<Stmt>();
+    assign->kind = SK::Assign;
+    assign->kids.push_back(std::move(target));
+    assign->kids.push_back(std::move(value));
+    Stmt body;
+    body.body.push_back(std::move(assign));
+
+    Program program;
+    program.routines.emplace_back();
+    CodeGen gen(program);
+    QString error;
+    try {
+        gen.genRoutine(0, {Builtins::get().integer}, {0}, 0, true, body, 1, 1);
+    } catch (const Exception &e) {
+        error = e.Message;
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Too many nested expressions or statements")), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(tst_Compiler)
+#include "tst_Compiler.moc"
