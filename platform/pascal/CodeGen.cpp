@@ -1,5 +1,6 @@
 #include "platform/pascal/CodeGen.h"
 
+#include "platform/pascal/Disassembler.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
@@ -244,6 +245,7 @@ void CodeGen::genRoutine(int index, const std::vector<const Type *> &regTypes, c
     }
     if (m_r->resultManaged)
         m_r->zeroOnEntry.push_back(0);
+    Q_ASSERT_X(Disassembler::check(*m_r).isEmpty(), "CodeGen::genRoutine", qPrintable(Disassembler::check(*m_r)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -572,7 +574,7 @@ void CodeGen::genBinary(const Expr &e, int dst)
             put(Op::SetRel, acc, r, op == BinOp::Eq ? 0 : op == BinOp::Ne ? 1 : op == BinOp::Le ? 2 : 3);
             // SetRel leaves a Boolean in a managed register's place; copy it out as plain.
             put(Op::Mov, dst, acc);
-            put(Op::LoadInt, acc, 0);
+            loadInt(acc, 0);
             freeReg(acc);
         } else {
             const int acc = allocTemp(true);
@@ -588,7 +590,7 @@ void CodeGen::genBinary(const Expr &e, int dst)
             move(acc, l, true);
             put(Op::VarCmp, acc, r, relCode());
             put(Op::Mov, dst, acc);
-            put(Op::LoadInt, acc, 0);
+            loadInt(acc, 0);
             freeReg(acc);
         } else {
             const int acc = allocTemp(true);

@@ -1,15 +1,21 @@
 #include "platform/pascal/Ast.h"
 #include "platform/pascal/CodeGen.h"
+#include "platform/pascal/Disassembler.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Exception.h"
+#include "tests/TestPaths.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using namespace qiv::pascal;
 
-// The compiler's limits: no script text, however deeply it nests, may exhaust the stack of the
-// parser or of the code generator (the event editor compiles at every keystroke).
+// The compiler's guarantees beyond a script's output: no script text, however deeply it nests,
+// may exhaust the stack of the parser or of the code generator (the event editor compiles at
+// every keystroke), and the byte code keeps the rules of the opcode table.
 class tst_Compiler : public QObject
 {
     Q_OBJECT
@@ -20,6 +26,10 @@ private slots:
     void deeperNestingIsACompileErrorWhereItIsExceeded();
     void deepestExpressionInDeepestStatementsCompiles();
     void codeGenRefusesATreeDeeperThanItsLimit();
+    void byteCodeKeepsTheOpcodeTableRules_data();
+    void byteCodeKeepsTheOpcodeTableRules();
+    void checkFindsCodeThatBreaksTheRules_data();
+    void checkFindsCodeThatBreaksTheRules();
 
 private:
     void nestingTable();
@@ -186,6 +196,68 @@ void tst_Compiler::codeGenRefusesATreeDeeperThanItsLimit()
         error = e.Message;
     }
     QVERIFY2(error.startsWith(QStringLiteral("Too many nested expressions or statements")), qPrintable(error));
+}
+
+void tst_Compiler::byteCodeKeepsTheOpcodeTableRules_data()
+{
+    QTest::addColumn<QString>("script");
+    const QDir dir(qiv::test::testDataPath(QStringLiteral("pascal"), QStringLiteral("corpus")));
+    const QStringList scripts = dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
+    QVERIFY(!scripts.isEmpty());
+    for (const QString &s : scripts)
+        QTest::newRow(qPrintable(s)) << dir.filePath(s);
+}
+
+void tst_Compiler::byteCodeKeepsTheOpcodeTableRules()
+{
+    QFETCH(QString, script);
+    QFile in(script);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    TIFPSPascalCompiler compiler(nullptr);
+    compiler.AllowWrite = true;
+    if (!compiler.Compile(ScriptRunner::fileToAnsi(in.readAll())))
+        return; // a script that shows a compile error has no byte code
+    const Program &p = *compiler.GetOutput();
+    for (const Routine &r : p.routines)
+        QVERIFY2(Disassembler::check(r).isEmpty(), qPrintable(r.name + ": " + Disassembler::check(r)));
+}
+
+void tst_Compiler::checkFindsCodeThatBreaksTheRules_data()
+{
+    QTest::addColumn<QList<int>>("code"); // op, a, sbx for jumps (b otherwise)
+    QTest::addColumn<QString>("fault");
+    auto op = [](Op o) { return int(o); };
+    QTest::newRow("sound") << QList<int>{op(Op::LoadInt), 1, 0, op(Op::JmpF), 1, -2, op(Op::Ret), 0, 0} << QString();
+    QTest::newRow("backward Jmp") << QList<int>{op(Op::Nop), 0, 0, op(Op::Jmp), 0, -2, op(Op::Ret), 0, 0}
+                                  << QStringLiteral("[8] backward jump that does not test the trap");
+    QTest::newRow("jump past the end") << QList<int>{op(Op::Jmp), 0, 5, op(Op::Ret), 0, 0}
+                                       << QStringLiteral("[0] jump outside the routine's instructions");
+    QTest::newRow("jump onto an Extra word") << QList<int>{op(Op::Jmp), 0, 1, op(Op::NewRec), 1, 2, op(Op::Extra), 0, 0, op(Op::Ret), 0, 0}
+                                             << QStringLiteral("[0] jump outside the routine's instructions");
+    QTest::newRow("Extra missing") << QList<int>{op(Op::FieldW), 1, 2, op(Op::Ret), 0, 0}
+                                   << QStringLiteral("[8] Extra word missing");
+    QTest::newRow("stray Extra") << QList<int>{op(Op::Mov), 1, 2, op(Op::Extra), 0, 0, op(Op::Ret), 0, 0}
+                                 << QStringLiteral("[8] Extra word out of place");
+    QTest::newRow("no Ret") << QList<int>{op(Op::Mov), 1, 2} << QStringLiteral("[8] the code does not end with Ret");
+}
+
+void tst_Compiler::checkFindsCodeThatBreaksTheRules()
+{
+    QFETCH(QList<int>, code);
+    QFETCH(QString, fault);
+    Routine r;
+    for (qsizetype k = 0; k + 2 < code.size(); k += 3) {
+        Instr in;
+        in.op = Op(code[k]);
+        in.a = uint16_t(code[k + 1]);
+        if (opHas(in.op, OpFlag::Jump))
+            in.setBx(uint32_t(code[k + 2]));
+        else
+            in.b = uint16_t(code[k + 2]);
+        r.code.push_back(in);
+        r.pos.push_back({1, 1});
+    }
+    QCOMPARE(Disassembler::check(r), fault);
 }
 
 QTEST_GUILESS_MAIN(tst_Compiler)
