@@ -2,6 +2,8 @@
 
 #include "platform/pascal/Parser_p.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <optional>
 
 // The parser's statements.
@@ -120,9 +122,8 @@ StmtP Parser::parseWhile()
     next();
     s->kids.push_back(convert(parseExpr(), B().boolean));
     expect(Tok::KwDo);
-    ++m_loopDepth;
+    const QScopedValueRollback<int> inLoop(m_loopDepth, m_loopDepth + 1);
     s->body.push_back(parseStatement());
-    --m_loopDepth;
     return s;
 }
 
@@ -130,9 +131,10 @@ StmtP Parser::parseRepeat()
 {
     StmtP s = newStmt(SK::Repeat);
     next();
-    ++m_loopDepth;
-    s->body.push_back(parseStatementList(Tok::KwUntil));
-    --m_loopDepth;
+    {
+        const QScopedValueRollback<int> inLoop(m_loopDepth, m_loopDepth + 1);
+        s->body.push_back(parseStatementList(Tok::KwUntil));
+    }
     expect(Tok::KwUntil);
     s->kids.push_back(convert(parseExpr(), B().boolean));
     return s;
@@ -156,9 +158,8 @@ StmtP Parser::parseFor()
     s->kids.push_back(std::move(var));
     s->kids.push_back(std::move(from));
     s->kids.push_back(std::move(to));
-    ++m_loopDepth;
+    const QScopedValueRollback<int> inLoop(m_loopDepth, m_loopDepth + 1);
     s->body.push_back(parseStatement());
-    --m_loopDepth;
     return s;
 }
 
@@ -219,15 +220,16 @@ StmtP Parser::parseTry()
     expect(Tok::KwExcept);
     s->kind = SK::TryExcept;
     s->body.push_back(std::move(body));
-    ++m_exceptDepth;
-    if (m_tok.tok == Tok::Ident && m_tok.upper == "ON") {
-        while (m_tok.tok == Tok::Ident && m_tok.upper == "ON")
-            s->ons.push_back(parseOnArm());
-        s->body.push_back(accept(Tok::KwElse) ? parseStatementList(Tok::KwEnd) : nullptr);
-    } else {
-        s->body.push_back(parseStatementList(Tok::KwEnd));
+    {
+        const QScopedValueRollback<int> inExcept(m_exceptDepth, m_exceptDepth + 1);
+        if (m_tok.tok == Tok::Ident && m_tok.upper == "ON") {
+            while (m_tok.tok == Tok::Ident && m_tok.upper == "ON")
+                s->ons.push_back(parseOnArm());
+            s->body.push_back(accept(Tok::KwElse) ? parseStatementList(Tok::KwEnd) : nullptr);
+        } else {
+            s->body.push_back(parseStatementList(Tok::KwEnd));
+        }
     }
-    --m_exceptDepth;
     expect(Tok::KwEnd);
     return s;
 }

@@ -4,6 +4,8 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
+#include <QtCore/QScopedValueRollback>
+
 using namespace qiv::pascal;
 
 TIFPSPascalCompiler::TIFPSPascalCompiler(std::shared_ptr<const ScriptApi> api) : m_api(std::move(api)) {}
@@ -44,14 +46,8 @@ bool TIFPSPascalCompiler::run(const QByteArray &source, bool generate, bool keep
     parser->setSystemHook([this] {
         if (!OnUses)
             return;
-        m_inUses = true;
-        try {
-            OnUses(*this);
-        } catch (...) {
-            m_inUses = false;
-            throw;
-        }
-        m_inUses = false;
+        const QScopedValueRollback<bool> inUses(m_inUses, true);
+        OnUses(*this);
     });
     std::shared_ptr<Program> program;
     try {
