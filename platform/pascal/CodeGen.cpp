@@ -536,7 +536,19 @@ void CodeGen::genBinary(const Expr &e, int dst)
             if (e.cls != OpClass::I64)
                 put(Op::Wrap, dst, dst, int(e.type->ik));
             break;
-        case BinOp::Shr: put(Op::Shr, dst, l, r); break;
+        case BinOp::Shr:
+            if (e.cls == OpClass::I32) {
+                // An Integer shifts its 32 bits: zeros come in from bit 31, not from bit 63. The
+                // temporary keeps dst free until r is read (dst may be r's variable).
+                const int bits = allocTemp(false);
+                put(Op::Wrap, bits, l, int(IntKind::U32));
+                put(Op::Shr, dst, bits, r);
+                freeReg(bits);
+                put(Op::Wrap, dst, dst, int(e.type->ik));
+            } else {
+                put(Op::Shr, dst, l, r);
+            }
+            break;
         default: break;
         }
         break;

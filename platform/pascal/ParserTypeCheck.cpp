@@ -242,13 +242,25 @@ ExprP Parser::fold(ExprP e)
         case BinOp::Mod:
             if (c == 0)
                 errorAt(e->row, e->col, QStringLiteral("Division by zero"));
+            if (c == -1) {
+                // a div -1 is -a, which overflows for the lowest Int64 (the CPU traps on it); a mod -1 is 0.
+                ok = op == BinOp::Mod || a != INT64_MIN;
+                v = op == BinOp::Mod || !ok ? 0 : -a;
+                break;
+            }
             v = op == BinOp::Div ? a / c : a % c;
             break;
         case BinOp::And: v = a & c; break;
         case BinOp::Or: v = a | c; break;
         case BinOp::Xor: v = a ^ c; break;
-        case BinOp::Shl: v = c >= 64 ? 0 : int64_t(uint64_t(a) << c); break;
-        case BinOp::Shr: v = c >= 64 ? 0 : int64_t(uint64_t(a) >> c); break;
+        // As the VM shifts: a count outside 0..63 gives 0.
+        case BinOp::Shl: v = c < 0 || c >= 64 ? 0 : int64_t(uint64_t(a) << c); break;
+        case BinOp::Shr: {
+            // An Integer shifts its 32 bits: zeros come in from bit 31, not from bit 63.
+            const uint64_t bits = e->cls == OpClass::I32 ? uint64_t(uint32_t(a)) : uint64_t(a);
+            v = c < 0 || c >= 64 ? 0 : int64_t(bits >> c);
+            break;
+        }
         case BinOp::Eq: v = a == c; break;
         case BinOp::Ne: v = a != c; break;
         case BinOp::Lt: v = a < c; break;
@@ -260,7 +272,7 @@ ExprP Parser::fold(ExprP e)
         if (!ok)
             errorAt(e->row, e->col, QStringLiteral("Overflow in constant expression"));
         if (e->type->kind == TypeKind::Integer && e->type->ik != IntKind::S64) {
-            if (op == BinOp::Shl && e->cls == OpClass::I32)
+            if ((op == BinOp::Shl || op == BinOp::Shr) && e->cls == OpClass::I32)
                 v = int32_t(uint32_t(v));
             if (v < intMin(e->type->ik) || v > intMax(e->type->ik)) {
                 if (e->cls == OpClass::I32)
