@@ -335,11 +335,16 @@ const Type *Parser::parseType(const QByteArray &name)
                     lo = idx->low;
                     hi = idx->high;
                 } else {
-                    lo = parseConstExpr().i;
+                    const ConstValue low = parseConstExpr();
                     expect(Tok::DotDot);
-                    hi = parseConstExpr().i;
+                    const ConstValue high = parseConstExpr();
+                    if (!low.type->isOrdinal() || !high.type->isOrdinal())
+                        error(QStringLiteral("Ordinal type required"));
+                    lo = low.i;
+                    hi = high.i;
                 }
-                if (hi < lo || hi - lo >= (1 << 24))
+                // Unsigned: the distance between the bounds of Int64 overflows a signed one.
+                if (hi < lo || uint64_t(hi) - uint64_t(lo) >= (1 << 24))
                     error(QStringLiteral("Invalid array bounds"));
                 dims.emplace_back(lo, hi);
             } while (accept(Tok::Comma));

@@ -25,6 +25,8 @@ private slots:
     void deeperNestingIsACompileErrorWhereItIsExceeded_data() { nestingTable(); }
     void deeperNestingIsACompileErrorWhereItIsExceeded();
     void deepestExpressionInDeepestStatementsCompiles();
+    void faultyTextIsACompileErrorAtItsPlace_data();
+    void faultyTextIsACompileErrorAtItsPlace();
     void codeGenRefusesATreeDeeperThanItsLimit();
     void byteCodeKeepsTheOpcodeTableRules_data();
     void byteCodeKeepsTheOpcodeTableRules();
@@ -160,6 +162,35 @@ void tst_Compiler::deepestExpressionInDeepestStatementsCompiles()
     const ScriptRunner::Result r = run(source, &out);
     QCOMPARE(r.report, QString());
     QCOMPARE(out, QByteArray::number(depth) + '\n');
+}
+
+// Text that once crashed or misled the compiler: each is now one compile error at its place.
+void tst_Compiler::faultyTextIsACompileErrorAtItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("character code above 16 bits")
+        << QByteArray("begin WriteLn(#70000) end.") << "[Error] (1:15): Invalid character code\n";
+    QTest::newRow("character code past 64 bits")
+        << QByteArray("begin WriteLn(#8888888888888888888) end.") << "[Error] (1:15): Invalid character code\n";
+    QTest::newRow("hex character code above 16 bits")
+        << QByteArray("begin WriteLn('a'#$10000) end.") << "[Error] (1:15): Invalid character code\n";
+    QTest::newRow("Low(Int64) div -1") << QByteArray("var k: Int64; begin k := Low(Int64) div -1 end.")
+                                       << "[Error] (1:37): Overflow in constant expression\n";
+    QTest::newRow("array indexed by Int64") << QByteArray("var a: array[Int64] of Byte; begin end.")
+                                            << "[Error] (1:19): Invalid array bounds\n";
+    QTest::newRow("High of a string type") << QByteArray("begin WriteLn(High(string)) end.")
+                                           << "[Error] (1:15): Type mismatch\n";
+}
+
+void tst_Compiler::faultyTextIsACompileErrorAtItsPlace()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, report);
+    QByteArray out;
+    const ScriptRunner::Result r = run(source, &out);
+    QCOMPARE(r.report, report);
+    QCOMPARE(r.status, ScriptRunner::CompileFailed);
 }
 
 void tst_Compiler::codeGenRefusesATreeDeeperThanItsLimit()
