@@ -90,6 +90,7 @@ private:
     const Type *parseProcType(bool isFunction, const QByteArray &name);
     ConstValue parseConstExpr();
     ConstValue constOf(const Expr &e);
+    ExprP constExpr(const ConstValue &v, int row, int col) const; // the node of a constant: constOf's inverse
 
     StmtP newStmt(SK kind) const;
     StmtP parseStatement();

@@ -43,34 +43,8 @@ void Parser::parseConstSection()
             declared = parseType();
         expect(Tok::Eq);
         ConstValue v = parseConstExpr();
-        if (declared) {
-            auto e = std::make_unique<Expr>();
-            // Re-run the conversion on a constant node so typed constants get the declared type.
-            ExprP c;
-            if (v.type->kind == TypeKind::Float) {
-                c = std::make_unique<Expr>();
-                c->kind = EK::FloatK;
-                c->fval = v.f;
-            } else if (v.type->kind == TypeKind::String || v.type->kind == TypeKind::Char) {
-                c = std::make_unique<Expr>();
-                c->kind = v.type->kind == TypeKind::Char ? EK::IntK : EK::StrK;
-                c->sval = v.s;
-                c->ival = v.i;
-            } else if (v.type->kind == TypeKind::WideString) {
-                c = std::make_unique<Expr>();
-                c->kind = EK::WStrK;
-                c->wval = v.w;
-            } else {
-                c = std::make_unique<Expr>();
-                c->kind = v.type->kind == TypeKind::Set ? EK::SetK : EK::IntK;
-                c->ival = v.i;
-                std::copy(v.bits, v.bits + 4, c->bits);
-            }
-            c->type = v.type;
-            c->row = m_prev.row;
-            c->col = m_prev.col;
-            v = constOf(*convert(std::move(c), declared));
-        }
+        if (declared) // the conversion gives a typed constant its declared type
+            v = constOf(*convert(constExpr(v, m_prev.row, m_prev.col), declared));
         Symbol s;
         s.kind = Symbol::Const;
         s.type = v.type;
@@ -447,6 +421,27 @@ ConstValue Parser::parseConstExpr()
     if (!e->isConst())
         errorAt(e->row, e->col, QStringLiteral("Constant expression expected"));
     return constOf(*e);
+}
+
+ExprP Parser::constExpr(const ConstValue &v, int row, int col) const
+{
+    static const auto kindOf = [](TypeKind k) {
+        switch (k) {
+        case TypeKind::Float: return EK::FloatK;
+        case TypeKind::String: return EK::StrK;
+        case TypeKind::WideString: return EK::WStrK;
+        case TypeKind::Set: return EK::SetK;
+        case TypeKind::Nil: return EK::NilK;
+        default: return EK::IntK;
+        }
+    };
+    auto e = newExpr(kindOf(v.type->kind), v.type, row, col);
+    e->ival = v.i;
+    e->fval = v.f;
+    e->sval = v.s;
+    e->wval = v.w;
+    std::copy(v.bits, v.bits + 4, e->bits);
+    return e;
 }
 
 ConstValue Parser::constOf(const Expr &e)

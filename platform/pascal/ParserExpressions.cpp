@@ -360,27 +360,8 @@ ExprP Parser::parseIdentifier(const Token &id)
             e->index = s->index;
             return e;
         }
-        case Symbol::Const: {
-            auto e = std::make_unique<Expr>();
-            const ConstValue &v = s->cv;
-            e->type = v.type;
-            e->row = id.row;
-            e->col = id.col;
-            e->ival = v.i;
-            e->fval = v.f;
-            e->sval = v.s;
-            e->wval = v.w;
-            std::copy(v.bits, v.bits + 4, e->bits);
-            switch (v.type->kind) {
-            case TypeKind::Float: e->kind = EK::FloatK; break;
-            case TypeKind::String: e->kind = EK::StrK; break;
-            case TypeKind::WideString: e->kind = EK::WStrK; break;
-            case TypeKind::Set: e->kind = EK::SetK; break;
-            case TypeKind::Nil: e->kind = EK::NilK; break;
-            default: e->kind = EK::IntK; break;
-            }
-            return e;
-        }
+        case Symbol::Const:
+            return constExpr(s->cv, id.row, id.col);
         case Symbol::TypeName: {
             if (m_tok.tok == Tok::Dot && s->type->kind == TypeKind::Class)
                 return parseClassRef(id, s->type);
