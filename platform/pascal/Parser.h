@@ -67,19 +67,29 @@ private:
     struct Scope;
     class Nesting;
 
+    // Parser.cpp: tokens, errors, nesting, symbol tables, the program and its routines.
     [[noreturn]] void error(const QString &text);
     [[noreturn]] void errorAt(int row, int col, const QString &text);
-    // Statements, expressions and types each nest at most kMaxNesting levels deep (statements hold
-    // expressions, types hold constant expressions, never the other way round).
-    enum class Level : uint8_t { Statements, Expressions, Types };
-    void enterLevel(Level kind);
     void next();
     bool accept(Tok t);
     void expect(Tok t);
     QByteArray expectIdent();
-
+    // Statements, expressions and types each nest at most kMaxNesting levels deep (statements hold
+    // expressions, types hold constant expressions, never the other way round).
+    enum class Level : uint8_t { Statements, Expressions, Types };
+    void enterLevel(Level kind);
+    int allocLocal(const QByteArray &name, const Type *type, bool byRef);
+    Symbol *findSymbol(const QByteArray &key);
+    void declare(const QByteArray &name, Symbol sym);
     void parseProgram();
     void openSystemUnit();
+    void beginRoutine(RoutineInfo &r);
+    void endRoutine(RoutineInfo &r, StmtP body);
+    ExprP newExpr(EK kind, const Type *type, int row, int col) const;
+    StmtP newStmt(SK kind) const;
+    ExprP intConst(int64_t v, const Type *t, int row, int col);
+
+    // ParserDeclarations.cpp
     void parseDeclarations(bool global);
     void parseConstSection();
     void parseTypeSection();
@@ -92,7 +102,7 @@ private:
     ConstValue constOf(const Expr &e);
     ExprP constExpr(const ConstValue &v, int row, int col) const; // the node of a constant: constOf's inverse
 
-    StmtP newStmt(SK kind) const;
+    // ParserStatements.cpp
     StmtP parseStatement();
     StmtP parseCompound();
     StmtP parseStatementList(Tok end1, Tok end2 = Tok::Eof);
@@ -106,39 +116,36 @@ private:
     StmtP parseWith();
     StmtP parseRaise();
     StmtP parseSimpleStatement();
+    void requireLValue(const Expr &e, const char *what);
 
+    // ParserExpressions.cpp
     ExprP parseExpr();
     ExprP parseSubExpr(int limit);
     ExprP parseClassTest(Intr which, ExprP l);
     ExprP parseFactor();
+    ExprP parseSetLiteral(const Type *hint);
     ExprP parseDesignator();
     ExprP parseSelectors(ExprP e);
-    ExprP parseIdentifier(const Token &id);
     const WithScope *withScopeOf(const QByteArray &key) const;
     const Type *parseTypeArgument();
-    ExprP parseSetLiteral(const Type *hint);
-    ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
-    ExprP parseIntrinsic(const Token &id, int which);
-    std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
-    ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
-    ExprP binary(BinOp op, ExprP l, ExprP r, int row, int col);
-    ExprP unary(UnOp op, ExprP e, int row, int col);
-    ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
-    bool assignable(const Type *from, const Type *to) const;
-    ExprP fold(ExprP e);
-    ExprP newExpr(EK kind, const Type *type, int row, int col) const;
-    ExprP intConst(int64_t v, const Type *t, int row, int col);
-    int addNative(const FuncDecl *f);
-    int importMember(ImportKind kind, const MemberDecl *m);
+    ExprP parseIdentifier(const Token &id);
     ExprP parseMember(ExprP self, const Token &member);
     ExprP parseClassRef(const Token &id, const Type *cls);
-    void requireLValue(const Expr &e, const char *what);
 
-    int allocLocal(const QByteArray &name, const Type *type, bool byRef);
-    Symbol *findSymbol(const QByteArray &key);
-    void declare(const QByteArray &name, Symbol sym);
-    void beginRoutine(RoutineInfo &r);
-    void endRoutine(RoutineInfo &r, StmtP body);
+    // ParserCalls.cpp
+    int addNative(const FuncDecl *f);
+    int importMember(ImportKind kind, const MemberDecl *m);
+    ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
+    std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
+    ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
+    ExprP parseIntrinsic(const Token &id, int which);
+
+    // ParserTypeCheck.cpp
+    ExprP unary(UnOp op, ExprP e, int row, int col);
+    ExprP binary(BinOp op, ExprP l, ExprP r, int row, int col);
+    ExprP fold(ExprP e);
+    bool assignable(const Type *from, const Type *to) const;
+    ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
 
     std::unique_ptr<Lexer> m_lex;
     Token m_tok;
