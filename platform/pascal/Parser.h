@@ -98,6 +98,7 @@ private:
     std::shared_ptr<Signature> parseParams(bool isFunction);
     const Type *parseType(const QByteArray &name = {});
     const Type *parseProcType(bool isFunction, const QByteArray &name);
+    std::unique_ptr<Type> parseSubRange(const QByteArray &name);
     ConstValue parseConstExpr();
     ConstValue constOf(const Expr &e);
     ExprP constExpr(const ConstValue &v, int row, int col) const; // the node of a constant: constOf's inverse
@@ -137,6 +138,8 @@ private:
     int importMember(ImportKind kind, const MemberDecl *m);
     ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
     std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
+    // The arguments in brackets; none when no bracket follows, an error if the routine needs some.
+    std::vector<ExprP> parseOptionalArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
     ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
     ExprP parseIntrinsic(const Token &id, int which);
 

@@ -63,14 +63,19 @@ ExprP Parser::finishCall(const Token &at, int routine, const FuncDecl *func)
 {
     const Signature &sig = routine >= 0 ? *m_program->routines[size_t(routine)].sig : *func->sig;
     std::vector<uint8_t> byRef;
-    std::vector<ExprP> args;
-    if (m_tok.tok == Tok::LParen)
-        args = parseArgs(sig, at, byRef);
-    else if (!sig.params.empty())
-        errorAt(at.row, at.col, QStringLiteral("Not enough actual parameters"));
+    std::vector<ExprP> args = parseOptionalArgs(sig, at, byRef);
     if (routine >= 0)
         return makeCall(EK::Call, routine, sig, std::move(args), std::move(byRef), at);
     return makeCall(EK::CallNative, addNative(func), sig, std::move(args), std::move(byRef), at);
+}
+
+std::vector<ExprP> Parser::parseOptionalArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef)
+{
+    if (m_tok.tok == Tok::LParen)
+        return parseArgs(sig, at, byRef);
+    if (!sig.params.empty())
+        errorAt(at.row, at.col, QStringLiteral("Not enough actual parameters"));
+    return {};
 }
 
 std::vector<ExprP> Parser::parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef)

@@ -231,27 +231,9 @@ const Type *Parser::parseType(const QByteArray &name)
             next();
             return t;
         }
-        // A sub-range of constants: lo..hi
-        if (Symbol *s = findSymbol(key); s && s->kind == Symbol::Const) {
-            ConstValue lo = parseConstExpr();
-            expect(Tok::DotDot);
-            ConstValue hi = parseConstExpr();
-            auto t = std::make_unique<Type>(*lo.type);
-            t->name = name;
-            t->low = lo.i;
-            t->high = hi.i;
-            return own(std::move(t));
-        }
-        if (const ConstDecl *c = m_overlay->findConst(key); c || (m_api && m_api->findConst(key))) {
-            ConstValue lo = parseConstExpr();
-            expect(Tok::DotDot);
-            ConstValue hi = parseConstExpr();
-            auto t = std::make_unique<Type>(*lo.type);
-            t->name = name;
-            t->low = lo.i;
-            t->high = hi.i;
-            return own(std::move(t));
-        }
+        const Symbol *s = findSymbol(key);
+        if ((s && s->kind == Symbol::Const) || m_overlay->findConst(key) || (m_api && m_api->findConst(key)))
+            return own(parseSubRange(name)); // lo..hi starting with a named constant
         error(QStringLiteral("Unknown type '%1'").arg(q(m_tok.text)));
     }
     case Tok::LParen: {
@@ -309,13 +291,9 @@ const Type *Parser::parseType(const QByteArray &name)
                     lo = idx->low;
                     hi = idx->high;
                 } else {
-                    const ConstValue low = parseConstExpr();
-                    expect(Tok::DotDot);
-                    const ConstValue high = parseConstExpr();
-                    if (!low.type->isOrdinal() || !high.type->isOrdinal())
-                        error(QStringLiteral("Ordinal type required"));
-                    lo = low.i;
-                    hi = high.i;
+                    const std::unique_ptr<Type> range = parseSubRange({});
+                    lo = range->low;
+                    hi = range->high;
                 }
                 // Unsigned: the distance between the bounds of Int64 overflows a signed one.
                 if (hi < lo || uint64_t(hi) - uint64_t(lo) >= (1 << 24))
@@ -374,17 +352,9 @@ const Type *Parser::parseType(const QByteArray &name)
     case Tok::IntLit:
     case Tok::Minus:
     case Tok::StrLit: {
-        ConstValue lo = parseConstExpr();
-        expect(Tok::DotDot);
-        ConstValue hi = parseConstExpr();
-        if (!lo.type->isOrdinal() || !hi.type->isOrdinal())
-            error(QStringLiteral("Ordinal type required"));
-        auto t = std::make_unique<Type>(*lo.type);
+        std::unique_ptr<Type> t = parseSubRange(name);
         if (t->kind == TypeKind::Integer)
             t->ik = IntKind::S32;
-        t->name = name;
-        t->low = lo.i;
-        t->high = hi.i;
         return own(std::move(t));
     }
     case Tok::Caret:
@@ -394,6 +364,22 @@ const Type *Parser::parseType(const QByteArray &name)
     default:
         error(QStringLiteral("Type expected"));
     }
+}
+
+// lo..hi of constants: a sub-range of lo's ordinal type, not yet owned.
+std::unique_ptr<Type> Parser::parseSubRange(const QByteArray &name)
+{
+    const Token at = m_tok;
+    const ConstValue lo = parseConstExpr();
+    expect(Tok::DotDot);
+    const ConstValue hi = parseConstExpr();
+    if (!lo.type->isOrdinal() || !hi.type->isOrdinal())
+        errorAt(at.row, at.col, QStringLiteral("Ordinal type required"));
+    auto t = std::make_unique<Type>(*lo.type);
+    t->name = name;
+    t->low = lo.i;
+    t->high = hi.i;
+    return t;
 }
 
 const Type *Parser::parseProcType(bool isFunction, const QByteArray &name)

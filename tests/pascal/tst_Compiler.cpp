@@ -4,9 +4,8 @@
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Exception.h"
-#include "tests/TestPaths.h"
+#include "tests/pascal/ScriptCorpus_helper.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -177,6 +176,8 @@ void tst_Compiler::faultyTextIsACompileErrorAtItsPlace_data()
         << QByteArray("begin WriteLn('a'#$10000) end.") << "[Error] (1:15): Invalid character code\n";
     QTest::newRow("Low(Int64) div -1") << QByteArray("var k: Int64; begin k := Low(Int64) div -1 end.")
                                        << "[Error] (1:37): Overflow in constant expression\n";
+    QTest::newRow("sub-range of a Double constant") << QByteArray("const Half = 0.5; type T = Half..2; begin end.")
+                                                    << "[Error] (1:28): Ordinal type required\n";
     QTest::newRow("array indexed by Int64") << QByteArray("var a: array[Int64] of Byte; begin end.")
                                             << "[Error] (1:19): Invalid array bounds\n";
     QTest::newRow("High of a string type") << QByteArray("begin WriteLn(High(string)) end.")
@@ -229,15 +230,7 @@ void tst_Compiler::codeGenRefusesATreeDeeperThanItsLimit()
     QVERIFY2(error.startsWith(QStringLiteral("Too many nested expressions or statements")), qPrintable(error));
 }
 
-void tst_Compiler::byteCodeKeepsTheOpcodeTableRules_data()
-{
-    QTest::addColumn<QString>("script");
-    const QDir dir(qiv::test::testDataPath(QStringLiteral("pascal"), QStringLiteral("corpus")));
-    const QStringList scripts = dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
-    QVERIFY(!scripts.isEmpty());
-    for (const QString &s : scripts)
-        QTest::newRow(qPrintable(s)) << dir.filePath(s);
-}
+void tst_Compiler::byteCodeKeepsTheOpcodeTableRules_data() { qiv::test::addCorpusScriptRows(); }
 
 void tst_Compiler::byteCodeKeepsTheOpcodeTableRules()
 {
