@@ -99,6 +99,9 @@ private:
     const Type *parseType(const QByteArray &name = {});
     const Type *parseProcType(bool isFunction, const QByteArray &name);
     std::unique_ptr<Type> parseSubRange(const QByteArray &name);
+    // Keeps a type made by the parse: with the program, or with the declarations when the parse
+    // reads a declaration text of the import API.
+    Type *ownType(std::unique_ptr<Type> t);
     ConstValue parseConstExpr();
     ConstValue constOf(const Expr &e);
     ExprP constExpr(const ConstValue &v, int row, int col) const; // the node of a constant: constOf's inverse

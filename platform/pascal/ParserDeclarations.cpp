@@ -66,8 +66,7 @@ void Parser::parseTypeSection()
         if (copy) {
             auto c = std::make_unique<Type>(*t);
             c->name = name;
-            t = c.get();
-            m_program->ownedTypes.push_back(std::move(c));
+            t = ownType(std::move(c));
         }
         Symbol s;
         s.kind = Symbol::TypeName;
@@ -139,9 +138,7 @@ std::shared_ptr<Signature> Parser::parseParams(bool isFunction)
                         auto open = std::make_unique<Type>();
                         open->kind = TypeKind::OpenArray;
                         open->elem = parseType();
-                        t = open.get();
-                        m_program ? m_program->ownedTypes.push_back(std::move(open))
-                                  : (void)m_overlay->ownType(std::move(open));
+                        t = ownType(std::move(open));
                     }
                 } else {
                     t = parseType();
@@ -212,14 +209,6 @@ void Parser::parseRoutine(bool isFunction)
 const Type *Parser::parseType(const QByteArray &name)
 {
     const Nesting level(*this, Level::Types);
-    auto own = [this](std::unique_ptr<Type> t) -> Type * {
-        Type *raw = t.get();
-        if (m_program)
-            m_program->ownedTypes.push_back(std::move(t));
-        else
-            m_overlay->ownType(std::move(t));
-        return raw;
-    };
     switch (m_tok.tok) {
     case Tok::Ident: {
         const QByteArray key = m_tok.upper;
@@ -233,7 +222,7 @@ const Type *Parser::parseType(const QByteArray &name)
         }
         const Symbol *s = findSymbol(key);
         if ((s && s->kind == Symbol::Const) || m_overlay->findConst(key) || (m_api && m_api->findConst(key)))
-            return own(parseSubRange(name)); // lo..hi starting with a named constant
+            return ownType(parseSubRange(name)); // lo..hi starting with a named constant
         error(QStringLiteral("Unknown type '%1'").arg(q(m_tok.text)));
     }
     case Tok::LParen: {
@@ -241,7 +230,7 @@ const Type *Parser::parseType(const QByteArray &name)
         auto t = std::make_unique<Type>();
         t->kind = TypeKind::Enum;
         t->name = name;
-        Type *raw = own(std::move(t));
+        Type *raw = ownType(std::move(t));
         int64_t v = 0;
         do {
             const QByteArray value = expectIdent();
@@ -276,7 +265,7 @@ const Type *Parser::parseType(const QByteArray &name)
         t->kind = TypeKind::Set;
         t->name = name;
         t->elem = elem;
-        return own(std::move(t));
+        return ownType(std::move(t));
     }
     case Tok::KwArray: {
         next();
@@ -309,7 +298,7 @@ const Type *Parser::parseType(const QByteArray &name)
                 t->low = it->first;
                 t->high = it->second;
                 t->elem = elem;
-                elem = own(std::move(t));
+                elem = ownType(std::move(t));
             }
             const_cast<Type *>(elem)->name = name;
             return elem;
@@ -321,7 +310,7 @@ const Type *Parser::parseType(const QByteArray &name)
         t->kind = TypeKind::DynArray;
         t->name = name;
         t->elem = parseType();
-        return own(std::move(t));
+        return ownType(std::move(t));
     }
     case Tok::KwRecord: {
         next();
@@ -344,7 +333,7 @@ const Type *Parser::parseType(const QByteArray &name)
                 break;
         }
         expect(Tok::KwEnd);
-        return own(std::move(t));
+        return ownType(std::move(t));
     }
     case Tok::KwProcedure:
     case Tok::KwFunction:
@@ -355,7 +344,7 @@ const Type *Parser::parseType(const QByteArray &name)
         std::unique_ptr<Type> t = parseSubRange(name);
         if (t->kind == TypeKind::Integer)
             t->ik = IntKind::S32;
-        return own(std::move(t));
+        return ownType(std::move(t));
     }
     case Tok::Caret:
         next();
@@ -364,6 +353,16 @@ const Type *Parser::parseType(const QByteArray &name)
     default:
         error(QStringLiteral("Type expected"));
     }
+}
+
+Type *Parser::ownType(std::unique_ptr<Type> t)
+{
+    Type *raw = t.get();
+    if (m_program)
+        m_program->ownedTypes.push_back(std::move(t));
+    else
+        m_overlay->ownType(std::move(t));
+    return raw;
 }
 
 // lo..hi of constants: a sub-range of lo's ordinal type, not yet owned.
@@ -393,12 +392,7 @@ const Type *Parser::parseProcType(bool isFunction, const QByteArray &name)
         expect(Tok::KwObject);
         t->sig->ofObject = true;
     }
-    Type *raw = t.get();
-    if (m_program)
-        m_program->ownedTypes.push_back(std::move(t));
-    else
-        m_overlay->ownType(std::move(t));
-    return raw;
+    return ownType(std::move(t));
 }
 
 ConstValue Parser::parseConstExpr()

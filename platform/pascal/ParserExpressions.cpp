@@ -195,8 +195,7 @@ ExprP Parser::parseSetLiteral(const Type *hint)
     auto t = std::make_unique<Type>();
     t->kind = TypeKind::Set;
     t->elem = elem ? elem : B().byte;
-    e->type = t.get();
-    m_program->ownedTypes.push_back(std::move(t));
+    e->type = ownType(std::move(t));
     if (allConst) {
         e->kind = EK::SetK;
         for (size_t i = 0; i < e->kids.size(); i += 2) {
@@ -383,8 +382,7 @@ ExprP Parser::parseIdentifier(const Token &id)
             auto t = std::make_unique<Type>();
             t->kind = TypeKind::Proc;
             t->sig = m_program->routines[size_t(s->index)].sig;
-            e->type = t.get();
-            m_program->ownedTypes.push_back(std::move(t));
+            e->type = ownType(std::move(t));
             if (sig.result && sig.params.empty() && m_tok.tok != Tok::Assign
                 && !(m_current && m_current->index == s->index))
                 return makeCall(EK::Call, s->index, sig, {}, {}, id);
