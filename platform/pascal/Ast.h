@@ -10,6 +10,11 @@
 
 namespace qiv::pascal {
 
+// The parser keeps a script within this many nested levels of statements, expressions and types.
+// The trees it builds are at most a few nodes deeper per level, so every walk over them recurses
+// a bounded depth, whatever the text.
+inline constexpr int kMaxNesting = 1000;
+
 // Typed syntax tree of one routine body, produced by the parser (names resolved, conversions
 // explicit) and consumed by the code generator.
 enum class EK : uint8_t {

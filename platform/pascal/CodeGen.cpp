@@ -1,5 +1,6 @@
 #include "platform/pascal/CodeGen.h"
 
+#include "platform/pascal/Disassembler.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
@@ -34,6 +35,24 @@ int pooledConst(std::vector<Rep *> &pool, QHash<Key, int> &known, const Key &key
     return index;
 }
 } // namespace
+
+// The walk over the tree recurses once per node. A tree from the parser is at most about five
+// times kMaxNesting deep (two nodes per nested statement, three per nested expression); this
+// bound stops a deeper tree, however built, before the stack runs out.
+class CodeGen::Nesting
+{
+public:
+    explicit Nesting(CodeGen &g) : m_restore(g.m_depth)
+    {
+        if (++g.m_depth > kMaxTreeDepth)
+            throw ECodeLimit(QStringLiteral("Too many nested expressions or statements (limit is %1)").arg(kMaxTreeDepth));
+    }
+
+    static constexpr int kMaxTreeDepth = 6 * kMaxNesting;
+
+private:
+    QScopedValueRollback<int> m_restore;
+};
 
 CodeGen::CodeGen(Program &program) : m_p(program) {}
 
@@ -226,6 +245,7 @@ void CodeGen::genRoutine(int index, const std::vector<const Type *> &regTypes, c
     }
     if (m_r->resultManaged)
         m_r->zeroOnEntry.push_back(0);
+    Q_ASSERT_X(Disassembler::check(*m_r).isEmpty(), "CodeGen::genRoutine", qPrintable(Disassembler::check(*m_r)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,16 +274,9 @@ int CodeGen::valueReg(const Expr &e, std::vector<int> &temps)
     return r;
 }
 
-namespace {
-struct Temps {
-    CodeGen *g;
-    std::vector<int> list;
-    ~Temps() = default;
-};
-} // namespace
-
 void CodeGen::genExpr(const Expr &e, int dst)
 {
+    const Nesting level(*this);
     at(e.row, e.col);
     std::vector<int> temps;
     auto done = [&] {
@@ -523,7 +536,19 @@ void CodeGen::genBinary(const Expr &e, int dst)
             if (e.cls != OpClass::I64)
                 put(Op::Wrap, dst, dst, int(e.type->ik));
             break;
-        case BinOp::Shr: put(Op::Shr, dst, l, r); break;
+        case BinOp::Shr:
+            if (e.cls == OpClass::I32) {
+                // An Integer shifts its 32 bits: zeros come in from bit 31, not from bit 63. The
+                // temporary keeps dst free until r is read (dst may be r's variable).
+                const int bits = allocTemp(false);
+                put(Op::Wrap, bits, l, int(IntKind::U32));
+                put(Op::Shr, dst, bits, r);
+                freeReg(bits);
+                put(Op::Wrap, dst, dst, int(e.type->ik));
+            } else {
+                put(Op::Shr, dst, l, r);
+            }
+            break;
         default: break;
         }
         break;
@@ -561,7 +586,7 @@ void CodeGen::genBinary(const Expr &e, int dst)
             put(Op::SetRel, acc, r, op == BinOp::Eq ? 0 : op == BinOp::Ne ? 1 : op == BinOp::Le ? 2 : 3);
             // SetRel leaves a Boolean in a managed register's place; copy it out as plain.
             put(Op::Mov, dst, acc);
-            put(Op::LoadInt, acc, 0);
+            loadInt(acc, 0);
             freeReg(acc);
         } else {
             const int acc = allocTemp(true);
@@ -577,7 +602,7 @@ void CodeGen::genBinary(const Expr &e, int dst)
             move(acc, l, true);
             put(Op::VarCmp, acc, r, relCode());
             put(Op::Mov, dst, acc);
-            put(Op::LoadInt, acc, 0);
+            loadInt(acc, 0);
             freeReg(acc);
         } else {
             const int acc = allocTemp(true);
@@ -785,6 +810,7 @@ int CodeGen::classRef(const ClassDecl *cls)
 
 int CodeGen::addrOf(const Expr &e, bool write, std::vector<int> &temps)
 {
+    const Nesting level(*this);
     at(e.row, e.col);
     switch (e.kind) {
     case EK::Local: {
@@ -895,6 +921,7 @@ void CodeGen::store(const Expr &target, const Expr &value)
 
 void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
 {
+    const Nesting level(*this);
     if (e.kind == EK::IntK) {
         if (bool(e.ival) == jumpIf)
             list.push_back(emitJump(Op::Jmp));
@@ -929,6 +956,7 @@ void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
 
 void CodeGen::genStmt(const Stmt &s)
 {
+    const Nesting level(*this);
     at(s.row, s.col);
     switch (s.kind) {
     case SK::Block:

@@ -4,6 +4,7 @@
 #include "platform/pascal/Program.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QScopedValueRollback>
 
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
                     int argSlots, bool isMain, const Stmt &body, int endRow, int endCol);
 
 private:
+    class Nesting;
     enum class JumpKind { Break, Continue, Exit };
     struct TryEntry {
         bool isFinally = false;
@@ -96,6 +98,7 @@ private:
     std::vector<int8_t> m_class; // -1 unused, 0 plain, 1 managed
     std::vector<uint8_t> m_busy;
     int m_row = 0, m_col = 0;
+    int m_depth = 0; // levels of the tree being walked, see Nesting
     std::vector<TryEntry> m_tries;
     std::vector<LoopEntry> m_loops;
     std::vector<int> m_exitJumps;

@@ -43,4 +43,36 @@ QString Disassembler::listing(const Program &p)
     return out;
 }
 
+QString Disassembler::check(const Routine &r)
+{
+    const size_t n = r.code.size();
+    if (r.pos.size() != n)
+        return QStringLiteral("%1 positions for %2 instructions").arg(r.pos.size()).arg(n);
+    if (n == 0 || r.code.back().op != Op::Ret)
+        return QStringLiteral("[%1] the code does not end with Ret").arg(n * sizeof(Instr));
+    auto fault = [](size_t i, const char *what) {
+        return QStringLiteral("[%1] %2").arg(i * sizeof(Instr)).arg(QLatin1String(what));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Op op = r.code[i].op;
+        if (op >= Op::Count)
+            return fault(i, "unknown instruction");
+        const bool extraDue = i > 0 && opHas(r.code[i - 1].op, OpFlag::Extra);
+        if (extraDue != (op == Op::Extra))
+            return fault(i, extraDue ? "Extra word missing" : "Extra word out of place");
+        int64_t target;
+        if (opHas(op, OpFlag::Jump))
+            target = int64_t(i) + 1 + r.code[i].sbx();
+        else if (op == Op::ForI || op == Op::ForD) // pc -= c
+            target = int64_t(i) + 1 - r.code[i].c;
+        else
+            continue;
+        if (target < 0 || target >= int64_t(n) || r.code[size_t(target)].op == Op::Extra)
+            return fault(i, "jump outside the routine's instructions");
+        if (target <= int64_t(i) && !opHas(op, OpFlag::Trap))
+            return fault(i, "backward jump that does not test the trap");
+    }
+    return {};
+}
+
 } // namespace qiv::pascal

@@ -17,6 +17,10 @@ public:
     // One line per instruction: "  [position] Name operands ; row:col", under a heading per
     // routine, after the tables of globals and native imports.
     static QString listing(const Program &p);
+    // Where a routine's code breaks the rules of the opcode table (an Extra word missing or out
+    // of place, a jump outside the routine or onto an Extra word, a backward jump that does not
+    // test the trap, code that can run off the end): "[position] what"; empty when it keeps them.
+    static QString check(const Routine &r);
 };
 
 } // namespace qiv::pascal

@@ -175,22 +175,22 @@ Token Lexer::next()
             } else {
                 advance();
                 int64_t v = 0;
-                if (peek() == '$') {
+                const bool hex = peek() == '$';
+                if (hex)
                     advance();
-                    while (isHex(peek())) {
-                        const char h = peek();
-                        v = v * 16 + (isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
-                        advance();
-                    }
-                } else {
-                    if (!isDigit(peek())) {
+                if (!(hex ? isHex(peek()) : isDigit(peek()))) {
+                    Token e = make(Tok::Error);
+                    e.text = "Invalid character code";
+                    return e;
+                }
+                while (hex ? isHex(peek()) : isDigit(peek())) {
+                    const char h = peek();
+                    v = v * (hex ? 16 : 10) + (isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+                    advance();
+                    if (v > 0xFFFF) { // a character is at most 16 bits
                         Token e = make(Tok::Error);
                         e.text = "Invalid character code";
                         return e;
-                    }
-                    while (isDigit(peek())) {
-                        v = v * 10 + (peek() - '0');
-                        advance();
                     }
                 }
                 t.text += char(v & 0xFF);

@@ -65,16 +65,31 @@ private:
     struct RoutineInfo;
     struct WithScope;
     struct Scope;
+    class Nesting;
 
+    // Parser.cpp: tokens, errors, nesting, symbol tables, the program and its routines.
     [[noreturn]] void error(const QString &text);
     [[noreturn]] void errorAt(int row, int col, const QString &text);
     void next();
     bool accept(Tok t);
     void expect(Tok t);
     QByteArray expectIdent();
-
+    // Statements, expressions and types each nest at most kMaxNesting levels deep (statements hold
+    // expressions, types hold constant expressions, never the other way round).
+    enum class Level : uint8_t { Statements, Expressions, Types };
+    void enterLevel(Level kind);
+    int allocLocal(const QByteArray &name, const Type *type, bool byRef);
+    Symbol *findSymbol(const QByteArray &key);
+    void declare(const QByteArray &name, Symbol sym);
     void parseProgram();
     void openSystemUnit();
+    void beginRoutine(RoutineInfo &r);
+    void endRoutine(RoutineInfo &r, StmtP body);
+    ExprP newExpr(EK kind, const Type *type, int row, int col) const;
+    StmtP newStmt(SK kind) const;
+    ExprP intConst(int64_t v, const Type *t, int row, int col);
+
+    // ParserDeclarations.cpp
     void parseDeclarations(bool global);
     void parseConstSection();
     void parseTypeSection();
@@ -83,10 +98,15 @@ private:
     std::shared_ptr<Signature> parseParams(bool isFunction);
     const Type *parseType(const QByteArray &name = {});
     const Type *parseProcType(bool isFunction, const QByteArray &name);
+    std::unique_ptr<Type> parseSubRange(const QByteArray &name);
+    // Keeps a type made by the parse: with the program, or with the declarations when the parse
+    // reads a declaration text of the import API.
+    Type *ownType(std::unique_ptr<Type> t);
     ConstValue parseConstExpr();
     ConstValue constOf(const Expr &e);
+    ExprP constExpr(const ConstValue &v, int row, int col) const; // the node of a constant: constOf's inverse
 
-    StmtP newStmt(SK kind) const;
+    // ParserStatements.cpp
     StmtP parseStatement();
     StmtP parseCompound();
     StmtP parseStatementList(Tok end1, Tok end2 = Tok::Eof);
@@ -100,38 +120,38 @@ private:
     StmtP parseWith();
     StmtP parseRaise();
     StmtP parseSimpleStatement();
-
-    ExprP parseExpr();
-    ExprP parseSimple();
-    ExprP parseClassTest(Intr which, ExprP l);
-    ExprP parseTerm();
-    ExprP parseFactor();
-    ExprP parseDesignator();
-    ExprP parseSelectors(ExprP e);
-    ExprP parseIdentifier(const Token &id);
-    ExprP parseSetLiteral(const Type *hint);
-    ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
-    ExprP parseIntrinsic(const Token &id, int which);
-    std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
-    ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
-    ExprP binary(BinOp op, ExprP l, ExprP r, int row, int col);
-    ExprP unary(UnOp op, ExprP e, int row, int col);
-    ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
-    bool assignable(const Type *from, const Type *to) const;
-    ExprP fold(ExprP e);
-    ExprP newExpr(EK kind, const Type *type, int row, int col) const;
-    ExprP intConst(int64_t v, const Type *t, int row, int col);
-    int addNative(const FuncDecl *f);
-    int importMember(ImportKind kind, const MemberDecl *m);
-    ExprP parseMember(ExprP self, const Token &member);
-    ExprP parseClassRef(const Token &id, const Type *cls);
     void requireLValue(const Expr &e, const char *what);
 
-    int allocLocal(const QByteArray &name, const Type *type, bool byRef);
-    Symbol *findSymbol(const QByteArray &key);
-    void declare(const QByteArray &name, Symbol sym);
-    void beginRoutine(RoutineInfo &r);
-    void endRoutine(RoutineInfo &r, StmtP body);
+    // ParserExpressions.cpp
+    ExprP parseExpr();
+    ExprP parseSubExpr(int limit);
+    ExprP parseClassTest(Intr which, ExprP l);
+    ExprP parseFactor();
+    ExprP parseSetLiteral(const Type *hint);
+    ExprP parseDesignator();
+    ExprP parseSelectors(ExprP e);
+    const WithScope *withScopeOf(const QByteArray &key) const;
+    const Type *parseTypeArgument();
+    ExprP parseIdentifier(const Token &id);
+    ExprP parseMember(ExprP self, const Token &member);
+    ExprP parseClassRef(const Token &id, const Type *cls);
+
+    // ParserCalls.cpp
+    int addNative(const FuncDecl *f);
+    int importMember(ImportKind kind, const MemberDecl *m);
+    ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
+    std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
+    // The arguments in brackets; none when no bracket follows, an error if the routine needs some.
+    std::vector<ExprP> parseOptionalArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
+    ExprP makeCall(EK kind, int index, const Signature &sig, std::vector<ExprP> args, std::vector<uint8_t> byRef, const Token &at);
+    ExprP parseIntrinsic(const Token &id, int which);
+
+    // ParserTypeCheck.cpp
+    ExprP unary(UnOp op, ExprP e, int row, int col);
+    ExprP binary(BinOp op, ExprP l, ExprP r, int row, int col);
+    ExprP fold(ExprP e);
+    bool assignable(const Type *from, const Type *to) const;
+    ExprP convert(ExprP e, const Type *to, bool explicitCast = false);
 
     std::unique_ptr<Lexer> m_lex;
     Token m_tok;
@@ -151,6 +171,7 @@ private:
     std::vector<WithScope> m_with;
     std::vector<const Type *> m_regTypes; // fixed registers of the current routine
     std::vector<uint8_t> m_regByRef;
+    int m_depth[3] = {0, 0, 0}; // levels entered of each kind, see enterLevel
     int m_loopDepth = 0;
     int m_exceptDepth = 0;
     bool m_systemOpened = false;

@@ -46,7 +46,7 @@ bool TIFPSPascalCompiler::run(const QByteArray &source, bool generate, bool keep
     parser->setSystemHook([this] {
         if (!OnUses)
             return;
-        const QScopedValueRollback inUses(m_inUses, true);
+        const QScopedValueRollback<bool> inUses(m_inUses, true);
         OnUses(*this);
     });
     std::shared_ptr<Program> program;
@@ -54,9 +54,6 @@ bool TIFPSPascalCompiler::run(const QByteArray &source, bool generate, bool keep
         program = parser->compile();
     } catch (const Exception &e) {
         m_messages.push_back({CompileMessage::Error, e.Message, 0, 0});
-    } catch (const std::exception &e) {
-        // From the host's import hook: the compile fails with its text instead of passing it on.
-        m_messages.push_back({CompileMessage::Error, QString::fromUtf8(e.what()), 0, 0});
     }
     for (const CompileMessage &m : parser->messages())
         m_messages.push_back(m);

@@ -70,7 +70,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
     Rep *const *kstrs = prog.strings.data();
     Slot *globals = m_stack;
 
-#define QIV_LABEL(name, fmt, doc) &&L_##name,
+#define QIV_LABEL(name, ...) &&L_##name,
     static const void *const kNormal[] = {QIV_OPCODES(QIV_LABEL)};
 #undef QIV_LABEL
     static const void *kHooked[size_t(Op::Count)];

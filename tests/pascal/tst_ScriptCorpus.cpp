@@ -1,8 +1,7 @@
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
-#include "tests/TestPaths.h"
+#include "tests/pascal/ScriptCorpus_helper.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
@@ -18,15 +17,7 @@ private slots:
     void scriptPrintsExpectedOutput();
 };
 
-void tst_ScriptCorpus::scriptPrintsExpectedOutput_data()
-{
-    QTest::addColumn<QString>("script");
-    const QDir dir(qiv::test::testDataPath(QStringLiteral("pascal"), QStringLiteral("corpus")));
-    const QStringList scripts = dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
-    QVERIFY(!scripts.isEmpty());
-    for (const QString &s : scripts)
-        QTest::newRow(qPrintable(s)) << dir.filePath(s);
-}
+void tst_ScriptCorpus::scriptPrintsExpectedOutput_data() { qiv::test::addCorpusScriptRows(); }
 
 void tst_ScriptCorpus::scriptPrintsExpectedOutput()
 {

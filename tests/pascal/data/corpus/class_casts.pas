@@ -1,4 +1,5 @@
-{ is and as on objects of the engine's classes; a failed as is a run-time error at its place. }
+{ is and as on objects of the engine's classes, a statement that starts with a bracketed cast; a
+  failed as is a run-time error at its place. }
 var o: TObject; e: Exception;
 begin
   o := TObject.Create;
@@ -10,6 +11,12 @@ begin
   end;
   o.Free;
   WriteLn('freed: ', o is TObject);
+  o := Exception.Create('first');
+  (o as Exception).Message := 'second';
+  WriteLn((o as Exception).Message, ' ', Exception(o).Message);
+  Exception(o).Message := 'third';
+  WriteLn((o as Exception).Message);
+  (o as Exception).Free;
   o := TObject.Create;
   e := o as Exception;
 end.
