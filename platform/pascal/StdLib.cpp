@@ -259,8 +259,9 @@ void nVarArrayCreate(NativeCall &c)
     const Slot &bounds = c.arg(0);
     if (blockCount(bounds) != 2)
         TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("Variant arrays have one dimension"));
-    auto *b = static_cast<BlockRep *>(bounds.r);
-    vm::makeVarArray(c.result(), b->s[0].i, b->s[1].i, int(c.arg(1).i));
+    // The block holds two slots, allocated past its declared one.
+    const Slot *bound = static_cast<BlockRep *>(bounds.r)->s;
+    vm::makeVarArray(c.result(), bound[0].i, bound[1].i, int(c.arg(1).i));
 }
 void nVarArrayOf(NativeCall &c)
 {

@@ -275,7 +275,7 @@ void tst_TSelectTableDlg::chosenNameFollowsButtonsAndKeys()
     QFETCH(QString, chosen);
 
     m_dlg->SetTableName(QStringLiteral("preset"));
-    onModal<TSelectTableDlg>([=, this](TSelectTableDlg *dlg) {
+    onModal<TSelectTableDlg>([=](TSelectTableDlg *dlg) {
         auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lstTables"));
         if (row >= 0) {
             const QPoint at = list->visualItemRect(list->item(row)).center();
