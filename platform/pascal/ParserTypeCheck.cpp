@@ -101,6 +101,16 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, int row, int col)
     };
     const bool isRel = op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le
         || op == BinOp::Gt || op == BinOp::Ge;
+    // A nil PChar reads as the empty text, so p = nil asks whether p holds no text.
+    if ((op == BinOp::Eq || op == BinOp::Ne) && (lt == B().pchar || rt == B().pchar)) {
+        if (lt->kind == TypeKind::Nil) {
+            l = convert(std::move(l), B().pchar);
+            lt = l->type;
+        } else if (rt->kind == TypeKind::Nil) {
+            r = convert(std::move(r), B().pchar);
+            rt = r->type;
+        }
+    }
     if (op == BinOp::In) {
         if (rt->kind != TypeKind::Set || !lt->isOrdinal())
             mismatch();

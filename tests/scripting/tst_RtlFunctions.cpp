@@ -166,6 +166,10 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
                           "  WriteLn(StrPas(StrPCopy(StrAlloc(4), 'ab')));\n"
                           "  StrDispose(p);\n  StrDispose(nil);\nend.")
         << QStringLiteral("abc abcde ABCDE abcde wx hello 5 16 <7> abc ab");
+    QTest::newRow("PChar compared with nil")
+        << QStringLiteral("var p: PChar; begin p := nil; Write(p = nil, ' ', nil <> p, ' '); p := StrAlloc(4); "
+                          "StrPCopy(p, 'x'); WriteLn(p = nil, ' ', p <> nil) end.")
+        << QStringLiteral("TRUE FALSE FALSE TRUE");
     QTest::newRow("a routine's exception message") << QStringLiteral("begin try StrToDate('13:00') except on E: Exception do "
                                                                      "WriteLn(E.Message) end end.")
                                                    << QStringLiteral("'13:00' is not a valid date");
