@@ -6,4 +6,5 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/qiv-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/qiv-ccache"
-ccache -M 5G >/dev/null 2>&1 || true
+# Two builds of the tree (the release build and the sanitizer build) must both stay cached.
+ccache -M 12G >/dev/null 2>&1 || true
