@@ -9,7 +9,7 @@ TChartCell::TChartCell(QObject *parent) : TQueryCell(parent) {}
 
 TChartCell::~TChartCell()
 {
-    CloseDataset();
+    closeMadeDataset();
 }
 
 bool TChartCell::Design(TSeSkinEngine *ASkinEngine)

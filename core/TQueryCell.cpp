@@ -6,6 +6,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TADOQuery.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TParameters.h"
 #include "platform/data/TParams.h"
 #include "platform/data/TQuery.h"
@@ -245,6 +246,12 @@ QWidget *TQueryCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine
         }
     }
     return nullptr;
+}
+
+void TQueryCell::closeMadeDataset()
+{
+    if (DATASOURCE()->DataSet())
+        CloseDataset();
 }
 
 bool TQueryCell::prepareToRun()

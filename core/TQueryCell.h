@@ -63,6 +63,9 @@ public:
     QString GetCommandStr();
     void Reset() override;
     void ParamChanged();
+    // The field dictionary of the base, only for a query with a dataset name.
+    // SEAM: the field properties and the read-only field controls of the result form
+    // (CreateFieldControls) come with the data dictionary; this cell adds nothing of its own there.
     void OpenDict(TDataSet *ADict) override;
     void OpenDataset() override;
     TDBTemplateClass GetFormClass() override;
@@ -79,6 +82,8 @@ protected:
     bool prepareToRun();
     // The parameter dialog when the query has parameters: false when it was not confirmed.
     bool askParams();
+    // CloseDataset when the dataset has been made; a dataset is never made just to be closed.
+    void closeMadeDataset();
     // Keeps the skin engine for the find dialog and runs the query designer: its result.
     int runQueryDesigner(TSeSkinEngine *ASkinEngine);
 

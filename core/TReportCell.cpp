@@ -11,7 +11,7 @@ TReportCell::TReportCell(QObject *parent) : TQueryCell(parent) {}
 
 TReportCell::~TReportCell()
 {
-    CloseDataset();
+    closeMadeDataset();
 }
 
 bool TReportCell::Design(TSeSkinEngine *ASkinEngine)

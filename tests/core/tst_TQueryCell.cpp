@@ -4,10 +4,13 @@
 
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
+#include "core/TADOCellTable.h"
 #include "core/TChartCell.h"
 #include "core/TQueryCell.h"
 #include "core/TReportCell.h"
 
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TParameters.h"
 #include "platform/data/TParams.h"
 #include "platform/data/TQuery.h"
 #include "platform/text/Codec.h"
@@ -87,6 +90,8 @@ private slots:
     void unappliableParamsAreDroppedAndMemoStillRead_data();
     void unappliableParamsAreDroppedAndMemoStillRead();
     void cellClassesAreRegistered();
+    void eachRoadKeepsSqlAndParamsInStream_data();
+    void eachRoadKeepsSqlAndParamsInStream();
 
     void setSQLTextCarriesParamsByPosition();
     void resetClearsOnlyGeneratedSQL();
@@ -231,6 +236,43 @@ void tst_TQueryCell::cellClassesAreRegistered()
         QVERIFY(made);
         QCOMPARE(made->metaObject()->className(), name);
     }
+}
+
+void tst_TQueryCell::eachRoadKeepsSqlAndParamsInStream_data()
+{
+    QTest::addColumn<bool>("useAdo");
+    QTest::addColumn<QByteArray>("className");
+    QTest::newRow("engine") << false << QByteArray("TQuery");
+    QTest::newRow("ADO") << true << QByteArray("TADOQuery");
+}
+
+void tst_TQueryCell::eachRoadKeepsSqlAndParamsInStream()
+{
+    QFETCH(bool, useAdo);
+    QFETCH(QByteArray, className);
+    UseADO = useAdo;
+    TQueryCell cell;
+    // A plain query of the road: no cell events run on it.
+    QCOMPARE(cell.DATASET()->metaObject()->className(), className);
+    QCOMPARE(cell.DATASET()->objectName(), QStringLiteral("MainQuery"));
+    if (auto *ado = qobject_cast<TADOQuery *>(cell.DATASET()))
+        QCOMPARE(ado->ConnectionString(), qiv::core::platformConnectionString());
+    cell.SetMANUALSQL(true);
+    cell.SetSQLText({QStringLiteral("select * from t"), QStringLiteral("where a = :a")});
+    QCOMPARE(cell.ParamCount(), 1);
+    QObject *param = useAdo ? static_cast<QObject *>(qobject_cast<TADOQuery *>(cell.DATASET())->Parameters()->Items(0))
+                            : cell.QUERY()->Params()->Items(0);
+    param->setProperty("DataType", QVariant::fromValue(ftSmallint));
+    param->setProperty("Value", 7);
+    const QByteArray bytes = storedCell(cell);
+    // One parameter: type 2 (small integer) as a one-character value, then its text.
+    QVERIFY(bytes.endsWith(QByteArray::fromHex("0201 060102 060137 0600")));
+
+    TQueryCell back;
+    loadCell(back, bytes);
+    QCOMPARE(back.SQLLines(), cell.SQLLines());
+    QCOMPARE(back.ParamCount(), 1);
+    QCOMPARE(storedCell(back).toHex(' '), bytes.toHex(' '));
 }
 
 void tst_TQueryCell::setSQLTextCarriesParamsByPosition()
