@@ -6,8 +6,10 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
+#include "core/QueryCellHost.h"
 #include "core/ScriptHost.h"
 #include "expr/StdFunctions.h"
+#include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/pascal/PublishedProperty.h"
@@ -182,6 +184,10 @@ int runProgram(int argc, char **argv)
     host.api = [] { return qiv::scripting::fullScriptApi().api; };
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
     qiv::core::setScriptHost(std::move(host));
+    // A query command (":" and an expression) runs in the expression language, which lives above the cells.
+    qiv::core::QueryCellHost queries;
+    qiv::expr::registerQueryCommands(queries);
+    qiv::core::setQueryCellHost(std::move(queries));
     int code = 0;
     try {
         Startup startup(QApplication::applicationFilePath());

@@ -1,6 +1,9 @@
 #include "core/CoreClasses.h"
 
+#include "core/TChartCell.h"
 #include "core/TCustomAdvTreeView.h"
+#include "core/TQueryCell.h"
+#include "core/TReportCell.h"
 
 #include "platform/vcl/ClassRegistry.h"
 
@@ -11,6 +14,9 @@ namespace qiv::core {
 void registerCoreClasses(qiv::vcl::ClassRegistry &registry)
 {
     registry.RegisterClass<TAdvTreeView, QWidget>();
+    registry.RegisterClass<TQueryCell>();
+    registry.RegisterClass<TReportCell>();
+    registry.RegisterClass<TChartCell>();
 }
 
 } // namespace qiv::core

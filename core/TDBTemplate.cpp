@@ -125,6 +125,12 @@ TDBTemplateClass findIn(const Registry &r, const QString &name)
     return {};
 }
 
+Registry &formClasses()
+{
+    static Registry r;
+    return r;
+}
+
 QStringList namesOf(const Registry &r)
 {
     QStringList names;
@@ -143,3 +149,5 @@ void GetTableTemplateNames(QStringList &AList) { AList = namesOf(tableTemplates(
 void GetQueryTableTemplateNames(QStringList &AList) { AList = namesOf(queryTableTemplates()); }
 TDBTemplateClass FindTableTemplate(const QString &AName) { return findIn(tableTemplates(), AName); }
 TDBTemplateClass FindQueryTableTemplate(const QString &AName) { return findIn(queryTableTemplates(), AName); }
+void RegisterFormClass(const QString &AClassName, TDBTemplateClass AClass) { registerIn(formClasses(), AClassName, AClass); }
+TDBTemplateClass FindFormClass(const QString &AClassName) { return findIn(formClasses(), AClassName); }

@@ -100,3 +100,9 @@ void GetTableTemplateNames(QStringList &AList);
 void GetQueryTableTemplateNames(QStringList &AList);
 TDBTemplateClass FindTableTemplate(const QString &AName);
 TDBTemplateClass FindQueryTableTemplate(const QString &AName);
+
+// The run forms that a cell kind always uses (the query-result form of query cells), found by
+// their class name; the library that has the form registers it at start-up. Not a template a
+// user chooses, so it is kept apart from the two lists above.
+void RegisterFormClass(const QString &AClassName, TDBTemplateClass AClass);
+TDBTemplateClass FindFormClass(const QString &AClassName);

@@ -7,6 +7,7 @@
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TQueryCell.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -70,6 +71,14 @@ void cellCreateControlsAt(NativeCall &c) { self<TCustomDBCell>(c)->CreateControl
 void cellArrangeControls(NativeCall &c) { self<TCustomDBCell>(c)->ArrangeControls(); }
 void cellExecuteEvent(NativeCall &c) { self<TCustomDBCell>(c)->ExecuteEvent(stringArg(c, 1)); }
 
+// TQueryCell; SetSQLText waits for a script string list to hand it.
+void queryCellQuery(NativeCall &c) { setObject(c.result(), self<TQueryCell>(c)->QUERY()); }
+void queryCellInitBuildData(NativeCall &c) { self<TQueryCell>(c)->InitBuildData(); }
+void queryCellPrepareQuery(NativeCall &c) { self<TQueryCell>(c)->PrepareQuery(); }
+void queryCellOpenDict(NativeCall &c) { self<TQueryCell>(c)->OpenDict(objectArg<TDataSet>(c, 1)); }
+void queryCellParamChanged(NativeCall &c) { self<TQueryCell>(c)->ParamChanged(); }
+void queryCellGetCommandStr(NativeCall &c) { binding::putString(c.result(), self<TQueryCell>(c)->GetCommandStr()); }
+
 // TDBTemplate
 void formCell(NativeCall &c) { setObject(c.result(), self<TDBTemplate>(c)->CELL()); }
 void formSetCell(NativeCall &c) { self<TDBTemplate>(c)->SetCELL(objectArg<TCustomDBCell>(c, 1)); }
@@ -114,6 +123,12 @@ const ClassDecls kDeclarations[] = {
       "procedure CloseDataset; virtual", "procedure CreateControlsAt(AParent: TWinControl); virtual",
       "procedure ArrangeControls; virtual"}},
     {"TTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
+    {"TQueryCell",
+     {{"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"}, {"MEMO", "String"}, {"QUERY", "TQuery"}},
+     {"procedure InitBuildData", "procedure PrepareQuery", "procedure OpenDict(ADict: TDataset)", "procedure Reset",
+      "procedure ParamChanged", "function GetCommandStr: String",
+      "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine; AShowForm: Boolean): TForm",
+      "procedure OpenDataset"}},
     {"TQueryTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
     {"TDBTemplate",
      {{"CELL", "TCustomDBCell"}, {"SKINENGINE", "TSeSkinEngine"}, {"ONCLOSE", "TCloseEvent"}},
@@ -168,6 +183,17 @@ const ClassBindings kBindings[] = {
       {BindKind::VirtualMethod, "CreateControlsAt", {cellCreateControlsAt, nullptr}},
       {BindKind::VirtualMethod, "ArrangeControls", {cellArrangeControls, nullptr}}}},
     {"TTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
+    {"TQueryCell",
+     &TQueryCell::staticMetaObject,
+     {{BindKind::Property, "QUERY", {queryCellQuery, nullptr}},
+      {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
+      {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},
+      {BindKind::Method, "OpenDict", {queryCellOpenDict, nullptr}},
+      {BindKind::Method, "Reset", {cellReset, nullptr}},
+      {BindKind::Method, "ParamChanged", {queryCellParamChanged, nullptr}},
+      {BindKind::Method, "GetCommandStr", {queryCellGetCommandStr, nullptr}},
+      {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
+      {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}}}},
     {"TQueryTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
     {"TDBTemplate",
      &TDBTemplate::staticMetaObject,

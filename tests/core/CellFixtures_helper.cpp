@@ -8,6 +8,8 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <QtCore/QBuffer>
+
 void TFixForm::Execute()
 {
     calls << QStringLiteral("Execute");
@@ -26,6 +28,26 @@ void TFixForm::SaveFormState(TCustomDBCell *, TWriter &AWriter)
 }
 
 namespace qiv::test {
+
+QByteArray storedCell(TAdvCell &cell)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(&buffer);
+    cell.Store(writer);
+    return buffer.data();
+}
+
+void loadCell(TAdvCell &cell, const QByteArray &bytes, qint64 *consumed)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(&buffer);
+    cell.Load(reader);
+    if (consumed)
+        *consumed = reader.Position();
+}
 
 namespace {
 

@@ -60,6 +60,10 @@ public:
 
 namespace qiv::test {
 
+// The cell's whole stream, and a load of bytes into a cell that reports how far it read.
+QByteArray storedCell(TAdvCell &cell);
+void loadCell(TAdvCell &cell, const QByteArray &bytes, qint64 *consumed = nullptr);
+
 // Declares, on a compiler, "procedure Fire(Name: string)" that runs the cell's event of that name,
 // "procedure SetFRaise(Msg: string)" and "procedure Trace(S: string)" that appends to trace().
 void declareCellTestFunctions(TCustomDBCell &cell, TIFPSPascalCompiler &compiler);

@@ -14,31 +14,13 @@
 #include <QtCore/QBuffer>
 #include <QtTest/QTest>
 
+using qiv::test::loadCell;
 using qiv::test::program;
+using qiv::test::storedCell;
 using qiv::test::trace;
 using qiv::ui::ScriptedAnswers;
 
 namespace {
-
-QByteArray stored(TCustomDBCell &cell)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    cell.Store(writer);
-    return buffer.data();
-}
-
-void load(TCustomDBCell &cell, const QByteArray &bytes, qint64 *consumed = nullptr)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(&buffer);
-    cell.Load(reader);
-    if (consumed)
-        *consumed = reader.Position();
-}
 
 // "数据库" in GB18030.
 const QByteArray kSection = QByteArray::fromHex("cafdbeddbfe2");
@@ -141,11 +123,11 @@ void tst_TCustomDBCell::basePartHasGoldenBytes()
         + QByteArray::fromHex("0601") + "y" + QByteArray::fromHex("0602") + "T1" + QByteArray::fromHex("09")
         + QByteArray::fromHex("0204") + QByteArray::fromHex("0602") + "AB" + QByteArray::fromHex("032c01")
         + QByteArray::fromHex("0606") + kSection;
-    QCOMPARE(stored(cell).toHex(' '), golden.toHex(' '));
+    QCOMPARE(storedCell(cell).toHex(' '), golden.toHex(' '));
 
     TFixDBCell back;
     qint64 consumed = 0;
-    load(back, golden, &consumed);
+    loadCell(back, golden, &consumed);
     QCOMPARE(consumed, golden.size());
     QCOMPARE(back.SERIESYVALUE, QStringList{QStringLiteral("y")});
     QCOMPARE(back.REPORTFILE(), QStringLiteral("/exe/报表/a.fr3"));
@@ -171,7 +153,7 @@ void tst_TCustomDBCell::basePartReadsOlderLayouts()
     QFETCH(int, cellId);
     TFixDBCell cell;
     qint64 consumed = 0;
-    load(cell, bytes, &consumed);
+    loadCell(cell, bytes, &consumed);
     QCOMPARE(consumed, bytes.size());
     QVERIFY(cell.SERIESNAME.isEmpty());
     QCOMPARE(cell.GetDataSetName(), QStringLiteral("T1"));
@@ -184,7 +166,7 @@ void tst_TCustomDBCell::emptyStateWritesFalseAndNoSize()
     TFixDBCell cell;
     cell.NeedStream();
     cell.SetCELLID(1);
-    QCOMPARE(stored(cell).toHex(' '), QByteArray::fromHex("0200 0600 0600 08 0201 0600").toHex(' '));
+    QCOMPARE(storedCell(cell).toHex(' '), QByteArray::fromHex("0200 0600 0600 08 0201 0600").toHex(' '));
 }
 
 void tst_TCustomDBCell::reportFileMovesToReportFolder_data()
@@ -203,7 +185,7 @@ void tst_TCustomDBCell::reportFileMovesToReportFolder()
     TFixDBCell cell;
     cell.SetREPORTFILE(storedPath);
     TFixDBCell back;
-    load(back, stored(cell));
+    loadCell(back, storedCell(cell));
     QCOMPARE(back.REPORTFILE(), loaded);
 }
 

@@ -6,6 +6,7 @@
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TQueryCell.h"
 
 #include "scripting/FullScriptApi.h"
 
@@ -110,6 +111,7 @@ private slots:
     void tableCellRunsItsScriptsEndToEnd();
     void scriptReachesCellEventsThroughTheApi();
     void cellMembersWithoutTypeDoNotCompile();
+    void queryCellMembersReachTheCell();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -215,6 +217,33 @@ void tst_CellScripts::cellMembersWithoutTypeDoNotCompile()
     cell.ExecuteEvent(QStringLiteral("Bad"));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.compileError")});
     QVERIFY(answers.asked().first().text.startsWith(QStringLiteral("编译失败！\nCompiler: ")));
+}
+
+void tst_CellScripts::queryCellMembersReachTheCell()
+{
+    TQueryCell cell;
+    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TQueryCell"); };
+    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    cell.SetSQLText({QStringLiteral(" :RunNode('月报')")});
+    QObject *changed = nullptr;
+    cell.ONPARAMCHANGED = [&](QObject *sender) { changed = sender; };
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "begin\n"
+        "  SetVar('command', Cell.GetCommandStr);\n"
+        "  Cell.InitBuildData;\n"
+        "  Cell.MANUALSQL := True;\n"
+        "  Cell.MEMO := '说明';\n"
+        "  if Cell.QUERY <> nil then SetVar('query', Cell.QUERY.Name);\n"
+        "  Cell.ParamChanged;\n"
+        "end."));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(GetVarItem(QStringLiteral("command")).toString(), QStringLiteral(":RunNode('月报')"));
+    QCOMPARE(GetVarItem(QStringLiteral("query")).toString(), QStringLiteral("MainQuery"));
+    QVERIFY(cell.HasBuildData());
+    QVERIFY(cell.MANUALSQL());
+    QCOMPARE(cell.MEMO(), QStringLiteral("说明"));
+    QCOMPARE(changed, &cell);
 }
 
 QTEST_MAIN(tst_CellScripts)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/TCustomDBCell.h"
+
+#include "platform/vcl/TNotifyEvent.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class TQuery;
+
+// The cell of query nodes: a read-only query whose SQL is written by hand (MANUALSQL) or built by
+// the visual query designer from BUILDDATA, its parameter values and a description (MEMO). A query
+// text that begins with ":" is an expression-language command: running it evaluates the command
+// and shows nothing. Any other query runs in the query-result form.
+class TQueryCell : public TCustomDBCell
+{
+    Q_OBJECT
+    Q_PROPERTY(bool DATAFILTERED READ DATAFILTERED WRITE SetDATAFILTERED)
+    Q_PROPERTY(bool MANUALSQL READ MANUALSQL WRITE SetMANUALSQL)
+    Q_PROPERTY(QString MEMO READ MEMO WRITE SetMEMO)
+
+public:
+    // The class name under which the query-result form is registered (RegisterFormClass).
+    static constexpr const char *kResultFormClass = "TQueryResultDlg";
+    // The name of the cell's dataset.
+    static constexpr const char *kDatasetName = "MainQuery";
+    // The most bytes of a command that are evaluated, after the ":".
+    static constexpr int kMaxCommandBytes = 255;
+
+    Q_INVOKABLE explicit TQueryCell(QObject *parent = nullptr);
+    ~TQueryCell() override;
+
+    bool DATAFILTERED() const { return m_dataFiltered; }
+    void SetDATAFILTERED(bool Value) { m_dataFiltered = Value; }
+    bool MANUALSQL() const { return m_manualSql; }
+    void SetMANUALSQL(bool Value) { m_manualSql = Value; }
+    QString MEMO() const { return m_memo; }
+    void SetMEMO(const QString &Value) { m_memo = Value; }
+    // The designer's saved state; none until InitBuildData or a load that carries one.
+    bool HasBuildData() const { return m_buildData.has_value(); }
+    QByteArray BUILDDATA() const { return m_buildData.value_or(QByteArray()); }
+    void SetBUILDDATA(const QByteArray &Value) { m_buildData = Value; }
+    TSeSkinEngine *DesignSkinEngine() const { return m_designSkinEngine; }
+    TNotifyEvent ONPARAMCHANGED;
+
+    // The dataset as an engine query; nullptr on the ADO road, whose dataset is an ADO query.
+    TQuery *QUERY();
+
+    // The query's SQL lines and parameters, on either road.
+    QStringList SQLLines();
+    // The SQL text as the stream and the command test see it: every line ended by CR LF.
+    QString SQLText();
+    int ParamCount();
+
+    void InitBuildData();
+    void PrepareQuery();
+    void SetSQLText(const QStringList &AList);
+    QString GetCommandStr();
+    void Reset() override;
+    void ParamChanged();
+    // The field dictionary of the base, only for a query with a dataset name.
+    // SEAM: the field properties and the read-only field controls of the result form
+    // (CreateFieldControls) come with the data dictionary; this cell adds nothing of its own there.
+    void OpenDict(TDataSet *ADict) override;
+    void OpenDataset() override;
+    TDBTemplateClass GetFormClass() override;
+    bool Design(TSeSkinEngine *ASkinEngine) override;
+    QWidget *RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm) override;
+    TDataSet *CreateDataset() override;
+
+    void Store(TWriter &AWriter) override;
+    void Load(TReader &AReader) override;
+
+protected:
+    // Prepares the query and asks its parameters: false when there is no SQL or the parameter
+    // dialog was not confirmed (report and chart runs stop then).
+    bool prepareToRun();
+    // The parameter dialog when the query has parameters: false when it was not confirmed.
+    bool askParams();
+    // CloseDataset when the dataset has been made; a dataset is never made just to be closed.
+    void closeMadeDataset();
+    // Keeps the skin engine for the find dialog and runs the query designer: its result.
+    int runQueryDesigner(TSeSkinEngine *ASkinEngine);
+
+private:
+    bool m_dataFiltered = false;
+    bool m_manualSql = false;
+    std::optional<QByteArray> m_buildData;
+    QPointer<TSeSkinEngine> m_designSkinEngine;
+    QString m_memo;
+};

@@ -1,0 +1,54 @@
+#include "core/TReportCell.h"
+
+#include "core/QueryCellHost.h"
+#include "core/QueryWindow.h"
+
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QFileInfo>
+
+TReportCell::TReportCell(QObject *parent) : TQueryCell(parent) {}
+
+TReportCell::~TReportCell()
+{
+    closeMadeDataset();
+}
+
+bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
+{
+    const QString fileName = REPORTFILE();
+    const bool result = runQueryDesigner(ASkinEngine) == 1;
+    if (QFileInfo::exists(fileName))
+        return result;
+    if (qiv::ui::messageBox(nullptr, QStringLiteral("reportCell.designReport"),
+                            QStringLiteral("未设计报表,程序功能无法实现\r是否设计报表？"), QString(), qiv::ui::Buttons::YesNo,
+                            qiv::ui::Icon::Question)
+        != qiv::ui::IDYES)
+        return result;
+    if (!prepareToRun())
+        return result;
+    OpenDataset();
+    const auto &design = qiv::core::queryCellHost().designReport;
+    if (!design)
+        return result;
+    const QString saved = design(Caption(), DATASET(), fileName);
+    if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != REPORTFILE()) {
+        SetREPORTFILE(saved);
+        return true;
+    }
+    return result;
+}
+
+QWidget *TReportCell::RunForm(const QString &, TSeSkinEngine *, bool AShowForm)
+{
+    if (!prepareToRun())
+        return nullptr;
+    OpenDataset();
+    if (!QFileInfo::exists(REPORTFILE())) {
+        qiv::core::showCellError(QStringLiteral("reportCell.noFile"), QStringLiteral("报表文件不存在！"));
+        return nullptr;
+    }
+    const auto &show = qiv::core::queryCellHost().showReport;
+    QWidget *window = show ? show(Caption(), DATASET(), REPORTFILE()) : nullptr;
+    return qiv::core::showOrHandOver(window, AShowForm);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace qiv::core {
+struct QueryCellHost;
+}
+
+namespace qiv::expr {
+
+// Lets query cells run their ":" commands in the expression language; app/ calls it once at
+// start-up. A command sees the process-wide datasets and variables.
+void registerQueryCommands(qiv::core::QueryCellHost &host);
+
+} // namespace qiv::expr

@@ -1,0 +1,77 @@
+#include "QueryCellFixtures_helper.h"
+
+#include "SqliteDatabases_helper.h"
+
+#include "../TestPaths.h"
+
+#include "platform/data/TDataSet.h"
+#include <QtCore/QFile>
+#include <QtWidgets/QWidget>
+
+namespace qiv::test {
+
+std::unique_ptr<SqliteDatabases> oneRowDatabase()
+{
+    auto databases = std::make_unique<SqliteDatabases>();
+    databases->add(QStringLiteral("qdb"), QStringLiteral("q.db"),
+                   {QStringLiteral("create table t(a integer)"), QStringLiteral("insert into t values (1)")});
+    return databases;
+}
+
+QByteArray goldenStream(const QString &fileName, const QByteArray &written)
+{
+    QFile file(testDataPath(QStringLiteral("core"), fileName));
+    if (qEnvironmentVariableIsSet("QIV_WRITE_GOLDEN")) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(written) != written.size())
+            qFatal("cannot write golden file");
+        file.close();
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("golden file missing");
+    return file.readAll();
+}
+
+RecordingQueryHost::RecordingQueryHost()
+{
+    qiv::core::QueryCellHost h;
+    h.evaluate = [this](const QByteArray &text) {
+        calls << QStringLiteral("evaluate:") + QString::fromLatin1(text);
+        evaluated << text;
+    };
+    h.buildSQL = [this](TQueryCell &) {
+        calls << QStringLiteral("buildSQL");
+        return builtSQL;
+    };
+    h.executeQueryDesigner = [this](TQueryCell &, TSeSkinEngine *) {
+        calls << QStringLiteral("designer");
+        return designerResult;
+    };
+    h.editParams = [this](TQueryCell &) {
+        calls << QStringLiteral("params");
+        return paramsConfirmed;
+    };
+    h.showFindDialog = [this](TDataSet *, int mode, TSeSkinEngine *) { calls << QStringLiteral("find:%1").arg(mode); };
+    h.showReport = [this](const QString &caption, TDataSet *dataSet, const QString &fileName) -> QWidget * {
+        calls << QStringLiteral("report:%1|%2|%3").arg(caption, fileName, dataSet && dataSet->Active() ? "open" : "closed");
+        return makeWindow ? new QWidget : nullptr;
+    };
+    h.designReport = [this](const QString &, TDataSet *, const QString &fileName) {
+        calls << QStringLiteral("designReport:") + fileName;
+        return designedReport;
+    };
+    h.createChartDlg = [this](const QString &caption, TDataSet *, const QStringList &names, const QStringList &types,
+                              const QStringList &xs, const QStringList &ys, bool designing, TSeSkinEngine *) -> QWidget * {
+        calls << QStringLiteral("chart:%1|%2|%3|%4|%5|%6")
+                     .arg(caption, names.join(','), types.join(','), xs.join(','), ys.join(','),
+                          designing ? "design" : "run");
+        return makeWindow ? new QWidget : nullptr;
+    };
+    qiv::core::setQueryCellHost(std::move(h));
+}
+
+RecordingQueryHost::~RecordingQueryHost()
+{
+    qiv::core::setQueryCellHost({});
+}
+
+} // namespace qiv::test

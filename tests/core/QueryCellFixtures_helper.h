@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/QueryCellHost.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class TDataSet;
+
+namespace qiv::test {
+
+class SqliteDatabases;
+
+// The database "qdb" with the table t (a integer) of one row, for queries that must open.
+std::unique_ptr<SqliteDatabases> oneRowDatabase();
+
+// A golden stream of tests/core/data. With QIV_WRITE_GOLDEN set in the environment, the bytes
+// given are written there first (the writer is the program's own), so a layout change is made on
+// purpose and shows in the diff.
+QByteArray goldenStream(const QString &fileName, const QByteArray &written);
+
+// A query-cell host that records what the cells ask of the tools above them, installed for the
+// fixture's lifetime.
+class RecordingQueryHost
+{
+public:
+    RecordingQueryHost();
+    ~RecordingQueryHost();
+    RecordingQueryHost(const RecordingQueryHost &) = delete;
+    RecordingQueryHost &operator=(const RecordingQueryHost &) = delete;
+
+    qiv::core::QueryCellHost &host() { return qiv::core::queryCellHost(); }
+
+    // What was called, in order: "evaluate:<text>", "buildSQL", "designer", "params",
+    // "find:<mode>", "report:<caption>|<file>|<open>", "designReport:<file>", "chart:<caption>|<names>".
+    QStringList calls;
+    QList<QByteArray> evaluated;
+    QStringList builtSQL;
+    int designerResult = 0;
+    bool paramsConfirmed = true;
+    // The file the report designer says it saved.
+    QString designedReport;
+    // Whether the report and chart tools hand back a window.
+    bool makeWindow = true;
+};
+
+} // namespace qiv::test

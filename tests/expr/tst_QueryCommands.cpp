@@ -1,0 +1,53 @@
+#include "core/QueryCellHost.h"
+#include "core/TQueryCell.h"
+
+#include "expr/QueryCommands.h"
+#include "expr/TVLVariableList.h"
+#include "expr/TVLDataValue.h"
+
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtTest/QTest>
+
+// A query cell's ":" command, run by the expression language through the host the program fills.
+class tst_QueryCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        qiv::core::QueryCellHost host;
+        qiv::expr::registerQueryCommands(host);
+        qiv::core::setQueryCellHost(std::move(host));
+        if (!m_counter)
+            m_counter = qiv::expr::globalVariables().AddVariable("qc_count", dtNumeric, ntInteger);
+        m_counter->SetAsInteger(1);
+    }
+    void cleanup() { qiv::core::setQueryCellHost({}); }
+
+    void commandAssignsProcessVariable()
+    {
+        TQueryCell cell;
+        cell.SetSQLText({QStringLiteral("  :qc_count := qc_count + 41")});
+        QCOMPARE(cell.RunForm(QString(), nullptr, true), nullptr);
+        QCOMPARE(m_counter->GetAsInteger(), 42);
+    }
+
+    void syntaxErrorIsShownAndChangesNothing()
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+        TQueryCell cell;
+        cell.SetSQLText({QStringLiteral(":qc_count := (")});
+        QCOMPARE(cell.RunForm(QString(), nullptr, true), nullptr);
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+        QCOMPARE(m_counter->GetAsInteger(), 1);
+    }
+
+private:
+    TVLVariable *m_counter = nullptr;
+};
+
+QTEST_MAIN(tst_QueryCommands)
+#include "tst_QueryCommands.moc"
