@@ -10,6 +10,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TNumericField.h"
@@ -80,6 +81,8 @@ private slots:
     void droppedTableDeletesItsRows();
     void tableWithoutRowsOrTableRaises();
     void queryDictionaryFollowsQueryFields();
+    void unreachableDatabaseLeavesRows();
+    void adoNameLosesDatabasePrefix();
 
 private:
     QVariantList dictRow(const QString &table, const QString &code, const QString &dict = QString());
@@ -89,12 +92,13 @@ private:
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_dbs;
     std::unique_ptr<QObject> m_owner;
+    TDatabase *m_sys = nullptr;
 };
 
 void tst_FieldDictionary::init()
 {
     m_dbs = std::make_unique<qiv::test::SqliteDatabases>();
-    m_dbs->add(kSys, QStringLiteral("aq.db"));
+    m_sys = m_dbs->add(kSys, QStringLiteral("aq.db"));
     m_dbs->add(kShop, QStringLiteral("shop.db"),
                {QStringLiteral("CREATE TABLE goods (id INTEGER, name VARCHAR(20) NOT NULL, price REAL, memo TEXT, "
                                "ok BOOLEAN, made DATE)")});
@@ -113,6 +117,8 @@ void tst_FieldDictionary::cleanup()
     m_owner.reset();
     m_dbs.reset();
     SysDatabaseName.clear();
+    UseADO = false;
+    DBFilePath.clear();
     DictTableName = QueryDictTableName = QStringLiteral("fielddefs");
 }
 
@@ -474,6 +480,41 @@ void tst_FieldDictionary::queryDictionaryFollowsQueryFields()
     QCOMPARE(dictCount(QStringLiteral("goods")), 0);
     QCOMPARE(dictRow("42", "price", QueryDictTableName).mid(0, 3), (QVariantList{3, "price", int(ftFloat)}));
     QVERIFY(!SyncADOQueryFieldDefs(&source, cell));
+}
+
+void tst_FieldDictionary::unreachableDatabaseLeavesRows()
+{
+    m_dbs->addUnopenable(QStringLiteral("gone"));
+    TDictCell *cell = newCell(QStringLiteral("goods"));
+    cell->OpenDataset();
+    cell->DATASET()->Close();
+    auto *table = qobject_cast<TTable *>(cell->DATASET());
+    table->SetDatabaseName(QStringLiteral("gone"));
+    // A database that cannot be reached says nothing about its tables: the rows stay.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, SyncTableFieldDefs(QStringLiteral("goods"), cell));
+    QCOMPARE(dictCount(QStringLiteral("goods")), 6);
+    QVERIFY(cell->deletedFields.isEmpty());
+}
+
+void tst_FieldDictionary::adoNameLosesDatabasePrefix()
+{
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE parts (code VARCHAR(8), weight REAL)"));
+    });
+    UseADO = true;
+    DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
+    auto *cell = new TDictCell(m_owner.get());
+    cell->makeDataset = [] {
+        auto *t = new TTable;
+        t->SetDatabaseName(kSys);
+        t->SetTableName(QStringLiteral("parts"));
+        return t;
+    };
+    cell->SetDataSetName(QStringLiteral("main.parts"));
+    cell->OpenDataset();
+    QCOMPARE(cell->GetDataSetName(), QStringLiteral("parts"));
+    QCOMPARE(dictCount(QStringLiteral("parts")), 2);
+    QCOMPARE(fieldNames(cell->DATASET()), (QStringList{"code", "weight"}));
 }
 
 QTEST_MAIN(tst_FieldDictionary)
