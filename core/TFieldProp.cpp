@@ -62,6 +62,8 @@ void TFieldPropList::AddProp(TFieldProp *AProp)
         return;
     AProp->setParent(this);
     m_items.append(AProp);
+    // A property freed by someone else (a script) leaves the list instead of dangling in it.
+    connect(AProp, &QObject::destroyed, this, [this, AProp] { m_items.removeAll(AProp); });
 }
 
 TFieldProp *TFieldPropList::GetProp(int AIndex) const
