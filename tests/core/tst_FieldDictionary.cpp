@@ -19,6 +19,8 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcessEnvironment>
 #include <QtTest/QTest>
 
 namespace {
@@ -62,8 +64,10 @@ class tst_FieldDictionary : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void fieldPropBlockHasGoldenBytes();
     void fieldPropReadsBothLayouts_data();
@@ -91,35 +95,125 @@ private:
     TDictCell *newCell(const QString &table);
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_dbs;
+    bool setUpPostgres();
+    QString dictName(const QString &dict);
+
     std::unique_ptr<QObject> m_owner;
     TDatabase *m_sys = nullptr;
+    // The server road: both names on one database, in a schema of this test's own.
+    std::vector<std::unique_ptr<TDatabase>> m_pg;
+    std::shared_ptr<qiv::data::SqlConnection> m_pgKeep;
+    QString m_schema;
 };
+
+void tst_FieldDictionary::initTestCase_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+bool tst_FieldDictionary::setUpPostgres()
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString host = env.value(QStringLiteral("QIV_PG_HOST"));
+    const QString database = env.value(QStringLiteral("QIV_PG_DB"));
+    if (host.isEmpty() || database.isEmpty())
+        return false;
+    for (const QString &name : {kSys, kShop}) {
+        auto db = std::make_unique<TDatabase>();
+        db->SetLoginPrompt(false);
+        db->SetDriverName(QStringLiteral("POSTGRESQL"));
+        db->SetParams({QStringLiteral("SERVER NAME=") + host, QStringLiteral("PORT=") + env.value(QStringLiteral("QIV_PG_PORT")),
+                       QStringLiteral("DATABASE NAME=") + database,
+                       QStringLiteral("USER NAME=") + env.value(QStringLiteral("QIV_PG_USER")),
+                       QStringLiteral("PASSWORD=") + env.value(QStringLiteral("QIV_PG_PASSWORD"))});
+        db->SetDatabaseName(name);
+        m_pg.push_back(std::move(db));
+    }
+    m_pg.front()->Open();
+    m_pgKeep = m_pg.front()->sqlConnection();
+    m_schema = QStringLiteral("qiv_dict_%1").arg(QCoreApplication::applicationPid());
+    m_pgKeep->execCommand(QStringLiteral("SET client_min_messages TO warning"));
+    m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+    m_pgKeep->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+    m_pgKeep->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+    return true;
+}
+
+QString tst_FieldDictionary::dictName(const QString &dict)
+{
+    QString quoted;
+    qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
+        quoted = c.quote(dict.isEmpty() ? DictTableName : dict);
+    });
+    return quoted;
+}
 
 void tst_FieldDictionary::init()
 {
+    QFETCH_GLOBAL(QString, driver);
     m_dbs = std::make_unique<qiv::test::SqliteDatabases>();
-    m_sys = m_dbs->add(kSys, QStringLiteral("aq.db"));
-    m_dbs->add(kShop, QStringLiteral("shop.db"),
-               {QStringLiteral("CREATE TABLE goods (id INTEGER, name VARCHAR(20) NOT NULL, price REAL, memo TEXT, "
-                               "ok BOOLEAN, made DATE)")});
+    const QString goods = QStringLiteral("CREATE TABLE goods (id INTEGER, name VARCHAR(20) NOT NULL PRIMARY KEY, price REAL, "
+                                         "memo TEXT, ok BOOLEAN, made DATE)");
     SysDatabaseName = kSys;
     DictTableName = kSys + QStringLiteral("_Columns");
     QueryDictTableName = kSys + QStringLiteral("_Columns1");
-    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), kSys);
-    });
     m_owner = std::make_unique<QObject>();
     TFieldPropList::searchCursor() = 0;
+    if (driver == QLatin1String("postgresql")) {
+        // The platform tables are made once for the run: building them is what costs on a server.
+        if (!m_pgKeep) {
+            if (!setUpPostgres())
+                QFAIL("PostgreSQL 服务器不可用：QIV_PG_HOST/QIV_PG_PORT/QIV_PG_USER/QIV_PG_DB 未设置"
+                      "（先执行 eval \"$(scripts/pg-cluster.sh start)\"）");
+            qiv::core::ensurePlatformSchema(m_pgKeep->database(), kSys);
+        }
+        m_pg[0]->SetDatabaseName(kSys);
+        m_pg[1]->SetDatabaseName(kShop);
+        for (const QString &dict : {DictTableName, QueryDictTableName})
+            m_pgKeep->execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgKeep->quote(dict)));
+        m_pgKeep->execCommand(QStringLiteral("DROP TABLE IF EXISTS goods"));
+        m_pgKeep->execCommand(goods);
+    } else {
+        m_sys = m_dbs->add(kSys, QStringLiteral("aq.db"));
+        m_dbs->add(kShop, QStringLiteral("shop.db"), {goods});
+        qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+            qiv::core::ensurePlatformSchema(c.database(), kSys);
+        });
+    }
 }
 
 void tst_FieldDictionary::cleanup()
 {
     m_owner.reset();
     m_dbs.reset();
+    // Between the server's test functions its objects give their names up for the file databases;
+    // the kept connection holds the schema's search path meanwhile.
+    for (std::size_t i = 0; i < m_pg.size(); ++i) {
+        m_pg[i]->Close();
+        m_pg[i]->SetDatabaseName(QStringLiteral("idle%1").arg(i));
+    }
+    m_sys = nullptr;
     SysDatabaseName.clear();
     UseADO = false;
     DBFilePath.clear();
     DictTableName = QueryDictTableName = QStringLiteral("fielddefs");
+}
+
+void tst_FieldDictionary::cleanupTestCase()
+{
+    if (m_pgKeep) {
+        try {
+            if (m_pgKeep->transactionDepth() > 0)
+                m_pgKeep->rollback();
+            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        } catch (const std::exception &) {
+            // The schema is named after this process: a later run drops what this one left.
+        }
+    }
+    m_pg.clear();
+    m_pgKeep.reset();
 }
 
 QVariantList tst_FieldDictionary::dictRow(const QString &table, const QString &code, const QString &dict)
@@ -127,8 +221,8 @@ QVariantList tst_FieldDictionary::dictRow(const QString &table, const QString &c
     QVariantList row;
     qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
         QSqlQuery q = c.exec(QStringLiteral("SELECT colid, Name, Type, DataSize, Required, CANQUERY, autorec, IType "
-                                            "FROM \"%1\" WHERE tablecode = ? AND Code = ?")
-                                 .arg(dict.isEmpty() ? DictTableName : dict),
+                                            "FROM %1 WHERE tablecode = ? AND Code = ?")
+                                 .arg(dictName(dict)),
                              {table, code});
         if (q.next())
             for (int i = 0; i < 8; ++i)
@@ -141,7 +235,7 @@ int tst_FieldDictionary::dictCount(const QString &key, const QString &dict)
 {
     int n = 0;
     qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
-        n = c.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE tablecode = ?").arg(dict.isEmpty() ? DictTableName : dict),
+        n = c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE tablecode = ?").arg(dictName(dict)),
                      {key})
                 .toInt();
     });
@@ -382,14 +476,14 @@ void tst_FieldDictionary::dictionarySettingsShapeFieldsAndEditors()
 {
     TDictCell *cell = newCell(QStringLiteral("goods"));
     cell->OpenDataset();
-    const QString t = DictTableName;
-    execDict(QStringLiteral("UPDATE \"%1\" SET Name = ?, LKItems = ?, descript = ? WHERE Code = 'name'").arg(t),
+    const QString t = dictName(QString());
+    execDict(QStringLiteral("UPDATE %1 SET Name = ?, LKItems = ?, descript = ? WHERE Code = 'name'").arg(t),
              {QStringLiteral("品名"), QStringLiteral("甲\n乙"), QStringLiteral("货品名称")});
-    execDict(QStringLiteral("UPDATE \"%1\" SET LKtablecode = 'dept', LKFieldCode = 'dname', LKValueFieldCode = 'did' "
+    execDict(QStringLiteral("UPDATE %1 SET LKtablecode = 'dept', LKFieldCode = 'dname', LKValueFieldCode = 'did' "
                             "WHERE Code = 'id'")
                  .arg(t));
-    execDict(QStringLiteral("UPDATE \"%1\" SET Type = 0 WHERE Code = 'made'").arg(t));
-    execDict(QStringLiteral("UPDATE \"%1\" SET IType = 16 WHERE Code = 'price'").arg(t));
+    execDict(QStringLiteral("UPDATE %1 SET Type = 0 WHERE Code = 'made'").arg(t));
+    execDict(QStringLiteral("UPDATE %1 SET IType = 16 WHERE Code = 'price'").arg(t));
     cell->FIELDPROPS()->IndexOf(QStringLiteral("memo"))->SetEDITABLE(false);
     cell->FIELDPROPS()->IndexOf(QStringLiteral("ok"))->SetVISIBLE(false);
     cell->OpenDataset();
@@ -443,7 +537,7 @@ void tst_FieldDictionary::droppedTableDeletesItsRows()
     cell->OpenDataset();
     cell->DATASET()->Close();
     // A changed type and size is written back.
-    execDict(QStringLiteral("UPDATE \"%1\" SET Type = 3, DataSize = 99 WHERE Code = 'name'").arg(DictTableName));
+    execDict(QStringLiteral("UPDATE %1 SET Type = 3, DataSize = 99 WHERE Code = 'name'").arg(dictName(QString())));
     QVERIFY(SyncTableFieldDefs(QStringLiteral("goods"), cell));
     QCOMPARE(dictRow("goods", "name").mid(2, 2), (QVariantList{int(ftString), 20}));
     qiv::core::withConnectionOf(kShop, [](qiv::data::SqlConnection &c) {
@@ -498,6 +592,9 @@ void tst_FieldDictionary::unreachableDatabaseLeavesRows()
 
 void tst_FieldDictionary::adoNameLosesDatabasePrefix()
 {
+    QFETCH_GLOBAL(QString, driver);
+    if (driver == QLatin1String("postgresql"))
+        QSKIP("the ADO road reaches the platform database as its file");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("CREATE TABLE parts (code VARCHAR(8), weight REAL)"));
     });
