@@ -87,6 +87,7 @@ private slots:
     void queryDictionaryFollowsQueryFields();
     void unreachableDatabaseLeavesRows();
     void adoNameLosesDatabasePrefix();
+    void localUserReadsLocalDictionary();
 
 private:
     QVariantList dictRow(const QString &table, const QString &code, const QString &dict = QString());
@@ -198,6 +199,9 @@ void tst_FieldDictionary::cleanup()
     SysDatabaseName.clear();
     UseADO = false;
     DBFilePath.clear();
+    UsesLocalDB = false;
+    IsAdmin = false;
+    LocalDatabase = nullptr;
     DictTableName = QueryDictTableName = QStringLiteral("fielddefs");
 }
 
@@ -612,6 +616,30 @@ void tst_FieldDictionary::adoNameLosesDatabasePrefix()
     QCOMPARE(cell->GetDataSetName(), QStringLiteral("parts"));
     QCOMPARE(dictCount(QStringLiteral("parts")), 2);
     QCOMPARE(fieldNames(cell->DATASET()), (QStringList{"code", "weight"}));
+}
+
+void tst_FieldDictionary::localUserReadsLocalDictionary()
+{
+    TDatabase *local = m_dbs->add(QStringLiteral("local"), QStringLiteral("local.db"),
+                                  {QStringLiteral("CREATE TABLE goods (code VARCHAR(4))")});
+    qiv::core::withConnectionOf(QStringLiteral("local"), [](qiv::data::SqlConnection &c) {
+        qiv::core::ensurePlatformSchema(c.database(), kSys);
+    });
+    LocalDatabase = local;
+    UsesLocalDB = true;
+    TDictCell *cell = newCell(QStringLiteral("goods"));
+    cell->OpenDataset();
+    QCOMPARE(cell->GetDatabaseName(), QStringLiteral("local"));
+    QCOMPARE(fieldNames(cell->DATASET()), QStringList{QStringLiteral("code")});
+    QCOMPARE(dictCount(QStringLiteral("goods")), 0);
+
+    // An administrator works on the platform database's dictionary.
+    IsAdmin = true;
+    TDictCell *admin = newCell(QStringLiteral("goods"));
+    admin->OpenDataset();
+    QCOMPARE(admin->GetDatabaseName(), kShop);
+    QCOMPARE(admin->DATASET()->Fields()->Count(), 6);
+    QCOMPARE(dictCount(QStringLiteral("goods")), 6);
 }
 
 QTEST_MAIN(tst_FieldDictionary)
