@@ -1,13 +1,24 @@
 #include "core/TCustomDBCell.h"
 
+#include "core/DictEditors.h"
+#include "core/FieldDictionary.h"
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
+#include "core/TFieldProp.h"
 #include "core/TWaitCursor.h"
 
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TDBDataSet.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TNumericField.h"
+#include "platform/data/TParameters.h"
+#include "platform/data/TParams.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TQuery.h"
@@ -51,6 +62,7 @@ std::unique_ptr<Engine> makeEngine()
 TCustomDBCell::TCustomDBCell(QObject *parent)
     : TAdvCell(parent),
       m_dataSource(new TDataSource(this)),
+      m_fieldProps(new TFieldPropList(this)),
       m_engine1(makeEngine<TIFPS3DebugCompExec>()),
       m_engine2(makeEngine<TIFPS3CompExec>()),
       m_engine3(makeEngine<TIFPS3CompExec>())
@@ -290,9 +302,145 @@ void TCustomDBCell::StopForm(QWidget *AForm)
     form->deleteLater();
 }
 
-void TCustomDBCell::OpenDict(TDataSet *) {}
+void TCustomDBCell::openDictRows(TDataSet *ADict, const QString &dictTable, const QString &key,
+                                 const std::function<void()> &sync)
+{
+    if (!ADict)
+        return;
+    const QString sql = QStringLiteral("select * from %1 where tablecode=:p order by colid")
+                            .arg(qiv::core::connectionOf(qiv::core::dictionaryDatabaseName())->quote(dictTable));
+    if (auto *ado = qobject_cast<TADOQuery *>(ADict)) {
+        ado->SetSQL({sql});
+        ado->Parameters()->ParamByName(QStringLiteral("p"))->SetValue(key);
+    } else if (auto *query = qobject_cast<TQuery *>(ADict)) {
+        query->SetDatabaseName(qiv::core::dictionaryDatabaseName());
+        query->SetSQL({sql});
+        query->ParamByName(QStringLiteral("p"))->SetAsString(key);
+    }
+    if (!IsAdmin && UsesLocalDB && LocalDatabase)
+        SetDatabaseName(LocalDatabase->DatabaseName());
+    ADict->Close();
+    ADict->Open();
+    if (!ADict->IsEmpty())
+        return;
+    ADict->Close();
+    sync();
+    ADict->Open();
+    if (ADict->IsEmpty())
+        throw EDatabaseError(QStringLiteral("“") + key + QStringLiteral("”没有字典数据"));
+}
 
-void TCustomDBCell::CreateDictFields(TDataSet *) {}
+void TCustomDBCell::OpenDict(TDataSet *ADict)
+{
+    QString name = GetDataSetName();
+    if (UseADO) {
+        // An ADO table name may carry its database in front ("db.table"); the dictionary knows the table.
+        name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+        SetDataSetName(name);
+    }
+    openDictRows(ADict, DictTableName, name, [&] { SyncTableFieldDefs(name, this); });
+}
+
+namespace {
+
+// The dictionary's flag columns hold "T" or "F".
+bool dictFlag(const TField *field)
+{
+    if (!field || field->IsNull())
+        return false;
+    const QString text = field->AsString().trimmed();
+    return text.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0
+           || text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1")
+           || text == QLatin1String("-1");
+}
+
+// Field types that have a field class: not ftUnknown nor ftCursor, nor an ordinal beyond the enumeration.
+bool hasFieldClass(int type)
+{
+    return type > int(ftUnknown) && type <= int(ftFMTBcd) && type != int(ftCursor);
+}
+
+} // namespace
+
+void TCustomDBCell::CreateDictFields(TDataSet *ADict)
+{
+    TDataSet *ds = DATASET();
+    if (!ds || !ADict)
+        return;
+    const auto column = [ADict](const char *name) { return ADict->FieldByName(QLatin1String(name)); };
+    TField *code = column("Code");
+    TField *title = column("Name");
+    TField *type = column("Type");
+    TField *itype = column("IType");
+    TField *dataSize = column("Datasize");
+    TField *required = column("Required");
+    TField *lkTable = column("LKtablecode");
+    TField *lkField = column("LKFieldCode");
+    TField *lkValue = column("LKValueFieldCode");
+    TField *lkItems = column("LKItems");
+    TField *autoRec = column("autorec");
+    TField *descript = column("descript");
+    TField *lkQuery = column("lkquery");
+    ADict->First();
+    const bool fresh = m_fieldProps->Count() == 0;
+    for (; !ADict->Eof(); ADict->Next()) {
+        const QString name = code->AsString();
+        TFieldProp *prop = nullptr;
+        if (fresh) {
+            prop = new TFieldProp(name);
+            m_fieldProps->AddProp(prop);
+        } else {
+            prop = m_fieldProps->IndexOf(name);
+        }
+        if (!prop)
+            continue;
+        const int typeOrdinal = type->IsNull() ? 0 : type->AsInteger();
+        if (!hasFieldClass(typeOrdinal))
+            continue;
+        const auto dataType = TFieldType(typeOrdinal);
+        TField *field = qiv::data::createFieldOfType(dataType, ds);
+        prop->SetField(field);
+        if (auto *number = qobject_cast<TFloatField *>(field)) {
+            if (dataType == ftFloat) {
+                number->SetEditFormat(QStringLiteral("#0.00"));
+                number->SetDisplayFormat(QStringLiteral("#0.00"));
+            }
+        }
+        prop->SetDescription(descript->AsString());
+        field->SetFieldName(name);
+        field->SetSize(dataSize->IsNull() ? 0 : dataSize->AsInteger());
+        field->SetRequired(dictFlag(required));
+        field->SetDisplayLabel(title->AsString());
+        field->SetVisible(prop->VISIBLE());
+
+        qiv::core::DictEditorRow row;
+        row.type = dataType;
+        row.itype = itype->IsNull() ? QVariant() : QVariant(itype->AsInteger());
+        row.lookupQuery = lkQuery->AsString();
+        row.lookupTable = lkTable->AsString();
+        row.lookupItems = lkItems->AsString();
+        row.autoRemember = dictFlag(autoRec);
+        const qiv::core::EditorChoice choice = qiv::core::chooseEditor(row, prop->EDITABLE());
+        prop->SetEDITCLASS(choice.editClass);
+        prop->SetItems(choice.items);
+        if (prop->EDITABLE() && row.lookupQuery.trimmed().isEmpty() && !row.lookupTable.isEmpty()) {
+            // The generated lookup editor reads its table and fields from these three texts.
+            field->SetKeyFields(row.lookupTable);
+            field->SetLookupKeyFields(lkField->AsString());
+            field->SetLookupResultField(lkValue->AsString());
+        }
+    }
+    for (int i = m_fieldProps->Count() - 1; i >= 0; --i)
+        if (!m_fieldProps->GetProp(i)->Field())
+            m_fieldProps->Delete(i);
+    for (int i = 0; i < m_fieldProps->Count(); ++i)
+        m_fieldProps->GetProp(i)->Field()->SetDataSet(ds);
+    try {
+        ds->Open();
+    } catch (const std::exception &e) {
+        qiv::ui::showException(nullptr, e);
+    }
+}
 
 void TCustomDBCell::FreeFields()
 {

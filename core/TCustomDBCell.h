@@ -15,6 +15,7 @@ class TDataSet;
 class TDataSource;
 class TEvent;
 class TEventList;
+class TFieldPropList;
 class TIFPS3CompExec;
 class TIFPS3DebugCompExec;
 class TIFPSPascalCompiler;
@@ -66,6 +67,8 @@ public:
     TDataSet *DATASET();
     TDataSource *DATASOURCE() const { return m_dataSource; }
     TEventList *EVENTS() const { return m_events; }
+    // The settings of the cell's fields, in the order of its dataset's fields; owned by the cell.
+    TFieldPropList *FIELDPROPS() const { return m_fieldProps; }
     TDBTemplate *CURRENTFORM() const { return m_currentForm; }
 
     // State stream of the run form.
@@ -85,7 +88,12 @@ public:
     QWidget *RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm) override;
     void StopForm(QWidget *AForm) override;
 
+    // Opens the dictionary rows of the cell's table on ADict (a query made by OpenDataset); a
+    // table without rows is synchronised first. Raises EDatabaseError when there are still none.
     virtual void OpenDict(TDataSet *ADict);
+    // Builds the dataset's fields from the open dictionary rows and chooses each field's editor;
+    // FIELDPROPS is filled when empty and otherwise pruned to the rows it knows. Then opens the
+    // dataset; an error there is shown, not raised.
     virtual void CreateDictFields(TDataSet *ADict);
     virtual void FreeFields();
     virtual TDBTemplateClass GetFormClass();
@@ -131,6 +139,8 @@ public:
 
 protected:
     void setEvents(TEventList *AList);
+    // Opens ADict on the rows of key in dictTable, running sync and opening again when it has none.
+    void openDictRows(TDataSet *ADict, const QString &dictTable, const QString &key, const std::function<void()> &sync);
 
 private:
     void wireEngine(TIFPS3CompExec &engine, int index);
@@ -147,6 +157,7 @@ private:
     TDataSet *m_dataSet = nullptr;
     TDataSource *m_dataSource = nullptr;
     TEventList *m_events = nullptr;
+    TFieldPropList *m_fieldProps = nullptr;
     QPointer<TDBTemplate> m_currentForm;
     std::unique_ptr<TIFPS3DebugCompExec> m_engine1;
     std::unique_ptr<TIFPS3CompExec> m_engine2;

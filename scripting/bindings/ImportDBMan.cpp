@@ -7,6 +7,7 @@
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -15,6 +16,7 @@
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/pascal/Value.h"
 
 namespace qiv::scripting {
 
@@ -51,6 +53,29 @@ void listUpdateEvent(NativeCall &c)
 void listRemoveEvent(NativeCall &c) { self<TEventList>(c)->RemoveEvent(stringArg(c, 1)); }
 void listFindEvent(NativeCall &c) { setObject(c.result(), self<TEventList>(c)->FindEvent(stringArg(c, 1))); }
 void listEvents(NativeCall &c) { setObject(c.result(), self<TEventList>(c)->GetEvent(int(c.arg(1).i))); }
+
+// TFieldProp
+void propCreate(NativeCall &c) { setObject(c.result(), new TFieldProp(stringArg(c, 1)), true); }
+void propAssign(NativeCall &c)
+{
+    if (TFieldProp *source = objectArg<TFieldProp>(c, 1))
+        self<TFieldProp>(c)->Assign(*source);
+}
+
+// TFieldPropList
+void propListCreate(NativeCall &c) { setObject(c.result(), new TFieldPropList, true); }
+void propListAddProp(NativeCall &c)
+{
+    // The list takes the property over, so the script's handle no longer frees it with its last
+    // reference; a property already in a list stays where it is.
+    TFieldProp *prop = objectArg<TFieldProp>(c, 1);
+    if (!prop || qobject_cast<TFieldPropList *>(prop->parent()))
+        return;
+    self<TFieldPropList>(c)->AddProp(prop);
+    static_cast<pascal::ObjRep *>(c.arg(1).r)->owned = false;
+}
+void propListIndexOf(NativeCall &c) { setObject(c.result(), self<TFieldPropList>(c)->IndexOf(stringArg(c, 1))); }
+void propListGetProp(NativeCall &c) { setObject(c.result(), self<TFieldPropList>(c)->GetProp(int(c.arg(1).i))); }
 
 // TCustomDBCell
 void cellDataset(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->DATASET()); }
@@ -109,6 +134,16 @@ const ClassDecls kDeclarations[] = {
      {{"Events", "TEvent Integer", 1}},
      {"constructor Create", "destructor Destroy", "function UpdateEvent(AName, AText: String): TEvent",
       "procedure RemoveEvent(AName: String)", "function FindEvent(AName: String): TEvent"}},
+    // EDITCLASS is the editor's registered class name: the controls are not known below the forms.
+    {"TFieldProp",
+     {{"NAME", "String"}, {"SELECTED", "Boolean"}, {"VISIBLE", "Boolean"}, {"EDITABLE", "Boolean"},
+      {"EDITCLASS", "String"}, {"EVENTNAME", "String"}},
+     {"constructor Create(AName: String)", "destructor Destroy", "procedure Load(AReader: TReader)",
+      "procedure Store(AWriter: TWriter)", "procedure Assign(Source: TFieldProp)"}},
+    {"TFieldPropList",
+     {},
+     {"constructor Create", "destructor Destroy", "procedure AddProp(AProp: TFieldProp)",
+      "function IndexOf(AName: String): TFieldProp", "function GetProp(AIndex: Integer): TFieldProp"}},
     {"TCustomDBCell",
      {{"DESIGNING", "Boolean"}, {"ISDESIGN", "Boolean"}, {"DATASET", "TDBDataset"}, {"DATABASENAME", "String"},
       {"DATASETNAME", "String"}, {"DATASOURCE", "TDataSource"}, {"REPORTFILE", "String"}, {"SERIESNAME", "TStringList"},
@@ -167,6 +202,15 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "RemoveEvent", {listRemoveEvent, nullptr}},
       {BindKind::Method, "FindEvent", {listFindEvent, nullptr}},
       {BindKind::Property, "Events", {listEvents, nullptr}}}},
+    {"TFieldProp",
+     &TFieldProp::staticMetaObject,
+     {{BindKind::Constructor, "Create", {propCreate, nullptr}}, {BindKind::Method, "Assign", {propAssign, nullptr}}}},
+    {"TFieldPropList",
+     &TFieldPropList::staticMetaObject,
+     {{BindKind::Constructor, "Create", {propListCreate, nullptr}},
+      {BindKind::Method, "AddProp", {propListAddProp, nullptr}},
+      {BindKind::Method, "IndexOf", {propListIndexOf, nullptr}},
+      {BindKind::Method, "GetProp", {propListGetProp, nullptr}}}},
     {"TCustomDBCell",
      &TCustomDBCell::staticMetaObject,
      {{BindKind::Property, "DATASET", {cellDataset, nullptr}},

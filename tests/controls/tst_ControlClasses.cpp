@@ -1,6 +1,7 @@
 #include "ControlRegistry_helper.h"
 
 #include "controls/ControlProps.h"
+#include "core/DictEditors.h"
 #include "platform/data/TDataSource.h"
 
 #include <QtTest/QTest>
@@ -17,6 +18,7 @@ class tst_ControlClasses : public QObject
 private slots:
     void publishesBoundsAndBinding_data();
     void publishesBoundsAndBinding();
+    void dictionaryEditorsAreRegistered();
 };
 
 void tst_ControlClasses::publishesBoundsAndBinding_data()
@@ -81,6 +83,29 @@ void tst_ControlClasses::publishesBoundsAndBinding()
              !fieldProperty.isEmpty());
     if (!fieldProperty.isEmpty())
         QCOMPARE(control->property(fieldProperty.toLatin1().constData()).toString(), QStringLiteral("title"));
+}
+
+// The editors that generated entry forms take from the dictionary are found by their class names.
+void tst_ControlClasses::dictionaryEditorsAreRegistered()
+{
+    QStringList names;
+    for (int i = 0; i <= int(ftFMTBcd); ++i) {
+        names << qiv::core::editorClassForType(i) << qiv::core::readOnlyEditorClass(TFieldType(i));
+    }
+    qiv::core::DictEditorRow row;
+    row.type = ftString;
+    row.autoRemember = true;
+    names << qiv::core::chooseEditor(row, true).editClass;
+    row.lookupItems = QStringLiteral("a");
+    names << qiv::core::chooseEditor(row, true).editClass;
+    row.lookupTable = QStringLiteral("t");
+    names << qiv::core::chooseEditor(row, true).editClass;
+    names.removeAll(QString());
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 13);
+    QWidget form;
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(qiv::test::createControl(name, &form), qPrintable(name));
 }
 
 QTEST_MAIN(tst_ControlClasses)

@@ -110,6 +110,7 @@ private slots:
     void cleanup();
     void tableCellRunsItsScriptsEndToEnd();
     void scriptReachesCellEventsThroughTheApi();
+    void scriptBuildsFieldPropertyList();
     void cellMembersWithoutTypeDoNotCompile();
     void queryCellMembersReachTheCell();
 
@@ -205,6 +206,34 @@ void tst_CellScripts::scriptReachesCellEventsThroughTheApi()
     QCOMPARE(GetVarItem(QStringLiteral("found")).toString(), QStringLiteral("Later|2"));
     QVERIFY(cell.ISDESIGN());
     QCOMPARE(cell.GetCellID(), -1);
+}
+
+void tst_CellScripts::scriptBuildsFieldPropertyList()
+{
+    TE2ECell cell;
+    TE2EForm::exposeTo(cell);
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "var L: TFieldPropList; P, Q: TFieldProp;\n"
+        "begin\n"
+        "  L := TFieldPropList.Create;\n"
+        "  P := TFieldProp.Create('Qty');\n"
+        "  P.SELECTED := False;\n"
+        "  L.AddProp(P);\n"
+        "  P := TFieldProp.Create('Price');\n"
+        "  L.AddProp(P);\n"
+        "  P := nil;\n"
+        "  Q := TFieldProp.Create('Copy');\n"
+        "  Q.Assign(L.IndexOf('qty'));\n"
+        "  Q.SELECTED := True;\n"
+        "  SetVar('found', L.GetProp(1).NAME + ':' + L.IndexOf('QTY').NAME + ':' + Q.NAME);\n"
+        "  if L.GetProp(0).VISIBLE or Q.VISIBLE or (L.GetProp(2) <> nil) then SetVar('shown', 'yes') else SetVar('shown', 'no');\n"
+        "  L.Free;\n"
+        "end."));
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    // The list keeps a property whose script handle has gone; an assigned copy keeps what the
+    // original showed.
+    QCOMPARE(GetVarItem(QStringLiteral("found")).toString(), QStringLiteral("Price:Qty:Qty"));
+    QCOMPARE(GetVarItem(QStringLiteral("shown")).toString(), QStringLiteral("no"));
 }
 
 void tst_CellScripts::cellMembersWithoutTypeDoNotCompile()
