@@ -6,6 +6,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/data/TTable.h"
 #include "platform/text/Codec.h"
 
@@ -75,6 +76,7 @@ private slots:
     void refreshSeesOtherWriters();
     void refreshLetsBeforeRefreshSeeThePendingEdit();
     void readOnlyTableRefusesEdits();
+    void keylessTableKeepsItsColumnFacts();
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
@@ -862,6 +864,19 @@ void tst_TTable::readOnlyTableRefusesEdits()
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_table->Append());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_table->Delete());
     QCOMPARE(m_table->State(), dsBrowse);
+}
+
+// A table without a key is read as a query, but its fields still tell what the table declares.
+void tst_TTable::keylessTableKeepsItsColumnFacts()
+{
+    m_db.recreate(QStringLiteral("goods"), QStringLiteral("id INTEGER, name VARCHAR(20) NOT NULL"));
+    TTable *t = openTable(QStringLiteral("goods"));
+    QVERIFY(t->FieldByName(QStringLiteral("name"))->Required());
+    QVERIFY(!t->FieldByName(QStringLiteral("id"))->Required());
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->Size(), 20);
+    t->Close();
+    t->FieldDefs()->Update();
+    QVERIFY(t->FieldDefs()->Find(QStringLiteral("name"))->Required());
 }
 
 QTEST_GUILESS_MAIN(tst_TTable)
