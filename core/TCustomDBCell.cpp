@@ -1,6 +1,7 @@
 #include "core/TCustomDBCell.h"
 
 #include "core/GlobalState.h"
+#include "core/LookupQueries.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 #include "core/TWaitCursor.h"
@@ -304,6 +305,7 @@ void TCustomDBCell::FreeFields()
     if (ds)
         while (ds->Fields()->Count() > 0)
             delete ds->Fields()->Fields(ds->Fields()->Count() - 1);
+    qiv::core::freeLookupQueriesOf(this);
 }
 
 TDBTemplateClass TCustomDBCell::GetFormClass()
