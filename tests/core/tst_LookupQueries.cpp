@@ -7,6 +7,7 @@
 #include "core/TQueryCell.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/TADOQuery.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/SqlSources.h"
@@ -51,6 +52,7 @@ private slots:
     void queryWithoutParamsOpensWithoutDialog();
     void keyValueQueryQuotesNames_data();
     void keyValueQueryQuotesNames();
+    void paramsAreAskedWithEditedRecordShown_data();
     void paramsAreAskedWithEditedRecordShown();
     void cancelledDialogLeavesQueryAsItWas();
     void writingSqlIsRefusedAndWritesNothing_data();
@@ -136,8 +138,17 @@ void tst_LookupQueries::keyValueQueryQuotesNames()
     QCOMPARE(rows, QStringList({"BJ|北京", "SH|上海"}));
 }
 
+void tst_LookupQueries::paramsAreAskedWithEditedRecordShown_data()
+{
+    QTest::addColumn<bool>("useAdo");
+    QTest::newRow("engine road") << false;
+    QTest::newRow("ADO road") << true;
+}
+
 void tst_LookupQueries::paramsAreAskedWithEditedRecordShown()
 {
+    QFETCH(bool, useAdo);
+    UseADO = useAdo;
     TTable edited;
     edited.SetDatabaseName(QStringLiteral("ldb"));
     edited.SetTableName(QStringLiteral("cities"));
@@ -149,7 +160,11 @@ void tst_LookupQueries::paramsAreAskedWithEditedRecordShown()
     m_host->host().editParams = [&](TQueryCell &temp) {
         shownWhenAsked << shown;
         // What the dialog would fill in from an expression over the edited record.
-        temp.QUERY()->Params()->Items(0)->SetValue(edited.FieldByName(QStringLiteral("code"))->AsString());
+        const QString code = edited.FieldByName(QStringLiteral("code"))->AsString();
+        if (auto *ado = qobject_cast<TADOQuery *>(temp.DATASET()))
+            ado->Parameters()->Items(0)->SetValue(code);
+        else
+            temp.QUERY()->Params()->Items(0)->SetValue(code);
         return true;
     };
     TDBManQuery *query = CreateLookupQuery(nullptr, QStringLiteral("ldb"),
