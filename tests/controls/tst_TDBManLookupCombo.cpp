@@ -33,6 +33,7 @@ private slots:
     void cancelledParamsKeepTheRowsShown();
     void writingLookupSqlIsRefusedOnDropDown();
     void otherDatasetsAreSimplyReread();
+    void comboOutlivesQueryFreedWithItsCell();
 
 private:
     // Drops the list down by clicking the combo, as a user of a drop-down list does.
@@ -197,6 +198,21 @@ void tst_TDBManLookupCombo::otherDatasetsAreSimplyReread()
     clickCombo();
     QCOMPARE(m_asked, 0);
     QCOMPARE(m_combo->grid()->rowCount(), 4);
+}
+
+void tst_TDBManLookupCombo::comboOutlivesQueryFreedWithItsCell()
+{
+    TQueryCell cell;
+    QPointer<TDBManQuery> lookup = CreateLookupQuery(
+        &cell, QStringLiteral("edittest"), QStringLiteral("select code, name from cities where code <> :skip"), m_form);
+    makeCombo(lookup);
+    cell.FreeFields();
+    QVERIFY(!lookup);
+    QVERIFY(!m_combo->LookupDataset());
+    QVERIFY(!m_combo->CanDropDown());
+    clickCombo();
+    QCOMPARE(m_asked, 1);
+    QVERIFY(!m_combo->grid()->lookupActive());
 }
 
 QTEST_MAIN(tst_TDBManLookupCombo)
