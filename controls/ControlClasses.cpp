@@ -16,6 +16,7 @@
 #include "controls/TBiDiDBNavigator.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
+#include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
 #include "controls/TDBNavToolBtn.h"
 #include "controls/TNewAdvDBDateTimeEdit.h"
@@ -49,6 +50,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAtdbedit, QWidget>();
     registry.RegisterClass<TAdvDBLookupList, QWidget>();
     registry.RegisterClass<TAdvDBLookupCombo, QWidget>();
+    registry.RegisterClass<TDBManLookupCombo, QWidget>();
     // Check boxes, combo boxes, navigators, the BLOB viewer controls, the entry-form controls and
     // the resizer.
     registry.RegisterClass<TAdvCheckBox, QWidget>();

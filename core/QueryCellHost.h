@@ -28,6 +28,10 @@ struct QueryCellHost
     std::function<int(TQueryCell &, TSeSkinEngine *)> executeQueryDesigner;
     // Asks the query's parameter values; true when confirmed. Empty: the stored values are used.
     std::function<bool(TQueryCell &)> editParams;
+    // Lets expressions (a parameter named by one, say) read the current record of a dataset until
+    // it is withdrawn again. Empty: expressions see only the datasets they already knew.
+    std::function<void(TDataSet *)> addGlobalDataset;
+    std::function<void(TDataSet *)> removeGlobalDataset;
     // The find dialog over a dataset; mode 2 is filter-only. Empty: nothing is shown.
     std::function<void(TDataSet *, int, TSeSkinEngine *)> showFindDialog;
     // The report window of a layout file over a dataset, not yet shown; the caller owns it.

@@ -4,6 +4,7 @@
 #include "core/FieldDictionary.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/LookupQueries.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
@@ -452,6 +453,7 @@ void TCustomDBCell::FreeFields()
     if (ds)
         while (ds->Fields()->Count() > 0)
             delete ds->Fields()->Fields(ds->Fields()->Count() - 1);
+    qiv::core::freeLookupQueriesOf(this);
 }
 
 TDBTemplateClass TCustomDBCell::GetFormClass()

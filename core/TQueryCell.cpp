@@ -260,6 +260,11 @@ bool TQueryCell::prepareToRun()
     return !SQLText().isEmpty() && askParams();
 }
 
+QVariant TQueryCell::paramValue(int index)
+{
+    return QueryAccess(DATASET()).value(index);
+}
+
 bool TQueryCell::askParams()
 {
     if (ParamCount() == 0)

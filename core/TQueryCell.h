@@ -56,6 +56,10 @@ public:
     // The SQL text as the stream and the command test see it: every line ended by CR LF.
     QString SQLText();
     int ParamCount();
+    // The value of the parameter at the position, on either road; raises for a position out of range.
+    QVariant paramValue(int index);
+    // The parameter dialog when the query has parameters: false when it was not confirmed.
+    bool askParams();
 
     void InitBuildData();
     void PrepareQuery();
@@ -80,8 +84,6 @@ protected:
     // Prepares the query and asks its parameters: false when there is no SQL or the parameter
     // dialog was not confirmed (report and chart runs stop then).
     bool prepareToRun();
-    // The parameter dialog when the query has parameters: false when it was not confirmed.
-    bool askParams();
     // CloseDataset when the dataset has been made; a dataset is never made just to be closed.
     void closeMadeDataset();
     // Keeps the skin engine for the find dialog and runs the query designer: its result.

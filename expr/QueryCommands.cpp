@@ -1,5 +1,6 @@
 #include "expr/QueryCommands.h"
 
+#include "expr/TVLDatasetList.h"
 #include "expr/TVLExpression.h"
 
 #include "core/QueryCellHost.h"
@@ -13,6 +14,8 @@ void registerQueryCommands(qiv::core::QueryCellHost &host)
         expression.SetExpressionBuf(text);
         expression.Evaluate();
     };
+    host.addGlobalDataset = [](TDataSet *dataSet) { AddGlobalDataset(dataSet); };
+    host.removeGlobalDataset = [](TDataSet *dataSet) { RemoveGlobalDataset(dataSet); };
 }
 
 } // namespace qiv::expr

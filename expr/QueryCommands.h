@@ -6,8 +6,9 @@ struct QueryCellHost;
 
 namespace qiv::expr {
 
-// Lets query cells run their ":" commands in the expression language; app/ calls it once at
-// start-up. A command sees the process-wide datasets and variables.
+// Lets query cells run their ":" commands in the expression language, and the lookup helpers
+// show a dataset to it while they ask parameters; app/ calls it once at start-up. A command sees
+// the process-wide datasets and variables.
 void registerQueryCommands(qiv::core::QueryCellHost &host);
 
 } // namespace qiv::expr

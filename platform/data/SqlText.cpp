@@ -192,6 +192,30 @@ QString leadingKeyword(const QString &sql)
     return QString();
 }
 
+bool onlyReads(const QString &sql)
+{
+    const QString first = leadingKeyword(sql);
+    if (first != QLatin1String("SELECT") && first != QLatin1String("WITH") && first != QLatin1String("VALUES"))
+        return false;
+    if (hasSeveralStatements(sql))
+        return false;
+    // Both databases run a data-changing statement inside WITH, and PostgreSQL's SELECT ... INTO
+    // creates a table; schema statements cannot stand inside a query at all.
+    static const char *const writing[] = {"INSERT", "UPDATE", "DELETE", "REPLACE", "INTO", "MERGE"};
+    const std::vector<Token> tokens = tokenize(sql);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        for (const char *w : writing) {
+            if (!isWord(tokens[i], w))
+                continue;
+            // replace(text, from, to) is a text function of both databases, not a statement.
+            const bool call = i + 1 < tokens.size() && tokens[i + 1].text == QLatin1String("(");
+            if (!(call && isWord(tokens[i], "REPLACE")))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<SimpleSelect> simpleSelect(const QString &sql)
 {
     const std::vector<Token> tokens = tokenize(sql);

@@ -27,6 +27,12 @@ bool hasSeveralStatements(const QString &sql);
 // The statement's first keyword in upper case ("SELECT", "INSERT", "WITH", ...); empty for none.
 QString leadingKeyword(const QString &sql);
 
+// Whether the text is one statement that only reads: it starts with SELECT, WITH or VALUES and no
+// word that writes (INSERT, UPDATE, DELETE, REPLACE, INTO, MERGE) stands anywhere in it, not even
+// inside a WITH clause; the text function replace(...) is no such word. A row lock (FOR UPDATE)
+// counts as writing.
+bool onlyReads(const QString &sql);
+
 struct SimpleSelect
 {
     QString table;     // the base table as written (quotes removed)

@@ -41,6 +41,7 @@ void tst_ControlClasses::publishesBoundsAndBinding_data()
         {"TAdvDBDateTimeEdit", true, field},
         {"TNewAdvDBDateTimeEdit", true, field},
         {"TAdvDBLookupCombo", true, field},
+        {"TDBManLookupCombo", true, field},
         {"TAdvDBLookupList", true, field},
         {"TAdvDBComboBox", true, field},
         {"TAdvDBCheckBox", true, field},

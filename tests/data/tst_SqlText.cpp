@@ -15,6 +15,8 @@ private slots:
     void parametersBecomePlaceholders();
     void severalStatementsAreSeen_data();
     void severalStatementsAreSeen();
+    void onlyReadingStatementsAreSeen_data();
+    void onlyReadingStatementsAreSeen();
     void simpleSelectNamesItsTable_data();
     void simpleSelectNamesItsTable();
     void identifiersAreQuotedPerDatabase_data();
@@ -67,6 +69,38 @@ void tst_SqlText::severalStatementsAreSeen()
     QFETCH(QString, sql);
     QFETCH(bool, several);
     QCOMPARE(hasSeveralStatements(sql), several);
+}
+
+void tst_SqlText::onlyReadingStatementsAreSeen_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("select") << "select distinct code, name from cities" << true;
+    QTest::newRow("select in parentheses") << "(SELECT 1)" << true;
+    QTest::newRow("values") << "VALUES (1), (2)" << true;
+    QTest::newRow("with select") << "WITH c AS (SELECT 1 AS x) SELECT x FROM c" << true;
+    QTest::newRow("trailing semicolon") << "SELECT 1;" << true;
+    QTest::newRow("replace function") << "SELECT replace(name, 'a', 'b') FROM t" << true;
+    QTest::newRow("words in text and names") << "SELECT 'delete', \"update\" FROM t -- insert" << true;
+    QTest::newRow("delete") << "DELETE FROM t" << false;
+    QTest::newRow("update") << "update t set a = 1" << false;
+    QTest::newRow("insert") << "INSERT INTO t VALUES (1)" << false;
+    QTest::newRow("replace into") << "REPLACE INTO t VALUES (1)" << false;
+    QTest::newRow("drop") << "DROP TABLE t" << false;
+    QTest::newRow("pragma") << "PRAGMA writable_schema = 1" << false;
+    QTest::newRow("second statement") << "SELECT 1; DELETE FROM t" << false;
+    QTest::newRow("delete inside with") << "WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d" << false;
+    QTest::newRow("with then insert") << "WITH c AS (SELECT 1) INSERT INTO t SELECT * FROM c" << false;
+    QTest::newRow("select into") << "SELECT * INTO copy FROM t" << false;
+    QTest::newRow("row lock") << "SELECT * FROM t FOR UPDATE" << false;
+    QTest::newRow("empty") << "  -- nothing" << false;
+}
+
+void tst_SqlText::onlyReadingStatementsAreSeen()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, reads);
+    QCOMPARE(onlyReads(sql), reads);
 }
 
 void tst_SqlText::simpleSelectNamesItsTable_data()

@@ -1,3 +1,5 @@
+#include "ExprTest_helper.h"
+
 #include "core/QueryCellHost.h"
 #include "core/TQueryCell.h"
 
@@ -9,7 +11,8 @@
 
 #include <QtTest/QTest>
 
-// A query cell's ":" command, run by the expression language through the host the program fills.
+// A query cell's ":" command, run by the expression language through the host the program fills,
+// and the datasets the lookup helpers show to expressions through it.
 class tst_QueryCommands : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,18 @@ private slots:
         QCOMPARE(cell.RunForm(QString(), nullptr, true), nullptr);
         QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
         QCOMPARE(m_counter->GetAsInteger(), 1);
+    }
+
+    void shownDatasetIsReadUntilWithdrawn()
+    {
+        MemoryTable edited(QStringLiteral("Edited"), {{QStringLiteral("ShownCity"), ftString}},
+                           {{QStringLiteral("上海")}});
+        edited.Open();
+        const qiv::core::QueryCellHost &host = qiv::core::queryCellHost();
+        host.addGlobalDataset(&edited);
+        QCOMPARE(exprtest::textOf(QStringLiteral("ShownCity")), QStringLiteral("上海"));
+        host.removeGlobalDataset(&edited);
+        QVERIFY(exprtest::textOf(QStringLiteral("ShownCity")).contains(QStringLiteral("ShownCity")));
     }
 
 private:
