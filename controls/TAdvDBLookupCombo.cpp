@@ -189,6 +189,9 @@ void TAdvDBLookupCombo::CloseUp(bool Accept)
 void TAdvDBLookupCombo::ReadOnlyClick(QMouseEvent *)
 {
     setFocus(Qt::MouseFocusReason);
+    // Without a lookup to list the click only focuses, as a click on the disabled button would.
+    if (!CanDropDown() && !m_grid->isVisible())
+        return;
     qiv::ui::guarded(this, [this] { ToggleDropDown(); });
 }
 

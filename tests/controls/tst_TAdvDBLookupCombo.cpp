@@ -247,6 +247,13 @@ void tst_TAdvDBLookupCombo::cannotDropDownWithoutLookup()
     bare.SetDataField(QStringLiteral("city"));
     QVERIFY(!bare.CanDropDown());
     QVERIFY(m_combo->CanDropDown());
+    // A click in the drop-down-list style opens nothing when there is nothing to list.
+    bare.SetStyle(TCustomAdvButtonEdit::besDropDownList);
+    bare.resize(m_combo->size());
+    bare.show();
+    QTest::mouseClick(&bare, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(bare.hasFocus());
+    QVERIFY(!bare.grid()->isVisible());
 }
 
 void tst_TAdvDBLookupCombo::streamsPublishedProperties()
