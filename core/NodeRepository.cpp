@@ -27,6 +27,11 @@ namespace {
 // Two programs that both find no counter row both insert one; the loser draws again.
 constexpr int kCounterAttempts = 3;
 
+QString nodeGone()
+{
+    return QStringLiteral("节点已不存在。");
+}
+
 QString pasteIntoOwnSubtree()
 {
     return QStringLiteral("不能把节点粘贴到它自己或它的下级节点中。");
@@ -106,9 +111,12 @@ void NodeRepository::saveCell(int id, TAdvCell &cell)
 {
     const QByteArray blob = cellBlob(cell);
     const auto c = connection();
-    c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                       .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
-                   {blob, id});
+    const int changed = c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
+                                       {blob, id});
+    // A design whose row has gone (another program deleted the node) would otherwise be lost unseen.
+    if (changed == 0)
+        throw ENodeError(nodeGone());
 }
 
 std::optional<QByteArray> NodeRepository::cellStream(int id)
@@ -290,7 +298,7 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
         copied.insert(step.oldId);
         const int newId = newNodeId();
         if (c->execCommand(copyRow, {newId, step.newParent, step.oldId}) == 0 && first)
-            throw ENodeError(QStringLiteral("要复制的节点已不存在。"));
+            throw ENodeError(nodeGone());
         copied.insert(newId);
         if (first)
             topId = newId;

@@ -68,7 +68,7 @@ public:
     // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
     void saveRow(const NodeRow &row);
     void saveInfo(int id, const QString &info);
-    // Writes the cell's stream, compressed, into the row's cell column.
+    // Writes the cell's stream, compressed, into the row's cell column; ENodeError when no row has the id.
     void saveCell(int id, TAdvCell &cell);
     // The row's cell stream, decompressed; empty when the column is; nothing when no row has the id.
     std::optional<QByteArray> cellStream(int id);

@@ -116,7 +116,7 @@ private slots:
     void storedBlobsAreRead_data();
     void storedBlobsAreRead();
     void cellRoundTripsThroughItsRow();
-    void missingRowLoadsNothing();
+    void missingRowLoadsNothingAndTakesNoCell();
     void captionWithQuotesAndChineseIsStoredAndReloaded();
 
     void counterDraws_data();
@@ -341,7 +341,7 @@ void tst_NodeRepository::cellRoundTripsThroughItsRow()
     QCOMPARE(back.number, 70000);
 }
 
-void tst_NodeRepository::missingRowLoadsNothing()
+void tst_NodeRepository::missingRowLoadsNothingAndTakesNoCell()
 {
     NodeRepository repo(kSys, kCells);
     bool created = false;
@@ -352,6 +352,10 @@ void tst_NodeRepository::missingRowLoadsNothing()
     }),
              nullptr);
     QVERIFY(!created);
+    // A design written for a row that has gone is reported, not lost unseen.
+    TNoteCell cell;
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveCell(42, cell));
+    QCOMPARE(rowCount(kCells), 0);
 }
 
 void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
