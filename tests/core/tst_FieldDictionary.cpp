@@ -1,4 +1,5 @@
 #include "CellFixtures_helper.h"
+#include "PgDatabase_helper.h"
 #include "SqliteDatabases_helper.h"
 
 #include "core/DatabaseObjects.h"
@@ -116,20 +117,10 @@ void tst_FieldDictionary::initTestCase_data()
 
 bool tst_FieldDictionary::setUpPostgres()
 {
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString host = env.value(QStringLiteral("QIV_PG_HOST"));
-    const QString database = env.value(QStringLiteral("QIV_PG_DB"));
-    if (host.isEmpty() || database.isEmpty())
-        return false;
     for (const QString &name : {kSys, kShop}) {
-        auto db = std::make_unique<TDatabase>();
-        db->SetLoginPrompt(false);
-        db->SetDriverName(QStringLiteral("POSTGRESQL"));
-        db->SetParams({QStringLiteral("SERVER NAME=") + host, QStringLiteral("PORT=") + env.value(QStringLiteral("QIV_PG_PORT")),
-                       QStringLiteral("DATABASE NAME=") + database,
-                       QStringLiteral("USER NAME=") + env.value(QStringLiteral("QIV_PG_USER")),
-                       QStringLiteral("PASSWORD=") + env.value(QStringLiteral("QIV_PG_PASSWORD"))});
-        db->SetDatabaseName(name);
+        auto db = qiv::test::makePgDatabase(name);
+        if (!db)
+            return false;
         m_pg.push_back(std::move(db));
     }
     m_pg.front()->Open();
@@ -166,8 +157,7 @@ void tst_FieldDictionary::init()
         // The platform tables are made once for the run: building them is what costs on a server.
         if (!m_pgKeep) {
             if (!setUpPostgres())
-                QFAIL("PostgreSQL 服务器不可用：QIV_PG_HOST/QIV_PG_PORT/QIV_PG_USER/QIV_PG_DB 未设置"
-                      "（先执行 eval \"$(scripts/pg-cluster.sh start)\"）");
+                QFAIL(qiv::test::kPgUnavailable);
             qiv::core::ensurePlatformSchema(m_pgKeep->database(), kSys);
         }
         m_pg[0]->SetDatabaseName(kSys);

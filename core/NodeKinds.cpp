@@ -1,0 +1,53 @@
+#include "core/NodeKinds.h"
+
+#include "platform/vcl/ClassRegistry.h"
+
+#include <array>
+
+namespace {
+
+struct Kind
+{
+    const char16_t *caption;
+    const char16_t *cellClass;
+};
+
+// Index: the kind. A folder's class serves a folder row that carries a cell nonetheless.
+constexpr std::array<Kind, 11> kKinds{{
+    {u"文件夹", u"TTableCell"},
+    {u"录入", u"TTableCell"},
+    {u"查询", u"TQueryCell"},
+    {u"报表", u"TReportCell"},
+    {u"图表", u"TChartCell"},
+    {u"外部程序", u"TQueryCell"},
+    {u"Web浏览器", u"TUserDefinedCell"},
+    {u"导航", u"TUserDefinedCell"},
+    {u"空录入窗体", u"TUserDefinedCell"},
+    {u"电子邮件", u"TUserDefinedCell"},
+    {u"查询录入", u"TQueryTableCell"},
+}};
+
+} // namespace
+
+QString KindCaption(quint8 kind)
+{
+    return kind < kKinds.size() ? QString::fromUtf16(kKinds[kind].caption) : QString();
+}
+
+TCellClass CellClassOfKind(quint8 kind)
+{
+    return qiv::core::cellClassOfKind(kind, qiv::vcl::ClassRegistry::global());
+}
+
+namespace qiv::core {
+
+TCellClass cellClassOfKind(quint8 kind, const vcl::ClassRegistry &registry)
+{
+    const quint8 base = kind & 127;
+    if (base >= kKinds.size())
+        return TCellClass();
+    const vcl::ClassRegistry::Entry *entry = registry.FindClass(QStringView(kKinds[base].cellClass));
+    return entry ? TCellClass::fromMetaObject(entry->metaObject) : TCellClass();
+}
+
+} // namespace qiv::core

@@ -1,0 +1,345 @@
+#include "core/NodeRepository.h"
+
+#include "core/CompressStream.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/TAdvCell.h"
+#include "core/TAdvFiler.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TTable.h"
+#include "platform/data/TransactionGuard.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QSet>
+
+#include <limits>
+#include <vector>
+
+using qiv::data::SqlConnection;
+using qiv::data::TransactionGuard;
+
+namespace qiv::core {
+
+namespace {
+
+// Two programs that both find no counter row both insert one; the loser draws again.
+constexpr int kCounterAttempts = 3;
+
+QString nodeGone()
+{
+    return QStringLiteral("节点已不存在。");
+}
+
+QString pasteIntoOwnSubtree()
+{
+    return QStringLiteral("不能把节点粘贴到它自己或它的下级节点中。");
+}
+
+NodeRow readRow(const QSqlQuery &query)
+{
+    NodeRow r;
+    r.id = query.value(0).toInt();
+    r.parentId = query.value(1).toInt();
+    r.display = query.value(2).toString();
+    r.type = query.value(3).toInt();
+    r.index = query.value(4).toInt();
+    r.info = query.value(5).toString();
+    return r;
+}
+
+} // namespace
+
+NodeRepository::NodeRepository(QString databaseName, QString table, NodeColumns columns)
+    : m_databaseName(std::move(databaseName)), m_table(std::move(table)), m_columns(std::move(columns))
+{
+}
+
+NodeRepository NodeRepository::ofTable(const TTable &table, const NodeColumns &columns)
+{
+    return NodeRepository(table.DatabaseName(), table.TableName(), columns);
+}
+
+QString NodeRepository::masterDetailTable() const
+{
+    if (m_table.startsWith(QLatin1String("zv_"), Qt::CaseInsensitive))
+        return QStringLiteral("zv_MasterDetail");
+    return SysDatabaseName + QStringLiteral("_MasterDetail");
+}
+
+QString NodeRepository::counterTable() const
+{
+    return SysDatabaseName + QStringLiteral("_setup");
+}
+
+std::shared_ptr<SqlConnection> NodeRepository::connection() const
+{
+    return connectionOf(m_databaseName);
+}
+
+void NodeRepository::saveRow(const NodeRow &row)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    const QString t = c->quote(m_table);
+    TransactionGuard guard(*c);
+    const bool exists = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid();
+    if (exists) {
+        c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
+                           .arg(t, c->quote(k.parent), c->quote(k.display), c->quote(k.info), c->quote(k.type),
+                                c->quote(k.index), c->quote(k.id)),
+                       {row.parentId, row.display, row.info, row.type, row.index, row.id});
+    } else {
+        c->execCommand(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
+                           .arg(t, c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.info),
+                                c->quote(k.type), c->quote(k.index)),
+                       {row.id, row.parentId, row.display, row.info, row.type, row.index});
+    }
+    guard.commit();
+}
+
+void NodeRepository::saveInfo(int id, const QString &info)
+{
+    const auto c = connection();
+    c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                       .arg(c->quote(m_table), c->quote(m_columns.info), c->quote(m_columns.id)),
+                   {info, id});
+}
+
+void NodeRepository::saveCell(int id, TAdvCell &cell)
+{
+    const QByteArray blob = cellBlob(cell);
+    const auto c = connection();
+    const int changed = c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
+                                       {blob, id});
+    // A design whose row has gone (another program deleted the node) would otherwise be lost unseen.
+    if (changed == 0)
+        throw ENodeError(nodeGone());
+}
+
+std::optional<QByteArray> NodeRepository::cellStream(int id)
+{
+    const auto c = connection();
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(c->quote(m_columns.cell), c->quote(m_table), c->quote(m_columns.id)),
+                              {id});
+    if (!query.next())
+        return std::nullopt;
+    return decompressBytes(query.value(0).toByteArray());
+}
+
+TAdvCell *NodeRepository::loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create)
+{
+    const std::optional<QByteArray> stream = cellStream(id);
+    if (!stream || stream->isEmpty())
+        return nullptr;
+    if (!cell && create)
+        cell = create();
+    if (cell)
+        loadStream(*stream, *cell);
+    return cell;
+}
+
+std::optional<NodeRow> NodeRepository::row(int id)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %1 = ?")
+                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
+                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)),
+                              {id});
+    if (!query.next())
+        return std::nullopt;
+    return readRow(query);
+}
+
+QList<NodeRow> NodeRepository::children(int parentId)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %2 = ? ORDER BY %5, %1")
+                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
+                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)),
+                              {parentId});
+    QList<NodeRow> rows;
+    while (query.next())
+        rows << readRow(query);
+    return rows;
+}
+
+int NodeRepository::newNodeId()
+{
+    const auto c = connection();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return drawCounter(*c, CompanyName);
+        } catch (const EDatabaseError &) {
+            if (attempt == kCounterAttempts)
+                throw;
+        }
+    }
+}
+
+int NodeRepository::drawCounter(SqlConnection &c, const QString &key)
+{
+    const QString table = c.quote(counterTable());
+    TransactionGuard guard(c);
+    // Writing first takes the write lock (SQLite) or the row lock (PostgreSQL) before the value is
+    // read, so a second program waits here instead of reading the same value.
+    const int found = c.execCommand(QStringLiteral("UPDATE %1 SET lastvalue = lastvalue WHERE key_name = ?").arg(table), {key});
+    qint64 current = 0;
+    if (found > 0) {
+        const QString stored = c.scalar(QStringLiteral("SELECT lastvalue FROM %1 WHERE key_name = ?").arg(table), {key}).toString();
+        bool ok = false;
+        current = stored.trimmed().toLongLong(&ok);
+        if (!ok || current < 0 || current == std::numeric_limits<qint64>::max())
+            throw ENodeError(QStringLiteral("节点编号计数器的值无效：") + stored);
+    }
+    const QString composed = CompanyCode + VersionNo + QString::number(current);
+    bool ok = false;
+    const qint64 id = composed.toLongLong(&ok);
+    if (!ok || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        throw ENodeError(QStringLiteral("节点编号超出范围：") + composed);
+    const QString next = QString::number(current + 1);
+    if (found > 0)
+        c.execCommand(QStringLiteral("UPDATE %1 SET lastvalue = ? WHERE key_name = ?").arg(table), {next, key});
+    else
+        c.execCommand(QStringLiteral("INSERT INTO %1 (key_name, lastvalue) VALUES (?, ?)").arg(table), {key, next});
+    guard.commit();
+    return int(id);
+}
+
+void NodeRepository::deleteRows(const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const auto c = connection();
+    const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c->quote(m_table), c->quote(m_columns.id));
+    const QString links = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                              .arg(c->quote(masterDetailTable()), c->quote(QStringLiteral("tblMasterID")));
+    TransactionGuard guard(*c);
+    for (int id : ids)
+        c->execCommand(rows, {id});
+    for (int id : ids)
+        c->execCommand(links, {id});
+    guard.commit();
+}
+
+bool NodeRepository::isBelow(SqlConnection &c, int candidate, int ancestor)
+{
+    const QString parentOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(c.quote(m_columns.parent), c.quote(m_table), c.quote(m_columns.id));
+    // The visited set ends the walk on a table whose parents form a ring.
+    QSet<int> seen;
+    for (int id = candidate; id != 0 && !seen.contains(id);) {
+        if (id == ancestor)
+            return true;
+        seen.insert(id);
+        const QVariant parent = c.scalar(parentOf, {id});
+        if (!parent.isValid() || parent.isNull())
+            return false;
+        id = parent.toInt();
+    }
+    return false;
+}
+
+int NodeRepository::copySubtree(int newParentId, int oldId)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    if (isBelow(*c, newParentId, oldId))
+        throw ENodeError(pasteIntoOwnSubtree());
+    const QString t = c->quote(m_table);
+    const QString md = c->quote(masterDetailTable());
+    // The typed placeholders let PostgreSQL know what the select list hands to the insert.
+    const QString copyRow = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) "
+                                           "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), %4, %5, %6, %7, %8 FROM %1 WHERE %2 = ?")
+                                .arg(t, c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
+                                     c->quote(k.cell), c->quote(k.info), c->quote(k.index));
+    QStringList linkColumns;
+    for (const char *name : {"tblMasterName", "tblMasterID", "tblDetailName", "tblDetail", "tblDetailIndex", "DetailAlias",
+                             "tblLayout"})
+        linkColumns << c->quote(QLatin1String(name));
+    const QString linkId = c->quote(QStringLiteral("ID"));
+    const QString linksOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1").arg(linkId, md, linkColumns[1]);
+    QStringList linkSource = linkColumns;
+    linkSource[1] = QStringLiteral("CAST(? AS INTEGER)");
+    const QString copyLink = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
+                                 .arg(md, linkColumns.join(QStringLiteral(", ")), linkSource.join(QStringLiteral(", ")), linkId);
+    const QString childrenOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %1")
+                                   .arg(c->quote(k.id), t, c->quote(k.parent), c->quote(k.index));
+    auto ids = [&](const QString &sql, int value) {
+        QList<int> found;
+        QSqlQuery query = c->exec(sql, {value});
+        while (query.next())
+            found << query.value(0).toInt();
+        return found;
+    };
+
+    TransactionGuard guard(*c);
+    // A work list instead of recursion: a deep tree must not exhaust the call stack. Each source row
+    // is copied once, so a ring of parents in the table cannot make the copy endless.
+    struct Step
+    {
+        int newParent;
+        int oldId;
+    };
+    std::vector<Step> pending{{newParentId, oldId}};
+    QSet<int> copied;
+    int topId = 0;
+    bool first = true;
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (copied.contains(step.oldId))
+            continue;
+        copied.insert(step.oldId);
+        const int newId = newNodeId();
+        if (c->execCommand(copyRow, {newId, step.newParent, step.oldId}) == 0 && first)
+            throw ENodeError(nodeGone());
+        copied.insert(newId);
+        if (first)
+            topId = newId;
+        first = false;
+        for (int link : ids(linksOf, step.oldId))
+            c->execCommand(copyLink, {newId, link});
+        const QList<int> kids = ids(childrenOf, step.oldId);
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
+            pending.push_back({newId, *it});
+    }
+    guard.commit();
+    return topId;
+}
+
+QByteArray NodeRepository::cellBlob(TAdvCell &cell)
+{
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    {
+        TAdvWriter writer(&plain);
+        cell.Store(writer);
+    }
+    return compressBytes(plain.data(), clMax);
+}
+
+bool NodeRepository::readCellBlob(const QByteArray &blob, TAdvCell &cell)
+{
+    const QByteArray stream = decompressBytes(blob);
+    if (stream.isEmpty())
+        return false;
+    loadStream(stream, cell);
+    return true;
+}
+
+void NodeRepository::loadStream(const QByteArray &stream, TAdvCell &cell)
+{
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    TAdvReader reader(&buffer);
+    cell.Load(reader);
+}
+
+} // namespace qiv::core

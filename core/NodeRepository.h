@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/text/Exception.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TAdvCell;
+class TTable;
+
+namespace qiv::data {
+class SqlConnection;
+}
+
+// A node operation the table's contents forbid (a paste into the node's own subtree, an id that
+// does not fit); the message is for the user and nothing has been written.
+QIV_DECLARE_EXCEPTION(ENodeError, Exception)
+
+namespace qiv::core {
+
+// The columns of a node table, under the names the main window binds.
+struct NodeColumns
+{
+    QString id = QStringLiteral("NodeID");
+    QString parent = QStringLiteral("ParentID");
+    QString display = QStringLiteral("Display");
+    QString type = QStringLiteral("NodeType");
+    QString index = QStringLiteral("NodeIndex");
+    QString cell = QStringLiteral("CellData");
+    QString info = QStringLiteral("IsToolButton");
+};
+
+// One node row without its cell.
+struct NodeRow
+{
+    int id = 0;
+    int parentId = 0; // 0 for a node at the top
+    QString display;
+    int type = 0;
+    int index = 0;
+    QString info;
+};
+
+// Every statement on a node table, for the node views and the node functions of the expressions.
+// All of them go to the database the table belongs to (its master/detail links and the id counter
+// included), bind every value, and run a multi-row change as one transaction: it happens whole or
+// not at all. Nothing is cached; each call reads or writes the rows as they are now.
+class NodeRepository
+{
+public:
+    NodeRepository(QString databaseName, QString table, NodeColumns columns = {});
+    // The repository of the table a view is bound to.
+    static NodeRepository ofTable(const TTable &table, const NodeColumns &columns = {});
+
+    const QString &databaseName() const { return m_databaseName; }
+    const QString &table() const { return m_table; }
+    // The master/detail links of the table's nodes: the local copy beside the local node table,
+    // SysDatabaseName + "_MasterDetail" otherwise.
+    QString masterDetailTable() const;
+    // The id counters: SysDatabaseName + "_setup".
+    QString counterTable() const;
+
+    // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
+    void saveRow(const NodeRow &row);
+    void saveInfo(int id, const QString &info);
+    // Writes the cell's stream, compressed, into the row's cell column; ENodeError when no row has the id.
+    void saveCell(int id, TAdvCell &cell);
+    // The row's cell stream, decompressed; empty when the column is; nothing when no row has the id.
+    std::optional<QByteArray> cellStream(int id);
+    // Reads the row's cell into cell, or into create() when cell is null; the cell read, or null when
+    // the row is missing, its stream is empty or create gives nothing. create's cell belongs to
+    // whoever create gave it to.
+    TAdvCell *loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create);
+    std::optional<NodeRow> row(int id);
+    // The rows under parentId, by their index.
+    QList<NodeRow> children(int parentId);
+
+    // A new node id: CompanyCode + VersionNo + the counter keyed by CompanyName, as one integer. The
+    // counter is read and advanced in one transaction, so two programs never draw the same value; an
+    // id that is not a 32-bit integer raises ENodeError and leaves the counter where it was.
+    int newNodeId();
+    // Deletes the rows and their master/detail links; all or, when a statement fails, none.
+    void deleteRows(const QList<int> &ids);
+    // Copies the row oldId, its master/detail links and every row below it (shown or not) under
+    // newParentId with new ids, in one transaction; the new id of the copy of oldId. A parent
+    // inside the copied subtree raises ENodeError before anything is written.
+    int copySubtree(int newParentId, int oldId);
+
+    // The stored form of a cell: its stream, compressed at the highest level.
+    static QByteArray cellBlob(TAdvCell &cell);
+    // Loads cell from a stored blob (compressed or, as old rows hold it, plain); false, and the cell
+    // untouched, when the blob holds no stream.
+    static bool readCellBlob(const QByteArray &blob, TAdvCell &cell);
+
+private:
+    std::shared_ptr<data::SqlConnection> connection() const;
+    int drawCounter(data::SqlConnection &c, const QString &key);
+    bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
+    static void loadStream(const QByteArray &stream, TAdvCell &cell);
+
+    QString m_databaseName;
+    QString m_table;
+    NodeColumns m_columns;
+};
+
+} // namespace qiv::core

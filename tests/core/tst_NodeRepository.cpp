@@ -1,0 +1,622 @@
+#include "PgDatabase_helper.h"
+#include "SqliteDatabases_helper.h"
+
+#include "core/CompressStream.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/NodeRepository.h"
+#include "core/NodeWriteScope.h"
+#include "core/PlatformSchema.h"
+#include "core/TAdvCell.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TTable.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+#include "tests/TestPaths.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <iostream>
+
+using qiv::core::NodeRepository;
+using qiv::core::NodeRow;
+using qiv::core::NodeWriteScope;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+const QString kCells = QStringLiteral("aq_Cells");
+const QString kKey = QStringLiteral("某公司");
+
+// A cell whose stream is a note and a number.
+class TNoteCell : public TAdvCell
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TNoteCell(QObject *parent = nullptr) : TAdvCell(parent) {}
+    void Store(TWriter &AWriter) override
+    {
+        AWriter.WriteString(note);
+        AWriter.WriteInteger(number);
+    }
+    void Load(TReader &AReader) override
+    {
+        note = AReader.ReadString();
+        number = AReader.ReadInteger();
+    }
+    QString note;
+    int number = 0;
+};
+
+// The note "笔记" (GB18030) and the number 300, as the filer writes them.
+const QByteArray kNoteStream("\x06\x04\xB1\xCA\xBC\xC7\x03\x2C\x01", 9);
+
+NodeRow node(int id, int parent, const QString &display = QString(), int type = 1, int index = 0)
+{
+    NodeRow r;
+    r.id = id;
+    r.parentId = parent;
+    r.display = display.isEmpty() ? QStringLiteral("节点%1").arg(id) : display;
+    r.type = type;
+    r.index = index;
+    return r;
+}
+
+// The drawing program of twoProgramsNeverDrawTheSameId: draws ids and prints them, one a line.
+int runDrawer(const QString &driver, const QString &target, int count)
+{
+    std::unique_ptr<TDatabase> db;
+    if (driver == QLatin1String("postgresql")) {
+        db = qiv::test::makePgDatabase(kSys);
+        if (!db)
+            return 2;
+        db->Open();
+        db->sqlConnection()->execCommand(QStringLiteral("SET search_path TO %1").arg(target));
+    } else {
+        db = std::make_unique<TDatabase>();
+        db->SetLoginPrompt(false);
+        db->SetDriverName(QStringLiteral("SQLITE"));
+        db->SetParams({QStringLiteral("DATABASE NAME=") + target});
+        db->SetDatabaseName(kSys);
+    }
+    SysDatabaseName = kSys;
+    CompanyName = kKey;
+    NodeRepository repo(kSys, kCells);
+    try {
+        for (int i = 0; i < count; ++i)
+            std::cout << repo.newNodeId() << std::endl;
+    } catch (const std::exception &e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+class tst_NodeRepository : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void cellBlobIsCompressedGoldenStream();
+    void storedBlobsAreRead_data();
+    void storedBlobsAreRead();
+    void cellRoundTripsThroughItsRow();
+    void missingRowLoadsNothingAndTakesNoCell();
+    void captionWithQuotesAndChineseIsStoredAndReloaded();
+
+    void counterDraws_data();
+    void counterDraws();
+    void twoProgramsNeverDrawTheSameId();
+
+    void deleteRemovesRowsAndTheirLinks();
+    void failedStepInDeleteLeavesEveryRow();
+    void pasteCopiesSubtreeBlobsAndLinks();
+    void pasteIntoOwnSubtreeIsRefused_data();
+    void pasteIntoOwnSubtreeIsRefused();
+    void failedStepInPasteWritesNothing();
+
+    void failedWriteRestoresBusyStateAndTable_data();
+    void failedWriteRestoresBusyStateAndTable();
+    void statementsGoToTheBoundTablesDatabase();
+
+private:
+    bool postgres() const;
+    qiv::data::SqlConnection &sql();
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    void exec(const QString &sql, const QVariantList &values = {});
+    QString counterValue();
+    int rowCount(const QString &table);
+    void addLink(int master, const QString &alias);
+    void seedTree();
+
+    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
+    std::unique_ptr<TDatabase> m_pg;
+    std::shared_ptr<qiv::data::SqlConnection> m_pgKeep;
+    QString m_schema;
+    QString m_mainFile;
+};
+
+void tst_NodeRepository::initTestCase_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+bool tst_NodeRepository::postgres() const
+{
+    QFETCH_GLOBAL(QString, driver);
+    return driver == QLatin1String("postgresql");
+}
+
+void tst_NodeRepository::init()
+{
+    SysDatabaseName = kSys;
+    CompanyName = kKey;
+    CompanyCode.clear();
+    VersionNo.clear();
+    m_files = std::make_unique<qiv::test::SqliteDatabases>();
+    if (postgres()) {
+        // The platform tables are made once for the run and emptied before each test.
+        if (!m_pgKeep) {
+            m_pg = qiv::test::makePgDatabase(kSys);
+            if (!m_pg)
+                QFAIL(qiv::test::kPgUnavailable);
+            m_pg->Open();
+            m_pgKeep = m_pg->sqlConnection();
+            m_schema = QStringLiteral("qiv_nodes_%1").arg(QCoreApplication::applicationPid());
+            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+            m_pgKeep->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+            m_pgKeep->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+            qiv::core::ensurePlatformSchema(m_pgKeep->database(), kSys);
+            qiv::core::ensureLocalSchema(m_pgKeep->database());
+        }
+        m_pg->SetDatabaseName(kSys);
+        for (const QString &t : {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("zv_Cells"),
+                                 QStringLiteral("zv_MasterDetail")})
+            m_pgKeep->execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgKeep->quote(t)));
+        m_pgKeep->execCommand(QStringLiteral("DELETE FROM aq_setup WHERE key_name <> 'id'"));
+    } else {
+        TDatabase *main = m_files->add(kSys, QStringLiteral("aq.db"));
+        m_mainFile = main->paramValue(QStringLiteral("DATABASE NAME"));
+        qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+            qiv::core::ensurePlatformSchema(c.database(), kSys);
+        });
+    }
+}
+
+void tst_NodeRepository::cleanup()
+{
+    m_files.reset();
+    if (m_pg) {
+        m_pg->Close();
+        m_pg->SetDatabaseName(QStringLiteral("idle"));
+    }
+    CompanyName.clear();
+    CompanyCode.clear();
+    VersionNo.clear();
+    SysDatabaseName.clear();
+}
+
+void tst_NodeRepository::cleanupTestCase()
+{
+    if (m_pgKeep) {
+        try {
+            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        } catch (const std::exception &) {
+            // The schema is named after this process: a later run drops what this one left.
+        }
+    }
+    m_pg.reset();
+    m_pgKeep.reset();
+}
+
+qiv::data::SqlConnection &tst_NodeRepository::sql()
+{
+    if (postgres())
+        return *m_pgKeep;
+    return *qiv::core::connectionOf(kSys);
+}
+
+QVariant tst_NodeRepository::scalar(const QString &text, const QVariantList &values)
+{
+    return sql().scalar(text, values);
+}
+
+void tst_NodeRepository::exec(const QString &text, const QVariantList &values)
+{
+    sql().execCommand(text, values);
+}
+
+QString tst_NodeRepository::counterValue()
+{
+    return scalar(QStringLiteral("SELECT lastvalue FROM aq_setup WHERE key_name = ?"), {kKey}).toString();
+}
+
+int tst_NodeRepository::rowCount(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql().quote(table))).toInt();
+}
+
+void tst_NodeRepository::addLink(int master, const QString &alias)
+{
+    exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+             .arg(sql().quote(QStringLiteral("aq_MasterDetail")), sql().quote(QStringLiteral("tblMasterName")),
+                  sql().quote(QStringLiteral("tblMasterID")), sql().quote(QStringLiteral("DetailAlias")),
+                  sql().quote(QStringLiteral("tblDetail"))),
+         {QStringLiteral("m%1").arg(master), master, alias, QByteArray("detail")});
+}
+
+// 1 (folder) -> 2 -> 3, and 4 beside 1; links on 1 and 3; counter at 100.
+void tst_NodeRepository::seedTree()
+{
+    NodeRepository repo(kSys, kCells);
+    repo.saveRow(node(1, 0, QString(), 0));
+    repo.saveRow(node(2, 1, QString(), 1, 0));
+    repo.saveRow(node(3, 2, QString(), 1, 0));
+    repo.saveRow(node(4, 0, QString(), 1, 1));
+    TNoteCell cell;
+    cell.note = QStringLiteral("三号");
+    cell.number = 3;
+    repo.saveCell(3, cell);
+    addLink(1, QStringLiteral("一"));
+    addLink(3, QStringLiteral("三"));
+    exec(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '100')"), {kKey});
+}
+
+void tst_NodeRepository::cellBlobIsCompressedGoldenStream()
+{
+    TNoteCell cell;
+    cell.note = QStringLiteral("笔记");
+    cell.number = 300;
+    const QByteArray blob = NodeRepository::cellBlob(cell);
+    QVERIFY(blob.startsWith("PM"));
+    QCOMPARE(qiv::core::decompressBytes(blob), kNoteStream);
+}
+
+void tst_NodeRepository::storedBlobsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::addColumn<bool>("read");
+    QFile golden(qiv::test::testDataPath(QStringLiteral("core"), QStringLiteral("node-cell.blob")));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QTest::newRow("compressed") << golden.readAll() << true;
+    QTest::newRow("legacy without magic") << kNoteStream << true;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_NodeRepository::storedBlobsAreRead()
+{
+    QFETCH(QByteArray, blob);
+    QFETCH(bool, read);
+    TNoteCell cell;
+    cell.note = QStringLiteral("旧");
+    QCOMPARE(NodeRepository::readCellBlob(blob, cell), read);
+    QCOMPARE(cell.note, read ? QStringLiteral("笔记") : QStringLiteral("旧"));
+    QCOMPARE(cell.number, read ? 300 : 0);
+
+    // The same through a row.
+    NodeRepository repo(kSys, kCells);
+    repo.saveRow(node(9, 0));
+    exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 9")
+             .arg(sql().quote(kCells), sql().quote(QStringLiteral("CellData")), sql().quote(QStringLiteral("NodeID"))),
+         {blob});
+    std::unique_ptr<TNoteCell> made;
+    TAdvCell *loaded = repo.loadCell(9, nullptr, [&] {
+        made = std::make_unique<TNoteCell>();
+        return made.get();
+    });
+    QCOMPARE(loaded != nullptr, read);
+    QCOMPARE(made != nullptr, read);
+    if (read)
+        QCOMPARE(made->note, QStringLiteral("笔记"));
+}
+
+void tst_NodeRepository::cellRoundTripsThroughItsRow()
+{
+    NodeRepository repo(kSys, kCells);
+    repo.saveRow(node(5, 0));
+    TNoteCell cell;
+    cell.note = QStringLiteral("报表\"'");
+    cell.number = 70000;
+    repo.saveCell(5, cell);
+    TNoteCell back;
+    QCOMPARE(repo.loadCell(5, &back, nullptr), &back);
+    QCOMPARE(back.note, cell.note);
+    QCOMPARE(back.number, 70000);
+}
+
+void tst_NodeRepository::missingRowLoadsNothingAndTakesNoCell()
+{
+    NodeRepository repo(kSys, kCells);
+    bool created = false;
+    QVERIFY(!repo.cellStream(42));
+    QCOMPARE(repo.loadCell(42, nullptr, [&]() -> TAdvCell * {
+        created = true;
+        return nullptr;
+    }),
+             nullptr);
+    QVERIFY(!created);
+    // A design written for a row that has gone is reported, not lost unseen.
+    TNoteCell cell;
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveCell(42, cell));
+    QCOMPARE(rowCount(kCells), 0);
+}
+
+void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
+{
+    NodeRepository repo(kSys, kCells);
+    NodeRow r = node(7, 3, QStringLiteral("他说\"好\"，'对'"), 2, 4);
+    r.info = QStringLiteral("说明\"'");
+    repo.saveRow(r);
+    std::optional<NodeRow> back = repo.row(7);
+    QVERIFY(back);
+    QCOMPARE(back->display, r.display);
+    QCOMPARE(back->info, r.info);
+    QCOMPARE(back->parentId, 3);
+    QCOMPARE(back->type, 2);
+    QCOMPARE(back->index, 4);
+
+    // The second write of the id updates the row it wrote.
+    r.display = QStringLiteral("改名 \"x\"");
+    r.parentId = 0;
+    repo.saveRow(r);
+    repo.saveInfo(7, QStringLiteral("'信息'"));
+    back = repo.row(7);
+    QCOMPARE(back->display, r.display);
+    QCOMPARE(back->info, QStringLiteral("'信息'"));
+    QCOMPARE(rowCount(kCells), 1);
+    QCOMPARE(repo.children(0).size(), 1);
+}
+
+void tst_NodeRepository::counterDraws_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("stored"); // empty: no counter row
+    QTest::addColumn<int>("id");         // -1: refused
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("first draw") << QString() << QString() << QString() << 0 << QStringLiteral("1");
+    QTest::newRow("plain") << QString() << QString() << QStringLiteral("45") << 45 << QStringLiteral("46");
+    QTest::newRow("composed") << QStringLiteral("12") << QStringLiteral("3") << QStringLiteral("45") << 12345
+                              << QStringLiteral("46");
+    QTest::newRow("largest") << QString() << QString() << QStringLiteral("2147483647") << 2147483647
+                             << QStringLiteral("2147483648");
+    QTest::newRow("overflow") << QString() << QString() << QStringLiteral("2147483648") << -1
+                              << QStringLiteral("2147483648");
+    QTest::newRow("composed overflow") << QStringLiteral("9999") << QStringLiteral("9") << QStringLiteral("99999")
+                                       << -1 << QStringLiteral("99999");
+    QTest::newRow("not a number") << QStringLiteral("A1") << QString() << QStringLiteral("3") << -1
+                                  << QStringLiteral("3");
+    QTest::newRow("broken counter") << QString() << QString() << QStringLiteral("x") << -1 << QStringLiteral("x");
+}
+
+void tst_NodeRepository::counterDraws()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, version);
+    QFETCH(QString, stored);
+    QFETCH(int, id);
+    QFETCH(QString, after);
+    CompanyCode = code;
+    VersionNo = version;
+    if (!stored.isEmpty())
+        exec(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, ?)"), {kKey, stored});
+    NodeRepository repo(kSys, kCells);
+    if (id < 0) {
+        QVERIFY_THROWS_EXCEPTION(ENodeError, repo.newNodeId());
+    } else {
+        QCOMPARE(repo.newNodeId(), id);
+    }
+    QCOMPARE(counterValue(), after);
+    // Other keys are left alone.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_setup WHERE key_name = 'id'")).toInt(), 1);
+}
+
+void tst_NodeRepository::twoProgramsNeverDrawTheSameId()
+{
+    // Two programs of their own, each with its own connection, draw from one counter at once.
+    const int perProgram = 40;
+    const QString target = postgres() ? m_schema : m_mainFile;
+    QFETCH_GLOBAL(QString, driver);
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QIV_NODE_DRAWER"), driver + QLatin1Char('|') + target + QLatin1Char('|') + QString::number(perProgram));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        programs.push_back(std::move(p));
+    }
+    QList<int> ids;
+    for (auto &p : programs) {
+        QVERIFY(p->waitForFinished(60000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                ids << line.trimmed().toInt();
+    }
+    QCOMPARE(ids.size(), 2 * perProgram);
+    const QSet<int> distinct(ids.cbegin(), ids.cend());
+    QCOMPARE(distinct.size(), 2 * perProgram);
+    QCOMPARE(counterValue(), QString::number(2 * perProgram));
+}
+
+void tst_NodeRepository::deleteRemovesRowsAndTheirLinks()
+{
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    repo.deleteRows({3, 1});
+    QVERIFY(!repo.row(1));
+    QVERIFY(!repo.row(3));
+    QVERIFY(repo.row(2));
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 0);
+}
+
+void tst_NodeRepository::failedStepInDeleteLeavesEveryRow()
+{
+    seedTree();
+    // The links live under a name that has no table: the last step fails after the rows went.
+    SysDatabaseName = QStringLiteral("gone");
+    NodeRepository repo(kSys, kCells);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, repo.deleteRows({1, 3}));
+    SysDatabaseName = kSys;
+    QCOMPARE(rowCount(kCells), 4);
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
+    QCOMPARE(sql().transactionDepth(), 0);
+}
+
+void tst_NodeRepository::pasteCopiesSubtreeBlobsAndLinks()
+{
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    const int top = repo.copySubtree(4, 1);
+    QCOMPARE(top, 100);
+    QCOMPARE(counterValue(), QStringLiteral("103"));
+    QCOMPARE(rowCount(kCells), 7);
+    QCOMPARE(repo.row(100)->parentId, 4);
+    QCOMPARE(repo.row(100)->display, QStringLiteral("节点1"));
+    QCOMPARE(repo.row(101)->parentId, 100);
+    QCOMPARE(repo.row(102)->parentId, 101);
+    TNoteCell copied;
+    QVERIFY(repo.loadCell(102, &copied, nullptr));
+    QCOMPARE(copied.note, QStringLiteral("三号"));
+    const QString links = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(sql().quote(QStringLiteral("DetailAlias")), sql().quote(QStringLiteral("aq_MasterDetail")),
+                                   sql().quote(QStringLiteral("tblMasterID")));
+    QCOMPARE(scalar(links, {100}).toString(), QStringLiteral("一"));
+    QCOMPARE(scalar(links, {102}).toString(), QStringLiteral("三"));
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 4);
+}
+
+void tst_NodeRepository::pasteIntoOwnSubtreeIsRefused_data()
+{
+    QTest::addColumn<int>("parent");
+    QTest::newRow("itself") << 1;
+    QTest::newRow("child") << 2;
+    QTest::newRow("grandchild") << 3;
+}
+
+void tst_NodeRepository::pasteIntoOwnSubtreeIsRefused()
+{
+    QFETCH(int, parent);
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    try {
+        repo.copySubtree(parent, 1);
+        QFAIL("the paste was not refused");
+    } catch (const ENodeError &e) {
+        QCOMPARE(e.Message, QStringLiteral("不能把节点粘贴到它自己或它的下级节点中。"));
+    }
+    QCOMPARE(rowCount(kCells), 4);
+    QCOMPARE(counterValue(), QStringLiteral("100"));
+}
+
+void tst_NodeRepository::failedStepInPasteWritesNothing()
+{
+    seedTree();
+    // The third copy needs an id the counter can no longer give.
+    exec(QStringLiteral("UPDATE aq_setup SET lastvalue = '2147483646' WHERE key_name = ?"), {kKey});
+    NodeRepository repo(kSys, kCells);
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 1));
+    QCOMPARE(rowCount(kCells), 4);
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
+    QCOMPARE(counterValue(), QStringLiteral("2147483646"));
+    // A source row that is gone is refused too.
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 77));
+    QCOMPARE(rowCount(kCells), 4);
+}
+
+void tst_NodeRepository::failedWriteRestoresBusyStateAndTable_data()
+{
+    QTest::addColumn<bool>("callerBusy");
+    QTest::newRow("scope marks") << false;
+    QTest::newRow("caller marked") << true;
+}
+
+void tst_NodeRepository::failedWriteRestoresBusyStateAndTable()
+{
+    QFETCH(bool, callerBusy);
+    TTable table;
+    table.SetDatabaseName(kSys);
+    table.SetTableName(kCells);
+    table.Open();
+    bool busy = callerBusy;
+    QList<bool> marks;
+    auto setBusy = [&](bool value) {
+        busy = value;
+        marks << value;
+    };
+    NodeRepository repo = NodeRepository::ofTable(table);
+    try {
+        NodeWriteScope scope(&table, busy, setBusy);
+        QVERIFY(busy);
+        QVERIFY(!table.Active());
+        repo.copySubtree(0, 77);
+        scope.finish();
+        QFAIL("the copy of a missing node went through");
+    } catch (const ENodeError &) {
+    }
+    QVERIFY(table.Active());
+    QCOMPARE(busy, callerBusy);
+    QCOMPARE(marks, callerBusy ? QList<bool>() : QList<bool>({true, false}));
+}
+
+void tst_NodeRepository::statementsGoToTheBoundTablesDatabase()
+{
+    if (!postgres()) {
+        TDatabase *local = m_files->add(QStringLiteral("local"), QStringLiteral("local.db"));
+        Q_UNUSED(local);
+        qiv::core::withConnectionOf(QStringLiteral("local"), [](qiv::data::SqlConnection &c) {
+            qiv::core::ensureLocalSchema(c.database());
+        });
+    }
+    const QString localName = postgres() ? kSys : QStringLiteral("local");
+    TTable table;
+    table.SetDatabaseName(localName);
+    table.SetTableName(QStringLiteral("zv_Cells"));
+    NodeRepository repo = NodeRepository::ofTable(table);
+    QCOMPARE(repo.masterDetailTable(), QStringLiteral("zv_MasterDetail"));
+    repo.saveRow(node(8, 0));
+    QCOMPARE(rowCount(kCells), 0);
+    auto &local = *qiv::core::connectionOf(localName);
+    QCOMPARE(local.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(local.quote(QStringLiteral("zv_Cells")))).toInt(), 1);
+    local.execCommand(QStringLiteral("INSERT INTO %1 (%2) VALUES (8)")
+                          .arg(local.quote(QStringLiteral("zv_MasterDetail")), local.quote(QStringLiteral("tblMasterID"))));
+    addLink(8, QStringLiteral("主库"));
+    repo.deleteRows({8});
+    QCOMPARE(local.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(local.quote(QStringLiteral("zv_MasterDetail")))).toInt(), 0);
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 1);
+}
+
+int main(int argc, char **argv)
+{
+    const QString drawer = qEnvironmentVariable("QIV_NODE_DRAWER");
+    if (!drawer.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        const QStringList parts = drawer.split(QLatin1Char('|'));
+        return runDrawer(parts.value(0), parts.value(1), parts.value(2).toInt());
+    }
+    QApplication app(argc, argv);
+    tst_NodeRepository test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_NodeRepository.moc"
