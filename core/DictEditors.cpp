@@ -8,10 +8,10 @@ namespace qiv::core {
 
 namespace {
 
-const char *const Edit = "TNewDBEdit";
-const char *const Button = "TAdvButton";
-const char *const DateTime = "TNewAdvDBDateTimeEdit";
-const char *const Memo = "TNewDBMemo";
+constexpr const char *Edit = "TNewDBEdit";
+constexpr const char *Button = "TAdvButton";
+constexpr const char *DateTime = "TNewAdvDBDateTimeEdit";
+constexpr const char *Memo = "TNewDBMemo";
 
 // Indexed by field type ordinal, ftUnknown to ftLargeint.
 constexpr std::array<const char *, 26> editorTable = {
