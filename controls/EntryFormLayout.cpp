@@ -2,9 +2,13 @@
 
 #include "controls/ControlProps.h"
 #include "controls/EntryFormLook.h"
+#include "controls/TAdvButton.h"
+#include "controls/TAdvDBText.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
 #include "controls/TNewDBEdit.h"
+#include "controls/TNewDBImage.h"
+#include "controls/TNewDBMemo.h"
 #include "core/EntryFormHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
@@ -16,6 +20,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -35,6 +40,15 @@ void setPublished(QWidget *control, const char *name, const QVariant &value)
 {
     if (control->metaObject()->indexOfProperty(name) >= 0)
         control->setProperty(name, value);
+}
+
+// Turns the sunken three-dimensional frame into a single line.
+void flatten(QWidget *control)
+{
+    if (control->metaObject()->indexOfProperty("Ctl3D") >= 0)
+        control->setProperty("Ctl3D", false);
+    else if (auto *frame = qobject_cast<QFrame *>(control))
+        frame->setFrameShape(QFrame::Box);
 }
 
 bool inheritsAny(const QObject *object, std::initializer_list<const char *> classNames)
@@ -110,6 +124,8 @@ void EntryFormLayout::CreateControlsAt(QWidget *AParent)
 
 TAdvLabel *EntryFormLayout::CreateFieldControls(int AIndex, TField *AField)
 {
+    if (m_cell->showsResultLayout())
+        return CreateResultFieldControls(AField);
     TFieldProp *prop = m_cell->FIELDPROPS()->GetProp(AIndex);
     if (!prop || prop->EDITCLASS().isEmpty())
         return nullptr;
@@ -149,7 +165,48 @@ TAdvLabel *EntryFormLayout::CreateFieldControls(int AIndex, TField *AField)
                              "TDBManLookupCombo"}))
         setPublished(editor, "UnderLine", false);
     if (inheritsAny(editor, {"TNewDBMemo", "TNewDBImage", "TNewAdvDBImage", "TNewAdvDBMemo"}))
-        setPublished(editor, "Ctl3D", false);
+        flatten(editor);
+    return label;
+}
+
+TAdvLabel *EntryFormLayout::CreateResultFieldControls(TField *AField)
+{
+    auto *label = new TAdvLabel(m_parent);
+    label->SetBorderStyle(TAdvLabel::bsSingle);
+    QWidget *editor = nullptr;
+    switch (AField->DataType()) {
+    case ftBlob: {
+        auto *button = new TAdvButton(m_parent);
+        AField->SetReadOnly(true);
+        button->SetUnderLine(false);
+        editor = button;
+        break;
+    }
+    case ftMemo:
+    case ftFmtMemo: {
+        auto *memo = new TNewDBMemo(m_parent);
+        memo->SetReadOnly(true);
+        QPalette pal = m_parent->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+        pal.setColor(QPalette::Text, Qt::black);
+        memo->setPalette(pal);
+        flatten(memo);
+        editor = memo;
+        break;
+    }
+    case ftGraphic: {
+        auto *image = new TNewDBImage(m_parent);
+        image->SetReadOnly(true);
+        flatten(image);
+        editor = image;
+        break;
+    }
+    default:
+        editor = new TAdvDBText(m_parent);
+        break;
+    }
+    SetupFieldLabel(label, AField, editor);
+    BindFieldControl(editor, AField, QVariant());
     return label;
 }
 

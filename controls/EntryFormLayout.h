@@ -41,8 +41,11 @@ public:
     // of the cell's open dataset, then sizes and places them.
     void CreateControlsAt(QWidget *AParent);
     // The caption and editor of one field, both hidden children of the layout parent; null when
-    // the field's property names no editor or a class this program does not have.
+    // the field's property names no editor or a class this program does not have. A cell that
+    // shows a result layout gets CreateResultFieldControls instead.
     TAdvLabel *CreateFieldControls(int AIndex, TField *AField);
+    // The read-only variant of result forms: a display control chosen by the field's data type.
+    TAdvLabel *CreateResultFieldControls(TField *AField);
     void SetupFieldLabel(TAdvLabel *ALabel, TField *AField, QWidget *AEditor);
     // Binds the editor to the cell's data source and the field by published name; an editor
     // without those properties stays unbound. Item lines go to an editor that takes them.

@@ -118,6 +118,9 @@ public:
     virtual void CloseDataset() { FreeFields(); }
     virtual void CreateControlsAt(QWidget *AParent);
     virtual void ArrangeControls();
+    // Whether that form only shows the fields, each in a display control chosen by its data type
+    // (the result forms of query, report and chart cells), instead of the dictionary's editors.
+    virtual bool showsResultLayout() const { return false; }
 
     // Whether the run form fires "OnFormCreate" and "OnAfterFormCreate" (table, user-defined and
     // query-entry cells).

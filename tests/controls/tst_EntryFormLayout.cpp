@@ -5,6 +5,8 @@
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
 #include "controls/TNewDBEdit.h"
+#include "controls/TNewDBImage.h"
+#include "controls/TNewDBMemo.h"
 #include "core/EntryFormHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
@@ -39,7 +41,9 @@ public:
     TableCell(EditFixture &fixture, const QString &table) : m_fixture(fixture), m_table(table) {}
     TDataSet *CreateDataset() override { return m_fixture.openTable(m_table, nullptr); }
     void ExecuteEvent(const QString &AName) override { events << AName; }
+    bool showsResultLayout() const override { return result; }
     QStringList events;
+    bool result = false;
 
     // A property per field of the open table, with the editor class given for it (the last one
     // for the fields beyond the list) and the title as display label.
@@ -79,6 +83,8 @@ private slots:
     void rebuildFreesTheParentsControls();
     void editorsShowAndWriteFields();
     void editorButtonRunsFieldEvent();
+    void resultLayoutShowsFieldsByType_data();
+    void resultLayoutShowsFieldsByType();
     void tenFieldFormPicture();
 
 private:
@@ -268,6 +274,51 @@ void tst_EntryFormLayout::editorButtonRunsFieldEvent()
     QTRY_VERIFY(withButton->editorButton()->isVisible());
     QTest::mouseClick(withButton->editorButton(), Qt::LeftButton);
     QCOMPARE(cell.events, QStringList{QStringLiteral("name#OnEditorClick")});
+}
+
+void tst_EntryFormLayout::resultLayoutShowsFieldsByType_data()
+{
+    QTest::addColumn<int>("fieldIndex");
+    QTest::addColumn<QString>("controlClass");
+    QTest::addColumn<bool>("fieldReadOnly");
+    QTest::newRow("string") << 0 << QStringLiteral("TAdvDBText") << false;
+    QTest::newRow("memo") << 1 << QStringLiteral("TNewDBMemo") << false;
+    QTest::newRow("blob") << 2 << QStringLiteral("TAdvButton") << true;
+    QTest::newRow("graphic") << 3 << QStringLiteral("TNewDBImage") << false;
+}
+
+void tst_EntryFormLayout::resultLayoutShowsFieldsByType()
+{
+    QFETCH(int, fieldIndex);
+    QFETCH(QString, controlClass);
+    QFETCH(bool, fieldReadOnly);
+
+    m_fixture->exec(QStringLiteral("CREATE TABLE notes (title VARCHAR(10), body TEXT, scan BLOB, photo GRAPHIC)"));
+    m_fixture->exec(QStringLiteral("INSERT INTO notes VALUES ('甲', '正文', NULL, NULL)"));
+    TableCell cell(*m_fixture, QStringLiteral("notes"));
+    cell.result = true;
+    TField *field = cell.DATASET()->Fields()->Fields(fieldIndex);
+    QWidget parent;
+    parent.resize(300, 300);
+    cell.CreateControlsAt(&parent);
+
+    // No field property is needed: every visible field is shown.
+    const QList<TAdvLabel *> labels = EntryFormLayout::of(cell)->labels();
+    QCOMPARE(labels.size(), 4);
+    TAdvLabel *label = labels.at(fieldIndex);
+    QWidget *control = EntryFormLayout::of(cell)->editorOf(label);
+    QCOMPARE(control->metaObject()->className(), controlClass);
+    QCOMPARE(label->text(), field->DisplayLabel() + QStringLiteral("："));
+    QCOMPARE(label->BorderStyle(), TAdvLabel::bsSingle);
+    QCOMPARE(control->property("DataField").isValid() ? control->property("DataField").toString()
+                                                      : control->property("Datafield").toString(),
+             field->FieldName());
+    QCOMPARE(field->ReadOnly(), fieldReadOnly);
+    if (auto *memo = qobject_cast<TNewDBMemo *>(control))
+        QVERIFY(memo->ReadOnly());
+    if (auto *image = qobject_cast<TNewDBImage *>(control))
+        QVERIFY(image->ReadOnly());
+    QCOMPARE(parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 8);
 }
 
 void tst_EntryFormLayout::tenFieldFormPicture()
