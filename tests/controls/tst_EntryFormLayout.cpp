@@ -2,6 +2,7 @@
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
+#include "controls/TAdvButton.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
 #include "controls/TNewDBEdit.h"
@@ -79,7 +80,7 @@ private slots:
 
     void geometry_data();
     void geometry();
-    void detailNamesCarryF();
+    void detailNamesAndItems();
     void rebuildFreesTheParentsControls();
     void editorsShowAndWriteFields();
     void editorButtonRunsFieldEvent();
@@ -187,24 +188,33 @@ void tst_EntryFormLayout::geometry()
         QCOMPARE(label->BorderStyle(), TAdvLabel::bsSingle);
         QVERIFY(!label->isHidden());
         QVERIFY(!editor->isHidden());
-        QCOMPARE(editor->property("DataField").toString(), cell.DATASET()->Fields()->Fields(labelNames.at(i).right(1).toInt())->FieldName());
+        QCOMPARE(editor->property("DataField").toString(),
+                 cell.DATASET()->Fields()->Fields(labelNames.at(i).right(1).toInt())->FieldName());
+        // Generated edits draw a box, not the underline they have by default.
+        QCOMPARE(editor->property("UnderLine"), QVariant(false));
     }
     // Two children per generated pair and nothing else.
     QCOMPARE(parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2 * labelNames.size());
 }
 
-void tst_EntryFormLayout::detailNamesCarryF()
+void tst_EntryFormLayout::detailNamesAndItems()
 {
     TableCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TAtdbedit")}, {});
     QWidget parent;
     parent.resize(600, 300);
+    TFieldProp *units = cell.FIELDPROPS()->GetProp(3);
+    units->SetItems(QStringList{QStringLiteral("个"), QStringLiteral("箱")});
     EntryFormLayout *layout = EntryFormLayout::of(cell);
     layout->SetDetail(true);
     cell.CreateControlsAt(&parent);
     QVERIFY(parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabelF0")));
     QVERIFY(parent.findChild<TNewDBEdit *>(QStringLiteral("TNewDBEditF0")));
-    QVERIFY(parent.findChild<TAtdbedit *>(QStringLiteral("TAtdbeditF3")));
+    auto *unitEdit = parent.findChild<TAtdbedit *>(QStringLiteral("TAtdbeditF3"));
+    QVERIFY(unitEdit);
+    // The item editor keeps the drop-down lines; the property lets them go.
+    QCOMPARE(unitEdit->Items(), (QStringList{QStringLiteral("个"), QStringLiteral("箱")}));
+    QVERIFY(units->Items().isNull());
     QVERIFY(!parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel0")));
 }
 
@@ -318,6 +328,8 @@ void tst_EntryFormLayout::resultLayoutShowsFieldsByType()
         QVERIFY(memo->ReadOnly());
     if (auto *image = qobject_cast<TNewDBImage *>(control))
         QVERIFY(image->ReadOnly());
+    if (auto *button = qobject_cast<TAdvButton *>(control))
+        QVERIFY(!button->UnderLine());
     QCOMPARE(parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 8);
 }
 
