@@ -9,6 +9,7 @@
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "core/EntryFormHost.h"
+#include "core/GlobalState.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
 #include "platform/data/TField.h"
@@ -81,6 +82,7 @@ private slots:
     void geometry_data();
     void geometry();
     void detailNamesAndItems();
+    void captionTakesHintAndColour();
     void rebuildFreesTheParentsControls();
     void editorsShowAndWriteFields();
     void editorButtonRunsFieldEvent();
@@ -216,6 +218,23 @@ void tst_EntryFormLayout::detailNamesAndItems()
     QCOMPARE(unitEdit->Items(), (QStringList{QStringLiteral("个"), QStringLiteral("箱")}));
     QVERIFY(units->Items().isNull());
     QVERIFY(!parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel0")));
+}
+
+void tst_EntryFormLayout::captionTakesHintAndColour()
+{
+    const int savedColour = LableColor;
+    LableColor = 0x0000FF; // red, stored blue-green-red
+    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    cell.describeFields({QStringLiteral("TNewDBEdit")}, {});
+    cell.FIELDPROPS()->GetProp(1)->SetDescription(QStringLiteral("商品的通用名称"));
+    QWidget parent;
+    parent.resize(600, 300);
+    cell.CreateControlsAt(&parent);
+    LableColor = savedColour;
+    auto *label = parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel1"));
+    QVERIFY(label);
+    QCOMPARE(label->toolTip(), QStringLiteral("商品的通用名称"));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 void tst_EntryFormLayout::rebuildFreesTheParentsControls()
