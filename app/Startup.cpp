@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/EntryFormLayout.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -188,6 +189,8 @@ int runProgram(int argc, char **argv)
     qiv::core::QueryCellHost queries;
     qiv::expr::registerQueryCommands(queries);
     qiv::core::setQueryCellHost(std::move(queries));
+    // A form without a designed layout shows the cell's fields in editors, which live above the cells.
+    qiv::controls::installEntryFormLayout();
     int code = 0;
     try {
         Startup startup(QApplication::applicationFilePath());

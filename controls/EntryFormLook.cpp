@@ -1,5 +1,7 @@
 #include "controls/EntryFormLook.h"
 
+#include "core/GlobalState.h"
+
 #include <QtGui/QPalette>
 #include <QtWidgets/QWidget>
 
@@ -14,6 +16,13 @@ void setEntryFormReadOnlyLook(QWidget *widget)
     pal.setColor(QPalette::Text, Qt::black);
     pal.setColor(QPalette::WindowText, Qt::black);
     widget->setPalette(pal);
+}
+
+// LableColor is a Windows colour value: blue in the high byte, red in the low one.
+QColor entryLabelColor()
+{
+    const int c = LableColor;
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 } // namespace qiv::controls

@@ -1,7 +1,7 @@
 #include "controls/TAdvButton.h"
 
+#include "controls/EntryFormLook.h"
 #include "controls/TfrmGridAux.h"
-#include "core/GlobalState.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QMouseEvent>
@@ -14,9 +14,7 @@ TAdvButton::TAdvButton(QWidget *parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
     QPalette pal = palette();
-    // LableColor is a Windows colour value: blue in the high byte, red in the low one.
-    const int c = LableColor;
-    pal.setColor(QPalette::WindowText, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    pal.setColor(QPalette::WindowText, qiv::controls::entryLabelColor());
     setPalette(pal);
     applyLook();
 }

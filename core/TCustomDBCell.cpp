@@ -1,6 +1,7 @@
 #include "core/TCustomDBCell.h"
 
 #include "core/DictEditors.h"
+#include "core/EntryFormHost.h"
 #include "core/FieldDictionary.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
@@ -454,6 +455,24 @@ void TCustomDBCell::FreeFields()
         while (ds->Fields()->Count() > 0)
             delete ds->Fields()->Fields(ds->Fields()->Count() - 1);
     qiv::core::freeLookupQueriesOf(this);
+}
+
+void TCustomDBCell::ClearControls()
+{
+    if (const auto &clear = qiv::core::entryFormHost().clearControls)
+        clear(*this);
+}
+
+void TCustomDBCell::CreateControlsAt(QWidget *AParent)
+{
+    if (const auto &create = qiv::core::entryFormHost().createControlsAt; create && AParent)
+        create(*this, AParent);
+}
+
+void TCustomDBCell::ArrangeControls()
+{
+    if (const auto &arrange = qiv::core::entryFormHost().arrangeControls)
+        arrange(*this);
 }
 
 TDBTemplateClass TCustomDBCell::GetFormClass()

@@ -104,7 +104,9 @@ public:
     virtual void ScriptCompImport(TIFPSPascalCompiler &ACompiler);
     virtual void ScriptExecImport(TIFPSRuntimeClassImporter &ARuntime);
     virtual TDataSet *CreateDataset() = 0;
-    virtual void ClearControls() {}
+    // The automatic entry form (EntryFormHost): ClearControls forgets the generated controls,
+    // CreateControlsAt builds them in a parent, ArrangeControls places and shows them.
+    virtual void ClearControls();
     virtual void FieldDeleted(const QString &) {}
     virtual void Reset() { FreeFields(); }
     virtual void ExecuteEvent(const QString &AName);
@@ -114,8 +116,11 @@ public:
     virtual TEvent *GetCreatedEvent(const QString &AName);
     virtual void OpenDataset();
     virtual void CloseDataset() { FreeFields(); }
-    virtual void CreateControlsAt(QWidget *) {}
-    virtual void ArrangeControls() {}
+    virtual void CreateControlsAt(QWidget *AParent);
+    virtual void ArrangeControls();
+    // Whether that form only shows the fields, each in a display control chosen by its data type
+    // (the result forms of query, report and chart cells), instead of the dictionary's editors.
+    virtual bool showsResultLayout() const { return false; }
 
     // Whether the run form fires "OnFormCreate" and "OnAfterFormCreate" (table, user-defined and
     // query-entry cells).

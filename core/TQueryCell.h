@@ -68,14 +68,13 @@ public:
     void Reset() override;
     void ParamChanged();
     // The field dictionary of the base, only for a query with a dataset name.
-    // SEAM: the field properties and the read-only field controls of the result form
-    // (CreateFieldControls) come with the data dictionary; this cell adds nothing of its own there.
     void OpenDict(TDataSet *ADict) override;
     void OpenDataset() override;
     TDBTemplateClass GetFormClass() override;
     bool Design(TSeSkinEngine *ASkinEngine) override;
     QWidget *RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm) override;
     TDataSet *CreateDataset() override;
+    bool showsResultLayout() const override { return true; }
 
     void Store(TWriter &AWriter) override;
     void Load(TReader &AReader) override;
