@@ -6,10 +6,13 @@
 #include "controls/TAdvDBText.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
+#include "controls/TDBManLookupCombo.h"
 #include "controls/TNewDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "core/EntryFormHost.h"
+#include "core/LookupQueries.h"
+#include "core/TDBManQuery.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
 #include "platform/data/TDataSet.h"
@@ -143,6 +146,7 @@ TAdvLabel *EntryFormLayout::CreateFieldControls(int AIndex, TField *AField)
     auto *label = new TAdvLabel(m_parent);
     label->setObjectName(QStringLiteral("AdvLabel") + suffix);
     editor->setObjectName(entry->name + suffix);
+    SetUpLookup(editor, AField, prop->Items());
 
     if (qobject_cast<QCheckBox *>(editor) || editor->inherits("TCustomAdvCheckBox"))
         setPublished(editor, "Caption", QString());
@@ -223,6 +227,30 @@ void EntryFormLayout::SetupFieldLabel(TAdvLabel *ALabel, TField *AField, QWidget
     const qiv::controls::EntryFormMetrics &m = metrics();
     ALabel->resize(m.textWidth(ALabel->text()), m.charHeight());
     m_labelWidth = std::max(m_labelWidth, ALabel->width());
+}
+
+// The lookup editors read their lists from lookup queries owned by the form's parent: the SQL
+// lookup from the field property's SQL text, the table lookup from the field's lookup settings.
+void EntryFormLayout::SetUpLookup(QWidget *AEditor, TField *AField, const QVariant &AItems)
+{
+    if (auto *combo = qobject_cast<TDBManLookupCombo *>(AEditor)) {
+        combo->SetStyle(TCustomAdvButtonEdit::besDropDownList);
+        combo->SetAlwaysRefresh(true);
+        combo->SetOptions(TAdvDBLookupList::loColLines | TAdvDBLookupList::loRowLines | TAdvDBLookupList::loTitles);
+        TDBManQuery *query = CreateLookupQuery(m_cell, m_cell->GetDatabaseName(), AItems.toString(), m_parent);
+        combo->SetLookupDataset(query);
+        if (query->Fields()->Count() > 0)
+            combo->SetLookupField(query->Fields()->Fields(0)->FieldName());
+        combo->SetLookupDisplay(LookupDisplayFields(query));
+        return;
+    }
+    if (auto *combo = qobject_cast<TAdvDBLookupCombo *>(AEditor)) {
+        TDBManQuery *query = CreateKeyValueLookupQuery(m_cell, m_cell->GetDatabaseName(), AField->KeyFields(), m_parent,
+                                                       AField->LookupKeyFields(), AField->LookupResultField());
+        combo->SetLookupDataset(query);
+        combo->SetLookupField(AField->LookupResultField());
+        combo->SetLookupDisplay(AField->LookupKeyFields());
+    }
 }
 
 void EntryFormLayout::BindFieldControl(QWidget *AEditor, TField *AField, const QVariant &AItems)

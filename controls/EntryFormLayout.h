@@ -49,6 +49,7 @@ public:
     void SetupFieldLabel(TAdvLabel *ALabel, TField *AField, QWidget *AEditor);
     // Binds the editor to the cell's data source and the field by published name; an editor
     // without those properties stays unbound. Item lines go to an editor that takes them.
+    void SetUpLookup(QWidget *AEditor, TField *AField, const QVariant &AItems);
     void BindFieldControl(QWidget *AEditor, TField *AField, const QVariant &AItems);
     void SizeControls();
     void ArrangeControls();

@@ -5,6 +5,7 @@
 #include "controls/TAdvButton.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
+#include "controls/TDBManLookupCombo.h"
 #include "controls/TNewDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
@@ -86,6 +87,7 @@ private slots:
     void rebuildFreesTheParentsControls();
     void editorsShowAndWriteFields();
     void editorButtonRunsFieldEvent();
+    void lookupEditorsReadTheirQueries();
     void resultLayoutShowsFieldsByType_data();
     void resultLayoutShowsFieldsByType();
     void tenFieldFormPicture();
@@ -282,6 +284,41 @@ void tst_EntryFormLayout::editorsShowAndWriteFields()
     cell.DATASET()->Post();
     QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT name FROM goods WHERE code = 'A1'")).toString(),
              QStringLiteral("Bolt"));
+}
+
+void tst_EntryFormLayout::lookupEditorsReadTheirQueries()
+{
+    m_fixture->exec(QStringLiteral("CREATE TABLE units (unit VARCHAR(4), title VARCHAR(10))"));
+    m_fixture->exec(QStringLiteral("INSERT INTO units VALUES ('个', '单个'), ('箱', '整箱')"));
+    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TNewDBEdit"), QStringLiteral("TDBManLookupCombo"),
+                         QStringLiteral("TAdvDBLookupCombo")},
+                        {});
+    cell.FIELDPROPS()->GetProp(2)->SetItems(QStringLiteral("SELECT unit, title FROM units ORDER BY unit"));
+    TField *qty = cell.DATASET()->Fields()->Fields(3);
+    qty->SetKeyFields(QStringLiteral("units"));
+    qty->SetLookupKeyFields(QStringLiteral("title"));
+    qty->SetLookupResultField(QStringLiteral("unit"));
+    QWidget parent;
+    parent.resize(700, 300);
+    cell.CreateControlsAt(&parent);
+
+    auto *sqlCombo = parent.findChild<TDBManLookupCombo *>(QStringLiteral("TDBManLookupCombo2"));
+    QVERIFY(sqlCombo);
+    QVERIFY(sqlCombo->LookupDataset() && sqlCombo->LookupDataset()->Active());
+    QCOMPARE(sqlCombo->LookupDataset()->RecordCount(), 2);
+    QCOMPARE(sqlCombo->LookupField(), QStringLiteral("unit"));
+    QCOMPARE(sqlCombo->LookupDisplay(), QStringLiteral("unit;title"));
+    QCOMPARE(sqlCombo->Style(), TCustomAdvButtonEdit::besDropDownList);
+    QVERIFY(sqlCombo->AlwaysRefresh());
+    QVERIFY(cell.FIELDPROPS()->GetProp(2)->Items().isNull());
+
+    auto *tableCombo = parent.findChild<TAdvDBLookupCombo *>(QStringLiteral("TAdvDBLookupCombo3"));
+    QVERIFY(tableCombo);
+    QVERIFY(tableCombo->LookupDataset() && tableCombo->LookupDataset()->Active());
+    QCOMPARE(tableCombo->LookupDataset()->RecordCount(), 2);
+    QCOMPARE(tableCombo->LookupField(), QStringLiteral("unit"));
+    QCOMPARE(tableCombo->LookupDisplay(), QStringLiteral("title"));
 }
 
 void tst_EntryFormLayout::editorButtonRunsFieldEvent()
