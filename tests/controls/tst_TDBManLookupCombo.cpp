@@ -152,7 +152,13 @@ void tst_TDBManLookupCombo::everyDropDownAsksParamsAgain()
     QCOMPARE(m_combo->grid()->item(1, 0)->text(), QStringLiteral("SZ"));
     // While the parameters are asked, expressions may read the edited record; not when the form
     // makes the query, and not afterwards.
-    QCOMPARE(m_shownWhenAsked, QList<QList<TDataSet *>>({{}, {m_people}, {m_people}}));
+    // Element by element: Qt 6.4 compares an empty list of pointers with a null memcmp argument.
+    QCOMPARE(m_shownWhenAsked.size(), 3);
+    QVERIFY(m_shownWhenAsked.at(0).isEmpty());
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(m_shownWhenAsked.at(i).size(), 1);
+        QCOMPARE(m_shownWhenAsked.at(i).first(), m_people);
+    }
     QVERIFY(m_shown.isEmpty());
 }
 
