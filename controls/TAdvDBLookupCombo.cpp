@@ -53,6 +53,9 @@ TAdvDBLookupCombo::~TAdvDBLookupCombo()
 {
     m_link.OnDataChange = nullptr;
     m_link.OnActiveChange = nullptr;
+    // The popup grid reads the field through m_link: it goes while the link is still whole, not
+    // among the children after the members are gone.
+    delete m_grid;
     m_link.SetDataSource(nullptr);
 }
 
