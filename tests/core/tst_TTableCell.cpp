@@ -4,6 +4,7 @@
 
 #include "core/EntryFormHost.h"
 #include "core/GlobalState.h"
+#include "core/TADOCellTable.h"
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 #include "core/TTableCell.h"
@@ -123,6 +124,7 @@ private slots:
     void layoutSizeCases();
     void olderStreamsRead_data();
     void olderStreamsRead();
+    void datasetFollowsNameAndIndex_data();
     void datasetFollowsNameAndIndex();
     void fieldDeletedRemovesEveryPropOfThatName();
     void formClassFollowsTemplate_data();
@@ -309,17 +311,27 @@ void tst_TTableCell::olderStreamsRead()
     QCOMPARE(back.DESIGNSTREAM(), layoutOf(500));
 }
 
+void tst_TTableCell::datasetFollowsNameAndIndex_data()
+{
+    QTest::addColumn<bool>("ado");
+    QTest::newRow("engine") << false;
+    QTest::newRow("ado") << true;
+}
+
 void tst_TTableCell::datasetFollowsNameAndIndex()
 {
+    QFETCH(bool, ado);
+    UseADO = ado;
     TTableCell cell;
     cell.SetINDEXFIELDS(QStringLiteral("id"));
     cell.SetDataSetName(QStringLiteral("orders"));
-    TTable *table = cell.Table();
-    QVERIFY(table);
-    QCOMPARE(table->objectName(), QStringLiteral("MainTable"));
-    QCOMPARE(table->TableName(), QStringLiteral("orders"));
-    QCOMPARE(table->IndexFieldNames(), QStringLiteral("id"));
+    TDataSet *dataSet = cell.DATASET();
+    QCOMPARE(dataSet->objectName(), QStringLiteral("MainTable"));
+    QCOMPARE(dataSet->property("TableName").toString(), QStringLiteral("orders"));
+    QCOMPARE(dataSet->property("IndexFieldNames").toString(), QStringLiteral("id"));
     QCOMPARE(cell.INDEXFIELDS(), QStringLiteral("id"));
+    QCOMPARE(bool(qobject_cast<TADOCellTable *>(dataSet)), ado);
+    QCOMPARE(bool(cell.Table()), !ado);
     QVERIFY(cell.DefaultFields());
     cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("id")));
     QVERIFY(!cell.DefaultFields());
