@@ -15,6 +15,7 @@
 #include "core/TDBManQuery.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
+#include "core/TTableCell.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -359,7 +360,12 @@ void installEntryFormLayout()
         return cell.findChild<EntryFormLayout *>(QString(), Qt::FindDirectChildrenOnly);
     };
     qiv::core::EntryFormHost host;
-    host.createControlsAt = [](TCustomDBCell &cell, QWidget *parent) { EntryFormLayout::of(cell)->CreateControlsAt(parent); };
+    host.createControlsAt = [](TCustomDBCell &cell, QWidget *parent) {
+        EntryFormLayout *layout = EntryFormLayout::of(cell);
+        if (const auto *table = qobject_cast<TTableCell *>(&cell))
+            layout->SetDetail(table->ISMASTERDETAIL());
+        layout->CreateControlsAt(parent);
+    };
     host.arrangeControls = [existing](TCustomDBCell &cell) {
         if (EntryFormLayout *layout = existing(cell))
             layout->ArrangeControls();

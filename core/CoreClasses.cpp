@@ -4,6 +4,8 @@
 #include "core/TCustomAdvTreeView.h"
 #include "core/TQueryCell.h"
 #include "core/TReportCell.h"
+#include "core/TTableCell.h"
+#include "core/TUserDefinedCell.h"
 
 #include "platform/vcl/ClassRegistry.h"
 
@@ -17,6 +19,8 @@ void registerCoreClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TQueryCell>();
     registry.RegisterClass<TReportCell>();
     registry.RegisterClass<TChartCell>();
+    registry.RegisterClass<TTableCell>();
+    registry.RegisterClass<TUserDefinedCell>();
 }
 
 } // namespace qiv::core

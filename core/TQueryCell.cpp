@@ -3,6 +3,7 @@
 #include "core/GlobalState.h"
 #include "core/QueryCellHost.h"
 #include "core/TADOCellTable.h"
+#include "core/TextUtils.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TADOQuery.h"
@@ -63,28 +64,6 @@ private:
     TQuery *m_bde;
     TADOQuery *m_ado;
 };
-
-// A text's lines as a string list reads them: lines end at CR LF, LF or CR, and a final line end
-// starts no empty line.
-QStringList linesOf(const QString &text)
-{
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << line;
-            line.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
 
 // A parameter's value as the stream keeps it; a value that cannot be read as text is empty.
 QString valueText(const QVariant &value)
@@ -299,7 +278,7 @@ void TQueryCell::Load(TReader &AReader)
     m_manualSql = AReader.ReadBoolean();
     const int size = AReader.ReadInteger();
     if (m_manualSql) {
-        QueryAccess(DATASET()).setSql(linesOf(qiv::text::fromAnsi(AReader.readBytes(size))));
+        QueryAccess(DATASET()).setSql(qiv::core::linesOf(qiv::text::fromAnsi(AReader.readBytes(size))));
     } else if (size > 0) {
         InitBuildData();
         m_buildData = AReader.readBytes(size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class QWidget;
 
@@ -21,5 +22,9 @@ namespace qiv::core {
 
 // The same for any editor: the text of the caret's line and the caret's position in it.
 QString wordAtCaret(const QString &line, int caretInLine);
+
+// A text's lines as a string list reads them: lines end at CR LF, LF or CR, and a final line end
+// starts no empty line.
+QStringList linesOf(const QString &text);
 
 } // namespace qiv::core

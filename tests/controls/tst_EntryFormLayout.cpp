@@ -11,7 +11,7 @@
 #include "controls/TNewDBMemo.h"
 #include "core/EntryFormHost.h"
 #include "core/GlobalState.h"
-#include "core/TCustomDBCell.h"
+#include "core/TTableCell.h"
 #include "core/TFieldProp.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
@@ -38,7 +38,7 @@ public:
 };
 
 // A cell over one table of the fixture, which records the events it is asked to run.
-class TableCell : public TCustomDBCell
+class TableCell : public TTableCell
 {
 public:
     TableCell(EditFixture &fixture, const QString &table) : m_fixture(fixture), m_table(table) {}
@@ -209,8 +209,7 @@ void tst_EntryFormLayout::detailNamesAndItems()
     parent.resize(600, 300);
     TFieldProp *units = cell.FIELDPROPS()->GetProp(3);
     units->SetItems(QStringList{QStringLiteral("个"), QStringLiteral("箱")});
-    EntryFormLayout *layout = EntryFormLayout::of(cell);
-    layout->SetDetail(true);
+    cell.SetISMASTERDETAIL(true);
     cell.CreateControlsAt(&parent);
     QVERIFY(parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabelF0")));
     QVERIFY(parent.findChild<TNewDBEdit *>(QStringLiteral("TNewDBEditF0")));
@@ -220,6 +219,11 @@ void tst_EntryFormLayout::detailNamesAndItems()
     QCOMPARE(unitEdit->Items(), (QStringList{QStringLiteral("个"), QStringLiteral("箱")}));
     QVERIFY(units->Items().isNull());
     QVERIFY(!parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel0")));
+    // The names follow the cell's setting each time the form is laid out.
+    cell.SetISMASTERDETAIL(false);
+    cell.CreateControlsAt(&parent);
+    QVERIFY(parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel0")));
+    QVERIFY(!parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabelF0")));
 }
 
 void tst_EntryFormLayout::captionTakesHintAndColour()

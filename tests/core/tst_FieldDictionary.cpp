@@ -8,6 +8,7 @@
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
 #include "core/TFieldProp.h"
+#include "core/TTableCell.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
@@ -29,16 +30,16 @@ namespace {
 const QString kSys = QStringLiteral("aq");
 const QString kShop = QStringLiteral("shop");
 
-// A table cell's share of the behaviour: its field properties follow the dictionary's deletions.
-class TDictCell : public TFixDBCell
+// A table cell that remembers the fields the dictionary told it were deleted.
+class TDictCell : public TTableCell
 {
     Q_OBJECT
 public:
-    using TFixDBCell::TFixDBCell;
+    using TTableCell::TTableCell;
     void FieldDeleted(const QString &AName) override
     {
         deletedFields << AName;
-        FIELDPROPS()->RemoveNamed(AName);
+        TTableCell::FieldDeleted(AName);
     }
     QStringList deletedFields;
 };
@@ -244,12 +245,7 @@ void tst_FieldDictionary::execDict(const QString &sql, const QVariantList &value
 TDictCell *tst_FieldDictionary::newCell(const QString &table)
 {
     auto *cell = new TDictCell(m_owner.get());
-    cell->makeDataset = [table] {
-        auto *t = new TTable;
-        t->SetDatabaseName(kShop);
-        t->SetTableName(table);
-        return t;
-    };
+    cell->SetDatabaseName(kShop);
     cell->SetDataSetName(table);
     return cell;
 }
@@ -594,7 +590,7 @@ void tst_FieldDictionary::adoNameLosesDatabasePrefix()
     });
     UseADO = true;
     DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
-    auto *cell = new TDictCell(m_owner.get());
+    auto *cell = new TFixDBCell(m_owner.get());
     cell->makeDataset = [] {
         auto *t = new TTable;
         t->SetDatabaseName(kSys);

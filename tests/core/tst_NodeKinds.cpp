@@ -1,7 +1,5 @@
+#include "core/CoreClasses.h"
 #include "core/NodeKinds.h"
-#include "core/TChartCell.h"
-#include "core/TQueryCell.h"
-#include "core/TReportCell.h"
 
 #include "platform/vcl/ClassRegistry.h"
 
@@ -21,12 +19,16 @@ void tst_NodeKinds::kindsHaveCaptionsAndCellClasses_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("cellClass"); // empty: nil
 
-    QTest::newRow("folder") << 0 << QStringLiteral("文件夹") << QString();
+    QTest::newRow("folder") << 0 << QStringLiteral("文件夹") << QStringLiteral("TTableCell");
+    QTest::newRow("entry") << 1 << QStringLiteral("录入") << QStringLiteral("TTableCell");
     QTest::newRow("query") << 2 << QStringLiteral("查询") << QStringLiteral("TQueryCell");
     QTest::newRow("report") << 3 << QStringLiteral("报表") << QStringLiteral("TReportCell");
     QTest::newRow("chart") << 4 << QStringLiteral("图表") << QStringLiteral("TChartCell");
     QTest::newRow("external program") << 5 << QStringLiteral("外部程序") << QStringLiteral("TQueryCell");
-    QTest::newRow("e-mail") << 9 << QStringLiteral("电子邮件") << QString();
+    QTest::newRow("web") << 6 << QStringLiteral("Web浏览器") << QStringLiteral("TUserDefinedCell");
+    QTest::newRow("navigator") << 7 << QStringLiteral("导航") << QStringLiteral("TUserDefinedCell");
+    QTest::newRow("empty form") << 8 << QStringLiteral("空录入窗体") << QStringLiteral("TUserDefinedCell");
+    QTest::newRow("e-mail") << 9 << QStringLiteral("电子邮件") << QStringLiteral("TUserDefinedCell");
     QTest::newRow("query entry") << 10 << QStringLiteral("查询录入") << QString();
     QTest::newRow("beyond the kinds") << 11 << QString() << QString();
     QTest::newRow("high bit keeps the cell") << 130 << QString() << QStringLiteral("TQueryCell");
@@ -38,11 +40,9 @@ void tst_NodeKinds::kindsHaveCaptionsAndCellClasses()
     QFETCH(int, kind);
     QFETCH(QString, caption);
     QFETCH(QString, cellClass);
-    // The classes built so far; a kind whose class is not registered has none.
+    // The classes core registers; a kind whose class is not registered has none.
     qiv::vcl::ClassRegistry registry;
-    registry.RegisterClass<TQueryCell>();
-    registry.RegisterClass<TReportCell>();
-    registry.RegisterClass<TChartCell>();
+    qiv::core::registerCoreClasses(registry);
     QCOMPARE(KindCaption(quint8(kind)), caption);
     const TCellClass found = qiv::core::cellClassOfKind(quint8(kind), registry);
     QCOMPARE(found ? QString::fromLatin1(found.metaObject()->className()) : QString(), cellClass);

@@ -1,0 +1,85 @@
+#include "core/TUserDefinedCell.h"
+
+#include "core/GlobalState.h"
+#include "core/TextUtils.h"
+#include "core/TfrmInput.h"
+
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+TUserDefinedCell::TUserDefinedCell(QObject *parent) : TTableCell(parent) {}
+
+TUserDefinedCell::~TUserDefinedCell() = default;
+
+void TUserDefinedCell::SetCELLTYPE(TUserCellType Value)
+{
+    if (Value != m_cellType)
+        m_cellType = Value;
+}
+
+void TUserDefinedCell::CreateControlsAt(QWidget *AParent)
+{
+    if (m_cellType == ct_Null)
+        TTableCell::CreateControlsAt(AParent);
+}
+
+void TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
+{
+    if (TEMPLATE().isEmpty())
+        SetTEMPLATE(ADefaultTemplate);
+    RunForm(QStringLiteral("设计"), AppSkinEngine, true);
+}
+
+bool TUserDefinedCell::Design(TSeSkinEngine *)
+{
+    switch (m_cellType) {
+    case ct_Web:
+        if (InputPathListQuery(QStringLiteral("默认的Internet地址"), QStringLiteral("键入文档或文件夹的Internet地址："),
+                               URLLIST, AppSkinEngine))
+            SetTEMPLATE(QStringLiteral("Web浏览器"));
+        break;
+    case ct_Navigator:
+        runDesignForm(QStringLiteral("导航编辑"));
+        break;
+    case ct_Null:
+        if (TEMPLATE().isEmpty())
+            SetTEMPLATE(QStringLiteral("自定义窗体"));
+        if (hasTable())
+            return DesignNullForm(AppSkinEngine);
+        runDesignForm(TEMPLATE());
+        break;
+    case ct_EMail:
+        runDesignForm(QStringLiteral("电子邮件"));
+        break;
+    case ct_Unknow:
+        break;
+    }
+    return false;
+}
+
+bool TUserDefinedCell::DesignNullForm(TSeSkinEngine *ASkinEngine)
+{
+    return TTableCell::Design(ASkinEngine);
+}
+
+void TUserDefinedCell::GetSupportedEventNames(QStringList &AList, bool)
+{
+    TTableCell::GetSupportedEventNames(AList);
+}
+
+void TUserDefinedCell::Store(TWriter &AWriter)
+{
+    TTableCell::Store(AWriter);
+    AWriter.WriteString(URLLIST.join(QLatin1String("\r\n")));
+    const char type = char(m_cellType);
+    AWriter.Write(&type, 1);
+}
+
+void TUserDefinedCell::Load(TReader &AReader)
+{
+    TTableCell::Load(AReader);
+    URLLIST = qiv::core::linesOf(AReader.ReadString());
+    char type = 0;
+    AReader.Read(&type, 1);
+    m_cellType = TUserCellType(quint8(type));
+}
