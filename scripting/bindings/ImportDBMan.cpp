@@ -9,6 +9,7 @@
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
+#include "core/TTableCell.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -96,6 +97,12 @@ void cellCreateControlsAt(NativeCall &c) { self<TCustomDBCell>(c)->CreateControl
 void cellArrangeControls(NativeCall &c) { self<TCustomDBCell>(c)->ArrangeControls(); }
 void cellExecuteEvent(NativeCall &c) { self<TCustomDBCell>(c)->ExecuteEvent(stringArg(c, 1)); }
 
+// TTableCell; its plain settings are published properties.
+void tableCellTable(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->Table()); }
+void tableCellDefaultFields(NativeCall &c) { c.result().i = self<TTableCell>(c)->DefaultFields(); }
+void tableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->FIELDPROPS()); }
+void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldProps(); }
+
 // TQueryCell; SetSQLText waits for a script string list to hand it.
 void queryCellQuery(NativeCall &c) { setObject(c.result(), self<TQueryCell>(c)->QUERY()); }
 void queryCellInitBuildData(NativeCall &c) { self<TQueryCell>(c)->InitBuildData(); }
@@ -157,7 +164,11 @@ const ClassDecls kDeclarations[] = {
       "procedure AFormOnClose(Sender: TObject; var Action: TCloseAction)", "procedure OpenDataset; virtual",
       "procedure CloseDataset; virtual", "procedure CreateControlsAt(AParent: TWinControl); virtual",
       "procedure ArrangeControls; virtual"}},
-    {"TTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
+    {"TTableCell",
+     {{"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"Table", "TTable"}, {"DefaultFields", "Boolean"},
+      {"INDEXFIELDS", "String"}, {"FIELDPROPS", "TFieldPropList"}, {"FILTER", "String"}, {"TEMPLATE", "String"},
+      {"ISMAIL", "Boolean"}},
+     {"procedure ExecuteEvent(AName: String)", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
     {"TQueryCell",
      {{"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"}, {"MEMO", "String"}, {"QUERY", "TQuery"}},
      {"procedure InitBuildData", "procedure PrepareQuery", "procedure OpenDict(ADict: TDataset)", "procedure Reset",
@@ -226,7 +237,14 @@ const ClassBindings kBindings[] = {
       {BindKind::VirtualMethod, "CloseDataset", {cellCloseDataset, nullptr}},
       {BindKind::VirtualMethod, "CreateControlsAt", {cellCreateControlsAt, nullptr}},
       {BindKind::VirtualMethod, "ArrangeControls", {cellArrangeControls, nullptr}}}},
-    {"TTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
+    {"TTableCell",
+     &TTableCell::staticMetaObject,
+     {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
+      {BindKind::Property, "Table", {tableCellTable, nullptr}},
+      {BindKind::Property, "DefaultFields", {tableCellDefaultFields, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {tableCellFieldProps, nullptr}},
+      {BindKind::Method, "ClearFieldProps", {tableCellClearFieldProps, nullptr}},
+      {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
     {"TQueryCell",
      &TQueryCell::staticMetaObject,
      {{BindKind::Property, "QUERY", {queryCellQuery, nullptr}},

@@ -6,7 +6,9 @@
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
+#include "core/TTableCell.h"
 
 #include "scripting/FullScriptApi.h"
 
@@ -113,6 +115,7 @@ private slots:
     void scriptBuildsFieldPropertyList();
     void cellMembersWithoutTypeDoNotCompile();
     void queryCellMembersReachTheCell();
+    void tableCellMembersReachTheCell();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -273,6 +276,36 @@ void tst_CellScripts::queryCellMembersReachTheCell()
     QVERIFY(cell.MANUALSQL());
     QCOMPARE(cell.MEMO(), QStringLiteral("说明"));
     QCOMPARE(changed, &cell);
+}
+
+void tst_CellScripts::tableCellMembersReachTheCell()
+{
+    TTableCell cell;
+    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TTableCell"); };
+    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    cell.SetDataSetName(QStringLiteral("t"));
+    auto *kept = new TFieldProp(QStringLiteral("name"));
+    cell.FIELDPROPS()->AddProp(kept);
+    cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("id")));
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "begin\n"
+        "  Cell.FILTER := 'id > 1';\n"
+        "  Cell.TEMPLATE := '测试窗体';\n"
+        "  Cell.ISMASTERDETAIL := True;\n"
+        "  Cell.MASTERNAME := '主表';\n"
+        "  if Cell.Table <> nil then SetVar('table', Cell.Table.Name);\n"
+        "  Cell.FieldDeleted('id');\n"
+        "  if Cell.FIELDPROPS.IndexOf('name') <> nil then SetVar('kept', 'name');\n"
+        "end."));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(cell.FILTER(), QStringLiteral("id > 1"));
+    QCOMPARE(cell.TEMPLATE(), QStringLiteral("测试窗体"));
+    QVERIFY(cell.ISMASTERDETAIL());
+    QCOMPARE(cell.MASTERNAME(), QStringLiteral("主表"));
+    QCOMPARE(GetVarItem(QStringLiteral("table")).toString(), QStringLiteral("MainTable"));
+    QCOMPARE(GetVarItem(QStringLiteral("kept")).toString(), QStringLiteral("name"));
+    QCOMPARE(cell.FIELDPROPS()->Count(), 1);
 }
 
 QTEST_MAIN(tst_CellScripts)
