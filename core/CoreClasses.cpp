@@ -3,6 +3,7 @@
 #include "core/TChartCell.h"
 #include "core/TCustomAdvTreeView.h"
 #include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
 #include "core/TReportCell.h"
 
 #include "platform/vcl/ClassRegistry.h"
@@ -15,6 +16,7 @@ void registerCoreClasses(qiv::vcl::ClassRegistry &registry)
 {
     registry.RegisterClass<TAdvTreeView, QWidget>();
     registry.RegisterClass<TQueryCell>();
+    registry.RegisterClass<TQueryTableCell>();
     registry.RegisterClass<TReportCell>();
     registry.RegisterClass<TChartCell>();
 }
