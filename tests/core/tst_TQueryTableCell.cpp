@@ -102,12 +102,14 @@ private slots:
     void classIsRegisteredForItsKind();
     void templateChoosesForm();
     void commandRunsExpressionAndOpensNoForm();
+    void singleTableQueryWritesBack_data();
     void singleTableQueryWritesBack();
+    void joinRefusesToPostAndWritesNothing_data();
     void joinRefusesToPostAndWritesNothing();
     void dictionaryFollowsCellId();
 
 private:
-    TQueryTableCell *openCell(const QString &sql);
+    TQueryTableCell *openCell(const QString &sql, bool useAdo = false);
     int scalarInt(const QString &sql);
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_dbs;
@@ -127,6 +129,7 @@ void tst_TQueryTableCell::cleanup()
     m_dbs.reset();
     m_db = nullptr;
     SysDatabaseName.clear();
+    DBFilePath.clear();
     QueryDictTableName = QStringLiteral("fielddefs");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -230,13 +233,15 @@ void tst_TQueryTableCell::commandRunsExpressionAndOpensNoForm()
     QCOMPARE(recorder.evaluated.size(), 1);
 }
 
-TQueryTableCell *tst_TQueryTableCell::openCell(const QString &sql)
+TQueryTableCell *tst_TQueryTableCell::openCell(const QString &sql, bool useAdo)
 {
     m_dbs = std::make_unique<qiv::test::SqliteDatabases>();
     m_db = m_dbs->add(QStringLiteral("qdb"), QStringLiteral("q.db"),
                       {QStringLiteral("create table t(id integer primary key, a varchar(10))"),
                        QStringLiteral("create table u(id integer primary key, b varchar(10))"),
                        QStringLiteral("insert into t values (1, '甲')"), QStringLiteral("insert into u values (1, '乙')")});
+    UseADO = useAdo;
+    DBFilePath = m_db->paramValue(QStringLiteral("DATABASE NAME"));
     m_cell = std::make_unique<TQueryTableCell>();
     m_cell->SetMANUALSQL(true);
     m_cell->SetDatabaseName(QStringLiteral("qdb"));
@@ -254,10 +259,20 @@ int tst_TQueryTableCell::scalarInt(const QString &sql)
     return q.Fields()->Fields(0)->AsInteger();
 }
 
+void tst_TQueryTableCell::singleTableQueryWritesBack_data()
+{
+    QTest::addColumn<bool>("useAdo");
+    QTest::newRow("engine") << false;
+    QTest::newRow("ADO") << true;
+}
+
 void tst_TQueryTableCell::singleTableQueryWritesBack()
 {
-    TQueryTableCell *cell = openCell(QStringLiteral("select id, a from t"));
+    QFETCH(bool, useAdo);
+    TQueryTableCell *cell = openCell(QStringLiteral("select id, a from t"), useAdo);
     TDataSet *ds = cell->DATASET();
+    // Either road's dataset raises the cell's script events.
+    QCOMPARE(QByteArray(ds->metaObject()->className()), useAdo ? QByteArray("TADOCellQuery") : QByteArray("TCellQuery"));
     QCOMPARE(ds->objectName(), QStringLiteral("MainTable"));
     ds->Edit();
     ds->FieldByName(QStringLiteral("a"))->SetAsString(QStringLiteral("丙"));
@@ -266,9 +281,15 @@ void tst_TQueryTableCell::singleTableQueryWritesBack()
     QCOMPARE(scalarInt(QStringLiteral("select count(*) from t where a = '丙' and id = 1")), 1);
 }
 
+void tst_TQueryTableCell::joinRefusesToPostAndWritesNothing_data()
+{
+    singleTableQueryWritesBack_data();
+}
+
 void tst_TQueryTableCell::joinRefusesToPostAndWritesNothing()
 {
-    TQueryTableCell *cell = openCell(QStringLiteral("select t.id, t.a, u.b from t, u where t.id = u.id"));
+    QFETCH(bool, useAdo);
+    TQueryTableCell *cell = openCell(QStringLiteral("select t.id, t.a, u.b from t, u where t.id = u.id"), useAdo);
     TDataSet *ds = cell->DATASET();
     QVERIFY(!ds->CanModify());
     for (bool append : {false, true}) {
