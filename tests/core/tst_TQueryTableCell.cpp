@@ -107,10 +107,15 @@ private slots:
     void joinRefusesToPostAndWritesNothing_data();
     void joinRefusesToPostAndWritesNothing();
     void dictionaryFollowsCellId();
+    void filteredCellOpensFromDictionaryThenFindDialog();
+    void designRunsQueryEntryDesigner_data();
+    void designRunsQueryEntryDesigner();
 
 private:
     TQueryTableCell *openCell(const QString &sql, bool useAdo = false);
     int scalarInt(const QString &sql);
+    // The platform tables, the query-entry dictionary among them, in the database "qdb".
+    static void useDictionaryOfQdb();
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_dbs;
     TDatabase *m_db = nullptr;
@@ -250,6 +255,15 @@ TQueryTableCell *tst_TQueryTableCell::openCell(const QString &sql, bool useAdo)
     return m_cell.get();
 }
 
+void tst_TQueryTableCell::useDictionaryOfQdb()
+{
+    SysDatabaseName = QStringLiteral("qdb");
+    QueryDictTableName = QStringLiteral("qdb_Columns1");
+    qiv::core::withConnectionOf(QStringLiteral("qdb"), [](qiv::data::SqlConnection &c) {
+        qiv::core::ensurePlatformSchema(c.database(), QStringLiteral("qdb"));
+    });
+}
+
 int tst_TQueryTableCell::scalarInt(const QString &sql)
 {
     TQuery q;
@@ -313,11 +327,7 @@ void tst_TQueryTableCell::joinRefusesToPostAndWritesNothing()
 void tst_TQueryTableCell::dictionaryFollowsCellId()
 {
     TQueryTableCell *cell = openCell(QStringLiteral("select id, a from t"));
-    SysDatabaseName = QStringLiteral("qdb");
-    QueryDictTableName = QStringLiteral("qdb_Columns1");
-    qiv::core::withConnectionOf(QStringLiteral("qdb"), [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), QStringLiteral("qdb"));
-    });
+    useDictionaryOfQdb();
     cell->SetCELLID(77);
     TQuery dict;
     dict.SetDatabaseName(QStringLiteral("qdb"));
@@ -329,6 +339,50 @@ void tst_TQueryTableCell::dictionaryFollowsCellId()
     cell->OpenDict(&dict);
     QCOMPARE(scalarInt(QStringLiteral("select count(*) from qdb_Columns1 where tablecode = '78'")), 2);
     QCOMPARE(scalarInt(QStringLiteral("select count(*) from qdb_Columns1")), 4);
+}
+
+void tst_TQueryTableCell::filteredCellOpensFromDictionaryThenFindDialog()
+{
+    RecordingQueryHost recorder;
+    TQueryTableCell *cell = openCell(QStringLiteral("select id, a from t"));
+    useDictionaryOfQdb();
+    cell->SetCELLID(5);
+    cell->SetDATAFILTERED(true);
+    cell->OpenDataset();
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->FIELDPROPS()->Count(), 2);
+    QCOMPARE(cell->DATASET()->FieldByName(QStringLiteral("a"))->AsString(), QStringLiteral("甲"));
+    QCOMPARE(recorder.calls, QStringList{QStringLiteral("find:2")});
+}
+
+void tst_TQueryTableCell::designRunsQueryEntryDesigner_data()
+{
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<int>("result");
+    QTest::newRow("confirmed") << false << 1;
+    QTest::newRow("cancelled") << false << 2;
+    QTest::newRow("detail confirmed") << true << 1;
+}
+
+void tst_TQueryTableCell::designRunsQueryEntryDesigner()
+{
+    QFETCH(bool, detail);
+    QFETCH(int, result);
+    RecordingQueryHost recorder;
+    QList<bool> asked;
+    recorder.host().executeQueryTableDesigner = [&](TQueryCell &, TSeSkinEngine *, bool isDetail) {
+        asked << isDetail;
+        return result;
+    };
+    TQueryTableCell cell;
+    cell.SetISMASTERDETAIL(detail);
+    int changes = 0;
+    cell.OnChanged = [&](QObject *) { ++changes; };
+    QCOMPARE(cell.Design(nullptr), result == 1);
+    QCOMPARE(asked, QList<bool>{detail});
+    QCOMPARE(changes, result == 1 ? 1 : 0);
+    // The query cell's own designer is not the one.
+    QVERIFY(!recorder.calls.contains(QStringLiteral("designer")));
 }
 
 QTEST_MAIN(tst_TQueryTableCell)
