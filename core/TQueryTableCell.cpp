@@ -85,6 +85,11 @@ void TQueryTableCell::FieldDeleted(const QString &AName)
     FIELDPROPS()->RemoveNamed(AName);
 }
 
+void TQueryTableCell::ClearFieldProps()
+{
+    FIELDPROPS()->Clear();
+}
+
 void TQueryTableCell::Store(TWriter &AWriter)
 {
     TCustomDBCell::Store(AWriter);

@@ -62,7 +62,9 @@ public:
     bool Design(TSeSkinEngine *ASkinEngine) override;
     bool showsResultLayout() const override { return false; }
     bool runsFormEvents() const override { return true; }
+    // A dictionary row went: every field property of that name goes too (any case).
     void FieldDeleted(const QString &AName) override;
+    void ClearFieldProps();
 
     void Store(TWriter &AWriter) override;
     void Load(TReader &AReader) override;

@@ -4,6 +4,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
+#include "core/FieldDictionary.h"
 #include "core/PlatformSchema.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
@@ -108,6 +109,7 @@ private slots:
     void joinRefusesToPostAndWritesNothing();
     void dictionaryFollowsCellId();
     void filteredCellOpensFromDictionaryThenFindDialog();
+    void fieldGoneFromQueryLosesItsProperty();
     void designRunsQueryEntryDesigner_data();
     void designRunsQueryEntryDesigner();
 
@@ -353,6 +355,24 @@ void tst_TQueryTableCell::filteredCellOpensFromDictionaryThenFindDialog()
     QCOMPARE(cell->FIELDPROPS()->Count(), 2);
     QCOMPARE(cell->DATASET()->FieldByName(QStringLiteral("a"))->AsString(), QStringLiteral("甲"));
     QCOMPARE(recorder.calls, QStringList{QStringLiteral("find:2")});
+}
+
+void tst_TQueryTableCell::fieldGoneFromQueryLosesItsProperty()
+{
+    TQueryTableCell *cell = openCell(QStringLiteral("select id, a from t"));
+    useDictionaryOfQdb();
+    cell->SetCELLID(6);
+    cell->OpenDataset();
+    QCOMPARE(cell->FIELDPROPS()->Count(), 2);
+    // The dictionary has the name as the query gave it; the property is matched without case.
+    cell->FIELDPROPS()->GetProp(1)->SetNAME(QStringLiteral("A"));
+    cell->SetSQLText({QStringLiteral("select id from t")});
+    QVERIFY(SyncQueryFieldDefs(cell->DATASET(), cell));
+    QCOMPARE(cell->FIELDPROPS()->Count(), 1);
+    QCOMPARE(cell->FIELDPROPS()->GetProp(0)->NAME(), QStringLiteral("id"));
+    QCOMPARE(scalarInt(QStringLiteral("select count(*) from qdb_Columns1 where tablecode = '6'")), 1);
+    cell->ClearFieldProps();
+    QVERIFY(cell->DefaultFields());
 }
 
 void tst_TQueryTableCell::designRunsQueryEntryDesigner_data()
