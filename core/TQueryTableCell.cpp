@@ -35,18 +35,6 @@ TDataSet *TQueryTableCell::CreateDataset()
     return dataSet;
 }
 
-void TQueryTableCell::SetDataSetName(const QString &AName)
-{
-    if (AName != GetDataSetName())
-        TCustomDBCell::SetDataSetName(AName);
-}
-
-void TQueryTableCell::SetTEMPLATE(const QString &Value)
-{
-    if (Value != m_template)
-        m_template = Value;
-}
-
 bool TQueryTableCell::DefaultFields() const
 {
     return FIELDPROPS()->Count() == 0;

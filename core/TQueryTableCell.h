@@ -35,7 +35,7 @@ public:
     bool ISMAIL() const { return m_isMail; }
     void SetISMAIL(bool Value) { m_isMail = Value; }
     QString TEMPLATE() const { return m_template; }
-    void SetTEMPLATE(const QString &Value);
+    void SetTEMPLATE(const QString &Value) { m_template = Value; }
     // Set by the forms that make the cell the detail query of a master/detail form; such a cell
     // keeps no layout of its own.
     bool ISMASTERDETAIL() const { return m_isMasterDetail; }
@@ -52,8 +52,6 @@ public:
     void SetTemplateProps(const QByteArray &Value) { m_templateProps = Value; }
 
     TDataSet *CreateDataset() override;
-    // Keeps the name; the dataset keeps its own.
-    void SetDataSetName(const QString &AName) override;
     TDBTemplateClass GetFormClass() override;
     // The query-entry dictionary: the rows of the cell id, synchronised from the query's fields
     // when there are none.
