@@ -3,6 +3,7 @@
 #include "core/TChartCell.h"
 #include "core/TCustomAdvTreeView.h"
 #include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
 #include "core/TUserDefinedCell.h"
@@ -17,6 +18,7 @@ void registerCoreClasses(qiv::vcl::ClassRegistry &registry)
 {
     registry.RegisterClass<TAdvTreeView, QWidget>();
     registry.RegisterClass<TQueryCell>();
+    registry.RegisterClass<TQueryTableCell>();
     registry.RegisterClass<TReportCell>();
     registry.RegisterClass<TChartCell>();
     registry.RegisterClass<TTableCell>();

@@ -2,9 +2,11 @@
 
 #include "core/CompressStream.h"
 #include "core/DatabaseObjects.h"
+#include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
 #include "core/TAdvCell.h"
 #include "core/TAdvFiler.h"
+#include "core/TCustomDBCell.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
@@ -13,6 +15,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QSet>
+#include <QtSql/QSqlRecord>
 
 #include <limits>
 #include <vector>
@@ -78,6 +81,25 @@ std::shared_ptr<SqlConnection> NodeRepository::connection() const
     return connectionOf(m_databaseName);
 }
 
+QString NodeRepository::queryDictionaryOn(SqlConnection &c) const
+{
+    // Query-entry nodes keep their dictionary rows under their node id. The rows follow the node
+    // when they live in the node table's database, so they change in the same transaction.
+    if (QueryDictTableName.isEmpty())
+        return QString();
+    try {
+        if (connectionOf(dictionaryDatabaseName()).get() != &c)
+            return QString();
+    } catch (const EDatabaseError &) {
+        // No dictionary database under that name: there are no rows to keep in step.
+        return QString();
+    }
+    for (const QString &name : c.tableNames())
+        if (name.compare(QueryDictTableName, Qt::CaseInsensitive) == 0)
+            return c.quote(name);
+    return QString();
+}
+
 void NodeRepository::saveRow(const NodeRow &row)
 {
     const auto c = connection();
@@ -139,6 +161,10 @@ TAdvCell *NodeRepository::loadCell(int id, TAdvCell *cell, const std::function<T
         cell = create();
     if (cell)
         loadStream(*stream, *cell);
+    // A pasted node's stream still carries the id of the node it was copied from; the cell's
+    // dictionary rows and its scripts go by the node it belongs to.
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
+        dbCell->SetCELLID(id);
     return cell;
 }
 
@@ -219,11 +245,15 @@ void NodeRepository::deleteRows(const QList<int> &ids)
     const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c->quote(m_table), c->quote(m_columns.id));
     const QString links = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                               .arg(c->quote(masterDetailTable()), c->quote(QStringLiteral("tblMasterID")));
+    const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
     for (int id : ids)
         c->execCommand(rows, {id});
     for (int id : ids)
         c->execCommand(links, {id});
+    if (!dict.isEmpty())
+        for (int id : ids)
+            c->execCommand(QStringLiteral("DELETE FROM %1 WHERE tablecode = ?").arg(dict), {QString::number(id)});
     guard.commit();
 }
 
@@ -278,6 +308,7 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
         return found;
     };
 
+    const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
     // A work list instead of recursion: a deep tree must not exhaust the call stack. Each source row
     // is copied once, so a ring of parents in the table cannot make the copy endless.
@@ -305,12 +336,37 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
         first = false;
         for (int link : ids(linksOf, step.oldId))
             c->execCommand(copyLink, {newId, link});
+        if (!dict.isEmpty())
+            copyDictionaryRows(*c, dict, step.oldId, newId);
         const QList<int> kids = ids(childrenOf, step.oldId);
         for (auto it = kids.crbegin(); it != kids.crend(); ++it)
             pending.push_back({newId, *it});
     }
     guard.commit();
     return topId;
+}
+
+void NodeRepository::copyDictionaryRows(SqlConnection &c, const QString &dict, int oldId, int newId)
+{
+    // Read whole before writing: the inserts must not show up in the rows being read.
+    QSqlQuery query = c.exec(QStringLiteral("SELECT * FROM %1 WHERE tablecode = ?").arg(dict), {QString::number(oldId)});
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    for (const QSqlRecord &r : rows) {
+        QStringList columns, marks;
+        QVariantList values;
+        for (int i = 0; i < r.count(); ++i) {
+            columns << c.quote(r.fieldName(i));
+            marks << QStringLiteral("?");
+            values << (r.fieldName(i).compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0
+                           ? QVariant(QString::number(newId))
+                           : r.value(i));
+        }
+        c.execCommand(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(dict, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      values);
+    }
 }
 
 QByteArray NodeRepository::cellBlob(TAdvCell &cell)

@@ -74,7 +74,7 @@ public:
     std::optional<QByteArray> cellStream(int id);
     // Reads the row's cell into cell, or into create() when cell is null; the cell read, or null when
     // the row is missing, its stream is empty or create gives nothing. create's cell belongs to
-    // whoever create gave it to.
+    // whoever create gave it to. A data cell read takes the row's id as its cell id.
     TAdvCell *loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create);
     std::optional<NodeRow> row(int id);
     // The rows under parentId, by their index.
@@ -84,9 +84,11 @@ public:
     // counter is read and advanced in one transaction, so two programs never draw the same value; an
     // id that is not a 32-bit integer raises ENodeError and leaves the counter where it was.
     int newNodeId();
-    // Deletes the rows and their master/detail links; all or, when a statement fails, none.
+    // Deletes the rows, their master/detail links and their query-entry dictionary rows; all or,
+    // when a statement fails, none.
     void deleteRows(const QList<int> &ids);
-    // Copies the row oldId, its master/detail links and every row below it (shown or not) under
+    // Copies the row oldId, its master/detail links, its query-entry dictionary rows and every row
+    // below it (shown or not) under
     // newParentId with new ids, in one transaction; the new id of the copy of oldId. A parent
     // inside the copied subtree raises ENodeError before anything is written.
     int copySubtree(int newParentId, int oldId);
@@ -101,6 +103,9 @@ private:
     std::shared_ptr<data::SqlConnection> connection() const;
     int drawCounter(data::SqlConnection &c, const QString &key);
     bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
+    // The quoted query-entry dictionary when it is a table of c's database; empty otherwise.
+    QString queryDictionaryOn(data::SqlConnection &c) const;
+    static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);
     static void loadStream(const QByteArray &stream, TAdvCell &cell);
 
     QString m_databaseName;

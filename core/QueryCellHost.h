@@ -26,6 +26,9 @@ struct QueryCellHost
     std::function<QStringList(TQueryCell &)> buildSQL;
     // Runs the query designer for the cell; 1 when the user confirmed. Empty: 0.
     std::function<int(TQueryCell &, TSeSkinEngine *)> executeQueryDesigner;
+    // Runs the query-entry designer for the cell (its detail variant for the detail query of a
+    // master/detail form); 1 when the user confirmed. Empty: 0.
+    std::function<int(TQueryCell &, TSeSkinEngine *, bool detail)> executeQueryTableDesigner;
     // Asks the query's parameter values; true when confirmed. Empty: the stored values are used.
     std::function<bool(TQueryCell &)> editParams;
     // Lets expressions (a parameter named by one, say) read the current record of a dataset until

@@ -255,6 +255,11 @@ bool TQueryCell::askParams()
 void TQueryCell::Store(TWriter &AWriter)
 {
     TCustomDBCell::Store(AWriter);
+    storeQueryPart(AWriter);
+}
+
+void TQueryCell::storeQueryPart(TWriter &AWriter)
+{
     AWriter.WriteBoolean(m_dataFiltered);
     AWriter.WriteBoolean(m_manualSql);
     const QByteArray body = m_manualSql ? qiv::text::toAnsi(SQLText()) : BUILDDATA();
@@ -274,6 +279,11 @@ void TQueryCell::Store(TWriter &AWriter)
 void TQueryCell::Load(TReader &AReader)
 {
     TCustomDBCell::Load(AReader);
+    loadQueryPart(AReader, ParamFailure::DropRest);
+}
+
+void TQueryCell::loadQueryPart(TReader &AReader, ParamFailure onParamFailure)
+{
     m_dataFiltered = AReader.ReadBoolean();
     m_manualSql = AReader.ReadBoolean();
     const int size = AReader.ReadInteger();
@@ -303,6 +313,8 @@ void TQueryCell::Load(TReader &AReader)
             // An empty text is a value that could not be read when it was stored: no value.
             query.set(i, TFieldType(type), text.isEmpty() ? QVariant() : QVariant(text));
         } catch (const std::exception &) {
+            if (onParamFailure == ParamFailure::Raise)
+                throw;
             applying = false;
         }
     }

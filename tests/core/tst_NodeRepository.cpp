@@ -8,6 +8,7 @@
 #include "core/NodeWriteScope.h"
 #include "core/PlatformSchema.h"
 #include "core/TAdvCell.h"
+#include "core/TQueryTableCell.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
@@ -129,6 +130,7 @@ private slots:
     void pasteIntoOwnSubtreeIsRefused_data();
     void pasteIntoOwnSubtreeIsRefused();
     void failedStepInPasteWritesNothing();
+    void pastedDataCellTakesItsNodesId();
 
     void failedWriteRestoresBusyStateAndTable_data();
     void failedWriteRestoresBusyStateAndTable();
@@ -142,6 +144,8 @@ private:
     QString counterValue();
     int rowCount(const QString &table);
     void addLink(int master, const QString &alias);
+    void addDictRow(int node, const QString &field);
+    int dictRows(int node);
     void seedTree();
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_files;
@@ -167,6 +171,7 @@ bool tst_NodeRepository::postgres() const
 void tst_NodeRepository::init()
 {
     SysDatabaseName = kSys;
+    QueryDictTableName = kSys + QStringLiteral("_Columns1");
     CompanyName = kKey;
     CompanyCode.clear();
     VersionNo.clear();
@@ -188,7 +193,7 @@ void tst_NodeRepository::init()
         }
         m_pg->SetDatabaseName(kSys);
         for (const QString &t : {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("zv_Cells"),
-                                 QStringLiteral("zv_MasterDetail")})
+                                 QStringLiteral("zv_MasterDetail"), QueryDictTableName})
             m_pgKeep->execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgKeep->quote(t)));
         m_pgKeep->execCommand(QStringLiteral("DELETE FROM aq_setup WHERE key_name <> 'id'"));
     } else {
@@ -211,6 +216,7 @@ void tst_NodeRepository::cleanup()
     CompanyCode.clear();
     VersionNo.clear();
     SysDatabaseName.clear();
+    QueryDictTableName = QStringLiteral("fielddefs");
 }
 
 void tst_NodeRepository::cleanupTestCase()
@@ -262,7 +268,22 @@ void tst_NodeRepository::addLink(int master, const QString &alias)
          {QStringLiteral("m%1").arg(master), master, alias, QByteArray("detail")});
 }
 
-// 1 (folder) -> 2 -> 3, and 4 beside 1; links on 1 and 3; counter at 100.
+void tst_NodeRepository::addDictRow(int node, const QString &field)
+{
+    exec(QStringLiteral("INSERT INTO %1 (tablecode, colid, %2, %3) VALUES (?, ?, ?, ?)")
+             .arg(sql().quote(QueryDictTableName), sql().quote(QStringLiteral("Code")), sql().quote(QStringLiteral("Name"))),
+         {QString::number(node), dictRows(node) + 1, field, field + QStringLiteral("名")});
+}
+
+int tst_NodeRepository::dictRows(int node)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tablecode = ?").arg(sql().quote(QueryDictTableName)),
+                  {QString::number(node)})
+        .toInt();
+}
+
+// 1 (folder) -> 2 -> 3, and 4 beside 1; links on 1 and 3; query-entry dictionary rows of 2 and 3;
+// counter at 100.
 void tst_NodeRepository::seedTree()
 {
     NodeRepository repo(kSys, kCells);
@@ -276,6 +297,9 @@ void tst_NodeRepository::seedTree()
     repo.saveCell(3, cell);
     addLink(1, QStringLiteral("一"));
     addLink(3, QStringLiteral("三"));
+    addDictRow(2, QStringLiteral("编号"));
+    addDictRow(3, QStringLiteral("编号"));
+    addDictRow(3, QStringLiteral("名称"));
     exec(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '100')"), {kKey});
 }
 
@@ -467,6 +491,8 @@ void tst_NodeRepository::deleteRemovesRowsAndTheirLinks()
     QVERIFY(!repo.row(3));
     QVERIFY(repo.row(2));
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 0);
+    QCOMPARE(dictRows(3), 0);
+    QCOMPARE(dictRows(2), 1);
 }
 
 void tst_NodeRepository::failedStepInDeleteLeavesEveryRow()
@@ -479,6 +505,7 @@ void tst_NodeRepository::failedStepInDeleteLeavesEveryRow()
     SysDatabaseName = kSys;
     QCOMPARE(rowCount(kCells), 4);
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
+    QCOMPARE(rowCount(QueryDictTableName), 3);
     QCOMPARE(sql().transactionDepth(), 0);
 }
 
@@ -503,6 +530,29 @@ void tst_NodeRepository::pasteCopiesSubtreeBlobsAndLinks()
     QCOMPARE(scalar(links, {100}).toString(), QStringLiteral("一"));
     QCOMPARE(scalar(links, {102}).toString(), QStringLiteral("三"));
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 4);
+    // Each copy has dictionary rows of its own, field for field, and the originals keep theirs.
+    QCOMPARE(dictRows(101), 1);
+    QCOMPARE(dictRows(102), 2);
+    QCOMPARE(dictRows(3), 2);
+    const QString names = QStringLiteral("SELECT %1 FROM %2 WHERE tablecode = ? ORDER BY colid")
+                              .arg(sql().quote(QStringLiteral("Name")), sql().quote(QueryDictTableName));
+    QCOMPARE(scalar(names, {QStringLiteral("102")}).toString(), QStringLiteral("编号名"));
+}
+
+void tst_NodeRepository::pastedDataCellTakesItsNodesId()
+{
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    TQueryTableCell cell;
+    cell.SetCELLID(2);
+    repo.saveCell(2, cell);
+    const int top = repo.copySubtree(4, 1);
+    TQueryTableCell copied;
+    QVERIFY(repo.loadCell(top + 1, &copied, nullptr));
+    QCOMPARE(copied.GetCellID(), top + 1);
+    TQueryTableCell original;
+    QVERIFY(repo.loadCell(2, &original, nullptr));
+    QCOMPARE(original.GetCellID(), 2);
 }
 
 void tst_NodeRepository::pasteIntoOwnSubtreeIsRefused_data()
@@ -537,6 +587,7 @@ void tst_NodeRepository::failedStepInPasteWritesNothing()
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 1));
     QCOMPARE(rowCount(kCells), 4);
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
+    QCOMPARE(rowCount(QueryDictTableName), 3);
     QCOMPARE(counterValue(), QStringLiteral("2147483646"));
     // A source row that is gone is refused too.
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 77));
