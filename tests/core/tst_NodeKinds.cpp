@@ -29,7 +29,7 @@ void tst_NodeKinds::kindsHaveCaptionsAndCellClasses_data()
     QTest::newRow("navigator") << 7 << QStringLiteral("导航") << QStringLiteral("TUserDefinedCell");
     QTest::newRow("empty form") << 8 << QStringLiteral("空录入窗体") << QStringLiteral("TUserDefinedCell");
     QTest::newRow("e-mail") << 9 << QStringLiteral("电子邮件") << QStringLiteral("TUserDefinedCell");
-    QTest::newRow("query entry") << 10 << QStringLiteral("查询录入") << QString();
+    QTest::newRow("query entry") << 10 << QStringLiteral("查询录入") << QStringLiteral("TQueryTableCell");
     QTest::newRow("beyond the kinds") << 11 << QString() << QString();
     QTest::newRow("high bit keeps the cell") << 130 << QString() << QStringLiteral("TQueryCell");
     QTest::newRow("high bit beyond") << 255 << QString() << QString();
