@@ -9,6 +9,7 @@
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -103,6 +104,10 @@ void tableCellDefaultFields(NativeCall &c) { c.result().i = self<TTableCell>(c)-
 void tableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->FIELDPROPS()); }
 void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldProps(); }
 
+// TQueryTableCell: the query members are TQueryCell's, the settings published properties.
+void queryTableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TQueryTableCell>(c)->FIELDPROPS()); }
+void queryTableCellClearFieldProps(NativeCall &c) { self<TQueryTableCell>(c)->ClearFieldProps(); }
+
 // TQueryCell; SetSQLText waits for a script string list to hand it.
 void queryCellQuery(NativeCall &c) { setObject(c.result(), self<TQueryCell>(c)->QUERY()); }
 void queryCellInitBuildData(NativeCall &c) { self<TQueryCell>(c)->InitBuildData(); }
@@ -175,7 +180,13 @@ const ClassDecls kDeclarations[] = {
       "procedure ParamChanged", "function GetCommandStr: String",
       "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine; AShowForm: Boolean): TForm",
       "procedure OpenDataset"}},
-    {"TQueryTableCell", {}, {"procedure ExecuteEvent(AName: String)"}},
+    {"TQueryTableCell",
+     {{"INDEXFIELDS", "String"}, {"MASTERFIELDS", "String"}, {"MDFILTER", "String"}, {"MDINSERT", "String"},
+      {"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"FIELDPROPS", "TFieldPropList"},
+      {"TEMPLATE", "String"}, {"ISMAIL", "Boolean"}, {"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"},
+      {"MEMO", "String"}},
+     {"procedure ExecuteEvent(AName: String)", "procedure InitBuildData", "procedure PrepareQuery",
+      "procedure ParamChanged", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
     {"TDBTemplate",
      {{"CELL", "TCustomDBCell"}, {"SKINENGINE", "TSeSkinEngine"}, {"ONCLOSE", "TCloseEvent"}},
      {"class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
@@ -256,7 +267,15 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "GetCommandStr", {queryCellGetCommandStr, nullptr}},
       {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
       {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}}}},
-    {"TQueryTableCell", &TCustomDBCell::staticMetaObject, {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}}}},
+    {"TQueryTableCell",
+     &TQueryTableCell::staticMetaObject,
+     {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {queryTableCellFieldProps, nullptr}},
+      {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
+      {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},
+      {BindKind::Method, "ParamChanged", {queryCellParamChanged, nullptr}},
+      {BindKind::Method, "ClearFieldProps", {queryTableCellClearFieldProps, nullptr}},
+      {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
     {"TDBTemplate",
      &TDBTemplate::staticMetaObject,
      {{BindKind::Property, "CELL", {formCell, nullptr}, {formSetCell, nullptr}},

@@ -8,6 +8,7 @@
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 
 #include "scripting/FullScriptApi.h"
@@ -116,6 +117,7 @@ private slots:
     void cellMembersWithoutTypeDoNotCompile();
     void queryCellMembersReachTheCell();
     void tableCellMembersReachTheCell();
+    void queryEntryCellMembersReachTheCell();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -306,6 +308,36 @@ void tst_CellScripts::tableCellMembersReachTheCell()
     QCOMPARE(GetVarItem(QStringLiteral("table")).toString(), QStringLiteral("MainTable"));
     QCOMPARE(GetVarItem(QStringLiteral("kept")).toString(), QStringLiteral("name"));
     QCOMPARE(cell.FIELDPROPS()->Count(), 1);
+}
+
+void tst_CellScripts::queryEntryCellMembersReachTheCell()
+{
+    TQueryTableCell cell;
+    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TQueryTableCell"); };
+    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("name")));
+    cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("id")));
+    QObject *changed = nullptr;
+    cell.ONPARAMCHANGED = [&](QObject *sender) { changed = sender; };
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "begin\n"
+        "  Cell.TEMPLATE := '测试窗体';\n"
+        "  Cell.MDFILTER := 'id = :id';\n"
+        "  Cell.MANUALSQL := True;\n"
+        "  Cell.MEMO := '说明';\n"
+        "  Cell.FieldDeleted('ID');\n"
+        "  if Cell.FIELDPROPS.IndexOf('name') <> nil then SetVar('kept', 'name');\n"
+        "  Cell.ParamChanged;\n"
+        "end."));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(cell.TEMPLATE(), QStringLiteral("测试窗体"));
+    QCOMPARE(cell.MDFILTER, QStringLiteral("id = :id"));
+    QVERIFY(cell.MANUALSQL());
+    QCOMPARE(cell.MEMO(), QStringLiteral("说明"));
+    QCOMPARE(GetVarItem(QStringLiteral("kept")).toString(), QStringLiteral("name"));
+    QCOMPARE(cell.FIELDPROPS()->Count(), 1);
+    QCOMPARE(changed, &cell);
 }
 
 QTEST_MAIN(tst_CellScripts)
