@@ -26,3 +26,13 @@ std::unique_ptr<qiv::data::RecordStore> TDBManQuery::CreateStore()
         SetRequestLive(false);
     return TQuery::CreateStore();
 }
+
+TCustomDBCell *TDBManQuery::OwnerCell() const
+{
+    return m_ownerCell;
+}
+
+void TDBManQuery::SetOwnerCell(TCustomDBCell *ACell)
+{
+    m_ownerCell = ACell;
+}

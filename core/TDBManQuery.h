@@ -17,8 +17,8 @@ public:
     Q_INVOKABLE explicit TDBManQuery(QObject *AOwner = nullptr);
 
     // The cell whose form uses the query; its FreeFields frees the query.
-    TCustomDBCell *OwnerCell() const { return m_ownerCell; }
-    void SetOwnerCell(TCustomDBCell *ACell) { m_ownerCell = ACell; }
+    TCustomDBCell *OwnerCell() const;
+    void SetOwnerCell(TCustomDBCell *ACell);
 
     // Raises EDatabaseError unless the text is one statement that only reads.
     static void checkOnlyReads(const QString &sql);

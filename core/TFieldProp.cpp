@@ -129,3 +129,13 @@ void TFieldPropList::Load(TReader &AReader)
     }
     AReader.ReadListEnd();
 }
+
+TField *TFieldProp::Field() const
+{
+    return m_field;
+}
+
+void TFieldProp::SetField(TField *Value)
+{
+    m_field = Value;
+}

@@ -45,8 +45,8 @@ public:
     QString EDITCLASS() const { return m_editClass; }
     void SetEDITCLASS(const QString &Value) { m_editClass = Value; }
     // The field built for this property; owned by the cell's dataset, so it may go first.
-    TField *Field() const { return m_field; }
-    void SetField(TField *Value) { m_field = Value; }
+    TField *Field() const;
+    void SetField(TField *Value);
     // What the chosen editor offers: a QStringList of drop-down lines for an item editor, a
     // QString of lookup SQL for a query lookup editor, else null.
     QVariant Items() const { return m_items; }
