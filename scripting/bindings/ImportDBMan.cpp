@@ -7,16 +7,20 @@
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TChartCell.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
+#include "core/TReportCell.h"
 #include "core/TTableCell.h"
+#include "core/TUserDefinedCell.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/Value.h"
 
@@ -104,6 +108,17 @@ void tableCellDefaultFields(NativeCall &c) { c.result().i = self<TTableCell>(c)-
 void tableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->FIELDPROPS()); }
 void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldProps(); }
 
+// TUserDefinedCell; a kind outside the enumeration is refused rather than stored.
+void userCellType(NativeCall &c) { c.result().i = int(self<TUserDefinedCell>(c)->CELLTYPE()); }
+void userCellSetType(NativeCall &c)
+{
+    const int64_t kind = c.arg(1).i;
+    if (kind < ct_Web || kind > ct_Unknow)
+        TIFPSExec::raise(TIFError::erOutOfRange);
+    self<TUserDefinedCell>(c)->SetCELLTYPE(TUserCellType(kind));
+}
+void userCellDesignNullForm(NativeCall &c) { self<TUserDefinedCell>(c)->DesignNullForm(objectArg<TSeSkinEngine>(c, 1)); }
+
 // TQueryTableCell: the query members are TQueryCell's, the settings published properties.
 void queryTableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TQueryTableCell>(c)->FIELDPROPS()); }
 void queryTableCellClearFieldProps(NativeCall &c) { self<TQueryTableCell>(c)->ClearFieldProps(); }
@@ -187,6 +202,12 @@ const ClassDecls kDeclarations[] = {
       {"MEMO", "String"}},
      {"procedure ExecuteEvent(AName: String)", "procedure InitBuildData", "procedure PrepareQuery",
       "procedure ParamChanged", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
+    {"TReportCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
+    {"TChartCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
+    {"TUserDefinedCell",
+     {{"CELLTYPE", "TUserCellType"}},
+     {"function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure CreateControlsAt(AParent: TWinControl)",
+      "procedure DesignNullForm(ASkinEngine: TSeSkinEngine); virtual"}},
     {"TDBTemplate",
      {{"CELL", "TCustomDBCell"}, {"SKINENGINE", "TSeSkinEngine"}, {"ONCLOSE", "TCloseEvent"}},
      {"class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
@@ -276,6 +297,14 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "ParamChanged", {queryCellParamChanged, nullptr}},
       {BindKind::Method, "ClearFieldProps", {queryTableCellClearFieldProps, nullptr}},
       {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
+    {"TReportCell", &TReportCell::staticMetaObject, {{BindKind::Method, "RunForm", {cellRunForm, nullptr}}}},
+    {"TChartCell", &TChartCell::staticMetaObject, {{BindKind::Method, "RunForm", {cellRunForm, nullptr}}}},
+    {"TUserDefinedCell",
+     &TUserDefinedCell::staticMetaObject,
+     {{BindKind::Property, "CELLTYPE", {userCellType, nullptr}, {userCellSetType, nullptr}},
+      {BindKind::Method, "Design", {advDesign, nullptr}},
+      {BindKind::Method, "CreateControlsAt", {cellCreateControlsAt, nullptr}},
+      {BindKind::VirtualMethod, "DesignNullForm", {userCellDesignNullForm, nullptr}}}},
     {"TDBTemplate",
      &TDBTemplate::staticMetaObject,
      {{BindKind::Property, "CELL", {formCell, nullptr}, {formSetCell, nullptr}},

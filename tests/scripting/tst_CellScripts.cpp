@@ -10,6 +10,7 @@
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
+#include "core/TUserDefinedCell.h"
 
 #include "scripting/FullScriptApi.h"
 
@@ -118,6 +119,7 @@ private slots:
     void queryCellMembersReachTheCell();
     void tableCellMembersReachTheCell();
     void queryEntryCellMembersReachTheCell();
+    void userDefinedCellKindIsReadAndWritten();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -338,6 +340,22 @@ void tst_CellScripts::queryEntryCellMembersReachTheCell()
     QCOMPARE(GetVarItem(QStringLiteral("kept")).toString(), QStringLiteral("name"));
     QCOMPARE(cell.FIELDPROPS()->Count(), 1);
     QCOMPARE(changed, &cell);
+}
+
+void tst_CellScripts::userDefinedCellKindIsReadAndWritten()
+{
+    TUserDefinedCell cell;
+    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TUserDefinedCell"); };
+    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    addEvent(cell, QStringLiteral("Go"), QStringLiteral(
+        "begin\n"
+        "  if Cell.CELLTYPE = ct_Unknow then SetVar('before', 'unknown');\n"
+        "  Cell.CELLTYPE := ct_EMail;\n"
+        "end."));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(GetVarItem(QStringLiteral("before")).toString(), QStringLiteral("unknown"));
+    QCOMPARE(cell.CELLTYPE(), ct_EMail);
 }
 
 QTEST_MAIN(tst_CellScripts)
