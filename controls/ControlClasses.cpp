@@ -69,6 +69,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAdvDBText, QWidget>();
     registry.RegisterClass<TNewDBMemo, QWidget>();
     registry.RegisterClass<TNewAdvDBMemo, QWidget>();
+    registry.RegisterClass<TDrawDBMemo, QWidget>();
     registry.RegisterClass<TNewDBImage, QWidget>();
     registry.RegisterClass<TNewAdvDBImage, QWidget>();
     registry.RegisterClass<TNewAdvDBText, QWidget>();

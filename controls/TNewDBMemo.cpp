@@ -86,3 +86,8 @@ TNewAdvDBMemo::TNewAdvDBMemo(QWidget *parent) : TNewDBMemo(parent)
     qiv::controls::setEntryFormReadOnlyLook(this);
     SetReadOnly(true);
 }
+
+TDrawDBMemo::TDrawDBMemo(QWidget *parent) : TNewDBMemo(parent)
+{
+    setEnabled(false);
+}

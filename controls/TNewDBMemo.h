@@ -53,3 +53,11 @@ class TNewAdvDBMemo : public TNewDBMemo
 public:
     Q_INVOKABLE explicit TNewAdvDBMemo(QWidget *parent = nullptr);
 };
+
+// A memo that only shows its field: made disabled, so it takes neither focus nor input.
+class TDrawDBMemo : public TNewDBMemo
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TDrawDBMemo(QWidget *parent = nullptr);
+};

@@ -48,6 +48,7 @@ void tst_ControlClasses::publishesBoundsAndBinding_data()
         {"TAdvDBText", true, field},
         {"TNewDBImage", true, field},
         {"TNewDBMemo", true, field},
+        {"TDrawDBMemo", true, field},
         {"TAdvButton", true, QStringLiteral("Datafield")},
         {"TDBNavToolBtn", true, {}},
         {"TSeSkinNavigator", true, {}},

@@ -70,6 +70,7 @@ private slots:
     void labelBorderDrawsOutline();
     void dbTextShowsFieldText();
     void entryFormVariantsAreReadOnly();
+    void drawMemoOnlyShowsItsField();
     void memoDoubleClickOpensMemoViewer();
     void memoShowsFieldNameAndBoldUnderPointer();
     void imagePagesThroughRecords();
@@ -245,6 +246,21 @@ void tst_EntryFormControls::entryFormVariantsAreReadOnly()
     text.show();
     QVERIFY(QTest::qWaitForWindowExposed(&text));
     QTest::keyClicks(&text, QStringLiteral("x"));
+    QCOMPARE(m_table->State(), dsBrowse);
+}
+
+void tst_EntryFormControls::drawMemoOnlyShowsItsField()
+{
+    TDrawDBMemo memo;
+    memo.SetDataSource(m_source);
+    memo.SetDataField(QStringLiteral("notes"));
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(!memo.isEnabled());
+    QCOMPARE(memo.toPlainText(), m_table->FieldByName(QStringLiteral("notes"))->AsString());
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton);
+    QTest::keyClicks(&memo, QStringLiteral("x"));
+    QVERIFY(!memo.hasFocus());
     QCOMPARE(m_table->State(), dsBrowse);
 }
 
