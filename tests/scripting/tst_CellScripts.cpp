@@ -123,6 +123,7 @@ private slots:
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
+    static void showAsCell(TCustomDBCell &cell, const char *className);
     QString storedName(int id);
 
     QTemporaryDir m_dir;
@@ -165,6 +166,13 @@ void tst_CellScripts::addEvent(TCustomDBCell &cell, const QString &name, const Q
     TEvent e(name);
     e.SetText(text);
     cell.UpdateEvent(e, QString());
+}
+
+// The cell's scripts see it as the variable Cell of the given class.
+void tst_CellScripts::showAsCell(TCustomDBCell &cell, const char *className)
+{
+    cell.ONIMPORTUSERVAR = [className](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", className); };
+    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
 }
 
 QString tst_CellScripts::storedName(int id)
@@ -258,8 +266,7 @@ void tst_CellScripts::cellMembersWithoutTypeDoNotCompile()
 void tst_CellScripts::queryCellMembersReachTheCell()
 {
     TQueryCell cell;
-    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TQueryCell"); };
-    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    showAsCell(cell, "TQueryCell");
     cell.SetSQLText({QStringLiteral(" :RunNode('月报')")});
     QObject *changed = nullptr;
     cell.ONPARAMCHANGED = [&](QObject *sender) { changed = sender; };
@@ -285,8 +292,7 @@ void tst_CellScripts::queryCellMembersReachTheCell()
 void tst_CellScripts::tableCellMembersReachTheCell()
 {
     TTableCell cell;
-    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TTableCell"); };
-    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    showAsCell(cell, "TTableCell");
     cell.SetDataSetName(QStringLiteral("t"));
     auto *kept = new TFieldProp(QStringLiteral("name"));
     cell.FIELDPROPS()->AddProp(kept);
@@ -315,8 +321,7 @@ void tst_CellScripts::tableCellMembersReachTheCell()
 void tst_CellScripts::queryEntryCellMembersReachTheCell()
 {
     TQueryTableCell cell;
-    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TQueryTableCell"); };
-    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    showAsCell(cell, "TQueryTableCell");
     cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("name")));
     cell.FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("id")));
     QObject *changed = nullptr;
@@ -345,8 +350,7 @@ void tst_CellScripts::queryEntryCellMembersReachTheCell()
 void tst_CellScripts::userDefinedCellKindIsReadAndWritten()
 {
     TUserDefinedCell cell;
-    cell.ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) { c.DeclareVariable("Cell", "TUserDefinedCell"); };
-    cell.ONSETUSERVARTOINSTANCE = [&cell](TIFPS3CompExec &e) { e.Exec().SetVarToInstance("CELL", &cell); };
+    showAsCell(cell, "TUserDefinedCell");
     addEvent(cell, QStringLiteral("Go"), QStringLiteral(
         "begin\n"
         "  if Cell.CELLTYPE = ct_Unknow then SetVar('before', 'unknown');\n"
