@@ -228,19 +228,16 @@ void SqlRecordStore::openTable()
         m_source.params = binds;
         m_source.readOnly = true;
         // Copied: reading the query may add to the connection's table cache that info lives in.
-        const QList<ColumnInfo> declared = info.columns;
+        const TableInfo declared = info;
         const QString table = m_source.table;
         openQuery();
         // The query's result may not name its table (PostgreSQL through the wrapped query): the
         // columns keep what the table declares (required, size), read-only as the query made them.
         for (StoreColumn &column : m_columns) {
-            for (const ColumnInfo &c : declared) {
-                if (c.name.compare(column.name, Qt::CaseInsensitive) != 0)
-                    continue;
+            if (const ColumnInfo *c = declared.column(column.name)) {
                 const bool readOnly = column.readOnly;
-                column = columnFromTable(column.name, c);
+                column = columnFromTable(column.name, *c);
                 column.readOnly = readOnly;
-                break;
             }
         }
         m_readOnlyReason = msg::noKeyForUpdate(table);
