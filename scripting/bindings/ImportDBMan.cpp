@@ -100,12 +100,13 @@ void cellOpenDataset(NativeCall &c) { self<TCustomDBCell>(c)->OpenDataset(); }
 void cellCloseDataset(NativeCall &c) { self<TCustomDBCell>(c)->CloseDataset(); }
 void cellCreateControlsAt(NativeCall &c) { self<TCustomDBCell>(c)->CreateControlsAt(objectArg<QWidget>(c, 1)); }
 void cellArrangeControls(NativeCall &c) { self<TCustomDBCell>(c)->ArrangeControls(); }
+// The field properties belong to every data cell; the table and query-entry cells publish them.
+void cellFieldProps(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->FIELDPROPS()); }
 void cellExecuteEvent(NativeCall &c) { self<TCustomDBCell>(c)->ExecuteEvent(stringArg(c, 1)); }
 
 // TTableCell; its plain settings are published properties.
 void tableCellTable(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->Table()); }
 void tableCellDefaultFields(NativeCall &c) { c.result().i = self<TTableCell>(c)->DefaultFields(); }
-void tableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->FIELDPROPS()); }
 void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldProps(); }
 
 // TUserDefinedCell; a kind outside the enumeration is refused rather than stored.
@@ -120,7 +121,6 @@ void userCellSetType(NativeCall &c)
 void userCellDesignNullForm(NativeCall &c) { self<TUserDefinedCell>(c)->DesignNullForm(objectArg<TSeSkinEngine>(c, 1)); }
 
 // TQueryTableCell: the query members are TQueryCell's, the settings published properties.
-void queryTableCellFieldProps(NativeCall &c) { setObject(c.result(), self<TQueryTableCell>(c)->FIELDPROPS()); }
 void queryTableCellClearFieldProps(NativeCall &c) { self<TQueryTableCell>(c)->ClearFieldProps(); }
 
 // TQueryCell; SetSQLText waits for a script string list to hand it.
@@ -274,7 +274,7 @@ const ClassBindings kBindings[] = {
      {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
       {BindKind::Property, "Table", {tableCellTable, nullptr}},
       {BindKind::Property, "DefaultFields", {tableCellDefaultFields, nullptr}},
-      {BindKind::Property, "FIELDPROPS", {tableCellFieldProps, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
       {BindKind::Method, "ClearFieldProps", {tableCellClearFieldProps, nullptr}},
       {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
     {"TQueryCell",
@@ -291,7 +291,7 @@ const ClassBindings kBindings[] = {
     {"TQueryTableCell",
      &TQueryTableCell::staticMetaObject,
      {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
-      {BindKind::Property, "FIELDPROPS", {queryTableCellFieldProps, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
       {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
       {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},
       {BindKind::Method, "ParamChanged", {queryCellParamChanged, nullptr}},
