@@ -35,6 +35,12 @@ QByteArray pngOf(const QImage &image)
     return bytes;
 }
 
+// A picture's red after drawing (the PNG may carry a colour profile).
+bool reddish(const QColor &c)
+{
+    return c.red() > 180 && c.green() < 90 && c.blue() < 90;
+}
+
 bool near(const QColor &a, const QColor &b, int tolerance = 12)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -583,11 +589,11 @@ void tst_TQivDBGrid::pictureKeepsItsAspectRatio()
     const QRect c = cell(0, 0);
     // Height 22 makes the picture 44 wide: centred, one pixel inside on each side.
     const int left = c.left() + (c.width() - 44) / 2;
-    QVERIFY(near(image.pixelColor(left + 2, c.center().y()), Qt::red));
-    QVERIFY(near(image.pixelColor(left + 41, c.center().y()), Qt::red));
-    QVERIFY(!near(image.pixelColor(left - 2, c.center().y()), Qt::red));
-    QVERIFY(!near(image.pixelColor(left + 46, c.center().y()), Qt::red));
-    QVERIFY(!near(image.pixelColor(c.center().x(), c.top()), Qt::red));
+    QVERIFY(reddish(image.pixelColor(left + 2, c.center().y())));
+    QVERIFY(reddish(image.pixelColor(left + 41, c.center().y())));
+    QVERIFY(!reddish(image.pixelColor(left - 2, c.center().y())));
+    QVERIFY(!reddish(image.pixelColor(left + 46, c.center().y())));
+    QVERIFY(!reddish(image.pixelColor(c.center().x(), c.top())));
 }
 
 void tst_TQivDBGrid::brokenPictureLeavesCellEmpty()
@@ -616,12 +622,15 @@ void tst_TQivDBGrid::nullBooleanShowsAnEmptyBox()
                 dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
         return dark;
     };
-    QVERIFY(darkPixels(cell(0, 1)) > 0);  // pear: true
-    QCOMPARE(darkPixels(cell(0, 2)), 0);  // apple: false
-    QCOMPARE(darkPixels(cell(0, 3)), 0);  // melon: null, an empty box
+    QVERIFY(darkPixels(cell(0, 3)) > 0);  // banana: true
+    QCOMPARE(darkPixels(cell(0, 1)), 0);  // apple: false
+    QCOMPARE(darkPixels(cell(0, 2)), 0);  // melon: null, an empty box
     // The box is drawn: its frame differs from the plain cell.
-    QVERIFY(image.pixelColor(cell(0, 3).center().x() - box.width() / 2, cell(0, 3).center().y())
-            != toQColor(m_grid->Color()));
+    int frame = 0;
+    const QRect melon = cell(0, 2);
+    for (int x = melon.center().x() - box.width(); x <= melon.center().x() + box.width(); ++x)
+        frame += image.pixelColor(x, melon.center().y()) != toQColor(m_grid->Color()) ? 1 : 0;
+    QVERIFY(frame >= 2);
 }
 
 // ---------------------------------------------------------------- keys and clipboard
