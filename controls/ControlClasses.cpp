@@ -24,6 +24,8 @@
 #include "controls/TNewDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
+#include "controls/TQivDBGrid.h"
+#include "controls/TImageList.h"
 #include "controls/TOleDBEdit.h"
 #include "controls/TResizer.h"
 #include "controls/TSeSkinNavigator.h"
@@ -75,6 +77,9 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TNewAdvDBText, QWidget>();
     registry.RegisterClass<TOleDBEdit, QWidget>();
     registry.RegisterClass<TWoxDBComboBox, QWidget>();
+    // The database grid and its image lists.
+    registry.RegisterClass<TQivDBGrid, QWidget>();
+    registry.RegisterClass<TImageList>();
 }
 
 } // namespace qiv::controls

@@ -8,6 +8,7 @@
 #include "expr/TVLDataField.h"
 #include "expr/TVLInterpreter.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SourceSum.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TNumericField.h"
@@ -98,6 +99,10 @@ double TFuncSum::GetAsFloat()
 {
     TField *field = fieldOf(Arg(0));
     TDataSet *dataSet = dataSetOf(Arg(0));
+    // A database sums its own column without the cursor moving (a grid's footer runs this at
+    // every paint).
+    if (const std::optional<double> total = qiv::data::sourceSum(field))
+        return qiv::expr::checkedFloat(*total);
     TBookmark bookmark = dataSet->GetBookmark();
     const auto goBack = [&] {
         if (!bookmark.isEmpty())

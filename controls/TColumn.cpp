@@ -1,0 +1,368 @@
+#include "controls/TColumn.h"
+
+#include "controls/TDBGrid.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+
+#include <QtGui/QFontMetrics>
+
+namespace {
+
+bool isNumericType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
+    case ftLargeint: case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TColumnTitle::TColumnTitle(TColumn *column) : QObject(column), m_column(column) {}
+
+QString TColumnTitle::Caption() const
+{
+    if (m_captionAssigned)
+        return m_caption;
+    if (TField *field = m_column->Field())
+        return field->DisplayLabel();
+    return m_column->FieldName();
+}
+
+void TColumnTitle::SetCaption(const QString &value)
+{
+    m_caption = value;
+    m_captionAssigned = true;
+    m_column->changed();
+}
+
+void TColumnTitle::SetAlignment(TAlignment value)
+{
+    m_alignment = value;
+    m_column->changed();
+}
+
+int TColumnTitle::Color() const
+{
+    if (m_colorAssigned)
+        return m_color;
+    TDBGrid *grid = m_column->Grid();
+    return grid ? grid->FixedColor() : qiv::controls::clBtnFace;
+}
+
+void TColumnTitle::SetColor(int value)
+{
+    m_color = value;
+    m_colorAssigned = true;
+    m_column->changed();
+}
+
+QFont TColumnTitle::Font() const
+{
+    if (m_fontAssigned)
+        return m_font;
+    TDBGrid *grid = m_column->Grid();
+    return grid ? grid->TitleFont() : QFont();
+}
+
+void TColumnTitle::SetFont(const QFont &value)
+{
+    m_font = value;
+    m_fontAssigned = true;
+    m_column->changed();
+}
+
+void TColumnTitle::Assign(const TColumnTitle *source)
+{
+    m_caption = source->m_caption;
+    m_captionAssigned = source->m_captionAssigned;
+    m_font = source->m_font;
+    m_fontAssigned = source->m_fontAssigned;
+    m_color = source->m_color;
+    m_colorAssigned = source->m_colorAssigned;
+    m_alignment = source->m_alignment;
+}
+
+TColumn::TColumn(TDBGridColumns *collection)
+    : QObject(collection), m_collection(collection), m_title(new TColumnTitle(this))
+{
+}
+
+TColumn::~TColumn()
+{
+    if (m_collection)
+        m_collection->m_items.removeOne(this);
+}
+
+TDBGrid *TColumn::Grid() const
+{
+    return m_collection ? m_collection->Grid() : nullptr;
+}
+
+int TColumn::Index() const
+{
+    return m_collection ? m_collection->IndexOf(this) : -1;
+}
+
+void TColumn::SetIndex(int value)
+{
+    if (m_collection)
+        m_collection->Move(Index(), value);
+}
+
+void TColumn::SetFieldName(const QString &value)
+{
+    m_fieldName = value;
+    changed();
+}
+
+TField *TColumn::Field() const
+{
+    TDBGrid *grid = Grid();
+    TDataSet *dataSet = grid ? grid->dataSet() : nullptr;
+    if (!dataSet || m_fieldName.isEmpty())
+        return nullptr;
+    return dataSet->FindField(m_fieldName);
+}
+
+QString TColumn::DisplayName() const
+{
+    if (TField *field = Field())
+        return field->DisplayName();
+    return m_fieldName;
+}
+
+int TColumn::Width() const
+{
+    if (m_width >= 0)
+        return m_width;
+    TDBGrid *grid = Grid();
+    if (!grid)
+        return 64;
+    const QFontMetrics text(Font());
+    const QFontMetrics title(m_title->Font());
+    int chars = 10;
+    if (TField *field = Field())
+        chars = qBound(1, field->DisplayWidth(), 40);
+    const int dataWidth = text.averageCharWidth() * chars + 4;
+    const int titleWidth = title.horizontalAdvance(m_title->Caption()) + 6;
+    return qMax(dataWidth, titleWidth);
+}
+
+void TColumn::SetWidth(int value)
+{
+    m_width = qMax(0, value);
+    changed();
+}
+
+TAlignment TColumn::Alignment() const
+{
+    if (m_alignmentAssigned)
+        return m_alignment;
+    if (TField *field = Field(); field && isNumericType(field->DataType()))
+        return taRightJustify;
+    return taLeftJustify;
+}
+
+void TColumn::SetAlignment(TAlignment value)
+{
+    m_alignment = value;
+    m_alignmentAssigned = true;
+    changed();
+}
+
+int TColumn::Color() const
+{
+    if (m_colorAssigned)
+        return m_color;
+    TDBGrid *grid = Grid();
+    return grid ? grid->Color() : qiv::controls::clWindow;
+}
+
+void TColumn::SetColor(int value)
+{
+    m_color = value;
+    m_colorAssigned = true;
+    changed();
+}
+
+QFont TColumn::Font() const
+{
+    if (m_fontAssigned)
+        return m_font;
+    TDBGrid *grid = Grid();
+    return grid ? grid->font() : QFont();
+}
+
+void TColumn::SetFont(const QFont &value)
+{
+    m_font = value;
+    m_fontAssigned = true;
+    changed();
+}
+
+void TColumn::SetVisible(bool value)
+{
+    m_visible = value;
+    changed();
+}
+
+void TColumn::Assign(TColumn *Source)
+{
+    if (!Source)
+        return;
+    m_fieldName = Source->m_fieldName;
+    m_pickList = Source->m_pickList;
+    m_font = Source->m_font;
+    m_fontAssigned = Source->m_fontAssigned;
+    m_width = Source->m_width;
+    m_color = Source->m_color;
+    m_colorAssigned = Source->m_colorAssigned;
+    m_alignment = Source->m_alignment;
+    m_alignmentAssigned = Source->m_alignmentAssigned;
+    m_buttonStyle = Source->m_buttonStyle;
+    m_readOnly = Source->m_readOnly;
+    m_visible = Source->m_visible;
+    m_title->Assign(Source->m_title);
+    changed();
+}
+
+void TColumn::changed()
+{
+    if (m_collection)
+        m_collection->Update(this);
+}
+
+TDBGridColumns::TDBGridColumns(TDBGrid *grid, ItemFactory factory)
+    : QObject(grid), m_grid(grid), m_factory(std::move(factory))
+{
+}
+
+TDBGridColumns::~TDBGridColumns()
+{
+    // The items are children; they must not call back into a collection that is going away.
+    for (TColumn *column : std::as_const(m_items))
+        column->m_collection = nullptr;
+    m_items.clear();
+}
+
+TColumn *TDBGridColumns::Items(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
+}
+
+TColumn *TDBGridColumns::Add()
+{
+    TColumn *column = m_factory ? m_factory(this) : new TColumn(this);
+    m_items.append(column);
+    Update(nullptr);
+    return column;
+}
+
+void TDBGridColumns::Clear()
+{
+    if (m_items.isEmpty())
+        return;
+    const QList<TColumn *> items = std::exchange(m_items, {});
+    for (TColumn *column : items) {
+        column->m_collection = nullptr;
+        delete column;
+    }
+    Update(nullptr);
+}
+
+void TDBGridColumns::Delete(int index)
+{
+    if (TColumn *column = Items(index)) {
+        m_items.removeAt(index);
+        column->m_collection = nullptr;
+        delete column;
+        Update(nullptr);
+    }
+}
+
+void TDBGridColumns::Move(int from, int to)
+{
+    if (from < 0 || from >= m_items.size() || to < 0 || to >= m_items.size() || from == to)
+        return;
+    m_items.move(from, to);
+    Update(nullptr);
+}
+
+TDBGridColumnsState TDBGridColumns::State() const
+{
+    for (const TColumn *column : m_items)
+        if (column->IsStored())
+            return csCustomized;
+    return csDefault;
+}
+
+void TDBGridColumns::SetState(TDBGridColumnsState value)
+{
+    if (value == State())
+        return;
+    if (value == csDefault) {
+        Clear();
+        RebuildColumns();
+    } else {
+        for (TColumn *column : std::as_const(m_items))
+            column->setStored(true);
+    }
+}
+
+void TDBGridColumns::RebuildColumns()
+{
+    TDataSet *dataSet = m_grid ? m_grid->dataSet() : nullptr;
+    BeginUpdate();
+    Clear();
+    if (dataSet && dataSet->Active()) {
+        QStringList names;
+        dataSet->GetFieldNames(names);
+        for (const QString &name : std::as_const(names)) {
+            TField *field = dataSet->FindField(name);
+            if (!field || !field->Visible())
+                continue;
+            TColumn *column = m_factory ? m_factory(this) : new TColumn(this);
+            column->m_fieldName = field->FieldName();
+            column->setStored(false);
+            m_items.append(column);
+        }
+    }
+    Update(nullptr);
+    EndUpdate();
+}
+
+void TDBGridColumns::EndUpdate()
+{
+    if (m_updateCount > 0 && --m_updateCount == 0 && m_pendingUpdate) {
+        m_pendingUpdate = false;
+        Update(nullptr);
+    }
+}
+
+void TDBGridColumns::Assign(const TDBGridColumns *source)
+{
+    BeginUpdate();
+    Clear();
+    for (TColumn *from : source->items()) {
+        TColumn *column = m_factory ? m_factory(this) : new TColumn(this);
+        m_items.append(column);
+        column->Assign(from);
+        column->setStored(from->IsStored());
+    }
+    Update(nullptr);
+    EndUpdate();
+}
+
+void TDBGridColumns::Update(TColumn *Item)
+{
+    if (m_updateCount > 0) {
+        m_pendingUpdate = true;
+        return;
+    }
+    if (m_grid)
+        m_grid->columnsChanged(Item);
+}

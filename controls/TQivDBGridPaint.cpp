@@ -1,0 +1,606 @@
+// The painting of TQivDBGrid: cells, titles, the searched row, pictures, check boxes and the footer.
+#include "controls/TQivDBGrid.h"
+
+#include "controls/TIncEdit.h"
+#include "controls/TImageList.h"
+#include "platform/data/TDataLink.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+
+#include <cmath>
+
+using qiv::controls::toQColor;
+
+namespace {
+
+int qtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+bool isPictureType(TFieldType type)
+{
+    return type == ftBlob || type == ftGraphic || type == ftParadoxOle || type == ftDBaseOle || type == ftTypedBinary;
+}
+
+} // namespace
+
+bool TQivDBGrid::incEditorVisible() const
+{
+    return m_incEditor && m_incEditor->isVisible();
+}
+
+void TQivDBGrid::Paint(QPainter &canvas)
+{
+    const QScopedValueRollback painting(m_painting, true);
+    // A silver grid would hide lines of its own colour: they turn gray, and the property keeps it.
+    if (Color() == qiv::controls::clSilver)
+        m_lineColor = qiv::controls::clGray;
+    const QRect viewportRect = viewport()->rect();
+    const QRect client = GetClientRect();
+    const int lw = qMax(0, GridLineWidth());
+    canvas.save();
+    canvas.setClipRect(client);
+    int right = 0;
+    int bottom = 0;
+    for (int r = 0; r < RowCount(); ++r) {
+        for (int c = 0; c < ColCount(); ++c) {
+            const QRect rect = CellRect(c, r);
+            if (rect.isEmpty())
+                continue;
+            right = qMax(right, rect.right() + lw);
+            bottom = qMax(bottom, rect.bottom() + lw);
+            const bool fixed = c < FixedCols() || r < FixedRows();
+            if (lw > 0) {
+                const QColor line = fixed ? QColor(Qt::black) : toQColor(m_lineColor);
+                const QColor gap = toQColor(fixed ? FixedColor() : Color());
+                canvas.fillRect(QRect(rect.right() + 1, rect.top(), lw, rect.height() + lw),
+                                Options().contains(dgColLines) ? line : gap);
+                canvas.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + lw, lw),
+                                Options().contains(dgRowLines) ? line : gap);
+            }
+            int state = fixed ? gdFixed : 0;
+            const bool current = isCurrentCell(c, r) || (Options().contains(dgRowSelect) && !fixed && r == Row());
+            if (current) {
+                state |= gdSelected;
+                if (gridFocused())
+                    state |= gdFocused;
+            }
+            if (DefaultDrawing()) {
+                QColor fill = toQColor(fixed ? FixedColor() : Color());
+                if (!fixed && (state & gdSelected)
+                    && (!(state & gdFocused) || Options().contains(dgRowSelect)
+                        || Options().contains(dgAlwaysShowSelection)))
+                    fill = toQColor(qiv::controls::clHighlight);
+                canvas.fillRect(rect, fill);
+                if (fixed && Ctl3D() && lw > 0 && !m_flat)
+                    drawEdge(canvas, rect, true);
+            }
+            try {
+                DrawCell(canvas, c, r, rect, state);
+            } catch (...) {
+                // One cell that cannot be drawn stays empty; the others are still drawn.
+            }
+            if (DefaultDrawing() && (state & gdFocused) && !Options().contains(dgRowSelect)
+                && !(Options().contains(dgEditing) && Options().contains(dgAlwaysShowEditor))) {
+                QStyleOptionFocusRect focus;
+                focus.rect = rect.adjusted(0, 0, -1, -1);
+                focus.state = QStyle::State_KeyboardFocusChange;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
+            }
+        }
+    }
+    if (Options().contains(dgRowSelect) && DefaultDrawing() && gridFocused() && DataLink()->Active()) {
+        const QRect first = CellRect(FixedCols(), Row());
+        if (!first.isEmpty()) {
+            QStyleOptionFocusRect focus;
+            focus.rect = QRect(first.left(), first.top(), right - first.left(), first.height());
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
+        }
+    }
+    canvas.fillRect(QRect(right, 0, client.width() - right, client.height()), toQColor(Color()));
+    canvas.fillRect(QRect(0, bottom, right, client.height() - bottom), toQColor(Color()));
+    canvas.restore();
+    if (viewportRect.bottom() > client.bottom() && m_footerType == foNone)
+        canvas.fillRect(QRect(0, client.bottom() + 1, viewportRect.width(), viewportRect.bottom() - client.bottom()),
+                        toQColor(Color()));
+    if (m_footerType != foNone)
+        drawFooter(canvas, nullptr);
+    if (m_longCaption)
+        drawTitleFiller(canvas);
+}
+
+void TQivDBGrid::DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState)
+{
+    if (ARow == 0 && ACol == 0 && TitleOffset() && IndicatorOffset() && m_runTimePropEditor) {
+        drawIndicatorTitle(canvas, ARect);
+        return;
+    }
+    const int c = ACol - IndicatorOffset();
+    if (incEditorVisible() && c >= 0 && ARow == Row() && ARow >= TitleOffset()) {
+        TColumn *column = m_columns->Items(c);
+        if (column && drawCellImage(canvas, column, ARect))
+            return;
+        const QRect rect = ARect.adjusted(1, 1, -1, -1);
+        canvas.fillRect(rect, toQColor(m_seekColor));
+        TField *field = column ? column->Field() : nullptr;
+        if (field) {
+            QFont bold = column->Font();
+            bold.setBold(true);
+            canvas.setFont(bold);
+            canvas.setPen(toQColor(m_seekFontColor));
+            const QString text = field->DisplayText();
+            drawTextClipped(canvas, rect, 2, column->Alignment(), text, 2);
+            drawEllipsis(canvas, rect, text, toQColor(m_seekColor));
+        }
+        return;
+    }
+    resizeTitlesState();
+    if (TitleOffset() && ARow == 0 && c >= 0)
+        paintColumnTitle(canvas, c, ARect, m_forcedDownTitle == c);
+    else
+        drawDBCell(canvas, ACol, ARow, ARect, AState);
+    if (ARow >= TitleOffset() && c >= 0) {
+        const QColor window = toQColor(qiv::controls::clWindow);
+        const QColor shadow = toQColor(qiv::controls::clBtnShadow);
+        if (m_cellstyle == csRaised || m_cellstyle == csLowered) {
+            const bool raised = m_cellstyle == csRaised;
+            canvas.setPen(raised ? window : shadow);
+            canvas.drawLine(ARect.left(), ARect.top(), ARect.left(), ARect.bottom());
+            canvas.drawLine(ARect.left(), ARect.top(), ARect.right(), ARect.top());
+            canvas.setPen(raised ? shadow : window);
+            const int y = raised ? ARect.bottom() : ARect.bottom() + 1;
+            canvas.drawLine(ARect.left(), y, ARect.right() + 1, y);
+            canvas.drawLine(ARect.right() + 1, ARect.top(), ARect.right() + 1, y);
+        }
+    }
+}
+
+void TQivDBGrid::drawIndicatorTitle(QPainter &canvas, const QRect &rect)
+{
+    canvas.fillRect(rect, toQColor(FixedColor()));
+    if (!m_flat) {
+        drawEdge(canvas, rect, !m_indicatorPressed, true);
+        drawEdge(canvas, rect.adjusted(1, 1, -1, -1), !m_indicatorPressed, false);
+    }
+}
+
+void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState)
+{
+    if (loading()) {
+        canvas.fillRect(ARect, toQColor(Color()));
+        return;
+    }
+    const int r = ARow - TitleOffset();
+    const bool fixed = AState & gdFixed;
+    const bool lines = Options().contains(dgRowLines) && Options().contains(dgColLines);
+    int margin = 2;
+    if (fixed && lines && !m_flat) {
+        ARect.adjust(0, 0, -1, -1);
+        margin = 1;
+    }
+    TDataLink *link = DataLink();
+    TDataSet *ds = dataSet();
+    if (ACol < IndicatorOffset()) {
+        canvas.fillRect(ARect, toQColor(FixedColor()));
+        if (link->Active() && ds) {
+            bool selectedRow = false;
+            if (Options().contains(dgMultiSelect)) {
+                const int position = ds->RecNo() - 1 - link->ActiveRecord() + r;
+                selectedRow = positionSelected(position);
+            }
+            const bool current = r == link->ActiveRecord();
+            if (current || selectedRow) {
+                int image = 0;
+                if (selectedRow)
+                    image = current ? 4 : 3;
+                else if (ds->State() == dsEdit)
+                    image = 1;
+                else if (ds->State() == dsInsert)
+                    image = 2;
+                drawIndicator(canvas, ARect.adjusted(0, 0, -margin + 1, 0), image, Qt::black);
+            }
+        }
+    } else {
+        TColumn *column = m_columns->Items(ACol - IndicatorOffset());
+        if (!column || !column->Showing())
+            return;
+        QColor brush = toQColor(column->Color());
+        canvas.setFont(column->Font());
+        canvas.setPen(toQColor(qiv::controls::clWindowText));
+        if (!link->Active() || !ds) {
+            canvas.fillRect(ARect, brush);
+        } else {
+            const int active = link->ActiveRecord();
+            link->SetActiveRecord(r);
+            try {
+                TField *field = column->Field();
+                const QString text = field ? field->DisplayText() : QString();
+                if (HighlightCell(ACol - IndicatorOffset(), r, text, AState)) {
+                    brush = toQColor(m_selColumColor);
+                    canvas.setPen(toQColor(m_selColumFontColor));
+                }
+                if (!isEnabled())
+                    canvas.setPen(toQColor(qiv::controls::clGrayText));
+                drawColumnCell(canvas, ARect, ACol - IndicatorOffset(), column, AState, brush);
+            } catch (...) {
+                link->SetActiveRecord(active);
+                throw;
+            }
+            link->SetActiveRecord(active);
+        }
+    }
+    if (fixed && lines && !m_flat)
+        drawEdge(canvas, ARect.adjusted(0, 0, 1, 1), true);
+}
+
+void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State,
+                                QColor brush)
+{
+    int background = brush.red() | (brush.green() << 8) | (brush.blue() << 16);
+    if (ReadOnly() && m_drawReadOnly)
+        background = Color();
+    const bool highlight = (State & gdSelected) && (Options().contains(dgAlwaysShowSelection) || gridFocused());
+    TField *field = Column->Field();
+    QFont font = canvas.font();
+    if (OnGetCellParams)
+        OnGetCellParams(this, field, font, background, highlight);
+    canvas.setFont(font);
+    if (highlight) {
+        canvas.setPen(toQColor(m_selectedFontColor));
+        background = m_selectedColor;
+    }
+    canvas.fillRect(Rect, toQColor(background));
+    if (drawCellImage(canvas, Column, Rect))
+        return;
+    if (!field) {
+        if (OnDrawColumnCell)
+            OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
+        return;
+    }
+    const TFieldType type = field->DataType();
+    if (isPictureType(type) && m_showImages) {
+        drawPicture(canvas, Rect, field);
+    } else if ((type == ftMemo || type == ftFmtMemo) && m_showMemoText) {
+        const QString text = field->AsString();
+        if (!text.isEmpty()) {
+            const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            canvas.drawText(Rect.adjusted(1, 1, -1 - scrollBar, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                            text);
+        }
+    } else if (type == ftBoolean) {
+        DrawCheckBox(canvas, Rect, field->IsNull() ? 0 : (field->AsBoolean() ? 1 : 0), 2);
+    } else {
+        const QString text = field->DisplayText();
+        drawTextClipped(canvas, Rect, 2, Column->Alignment(), text, 2);
+        if (m_drawingEllipse)
+            drawEllipsis(canvas, Rect, text, toQColor(background));
+    }
+    if (OnDrawColumnCell)
+        OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
+}
+
+void TQivDBGrid::drawPicture(QPainter &canvas, const QRect &rect, TField *field)
+{
+    // Data that is no picture (or no data) leaves the cell empty.
+    const QImage image = QImage::fromData(field->AsBytes());
+    if (image.isNull() || image.height() == 0 || rect.height() <= 0)
+        return;
+    const double ratio = double(image.width()) / double(image.height());
+    int height = rect.height();
+    int width = int(std::trunc(height * ratio));
+    if (width > rect.width()) {
+        width = rect.width();
+        height = int(std::trunc(width / ratio));
+    }
+    QRect target(0, 0, width, height);
+    target.moveCenter(rect.center());
+    target.moveLeft(rect.left() + (rect.width() - width) / 2);
+    target.moveTop(rect.top() + (rect.height() - height) / 2);
+    canvas.drawImage(target.adjusted(1, 1, -1, -1), image);
+}
+
+bool TQivDBGrid::drawCellImage(QPainter &canvas, TColumn *Column, const QRect &Rect)
+{
+    const int index = GetIconIndex(Column);
+    if (index < 0)
+        return false;
+    canvas.fillRect(Rect, toQColor(Column->Color()));
+    if (!m_imageList || index >= m_imageList->Count())
+        return false;
+    const QImage image = m_imageList->image(index);
+    QRect target(QPoint(0, 0), image.size());
+    target.moveCenter(Rect.center());
+    canvas.drawImage(target.topLeft(), image);
+    return true;
+}
+
+int TQivDBGrid::GetIconIndex(TColumn *Column)
+{
+    int index = -1;
+    if (HasRecord() && OnGetIconIndex)
+        OnGetIconIndex(this, Column, index);
+    return index;
+}
+
+void TQivDBGrid::DrawCheckBox(QPainter &canvas, const QRect &Rect, int State, int Alignment)
+{
+    const QSize size = CheckBoxSize();
+    int x = Rect.left();
+    if (Alignment == 1)
+        x = Rect.right() - size.width() + 1;
+    else if (Alignment == 2)
+        x = Rect.left() + (Rect.width() - size.width()) / 2;
+    const int y = Rect.top() + (Rect.height() - size.width()) / 2;
+    QStyleOptionButton option;
+    option.rect = QRect(x, y, size.width(), size.height());
+    option.state = QStyle::State_Enabled;
+    if (State == 1)
+        option.state |= QStyle::State_On;
+    else if (State == 2)
+        option.state = QStyle::State_NoChange;
+    else
+        option.state |= QStyle::State_Off;
+    option.palette = QApplication::palette();
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &canvas, this);
+}
+
+void TQivDBGrid::drawTextClipped(QPainter &canvas, const QRect &Rect, int LeftMargin, TAlignment Alignment,
+                                 const QString &Text, int TopMargin)
+{
+    const QRect inner(Rect.left() + LeftMargin, Rect.top() + TopMargin, Rect.width() - LeftMargin - 1,
+                      Rect.height() - TopMargin - 1);
+    int align = qtAlignment(Alignment);
+    const QFontMetrics metrics(canvas.font());
+    if (!Text.contains(QLatin1Char(' ')) && metrics.horizontalAdvance(Text) > inner.width())
+        align = Qt::AlignLeft;
+    canvas.save();
+    canvas.setClipRect(Rect, Qt::IntersectClip);
+    canvas.drawText(inner, align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, Text);
+    canvas.restore();
+}
+
+void TQivDBGrid::drawEllipsis(QPainter &canvas, const QRect &Rect, const QString &Text, const QColor &background)
+{
+    const QFontMetrics metrics(canvas.font());
+    const QString dots = QStringLiteral("...");
+    const int dotsWidth = metrics.horizontalAdvance(dots);
+    if (metrics.horizontalAdvance(Text) <= Rect.width() || dotsWidth >= Rect.width() + 2)
+        return;
+    const QRect area(Rect.right() - dotsWidth - 1, Rect.top(), dotsWidth + 2, Rect.height());
+    canvas.fillRect(area, background);
+    canvas.drawText(QPoint(area.left() + 1, area.top() + 2 + metrics.ascent()), dots);
+}
+
+void TQivDBGrid::PaintColumnTitle(int ACol, const QRect &ARect, bool Down)
+{
+    // Widgets paint in their paint event: the title is drawn pressed at the next one.
+    m_forcedDownTitle = Down ? ACol : -1;
+    viewport()->update(ARect.isEmpty() ? CellRect(ACol + IndicatorOffset(), 0) : ARect);
+}
+
+void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool Down)
+{
+    TColumn *column = m_columns->Items(ACol);
+    if (!column)
+        return;
+    const bool pressed = Down || (m_titleBtn != tbNone && TitlesState(ACol).toBool());
+    QRect face = ARect;
+    if (!m_flat) {
+        if (pressed) {
+            drawEdge(canvas, ARect, false, true);
+            drawEdge(canvas, ARect.adjusted(1, 1, -1, -1), false, false);
+        } else {
+            drawEdge(canvas, ARect, true, false);
+        }
+        face = ARect.adjusted(1, 1, -1, -1);
+    }
+    const QColor titleColor = toQColor(column->Title()->Color());
+    canvas.fillRect(face, titleColor);
+    QString caption = column->Title()->Caption();
+    if (OnDrawTitle)
+        OnDrawTitle(ACol, face, caption);
+    if (pressed)
+        face.translate(2, 2);
+    if (!caption.isEmpty()) {
+        const QFont font = titleFontOf(column);
+        canvas.setFont(font);
+        canvas.setPen(toQColor(qiv::controls::clWindowText));
+        const QFontMetrics metrics(font);
+        const int textHeight =
+            metrics.boundingRect(face.adjusted(2, 0, -2, 0), Qt::TextWordWrap, caption).height();
+        const int lineHeight = -qiv::controls::vclFontHeight(TitleFont());
+        QRect textFace = face;
+        if (textHeight < lineHeight)
+            textFace.setTop(face.top() + int(std::lround((lineHeight - textHeight) / 2.0 - 1)));
+        drawTextClipped(canvas, textFace, 2, column->Title()->Alignment(), caption, 2);
+        if (!caption.contains(QLatin1Char(' ')))
+            drawEllipsis(canvas, face.translated(2, 0), caption, titleColor);
+    }
+    auto *qiv = qobject_cast<TQivColumn *>(column);
+    if (!m_defaultColumns && m_titleImages && qiv && qiv->ImageIndex() != -1) {
+        const QImage image = m_titleImages->image(qiv->ImageIndex());
+        if (!image.isNull()) {
+            int x = face.left() + (face.width() - image.width()) / 2;
+            if (!m_multiCaption) {
+                if (column->Alignment() == taLeftJustify)
+                    x = face.left();
+                else if (column->Alignment() == taRightJustify)
+                    x = face.right() - image.width() + 1;
+            }
+            const int y = face.top() + (face.height() - image.height()) / 2;
+            canvas.save();
+            canvas.setClipRect(face, Qt::IntersectClip);
+            canvas.drawImage(x, y, image);
+            canvas.restore();
+        }
+    }
+    TField *field = column->Field();
+    if (m_titleBtn == tbSorted && DataLink()->Active() && field && field->FieldName() == m_sortFieldName) {
+        // The sort mark: a small triangle pointing up for ascending, down for descending.
+        const int x = face.right() - 11;
+        const int y = face.top() + (face.height() - 7) / 2;
+        QPolygon mark;
+        if (m_ascending)
+            mark << QPoint(x, y + 6) << QPoint(x + 8, y + 6) << QPoint(x + 4, y);
+        else
+            mark << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 6);
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing);
+        const QColor markColor = m_pressedTitle >= 0 ? toQColor(qiv::controls::clBtnShadow) : QColor(Qt::black);
+        canvas.setPen(markColor);
+        canvas.setBrush(markColor);
+        canvas.drawPolygon(mark);
+        canvas.restore();
+    }
+}
+
+void TQivDBGrid::drawTitleFiller(QPainter &canvas)
+{
+    if (!TitleOffset() || ColCount() == 0)
+        return;
+    int last = ColCount() - 1;
+    while (last >= FixedCols() && CellRect(last, 0).isEmpty())
+        --last;
+    const QRect lastTitle = CellRect(last, 0);
+    if (lastTitle.isEmpty())
+        return;
+    const int lw = qMax(0, GridLineWidth());
+    const int edge = lastTitle.right() + 1;
+    const int width = ClientWidth();
+    if (edge <= 0 || edge >= width)
+        return;
+    const bool colLines = Options().contains(dgColLines);
+    const bool rowLines = Options().contains(dgRowLines);
+    const QRect filler(edge + (colLines ? lw : 0), lastTitle.top(), width - 1 - edge - (colLines ? lw : 0),
+                       lastTitle.height());
+    canvas.fillRect(filler, toQColor(FixedColor()));
+    if (colLines && rowLines && !m_flat)
+        drawEdge(canvas, filler, true);
+    if (colLines)
+        canvas.fillRect(QRect(width - 1, filler.top(), 1, filler.height() + lw), Qt::black);
+    if (rowLines) {
+        canvas.fillRect(QRect(filler.left(), filler.bottom() + 1, filler.width() + 1, lw), Qt::black);
+        const QColor line = toQColor(Color() == qiv::controls::clSilver ? int(qiv::controls::clGray) : m_lineColor);
+        for (int r = TitleOffset(); r < RowCount(); ++r) {
+            const QRect row = CellRect(last, r);
+            if (row.isEmpty())
+                continue;
+            canvas.fillRect(QRect(row.right() + 1, row.bottom() + 1, width - row.right() - 1, lw), line);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- footer
+
+QRect TQivDBGrid::footerRect() const
+{
+    const QRect client = GetClientRect();
+    return QRect(client.left(), client.bottom() + 1, client.width(), m_footerHeight);
+}
+
+void TQivDBGrid::DrawFooter(TColumn *Column)
+{
+    Q_UNUSED(Column);
+    if (m_footerType != foNone)
+        viewport()->update(footerRect());
+}
+
+void TQivDBGrid::UpdateFooterHeight(TColumn *Column)
+{
+    int height = DefaultRowHeight();
+    for (TColumn *column : m_columns->items())
+        if (auto *qiv = qobject_cast<TQivColumn *>(column))
+            height = qMax(height, int(qiv->FooterValue().size()) * DefaultRowHeight());
+    if (height == m_footerHeight) {
+        DrawFooter(Column);
+        return;
+    }
+    m_footerHeight = height;
+    LayoutChanged();
+}
+
+void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
+{
+    const QRect footer = footerRect();
+    canvas.save();
+    canvas.setClipRect(footer);
+    const QColor brush = toQColor(ReadOnly() && m_drawReadOnly ? Color() : FixedColor());
+    canvas.setFont(m_footerFont);
+    canvas.setPen(toQColor(qiv::controls::clWindowText));
+    if (!only)
+        canvas.fillRect(footer, brush);
+    if (m_footerType == foStatic) {
+        canvas.fillRect(QRect(footer.left() + 2, footer.top() + 1, QFontMetrics(m_footerFont).horizontalAdvance(m_footerString),
+                              QFontMetrics(m_footerFont).height()),
+                        brush);
+        canvas.drawText(QPoint(footer.left() + 2, footer.top() + 1 + QFontMetrics(m_footerFont).ascent()),
+                        m_footerString);
+        canvas.restore();
+        return;
+    }
+    if (loading() || m_designing) {
+        canvas.restore();
+        return;
+    }
+    const int lastRow = RowCount() - 1;
+    const int lw = GridLineWidth();
+    int skipped = 0;
+    for (int c = qMax(0, LeftCol() - IndicatorOffset()); c < m_columns->Count(); ++c) {
+        auto *column = qobject_cast<TQivColumn *>(m_columns->Items(c));
+        if (!column || (only && column != only))
+            continue;
+        if (column->FooterType() == cfoNone) {
+            if (!only)
+                ++skipped;
+            continue;
+        }
+        try {
+            const QRect leftCell = CellRect(c - skipped + IndicatorOffset(), lastRow);
+            const QRect rightCell = CellRect(c + IndicatorOffset(), lastRow);
+            if (rightCell.isEmpty())
+                break;
+            const int left = leftCell.isEmpty() ? rightCell.left() : leftCell.left();
+            const QRect cell(left, footer.top(), rightCell.right() - left + 1, footer.height());
+            canvas.fillRect(cell, toQColor(column->FooterColor()));
+            if (Options().contains(dgRowLines) && Options().contains(dgColLines) && lw > 0) {
+                const int x = cell.right() + lw - 1;
+                canvas.save();
+                canvas.setClipping(false);
+                canvas.fillRect(QRect(x, footer.top() - 20, lw, footer.bottom() - footer.top() + 21),
+                                toQColor(m_lineColor));
+                canvas.restore();
+            }
+            const QString text = column->FooterString();
+            canvas.setFont(column->FooterFont());
+            const QFontMetrics metrics(column->FooterFont());
+            int align = qtAlignment(column->FooterAlig());
+            if (metrics.horizontalAdvance(text) > cell.width())
+                align = c < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
+            canvas.save();
+            canvas.setClipRect(cell, Qt::IntersectClip);
+            canvas.drawText(cell.adjusted(2, 0, -2, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            canvas.restore();
+        } catch (...) {
+            // A formula that fails ends the footer here; the columns before it keep their texts.
+            break;
+        }
+        skipped = 0;
+    }
+    canvas.restore();
+}
