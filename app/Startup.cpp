@@ -22,6 +22,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
+#include "shell/QueryDialogs.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
 
@@ -188,6 +189,8 @@ int runProgram(int argc, char **argv)
     // A query command (":" and an expression) runs in the expression language, which lives above the cells.
     qiv::core::QueryCellHost queries;
     qiv::expr::registerQueryCommands(queries);
+    // Their parameters are asked, and their records found, in dialogs of the node forms' library.
+    qiv::shell::installQueryDialogs(queries);
     qiv::core::setQueryCellHost(std::move(queries));
     // A form without a designed layout shows the cell's fields in editors, which live above the cells.
     qiv::controls::installEntryFormLayout();

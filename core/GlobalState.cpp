@@ -59,6 +59,7 @@ QString ICValue;
 QList<TVarItem *> VarList;
 QStringList MailInfoList;
 QList<QPair<QString, QString>> ReportVarList;
+bool ParamDialogEnabled = true;
 QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
 
 namespace {
@@ -187,6 +188,7 @@ void FinalizeGlobalState()
     qDeleteAll(DatabaseList);
     DatabaseList.clear();
     ReportVarList.clear();
+    ParamDialogEnabled = true;
     MailInfoList.clear();
     FreeVarItems();
     BrowseOnlyNodes.clear();
@@ -211,4 +213,15 @@ void FinalizeGlobalState()
     PendingScriptErrorText.clear();
     CurrentUserID = 0;
     IsAdmin = false;
+}
+
+void SetReportVariable(const QString &name, const QString &value)
+{
+    for (auto &entry : ReportVarList) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.second = value;
+            return;
+        }
+    }
+    ReportVarList.append({name, value});
 }

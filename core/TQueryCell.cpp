@@ -50,6 +50,21 @@ public:
     }
 
     TFieldType dataType(int i) const { return visit(i, [](auto *p) { return p->DataType(); }); }
+    QString name(int i) const { return visit(i, [](auto *p) { return p->Name(); }); }
+    void setValue(int i, const QVariant &value) const
+    {
+        visit(i, [&](auto *p) {
+            p->SetValue(value);
+            return 0;
+        });
+    }
+    void setDataType(int i, TFieldType type) const
+    {
+        visit(i, [&](auto *p) {
+            p->SetDataType(type);
+            return 0;
+        });
+    }
     QVariant value(int i) const { return visit(i, [](auto *p) { return p->Value(); }); }
     void set(int i, TFieldType type, const QVariant &value) const
     {
@@ -242,6 +257,26 @@ bool TQueryCell::prepareToRun()
 QVariant TQueryCell::paramValue(int index)
 {
     return QueryAccess(DATASET()).value(index);
+}
+
+QString TQueryCell::paramName(int index)
+{
+    return QueryAccess(DATASET()).name(index);
+}
+
+TFieldType TQueryCell::paramDataType(int index)
+{
+    return QueryAccess(DATASET()).dataType(index);
+}
+
+void TQueryCell::setParamValue(int index, const QVariant &value)
+{
+    QueryAccess(DATASET()).setValue(index, value);
+}
+
+void TQueryCell::setParamDataType(int index, TFieldType type)
+{
+    QueryAccess(DATASET()).setDataType(index, type);
 }
 
 bool TQueryCell::askParams()

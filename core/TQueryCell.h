@@ -2,6 +2,7 @@
 
 #include "core/TCustomDBCell.h"
 
+#include "platform/data/DbTypes.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QByteArray>
@@ -56,8 +57,12 @@ public:
     // The SQL text as the stream and the command test see it: every line ended by CR LF.
     QString SQLText();
     int ParamCount();
-    // The value of the parameter at the position, on either road; raises for a position out of range.
+    // The parameter at the position, on either road; each raises for a position out of range.
     QVariant paramValue(int index);
+    QString paramName(int index);
+    TFieldType paramDataType(int index);
+    void setParamValue(int index, const QVariant &value);
+    void setParamDataType(int index, TFieldType type);
     // The parameter dialog when the query has parameters: false when it was not confirmed.
     bool askParams();
 

@@ -2,6 +2,7 @@
 
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
+#include "core/HasLayout.h"
 #include "core/QueryCellHost.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
@@ -85,8 +86,11 @@ void TQueryTableCell::Store(TWriter &AWriter)
     AWriter.WriteString(m_template);
     FIELDPROPS()->Store(AWriter);
     TEventList::StoreBlock(AWriter, EVENTS());
-    AWriter.WriteInteger(int(m_designStream.size()));
-    if (m_designStream.size() > kMinDesignSize && !m_isMasterDetail)
+    // A size goes only with the bytes it counts: a reader that does not know the cell is a detail
+    // would otherwise take the query part that follows for the layout.
+    const bool withLayout = qiv::core::hasLayout(m_designStream) && !m_isMasterDetail;
+    AWriter.WriteInteger(withLayout ? int(m_designStream.size()) : 0);
+    if (withLayout)
         AWriter.Write(m_designStream.constData(), int(m_designStream.size()));
     storeQueryPart(AWriter);
     AWriter.WriteString(INDEXFIELDS);
@@ -107,7 +111,7 @@ void TQueryTableCell::Load(TReader &AReader)
     if (TEventList *events = TEventList::LoadBlock(AReader, this))
         setEvents(events);
     const int designSize = AReader.ReadInteger();
-    if (designSize > kMinDesignSize && !m_isMasterDetail)
+    if (qiv::core::hasLayout(designSize) && !m_isMasterDetail)
         m_designStream = AReader.readBytes(designSize);
     loadQueryPart(AReader, ParamFailure::Raise);
     INDEXFIELDS = AReader.ReadString();

@@ -26,8 +26,6 @@ class TQueryTableCell : public TQueryCell
 public:
     // The name of the cell's dataset, which scripts address.
     static constexpr const char *kDatasetName = "MainTable";
-    // A design stream this short holds no layout and is not stored.
-    static constexpr int kMinDesignSize = 10;
 
     Q_INVOKABLE explicit TQueryTableCell(QObject *parent = nullptr);
     ~TQueryTableCell() override;

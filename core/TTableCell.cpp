@@ -1,6 +1,7 @@
 #include "core/TTableCell.h"
 
 #include "core/GlobalState.h"
+#include "core/HasLayout.h"
 #include "core/TADOCellTable.h"
 #include "core/TCellTable.h"
 #include "core/TEvent.h"
@@ -136,7 +137,7 @@ void TTableCell::Store(TWriter &AWriter)
     // A size is written only together with the bytes it counts: a size without its bytes would be
     // taken for a layout by any reader that does not know the cell is a detail, which then reads
     // the rest of the stream as layout.
-    const bool withLayout = m_designStream.size() > kMinDesignSize && !m_isMasterDetail;
+    const bool withLayout = qiv::core::hasLayout(m_designStream) && !m_isMasterDetail;
     AWriter.WriteInteger(withLayout ? m_designStream.size() : 0);
     if (withLayout)
         AWriter.Write(m_designStream.constData(), m_designStream.size());
@@ -161,7 +162,7 @@ void TTableCell::Load(TReader &AReader)
     // A detail cell's layout lives with its master: older streams of detail cells hold its size
     // without its bytes.
     const qint64 designSize = AReader.ReadInteger();
-    if (designSize > kMinDesignSize && !m_isMasterDetail)
+    if (qiv::core::hasLayout(designSize) && !m_isMasterDetail)
         m_designStream = AReader.readBytes(designSize);
     const qint64 beforeProps = AReader.Position();
     try {

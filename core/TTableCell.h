@@ -25,9 +25,6 @@ class TTableCell : public TCustomDBCell
 public:
     // The name of the cell's dataset.
     static constexpr const char *kDatasetName = "MainTable";
-    // A layout of at most this many bytes is no layout: it is not stored and the run form lays
-    // out a default form.
-    static constexpr int kMinDesignSize = 10;
 
     Q_INVOKABLE explicit TTableCell(QObject *parent = nullptr);
     ~TTableCell() override;

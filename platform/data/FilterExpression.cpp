@@ -18,7 +18,8 @@ struct Operand
     enum Kind { Field, Text, Number, Null, Boolean } kind = Null;
     QString name;       // field name, or the text of a literal
     QVariant value;     // a literal's value (converted to its field's type after bind)
-    bool prefix = false; // a text literal that ends in "*"
+    bool prefix = false; // a text literal that ends in "*" (a pattern: matched by its text)
+    bool suffix = false; // a text literal that begins with "*"
     TField *field = nullptr;
 };
 
@@ -358,10 +359,19 @@ bool compare(const Operand &x, Op op, const Operand &y, TFilterOptions options)
         return op == Op::Eq ? same : (op == Op::Ne ? !same : false);
     }
     const bool caseInsensitive = options.contains(foCaseInsensitive);
-    if (y.prefix && (op == Op::Eq || op == Op::Ne) && !options.contains(foNoPartialCompare)) {
-        const QString start = y.name.left(y.name.size() - 1);
-        const bool begins = valueToText(a).startsWith(start, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return op == Op::Eq ? begins : !begins;
+    if ((y.prefix || y.suffix) && (op == Op::Eq || op == Op::Ne) && !options.contains(foNoPartialCompare)) {
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString text = valueToText(a);
+        bool matches = false;
+        if (y.prefix && y.suffix) {
+            const QString inner = y.name.size() >= 2 ? y.name.mid(1, y.name.size() - 2) : QString();
+            matches = text.contains(inner, cs);
+        } else if (y.prefix) {
+            matches = text.startsWith(y.name.left(y.name.size() - 1), cs);
+        } else {
+            matches = text.endsWith(y.name.mid(1), cs);
+        }
+        return op == Op::Eq ? matches : !matches;
     }
     return holds(op, compareWithKey(a, typeOf(x), b, caseInsensitive));
 }
@@ -398,15 +408,18 @@ std::shared_ptr<FilterExpression> FilterExpression::parse(const QString &text)
         return expr;
     Parser parser(expr->m_text);
     expr->m_root = parser.parseAll();
-    // A text literal ending in "*" may match by its beginning.
+    // A text literal ending in "*" may match by its beginning, one beginning with "*" by its end,
+    // one with both by any part ('*V*' holds every value that contains V).
     std::function<void(Node &)> mark = [&](Node &n) {
         if (n.left)
             mark(*n.left);
         if (n.right)
             mark(*n.right);
         for (Operand *o : {&n.a, &n.b})
-            if (o->kind == Operand::Text && o->name.endsWith(QLatin1Char('*')))
-                o->prefix = true;
+            if (o->kind == Operand::Text) {
+                o->prefix = o->name.endsWith(QLatin1Char('*'));
+                o->suffix = o->name.startsWith(QLatin1Char('*'));
+            }
     };
     mark(*expr->m_root);
     return expr;
@@ -434,7 +447,7 @@ void FilterExpression::bind(const std::function<TField *(const QString &)> &find
         // text and needs no conversion.
         for (auto [field, literal] : {std::pair{&n.a, &n.b}, std::pair{&n.b, &n.a}}) {
             if (field->kind != Operand::Field || literal->kind == Operand::Field || literal->kind == Operand::Null
-                || literal->prefix)
+                || literal->prefix || literal->suffix)
                 continue;
             const TFieldType type = field->field->DataType();
             const ValueClass cls = classOf(type);

@@ -17,7 +17,8 @@ namespace qiv::data {
 //                | number | NULL | TRUE | FALSE
 //   and/or/not (any case) and parentheses combine conditions; "and" binds tighter than "or".
 // A text literal compared by = or <> with a trailing "*" matches every value that begins with the
-// rest (unless foNoPartialCompare). "= NULL" / "<> NULL" test for an empty field. An empty field
+// rest, with a leading "*" every value that ends with it, with both every value that contains it
+// (unless foNoPartialCompare). "= NULL" / "<> NULL" test for an empty field. An empty field
 // equals nothing but another empty value, differs (<>) from every other value, and is neither less
 // nor greater than anything. Literals are converted to the type of the field they are compared with.
 class FilterExpression

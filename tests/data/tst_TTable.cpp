@@ -479,6 +479,11 @@ void tst_TTable::filterSelectsRecords_data()
     QTest::newRow("prefix, case insensitive") << "name = 'smi*'" << ci << QList<int>{4, 5};
     QTest::newRow("prefix off") << "name = 'Smi*'" << noPartial << QList<int>{};
     QTest::newRow("chinese prefix") << "code = 'A*' and city = '北*'" << 0 << QList<int>{1};
+    QTest::newRow("contains") << "name = '*mit*'" << 0 << QList<int>{4, 5};
+    QTest::newRow("contains, chinese") << "city = '*京*'" << 0 << QList<int>{1, 4};
+    QTest::newRow("contains, not equal keeps others") << "name <> '*mit*'" << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("suffix") << "name = '*ers'" << 0 << QList<int>{5};
+    QTest::newRow("lone star holds every value") << "name = '*'" << 0 << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("null") << "city = null" << 0 << QList<int>{3};
     QTest::newRow("not null") << "city <> NULL" << 0 << QList<int>{1, 2, 4, 5};
     QTest::newRow("is null") << "age is null" << 0 << QList<int>{4};

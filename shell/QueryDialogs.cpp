@@ -1,0 +1,23 @@
+#include "shell/QueryDialogs.h"
+
+#include "shell/TDBFindForm.h"
+#include "shell/TParamDialog.h"
+
+#include "expr/StdFunctions.h"
+
+#include "core/GlobalState.h"
+#include "core/QueryCellHost.h"
+
+namespace qiv::shell {
+
+void installQueryDialogs(qiv::core::QueryCellHost &host)
+{
+    host.editParams = [](TQueryCell &cell) { return EditQueryCellParams(&cell); };
+    host.showFindDialog = [](TDataSet *dataSet, int mode, TSeSkinEngine *skin) { ShowDBFindDialog(dataSet, mode, skin); };
+    qiv::expr::setStdFunctionBody(qiv::expr::StdBody::TFuncShowParam, [](TVLIFunction &) {
+        ParamDialogEnabled = false;
+        return QVariant();
+    });
+}
+
+} // namespace qiv::shell
