@@ -1,5 +1,7 @@
 #include "core/GlobalState.h"
 
+#include "core/ReportVariables.h"
+
 #include "platform/data/TDatabase.h"
 
 #include <QtCore/QStandardPaths>
@@ -59,7 +61,6 @@ QString ICValue;
 QList<TVarItem *> VarList;
 QStringList MailInfoList;
 QList<QPair<QString, QString>> ReportVarList;
-bool ParamDialogEnabled = true;
 QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
 
 namespace {
@@ -213,15 +214,4 @@ void FinalizeGlobalState()
     PendingScriptErrorText.clear();
     CurrentUserID = 0;
     IsAdmin = false;
-}
-
-void SetReportVariable(const QString &name, const QString &value)
-{
-    for (auto &entry : ReportVarList) {
-        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
-            entry.second = value;
-            return;
-        }
-    }
-    ReportVarList.append({name, value});
 }

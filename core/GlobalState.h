@@ -98,12 +98,8 @@ extern QString ICValue;
 // Lists
 extern QList<TVarItem *> VarList;
 extern QStringList MailInfoList;
-// Report variables: name -> value (the value travels with its name, nothing to dispose of). The
-// parameter dialogs fill it through SetReportVariable; the report tools read and clear it.
+// Report variables: name -> value (the value travels with its name, nothing to dispose of).
 extern QList<QPair<QString, QString>> ReportVarList;
-// Whether the next query parameter dialog with something to ask is shown; the expression function
-// ShowParam clears it for that one dialog.
-extern bool ParamDialogEnabled;
 // Copied events: name -> event object, kept alive by the list.
 extern QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
 
@@ -112,9 +108,6 @@ void SetVarItem(const QString &name, const QVariant &value);
 // The stored value, or an empty string (never Null) for a name never stored.
 QVariant GetVarItem(const QString &name);
 void FreeVarItems();
-// Sets a report variable: an entry of the same name (any case) takes the new value in its place,
-// so a parameter asked twice is one variable.
-void SetReportVariable(const QString &name, const QString &value);
 
 // False for the administrator and for node 0; otherwise whether the node may only be browsed.
 bool IsBrowseOnlyNode(int nodeId);

@@ -6,6 +6,7 @@
 #include "expr/StdFunctions.h"
 
 #include "core/GlobalState.h"
+#include "core/ReportVariables.h"
 #include "core/QueryCellHost.h"
 
 namespace qiv::shell {

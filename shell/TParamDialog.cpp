@@ -5,6 +5,7 @@
 #include "controls/TAdvCheckBox.h"
 
 #include "core/GlobalState.h"
+#include "core/ReportVariables.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
 
@@ -25,6 +26,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -234,10 +236,19 @@ TParamDialog::TParamDialog(TQueryCell *cell, QWidget *parent) : QDialog(parent),
     layout->addWidget(m_memo);
     layout->addLayout(buttons);
 
-    int width = m_grid->verticalHeader()->sizeHint().width() + m_grid->frameWidth() * 2;
+    resize(fittingWidth(), metrics.height() * 14);
+}
+
+int TParamDialog::fittingWidth() const
+{
+    // The row numbers' column as wide as three digits, so the columns never need scrolling.
+    const QFontMetrics metrics(m_grid->font());
+    int width = metrics.horizontalAdvance(QStringLiteral("999")) + metrics.height()
+                + m_grid->verticalScrollBar()->sizeHint().width() + m_grid->frameWidth() * 2;
     for (int c = 0; c < 3; ++c)
         width += m_grid->columnWidth(c);
-    resize(width + layout->contentsMargins().left() + layout->contentsMargins().right(), metrics.height() * 14);
+    const QMargins margins = layout()->contentsMargins();
+    return width + margins.left() + margins.right();
 }
 
 TParamDialog::~TParamDialog() = default;
@@ -287,6 +298,7 @@ int TParamDialog::LoadParams()
     m_memo->setPlainText(m_cell->MEMO());
     if (!m_paramList.isEmpty())
         m_grid->setCurrentCell(0, ValueColumn);
+    resize(std::max(width(), fittingWidth()), height());
     return int(m_paramList.size());
 }
 

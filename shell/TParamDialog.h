@@ -51,6 +51,7 @@ public:
 private:
     void btnOKClick();
     bool evalParamName(int index);
+    int fittingWidth() const;
 
     QPointer<TQueryCell> m_cell;
     QTableWidget *m_grid = nullptr;

@@ -7,6 +7,7 @@
 #include "expr/StdFunctions.h"
 
 #include "core/GlobalState.h"
+#include "core/ReportVariables.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
 
