@@ -19,14 +19,17 @@
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
 #include "controls/TDBNavToolBtn.h"
+#include "controls/TForm.h"
 #include "controls/TNewAdvDBDateTimeEdit.h"
 #include "controls/TNewAdvDBText.h"
 #include "controls/TNewDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "controls/TOleDBEdit.h"
+#include "controls/TPageControles.h"
 #include "controls/TResizer.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TStdCtrls.h"
 #include "controls/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -75,6 +78,21 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TNewAdvDBText, QWidget>();
     registry.RegisterClass<TOleDBEdit, QWidget>();
     registry.RegisterClass<TWoxDBComboBox, QWidget>();
+    // The standard controls and forms that layouts hold and scripts make.
+    registry.RegisterClass<TForm, QWidget>();
+    registry.RegisterClass<TLabel, QWidget>();
+    registry.RegisterClass<TEdit, QWidget>();
+    registry.RegisterClass<TMemo, QWidget>();
+    registry.RegisterClass<TListBox, QWidget>();
+    registry.RegisterClass<TComboBox, QWidget>();
+    registry.RegisterClass<TButton, QWidget>();
+    registry.RegisterClass<TCheckBox, QWidget>();
+    registry.RegisterClass<TRadioButton, QWidget>();
+    registry.RegisterClass<TGroupBox, QWidget>();
+    registry.RegisterClass<TStaticText, QWidget>();
+    registry.RegisterClass<TScrollBar, QWidget>();
+    registry.RegisterClass<TPageControles, QWidget>();
+    registry.RegisterClass<TTabSheetes, QWidget>();
 }
 
 } // namespace qiv::controls
