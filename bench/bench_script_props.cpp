@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     TIFPSExec exec;
     if (!exec.LoadProgram(comp.GetOutput(), full.importer))
         fail(qPrintable(exec.ExceptionText()));
-    exec.SetVarToInstance("Edit1", &edit);
+    exec.SetVarToInstance("EDIT1", &edit);
 
     qsizetype sink = 0;
     qiv::bench::PeerComparison comparison("C++ reads through the meta-object system", 5);
