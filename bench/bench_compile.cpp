@@ -8,8 +8,7 @@
 
 #include "scripting/FullScriptApi.h"
 #include "scripting/RtlFunctions.h"
-#include "scripting/bindings/ImportAdd.h"
-#include "scripting/bindings/ImportType.h"
+#include "scripting/ScriptAreas.h"
 
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/ScriptApi.h"
@@ -39,9 +38,9 @@ QByteArray longScript()
     int n = 0;
     while (lines + 12 <= 497) {
         s += "procedure Handler" + QByteArray::number(n) + "(Sender: TObject; var Accept: Boolean);\n"
-             "var i: Integer; s: string; st: TDataSetState; c: TColor;\n"
+             "var i: Integer; s: string; st: TDataSetState; c: TColor; l: TStringList;\n"
              "begin\n"
-             "  st := dsBrowse; c := clBtnFace; s := '';\n"
+             "  st := dsBrowse; c := clBtnFace; l := TStringList(Sender); s := l.Text;\n"
              "  for i := 1 to 10 do\n"
              "    if (i mod 3 = 0) and (st = dsBrowse) then\n"
              "      s := s + IntToStr(i) + '行'\n"
@@ -89,10 +88,14 @@ void declareAndCompile(const QByteArray &source)
     {
         std::shared_ptr<const qiv::pascal::ScriptApi> engine(&qiv::pascal::StdLib::api(), [](const qiv::pascal::ScriptApi *) {});
         qiv::pascal::ApiBuilder x(engine, api);
-        CompImportAdd(x);
-        CompImportType(x);
+        for (const qiv::scripting::CompileSideEntry &e : qiv::scripting::compileSideEntries())
+            if (e.entry)
+                e.entry(x);
         RegisterRtlFunctions(x);
     }
+    for (const qiv::scripting::RunSideEntry &e : qiv::scripting::runSideEntries())
+        if (e.entry)
+            e.entry(*importer);
     compileAndLoad(api, importer, source);
 }
 

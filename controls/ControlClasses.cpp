@@ -19,6 +19,7 @@
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
 #include "controls/TDBNavToolBtn.h"
+#include "controls/TForm.h"
 #include "controls/TNewAdvDBDateTimeEdit.h"
 #include "controls/TNewAdvDBText.h"
 #include "controls/TNewDBEdit.h"
@@ -27,8 +28,10 @@
 #include "controls/TQivDBGrid.h"
 #include "controls/TImageList.h"
 #include "controls/TOleDBEdit.h"
+#include "controls/TPageControles.h"
 #include "controls/TResizer.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TStdCtrls.h"
 #include "controls/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -80,6 +83,21 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     // The database grid and its image lists.
     registry.RegisterClass<TQivDBGrid, QWidget>();
     registry.RegisterClass<TImageList>();
+    // The standard controls and forms that layouts hold and scripts make.
+    registry.RegisterClass<TForm, QWidget>();
+    registry.RegisterClass<TLabel, QWidget>();
+    registry.RegisterClass<TEdit, QWidget>();
+    registry.RegisterClass<TMemo, QWidget>();
+    registry.RegisterClass<TListBox, QWidget>();
+    registry.RegisterClass<TComboBox, QWidget>();
+    registry.RegisterClass<TButton, QWidget>();
+    registry.RegisterClass<TCheckBox, QWidget>();
+    registry.RegisterClass<TRadioButton, QWidget>();
+    registry.RegisterClass<TGroupBox, QWidget>();
+    registry.RegisterClass<TStaticText, QWidget>();
+    registry.RegisterClass<TScrollBar, QWidget>();
+    registry.RegisterClass<TPageControles, QWidget>();
+    registry.RegisterClass<TTabSheetes, QWidget>();
 }
 
 } // namespace qiv::controls

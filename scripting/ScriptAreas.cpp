@@ -1,8 +1,19 @@
 #include "scripting/ScriptAreas.h"
 
 #include "scripting/bindings/ImportAdd.h"
-#include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportADODB.h"
+#include "scripting/bindings/ImportClasses.h"
+#include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportDb.h"
+#include "scripting/bindings/ImportDBCtrlsAdd.h"
+#include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportForms.h"
+#include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportIniFiles.h"
+#include "scripting/bindings/ImportOleCtnrs.h"
+#include "scripting/bindings/ImportPages.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/ImportStdCtrls.h"
 #include "scripting/bindings/ImportType.h"
 
 namespace qiv::scripting {
@@ -12,17 +23,17 @@ namespace {
 const CompileSideEntry kCompileSide[] = {
     {"Add", CompImportAdd},
     {"Type", CompImportType},
-    {"Std", nullptr},
-    {"Classes", nullptr},
-    {"Graphics", nullptr},
-    {"Controls", nullptr},
-    {"StdCtrls", nullptr},
+    {"Std", CompImportStd},
+    {"Classes", CompImportClasses},
+    {"Graphics", CompImportGraphics},
+    {"Controls", CompImportControls},
+    {"StdCtrls", CompImportStdCtrls},
     {"ExtCtrls", nullptr},
-    {"Forms", nullptr},
+    {"Forms", CompImportForms},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},
     {"Db", CompImportDb},
-    {"ADODB", nullptr},
+    {"ADODB", CompImportADODB},
     {"DBTables", nullptr},
     {"Menus", nullptr},
     {"DBCtrls", nullptr},
@@ -33,25 +44,25 @@ const CompileSideEntry kCompileSide[] = {
     {"SkinCtrls", nullptr},
     {"ImgList", nullptr},
     {"Buttons", nullptr},
-    {"OleCtnrs", nullptr},
-    {"DBCtrlsAdd", nullptr},
-    {"Pages", nullptr},
-    {"IniFiles", nullptr},
+    {"OleCtnrs", CompImportOleCtnrs},
+    {"DBCtrlsAdd", CompImportDBCtrlsAdd},
+    {"Pages", CompImportPages},
+    {"IniFiles", CompImportIniFiles},
     {"DBMan", CompImportDBMan},
 };
 
 const RunSideEntry kRunSide[] = {
-    {"Std", nullptr},
-    {"Classes", nullptr},
-    {"Graphics", nullptr},
-    {"Controls", nullptr},
-    {"StdCtrls", nullptr},
+    {"Std", ExecImportStd},
+    {"Classes", ExecImportClasses},
+    {"Graphics", ExecImportGraphics},
+    {"Controls", ExecImportControls},
+    {"StdCtrls", ExecImportStdCtrls},
     {"ExtCtrls", nullptr},
-    {"Forms", nullptr},
+    {"Forms", ExecImportForms},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},
     {"Db", ExecImportDb},
-    {"ADODB", nullptr},
+    {"ADODB", ExecImportADODB},
     {"DBTables", nullptr},
     {"Menus", nullptr},
     {"DBCtrls", nullptr},
@@ -62,10 +73,10 @@ const RunSideEntry kRunSide[] = {
     {"SkinCtrls", nullptr},
     {"ImgList", nullptr},
     {"Buttons", nullptr},
-    {"DBCtrlsAdd", nullptr},
-    {"Pages", nullptr},
-    {"IniFiles", nullptr},
-    {"OleCtnrs", nullptr},
+    {"DBCtrlsAdd", ExecImportDBCtrlsAdd},
+    {"Pages", ExecImportPages},
+    {"IniFiles", ExecImportIniFiles},
+    {"OleCtnrs", ExecImportOleCtnrs},
     {"DBMan", ExecImportDBMan},
 };
 

@@ -608,6 +608,19 @@ void TIFPSExec::fromVariant(const QVariant &v, const Type *t, Slot &dst) const
         break;
     }
     case TypeKind::Float: dst.d = v.toDouble(); break;
+    case TypeKind::Set: {
+        // The members' ordinals as toVariant gives them, or the bits of a native flags value.
+        SetRep *set = uniqueSet(dst);
+        set->bits[0] = set->bits[1] = set->bits[2] = set->bits[3] = 0;
+        if (v.typeId() == QMetaType::QVariantList) {
+            for (const QVariant &m : v.toList())
+                if (const int o = m.toInt(); o >= 0 && o < 256)
+                    set->bits[o / 64] |= uint64_t(1) << (o % 64);
+        } else {
+            set->bits[0] = v.toULongLong();
+        }
+        break;
+    }
     case TypeKind::String:
         release(dst.r);
         dst.r = newStr(qiv::text::toAnsi(v.toString()));

@@ -23,6 +23,9 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/Value.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/FilerObjects.h"
+#include "platform/vcl/TStrings.h"
 
 namespace qiv::scripting {
 
@@ -40,6 +43,52 @@ template <class T>
 T *objectArg(NativeCall &c, int i)
 {
     return qobject_cast<T *>(binding::toQObject(c.arg(i)));
+}
+
+// Store and Load take the script's filer objects; the native filers stream the script's stream.
+TWriter &writerArg(NativeCall &c, int i)
+{
+    auto *w = objectArg<vcl::WriterObject>(c, i);
+    if (!w)
+        throw EWriteError(QStringLiteral("Writer is nil"));
+    return w->writer();
+}
+TReader &readerArg(NativeCall &c, int i)
+{
+    auto *r = objectArg<vcl::ReaderObject>(c, i);
+    if (!r)
+        throw EReadError(QStringLiteral("Reader is nil"));
+    return r->reader();
+}
+template <class T>
+void storeTo(NativeCall &c)
+{
+    self<T>(c)->Store(writerArg(c, 1));
+}
+template <class T>
+void loadFrom(NativeCall &c)
+{
+    self<T>(c)->Load(readerArg(c, 1));
+}
+void cellEndStateData(NativeCall &c) { c.result().i = self<TCustomDBCell>(c)->EndStateData(readerArg(c, 1)); }
+
+// The series lists are the cell's own: scripts get a string list that reads and writes them, one
+// per list and cell, which lives as long as the cell (the lambdas hold the list's address, so the
+// view must never outlive the cell: it is the cell's child).
+template <QStringList TCustomDBCell::*List>
+void cellSeries(NativeCall &c)
+{
+    TCustomDBCell *cell = self<TCustomDBCell>(c);
+    QStringList *list = &(cell->*List);
+    setObject(c.result(), TStringsProxy::of(
+                              cell, list, [list] { return *list; },
+                              [list](const QStringList &lines) { *list = lines; }));
+}
+template <QStringList TCustomDBCell::*List>
+void cellSetSeries(NativeCall &c)
+{
+    auto *from = objectArg<TStrings>(c, 1);
+    self<TCustomDBCell>(c)->*List = from ? from->toStringList() : QStringList();
 }
 
 // TEvent
@@ -237,7 +286,8 @@ const ClassDecls kDeclarations[] = {
 const ClassBindings kBindings[] = {
     {"TEvent",
      &TEvent::staticMetaObject,
-     {{BindKind::Constructor, "Create", {eventCreate, nullptr}}, {BindKind::Method, "Assign", {eventAssign, nullptr}}}},
+     {{BindKind::Constructor, "Create", {eventCreate, nullptr}}, {BindKind::Method, "Assign", {eventAssign, nullptr}},
+      {BindKind::Method, "Load", {loadFrom<TEvent>, nullptr}}, {BindKind::Method, "Store", {storeTo<TEvent>, nullptr}}}},
     {"TEventList",
      &TEventList::staticMetaObject,
      {{BindKind::Constructor, "Create", {listCreate, nullptr}},
@@ -247,7 +297,8 @@ const ClassBindings kBindings[] = {
       {BindKind::Property, "Events", {listEvents, nullptr}}}},
     {"TFieldProp",
      &TFieldProp::staticMetaObject,
-     {{BindKind::Constructor, "Create", {propCreate, nullptr}}, {BindKind::Method, "Assign", {propAssign, nullptr}}}},
+     {{BindKind::Constructor, "Create", {propCreate, nullptr}}, {BindKind::Method, "Assign", {propAssign, nullptr}},
+      {BindKind::Method, "Load", {loadFrom<TFieldProp>, nullptr}}, {BindKind::Method, "Store", {storeTo<TFieldProp>, nullptr}}}},
     {"TFieldPropList",
      &TFieldPropList::staticMetaObject,
      {{BindKind::Constructor, "Create", {propListCreate, nullptr}},
@@ -257,6 +308,17 @@ const ClassBindings kBindings[] = {
     {"TCustomDBCell",
      &TCustomDBCell::staticMetaObject,
      {{BindKind::Property, "DATASET", {cellDataset, nullptr}},
+      {BindKind::Property, "SERIESNAME", {cellSeries<&TCustomDBCell::SERIESNAME>, nullptr},
+       {cellSetSeries<&TCustomDBCell::SERIESNAME>, nullptr}},
+      {BindKind::Property, "SERIESTYPE", {cellSeries<&TCustomDBCell::SERIESTYPE>, nullptr},
+       {cellSetSeries<&TCustomDBCell::SERIESTYPE>, nullptr}},
+      {BindKind::Property, "SERIESXVALUE", {cellSeries<&TCustomDBCell::SERIESXVALUE>, nullptr},
+       {cellSetSeries<&TCustomDBCell::SERIESXVALUE>, nullptr}},
+      {BindKind::Property, "SERIESYVALUE", {cellSeries<&TCustomDBCell::SERIESYVALUE>, nullptr},
+       {cellSetSeries<&TCustomDBCell::SERIESYVALUE>, nullptr}},
+      {BindKind::Method, "Store", {storeTo<TCustomDBCell>, nullptr}},
+      {BindKind::Method, "Load", {loadFrom<TCustomDBCell>, nullptr}},
+      {BindKind::Method, "EndStateData", {cellEndStateData, nullptr}},
       {BindKind::Property, "DATASOURCE", {cellDatasource, nullptr}},
       {BindKind::VirtualMethod, "ClearControls", {cellClearControls, nullptr}},
       {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
@@ -320,7 +382,9 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
     {"TAdvCell",
      &TAdvCell::staticMetaObject,
-     {{BindKind::VirtualMethod, "CanEditLabel", {advCanEditLabel, nullptr}},
+     {{BindKind::VirtualMethod, "Store", {storeTo<TAdvCell>, nullptr}},
+      {BindKind::VirtualMethod, "Load", {loadFrom<TAdvCell>, nullptr}},
+      {BindKind::VirtualMethod, "CanEditLabel", {advCanEditLabel, nullptr}},
       {BindKind::VirtualMethod, "Design", {advDesign, nullptr}},
       {BindKind::VirtualMethod, "Run", {advRun, nullptr}},
       {BindKind::VirtualMethod, "RunForm", {advRunForm, nullptr}},

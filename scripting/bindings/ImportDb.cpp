@@ -404,11 +404,6 @@ void exceptionCreateFmt(NativeCall &c) { makeException(c, formatted(c, 1, 2), 0)
 void exceptionCreateHelp(NativeCall &c) { makeException(c, toQString(c.arg(1)), int(c.arg(2).i)); }
 void exceptionCreateFmtHelp(NativeCall &c) { makeException(c, formatted(c, 1, 2), int(c.arg(3).i)); }
 
-#define QIV_PROP(name, get, set) {BindKind::Property, name, {call<get>, nullptr}, {call<set>, nullptr}}
-#define QIV_READ(name, get) {BindKind::Property, name, {call<get>, nullptr}}
-#define QIV_METHOD(name, fn) {BindKind::Method, name, {call<fn>, nullptr}}
-#define QIV_VIRTUAL(name, fn) {BindKind::VirtualMethod, name, {call<fn>, nullptr}}
-#define QIV_CREATE(T) {BindKind::Constructor, "Create", {construct<T>, nullptr}}
 #define QIV_NOTIFY_EVENT(name) \
     {BindKind::EventProperty, #name, {readEvent<&TDataSet::name>, nullptr}, {writeEvent<&TDataSet::name>, nullptr}},
 #define QIV_ERROR_EVENT(name) \

@@ -12,7 +12,13 @@ QObject *selfOf(pascal::NativeCall &c) { return c.selfObject(); }
 
 void badTypecast() { TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast")); }
 
-QString toQString(const pascal::Slot &s) { return text::fromAnsi(pascal::toBytes(s)); }
+// WideString arguments (the ADO members take them) arrive as UTF-16, every other string as bytes.
+QString toQString(const pascal::Slot &s)
+{
+    if (s.r && s.r->kind == pascal::RepKind::WideString)
+        return pascal::toWide(s);
+    return text::fromAnsi(pascal::toBytes(s));
+}
 
 void putString(pascal::Slot &dst, const QString &value)
 {

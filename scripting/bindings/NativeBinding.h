@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripting/AreaTable.h"
+
 #include "platform/data/EnumSet.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/ScriptMethod.h"
@@ -201,3 +203,16 @@ void writeEvent(pascal::NativeCall &c)
 }
 
 } // namespace qiv::scripting::binding
+
+// Table rows of the common kinds, for the areas' binding tables.
+#define QIV_PROP(name, get, set)                                                                     \
+    {::qiv::scripting::BindKind::Property, name, {::qiv::scripting::binding::call<get>, nullptr},    \
+     {::qiv::scripting::binding::call<set>, nullptr}}
+#define QIV_READ(name, get) {::qiv::scripting::BindKind::Property, name, {::qiv::scripting::binding::call<get>, nullptr}}
+#define QIV_METHOD(name, fn) {::qiv::scripting::BindKind::Method, name, {::qiv::scripting::binding::call<fn>, nullptr}}
+#define QIV_VIRTUAL(name, fn)                                                                        \
+    {::qiv::scripting::BindKind::VirtualMethod, name, {::qiv::scripting::binding::call<fn>, nullptr}}
+#define QIV_CREATE(T) {::qiv::scripting::BindKind::Constructor, "Create", {::qiv::scripting::binding::construct<T>, nullptr}}
+// A row bound to a hand-written native routine.
+#define QIV_BIND(kind, name, fn) {::qiv::scripting::BindKind::kind, name, {fn, nullptr}}
+#define QIV_HELPERS(name, read, write) {::qiv::scripting::BindKind::Property, name, {read, nullptr}, {write, nullptr}}

@@ -420,7 +420,7 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
     QTest::addColumn<QString>("import");
     QTest::newRow("buffer") << QStringLiteral("T.ActiveBuffer") << QStringLiteral("TDATASET.ACTIVEBUFFER");
     QTest::newRow("field list") << QStringLiteral("WriteLn(T.FieldList = nil)") << QStringLiteral("TDATASET.FIELDLIST");
-    QTest::newRow("field data") << QStringLiteral("T.GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
+    QTest::newRow("field data") << QStringLiteral("TDataset(T).GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
                                       << QStringLiteral("EXCEPTION.CREATERES");
     QTest::newRow("collection owner") << QStringLiteral("TCollection(nil).Owner")

@@ -115,7 +115,8 @@ void tst_ScriptApi::classTreeDeclaresEveryClassAfterItsParent()
         declared.insert(key);
         const ClassDecl *cls = findClass(e.name);
         QVERIFY2(cls, e.name);
-        if (!cls->parent) {
+        // A class the API adds members to stands over the engine's class of the same name.
+        if (!cls->parent || (cls->parent->key == cls->key && !cls->parent->parent)) {
             ++roots;
             continue;
         }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/VclControl.h"
+
+#include <QtWidgets/QDialog>
+
+// A free form that scripts make (TForm.CreateNew) or that a layout holds: a top-level window that
+// is shown modelessly with Show or modally with ShowModal. While it is modal, a ModalResult other
+// than 0 closes it and ShowModal returns that value; closing it otherwise returns mrCancel (2).
+class TForm : public QDialog, public qiv::controls::VclControl<TForm>
+{
+    Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+    Q_PROPERTY(bool KeyPreview READ KeyPreview WRITE SetKeyPreview)
+
+public:
+    static constexpr int mrCancel = 2;
+
+    Q_INVOKABLE explicit TForm(QWidget *parent = nullptr);
+
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int value);
+    bool KeyPreview() const { return m_keyPreview; }
+    void SetKeyPreview(bool value) { m_keyPreview = value; }
+    int ShowModal();
+    bool Active() const { return isActiveWindow(); }
+
+private:
+    int m_modalResult = 0;
+    bool m_keyPreview = false;
+};

@@ -1,0 +1,142 @@
+#include "platform/vcl/TStream.h"
+
+#include "platform/text/Exception.h"
+
+qint64 TStream::Read(char *Buffer, qint64 Count)
+{
+    if (Count <= 0)
+        return 0;
+    const qint64 n = device()->read(Buffer, Count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TStream::Write(const char *Buffer, qint64 Count)
+{
+    if (Count <= 0)
+        return 0;
+    const qint64 n = device()->write(Buffer, Count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TStream::Seek(qint64 Offset, int Origin)
+{
+    qint64 to = Offset;
+    if (Origin == soFromCurrent)
+        to += Position();
+    else if (Origin == soFromEnd)
+        to += Size();
+    if (to < 0 || !device()->seek(to))
+        throw EStreamError(QStringLiteral("Stream seek error"));
+    return to;
+}
+
+void TStream::ReadBuffer(char *Buffer, qint64 Count)
+{
+    if (Count != 0 && Read(Buffer, Count) != Count)
+        throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const char *Buffer, qint64 Count)
+{
+    if (Count != 0 && Write(Buffer, Count) != Count)
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+qint64 TStream::CopyFrom(TStream *Source, qint64 Count)
+{
+    if (!Source)
+        return 0;
+    if (Count == 0) {
+        Source->SetPosition(0);
+        Count = Source->Size();
+    }
+    const QByteArray bytes = Source->device()->read(Count);
+    if (bytes.size() != Count)
+        throw EReadError(QStringLiteral("Stream read error"));
+    WriteBuffer(bytes.constData(), bytes.size());
+    return Count;
+}
+
+// TCustomMemoryStream
+
+TCustomMemoryStream::TCustomMemoryStream(QObject *parent) : TStream(parent), m_buffer(this)
+{
+    m_buffer.open(QIODevice::ReadWrite);
+}
+
+void TCustomMemoryStream::SaveToStream(TStream *Stream) const
+{
+    if (Stream)
+        Stream->WriteBuffer(data().constData(), data().size());
+}
+
+void TCustomMemoryStream::SaveToFile(const QString &FileName) const
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.write(data()) != data().size())
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+// TMemoryStream
+
+void TMemoryStream::Clear() { SetSize(0); }
+
+void TMemoryStream::LoadFromStream(TStream *Stream)
+{
+    if (!Stream)
+        return;
+    Stream->SetPosition(0);
+    m_buffer.buffer() = Stream->device()->readAll();
+    m_buffer.seek(0);
+}
+
+void TMemoryStream::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    m_buffer.buffer() = file.readAll();
+    m_buffer.seek(0);
+}
+
+void TMemoryStream::SetSize(qint64 NewSize)
+{
+    if (NewSize < 0)
+        throw EStreamError(QStringLiteral("Stream seek error"));
+    const qint64 at = m_buffer.pos();
+    QByteArray &bytes = m_buffer.buffer();
+    if (NewSize < bytes.size())
+        bytes.truncate(NewSize);
+    else
+        bytes.append(QByteArray(NewSize - bytes.size(), '\0'));
+    m_buffer.seek(std::min(at, NewSize));
+}
+
+// THandleStream
+
+THandleStream::THandleStream(int AHandle, QObject *parent) : TStream(parent)
+{
+    if (!m_file.open(AHandle, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)
+        && !m_file.open(AHandle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw EFOpenError(QStringLiteral("Cannot open handle %1. %2").arg(AHandle).arg(m_file.errorString()));
+}
+
+// TFileStream
+
+TFileStream::TFileStream(const QString &FileName, int Mode, QObject *parent) : THandleStream(parent)
+{
+    m_file.setFileName(FileName);
+    if (Mode == fmCreate) {
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, m_file.errorString()));
+        return;
+    }
+    const int access = Mode & 3;
+    // Writing opens for reading too: a write-only QFile would empty an existing file, which the
+    // VCL's open modes never do.
+    const QIODevice::OpenMode mode = access ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+    if (!m_file.exists() || !m_file.open(mode))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, m_file.errorString()));
+}

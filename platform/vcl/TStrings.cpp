@@ -1,0 +1,492 @@
+#include "platform/vcl/EListError.h"
+#include "platform/vcl/TStrings.h"
+
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QFile>
+
+#include <algorithm>
+
+void TStrings::indexError(int Index) const
+{
+    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+void TStrings::checkIndex(int Index, int limit) const
+{
+    if (Index < 0 || Index >= limit)
+        indexError(Index);
+}
+
+void TStrings::Put(int Index, const QString &S)
+{
+    // A list without storage of its own replaces the string by deleting and inserting it, keeping
+    // its object.
+    QObject *object = GetObject(Index);
+    Delete(Index);
+    InsertObject(Index, S, object);
+}
+
+QObject *TStrings::GetObject(int Index) const
+{
+    checkIndex(Index, Count());
+    return nullptr;
+}
+
+void TStrings::PutObject(int Index, QObject *) { checkIndex(Index, Count()); }
+
+int TStrings::Add(const QString &S)
+{
+    const int at = Count();
+    Insert(at, S);
+    return at;
+}
+
+int TStrings::AddObject(const QString &S, QObject *AObject)
+{
+    const int at = Add(S);
+    PutObject(at, AObject);
+    return at;
+}
+
+void TStrings::InsertObject(int Index, const QString &S, QObject *AObject)
+{
+    Insert(Index, S);
+    if (AObject)
+        PutObject(Index, AObject);
+}
+
+void TStrings::AddStrings(TStrings *Strings)
+{
+    if (!Strings)
+        return;
+    BeginUpdate();
+    for (int i = 0; i < Strings->Count(); ++i)
+        AddObject(Strings->Get(i), Strings->GetObject(i));
+    EndUpdate();
+}
+
+void TStrings::Assign(QObject *Source)
+{
+    auto *from = qobject_cast<TStrings *>(Source);
+    if (!from)
+        throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                .arg(Source ? QString::fromLatin1(Source->metaObject()->className())
+                                            : QStringLiteral("nil"),
+                                     QString::fromLatin1(metaObject()->className())));
+    if (from == this)
+        return;
+    BeginUpdate();
+    Clear();
+    AddStrings(from);
+    EndUpdate();
+}
+
+int TStrings::IndexOf(const QString &S) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i).compare(S, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TStrings::IndexOfName(const QString &Name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Names(i).compare(Name, Qt::CaseInsensitive) == 0 && Get(i).contains(QLatin1Char('=')))
+            return i;
+    return -1;
+}
+
+int TStrings::IndexOfObject(QObject *AObject) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetObject(i) == AObject)
+            return i;
+    return -1;
+}
+
+void TStrings::Exchange(int Index1, int Index2)
+{
+    const QString s1 = Get(Index1);
+    QObject *o1 = GetObject(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, s1);
+    PutObject(Index2, o1);
+}
+
+void TStrings::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex == NewIndex)
+        return;
+    const QString s = Get(CurIndex);
+    QObject *o = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, s, o);
+}
+
+bool TStrings::Equals(TStrings *Strings) const
+{
+    if (!Strings || Strings->Count() != Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i) != Strings->Get(i))
+            return false;
+    return true;
+}
+
+void TStrings::EndUpdate()
+{
+    if (m_updateCount > 0)
+        --m_updateCount;
+}
+
+void TStrings::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    SetText(qiv::text::fromAnsi(file.readAll()));
+}
+
+void TStrings::SaveToFile(const QString &FileName) const
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    file.write(qiv::text::toAnsi(Text()));
+}
+
+QString TStrings::Text() const
+{
+    QString s;
+    for (int i = 0; i < Count(); ++i)
+        s += Get(i) + QLatin1String("\r\n");
+    return s;
+}
+
+void TStrings::SetText(const QString &Value)
+{
+    // Lines end with CR LF, LF or CR; a line break at the very end starts no further line.
+    QString text = Value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setStringList(lines);
+}
+
+QStringList TStrings::toStringList() const
+{
+    QStringList lines;
+    for (int i = 0; i < Count(); ++i)
+        lines << Get(i);
+    return lines;
+}
+
+void TStrings::setStringList(const QStringList &lines)
+{
+    BeginUpdate();
+    Clear();
+    for (const QString &line : lines)
+        Add(line);
+    EndUpdate();
+}
+
+QString TStrings::CommaText() const
+{
+    QStringList parts;
+    for (int i = 0; i < Count(); ++i) {
+        QString s = Get(i);
+        const bool quote = s.isEmpty() || std::any_of(s.begin(), s.end(), [](QChar c) {
+                               return c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
+                           });
+        if (quote)
+            s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        parts << s;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void TStrings::SetCommaText(const QString &Value)
+{
+    // Items are separated by commas or blanks; a quoted item keeps its blanks and commas, and a
+    // doubled quote inside it is one quote.
+    QStringList items;
+    int i = 0;
+    const int n = int(Value.size());
+    auto skipSpace = [&] {
+        while (i < n && Value.at(i).unicode() <= ' ')
+            ++i;
+    };
+    skipSpace();
+    while (i < n) {
+        QString item;
+        if (Value.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (Value.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && Value.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += Value.at(i++);
+            }
+        } else {
+            while (i < n && Value.at(i).unicode() > ' ' && Value.at(i) != QLatin1Char(','))
+                item += Value.at(i++);
+        }
+        items << item;
+        skipSpace();
+        if (i < n && Value.at(i) == QLatin1Char(',')) {
+            ++i;
+            skipSpace();
+        }
+    }
+    setStringList(items);
+}
+
+QString TStrings::Names(int Index) const
+{
+    const QString s = Get(Index);
+    const int eq = int(s.indexOf(QLatin1Char('=')));
+    return eq < 0 ? QString() : s.left(eq);
+}
+
+QString TStrings::Values(const QString &Name) const
+{
+    const int i = IndexOfName(Name);
+    if (i < 0)
+        return QString();
+    const QString s = Get(i);
+    return s.mid(s.indexOf(QLatin1Char('=')) + 1);
+}
+
+void TStrings::SetValues(const QString &Name, const QString &Value)
+{
+    const int i = IndexOfName(Name);
+    // An empty value removes the pair, as the VCL does.
+    if (Value.isEmpty()) {
+        if (i >= 0)
+            Delete(i);
+        return;
+    }
+    if (i < 0)
+        Add(Name + QLatin1Char('=') + Value);
+    else
+        Put(i, Name + QLatin1Char('=') + Value);
+}
+
+// TStringList
+
+void TStringList::changing()
+{
+    if (!updating() && OnChanging)
+        OnChanging(this);
+}
+
+void TStringList::changed()
+{
+    if (!updating() && OnChange)
+        OnChange(this);
+}
+
+QString TStringList::Get(int Index) const
+{
+    checkIndex(Index, Count());
+    return m_items[size_t(Index)].text;
+}
+
+void TStringList::Put(int Index, const QString &S)
+{
+    if (m_sorted)
+        throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
+    checkIndex(Index, Count());
+    changing();
+    m_items[size_t(Index)].text = S;
+    changed();
+}
+
+QObject *TStringList::GetObject(int Index) const
+{
+    checkIndex(Index, Count());
+    return m_items[size_t(Index)].object.data();
+}
+
+void TStringList::PutObject(int Index, QObject *AObject)
+{
+    checkIndex(Index, Count());
+    changing();
+    m_items[size_t(Index)].object = AObject;
+    changed();
+}
+
+void TStringList::insertItem(int Index, const QString &S)
+{
+    changing();
+    m_items.insert(m_items.begin() + Index, Item{S, {}});
+    changed();
+}
+
+void TStringList::Insert(int Index, const QString &S)
+{
+    if (m_sorted)
+        throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
+    checkIndex(Index, Count() + 1);
+    insertItem(Index, S);
+}
+
+void TStringList::Delete(int Index)
+{
+    checkIndex(Index, Count());
+    changing();
+    m_items.erase(m_items.begin() + Index);
+    changed();
+}
+
+void TStringList::Clear()
+{
+    if (m_items.empty())
+        return;
+    changing();
+    m_items.clear();
+    changed();
+}
+
+int TStringList::Add(const QString &S)
+{
+    if (!m_sorted) {
+        insertItem(Count(), S);
+        return Count() - 1;
+    }
+    int at = 0;
+    if (Find(S, at)) {
+        if (m_duplicates == dupIgnore)
+            return at;
+        if (m_duplicates == dupError)
+            throw EStringListError(QStringLiteral("String list does not allow duplicates"));
+    }
+    insertItem(at, S);
+    return at;
+}
+
+int TStringList::IndexOf(const QString &S) const
+{
+    if (!m_sorted)
+        return TStrings::IndexOf(S);
+    int at = 0;
+    return Find(S, at) ? at : -1;
+}
+
+void TStringList::Exchange(int Index1, int Index2)
+{
+    checkIndex(Index1, Count());
+    checkIndex(Index2, Count());
+    changing();
+    std::swap(m_items[size_t(Index1)], m_items[size_t(Index2)]);
+    changed();
+}
+
+bool TStringList::Find(const QString &S, int &Index) const
+{
+    if (!m_sorted) {
+        Index = TStrings::IndexOf(S);
+        if (Index >= 0)
+            return true;
+        Index = Count();
+        return false;
+    }
+    int lo = 0;
+    int hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int cmp = m_items[size_t(mid)].text.compare(S, Qt::CaseInsensitive);
+        if (cmp < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (cmp == 0) {
+                found = true;
+                // The first of equal strings, so duplicates keep their order.
+                if (m_duplicates != dupAccept)
+                    lo = mid;
+            }
+        }
+    }
+    Index = lo;
+    return found;
+}
+
+void TStringList::Sort()
+{
+    changing();
+    std::stable_sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+    changed();
+}
+
+void TStringList::SetSorted(bool Value)
+{
+    if (Value == m_sorted)
+        return;
+    if (Value)
+        Sort();
+    m_sorted = Value;
+}
+
+// TStringsProxy
+
+TStringsProxy *TStringsProxy::of(QObject *owner, const void *key, Getter get, Setter set)
+{
+    for (TStringsProxy *view : owner->findChildren<TStringsProxy *>(QString(), Qt::FindDirectChildrenOnly))
+        if (view->key() == key)
+            return view;
+    return new TStringsProxy(key, std::move(get), std::move(set), owner);
+}
+
+QString TStringsProxy::Get(int Index) const
+{
+    const QStringList lines = m_get();
+    checkIndex(Index, int(lines.size()));
+    return lines.at(Index);
+}
+
+void TStringsProxy::Put(int Index, const QString &S)
+{
+    QStringList lines = m_get();
+    checkIndex(Index, int(lines.size()));
+    lines[Index] = S;
+    m_set(lines);
+}
+
+void TStringsProxy::Insert(int Index, const QString &S)
+{
+    QStringList lines = m_get();
+    checkIndex(Index, int(lines.size()) + 1);
+    lines.insert(Index, S);
+    m_set(lines);
+}
+
+void TStringsProxy::Delete(int Index)
+{
+    QStringList lines = m_get();
+    checkIndex(Index, int(lines.size()));
+    lines.removeAt(Index);
+    m_set(lines);
+}
+
+// One change for the whole text, rather than one per line.
+void TStringsProxy::SetText(const QString &Value)
+{
+    TStringList parsed;
+    parsed.SetText(Value);
+    m_set(parsed.toStringList());
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "platform/vcl/EListError.h"
+#include "platform/vcl/TNotifyEvent.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <vector>
+
+// A list of strings with an object per string, as forms and scripts use it: the items of a list or
+// combo box, the lines of a memo, a cell's series names. The storage is the subclass's: the base
+// keeps only the rules (Text with CR LF, CommaText with quoting, Name=Value pairs) and calls the
+// virtual Get/Put/Insert/Delete/Clear that every subclass provides. An index out of range raises
+// EStringListError "List index out of bounds (%d)".
+class TStrings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QString CommaText READ CommaText WRITE SetCommaText)
+
+public:
+    explicit TStrings(QObject *parent = nullptr) : QObject(parent) {}
+
+    virtual int Count() const = 0;
+    virtual QString Get(int Index) const = 0;
+    virtual void Put(int Index, const QString &S);
+    virtual QObject *GetObject(int Index) const;
+    virtual void PutObject(int Index, QObject *AObject);
+    virtual void Insert(int Index, const QString &S) = 0;
+    virtual void Delete(int Index) = 0;
+    virtual void Clear() = 0;
+
+    virtual int Add(const QString &S);
+    void Append(const QString &S) { Add(S); }
+    int AddObject(const QString &S, QObject *AObject);
+    void InsertObject(int Index, const QString &S, QObject *AObject);
+    virtual void AddStrings(TStrings *Strings);
+    virtual void Assign(QObject *Source);
+    virtual int IndexOf(const QString &S) const;
+    int IndexOfName(const QString &Name) const;
+    int IndexOfObject(QObject *AObject) const;
+    virtual void Exchange(int Index1, int Index2);
+    virtual void Move(int CurIndex, int NewIndex);
+    bool Equals(TStrings *Strings) const;
+    void BeginUpdate() { ++m_updateCount; }
+    void EndUpdate();
+    bool updating() const { return m_updateCount > 0; }
+
+    // Files and streams hold the text in the system's encoding.
+    virtual void LoadFromFile(const QString &FileName);
+    virtual void SaveToFile(const QString &FileName) const;
+
+    QString Text() const;
+    virtual void SetText(const QString &Value);
+    QString CommaText() const;
+    void SetCommaText(const QString &Value);
+    QString Names(int Index) const;
+    QString Values(const QString &Name) const;
+    void SetValues(const QString &Name, const QString &Value);
+    QString Strings(int Index) const { return Get(Index); }
+    void SetStrings(int Index, const QString &S) { Put(Index, S); }
+    QObject *Objects(int Index) const { return GetObject(Index); }
+    void SetObjects(int Index, QObject *AObject) { PutObject(Index, AObject); }
+
+    QStringList toStringList() const;
+    void setStringList(const QStringList &lines);
+
+protected:
+    [[noreturn]] void indexError(int Index) const;
+    void checkIndex(int Index, int limit) const;
+
+private:
+    int m_updateCount = 0;
+};
+
+// The string list that owns its strings: optionally sorted, with the duplicates rule and the
+// change events. Objects put into it are not owned.
+class TStringList : public TStrings
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(TDuplicates Duplicates READ Duplicates WRITE SetDuplicates)
+
+public:
+    enum TDuplicates { dupIgnore, dupAccept, dupError };
+    Q_ENUM(TDuplicates)
+
+    Q_INVOKABLE explicit TStringList(QObject *parent = nullptr) : TStrings(parent) {}
+
+    int Count() const override { return int(m_items.size()); }
+    QString Get(int Index) const override;
+    void Put(int Index, const QString &S) override;
+    QObject *GetObject(int Index) const override;
+    void PutObject(int Index, QObject *AObject) override;
+    void Insert(int Index, const QString &S) override;
+    void Delete(int Index) override;
+    void Clear() override;
+    int Add(const QString &S) override;
+    int IndexOf(const QString &S) const override;
+    void Exchange(int Index1, int Index2) override;
+
+    // Binary search of a sorted list; on a list that is not sorted, a linear search. Index is
+    // where S is or would be inserted.
+    bool Find(const QString &S, int &Index) const;
+    virtual void Sort();
+
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool Value);
+    TDuplicates Duplicates() const { return m_duplicates; }
+    void SetDuplicates(TDuplicates Value) { m_duplicates = Value; }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+private:
+    struct Item {
+        QString text;
+        QPointer<QObject> object;
+    };
+    void changing();
+    void changed();
+    void insertItem(int Index, const QString &S);
+
+    std::vector<Item> m_items;
+    bool m_sorted = false;
+    TDuplicates m_duplicates = dupIgnore;
+};
+
+// The strings another object keeps in a form of its own (a query's SQL, a cell's series names, a
+// list box's items): every read asks the owner for its lines and every change hands the owner the
+// changed lines, so the owner's own rules (a query that resets its parameters) apply. The view has
+// no objects. `key` tells which of an owner's lists a view stands for, so one view serves each.
+
+class TStringsProxy : public TStrings
+{
+    Q_OBJECT
+
+public:
+    using Getter = std::function<QStringList()>;
+    using Setter = std::function<void(const QStringList &)>;
+
+    TStringsProxy(const void *key, Getter get, Setter set, QObject *parent)
+        : TStrings(parent), m_key(key), m_get(std::move(get)), m_set(std::move(set))
+    {
+    }
+    // The owner's view for key, made on first use; it lives as long as the owner.
+    static TStringsProxy *of(QObject *owner, const void *key, Getter get, Setter set);
+
+    const void *key() const { return m_key; }
+    int Count() const override { return int(m_get().size()); }
+    QString Get(int Index) const override;
+    void Put(int Index, const QString &S) override;
+    void Insert(int Index, const QString &S) override;
+    void Delete(int Index) override;
+    void Clear() override { m_set({}); }
+    void SetText(const QString &Value) override;
+
+private:
+    const void *m_key;
+    Getter m_get;
+    Setter m_set;
+};

@@ -1,0 +1,223 @@
+#include "scripting/bindings/ControlEvents.h"
+
+#include "scripting/bindings/NativeBinding.h"
+
+#include "platform/pascal/NativeCall.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QWidget>
+
+namespace qiv::scripting {
+
+namespace {
+
+const char *const kEvents[] = {"ONCLICK",     "ONDBLCLICK",  "ONCHANGE",    "ONENTER",    "ONEXIT",
+                               "ONKEYDOWN",   "ONKEYUP",     "ONKEYPRESS",  "ONMOUSEDOWN", "ONMOUSEUP",
+                               "ONMOUSEMOVE", "ONRESIZE",    "ONSHOW",      "ONHIDE",     "ONACTIVATE",
+                               "ONDEACTIVATE", "ONCLOSE",    "ONCLOSEQUERY", "ONPAINT"};
+
+// TShiftState: ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble.
+qulonglong shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {})
+{
+    qulonglong bits = 0;
+    if (mods & Qt::ShiftModifier)
+        bits |= 1u << 0;
+    if (mods & Qt::AltModifier)
+        bits |= 1u << 1;
+    if (mods & Qt::ControlModifier)
+        bits |= 1u << 2;
+    if (buttons & Qt::LeftButton)
+        bits |= 1u << 3;
+    if (buttons & Qt::RightButton)
+        bits |= 1u << 4;
+    if (buttons & Qt::MiddleButton)
+        bits |= 1u << 5;
+    return bits;
+}
+
+// The Windows virtual-key code of a key: letters and digits are their upper-case character.
+int virtualKey(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 0x70 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int mouseButton(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; }
+
+} // namespace
+
+bool ControlEvents::fires(const QByteArray &event)
+{
+    const QByteArray key = event.toUpper();
+    return std::any_of(std::begin(kEvents), std::end(kEvents), [&](const char *e) { return key == e; });
+}
+
+ControlEvents *ControlEvents::of(QWidget *control)
+{
+    if (auto *existing = control->findChild<ControlEvents *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ControlEvents(control);
+}
+
+ControlEvents::ControlEvents(QWidget *control) : QObject(control), m_control(control)
+{
+    control->installEventFilter(this);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::clicked, this, [this] { fire("ONCLICK"); });
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        connect(edit, &QLineEdit::textChanged, this, [this] { fire("ONCHANGE"); });
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { fire("ONCHANGE"); });
+    if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { fire("ONCHANGE"); });
+        connect(combo, &QComboBox::editTextChanged, this, [this] { fire("ONCHANGE"); });
+    }
+    if (auto *slider = qobject_cast<QAbstractSlider *>(control))
+        connect(slider, &QAbstractSlider::valueChanged, this, [this] { fire("ONCHANGE"); });
+    if (auto *tabs = qobject_cast<QTabWidget *>(control))
+        connect(tabs, &QTabWidget::currentChanged, this, [this] { fire("ONCHANGE"); });
+}
+
+void ControlEvents::setHandler(const QByteArray &event, const pascal::ScriptMethod &method)
+{
+    if (method.isAssigned())
+        m_handlers.insert(event.toUpper(), method);
+    else
+        m_handlers.remove(event.toUpper());
+}
+
+bool ControlEvents::fire(const QByteArray &event, QVariantList args)
+{
+    const pascal::ScriptMethod m = m_handlers.value(event);
+    if (!m.isAssigned() || !m.isAlive())
+        return false;
+    args.prepend(QVariant::fromValue<QObject *>(m_control));
+    const bool ran = m.call(args);
+    m_lastArgs = args;
+    return ran;
+}
+
+bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control || m_handlers.isEmpty())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        fire("ONMOUSEUP", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()), int(e->position().x()),
+                           int(e->position().y())});
+        // Buttons report their clicks themselves.
+        if (!qobject_cast<QAbstractButton *>(m_control) && e->button() == Qt::LeftButton
+            && m_control->rect().contains(e->position().toPoint()))
+            fire("ONCLICK");
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        fire("ONMOUSEDOWN", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()),
+                             int(e->position().x()), int(e->position().y())});
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        fire("ONMOUSEMOVE", {shiftOf(e->modifiers(), e->buttons()), int(e->position().x()), int(e->position().y())});
+        break;
+    }
+    case QEvent::MouseButtonDblClick: fire("ONDBLCLICK"); break;
+    case QEvent::FocusIn: fire("ONENTER"); break;
+    case QEvent::FocusOut: fire("ONEXIT"); break;
+    case QEvent::Resize: fire("ONRESIZE"); break;
+    case QEvent::Show: fire("ONSHOW"); break;
+    case QEvent::Hide: fire("ONHIDE"); break;
+    case QEvent::Paint: {
+        // After the control has painted itself, as the VCL raises OnPaint.
+        if (!m_handlers.contains("ONPAINT"))
+            break;
+        m_control->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_control, event);
+        m_control->installEventFilter(this);
+        fire("ONPAINT");
+        return true;
+    }
+    case QEvent::WindowActivate: fire("ONACTIVATE"); break;
+    case QEvent::WindowDeactivate: fire("ONDEACTIVATE"); break;
+    case QEvent::KeyPress: {
+        auto *e = static_cast<QKeyEvent *>(event);
+        // A handler that sets Key to 0 takes the key: the control does not see it.
+        if (fire("ONKEYDOWN", {virtualKey(e), shiftOf(e->modifiers())}) && m_lastArgs.value(1).toInt() == 0
+            && virtualKey(e) != 0)
+            return true;
+        const QByteArray ch = text::toAnsi(e->text());
+        if (ch.size() == 1 && fire("ONKEYPRESS", {e->text()}) && m_lastArgs.value(1).toString().isEmpty())
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *e = static_cast<QKeyEvent *>(event);
+        fire("ONKEYUP", {virtualKey(e), shiftOf(e->modifiers())});
+        break;
+    }
+    case QEvent::Close: {
+        // OnCloseQuery may refuse; OnClose may keep the form (caNone = 0).
+        if (fire("ONCLOSEQUERY", {true}) && !m_lastArgs.value(1).toBool()) {
+            event->ignore();
+            return true;
+        }
+        if (fire("ONCLOSE", {2}) && m_lastArgs.value(1).toInt() == 0) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+void readControlEvent(pascal::NativeCall &c)
+{
+    auto *control = binding::self<QWidget>(c);
+    c.setMethodResult(ControlEvents::of(control)->handler(static_cast<const char *>(c.data)));
+}
+
+void writeControlEvent(pascal::NativeCall &c)
+{
+    auto *control = binding::self<QWidget>(c);
+    ControlEvents::of(control)->setHandler(static_cast<const char *>(c.data), c.methodArg(1));
+}
+
+} // namespace qiv::scripting

@@ -1,0 +1,282 @@
+#include "scripting/bindings/ImportADODB.h"
+
+#include "scripting/bindings/NativeBinding.h"
+
+#include "platform/vcl/EListError.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TCustomADODataSet.h"
+#include "platform/data/TIndexDefs.h"
+#include "platform/data/TParameters.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/TStream.h"
+#include "platform/vcl/TStrings.h"
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+void fill(NativeCall &c, int i, const QStringList &lines)
+{
+    if (auto *strings = take<TStrings *>(c, c.arg(i)))
+        strings->setStringList(lines);
+}
+
+// Options that choose among ADO's own behaviours (asynchronous connects, retaining commits, the
+// designer's data, filter groups) mean nothing to the drivers here: the value is kept, so a script
+// reads back what it set, and changes nothing else.
+template <const char *Name>
+void keptRead(NativeCall &c)
+{
+    c.result().i = selfOf(c)->property(Name).toLongLong();
+}
+template <const char *Name>
+void keptWrite(NativeCall &c)
+{
+    selfOf(c)->setProperty(Name, qint64(c.arg(1).i));
+}
+template <const char *Name>
+void keptSetRead(NativeCall &c)
+{
+    putSetBits(c.result(), std::uint32_t(selfOf(c)->property(Name).toUInt()));
+}
+template <const char *Name>
+void keptSetWrite(NativeCall &c)
+{
+    selfOf(c)->setProperty(Name, toSetBits(c.arg(1)));
+}
+template <const char *Name>
+void keptStringRead(NativeCall &c)
+{
+    putString(c.result(), selfOf(c)->property(Name).toString());
+}
+template <const char *Name>
+void keptStringWrite(NativeCall &c)
+{
+    selfOf(c)->setProperty(Name, toQString(c.arg(1)));
+}
+constexpr char kAttributes[] = "qivAttributes";
+constexpr char kConnectOptions[] = "qivConnectOptions";
+constexpr char kDesignerData[] = "qivDesignerData";
+constexpr char kFilterGroup[] = "qivFilterGroup";
+#define QIV_KEPT(name, key) QIV_HELPERS(name, keptRead<key>, keptWrite<key>)
+#define QIV_KEPT_SET(name, key) QIV_HELPERS(name, keptSetRead<key>, keptSetWrite<key>)
+
+// TADOConnection
+void connectionTableNames(NativeCall &c)
+{
+    QStringList names;
+    self<TADOConnection>(c)->GetTableNames(names, c.arg(2).i != 0);
+    fill(c, 1, names);
+}
+void connectionFieldNames(NativeCall &c)
+{
+    QStringList names;
+    self<TADOConnection>(c)->GetFieldNames(toQString(c.arg(1)), names);
+    fill(c, 2, names);
+}
+void connectionProcedureNames(NativeCall &c)
+{
+    QStringList names;
+    self<TADOConnection>(c)->GetProcedureNames(names);
+    fill(c, 1, names);
+}
+// Connecting is synchronous here, so there is never a pending connect to cancel.
+void connectionCancel(NativeCall &c) { self<TADOConnection>(c); }
+// No command objects exist over these connections.
+void connectionCommandCount(NativeCall &c)
+{
+    self<TADOConnection>(c);
+    c.result().i = 0;
+}
+void connectionCommands(NativeCall &c)
+{
+    self<TADOConnection>(c);
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(c.arg(1).i));
+}
+void connectionOpen(NativeCall &c) { self<TADOConnection>(c)->Open(toQString(c.arg(1)), toQString(c.arg(2))); }
+void connectionInTransaction(NativeCall &c) { c.result().i = self<TADOConnection>(c)->InTransaction(); }
+
+// TParameter, TParameters
+void parameterAssign(NativeCall &c) { self<TParameter>(c)->Assign(take<TParameter *>(c, c.arg(1))); }
+void parameterLoadFromStream(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw EReadError(QStringLiteral("Stream is nil"));
+    TParameter *p = self<TParameter>(c);
+    p->SetDataType(TFieldType(c.arg(2).i));
+    p->SetValue(stream->device()->readAll());
+}
+void parametersItems(NativeCall &c) { putObject(c.result(), self<TParameters>(c)->Items(int(c.arg(1).i))); }
+// Writing an item copies the given parameter into it.
+void parametersSetItems(NativeCall &c)
+{
+    TParameter *item = self<TParameters>(c)->Items(int(c.arg(2).i));
+    item->Assign(take<TParameter *>(c, c.arg(1)));
+}
+void parametersCommand(NativeCall &c)
+{
+    self<TParameters>(c);
+    putObject(c.result(), nullptr);
+}
+void parametersGetParamList(NativeCall &c)
+{
+    // The script's TList has no native here; the list is checked and the names are resolved.
+    self<TParameters>(c)->GetParamList(toQString(c.arg(2)));
+}
+void parametersParseSQL(NativeCall &c)
+{
+    putString(c.result(), self<TParameters>(c)->ParseSQL(toQString(c.arg(1)), c.arg(2).i != 0));
+}
+
+// TCustomADODataSet
+void datasetRecordsetState(NativeCall &c) { putSetBits(c.result(), self<TCustomADODataSet>(c)->RecordsetState().bits()); }
+void datasetCancelUpdates(NativeCall &c) { self<TCustomADODataSet>(c)->CancelUpdates(); }
+void datasetIndexName(NativeCall &c) { putString(c.result(), self<TCustomADODataSet>(c)->property("IndexName").toString()); }
+void datasetSetIndexName(NativeCall &c) { self<TCustomADODataSet>(c)->setProperty("IndexName", toQString(c.arg(1))); }
+void datasetSort(NativeCall &c) { putString(c.result(), self<TCustomADODataSet>(c)->property("IndexFieldNames").toString()); }
+// A sort order is the index field list of the dataset: "a, b" sorts by a, then b.
+void datasetSetSort(NativeCall &c)
+{
+    QString order = toQString(c.arg(1));
+    order.replace(QLatin1Char(','), QLatin1Char(';'));
+    self<TCustomADODataSet>(c)->setProperty("IndexFieldNames", order.simplified());
+}
+void datasetRecordStatus(NativeCall &c)
+{
+    self<TCustomADODataSet>(c);
+    putSetBits(c.result(), 0);
+}
+
+// TADOTable, TADOQuery
+void tableIndexNames(NativeCall &c)
+{
+    QStringList names;
+    self<TADOTable>(c)->GetIndexNames(names);
+    fill(c, 1, names);
+}
+// The query's SQL as a string list: a change goes through the query's own setter, which closes
+// it and renews its parameters.
+void querySQL(NativeCall &c)
+{
+    TADOQuery *q = self<TADOQuery>(c);
+    QPointer<TADOQuery> guard(q);
+    putObject(c.result(), TStringsProxy::of(
+                              q, &TADOQuery::staticMetaObject,
+                              [guard] { return guard ? guard->SQL() : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      guard->SetSQL(lines);
+                              }));
+}
+void querySetSQL(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    self<TADOQuery>(c)->SetSQL(from ? from->toStringList() : QStringList());
+}
+void queryParameters(NativeCall &c) { putObject(c.result(), self<TADOQuery>(c)->Parameters()); }
+void querySetParameters(NativeCall &c) { self<TADOQuery>(c)->Parameters()->AssignValues(take<TParameters *>(c, c.arg(1))); }
+
+const ClassDecls kDeclarations[] = {
+    {"TADOConnection",
+     {{"ATTRIBUTES", "TXACTATTRIBUTES"}, {"COMMANDTIMEOUT", "INTEGER"}, {"CONNECTED", "BOOLEAN"}, {"CONNECTIONSTRING", "WIDESTRING"}, {"CONNECTIONTIMEOUT", "INTEGER"}, {"CONNECTOPTIONS", "TCONNECTOPTION"}, {"CURSORLOCATION", "TCURSORLOCATION"}, {"DEFAULTDATABASE", "WIDESTRING"}, {"ISOLATIONLEVEL", "TISOLATIONLEVEL"}, {"KEEPCONNECTION", "BOOLEAN"}, {"LOGINPROMPT", "BOOLEAN"}, {"MODE", "TCONNECTMODE"}, {"PROVIDER", "WIDESTRING"}, {"COMMANDCOUNT", "INTEGER", 1}, {"COMMANDS", "TADOCOMMAND INTEGER", 1}, {"DATASETS", "TCUSTOMADODATASET INTEGER", 1}, {"INTRANSACTION", "BOOLEAN", 1}, {"STATE", "TOBJECTSTATES", 1}, {"VERSION", "WIDESTRING", 1}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);", "FUNCTION BEGINTRANS : INTEGER", "PROCEDURE CANCEL", "PROCEDURE COMMITTRANS", "PROCEDURE GETPROCEDURENAMES( LIST : TSTRINGS)", "PROCEDURE GETFIELDNAMES( const TABLENAME : STRING; LIST : TSTRINGS)", "PROCEDURE GETTABLENAMES( LIST : TSTRINGS; SYSTEMTABLES : BOOLEAN)", "PROCEDURE ROLLBACKTRANS", "PROCEDURE OPEN(const UserID: WideString; const Password: WideString); overload"}},
+    {"TRDSConnection",
+     {{"COMPUTERNAME", "WIDESTRING"}, {"CONNECTED", "BOOLEAN"}, {"INTERNETTIMEOUT", "INTEGER"}, {"SERVERNAME", "WIDESTRING"}, {"AFTERCONNECT", "TNOTIFYEVENT"}, {"AFTERDISCONNECT", "TNOTIFYEVENT"}, {"BEFORECONNECT", "TNOTIFYEVENT"}, {"BEFOREDISCONNECT", "TNOTIFYEVENT"}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);"}},
+    {"TParameter",
+     {{"NAME", "WIDESTRING"}, {"ATTRIBUTES", "TPARAMETERATTRIBUTES"}, {"DATATYPE", "TDATATYPE"}, {"DIRECTION", "TPARAMETERDIRECTION"}, {"NUMERICSCALE", "BYTE"}, {"PRECISION", "BYTE"}, {"SIZE", "INTEGER"}, {"VALUE", "VARIANT"}, {"PARAMETERS", "TPARAMETERS", 1}},
+     {"PROCEDURE ASSIGN(Source: TPersistent);", "PROCEDURE LOADFROMFILE( const FILENAME : STRING; DATATYPE : TDATATYPE)", "PROCEDURE LOADFROMSTREAM( STREAM : TSTREAM; DATATYPE : TDATATYPE)"}},
+    {"TParameters",
+     {{"PARAMVALUES", "VARIANT WIDESTRING"}, {"COMMAND", "TADOCOMMAND", 1}, {"ITEMS", "TPARAMETER INTEGER"}},
+     {"FUNCTION ADDPARAMETER : TPARAMETER", "PROCEDURE ASSIGNVALUES( VALUE : TPARAMETERS)", "Function FINDPARAM( const VALUE : WIDESTRING) : TPARAMETER", "Procedure GETPARAMLIST( LIST : TLIST; const PARAMNAMES : WIDESTRING)", "Function ISEQUAL( VALUE : TPARAMETERS) : BOOLEAN", "Function PARAMBYNAME( const VALUE : WIDESTRING) : TPARAMETER", "Function PARSESQL( SQL : STRING; DOCREATE : BOOLEAN) : STRING", "Function REFRESH : BOOLEAN"}},
+    {"TADOCommand",
+     {{"COMMANDTEXT", "WIDESTRING"}, {"COMMANDTIMEOUT", "INTEGER"}, {"COMMANDTYPE", "TCOMMANDTYPE"}, {"CONNECTION", "TADOCONNECTION"}, {"CONNECTIONSTRING", "WIDESTRING"}, {"EXECUTEOPTIONS", "TEXECUTEOPTIONS"}, {"PARAMETERS", "TPARAMETERS", 1}, {"PARAMCHECK", "BOOLEAN", 1}, {"STATES", "TOBJECTSTATES", 1}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);", "PROCEDURE ASSIGN(Source: TPersistent); override", "PROCEDURE CANCEL"}},
+    {"TCustomADODataSet",
+     {{"ACTIVE", "BOOLEAN"}, {"AUTOCALCFIELDS", "BOOLEAN"}, {"CACHESIZE", "INTEGER"}, {"CONNECTION", "TADOCONNECTION"}, {"CONNECTIONSTRING", "WIDESTRING"}, {"CURSORLOCATION", "TCURSORLOCATION"}, {"CURSORTYPE", "TCURSORTYPE"}, {"EXECUTEOPTIONS", "TEXECUTEOPTIONS"}, {"LOCKTYPE", "TADOLOCKTYPE"}, {"MARSHALOPTIONS", "TMARSHALOPTION"}, {"MAXRECORDS", "INTEGER"}, {"ENABLEBCD", "BOOLEAN"}, {"DESIGNERDATA", "STRING"}, {"INDEXNAME", "STRING"}, {"INDEXFIELDCOUNT", "INTEGER", 1}, {"INDEXFIELDS", "TFIELD INTEGER"}, {"FILTERGROUP", "TFILTERGROUP"}, {"RECORDSETSTATE", "TOBJECTSTATES", 1}, {"RECORDSTATUS", "TRECORDSTATUSSET", 1}, {"SORT", "WIDESTRING"}},
+     {"PROCEDURE CANCELUPDATES", "PROCEDURE CLONE( SOURCE : TCUSTOMADODATASET; LOCKTYPE : TADOLOCKTYPE)", "PROCEDURE LOADFROMFILE( const FILENAME : WIDESTRING)", "FUNCTION SUPPORTS( CURSOROPTIONS : TCURSOROPTIONS) : BOOLEAN", "PROCEDURE GETDETAILLINKFIELDS(MasterFields, DetailFields: TList); override", "CONSTRUCTOR CREATE(AOwner: TComponent);", "FUNCTION CREATEBLOBSTREAM(Field: TField; Mode: TBlobStreamMode): TStream; override", "FUNCTION GETBLOBFIELDDATA(FieldNo: Integer; var Buffer: TBlobByteData): Integer; override", "FUNCTION GETFIELDDATA(Field: TField; Buffer: Pointer): Boolean; override", "FUNCTION GETFIELDDATA(Field: TField; Buffer: Pointer; NativeFormat: Boolean): Boolean; override", "FUNCTION ISSEQUENCED: Boolean; override", "FUNCTION LOCATE(const KeyFields: string; const KeyValues: Variant; Options: TLocateOptions): Boolean; override", "FUNCTION LOOKUP(const KeyFields: string; const KeyValues: Variant; const ResultFields: string): Variant; override", "FUNCTION UPDATESTATUS: TUpdateStatus; override"}},
+    {"TADODataSet",
+     {{"COMMANDTEXT", "WIDESTRING"}, {"COMMANDTIMEOUT", "INTEGER"}, {"COMMANDTYPE", "TCOMMANDTYPE"}, {"DATASETFIELD", "TDATASETFIELD"}, {"DATASOURCE", "TDATASOURCE"}, {"ENABLEBCD", "BOOLEAN"}, {"FIELDDEFS", "TFIELDDEFS"}, {"INDEXNAME", "STRING"}, {"INDEXFIELDNAMES", "STRING"}, {"MASTERFIELDS", "STRING"}, {"PARAMCHECK", "BOOLEAN"}, {"PARAMETERS", "TPARAMETERS"}, {"PREPARED", "BOOLEAN"}, {"RDSCONNECTION", "TRDSCONNECTION"}, {"STOREDEFS", "BOOLEAN"}, {"INDEXDEFS", "TINDEXDEFS"}, {"INDEXDEFS", "TINDEXDEFS"}},
+     {"PROCEDURE CREATEDATASET", "PROCEDURE GETINDEXNAMES( LIST : TSTRINGS)"}},
+    {"TADOTable",
+     {{"ENABLEBCD", "BOOLEAN"}, {"INDEXFIELDNAMES", "STRING"}, {"INDEXNAME", "STRING"}, {"MASTERFIELDS", "STRING"}, {"MASTERSOURCE", "TDataSource"}, {"READONLY", "BOOLEAN"}, {"TABLEDIRECT", "BOOLEAN"}, {"TABLENAME", "WIDESTRING"}, {"INDEXDEFS", "TINDEXDEFS"}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);", "PROCEDURE GETINDEXNAMES( LIST : TSTRINGS)"}},
+    {"TADOQuery",
+     {{"DATASOURCE", "TDATASOURCE"}, {"ENABLEBCD", "BOOLEAN"}, {"PARAMCHECK", "BOOLEAN", 1}, {"PARAMETERS", "TPARAMETERS"}, {"PREPARED", "BOOLEAN"}, {"SQL", "TSTRINGS"}, {"ROWSAFFECTED", "INTEGER", 1}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);", "FUNCTION EXECSQL : INTEGER"}},
+    {"TADOStoredProc",
+     {{"DATASOURCE", "TDATASOURCE"}, {"ENABLEBCD", "BOOLEAN"}, {"PROCEDURENAME", "WIDESTRING", 1}, {"PARAMETERS", "TPARAMETERS"}, {"PREPARED", "BOOLEAN"}},
+     {"CONSTRUCTOR CREATE(AOwner: TComponent);", "PROCEDURE EXECPROC"}},
+    {"TADOBlobStream",
+     {},
+     {"CONSTRUCTOR CREATE( FIELD : TBLOBFIELD; MODE : TBLOBSTREAMMODE)", "PROCEDURE TRUNCATE"}},
+};
+
+const ClassBindings kBindings[] = {
+    {"TADOConnection",
+     &TADOConnection::staticMetaObject,
+     {QIV_CREATE(TADOConnection), QIV_METHOD("BEGINTRANS", &TADOConnection::BeginTrans),
+      QIV_BIND(Method, "CANCEL", connectionCancel), QIV_METHOD("COMMITTRANS", &TADOConnection::CommitTrans),
+      QIV_BIND(Method, "GETPROCEDURENAMES", connectionProcedureNames),
+      QIV_BIND(Method, "GETFIELDNAMES", connectionFieldNames), QIV_BIND(Method, "GETTABLENAMES", connectionTableNames),
+      QIV_METHOD("ROLLBACKTRANS", &TADOConnection::RollbackTrans), QIV_BIND(Method, "OPEN", connectionOpen),
+      QIV_HELPERS("COMMANDCOUNT", connectionCommandCount, {}), QIV_HELPERS("COMMANDS", connectionCommands, {}),
+      QIV_READ("DATASETS", &TADOConnection::DataSets), QIV_HELPERS("INTRANSACTION", connectionInTransaction, {}),
+      QIV_READ("STATE", &TADOConnection::State), QIV_READ("VERSION", &TADOConnection::Version),
+      QIV_KEPT_SET("ATTRIBUTES", kAttributes), QIV_KEPT("CONNECTOPTIONS", kConnectOptions)}},
+    // Remote data services have no counterpart over these drivers.
+    {"TRDSConnection", nullptr, {}},
+    {"TParameter",
+     &TParameter::staticMetaObject,
+     {QIV_BIND(Method, "ASSIGN", parameterAssign), QIV_METHOD("LOADFROMFILE", &TParameter::LoadFromFile),
+      QIV_BIND(Method, "LOADFROMSTREAM", parameterLoadFromStream), QIV_READ("PARAMETERS", &TParameter::Parameters),
+      QIV_PROP("ATTRIBUTES", &TParameter::Attributes, &TParameter::SetAttributes)}},
+    {"TParameters",
+     &TParameters::staticMetaObject,
+     {QIV_METHOD("ADDPARAMETER", &TParameters::AddParameter), QIV_METHOD("ASSIGNVALUES", &TParameters::AssignValues),
+      QIV_METHOD("FINDPARAM", &TParameters::FindParam), QIV_BIND(Method, "GETPARAMLIST", parametersGetParamList),
+      QIV_METHOD("ISEQUAL", &TParameters::IsEqual), QIV_METHOD("PARAMBYNAME", &TParameters::ParamByName),
+      QIV_BIND(Method, "PARSESQL", parametersParseSQL), QIV_METHOD("REFRESH", &TParameters::Refresh),
+      {BindKind::Property, "PARAMVALUES", {call<&TParameters::ParamValues>, nullptr},
+       {callIndexFirst<&TParameters::SetParamValues>, nullptr}},
+      QIV_HELPERS("COMMAND", parametersCommand, {}), QIV_HELPERS("ITEMS", parametersItems, parametersSetItems)}},
+    // Commands apart from a dataset have no native yet.
+    {"TADOCommand", nullptr, {}},
+    {"TCustomADODataSet",
+     &TCustomADODataSet::staticMetaObject,
+     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
+      QIV_VIRTUAL("LOCATE", &TDataSet::Locate), QIV_VIRTUAL("LOOKUP", &TDataSet::Lookup),
+      QIV_METHOD("UPDATESTATUS", &TDataSet::UpdateStatus),
+      QIV_HELPERS("DESIGNERDATA", keptStringRead<kDesignerData>, keptStringWrite<kDesignerData>),
+      QIV_HELPERS("INDEXNAME", datasetIndexName, datasetSetIndexName), QIV_KEPT("FILTERGROUP", kFilterGroup),
+      QIV_HELPERS("RECORDSETSTATE", datasetRecordsetState, {}), QIV_HELPERS("RECORDSTATUS", datasetRecordStatus, {}),
+      QIV_HELPERS("SORT", datasetSort, datasetSetSort)}},
+    {"TADODataSet", nullptr, {}},
+    {"TADOTable",
+     &TADOTable::staticMetaObject,
+     {QIV_CREATE(TADOTable), QIV_BIND(Method, "GETINDEXNAMES", tableIndexNames),
+      QIV_READ("INDEXDEFS", &TADOTable::IndexDefs)}},
+    {"TADOQuery",
+     &TADOQuery::staticMetaObject,
+     {QIV_CREATE(TADOQuery), QIV_METHOD("EXECSQL", &TADOQuery::ExecSQL), QIV_READ("ROWSAFFECTED", &TADOQuery::RowsAffected),
+      QIV_HELPERS("SQL", querySQL, querySetSQL), QIV_HELPERS("PARAMETERS", queryParameters, querySetParameters)}},
+    {"TADOStoredProc", nullptr, {}},
+    {"TADOBlobStream", nullptr, {}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> adodbDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> adodbBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportADODB(qiv::pascal::ApiBuilder &x) { qiv::scripting::declareArea(x, {}, qiv::scripting::adodbDeclarations()); }
+
+void ExecImportADODB(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::adodbBindings()); }

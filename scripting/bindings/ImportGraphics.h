@@ -1,0 +1,22 @@
+#pragma once
+
+#include "scripting/AreaTable.h"
+
+#include <span>
+
+class TIFPSRuntimeClassImporter;
+namespace qiv::pascal {
+class ApiBuilder;
+}
+
+// The Graphics area: the drawing objects (font, pen, brush, canvas).
+namespace qiv::scripting {
+
+std::span<const ClassDecls> graphicsDeclarations();
+std::span<const ClassBindings> graphicsBindings();
+
+} // namespace qiv::scripting
+
+// The fifth compile-side entry and the third run-side entry.
+void CompImportGraphics(qiv::pascal::ApiBuilder &x);
+void ExecImportGraphics(TIFPSRuntimeClassImporter &x);

@@ -1,0 +1,266 @@
+#include "scripting/bindings/ImportStd.h"
+
+#include "scripting/bindings/NativeBinding.h"
+
+#include "platform/vcl/EListError.h"
+#include "platform/pascal/ScriptException.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/Component.h"
+#include "platform/vcl/TBits.h"
+#include "platform/vcl/TStream.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtWidgets/QWidget>
+
+namespace qiv::scripting {
+
+using pascal::NativeCall;
+using namespace binding;
+
+namespace component {
+
+QObject *owner(QObject *self)
+{
+    QObject *up = self->parent();
+    if (!up || !self->isWidgetType())
+        return up;
+    while (up->parent())
+        up = up->parent();
+    return up;
+}
+
+QList<QObject *> owned(QObject *self)
+{
+    QList<QObject *> result;
+    for (QObject *o : self->findChildren<QObject *>())
+        if (!vcl::isQtClass(o->metaObject()) && owner(o) == self)
+            result << o;
+    return result;
+}
+
+namespace {
+using Maker = QObject *(*)(QObject *owner);
+template <class T>
+QObject *make(QObject *owner)
+{
+    return new T(owner);
+}
+// Classes scripts make that no stream names, so the class registry does not hold them.
+Maker scriptMade(const QByteArray &key)
+{
+    static const std::pair<const char *, Maker> kMade[] = {
+        {"TSTRINGLIST", make<TStringList>},
+        {"TMEMORYSTREAM", make<TMemoryStream>},
+        {"TBITS", make<TBits>},
+    };
+    for (const auto &[name, maker] : kMade)
+        if (key == name)
+            return maker;
+    return nullptr;
+}
+} // namespace
+
+// The class the script named (TObject.Create reached through TStringList is a TStringList): made
+// through the class registry with the owner as its parent, so the actual class's constructor runs.
+// An object with an owner belongs to it, one without to the script.
+void make(NativeCall &c, bool withOwner)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    QObject *ownerObject = withOwner ? toQObject(c.arg(1)) : nullptr;
+    const vcl::ClassRegistry::Entry *entry = cls ? vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)) : nullptr;
+    QObject *made = nullptr;
+    if (entry && entry->factory)
+        made = entry->factory(ownerObject);
+    else if (const auto maker = scriptMade(cls ? cls->key : QByteArray()))
+        made = maker(ownerObject);
+    else
+        made = new QObject(ownerObject); // a class with no native of its own: a plain object
+    if (!made)
+        throw EConvertError(QStringLiteral("Cannot create %1 in %2")
+                                .arg(QString::fromLatin1(cls->name), QString::fromLatin1(ownerObject->metaObject()->className())));
+    putObject(c.result(), made, ownerObject == nullptr);
+}
+
+// TComponent
+void findComponent(NativeCall &c)
+{
+    putObject(c.result(), vcl::findOwnedComponent(selfOf(c), toQString(c.arg(1))));
+}
+void destroyComponents(NativeCall &c)
+{
+    for (QObject *o : component::owned(selfOf(c)))
+        delete o;
+}
+void insertComponent(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    QObject *child = toQObject(c.arg(1));
+    if (!child)
+        return;
+    if (child->isWidgetType() && self->isWidgetType())
+        static_cast<QWidget *>(child)->setParent(static_cast<QWidget *>(self));
+    else if (!child->isWidgetType())
+        child->setParent(self);
+}
+void removeComponent(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    QObject *child = toQObject(c.arg(1));
+    // Only a non-visual component leaves its owner: a control stays in its parent window.
+    if (child && child->parent() == self && !child->isWidgetType())
+        child->setParent(nullptr);
+}
+void noAction(NativeCall &c)
+{
+    selfOf(c);
+    c.result().i = 0;
+}
+void parentComponent(NativeCall &c) { putObject(c.result(), selfOf(c)->parent()); }
+void hasParent(NativeCall &c) { c.result().i = selfOf(c)->parent() != nullptr; }
+void ownerRead(NativeCall &c) { putObject(c.result(), component::owner(selfOf(c))); }
+void componentsRead(NativeCall &c)
+{
+    const QList<QObject *> list = component::owned(selfOf(c));
+    const int i = int(c.arg(1).i);
+    if (i < 0 || i >= list.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), list.at(i));
+}
+void componentCountRead(NativeCall &c) { c.result().i = component::owned(selfOf(c)).size(); }
+void componentIndexRead(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    QObject *up = component::owner(self);
+    c.result().i = up ? component::owned(up).indexOf(self) : -1;
+}
+// A new index moves the component within its owner's list: it and the components after the new
+// place are taken out and put back in order.
+void componentIndexWrite(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    QObject *up = component::owner(self);
+    if (!up || self->parent() != up)
+        return;
+    QList<QObject *> list = component::owned(up);
+    const int from = int(list.indexOf(self));
+    const int to = std::clamp(int(c.arg(1).i), 0, int(list.size()) - 1);
+    if (from < 0 || from == to)
+        return;
+    list.move(from, to);
+    for (int i = to; i < list.size(); ++i) {
+        QObject *o = list.at(i);
+        if (o->parent() != up)
+            continue;
+        // Setting the same parent again changes nothing: a widget is raised to the end of its
+        // parent's children, anything else leaves and rejoins.
+        if (o->isWidgetType()) {
+            static_cast<QWidget *>(o)->raise();
+        } else {
+            o->setParent(nullptr);
+            o->setParent(up);
+        }
+    }
+}
+void stateRead(NativeCall &c)
+{
+    selfOf(c);
+    c.result().i = 0; // neither loading, reading, destroying nor designing while a script runs
+}
+void styleRead(NativeCall &c)
+{
+    selfOf(c);
+    putSetBits(c.result(), 0);
+}
+void designInfoRead(NativeCall &c) { c.result().i = selfOf(c)->property("DesignInfo").toLongLong(); }
+void designInfoWrite(NativeCall &c) { selfOf(c)->setProperty("DesignInfo", qint64(c.arg(1).i)); }
+// A component here is no COM object: the pointer stays nil.
+void comObjectRead(NativeCall &c)
+{
+    selfOf(c);
+    c.result().i = 0;
+}
+void comObjectWrite(NativeCall &c) { selfOf(c); }
+
+void namePath(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    putString(c.result(), self->objectName().isEmpty() ? QString::fromLatin1(self->metaObject()->className())
+                                                       : self->objectName());
+}
+
+// Nothing here is finalised, notified or released apart from the destructor and the QPointers
+// that watch it, so these only check that the object is alive.
+void nothing(NativeCall &c) { selfOf(c); }
+
+void create(NativeCall &c) { make(c, true); }
+
+} // namespace component
+
+namespace {
+
+// TObject.Create takes no owner.
+void objectCreate(NativeCall &c) { component::make(c, false); }
+
+// TObject
+void objectFree(NativeCall &c)
+{
+    auto *o = static_cast<pascal::ObjRep *>(c.arg(0).r);
+    if (o && o->isQObject && o->qobj)
+        delete o->qobj.data();
+}
+
+// TPersistent
+void persistentAssign(NativeCall &c)
+{
+    QObject *self = selfOf(c);
+    QObject *source = toQObject(c.arg(1));
+    if (auto *strings = qobject_cast<TStrings *>(self)) {
+        strings->Assign(source);
+        return;
+    }
+    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                            .arg(source ? QString::fromLatin1(source->metaObject()->className()) : QStringLiteral("nil"),
+                                 QString::fromLatin1(self->metaObject()->className())));
+}
+
+
+const ClassDecls kDeclarations[] = {
+    {"TObject",
+     {},
+     {"constructor Create", "procedure Free", "procedure CleanupInstance", "procedure AfterConstruction;virtual", "procedure BeforeDestruction;virtual", "procedure FreeInstance;virtual"}},
+    {"TPersistent",
+     {},
+     {"procedure Assign(Source: TPersistent);virtual", "function  GetNamePath: string"}},
+    {"TComponent",
+     {{"OWNER", "TComponent", 1}, {"COMPONENTS", "TCOMPONENT INTEGER", 1}, {"COMPONENTCOUNT", "INTEGER", 1}, {"COMPONENTINDEX", "INTEGER"}, {"COMPONENTSTATE", "Byte", 1}, {"DESIGNINFO", "LONGINT"}, {"NAME", "STRING"}, {"TAG", "LONGINT"}, {"COMPONENTSTYLE", "TComponentStyle", 1}, {"VCLCOMOBJECT", "Pointer"}},
+     {"function FindComponent(AName: string): TComponent;", "constructor Create(AOwner: TComponent); virtual;", "procedure DESTROYCOMPONENTS", "procedure DESTROYING", "procedure FREENOTIFICATION(ACOMPONENT:TCOMPONENT)", "procedure INSERTCOMPONENT(ACOMPONENT:TCOMPONENT)", "procedure REMOVECOMPONENT(ACOMPONENT:TCOMPONENT)", "procedure BeforeDestruction", " function ExecuteAction(Action: TBasicAction): Boolean", "function FindComponent(const AName: string): TComponent", "procedure RemoveFreeNotification(AComponent: TComponent)", "procedure FreeOnRelease", "function GetParentComponent: TComponent", "function GetNamePath: string", "function HasParent: Boolean", "function UpdateAction(Action: TBasicAction): Boolean"}},
+};
+
+const ClassBindings kBindings[] = {
+    {"TObject",
+     &QObject::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", objectCreate), QIV_BIND(Method, "FREE", objectFree),
+      QIV_BIND(Method, "CLEANUPINSTANCE", component::nothing), QIV_BIND(VirtualMethod, "AFTERCONSTRUCTION", component::nothing),
+      QIV_BIND(VirtualMethod, "BEFOREDESTRUCTION", component::nothing),
+      // Releasing memory without the destructor would leave the object's owner and links dangling:
+      // it frees the object.
+      QIV_BIND(VirtualMethod, "FREEINSTANCE", objectFree)}},
+    {"TPersistent",
+     &QObject::staticMetaObject,
+     {QIV_BIND(VirtualMethod, "ASSIGN", persistentAssign), QIV_BIND(Method, "GETNAMEPATH", component::namePath)}},
+    {"TComponent", &QObject::staticMetaObject, {QIV_COMPONENT_BINDINGS}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> stdDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> stdBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportStd(qiv::pascal::ApiBuilder &x) { qiv::scripting::declareArea(x, {}, qiv::scripting::stdDeclarations()); }
+
+void ExecImportStd(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::stdBindings()); }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "scripting/AreaTable.h"
+
+#include <QtCore/QList>
+
+#include <span>
+
+class QObject;
+class TIFPSRuntimeClassImporter;
+namespace qiv::pascal {
+class ApiBuilder;
+struct NativeCall;
+} // namespace qiv::pascal
+
+// The Std area: the root classes TObject, TPersistent and TComponent, in the area's order.
+namespace qiv::scripting {
+
+std::span<const ClassDecls> stdDeclarations();
+std::span<const ClassBindings> stdBindings();
+
+// The component model's answers that the Classes area binds again on TComponent.
+namespace component {
+// Owner: the root a control belongs to (its topmost ancestor), the parent of anything else.
+QObject *owner(QObject *self);
+// The components a component owns: its descendants of the program's classes, in creation order.
+QList<QObject *> owned(QObject *self);
+void make(pascal::NativeCall &c, bool withOwner);
+void create(pascal::NativeCall &c);
+void findComponent(pascal::NativeCall &c);
+void destroyComponents(pascal::NativeCall &c);
+void insertComponent(pascal::NativeCall &c);
+void removeComponent(pascal::NativeCall &c);
+void noAction(pascal::NativeCall &c);
+void parentComponent(pascal::NativeCall &c);
+void hasParent(pascal::NativeCall &c);
+void ownerRead(pascal::NativeCall &c);
+void componentsRead(pascal::NativeCall &c);
+void componentCountRead(pascal::NativeCall &c);
+void componentIndexRead(pascal::NativeCall &c);
+void componentIndexWrite(pascal::NativeCall &c);
+void stateRead(pascal::NativeCall &c);
+void styleRead(pascal::NativeCall &c);
+void designInfoRead(pascal::NativeCall &c);
+void designInfoWrite(pascal::NativeCall &c);
+void comObjectRead(pascal::NativeCall &c);
+void comObjectWrite(pascal::NativeCall &c);
+void namePath(pascal::NativeCall &c);
+void nothing(pascal::NativeCall &c);
+} // namespace component
+
+// TComponent's run side, which the Std and the Classes areas both register (the later wins where
+// both bind a name, and both bind the same routines).
+#define QIV_COMPONENT_BINDINGS                                                                            \
+    QIV_BIND(Method, "FINDCOMPONENT", component::findComponent),                                          \
+        QIV_BIND(Constructor, "CREATE", component::create),                                               \
+        QIV_BIND(Method, "DESTROYCOMPONENTS", component::destroyComponents),                              \
+        QIV_BIND(Method, "DESTROYING", component::nothing),                                               \
+        QIV_BIND(Method, "FREENOTIFICATION", component::nothing),                                         \
+        QIV_BIND(Method, "INSERTCOMPONENT", component::insertComponent),                                  \
+        QIV_BIND(Method, "REMOVECOMPONENT", component::removeComponent),                                  \
+        QIV_BIND(Method, "BEFOREDESTRUCTION", component::nothing),                                        \
+        QIV_BIND(Method, "EXECUTEACTION", component::noAction),                                           \
+        QIV_BIND(Method, "REMOVEFREENOTIFICATION", component::nothing),                                   \
+        QIV_BIND(Method, "FREEONRELEASE", component::nothing),                                            \
+        QIV_BIND(Method, "GETPARENTCOMPONENT", component::parentComponent),                               \
+        QIV_BIND(Method, "GETNAMEPATH", component::namePath),                                             \
+        QIV_BIND(Method, "HASPARENT", component::hasParent),                                              \
+        QIV_BIND(Method, "UPDATEACTION", component::noAction),                                            \
+        QIV_HELPERS("OWNER", component::ownerRead, {}),                                                   \
+        QIV_HELPERS("COMPONENTS", component::componentsRead, {}),                                         \
+        QIV_HELPERS("COMPONENTCOUNT", component::componentCountRead, {}),                                 \
+        QIV_HELPERS("COMPONENTINDEX", component::componentIndexRead, component::componentIndexWrite),     \
+        QIV_HELPERS("COMPONENTSTATE", component::stateRead, {}),                                          \
+        QIV_HELPERS("DESIGNINFO", component::designInfoRead, component::designInfoWrite),                 \
+        QIV_HELPERS("COMPONENTSTYLE", component::styleRead, {}),                                          \
+        QIV_HELPERS("VCLCOMOBJECT", component::comObjectRead, component::comObjectWrite)
+
+} // namespace qiv::scripting
+
+// The third compile-side entry and the first run-side entry.
+void CompImportStd(qiv::pascal::ApiBuilder &x);
+void ExecImportStd(TIFPSRuntimeClassImporter &x);

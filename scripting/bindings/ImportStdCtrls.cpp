@@ -1,0 +1,390 @@
+#include "scripting/bindings/ImportStdCtrls.h"
+
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/NativeBinding.h"
+
+#include "controls/TStdCtrls.h"
+#include "platform/vcl/EListError.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QAbstractItemView>
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+// TCustomEdit serves the one-line edits and the memos alike.
+struct EditTarget {
+    QLineEdit *line = nullptr;
+    QPlainTextEdit *memo = nullptr;
+};
+EditTarget edit(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    EditTarget t{qobject_cast<QLineEdit *>(o), qobject_cast<QPlainTextEdit *>(o)};
+    if (!t.line && !t.memo)
+        badTypecast();
+    return t;
+}
+void editClear(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->clear() : t.memo->clear();
+}
+void editClearSelection(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->del() : t.memo->textCursor().removeSelectedText();
+}
+void editSelectAll(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->selectAll() : t.memo->selectAll();
+}
+void editCopy(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->copy() : t.memo->copy();
+}
+void editCut(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->cut() : t.memo->cut();
+}
+void editPaste(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->paste() : t.memo->paste();
+}
+void editUndo(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->undo() : t.memo->undo();
+}
+void editClearUndo(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    if (t.memo)
+        t.memo->document()->clearUndoRedoStacks();
+    else
+        t.line->setText(t.line->text()); // a new text starts a new undo history
+}
+QString selectedText(const EditTarget &t) { return t.line ? t.line->selectedText() : t.memo->textCursor().selectedText(); }
+void editGetSelTextBuf(NativeCall &c)
+{
+    const qint64 len = text::toAnsi(selectedText(edit(c))).size();
+    c.result().i = std::clamp<qint64>(c.arg(2).i - 1, 0, len);
+}
+void editSetSelText(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    const QString s = toQString(c.arg(1));
+    t.line ? t.line->insert(s) : t.memo->insertPlainText(s);
+}
+void editSelText(NativeCall &c) { putString(c.result(), selectedText(edit(c))); }
+void editModified(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    c.result().i = t.line ? t.line->isModified() : t.memo->document()->isModified();
+}
+void editSetModified(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    t.line ? t.line->setModified(c.arg(1).i != 0) : t.memo->document()->setModified(c.arg(1).i != 0);
+}
+void editSelStart(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    if (t.line)
+        c.result().i = t.line->hasSelectedText() ? t.line->selectionStart() : t.line->cursorPosition();
+    else
+        c.result().i = t.memo->textCursor().selectionStart();
+}
+void editSetSelStart(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    const int at = std::max(0, int(c.arg(1).i));
+    if (t.line) {
+        t.line->setCursorPosition(at);
+    } else {
+        QTextCursor cur = t.memo->textCursor();
+        cur.setPosition(std::min(at, t.memo->document()->characterCount() - 1));
+        t.memo->setTextCursor(cur);
+    }
+}
+void editSelLength(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    c.result().i = t.line ? t.line->selectionLength() : t.memo->textCursor().selectedText().size();
+}
+void editSetSelLength(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    const int n = std::max(0, int(c.arg(1).i));
+    if (t.line) {
+        const int start = t.line->hasSelectedText() ? t.line->selectionStart() : t.line->cursorPosition();
+        t.line->setSelection(start, n);
+    } else {
+        QTextCursor cur = t.memo->textCursor();
+        const int start = cur.selectionStart();
+        cur.setPosition(start);
+        cur.setPosition(std::min(start + n, t.memo->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        t.memo->setTextCursor(cur);
+    }
+}
+void editText(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    putString(c.result(), t.line ? t.line->text() : t.memo->toPlainText());
+}
+void editSetText(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    const QString s = toQString(c.arg(1));
+    t.line ? t.line->setText(s) : t.memo->setPlainText(s);
+}
+void editCanUndo(NativeCall &c)
+{
+    const EditTarget t = edit(c);
+    c.result().i = t.line ? t.line->isUndoAvailable() : t.memo->document()->isUndoAvailable();
+}
+
+// The list properties: a string list over the widget's own lines.
+template <class W, QStringList (W::*Get)() const, void (W::*Set)(const QStringList &)>
+void readLines(NativeCall &c)
+{
+    W *w = self<W>(c);
+    QPointer<W> guard(w);
+    putObject(c.result(), TStringsProxy::of(
+                              w, &W::staticMetaObject, [guard] { return guard ? (guard->*Get)() : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      (guard->*Set)(lines);
+                              }));
+}
+template <class W, void (W::*Set)(const QStringList &)>
+void writeLines(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    (self<W>(c)->*Set)(from ? from->toStringList() : QStringList());
+}
+#define QIV_LINES(name, W, get, set) QIV_HELPERS(name, (readLines<W, &W::get, &W::set>), (writeLines<W, &W::set>))
+
+// TCustomComboBox
+void comboDropped(NativeCall &c) { c.result().i = self<QComboBox>(c)->view()->isVisible(); }
+void comboSetDropped(NativeCall &c)
+{
+    if (c.arg(1).i)
+        self<QComboBox>(c)->showPopup();
+    else
+        self<QComboBox>(c)->hidePopup();
+}
+void comboItemIndex(NativeCall &c) { c.result().i = self<QComboBox>(c)->currentIndex(); }
+void comboSetItemIndex(NativeCall &c) { self<QComboBox>(c)->setCurrentIndex(int(c.arg(1).i)); }
+void comboClear(NativeCall &c) { self<QComboBox>(c)->clear(); }
+void comboSelectAll(NativeCall &c)
+{
+    if (QLineEdit *line = self<QComboBox>(c)->lineEdit())
+        line->selectAll();
+}
+void comboFocused(NativeCall &c) { c.result().i = self<QComboBox>(c)->hasFocus(); }
+QLineEdit *comboLine(NativeCall &c)
+{
+    QLineEdit *line = self<QComboBox>(c)->lineEdit();
+    if (!line)
+        throw EConvertError(QStringLiteral("A drop-down list has no text to select"));
+    return line;
+}
+void comboSelText(NativeCall &c) { putString(c.result(), comboLine(c)->selectedText()); }
+void comboSetSelText(NativeCall &c) { comboLine(c)->insert(toQString(c.arg(1))); }
+void comboSelStart(NativeCall &c)
+{
+    QLineEdit *line = comboLine(c);
+    c.result().i = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+}
+void comboSetSelStart(NativeCall &c) { comboLine(c)->setCursorPosition(int(c.arg(1).i)); }
+void comboSelLength(NativeCall &c) { c.result().i = comboLine(c)->selectionLength(); }
+void comboSetSelLength(NativeCall &c)
+{
+    QLineEdit *line = comboLine(c);
+    line->setSelection(line->hasSelectedText() ? line->selectionStart() : line->cursorPosition(), int(c.arg(1).i));
+}
+
+// TCustomListBox
+void listClear(NativeCall &c) { self<QListWidget>(c)->clear(); }
+void listItemIndex(NativeCall &c) { c.result().i = self<QListWidget>(c)->currentRow(); }
+void listSetItemIndex(NativeCall &c) { self<QListWidget>(c)->setCurrentRow(int(c.arg(1).i)); }
+void listSelCount(NativeCall &c) { c.result().i = self<QListWidget>(c)->selectedItems().size(); }
+void listSelected(NativeCall &c)
+{
+    const QListWidgetItem *it = self<QListWidget>(c)->item(int(c.arg(1).i));
+    if (!it)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(c.arg(1).i));
+    c.result().i = it->isSelected();
+}
+void listSetSelected(NativeCall &c)
+{
+    QListWidgetItem *it = self<QListWidget>(c)->item(int(c.arg(2).i));
+    if (!it)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(c.arg(2).i));
+    it->setSelected(c.arg(1).i != 0);
+}
+void listTopIndex(NativeCall &c)
+{
+    auto *list = self<QListWidget>(c);
+    c.result().i = list->count() ? list->row(list->itemAt(0, 0)) : 0;
+}
+void listSetTopIndex(NativeCall &c)
+{
+    auto *list = self<QListWidget>(c);
+    if (QListWidgetItem *it = list->item(int(c.arg(1).i)))
+        list->scrollToItem(it, QAbstractItemView::PositionAtTop);
+}
+
+// TButton, TScrollBar
+void buttonClick(NativeCall &c) { self<QAbstractButton>(c)->click(); }
+void buttonRightToLeft(NativeCall &c) { c.result().i = self<QAbstractButton>(c)->layoutDirection() == Qt::RightToLeft; }
+void scrollSetParams(NativeCall &c) { self<TScrollBar>(c)->SetParams(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+
+const ClassDecls kDeclarations[] = {
+    {"TCustomGroupBox",
+     {},
+     {"constructor Create(AOwner: TComponent);"}},
+    {"TGroupBox",
+     {{"CAPTION", "String"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TCustomLabel",
+     {{"CANVAS", "TCANVAS", 1}},
+     {"constructor Create(AOwner: TComponent);"}},
+    {"TLabel",
+     {{"AUTOSIZE", "Boolean"}, {"CAPTION", "String"}, {"COLOR", "Longint"}, {"FOCUSCONTROL", "TWinControl"}, {"FONT", "TFont"}, {"WORDWRAP", "Boolean"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"LAYOUT", "TTextLayout"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTCOLOR", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"SHOWACCELCHAR", "Boolean"}, {"TRANSPARENT", "Boolean"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"OnEndDock", "TEndDragEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TCustomEdit",
+     {{"MODIFIED", "BOOLEAN"}, {"SELLENGTH", "INTEGER"}, {"SELSTART", "INTEGER"}, {"SELTEXT", "STRING"}, {"TEXT", "string"}, {"CanUndo", "Boolean", 1}},
+     {"constructor Create(AOwner: TComponent);", "procedure CLEAR; virtual", "procedure CLEARSELECTION", "procedure SELECTALL", "procedure COPYTOCLIPBOARD", "procedure CUTTOCLIPBOARD", "procedure PASTEFROMCLIPBOARD", "function GETSELTEXTBUF(BUFFER:PCHAR;BUFSIZE:INTEGER):INTEGER", "procedure SETSELTEXTBUF(BUFFER:PCHAR)", "procedure Undo", "procedure ClearUndo"}},
+    {"TEdit",
+     {{"AUTOSELECT", "Boolean"}, {"AUTOSIZE", "Boolean"}, {"BORDERSTYLE", "TFormBorderStyle"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"HIDESELECTION", "Boolean"}, {"MAXLENGTH", "Integer"}, {"PASSWORDCHAR", "Char"}, {"READONLY", "Boolean"}, {"TEXT", "string"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"CHARCASE", "TEditCharCase"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"OEMCONVERT", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TCustomMemo",
+     {{"LINES", "TSTRINGS"}},
+     {"constructor Create(AOwner: TComponent);"}},
+    {"TMemo",
+     {{"BORDERSTYLE", "TFormBorderStyle"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"HIDESELECTION", "Boolean"}, {"MAXLENGTH", "Integer"}, {"READONLY", "Boolean"}, {"SCROLLBARS", "TScrollStyle"}, {"WANTRETURNS", "Boolean"}, {"WANTTABS", "Boolean"}, {"WORDWRAP", "Boolean"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"OEMCONVERT", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TCustomComboBox",
+     {{"DROPPEDDOWN", "BOOLEAN"}, {"ITEMS", "TSTRINGS"}, {"ITEMINDEX", "INTEGER"}, {"CHARCASE", "TEDITCHARCASE"}, {"CANVAS", "TCANVAS", 1}, {"SELLENGTH", "INTEGER"}, {"SELSTART", "INTEGER"}, {"SELTEXT", "STRING"}},
+     {"procedure CLEAR", "procedure SELECTALL", "constructor Create(AOwner: TComponent)", "function Focused: Boolean"}},
+    {"TComboBox",
+     {{"STYLE", "TComboBoxStyle"}, {"COLOR", "Longint"}, {"DROPDOWNCOUNT", "Integer"}, {"FONT", "TFont"}, {"MAXLENGTH", "Integer"}, {"SORTED", "Boolean"}, {"TEXT", "string"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"CTL3D", "Boolean"}, {"DRAGMODE", "TDragMode"}, {"DRAGCURSOR", "Longint"}, {"ITEMHEIGHT", "Integer"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONDROPDOWN", "TNotifyEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TButtonControl",
+     {},
+     {"constructor Create(AOwner: TComponent);"}},
+    {"TButton",
+     {{"CANCEL", "BOOLEAN"}, {"CAPTION", "String"}, {"DEFAULT", "BOOLEAN"}, {"FONT", "TFont"}, {"MODALRESULT", "LONGINT"}, {"ONCLICK", "TNotifyEvent"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"OnEndDock", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"OnMouseMove", "TMouseMoveEvent"}},
+     {"constructor Create(AOwner: TComponent);", "procedure Click; override;", "function UseRightToLeftAlignment: Boolean; override;"}},
+    {"TCustomCheckBox",
+     {},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TCheckBox",
+     {{"ALLOWGRAYED", "Boolean"}, {"CAPTION", "String"}, {"CHECKED", "Boolean"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"STATE", "TCheckBoxState"}, {"ONCLICK", "TNotifyEvent"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TRadioButton",
+     {{"CAPTION", "String"}, {"CHECKED", "BOOLEAN"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TCustomListBox",
+     {{"ITEMS", "TSTRINGS"}, {"ITEMINDEX", "INTEGER"}, {"SELCOUNT", "INTEGER", 1}, {"SELECTED", "BOOLEAN INTEGER"}, {"CANVAS", "TCANVAS", 1}, {"TOPINDEX", "INTEGER"}},
+     {"constructor Create(AOwner: TComponent)", "procedure CLEAR", "function ITEMRECT(INDEX:INTEGER):TRECT"}},
+    {"TListBox",
+     {{"BORDERSTYLE", "TFormBorderStyle"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"MULTISELECT", "Boolean"}, {"SORTED", "Boolean"}, {"STYLE", "TListBoxStyle"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"COLUMNS", "Integer"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"EXTENDEDSELECT", "Boolean"}, {"INTEGRALHEIGHT", "Boolean"}, {"ITEMHEIGHT", "Integer"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"TABWIDTH", "Integer"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+    {"TScrollBar",
+     {{"KIND", "TSCROLLBARKIND"}, {"MAX", "INTEGER"}, {"MIN", "INTEGER"}, {"POSITION", "INTEGER"}, {"ONCHANGE", "TNOTIFYEVENT"}, {"CTL3D", "Boolean"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"LARGECHANGE", "TSCROLLBARINC"}, {"PARENTCTL3D", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"SMALLCHANGE", "TSCROLLBARINC"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {"constructor Create(AOwner: TComponent)", "procedure SETPARAMS(APOSITION,AMIN,AMAX:INTEGER)"}},
+    {"TList",
+     {{"CAPACITY", "Integer"}, {"COUNT", "Integer"}, {"Items", "Pointer Integer"}},
+     {"function Add(Item: Pointer): Integer", "procedure Clear; virtual", "procedure Delete(Index: Integer)", "procedure Exchange(Index1, Index2: Integer)", "function Expand: TList", "function Extract(Item: Pointer): Pointer", "function First: Pointer", "function IndexOf(Item: Pointer): Integer", "procedure Insert(Index: Integer; Item: Pointer)", "function Last: Pointer", "procedure Move(CurIndex, NewIndex: Integer)", "function Remove(Item: Pointer): Integer", "procedure Pack"}},
+    {"TSplitter",
+     {{"AUTOSNAP", "Boolean"}, {"BEVELED", "Boolean"}, {"MINSIZE", "NaturalNumber"}, {"RESIZESTYLE", "TResizeStyle"}, {"ONCANRESIZE", "TCanResizeEvent"}, {"ONMOVED", "TNotifyEvent"}, {"ONPAINT", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TCustomStaticText",
+     {},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TStaticText",
+     {{"AUTOSIZE", "Boolean"}, {"CAPTION", "String"}, {"COLOR", "Longint"}, {"FOCUSCONTROL", "TWinControl"}, {"FONT", "TFont"}, {"WORDWRAP", "Boolean"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTCOLOR", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"SHOWACCELCHAR", "Boolean"}, {"TRANSPARENT", "Boolean"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"OnEndDock", "TEndDragEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}},
+     {}},
+};
+
+#define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
+
+const ClassBindings kBindings[] = {
+    {"TCustomGroupBox", &QGroupBox::staticMetaObject, {QIV_CREATES}},
+    {"TGroupBox", &TGroupBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TCustomLabel", &QLabel::staticMetaObject, {QIV_CREATES}},
+    {"TLabel", &TLabel::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCustomEdit",
+     &QWidget::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(VirtualMethod, "CLEAR", editClear), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
+      QIV_BIND(Method, "SELECTALL", editSelectAll), QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy),
+      QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
+      QIV_BIND(Method, "GETSELTEXTBUF", editGetSelTextBuf), QIV_BIND(Method, "SETSELTEXTBUF", editSetSelText),
+      QIV_BIND(Method, "UNDO", editUndo), QIV_BIND(Method, "CLEARUNDO", editClearUndo),
+      QIV_HELPERS("MODIFIED", editModified, editSetModified), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
+      QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELTEXT", editSelText, editSetSelText),
+      QIV_HELPERS("TEXT", editText, editSetText), QIV_HELPERS("CANUNDO", editCanUndo, {})}},
+    {"TEdit", &TEdit::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCustomMemo", &TMemo::staticMetaObject, {QIV_CREATES, QIV_LINES("LINES", TMemo, lines, setLines)}},
+    {"TMemo", &TMemo::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCustomComboBox",
+     &TComboBox::staticMetaObject,
+     {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,
+      QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
+      QIV_LINES("ITEMS", TComboBox, items, setItems), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
+      QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
+      QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
+    {"TComboBox", &TComboBox::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TButtonControl", &QAbstractButton::staticMetaObject, {QIV_CREATES}},
+    {"TButton",
+     &TButton::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "CLICK", buttonClick), QIV_BIND(Method, "USERIGHTTOLEFTALIGNMENT", buttonRightToLeft),
+      QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCustomCheckBox", &QCheckBox::staticMetaObject, {QIV_CREATES}},
+    {"TCheckbox", &TCheckBox::staticMetaObject, {QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TRadioButton", &TRadioButton::staticMetaObject, {QIV_CREATES, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCustomListBox",
+     &TListBox::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_LINES("ITEMS", TListBox, items, setItems),
+      QIV_HELPERS("ITEMINDEX", listItemIndex, listSetItemIndex), QIV_HELPERS("SELCOUNT", listSelCount, {}),
+      QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
+    {"TListBox", &TListBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TScrollBar",
+     &TScrollBar::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "SETPARAMS", scrollSetParams), QIV_CONTROL_EVENT("ONCHANGE"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS}},
+    // The pointer list and the splitter have no natives yet.
+    {"TList", nullptr, {}},
+    {"TSplitter", nullptr, {}},
+    {"TCustomStaticText", &QLabel::staticMetaObject, {QIV_CREATES}},
+    {"TStaticText", &TStaticText::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> stdCtrlsDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> stdCtrlsBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportStdCtrls(qiv::pascal::ApiBuilder &x)
+{
+    qiv::scripting::declareArea(x, {}, qiv::scripting::stdCtrlsDeclarations());
+}
+
+void ExecImportStdCtrls(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::stdCtrlsBindings()); }
