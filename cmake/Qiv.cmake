@@ -24,14 +24,18 @@ function(qiv_library target)
   endif()
 endfunction()
 
-# qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
+# qiv_tests(<folder> [PROGRAM_LOOK] [HELPERS <files...>] DEPS <targets...>)
 # Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test.
 # PROGRAM_LOOK: the programs start with the program's font and locale (tests/TestStartup.cpp).
+# HELPERS: helper files of other test folders (relative to tests/) that these programs share.
 function(qiv_tests folder)
-  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "HELPERS;DEPS" ${ARGN})
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/tst_*.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${_dir}/*_helper.cpp ${_dir}/*_helper.h)
+  foreach(_h ${ARG_HELPERS})
+    list(APPEND _helpers ${CMAKE_CURRENT_SOURCE_DIR}/${_h})
+  endforeach()
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
     set(_target ${folder}_${_name})

@@ -1,6 +1,7 @@
 #include "core/GlobalState.h"
 
 #include "core/ReportVariables.h"
+#include "core/UserState.h"
 
 #include "platform/data/TDatabase.h"
 
@@ -42,6 +43,9 @@ QPointer<TSeSkinEngine> AppSkinEngine;
 int CurrentUserID = 0;
 bool IsAdmin = false;
 QStringList BrowseOnlyNodes;
+QString CurrentUserName;
+int CurrentUserFlag = 0;
+std::optional<QStringList> HiddenNodes;
 bool EventEditMode = false;
 bool EmbeddingForm = false;
 
@@ -214,4 +218,7 @@ void FinalizeGlobalState()
     PendingScriptErrorText.clear();
     CurrentUserID = 0;
     IsAdmin = false;
+    CurrentUserName.clear();
+    CurrentUserFlag = 0;
+    HiddenNodes.reset();
 }

@@ -18,6 +18,7 @@ inline constexpr char nodeStreamTarget[] = "fuzz_node_stream";
 inline constexpr char iniTarget[] = "fuzz_ini";
 inline constexpr char expressionTarget[] = "fuzz_expression";
 inline constexpr char scriptTarget[] = "fuzz_script";
+inline constexpr char rightsBlobTarget[] = "fuzz_rights_blob";
 
 // Filer inputs: a mode byte, then the stream. The high bit of the mode byte makes the reader
 // tolerant (a property that fails to read is skipped, as reading a form from an older version does).

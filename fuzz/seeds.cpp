@@ -15,6 +15,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
 #include "tests/vcl/FilerTest_helper.h"
+#include "users/RightsBlob.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -375,6 +376,19 @@ void writeScriptSeeds(const QString &source)
 
 } // namespace
 
+// ---- rights blobs
+
+void writeRightsBlobSeeds()
+{
+    using namespace qiv::users;
+    writeSeed(qiv::fuzz::rightsBlobTarget, QStringLiteral("node-rights"),
+              writeNodeRights({{QStringLiteral("12"), QStringLiteral("300")}, {QStringLiteral("15")}}));
+    writeSeed(qiv::fuzz::rightsBlobTarget, QStringLiteral("node-rights-long"),
+              writeNodeRights({{QString(300, QLatin1Char('9'))}, {}}));
+    writeSeed(qiv::fuzz::rightsBlobTarget, QStringLiteral("menu-rights"),
+              writeMenuRights({QStringLiteral("mnuFile"), QStringLiteral("工具")}));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
@@ -394,6 +408,7 @@ int main(int argc, char **argv)
     writeIniSeeds(source);
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
+    writeRightsBlobSeeds();
     qiv::fuzz::settle();
     std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
     return 0;

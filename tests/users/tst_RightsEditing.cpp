@@ -1,0 +1,115 @@
+#include "UsersFixture_helper.h"
+
+#include "users/RightsBlob.h"
+#include "users/RightsEditing.h"
+
+#include <QtTest/QTest>
+
+using namespace qiv::users;
+using qiv::test::UsersFixture;
+
+namespace {
+
+QByteArray nodes(const QStringList &hidden, const QStringList &browse = {})
+{
+    return writeNodeRights({hidden, browse});
+}
+
+// Domain 1 > group 2 > duty 3 > person 4; group 2 > person 5; group 2 > sub-group 6 > person 7.
+void addTree(UsersFixture &f)
+{
+    f.addUser({.gid = 1, .name = QStringLiteral("总部"), .type = 0, .parent = -1, .groupData = nodes({QStringLiteral("1")})});
+    f.addUser({.gid = 2, .name = QStringLiteral("北区"), .type = 1, .parent = 1, .groupData = nodes({QStringLiteral("20")})});
+    f.addUser({.gid = 3, .name = QStringLiteral("经理"), .type = 2, .parent = 2});
+    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3});
+    f.addUser({.gid = 5, .name = QStringLiteral("wang"), .type = 3, .parent = 2});
+    f.addUser({.gid = 6, .name = QStringLiteral("一组"), .type = 1, .parent = 2, .groupData = nodes({QStringLiteral("60")})});
+    f.addUser({.gid = 7, .name = QStringLiteral("sun"), .type = 3, .parent = 6, .groupData = nodes({QStringLiteral("70")})});
+}
+
+bool isNull(UsersFixture &f, int gid, const char *column = "GroupData")
+{
+    return f.scalar(QStringLiteral("SELECT %1 FROM User_aq WHERE GID = ?").arg(QLatin1String(column)), {gid}).isNull();
+}
+
+} // namespace
+
+class tst_RightsEditing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shownRightsFollowTheNodeKind();
+    void groupRightsResetWhatInheritsThem();
+    void dutyRightsResetItsPersons();
+    void personRightsAreMergedWithTheParents();
+};
+
+void tst_RightsEditing::shownRightsFollowTheNodeKind()
+{
+    UsersFixture f;
+    addTree(f);
+    QVERIFY(!shownRightsBlob(1, RightsKind::GroupData).loaded);
+    QCOMPARE(shownRightsBlob(2, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
+    // The duty and the persons without own rights show the group's.
+    QCOMPARE(shownRightsBlob(3, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
+    QCOMPARE(shownRightsBlob(4, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
+    QCOMPARE(shownRightsBlob(5, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
+    QCOMPARE(shownRightsBlob(7, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("70")})));
+    // A duty with rights is shown for its person; an empty blob counts as none.
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 3"), {nodes({QStringLiteral("30")})});
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 4"), {QByteArray("")});
+    QCOMPARE(shownRightsBlob(4, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("30")})));
+    QVERIFY(shownRightsBlob(4, RightsKind::GroupData).loaded);
+    QVERIFY(!shownRightsBlob(4, RightsKind::GroupMenu).blob);
+}
+
+void tst_RightsEditing::groupRightsResetWhatInheritsThem()
+{
+    UsersFixture f;
+    addTree(f);
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID IN (3, 4, 5)"), {nodes({QStringLiteral("9")})});
+    storeRights(2, RightsKind::GroupData, nodes({QStringLiteral("21")}));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray(), nodes({QStringLiteral("21")}));
+    // The duty, its person and the group's own person are reset; the sub-group is too, as a
+    // direct child, but not the person below it.
+    for (int gid : {3, 4, 5, 6})
+        QVERIFY2(isNull(f, gid), qPrintable(QString::number(gid)));
+    QVERIFY(!isNull(f, 7));
+    QVERIFY(!isNull(f, 1));
+    // Menu rights of a group reset nothing.
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupMenu = ? WHERE GID = 5"), {writeMenuRights({QStringLiteral("m")})});
+    storeRights(2, RightsKind::GroupMenu, writeMenuRights({QStringLiteral("mnuTools")}));
+    QVERIFY(!isNull(f, 5, "GroupMenu"));
+}
+
+void tst_RightsEditing::dutyRightsResetItsPersons()
+{
+    UsersFixture f;
+    addTree(f);
+    f.addUser({.gid = 8, .name = QStringLiteral("副职"), .type = 2, .parent = 3, .groupMenu = writeMenuRights({QStringLiteral("x")})});
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupMenu = ? WHERE GID = 4"), {writeMenuRights({QStringLiteral("x")})});
+    storeRights(3, RightsKind::GroupMenu, writeMenuRights({QStringLiteral("mnuTools")}));
+    QVERIFY(isNull(f, 4, "GroupMenu"));
+    QVERIFY(!isNull(f, 8, "GroupMenu")); // not a person
+    storeRights(3, RightsKind::GroupData, std::nullopt);
+    QVERIFY(isNull(f, 3));
+}
+
+void tst_RightsEditing::personRightsAreMergedWithTheParents()
+{
+    UsersFixture f;
+    addTree(f);
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 2"),
+           {nodes({QStringLiteral("20"), QStringLiteral("21")}, {QStringLiteral("22")})});
+    storeRights(5, RightsKind::GroupData, nodes({QStringLiteral("21"), QStringLiteral("50")}, {QStringLiteral("51")}));
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 5")).toByteArray()),
+             (NodeRights{{QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("50")},
+                         {QStringLiteral("22"), QStringLiteral("51")}}));
+    // A damaged parent blob writes nothing.
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 2"), {QByteArray("\x05", 1)});
+    QVERIFY_THROWS_EXCEPTION(EReadError, storeRights(5, RightsKind::GroupData, nodes({QStringLiteral("99")})));
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 5")).toByteArray()).hidden.size(), 3);
+}
+
+QTEST_MAIN(tst_RightsEditing)
+#include "tst_RightsEditing.moc"

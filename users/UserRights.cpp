@@ -1,0 +1,131 @@
+#include "users/UserRights.h"
+
+#include "users/UserTables.h"
+
+#include "core/GlobalState.h"
+#include "core/UserState.h"
+#include "platform/data/SqlConnection.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
+
+namespace qiv::users {
+
+namespace {
+
+QAction *topLevelItem(QMenuBar *bar, const QString &name)
+{
+    for (QAction *action : bar->actions()) {
+        if (action->objectName() == name)
+            return action;
+        if (action->menu() && action->menu()->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString rightsColumn(RightsKind which)
+{
+    return which == RightsKind::GroupData ? QStringLiteral("GroupData") : QStringLiteral("GroupMenu");
+}
+
+std::optional<QByteArray> loadInheritedRightsBlob(int gid, RightsKind which)
+{
+    const auto c = userConnection();
+    const QString sql = QStringLiteral("SELECT %1, ParentGID FROM %2 WHERE GID = ?")
+                            .arg(rightsColumn(which), c->quote(userTable()));
+    QSet<int> seen;
+    while (gid != -1 && !seen.contains(gid)) {
+        seen.insert(gid);
+        data::SqlRows rows = c->select(sql, {gid});
+        if (!rows.next())
+            return std::nullopt;
+        if (!rows.isNull(0))
+            return rows.value(0).toByteArray();
+        gid = rows.isNull(1) ? -1 : rows.value(1).toInt();
+    }
+    return std::nullopt;
+}
+
+LoginRights loadLoginRights(int gid)
+{
+    LoginRights rights;
+    const std::optional<QByteArray> data = loadInheritedRightsBlob(gid, RightsKind::GroupData);
+    const std::optional<QByteArray> menu = loadInheritedRightsBlob(gid, RightsKind::GroupMenu);
+    try {
+        if (data && !data->isEmpty())
+            rights.nodes = readNodeRights(*data);
+    } catch (const EReadError &e) {
+        throw ERightsError(QStringLiteral("此用户的节点权限数据已损坏，不能登录。\n请管理员重新设置此用户的权限。\n\n%1")
+                               .arg(e.Message));
+    }
+    try {
+        if (menu && !menu->isEmpty())
+            rights.deniedMenus = readMenuRights(*menu);
+    } catch (const EReadError &e) {
+        throw ERightsError(QStringLiteral("此用户的菜单权限数据已损坏，不能登录。\n请管理员重新设置此用户的权限。\n\n%1")
+                               .arg(e.Message));
+    }
+    return rights;
+}
+
+QStringList hiddenSubtrees(const QStringList &tops)
+{
+    QStringList hidden;
+    if (tops.isEmpty())
+        return hidden;
+    const auto c = userConnection();
+    QHash<int, QList<int>> children;
+    data::SqlRows rows = c->select(QStringLiteral("SELECT NodeID, ParentID FROM %1 ORDER BY ParentID, NodeIndex, NodeID")
+                                       .arg(c->quote(SysDatabaseName + QStringLiteral("_Cells"))));
+    while (rows.next())
+        children[rows.isNull(1) ? 0 : rows.value(1).toInt()].append(rows.value(0).toInt());
+
+    QSet<QString> seen;
+    QList<int> pending;
+    for (const QString &top : tops) {
+        if (seen.contains(top))
+            continue;
+        seen.insert(top);
+        hidden << top;
+        bool ok = false;
+        const int id = top.toInt(&ok);
+        if (ok)
+            pending << id;
+    }
+    // Breadth first with a seen set: no depth limit is needed and a damaged parent chain cannot loop.
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        for (int child : children.value(pending.at(i))) {
+            const QString text = QString::number(child);
+            if (seen.contains(text))
+                continue;
+            seen.insert(text);
+            hidden << text;
+            pending << child;
+        }
+    }
+    return hidden;
+}
+
+void ApplyUserRights(QWidget *mainWindow, const LoginRights &rights)
+{
+    QStringList hidden;
+    if (rights.nodes) {
+        hidden = hiddenSubtrees(rights.nodes->hidden);
+        BrowseOnlyNodes = rights.nodes->browseOnly;
+    }
+    HiddenNodes = hidden;
+    QMenuBar *bar = mainWindow ? mainWindow->findChild<QMenuBar *>() : nullptr;
+    if (!bar)
+        return;
+    for (const QString &name : rights.deniedMenus)
+        if (QAction *item = topLevelItem(bar, name))
+            item->setEnabled(false);
+}
+
+} // namespace qiv::users
