@@ -9,8 +9,6 @@
 
 #include <QtWidgets/QWidget>
 
-std::optional<QStringList> HiddenNodes;
-
 namespace qiv::core {
 
 bool isHiddenNode(int id)

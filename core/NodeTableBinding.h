@@ -2,6 +2,7 @@
 
 #include "core/NodeRepository.h"
 #include "core/TViewDataLink.h"
+#include "core/UserState.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -15,9 +16,6 @@ class QWidget;
 class TDataSet;
 class TDataSource;
 
-// The node ids (decimal text) the current user must not see: the node views and the node menu
-// skip these rows and everything below them. Nothing until the login makes it.
-extern std::optional<QStringList> HiddenNodes;
 
 namespace qiv::core {
 
