@@ -29,6 +29,11 @@ GridInplaceEditor::GridInplaceEditor(TDBGrid *grid) : QLineEdit(grid->viewport()
     });
 }
 
+TColumn *GridInplaceEditor::column() const
+{
+    return m_column.data();
+}
+
 void GridInplaceEditor::attach(TColumn *column)
 {
     m_column = column;

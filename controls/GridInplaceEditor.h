@@ -20,7 +20,7 @@ class GridInplaceEditor : public QLineEdit
 public:
     explicit GridInplaceEditor(TDBGrid *grid);
 
-    TColumn *column() const { return m_column; }
+    TColumn *column() const;
     // Binds the editor to a column and loads the field's text.
     void attach(TColumn *column);
     void loadFromField();

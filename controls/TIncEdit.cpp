@@ -24,6 +24,11 @@ TIncEdit::TIncEdit(TQivDBGrid *grid, QWidget *parent) : QLineEdit(parent), m_gri
     });
 }
 
+TQivDBGrid *TIncEdit::grid() const
+{
+    return m_grid.data();
+}
+
 void TIncEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();

@@ -16,7 +16,7 @@ public:
 
     explicit TIncEdit(TQivDBGrid *grid, QWidget *parent);
 
-    TQivDBGrid *grid() const { return m_grid; }
+    TQivDBGrid *grid() const;
     int reason() const { return m_reason; }
 
 protected:

@@ -406,8 +406,9 @@ int TQivDBGrid::GetPureColumn(int X, int Y) const
 
 bool TQivDBGrid::HasRecord() const
 {
+    // Whether there is a record, not how many: counting a large table is a pass over it.
     TDataSet *ds = dataSet();
-    return DataLink()->Active() && ds && ds->RecordCount() > 0;
+    return DataLink()->Active() && ds && !ds->IsEmpty();
 }
 
 void TQivDBGrid::SetColumnFooter(TColumn *Column, const QVariant &Value)

@@ -333,7 +333,7 @@ bool TQivDBGrid::drawCellImage(QPainter &canvas, TColumn *Column, const QRect &R
 int TQivDBGrid::GetIconIndex(TColumn *Column)
 {
     int index = -1;
-    if (HasRecord() && OnGetIconIndex)
+    if (OnGetIconIndex && HasRecord())
         OnGetIconIndex(this, Column, index);
     return index;
 }
