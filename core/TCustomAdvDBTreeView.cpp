@@ -271,7 +271,8 @@ void TCustomAdvDBTreeView::arrange(TAdvDBNode *parentNode)
     std::stable_sort(sorted.begin(), sorted.end(), [&](TAdvDBNode *a, TAdvDBNode *b) {
         return rank.value(a->NodeID(), rows.size()) < rank.value(b->NodeID(), rows.size());
     });
-    if (sorted == nodes)
+    // Sizes first: comparing two empty pointer lists reads through a null pointer.
+    if (nodes.isEmpty() || sorted == nodes)
         return;
     // Taking the nodes out of the tree forgets which of them were open and which was current.
     QHash<QTreeWidgetItem *, bool> expanded;
@@ -595,8 +596,8 @@ TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFrom(TAdvDBNode *AFromNode, const TC
     return nullptr;
 }
 
-TAdvDBNode *TCustomAdvDBTreeView::SearchNode(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
-                                             const QVariant &Param, bool FromFirst)
+TAdvDBNode *TCustomAdvDBTreeView::searchRemembered(TAdvDBNode *from, const TCompareNodeFunc &Func, const QVariant &Param,
+                                                   const std::function<bool()> &mayWrap)
 {
     // Copies first: Func and Param may be the remembered ones that are about to be replaced.
     const TCompareNodeFunc func = Func;
@@ -604,14 +605,23 @@ TAdvDBNode *TCustomAdvDBTreeView::SearchNode(TAdvDBNode *AFromNode, const TCompa
     m_lastFunc = func;
     m_lastParam = param;
     TAdvDBNode *first = asNode(topLevelItem(0));
-    TAdvDBNode *found = SearchNodeFrom(AFromNode, func, param);
-    if (!found && FromFirst && AFromNode != first
-        && confirm(QStringLiteral("nodeTree.searchWrap"), QStringLiteral("已经搜索到结尾，是否从开始查找？")))
+    TAdvDBNode *found = SearchNodeFrom(from, func, param);
+    if (!found && from != first && mayWrap())
         found = SearchNodeFrom(first, func, param);
     if (found) {
         scrollToItem(found);
         setCurrentItem(found);
-    } else {
+    }
+    return found;
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::SearchNode(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
+                                             const QVariant &Param, bool FromFirst)
+{
+    TAdvDBNode *found = searchRemembered(AFromNode, Func, Param, [&] {
+        return FromFirst && confirm(QStringLiteral("nodeTree.searchWrap"), QStringLiteral("已经搜索到结尾，是否从开始查找？"));
+    });
+    if (!found) {
         setCurrentItem(nullptr);
         clearSelection();
     }
@@ -621,19 +631,7 @@ TAdvDBNode *TCustomAdvDBTreeView::SearchNode(TAdvDBNode *AFromNode, const TCompa
 TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFull(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
                                                  const QVariant &Param)
 {
-    const TCompareNodeFunc func = Func;
-    const QVariant param = Param;
-    m_lastFunc = func;
-    m_lastParam = param;
-    TAdvDBNode *first = asNode(topLevelItem(0));
-    TAdvDBNode *found = SearchNodeFrom(AFromNode, func, param);
-    if (!found && AFromNode != first)
-        found = SearchNodeFrom(first, func, param);
-    if (found) {
-        scrollToItem(found);
-        setCurrentItem(found);
-    }
-    return found;
+    return searchRemembered(AFromNode, Func, Param, [] { return true; });
 }
 
 void TCustomAdvDBTreeView::FindNode1(TAdvDBNode *ANode)

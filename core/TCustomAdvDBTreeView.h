@@ -163,6 +163,10 @@ private:
     // The cell ready to run, read when missing; nil when the node has none or its form is missing
     // (which has been told).
     TAdvCell *cellToRun(TAdvDBNode *node, bool readOnly, const QString &databaseName);
+    // Searches from the node and remembers the search; when nothing is found and the search did not
+    // start at the first node, again from the first node if mayWrap agrees. Selects what it found.
+    TAdvDBNode *searchRemembered(TAdvDBNode *from, const TCompareNodeFunc &Func, const QVariant &Param,
+                                 const std::function<bool()> &mayWrap);
     bool confirm(const QString &context, const QString &text);
     void refuse(const QString &context, const QString &text);
 

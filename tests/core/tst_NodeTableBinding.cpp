@@ -1,10 +1,9 @@
-#include "SqliteDatabases_helper.h"
+#include "NodeTable_helper.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/NodeTableBinding.h"
 #include "core/NodeTableSource.h"
-#include "core/PlatformSchema.h"
 #include "core/TAdvCell.h"
 #include "core/TAdvDBItem.h"
 #include "core/TAdvDBNode.h"
@@ -61,31 +60,21 @@ private slots:
     void hiddenNodesAreNoneUntilTheLoginFillsThem();
 
 private:
-    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
-    std::unique_ptr<TTable> m_table;
-    std::unique_ptr<TDataSource> m_source;
+    std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
+    TTable *m_table = nullptr;
+    TDataSource *m_source = nullptr;
 };
 
 void tst_NodeTableBinding::init()
 {
-    SysDatabaseName = kSys;
-    m_files = std::make_unique<qiv::test::SqliteDatabases>();
-    m_files->add(kSys, QStringLiteral("aq.db"));
-    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), kSys); });
-    m_table = std::make_unique<TTable>();
-    m_table->SetDatabaseName(kSys);
-    m_table->SetTableName(kCells);
-    m_source = std::make_unique<TDataSource>();
-    m_source->SetDataSet(m_table.get());
+    m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
+    m_table = &m_fixture->table;
+    m_source = &m_fixture->source;
 }
 
 void tst_NodeTableBinding::cleanup()
 {
-    m_source.reset();
-    m_table.reset();
-    m_files.reset();
-    HiddenNodes.reset();
-    SysDatabaseName.clear();
+    m_fixture.reset();
 }
 
 void tst_NodeTableBinding::sourceIsSharedPerTable()
@@ -97,8 +86,8 @@ void tst_NodeTableBinding::sourceIsSharedPerTable()
 
     ProbeView a;
     ProbeView b;
-    a.binding.SetDataSource(m_source.get());
-    b.binding.SetDataSource(m_source.get());
+    a.binding.SetDataSource(m_source);
+    b.binding.SetDataSource(m_source);
     QCOMPARE(&a.binding.source(), one.get());
     QCOMPARE(&b.binding.source(), one.get());
     QCOMPARE(a.binding.repository().table(), kCells);
@@ -107,8 +96,8 @@ void tst_NodeTableBinding::sourceIsSharedPerTable()
 void tst_NodeTableBinding::viewFollowsItsTableOpeningAndClosing()
 {
     ProbeView view;
-    QVERIFY(view.binding.SetDataSource(m_source.get()));
-    QVERIFY(!view.binding.SetDataSource(m_source.get()));
+    QVERIFY(view.binding.SetDataSource(m_source));
+    QVERIFY(!view.binding.SetDataSource(m_source));
     m_table->Open();
     QCOMPARE(view.opened, 1);
     QVERIFY(view.binding.tableOpen());
@@ -120,7 +109,7 @@ void tst_NodeTableBinding::viewFollowsItsTableOpeningAndClosing()
 void tst_NodeTableBinding::busyViewIgnoresItsTableAndShowsTheHourglass()
 {
     ProbeView view;
-    view.binding.SetDataSource(m_source.get());
+    view.binding.SetDataSource(m_source);
     view.binding.SetChanging(true);
     QCOMPARE(view.cursor().shape(), Qt::WaitCursor);
     m_table->Open();
@@ -143,7 +132,7 @@ void tst_NodeTableBinding::otherViewsHearAWriteButNotTheWriter()
     TDataSource excelSource;
     excelSource.SetDataSet(&excel);
     for (ProbeView *view : {&writer, &other, &busy})
-        view->binding.SetDataSource(m_source.get());
+        view->binding.SetDataSource(m_source);
     elsewhere.binding.SetDataSource(&excelSource);
     m_table->Open();
     excel.Open();
@@ -191,7 +180,7 @@ void tst_NodeTableBinding::columnNamesAreCheckedAgainstTheOpenTable()
     };
     QString NodeColumns::*member = columns.value(column);
     ProbeView view;
-    view.binding.SetDataSource(m_source.get());
+    view.binding.SetDataSource(m_source);
     m_table->SetActive(open);
     const QString before = view.binding.columns().*member;
     QCOMPARE(view.binding.setColumn(member, name), stored);

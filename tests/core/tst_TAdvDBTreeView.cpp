@@ -1,12 +1,11 @@
 #include "CellFixtures_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "NodeTable_helper.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
 #include "core/NodeRepository.h"
-#include "core/PlatformSchema.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TDBTemplate.h"
 #include "core/TUserDefinedCell.h"
@@ -130,9 +129,9 @@ private:
     QPoint centre(TAdvDBTreeView &tree, int id);
     void drag(TAdvDBTreeView &tree, int from, int to, Qt::KeyboardModifiers modifiers);
 
-    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
-    std::unique_ptr<TTable> m_table;
-    std::unique_ptr<TDataSource> m_source;
+    std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
+    TTable *m_table = nullptr;
+    TDataSource *m_source = nullptr;
 };
 
 void tst_TAdvDBTreeView::initTestCase()
@@ -142,27 +141,17 @@ void tst_TAdvDBTreeView::initTestCase()
 
 void tst_TAdvDBTreeView::init()
 {
-    SysDatabaseName = kSys;
+    m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
+    m_table = &m_fixture->table;
+    m_source = &m_fixture->source;
     CompanyName = kKey;
-    m_files = std::make_unique<qiv::test::SqliteDatabases>();
-    m_files->add(kSys, QStringLiteral("aq.db"));
-    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), kSys); });
-    m_table = std::make_unique<TTable>();
-    m_table->SetDatabaseName(kSys);
-    m_table->SetTableName(kCells);
-    m_source = std::make_unique<TDataSource>();
-    m_source->SetDataSet(m_table.get());
 }
 
 void tst_TAdvDBTreeView::cleanup()
 {
-    m_source.reset();
-    m_table.reset();
-    m_files.reset();
-    HiddenNodes.reset();
+    m_fixture.reset();
     CompanyName.clear();
     CompanyCode.clear();
-    SysDatabaseName.clear();
 }
 
 void tst_TAdvDBTreeView::row(int id, int parent, const QString &display, int type, int index, const QString &info)
@@ -197,7 +186,7 @@ std::unique_ptr<TAdvDBTreeView> tst_TAdvDBTreeView::shownTree(bool displayFile)
     auto tree = std::make_unique<TAdvDBTreeView>();
     tree->SetDisplayFile(displayFile);
     tree->SetEnDrag(true);
-    tree->SetDataSource(m_source.get());
+    tree->SetDataSource(m_source);
     if (!m_table->Active())
         m_table->Open();
     tree->resize(320, 480);
@@ -552,7 +541,7 @@ void tst_TAdvDBTreeView::deleteRemovesRowsTheTreeDoesNotShow()
     QVERIFY(!tree->Changing());
     // A node without children gets the plain question.
     tree->SelectNode(6);
-    tree->FindNode(6)->takeChildren();
+    QCOMPARE(tree->FindNode(6)->childCount(), 0); // B1 is no folder
     answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
     tree->DeleteNode();
     QCOMPARE(answers.asked().last().text, QStringLiteral("真的删除所选吗？"));
@@ -710,10 +699,11 @@ void tst_TAdvDBTreeView::runsTheNodesFormModallyOrForEmbedding()
     QVERIFY(made);
     qobject_cast<TTableCell *>(made->Cell())->SetTEMPLATE(QStringLiteral("树测试窗体"));
     tree->SaveNodeCell(made);
+    const int id = made->NodeID();
     // A fresh tree reads the cell from its row only when the node runs.
     m_table->Close();
     m_table->Open();
-    TAdvDBNode *node = tree->FindNode(made->NodeID() == 100 ? 100 : made->NodeID());
+    TAdvDBNode *node = tree->FindNode(id);
     QVERIFY(node);
     QCOMPARE(node->Cell(), nullptr);
     tree->RunNodeModal(node, true);
