@@ -9,6 +9,7 @@
 #include "core/PlatformSchema.h"
 #include "core/QueryCellHost.h"
 #include "core/ScriptHost.h"
+#include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
@@ -154,6 +155,10 @@ bool Startup::start()
     if (LocalDatabase)
         qiv::core::ensureLocalSchema(LocalDatabase->sqlConnection()->database());
     RegisterStdFunctions();
+    // The formulas run nodes, ask the login name and offer choices through these services; until the
+    // login, the node tree and the run forms bring their own, the node table, the user table and the
+    // item selection dialog serve them.
+    qiv::expr::setStdFunctionHost(qiv::expr::platformStdFunctionHost());
     DictTableName = SysDatabaseName + QStringLiteral("_Columns");
     QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");
 

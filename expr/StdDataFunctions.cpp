@@ -1,17 +1,26 @@
 // The library functions that reach out of an expression into datasets, fields, message boxes,
-// INI files, the shell and the process-wide state, as far as the libraries below this one offer
-// them (the rest are deferred bodies, see StdFunctions.h).
+// INI files, the shell, the run forms' published cells and the process-wide state.
 
 #include "core/GlobalState.h"
+#include "core/TCustomDBCell.h"
+#include "core/TDBTemplate.h"
 #include "expr/Conversions.h"
+#include "expr/StdFunctionArgs.h"
+#include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLDataField.h"
 #include "expr/TVLInterpreter.h"
+#include "platform/data/ControlsGuard.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SourceSum.h"
+#include "platform/data/TDataLink.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/data/TFields.h"
 #include "platform/data/TNumericField.h"
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
 #include "platform/os/Shell.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
@@ -21,33 +30,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
+#include <QtCore/QScopeGuard>
+
+#include <optional>
 
 namespace {
 
-// The field of a field element; any other element is the platform's invalid typecast.
-TField *fieldOf(TVLElement &element)
-{
-    auto *fieldElement = dynamic_cast<TVLDataField *>(&element);
-    if (!fieldElement)
-        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-    TField *field = fieldElement->Field();
-    if (!field)
-        VLStdError(QStringLiteral("字段已经不存在"));
-    return field;
-}
-
-TDataSet *dataSetOf(TVLElement &element)
-{
-    TField *field = fieldOf(element);
-    if (!field->DataSet())
-        VLStdError(QStringLiteral("“%1” 没有数据集"), field->FieldName());
-    return field->DataSet();
-}
-
-QString textArg(const TVLIFunction &f, int index)
-{
-    return qiv::text::fromAnsi(f.Arg(index).GetAsString());
-}
+using qiv::expr::dataSetArg;
+using qiv::expr::fieldArg;
+using qiv::expr::textArg;
 
 // An INI file name as the private-profile functions resolve it: beside the executable when the
 // file is there, else a bare name in the Windows folder, else the name as given.
@@ -62,9 +53,12 @@ QString iniPath(const QString &name)
     return name;
 }
 
-// What one record adds to a sum: texts count as their leading integer, other kinds as nothing.
+// What one record adds to a sum: texts count as their integer, other kinds as nothing. An empty
+// cell adds nothing, whatever the column's kind: a footer total must not fail on a blank row.
 double recordValue(TField &field)
 {
+    if (field.IsNull())
+        return 0;
     switch (field.DataType()) {
     case ftString:
         return qiv::expr::strToInt(qiv::text::toAnsi(field.AsString()));
@@ -81,6 +75,29 @@ double recordValue(TField &field)
     }
 }
 
+// The values of the fields in the record beside the one being inserted: the last record when the
+// new one goes to the end, otherwise the record it is inserted before; nothing when there is none.
+// The record is read the way a grid paints a row, so the dataset does not move.
+std::optional<QVariantList> neighbourValues(TDataSet &dataSet, const QList<TField *> &fields)
+{
+    TDataSource source;
+    source.SetDataSet(&dataSet);
+    // A window that starts at the first row shows every row at its own index.
+    TDataLink rows;
+    rows.SetBufferCount(1 << 30);
+    rows.SetDataSource(&source);
+    const int at = rows.ActiveRecord();
+    const int neighbour = at >= dataSet.RecordCount() ? at - 1 : at + 1;
+    if (neighbour < 0)
+        return std::nullopt;
+    rows.SetActiveRecord(neighbour);
+    const auto back = qScopeGuard([&] { rows.SetActiveRecord(at); });
+    QVariantList values;
+    for (TField *field : fields)
+        values.append(field->AsVariant());
+    return values;
+}
+
 } // namespace
 
 void TFuncResult::Execute()
@@ -90,19 +107,21 @@ void TFuncResult::Execute()
 
 double TFuncCount::GetAsFloat()
 {
-    return dataSetOf(Arg(0))->RecordCount();
+    return dataSetArg(Arg(0))->RecordCount();
 }
 
 // Walks every record from the first and comes back to the record it started from, also when a
-// record's value fails: the caller's dataset must not be left somewhere else.
+// record's value fails: the caller's dataset must not be left somewhere else. The bound controls
+// (a grid whose footer asks) stay where they are during the walk.
 double TFuncSum::GetAsFloat()
 {
-    TField *field = fieldOf(Arg(0));
-    TDataSet *dataSet = dataSetOf(Arg(0));
+    TField *field = fieldArg(Arg(0));
+    TDataSet *dataSet = dataSetArg(Arg(0));
     // A database sums its own column without the cursor moving (a grid's footer runs this at
     // every paint).
     if (const std::optional<double> total = qiv::data::sourceSum(field))
         return qiv::expr::checkedFloat(*total);
+    qiv::data::ControlsGuard quiet(*dataSet);
     TBookmark bookmark = dataSet->GetBookmark();
     const auto goBack = [&] {
         if (!bookmark.isEmpty())
@@ -128,15 +147,62 @@ double TFuncSum::GetAsFloat()
     return qiv::expr::checkedFloat(sum);
 }
 
+// The condition of the current grid's rows: a table's filter, or what follows the first "where" of
+// a query's SQL (lower-cased, every line ended by a line break); other datasets have none.
+QByteArray TFuncFilter::GetAsString()
+{
+    TDataSet *dataSet = qiv::expr::stdLibraryState().filterDataSet;
+    if (auto *table = qobject_cast<TTable *>(dataSet))
+        return qiv::text::toAnsi(table->Filter());
+    auto *query = qobject_cast<TQuery *>(dataSet);
+    if (!query)
+        return QByteArray();
+    QByteArray sql;
+    for (const QString &line : query->SQL())
+        sql += qiv::text::toAnsi(line) + "\r\n";
+    sql = sql.toLower();
+    const qsizetype where = sql.indexOf("where");
+    return where < 0 ? QByteArray() : sql.mid(where + 5);
+}
+
+// Copies into the record being inserted the values of its neighbour: the last record when the new
+// one goes to the end, otherwise the record it is inserted before. Blobs and blank values are not
+// copied; with only field arguments, just those fields are.
+void TInheriteData::Execute()
+{
+    if (ArgCount() == 0)
+        return;
+    TDataSet *dataSet = dataSetArg(Arg(0));
+    if (dataSet->State() != dsInsert)
+        return;
+    QList<TField *> fields;
+    if (ArgCount() == 1 || dynamic_cast<TVLDataField *>(GetArg(1))) {
+        for (int i = 0; i < ArgCount(); ++i)
+            fields.append(fieldArg(Arg(i)));
+    } else {
+        fields = dataSet->Fields()->list();
+    }
+    fields.removeIf([&](const TField *field) {
+        return field->IsBlob() || field->FieldKind() != fkData || field->DataSet() != dataSet;
+    });
+    const std::optional<QVariantList> values = neighbourValues(*dataSet, fields);
+    if (!values)
+        return;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!qiv::expr::variantIsNull(values->at(i)))
+            fields[i]->SetAsVariant(values->at(i));
+    }
+}
+
 bool TFuncIsNull::GetAsBoolean()
 {
     CheckArgClasses({&TVLIFunction::isInstance<TVLDataField>});
-    return fieldOf(Arg(0))->IsNull();
+    return fieldArg(Arg(0))->IsNull();
 }
 
 void TFuncSetRange::Execute()
 {
-    TField *field = fieldOf(Arg(0));
+    TField *field = fieldArg(Arg(0));
     if (auto *f = qobject_cast<TFloatField *>(field)) {
         f->SetMinValue(Arg(1).GetAsFloat());
         f->SetMaxValue(Arg(2).GetAsFloat());
@@ -153,14 +219,14 @@ void TFuncSetRange::Execute()
 void TFuncSetMask::Execute()
 {
     const QString mask = textArg(*this, 1);
-    fieldOf(Arg(0))->SetEditMask(mask);
+    fieldArg(Arg(0))->SetEditMask(mask);
 }
 
 void TFuncSetFieldProp::Execute()
 {
     const QVariant value = Arg(2).GetAsVariant();
     const QByteArray name = Arg(1).GetAsString();
-    TField *field = fieldOf(Arg(0));
+    TField *field = fieldArg(Arg(0));
     const QMetaObject *meta = field->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         QMetaProperty property = meta->property(i);
@@ -209,7 +275,7 @@ void TDataError::Execute()
     CheckArgTypes({dtString});
     const QString message = textArg(*this, 0);
     if (ArgCount() > 1)
-        fieldOf(Arg(1))->FocusControl();
+        fieldArg(Arg(1))->FocusControl();
     throw EDatabaseError(message);
 }
 
@@ -255,7 +321,7 @@ void TDeleteExec::Execute()
 // sees the field's dataset.
 void TFuncForTo::Execute()
 {
-    TDataSet *dataSet = dataSetOf(Arg(0));
+    TDataSet *dataSet = dataSetArg(Arg(0));
     const int start = qiv::expr::strToInt(Arg(1).GetAsString());
     const int last = Arg(2).GetAsInteger();
     const QByteArray code = Arg(3).GetAsString();
@@ -264,7 +330,9 @@ void TFuncForTo::Execute()
     for (qint64 n = start; n <= last; ++n) {
         TVLInterpreter program;
         program.AddDataset(dataSet);
-        program.CompileBuf("var I: Integer; begin I :=" + QByteArray::number(n) + "; " + code + "end;");
+        // The blank ends a last statement written without its semicolon, which would otherwise run
+        // into the closing "end".
+        program.CompileBuf("var I: Integer; begin I :=" + QByteArray::number(n) + "; " + code + " end;");
         program.Run();
         program.RemoveDataset(dataSet);
     }
@@ -282,22 +350,22 @@ void TFuncFor::Execute()
 
 void TFunAutoInsertRecord::Execute()
 {
-    dataSetOf(Arg(0))->Insert();
+    dataSetArg(Arg(0))->Insert();
 }
 
 void TFuncLast::Execute()
 {
-    dataSetOf(Arg(0))->Last();
+    dataSetArg(Arg(0))->Last();
 }
 
 void TFuncDataSetCancel::Execute()
 {
-    dataSetOf(Arg(0))->Cancel();
+    dataSetArg(Arg(0))->Cancel();
 }
 
 void TFuncFilterTbl::Execute()
 {
-    TDataSet *dataSet = dataSetOf(Arg(0));
+    TDataSet *dataSet = dataSetArg(Arg(0));
     const QString filter = textArg(*this, 1);
     dataSet->SetFiltered(false);
     dataSet->SetFilter(filter);
@@ -322,4 +390,42 @@ double TFuncGetCurUID::GetAsFloat()
 double TFuncGetCurGroupUID::GetAsFloat()
 {
     return qiv::expr::stdLibraryState().currentUserId;
+}
+
+QByteArray Tcurks::GetAsString()
+{
+    return qiv::text::toAnsi(qiv::expr::stdFunctionHost().currentUserName());
+}
+
+double TFuncGetCellID::GetAsFloat()
+{
+    return qiv::expr::stdFunctionHost().lastRunNodeId();
+}
+
+// The next query parameter dialog keeps its values without asking; the dialog sets the switch back.
+void TFuncShowParam::Execute()
+{
+    AskQueryParams = false;
+}
+
+void TFuncRefreshDataSet::Execute()
+{
+    TCustomDBCell *cell = qiv::expr::stdLibraryState().currentDetailCell;
+    if (cell && cell->DATASET())
+        cell->DATASET()->Refresh();
+}
+
+// Moves the data-entry form's dataset to the first record whose field of the same name holds the
+// argument field's current value.
+void TFuncRecordLocate::Execute()
+{
+    TField *field = fieldArg(Arg(0));
+    const QString name = field->FieldName();
+    const QVariant value = field->AsVariant();
+    TCustomDBCell *cell = qiv::expr::stdLibraryState().currentEntryCell;
+    if (!cell || !cell->DATASET())
+        VLStdError(QStringLiteral("没有正在显示的录入窗体，不能定位记录"));
+    TDataSet *dataSet = cell->DATASET();
+    dataSet->FieldByName(name);
+    dataSet->Locate(name, value, {});
 }

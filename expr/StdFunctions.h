@@ -1,16 +1,12 @@
 #pragma once
 
 #include "expr/ESyntaxError.h"
+#include "expr/StdLibraryState.h"
 #include "expr/TVLIFunction.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-
-#include <functional>
-
-class TDataSet;
 
 // The standard function library: the one registration table (name, signature text exactly as
 // shown to users, class) in registration order, and the function classes behind it. A class may
@@ -116,8 +112,8 @@ class TDataSet;
     X(u"IncStr", u"", TFuncIncStr) \
     X(u"Last", u"", TFuncLast)
 
-// The classes implemented here, each with the kind of reading it offers.
-#define QIV_STD_OWN_CLASSES(X) \
+// The function classes, each with the kind of reading it offers.
+#define QIV_STD_CLASSES(X) \
     X(TFuncResult, NoReturn) \
     X(TFuncCount, Numeric) \
     X(TFuncSum, Numeric) \
@@ -184,12 +180,7 @@ class TDataSet;
     X(TFuncGetNSRSBH, String) \
     X(TFuncFor, NoReturn) \
     X(TFuncIncStr, String) \
-    X(TFuncLast, NoReturn)
-
-// The classes whose bodies need cells, nodes, users or the platform database: a higher library
-// fills them at start-up through setStdFunctionBody; until then a call raises
-// "函数 %s 尚未提供", never a made-up value.
-#define QIV_STD_DEFERRED_CLASSES(X) \
+    X(TFuncLast, NoReturn) \
     X(TFuncFilter, String) \
     X(TInheriteData, NoReturn) \
     X(TFuncExecSQL, NoReturn) \
@@ -263,8 +254,7 @@ class TDataSet;
         void Execute() override;                                           \
     };
 #define QIV_STD_DECLARE(Class, Kind) QIV_STD_DECLARE_##Kind(Class)
-QIV_STD_OWN_CLASSES(QIV_STD_DECLARE)
-QIV_STD_DEFERRED_CLASSES(QIV_STD_DECLARE)
+QIV_STD_CLASSES(QIV_STD_DECLARE)
 #undef QIV_STD_DECLARE
 
 // Registers every entry of the table in its order; a second call fails at the first name with
@@ -278,34 +268,3 @@ template <typename... Args>
     VLError(format, args...);
 }
 
-namespace qiv::expr {
-
-// What the library keeps for the whole process: the footer result text, the dataset of the
-// current grid (for Filter), the workflow position and the current user's id.
-struct StdLibraryState
-{
-    QByteArray resultText;
-    QPointer<TDataSet> filterDataSet;
-    QByteArray currentFlowName;
-    int currentLinkId = -1;
-    QByteArray currentLinkName;
-    int nextLinkId = -1;
-    QByteArray nextLinkName;
-    int currentUserId = -1;
-};
-StdLibraryState &stdLibraryState();
-
-// The deferred bodies, one per deferred class.
-enum class StdBody {
-#define QIV_STD_BODY(Class, Kind) Class,
-    QIV_STD_DEFERRED_CLASSES(QIV_STD_BODY)
-#undef QIV_STD_BODY
-    Count
-};
-// A body gets the call (its arguments, owner expression and name) and gives the value: a number,
-// a text (QString or GB18030 bytes), a boolean, a date-time or, for procedures, anything.
-using StdFunctionBody = std::function<QVariant(TVLIFunction &call)>;
-// Filled once by the library that can run the function, at start-up; an empty body removes it.
-void setStdFunctionBody(StdBody body, StdFunctionBody function);
-
-} // namespace qiv::expr

@@ -51,11 +51,11 @@ QString errorOf(const std::function<void()> &call)
     return QStringLiteral("(no error)");
 }
 
-QString textOf(const QString &expression)
+QString textOf(const QString &expression, TVLDatasetList *dataSets, TVLVariableList *variables)
 {
     QString result;
     const QString error = errorOf([&] {
-        TVLExpression e;
+        TVLExpression e(dataSets, variables);
         e.SetExpression(expression);
         result = e.text();
     });

@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class TVLDatasetList;
 class TVLExpression;
+class TVLVariableList;
 
 // A small in-memory table for field operands: columns named and typed as given, the rows filled
 // in when it opens. Writes go to the open table only.
@@ -38,7 +40,7 @@ namespace exprtest {
 void registerStdFunctions();
 // The message of the exception the call raises, or "(no error)".
 QString errorOf(const std::function<void()> &call);
-// The text reading of an expression, or the message of its error.
-QString textOf(const QString &expression);
+// The text reading of an expression over the lists, or the message of its error.
+QString textOf(const QString &expression, TVLDatasetList *dataSets = nullptr, TVLVariableList *variables = nullptr);
 
 } // namespace exprtest

@@ -78,6 +78,34 @@ private slots:
         QCOMPARE(o.out, QStringLiteral("中文3"));
         QCOMPARE(o.exitCode, 0);
     }
+
+    // The data, node and workflow functions where they need no database, node or user.
+    void functionsWithoutServicesGiveTheirValues_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("no grid, no filter") << "'[' + Filter() + ']'" << "[]" << "";
+        QTest::newRow("empty node name") << "'[' + Str(RunMenuItem('', 'F', False)) + ']'" << "[]" << "";
+        QTest::newRow("empty query") << "'[' + Str(RunQueryForm('', 'F')) + ']'" << "[]" << "";
+        QTest::newRow("no current step") << "GetNextFlowLink" << "-1" << "";
+        QTest::newRow("no node") << "EnUseFlow(-1) or IsAdditUser(-1)" << "FALSE" << "";
+        QTest::newRow("no node, no flow") << "'[' + GetInitialFlowName(-1) + GetFlowName + ']'" << "[]" << "";
+        QTest::newRow("nobody logged in") << "GetUserID" << "-1" << "";
+        QTest::newRow("groups without a column") << "'[' + 当前用户组() + ']'" << "[]" << "";
+        QTest::newRow("no node run yet") << "GetCellID" << "0" << "";
+        QTest::newRow("no platform database") << "GetMaxID('ID', 'T')" << "" << "未知的数据库：";
+    }
+    void functionsWithoutServicesGiveTheirValues()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Outcome o = runTool({expression});
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, err);
+        QCOMPARE(o.exitCode, err.isEmpty() ? 0 : 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_QivExprTool)

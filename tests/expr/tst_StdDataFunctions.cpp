@@ -25,16 +25,7 @@ private:
     TVLDatasetList m_lists;
     TVLVariableList m_vars;
 
-    QString eval(const QString &text)
-    {
-        QString result;
-        const QString error = exprtest::errorOf([&] {
-            TVLExpression e(&m_lists, &m_vars);
-            e.SetExpression(text);
-            result = e.text();
-        });
-        return error == QLatin1String("(no error)") ? result : error;
-    }
+    QString eval(const QString &text) { return exprtest::textOf(text, &m_lists, &m_vars); }
     void run(const QString &text)
     {
         TVLExpression e(&m_lists, &m_vars);
@@ -89,6 +80,17 @@ private slots:
         QVERIFY(empty.Eof());
     }
 
+    void sumSkipsEmptyCells()
+    {
+        MemoryTable t(QStringLiteral("S"), {{QStringLiteral("Txt"), ftString}, {QStringLiteral("N"), ftInteger}},
+                      {{QStringLiteral("5"), 1}, {QVariant(), QVariant()}, {QStringLiteral("7"), 2}});
+        t.Open();
+        m_lists.Add(&t);
+        QCOMPARE(eval(QStringLiteral("Sum(S.Txt)")), QStringLiteral("12"));
+        QCOMPARE(eval(QStringLiteral("Sum(S.N)")), QStringLiteral("3"));
+        m_lists.Remove(&t);
+    }
+
     void isNullNeedsAField()
     {
         m_table->Last();
@@ -113,11 +115,26 @@ private slots:
         QCOMPARE(m_vars.FindVariable("s")->GetAsString(), QByteArray("a4"));
     }
 
+    void forToRunsTheCodePerCounter_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("qty");
+        QTest::newRow("closing semicolon and blank") << "T.Qty := T.Qty + I; " << "1" << 3 << 7;
+        QTest::newRow("closing semicolon") << "T.Qty := T.Qty + I;" << "1" << 3 << 7;
+        QTest::newRow("no closing separator") << "T.Qty := T.Qty + I" << "1" << 3 << 7;
+        QTest::newRow("two statements") << "T.Qty := T.Qty + I; T.Qty := T.Qty + 1" << "2" << 3 << 8;
+        QTest::newRow("end before start") << "T.Qty := 0" << "3" << 2 << 1;
+    }
     void forToRunsTheCodePerCounter()
     {
-        run(QStringLiteral("ForTo(T.ID, '1', 3, 'T.Qty := T.Qty + I; ')"));
-        QCOMPARE(field("Qty")->AsInteger(), 7);
-        QCOMPARE(eval(QStringLiteral("ForTo(T.ID, '1', 1, 'T.Qty := T.Qty + I')")), QStringLiteral("错误: 变量“Iend” 不存在"));
+        QFETCH(QString, code);
+        QFETCH(QString, start);
+        QFETCH(int, last);
+        QFETCH(int, qty);
+        run(QStringLiteral("ForTo(T.ID, '%1', %2, '%3')").arg(start).arg(last).arg(code));
+        QCOMPARE(field("Qty")->AsInteger(), qty);
     }
 
     void datasetProceduresActOnTheFieldsDataset()

@@ -24,7 +24,7 @@ QString withFormat(TVLVariableList &vars, const QString &format, const QString &
 
 } // namespace
 
-// The text, number and date functions of the standard library, and the deferred bodies.
+// The text, number and date functions of the standard library.
 class tst_StdFunctions : public QObject
 {
     Q_OBJECT
@@ -187,32 +187,13 @@ private slots:
         QCOMPARE(TVLObject::textOf(s->GetAsString()), after);
     }
 
-    void deferredFunctionRefusesUntilItsBodyIsSet()
+    void everyFunctionClassIsDeclaredOnce()
     {
-        QCOMPARE(exprtest::textOf(QStringLiteral("GetSQLResult('select 1')")),
-                 QStringLiteral("错误: 函数 GetSQLResult 尚未提供"));
-        QCOMPARE(exprtest::textOf(QStringLiteral("getflowname")), QStringLiteral("错误: 函数 getflowname 尚未提供"));
-        qiv::expr::setStdFunctionBody(qiv::expr::StdBody::TFuncGetSQLResult, [](TVLIFunction &call) {
-            return QVariant(QStringLiteral("ran ") + TVLObject::textOf(call.Arg(0).GetAsString()));
-        });
-        QCOMPARE(exprtest::textOf(QStringLiteral("GetSQLResult('x')")), QStringLiteral("ran x"));
-        qiv::expr::setStdFunctionBody(qiv::expr::StdBody::TFuncGetSQLResult, {});
-        QCOMPARE(exprtest::textOf(QStringLiteral("GetSQLResult('x')")), QStringLiteral("错误: 函数 GetSQLResult 尚未提供"));
-    }
-
-    void everyDeferredClassHasABodySlot()
-    {
-        // Each deferred class is reachable through at least one registered name.
-        int deferred = 0;
-#define QIV_COUNT(Class, Kind) ++deferred;
-        QIV_STD_DEFERRED_CLASSES(QIV_COUNT)
-#undef QIV_COUNT
-        QCOMPARE(deferred, int(qiv::expr::StdBody::Count));
         int classes = 0;
 #define QIV_COUNT(Class, Kind) ++classes;
-        QIV_STD_OWN_CLASSES(QIV_COUNT)
+        QIV_STD_CLASSES(QIV_COUNT)
 #undef QIV_COUNT
-        QCOMPARE(classes + deferred, 95);
+        QCOMPARE(classes, 95);
     }
 };
 

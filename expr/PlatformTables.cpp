@@ -1,0 +1,25 @@
+#include "expr/PlatformTables.h"
+
+#include "core/GlobalState.h"
+#include "platform/data/DataMessages.h"
+#include "platform/data/DatabaseRegistry.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
+
+namespace qiv::expr {
+
+std::shared_ptr<data::SqlConnection> platformConnection()
+{
+    TDatabase *database = data::DatabaseRegistry::global().find(SysDatabaseName);
+    if (!database)
+        throw EDatabaseError(data::msg::unknownDatabase(SysDatabaseName));
+    return database->sqlConnection();
+}
+
+QString userTable(data::SqlConnection &c)
+{
+    return c.quote(QStringLiteral("User_") + SysDatabaseName);
+}
+
+} // namespace qiv::expr

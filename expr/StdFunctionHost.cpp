@@ -1,0 +1,170 @@
+#include "expr/StdFunctionHost.h"
+
+#include "core/GlobalState.h"
+#include "core/NodeKinds.h"
+#include "core/NodeRepository.h"
+#include "core/TCustomDBCell.h"
+#include "core/TQueryCell.h"
+#include "core/TSelectItemForm.h"
+#include "core/TTableCell.h"
+#include "expr/PlatformTables.h"
+#include "expr/StdLibraryState.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/ui/TSeSkinEngine.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+
+#include <memory>
+
+namespace qiv::expr {
+
+namespace {
+
+const QString RunCaption = QStringLiteral("数据窗口");
+
+int &lastNodeRunHere()
+{
+    static int id = 0;
+    return id;
+}
+
+// The node table the main window binds: the local copy when the local database is used.
+core::NodeRepository nodeTable()
+{
+    if (UsesLocalDB && LocalDatabase)
+        return core::NodeRepository(DatabaseObjectName(LocalDatabase), QStringLiteral("zv_Cells"));
+    return core::NodeRepository(SysDatabaseName, SysDatabaseName + QStringLiteral("_Cells"));
+}
+
+int requestedNodeId(const NodeRunRequest &request)
+{
+    if (request.nodeId >= 0)
+        return request.nodeId;
+    // A menu item is named by a letter and the node id.
+    bool ok = false;
+    const int id = request.menuName.mid(1).toInt(&ok);
+    return ok ? id : -1;
+}
+
+QVariant runNodeOfTable(const NodeRunRequest &request)
+{
+    const int id = requestedNodeId(request);
+    if (id < 0)
+        return {};
+    core::NodeRepository nodes = nodeTable();
+    const std::optional<core::NodeRow> row = nodes.row(id);
+    if (!row)
+        return {};
+    const TCellClass cellClass = CellClassOfKind(quint8(row->type));
+    if (!cellClass)
+        return {};
+    std::unique_ptr<TAdvCell> cell(nodes.loadCell(id, nullptr, [&] { return cellClass.Create(); }));
+    auto *dbCell = qobject_cast<TCustomDBCell *>(cell.get());
+    if (!dbCell)
+        return {};
+    dbCell->SetDatabaseName(SysDatabaseName);
+    // A table shown read-only for this run gets its own setting back afterwards, however the run ends.
+    TDataSet *table = qobject_cast<TTableCell *>(dbCell) ? dbCell->DATASET() : nullptr;
+    const bool wasReadOnly = table && table->property("ReadOnly").toBool();
+    const bool changeReadOnly = table && request.readOnly && !wasReadOnly;
+    if (changeReadOnly)
+        table->setProperty("ReadOnly", true);
+    const auto restore = qScopeGuard([&] {
+        if (!changeReadOnly)
+            return;
+        const bool wasActive = table->Active();
+        table->Close();
+        table->setProperty("ReadOnly", wasReadOnly);
+        if (wasActive)
+            table->Open();
+    });
+    lastNodeRunHere() = id;
+    QPointer<TCustomDBCell> alive(dbCell);
+    dbCell->RunForm(RunCaption, AppSkinEngine, true);
+    if (!alive || request.fieldName.isEmpty())
+        return {};
+    TDataSet *dataSet = dbCell->DATASET();
+    return dataSet->FieldByName(request.fieldName)->AsVariant();
+}
+
+QVariant runQueryFormOfLibrary(const QString &sql, const QString &fieldName)
+{
+    // One cell for every call, as the forms keep their state in it; it goes with the application.
+    static QPointer<TQueryCell> cell;
+    if (!cell)
+        cell = new TQueryCell(QCoreApplication::instance());
+    cell->SetDatabaseName(SysDatabaseName);
+    cell->SetSQLText({});
+    cell->SetSQLText({sql});
+    cell->RunForm(RunCaption, AppSkinEngine, true);
+    if (!cell)
+        return {};
+    TDataSet *query = cell->DATASET();
+    // Without a result form nothing opened the query: the value is then the first row's.
+    if (!query->Active())
+        query->Open();
+    return query->FieldByName(fieldName)->AsVariant();
+}
+
+QString loginNameOfTable()
+{
+    if (stdLibraryState().currentUserId == -1)
+        return {};
+    const auto c = platformConnection();
+    return c->scalar(QStringLiteral("SELECT GroupName FROM %1 WHERE GID = ?").arg(userTable(*c)), {stdLibraryState().currentUserId})
+        .toString();
+}
+
+QString selectInDialog(const QStringList &names)
+{
+    QString chosen;
+    SelectItemFromList(names, nullptr, QString(), chosen);
+    return chosen;
+}
+
+StdFunctionHost &installedHost()
+{
+    static StdFunctionHost host = platformStdFunctionHost();
+    return host;
+}
+
+} // namespace
+
+StdFunctionHost platformStdFunctionHost()
+{
+    StdFunctionHost host;
+    host.runNode = runNodeOfTable;
+    host.runQueryForm = runQueryFormOfLibrary;
+    host.currentUserName = loginNameOfTable;
+    host.selectItem = selectInDialog;
+    host.lastRunNodeId = [] { return lastNodeRunHere(); };
+    return host;
+}
+
+const StdFunctionHost &stdFunctionHost()
+{
+    return installedHost();
+}
+
+void setStdFunctionHost(StdFunctionHost host)
+{
+    StdFunctionHost platform = platformStdFunctionHost();
+    if (!host.runNode)
+        host.runNode = std::move(platform.runNode);
+    if (!host.runQueryForm)
+        host.runQueryForm = std::move(platform.runQueryForm);
+    if (!host.currentUserName)
+        host.currentUserName = std::move(platform.currentUserName);
+    if (!host.selectItem)
+        host.selectItem = std::move(platform.selectItem);
+    if (!host.lastRunNodeId)
+        host.lastRunNodeId = std::move(platform.lastRunNodeId);
+    installedHost() = std::move(host);
+}
+
+} // namespace qiv::expr
