@@ -1,5 +1,7 @@
 #include "core/NodeKinds.h"
 
+#include "core/TUserDefinedCell.h"
+
 #include "platform/vcl/ClassRegistry.h"
 
 #include <array>
@@ -48,6 +50,24 @@ TCellClass cellClassOfKind(quint8 kind, const vcl::ClassRegistry &registry)
         return TCellClass();
     const vcl::ClassRegistry::Entry *entry = registry.FindClass(QStringView(kKinds[base].cellClass));
     return entry ? TCellClass::fromMetaObject(entry->metaObject) : TCellClass();
+}
+
+TAdvCell *newCellOfKind(quint8 kind, int nodeId)
+{
+    if (kind == 0)
+        return nullptr;
+    const TCellClass cellClass = CellClassOfKind(kind);
+    if (!cellClass)
+        return nullptr;
+    TAdvCell *cell = cellClass.Create();
+    if (auto *user = qobject_cast<TUserDefinedCell *>(cell)) {
+        // The kinds 6 to 9 are the user-defined cell's kinds, in the order of its cell types.
+        const quint8 base = kind & 127;
+        user->SetCELLTYPE(base >= 6 && base <= 9 ? TUserCellType(base - 6) : ct_Unknow);
+    }
+    if (auto *data = qobject_cast<TCustomDBCell *>(cell))
+        data->SetCELLID(nodeId);
+    return cell;
 }
 
 } // namespace qiv::core

@@ -23,4 +23,9 @@ namespace qiv::core {
 // The same against a given registry.
 TCellClass cellClassOfKind(quint8 kind, const vcl::ClassRegistry &registry);
 
+// A new cell for a new node of the kind, without parent (the caller owns it): of the kind's class,
+// a user-defined cell knowing which of its kinds it serves, a data cell carrying the node's id.
+// Nil for a folder and for a kind without cell class.
+TAdvCell *newCellOfKind(quint8 kind, int nodeId);
+
 } // namespace qiv::core

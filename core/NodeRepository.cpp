@@ -35,6 +35,11 @@ QString nodeGone()
     return QStringLiteral("节点已不存在。");
 }
 
+QString moveIntoOwnSubtree()
+{
+    return QStringLiteral("不能把节点移动到它自己或它的下级节点中。");
+}
+
 QString pasteIntoOwnSubtree()
 {
     return QStringLiteral("不能把节点粘贴到它自己或它的下级节点中。");
@@ -206,6 +211,116 @@ QList<NodeRow> NodeRepository::rowsUnder(int parentId, bool byKind)
     while (query.next())
         rows << readRow(query);
     return rows;
+}
+
+QList<NodeRow> NodeRepository::allRows()
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 ORDER BY %4, %5, %1")
+                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
+                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)));
+    QList<NodeRow> rows;
+    while (query.next())
+        rows << readRow(query);
+    return rows;
+}
+
+QList<int> NodeRepository::subtreeIds(int id)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    if (!c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), c->quote(m_table)), {id}).isValid())
+        return {};
+    const QString childrenOf =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(k.id), c->quote(m_table), c->quote(k.parent));
+    // Post-order with an explicit stack and a visited set: a deep tree must not exhaust the call
+    // stack and a ring of parents in the table must not make the walk endless.
+    struct Frame
+    {
+        int id;
+        bool expanded;
+    };
+    std::vector<Frame> pending{{id, false}};
+    QSet<int> seen{id};
+    QList<int> ids;
+    while (!pending.empty()) {
+        Frame &top = pending.back();
+        if (top.expanded) {
+            ids << top.id;
+            pending.pop_back();
+            continue;
+        }
+        top.expanded = true;
+        const int parent = top.id;
+        QSqlQuery query = c->exec(childrenOf, {parent});
+        while (query.next()) {
+            const int child = query.value(0).toInt();
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                pending.push_back({child, false});
+            }
+        }
+    }
+    return ids;
+}
+
+void NodeRepository::numberSiblings(SqlConnection &c, int parentId)
+{
+    placeAmongSiblings(c, 0, parentId, std::nullopt);
+}
+
+void NodeRepository::placeAmongSiblings(SqlConnection &c, int id, int parentId, std::optional<int> beforeId)
+{
+    const NodeColumns &k = m_columns;
+    const QString t = c.quote(m_table);
+    QList<int> order;
+    {
+        QSqlQuery query = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5, %1")
+                                     .arg(c.quote(k.id), t, c.quote(k.parent), c.quote(k.type), c.quote(k.index)),
+                                 {parentId});
+        while (query.next())
+            order << query.value(0).toInt();
+    }
+    if (id != 0) {
+        order.removeAll(id);
+        const qsizetype at = beforeId ? order.indexOf(*beforeId) : -1;
+        order.insert(at < 0 ? order.size() : at, id);
+        c.execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, c.quote(k.parent), c.quote(k.id)),
+                      {parentId, id});
+    }
+    const QString setIndex = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, c.quote(k.index), c.quote(k.id));
+    for (int i = 0; i < order.size(); ++i)
+        c.execCommand(setIndex, {i, order.at(i)});
+}
+
+void NodeRepository::insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob)
+{
+    const auto c = connection();
+    const NodeColumns &k = m_columns;
+    TransactionGuard guard(*c);
+    c->execCommand(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                       .arg(c->quote(m_table), c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.info),
+                            c->quote(k.type), c->quote(k.index), c->quote(k.cell)),
+                   {row.id, row.parentId, row.display, row.info, row.type, row.index,
+                    blob.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(blob)});
+    placeAmongSiblings(*c, row.id, row.parentId, beforeId);
+    guard.commit();
+}
+
+void NodeRepository::moveRow(int id, int newParentId, std::optional<int> beforeId)
+{
+    const auto c = connection();
+    if (id == newParentId || isBelow(*c, newParentId, id))
+        throw ENodeError(moveIntoOwnSubtree());
+    const std::optional<NodeRow> before = row(id);
+    if (!before)
+        throw ENodeError(nodeGone());
+    TransactionGuard guard(*c);
+    placeAmongSiblings(*c, id, newParentId, beforeId);
+    if (before->parentId != newParentId)
+        numberSiblings(*c, before->parentId);
+    guard.commit();
 }
 
 int NodeRepository::newNodeId()

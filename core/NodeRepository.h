@@ -82,6 +82,20 @@ public:
     // The same by kind, then index, so folders come first, as the views and the menu show them; a
     // table bound without an information column gives empty texts.
     QList<NodeRow> childrenByKind(int parentId);
+    // Every row of the table without its cell, by kind, then index, so folders come first among
+    // their siblings: one read for a whole tree, never touching a cell blob.
+    QList<NodeRow> allRows();
+    // The id and every id below it in the table, shown by a view or not, each after those of its
+    // children; empty when no row has the id.
+    QList<int> subtreeIds(int id);
+
+    // Writes a new row under row.parentId before the sibling beforeId (last when none) with the
+    // cell blob (none when empty), and numbers the siblings in their order; one transaction.
+    void insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob);
+    // Moves the row under newParentId before the sibling beforeId (last when none) and numbers the
+    // siblings it left and those it joined; one transaction. ENodeError, and nothing written, when
+    // the new parent is the row itself or below it, or the row is gone.
+    void moveRow(int id, int newParentId, std::optional<int> beforeId);
 
     // A new node id: CompanyCode + VersionNo + the counter keyed by CompanyName, as one integer. The
     // counter is read and advanced in one transaction, so two programs never draw the same value; an
@@ -108,6 +122,9 @@ private:
     std::shared_ptr<data::SqlConnection> connection() const;
     int drawCounter(data::SqlConnection &c, const QString &key);
     bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
+    // Gives id the parent and numbers the parent's rows with id before beforeId (last when none).
+    void placeAmongSiblings(data::SqlConnection &c, int id, int parentId, std::optional<int> beforeId);
+    void numberSiblings(data::SqlConnection &c, int parentId);
     // The quoted query-entry dictionary when it is a table of c's database; empty otherwise.
     QString queryDictionaryOn(data::SqlConnection &c) const;
     static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);

@@ -121,6 +121,36 @@ QString wordAtCaret(const QString &lineText, int caretInLine)
     return word;
 }
 
+bool captionMatches(const QString &caption, const QString &pattern)
+{
+    // Whole characters, so a surrogate pair is one character as a Chinese character is.
+    const QList<uint> text = caption.toCaseFolded().toUcs4();
+    const QList<uint> want = pattern.toCaseFolded().toUcs4();
+    qsizetype t = 0;
+    qsizetype p = 0;
+    // The last "*" seen and the text position it has been tried up to: on a mismatch the star
+    // takes one more character, which matches without backtracking further than that.
+    qsizetype star = -1;
+    qsizetype starText = 0;
+    while (t < text.size()) {
+        if (p < want.size() && want.at(p) == uint('*')) {
+            star = p++;
+            starText = t;
+        } else if (p < want.size() && (want.at(p) == uint('?') || want.at(p) == text.at(t))) {
+            ++p;
+            ++t;
+        } else if (star >= 0) {
+            p = star + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < want.size() && want.at(p) == uint('*'))
+        ++p;
+    return p == want.size();
+}
+
 QStringList linesOf(const QString &text)
 {
     QStringList lines;

@@ -23,6 +23,11 @@ namespace qiv::core {
 // The same for any editor: the text of the caret's line and the caret's position in it.
 QString wordAtCaret(const QString &line, int caretInLine);
 
+// Whether a node caption matches a search pattern: "*" any run of characters, "?" exactly one
+// character (a Chinese character too), other characters alike but for case. Every place a "*"
+// could end is tried, so "aab" matches "*ab".
+bool captionMatches(const QString &caption, const QString &pattern);
+
 // A text's lines as a string list reads them: lines end at CR LF, LF or CR, and a final line end
 // starts no empty line.
 QStringList linesOf(const QString &text);

@@ -1,9 +1,13 @@
 #include "core/CoreClasses.h"
 #include "core/NodeKinds.h"
+#include "core/TQueryTableCell.h"
+#include "core/TUserDefinedCell.h"
 
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtTest/QTest>
+
+#include <memory>
 
 class tst_NodeKinds : public QObject
 {
@@ -11,6 +15,8 @@ class tst_NodeKinds : public QObject
 private slots:
     void kindsHaveCaptionsAndCellClasses_data();
     void kindsHaveCaptionsAndCellClasses();
+    void newCellKnowsItsKindAndNode_data();
+    void newCellKnowsItsKindAndNode();
 };
 
 void tst_NodeKinds::kindsHaveCaptionsAndCellClasses_data()
@@ -46,6 +52,42 @@ void tst_NodeKinds::kindsHaveCaptionsAndCellClasses()
     QCOMPARE(KindCaption(quint8(kind)), caption);
     const TCellClass found = qiv::core::cellClassOfKind(quint8(kind), registry);
     QCOMPARE(found ? QString::fromLatin1(found.metaObject()->className()) : QString(), cellClass);
+}
+
+void tst_NodeKinds::newCellKnowsItsKindAndNode_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cellClass"); // empty: no cell
+    QTest::addColumn<int>("cellType");      // user-defined cells only
+
+    QTest::newRow("folder") << 0 << QString() << -1;
+    QTest::newRow("entry") << 1 << QStringLiteral("TTableCell") << -1;
+    QTest::newRow("web") << 6 << QStringLiteral("TUserDefinedCell") << int(ct_Web);
+    QTest::newRow("navigator") << 7 << QStringLiteral("TUserDefinedCell") << int(ct_Navigator);
+    QTest::newRow("empty form") << 8 << QStringLiteral("TUserDefinedCell") << int(ct_Null);
+    QTest::newRow("e-mail") << 9 << QStringLiteral("TUserDefinedCell") << int(ct_EMail);
+    QTest::newRow("query entry") << 10 << QStringLiteral("TQueryTableCell") << -1;
+    QTest::newRow("no class") << 11 << QString() << -1;
+}
+
+void tst_NodeKinds::newCellKnowsItsKindAndNode()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, cellClass);
+    QFETCH(int, cellType);
+    static const bool registered = [] {
+        qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+        return true;
+    }();
+    Q_UNUSED(registered);
+    std::unique_ptr<TAdvCell> cell(qiv::core::newCellOfKind(quint8(kind), 4711));
+    QCOMPARE(cell ? QString::fromLatin1(cell->metaObject()->className()) : QString(), cellClass);
+    if (!cell)
+        return;
+    QVERIFY(!cell->Parent());
+    QCOMPARE(qobject_cast<TCustomDBCell *>(cell.get())->GetCellID(), 4711);
+    if (cellType >= 0)
+        QCOMPARE(int(qobject_cast<TUserDefinedCell *>(cell.get())->CELLTYPE()), cellType);
 }
 
 QTEST_MAIN(tst_NodeKinds)

@@ -133,6 +133,13 @@ private slots:
     void pasteOfSeveralNodesIsAllOrNothing();
     void pastedDataCellTakesItsNodesId();
 
+    void subtreeIdsListChildrenFirstShownOrNot();
+    void insertedRowTakesItsPlaceAmongSiblings();
+    void moveNumbersOldAndNewSiblings();
+    void moveIntoOwnSubtreeIsRefused_data();
+    void moveIntoOwnSubtreeIsRefused();
+    void wholeTableIsReadFoldersFirstWithoutCells();
+
     void failedWriteRestoresBusyStateAndTable_data();
     void failedWriteRestoresBusyStateAndTable();
     void statementsGoToTheBoundTablesDatabase();
@@ -481,6 +488,110 @@ void tst_NodeRepository::twoProgramsNeverDrawTheSameId()
     const QSet<int> distinct(ids.cbegin(), ids.cend());
     QCOMPARE(distinct.size(), 2 * perProgram);
     QCOMPARE(counterValue(), QString::number(2 * perProgram));
+}
+
+void tst_NodeRepository::subtreeIdsListChildrenFirstShownOrNot()
+{
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    repo.saveRow(node(5, 1, QString(), 0, 1));
+    repo.saveRow(node(6, 5, QString(), 8, 0));
+    const QList<int> ids = repo.subtreeIds(1);
+    QCOMPARE(QSet<int>(ids.cbegin(), ids.cend()), (QSet<int>{1, 2, 3, 5, 6}));
+    // Every id comes after those of its children, the folder's own id last.
+    QVERIFY(ids.indexOf(3) < ids.indexOf(2));
+    QVERIFY(ids.indexOf(6) < ids.indexOf(5));
+    QCOMPARE(ids.last(), 1);
+    QCOMPARE(repo.subtreeIds(4), QList<int>{4});
+    QVERIFY(repo.subtreeIds(99).isEmpty());
+    // A ring of parents ends the walk instead of running for ever.
+    exec(QStringLiteral("UPDATE aq_Cells SET ParentID = 3 WHERE NodeID = 1"));
+    QCOMPARE(repo.subtreeIds(1).size(), 5);
+}
+
+void tst_NodeRepository::insertedRowTakesItsPlaceAmongSiblings()
+{
+    NodeRepository repo(kSys, kCells);
+    repo.insertRow(node(10, 0, QStringLiteral("甲"), 1, 0), std::nullopt, QByteArray());
+    repo.insertRow(node(11, 0, QStringLiteral("乙"), 1, 1), std::nullopt, QByteArray());
+    TNoteCell cell;
+    cell.note = QStringLiteral("丙");
+    repo.insertRow(node(12, 0, QStringLiteral("丙"), 1, 0), 11, NodeRepository::cellBlob(cell));
+    QList<int> order;
+    for (const NodeRow &r : repo.children(0))
+        order << r.id;
+    QCOMPARE(order, (QList<int>{10, 12, 11}));
+    QCOMPARE(repo.row(11)->index, 2);
+    TNoteCell read;
+    QVERIFY(repo.loadCell(12, &read, {}));
+    QCOMPARE(read.note, QStringLiteral("丙"));
+    QVERIFY(!repo.loadCell(10, &read, {}));
+}
+
+void tst_NodeRepository::moveNumbersOldAndNewSiblings()
+{
+    NodeRepository repo(kSys, kCells);
+    repo.saveRow(node(1, 0, QString(), 0, 0));
+    repo.saveRow(node(2, 0, QString(), 0, 1));
+    for (int id : {10, 11, 12})
+        repo.saveRow(node(id, 1, QString(), 1, 0)); // three at one position, as old tables hold them
+    repo.saveRow(node(20, 2, QString(), 1, 0));
+    repo.saveRow(node(21, 2, QString(), 1, 1));
+    repo.moveRow(11, 2, 21);
+    auto ids = [&](int parent) {
+        QList<int> found;
+        for (const NodeRow &r : repo.children(parent))
+            found << r.id;
+        return found;
+    };
+    auto indexes = [&](int parent) {
+        QList<int> found;
+        for (const NodeRow &r : repo.children(parent))
+            found << r.index;
+        return found;
+    };
+    QCOMPARE(ids(2), (QList<int>{20, 11, 21}));
+    QCOMPARE(indexes(2), (QList<int>{0, 1, 2}));
+    QCOMPARE(ids(1), (QList<int>{10, 12}));
+    QCOMPARE(indexes(1), (QList<int>{0, 1}));
+    repo.moveRow(10, 2, std::nullopt);
+    QCOMPARE(ids(2), (QList<int>{20, 11, 21, 10}));
+    QCOMPARE(repo.row(10)->parentId, 2);
+    QCOMPARE(sql().transactionDepth(), 0);
+}
+
+void tst_NodeRepository::moveIntoOwnSubtreeIsRefused_data()
+{
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("newParent");
+    QTest::newRow("into itself") << 1 << 1;
+    QTest::newRow("into its child") << 1 << 2;
+    QTest::newRow("into its grandchild") << 1 << 3;
+}
+
+void tst_NodeRepository::moveIntoOwnSubtreeIsRefused()
+{
+    QFETCH(int, moved);
+    QFETCH(int, newParent);
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.moveRow(moved, newParent, std::nullopt));
+    QCOMPARE(repo.row(1)->parentId, 0);
+    QCOMPARE(repo.row(2)->parentId, 1);
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.moveRow(99, 0, std::nullopt));
+}
+
+void tst_NodeRepository::wholeTableIsReadFoldersFirstWithoutCells()
+{
+    seedTree();
+    // A blob no reader could decompress: reading the rows must not touch it.
+    exec(QStringLiteral("UPDATE aq_Cells SET CellData = ? WHERE NodeID = 2"), {QByteArray::fromHex("504d10000000ffffffff")});
+    NodeRepository repo(kSys, kCells);
+    QList<int> order;
+    for (const NodeRow &r : repo.allRows())
+        order << r.id;
+    QCOMPARE(order, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(repo.allRows().first().display, QStringLiteral("节点1"));
 }
 
 void tst_NodeRepository::deleteRemovesRowsAndTheirLinks()

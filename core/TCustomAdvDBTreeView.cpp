@@ -1,0 +1,822 @@
+#include "core/TCustomAdvDBTreeView.h"
+
+#include "core/GlobalState.h"
+#include "core/InputQueryBox.h"
+#include "core/NodeKinds.h"
+#include "core/NodeTableSource.h"
+#include "core/NodeWriteScope.h"
+#include "core/QueryCellHost.h"
+#include "core/TChartCell.h"
+#include "core/TQueryCell.h"
+#include "core/TCustomDBCell.h"
+#include "core/TReportCell.h"
+#include "core/TTableCell.h"
+#include "core/TextUtils.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QSet>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using qiv::core::NodeColumns;
+using qiv::core::NodeRow;
+using qiv::core::NodeWriteScope;
+
+namespace {
+
+TAdvDBNode *asNode(QTreeWidgetItem *item)
+{
+    return dynamic_cast<TAdvDBNode *>(item);
+}
+
+QString boxCaption()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+// Whether the cell's kind has its run form in this program: a data cell finds its form class in
+// the registries, a report or chart cell needs the report or chart window, a query command
+// needs none.
+bool hasRunForm(TAdvCell *cell)
+{
+    const qiv::core::QueryCellHost &host = qiv::core::queryCellHost();
+    if (qobject_cast<TReportCell *>(cell))
+        return bool(host.showReport);
+    if (qobject_cast<TChartCell *>(cell))
+        return bool(host.createChartDlg);
+    if (auto *query = qobject_cast<TQueryCell *>(cell); query && !query->GetCommandStr().isEmpty())
+        return true;
+    if (auto *data = qobject_cast<TCustomDBCell *>(cell))
+        return bool(data->GetFormClass());
+    return true;
+}
+
+} // namespace
+
+TCustomAdvDBTreeView::TCustomAdvDBTreeView(QWidget *parent) : QTreeWidget(parent), m_binding(this, this)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setMouseTracking(true);
+}
+
+TCustomAdvDBTreeView::~TCustomAdvDBTreeView()
+{
+    // The nodes and their cells go while the view is whole.
+    clear();
+}
+
+QIcon TCustomAdvDBTreeView::imageOf(int index) const
+{
+    return index >= 0 && index < Images.size() ? Images.at(index) : QIcon();
+}
+
+void TCustomAdvDBTreeView::SetDataSource(TDataSource *Value)
+{
+    if (m_binding.SetDataSource(Value))
+        reload();
+}
+
+void TCustomAdvDBTreeView::setColumn(QString NodeColumns::*column, const QString &name)
+{
+    if (m_binding.setColumn(column, name))
+        reload();
+}
+
+void TCustomAdvDBTreeView::reload()
+{
+    LoadNodesFrame(m_rootId, false);
+}
+
+void TCustomAdvDBTreeView::tableOpened()
+{
+    qiv::ui::guarded(this, [&] { reload(); });
+}
+
+void TCustomAdvDBTreeView::tableClosed()
+{
+    if (TAdvDBNode *node = Selected()) {
+        m_rememberedId = node->NodeID();
+        m_rememberedExpanded = node->isExpanded();
+    }
+    m_dragNode = nullptr;
+    m_dragging = false;
+    clear();
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::Selected() const
+{
+    return asNode(currentItem());
+}
+
+int TCustomAdvDBTreeView::ActiveID() const
+{
+    const TAdvDBNode *node = Selected();
+    return node ? node->NodeID() : -1;
+}
+
+void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
+{
+    if (Changing() || m_binding.Loading() || !m_binding.tableOpen() || !m_binding.CheckFields())
+        return;
+    NodeWriteScope busy(nullptr, false, [this](bool value) { SetChanging(value); });
+    if (TAdvDBNode *node = Selected()) {
+        m_rememberedId = node->NodeID();
+        m_rememberedExpanded = node->isExpanded();
+    }
+    m_rootId = ARootID;
+    m_dragNode = nullptr;
+    m_dragging = false;
+
+    // One read of the whole table, without its blobs: the tree is built from the rows in memory.
+    const QList<NodeRow> rows = m_binding.repository().allRows();
+    QHash<int, QList<qsizetype>> childrenOf;
+    std::optional<qsizetype> rootRow;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        childrenOf[rows.at(i).parentId].append(i);
+        if (rows.at(i).id == ARootID && !rootRow)
+            rootRow = i;
+    }
+    const bool withInfo = !FieldIsButton().isEmpty();
+    auto makeNode = [&](const NodeRow &row) {
+        auto *node = new TAdvDBNode(row.display);
+        node->SetNodeID(row.id);
+        node->SetNodeType(row.type);
+        const int kind = node->NodeType();
+        node->SetImageIndex(kind);
+        node->SetSelectedIndex(kind + 9);
+        if (withInfo)
+            node->SetInfo(row.info);
+        return node;
+    };
+
+    setUpdatesEnabled(false);
+    clear();
+    QList<QTreeWidgetItem *> tops;
+    // Each level is built detached and handed over whole, which a tree of thousands of nodes
+    // takes far faster than one insertion at a time.
+    struct Level
+    {
+        int id;
+        TAdvDBNode *node;
+    };
+    std::vector<Level> pending;
+    QSet<int> placed;
+    if (m_displayRoot && rootRow) {
+        TAdvDBNode *root = makeNode(rows.at(*rootRow));
+        tops << root;
+        m_topParentId = rows.at(*rootRow).parentId;
+        placed.insert(ARootID);
+        pending.push_back({ARootID, root});
+    } else {
+        m_topParentId = ARootID;
+        pending.push_back({ARootID, nullptr});
+    }
+    placed.insert(ARootID);
+    while (!pending.empty()) {
+        const Level level = pending.back();
+        pending.pop_back();
+        QList<QTreeWidgetItem *> made;
+        for (qsizetype i : childrenOf.value(level.id)) {
+            const NodeRow &row = rows.at(i);
+            // A ring of parents in the table would otherwise be walked for ever.
+            if (placed.contains(row.id))
+                continue;
+            if ((row.type & 0xFF) != 0 && !m_displayFile)
+                continue;
+            if (qiv::core::isHiddenNode(row.id))
+                continue;
+            placed.insert(row.id);
+            TAdvDBNode *node = makeNode(row);
+            made << node;
+            if (node->isFolder())
+                pending.push_back({row.id, node});
+        }
+        if (level.node)
+            level.node->addChildren(made);
+        else
+            tops << made;
+    }
+    addTopLevelItems(tops);
+    setUpdatesEnabled(true);
+
+    if (LoadData) {
+        for (QTreeWidgetItemIterator it(this); *it; ++it)
+            LoadNodeCell(asNode(*it));
+    }
+    if (m_rememberedId != -1) {
+        if (TAdvDBNode *node = SelectNode(m_rememberedId); node && m_rememberedExpanded)
+            node->setExpanded(true);
+    } else if (TAdvDBNode *first = asNode(topLevelItem(0))) {
+        setCurrentItem(first);
+        if (first->HasChildren())
+            first->setExpanded(true);
+    }
+    busy.finish();
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::FindNode(int ANodeID) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<TCustomAdvDBTreeView *>(this)); *it; ++it) {
+        TAdvDBNode *node = asNode(*it);
+        if (node && node->NodeID() == ANodeID)
+            return node;
+    }
+    return nullptr;
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::SelectNode(int ANodeID)
+{
+    TAdvDBNode *node = FindNode(ANodeID);
+    if (node) {
+        scrollToItem(node);
+        setCurrentItem(node);
+    }
+    return node;
+}
+
+int TCustomAdvDBTreeView::parentIdOf(const TAdvDBNode *node) const
+{
+    const TAdvDBNode *parentNode = node ? node->Parent() : nullptr;
+    return parentNode ? parentNode->NodeID() : m_topParentId;
+}
+
+void TCustomAdvDBTreeView::arrange(TAdvDBNode *parentNode)
+{
+    const int parentId = parentNode ? parentNode->NodeID() : m_topParentId;
+    QList<NodeRow> rows = m_binding.repository().children(parentId);
+    std::stable_sort(rows.begin(), rows.end(), [](const NodeRow &a, const NodeRow &b) { return a.type < b.type; });
+    QHash<int, qsizetype> rank;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rank.insert(rows.at(i).id, i);
+    const int count = parentNode ? parentNode->childCount() : topLevelItemCount();
+    QList<TAdvDBNode *> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes << asNode(parentNode ? parentNode->child(i) : topLevelItem(i));
+    QList<TAdvDBNode *> sorted = nodes;
+    // Nodes without a row keep their place after those that have one.
+    std::stable_sort(sorted.begin(), sorted.end(), [&](TAdvDBNode *a, TAdvDBNode *b) {
+        return rank.value(a->NodeID(), rows.size()) < rank.value(b->NodeID(), rows.size());
+    });
+    if (sorted == nodes)
+        return;
+    // Taking the nodes out of the tree forgets which of them were open and which was current.
+    QHash<QTreeWidgetItem *, bool> expanded;
+    for (TAdvDBNode *node : nodes) {
+        for (QTreeWidgetItemIterator it(node); *it && (*it == node || asNode(*it)->HasAsParent(node)); ++it)
+            expanded.insert(*it, (*it)->isExpanded());
+    }
+    QTreeWidgetItem *current = currentItem();
+    QList<QTreeWidgetItem *> items;
+    if (parentNode) {
+        parentNode->takeChildren();
+    } else {
+        while (topLevelItemCount() > 0)
+            takeTopLevelItem(topLevelItemCount() - 1);
+    }
+    for (TAdvDBNode *node : sorted)
+        items << node;
+    if (parentNode)
+        parentNode->addChildren(items);
+    else
+        addTopLevelItems(items);
+    for (auto it = expanded.cbegin(); it != expanded.cend(); ++it)
+        it.key()->setExpanded(it.value());
+    if (current)
+        setCurrentItem(current);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::AddNode(TAdvDBNode *ANode, int AKind, const QString &ACaption)
+{
+    TAdvDBNode *parentNode = ANode ? ANode->Parent() : nullptr;
+    const int index = parentNode ? parentNode->childCount() : topLevelItemCount();
+    return newNode(parentNode, index, std::nullopt, AKind, ACaption);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::AddChildNode(TAdvDBNode *ANode, int AKind, const QString &ACaption)
+{
+    if (!ANode || !ANode->isFolder()) {
+        refuse(QStringLiteral("nodeTree.notFolder"), QStringLiteral("所选节点不能添加子节点！"));
+        return nullptr;
+    }
+    return newNode(ANode, ANode->childCount(), std::nullopt, AKind, ACaption);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::InsertNode(TAdvDBNode *ANode, int AKind, const QString &ACaption)
+{
+    if (!ANode)
+        return AddNode(nullptr, AKind, ACaption);
+    TAdvDBNode *parentNode = ANode->Parent();
+    const int index = parentNode ? parentNode->indexOfChild(ANode) : indexOfTopLevelItem(ANode);
+    return newNode(parentNode, index, ANode->NodeID(), AKind, ACaption);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
+                                          const QString &caption)
+{
+    TAdvDBNode *made = nullptr;
+    qiv::ui::guarded(this, [&] {
+        NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+        qiv::core::NodeRepository repository = m_binding.repository();
+        NodeRow row;
+        row.id = repository.newNodeId();
+        row.parentId = parentNode ? parentNode->NodeID() : m_topParentId;
+        row.type = kind;
+        row.display = caption.isEmpty() ? QStringLiteral("新建") + KindCaption(quint8(kind)) : caption;
+        row.index = index;
+        std::unique_ptr<TAdvCell> cell(qiv::core::newCellOfKind(quint8(kind), row.id));
+        // The row goes first: a node the table refused never shows.
+        repository.insertRow(row, beforeId, cell ? qiv::core::NodeRepository::cellBlob(*cell) : QByteArray());
+        auto *node = new TAdvDBNode(row.display);
+        node->SetNodeID(row.id);
+        node->SetNodeType(kind);
+        node->SetImageIndex(node->NodeType());
+        node->SetSelectedIndex(node->NodeType() + 9);
+        AttachCell(node, cell.release());
+        if (parentNode)
+            parentNode->insertChild(index, node);
+        else
+            insertTopLevelItem(index, node);
+        arrange(parentNode);
+        busy.finish();
+        m_binding.announce();
+        made = node;
+    });
+    if (made) {
+        scrollToItem(made);
+        setCurrentItem(made);
+        editItem(made, 0);
+    }
+    return made;
+}
+
+void TCustomAdvDBTreeView::AttachCell(TAdvDBNode *ANode, TAdvCell *ACell)
+{
+    if (ANode)
+        ANode->attachCell(ACell);
+}
+
+TAdvCell *TCustomAdvDBTreeView::NewCell(TAdvDBNode *ANode, TCellClass AClass)
+{
+    if (!ANode || !AClass)
+        return nullptr;
+    TAdvCell *cell = AClass.Create();
+    if (auto *data = qobject_cast<TCustomDBCell *>(cell))
+        data->SetCELLID(ANode->NodeID());
+    AttachCell(ANode, cell);
+    return cell;
+}
+
+void TCustomAdvDBTreeView::LoadNodeCell(TAdvDBNode *ANode)
+{
+    if (!ANode)
+        return;
+    NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+    std::unique_ptr<TAdvCell> made;
+    TAdvCell *cell = m_binding.repository().loadCell(ANode->NodeID(), ANode->Cell(), [&]() -> TAdvCell * {
+        made.reset(CellClassOfKind(ANode->NodeType()).Create());
+        return made.get();
+    });
+    if (cell && cell == made.get())
+        AttachCell(ANode, made.release());
+    busy.finish();
+}
+
+void TCustomAdvDBTreeView::SaveNodeRow(TAdvDBNode *ANode, bool SaveCell)
+{
+    if (!ANode)
+        return;
+    NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+    qiv::core::NodeRepository repository = m_binding.repository();
+    NodeRow row;
+    row.id = ANode->NodeID();
+    row.parentId = parentIdOf(ANode);
+    row.display = ANode->Text();
+    row.type = ANode->NodeType();
+    row.info = ANode->Info();
+    // The stored position stays: siblings the tree does not show hold positions too.
+    const std::optional<NodeRow> stored = repository.row(row.id);
+    row.index = stored ? stored->index : (ANode->Parent() ? ANode->Parent()->indexOfChild(ANode) : indexOfTopLevelItem(ANode));
+    repository.saveRow(row);
+    if (SaveCell)
+        SaveNodeCell(ANode);
+    busy.finish();
+    m_binding.announce();
+}
+
+void TCustomAdvDBTreeView::SaveNodeCell(TAdvDBNode *ANode)
+{
+    if (!ANode || ANode->isFolder() || !ANode->Cell())
+        return;
+    NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+    m_binding.repository().saveCell(ANode->NodeID(), *ANode->Cell());
+    busy.finish();
+    m_binding.announce();
+}
+
+bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool Before)
+{
+    if (!ANode || !ATarget || ANode == ATarget)
+        return false;
+    if (ATarget->HasAsParent(ANode)) {
+        refuse(QStringLiteral("nodeTree.moveRefused"), QStringLiteral("不能把节点移动到它自己或它的下级节点中。"));
+        return false;
+    }
+    if (!Before && !ATarget->isFolder())
+        return false;
+    if (m_confirmOptions.testFlag(TCustomAdvTreeView::coMove1)) {
+        const QString text = Before ? QStringLiteral("确实要移动 [%1] 到 [%2]之前吗？")
+                                    : QStringLiteral("确实要移动 [%1] 到 [%2] 吗？");
+        if (!confirm(QStringLiteral("nodeTree.confirmMove"), text.arg(ANode->Text(), ATarget->Text())))
+            return false;
+    }
+    TAdvDBNode *newParent = Before ? ATarget->Parent() : ATarget;
+    const int newParentId = Before ? parentIdOf(ATarget) : ATarget->NodeID();
+    bool moved = false;
+    qiv::ui::guarded(this, [&] {
+        NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+        try {
+            m_binding.repository().moveRow(ANode->NodeID(), newParentId,
+                                           Before ? std::optional<int>(ATarget->NodeID()) : std::nullopt);
+        } catch (const ENodeError &e) {
+            busy.finish();
+            refuse(QStringLiteral("nodeTree.moveRefused"), e.Message);
+            return;
+        }
+        // Taking a branch out of the tree forgets which of its nodes were open.
+        QHash<QTreeWidgetItem *, bool> expanded;
+        for (QTreeWidgetItemIterator it(ANode); *it && (*it == ANode || asNode(*it)->HasAsParent(ANode)); ++it)
+            expanded.insert(*it, (*it)->isExpanded());
+        if (TAdvDBNode *oldParent = ANode->Parent())
+            oldParent->takeChild(oldParent->indexOfChild(ANode));
+        else
+            takeTopLevelItem(indexOfTopLevelItem(ANode));
+        if (Before) {
+            const int at = newParent ? newParent->indexOfChild(ATarget) : indexOfTopLevelItem(ATarget);
+            if (newParent)
+                newParent->insertChild(at, ANode);
+            else
+                insertTopLevelItem(at, ANode);
+        } else {
+            newParent->addChild(ANode);
+        }
+        for (auto it = expanded.cbegin(); it != expanded.cend(); ++it)
+            it.key()->setExpanded(it.value());
+        arrange(newParent);
+        setCurrentItem(ANode);
+        busy.finish();
+        m_binding.announce();
+        moved = true;
+    });
+    return moved;
+}
+
+void TCustomAdvDBTreeView::DeleteNode()
+{
+    TAdvDBNode *node = Selected();
+    if (!node)
+        return;
+    if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)) {
+        const QString text = node->HasChildren() ? QStringLiteral("节点 [%1] 下面有子节点，全部删除吗？").arg(node->Text())
+                                                 : QStringLiteral("真的删除所选吗？");
+        if (!confirm(QStringLiteral("nodeTree.confirmDelete"), text))
+            return;
+    }
+    qiv::ui::guarded(this, [&] {
+        NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+        qiv::core::NodeRepository repository = m_binding.repository();
+        // The table is walked, not the tree: rows the tree does not show go with their folder.
+        QList<int> ids = repository.subtreeIds(node->NodeID());
+        if (ids.isEmpty())
+            ids << node->NodeID();
+        repository.deleteRows(ids);
+        TAdvDBNode *parentNode = node->Parent();
+        m_rememberedId = parentNode ? parentNode->NodeID() : -1;
+        m_rememberedExpanded = parentNode && parentNode->isExpanded();
+        if (parentNode)
+            setCurrentItem(parentNode);
+        busy.finish();
+        m_binding.announce();
+    });
+    // The table is the truth after a delete; the tree is read from it again.
+    if (!Changing()) {
+        const int remembered = m_rememberedId;
+        const bool expanded = m_rememberedExpanded;
+        qiv::ui::guarded(this, [&] {
+            clear();
+            m_rememberedId = remembered;
+            m_rememberedExpanded = expanded;
+            reload();
+        });
+    }
+}
+
+void TCustomAdvDBTreeView::CopyNodes()
+{
+    if (TAdvDBNode *node = Selected())
+        m_clipboard = QStringList{QString::number(node->NodeID())};
+}
+
+void TCustomAdvDBTreeView::PasteNodes()
+{
+    TAdvDBNode *target = Selected();
+    if (!target || !target->isFolder() || m_clipboard.isEmpty())
+        return;
+    const int copiedId = m_clipboard.first().toInt();
+    if (copiedId == target->NodeID())
+        return;
+    bool pasted = false;
+    qiv::ui::guarded(this, [&] {
+        NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+        qiv::core::NodeRepository repository = m_binding.repository();
+        try {
+            const int copy = repository.copySubtree(target->NodeID(), copiedId);
+            // The copy keeps the source's position; it goes last in its new folder.
+            repository.moveRow(copy, target->NodeID(), std::nullopt);
+        } catch (const ENodeError &e) {
+            busy.finish();
+            refuse(QStringLiteral("nodeTree.pasteRefused"), e.Message);
+            return;
+        }
+        busy.finish();
+        m_binding.announce();
+        pasted = true;
+    });
+    if (pasted) {
+        m_rememberedId = target->NodeID();
+        m_rememberedExpanded = true;
+        clear();
+        qiv::ui::guarded(this, [&] { reload(); });
+    }
+}
+
+bool TCustomAdvDBTreeView::AskFindString()
+{
+    QString value = m_searchText;
+    if (!InputQueryBox(QStringLiteral("查找"), QStringLiteral("要查找"), QStringLiteral("开始查找"), value,
+                       QStringLiteral("取消查找")))
+        return false;
+    m_searchText = value;
+    return !value.isEmpty();
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::GetNextNode(TAdvDBNode *ANode) const
+{
+    if (!ANode)
+        return nullptr;
+    QTreeWidgetItemIterator it(ANode);
+    ++it;
+    return asNode(*it);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFrom(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
+                                                 const QVariant &Param)
+{
+    if (!AFromNode || !Func)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(AFromNode); *it; ++it) {
+        TAdvDBNode *node = asNode(*it);
+        if (node && Func(node, Param))
+            return node;
+    }
+    return nullptr;
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::SearchNode(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
+                                             const QVariant &Param, bool FromFirst)
+{
+    // Copies first: Func and Param may be the remembered ones that are about to be replaced.
+    const TCompareNodeFunc func = Func;
+    const QVariant param = Param;
+    m_lastFunc = func;
+    m_lastParam = param;
+    TAdvDBNode *first = asNode(topLevelItem(0));
+    TAdvDBNode *found = SearchNodeFrom(AFromNode, func, param);
+    if (!found && FromFirst && AFromNode != first
+        && confirm(QStringLiteral("nodeTree.searchWrap"), QStringLiteral("已经搜索到结尾，是否从开始查找？")))
+        found = SearchNodeFrom(first, func, param);
+    if (found) {
+        scrollToItem(found);
+        setCurrentItem(found);
+    } else {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+    return found;
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFull(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
+                                                 const QVariant &Param)
+{
+    const TCompareNodeFunc func = Func;
+    const QVariant param = Param;
+    m_lastFunc = func;
+    m_lastParam = param;
+    TAdvDBNode *first = asNode(topLevelItem(0));
+    TAdvDBNode *found = SearchNodeFrom(AFromNode, func, param);
+    if (!found && AFromNode != first)
+        found = SearchNodeFrom(first, func, param);
+    if (found) {
+        scrollToItem(found);
+        setCurrentItem(found);
+    }
+    return found;
+}
+
+void TCustomAdvDBTreeView::FindNode1(TAdvDBNode *ANode)
+{
+    const auto matches = [](TAdvDBNode *node, const QVariant &pattern) {
+        return qiv::core::captionMatches(node->Text(), pattern.toString());
+    };
+    if (!SearchNode(GetNextNode(ANode), matches, m_searchText, true)) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeTree.notFound"), QStringLiteral("\"%1\" 没有找到").arg(m_searchText),
+                            boxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+    }
+}
+
+void TCustomAdvDBTreeView::FindNextNode(bool AFromFirst)
+{
+    if (!m_lastFunc)
+        return;
+    SearchNode(GetNextNode(Selected()), m_lastFunc, m_lastParam, AFromFirst);
+}
+
+TAdvCell *TCustomAdvDBTreeView::cellToRun(TAdvDBNode *node, bool readOnly, const QString &databaseName)
+{
+    if (!node->Cell())
+        LoadNodeCell(node);
+    TAdvCell *cell = node->Cell();
+    if (!cell)
+        return nullptr;
+    if (!hasRunForm(cell)) {
+        QString kind = KindCaption(node->NodeType());
+        if (kind.isEmpty())
+            kind = QString::fromLatin1(cell->metaObject()->className());
+        refuse(QStringLiteral("nodeTree.noRunForm"),
+               QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kind, node->Text()));
+        return nullptr;
+    }
+    if (auto *data = qobject_cast<TCustomDBCell *>(cell)) {
+        if (qobject_cast<TTableCell *>(cell) && data->DATASET()) {
+            // Only a closed dataset takes the switch; an open one keeps what it was opened with.
+            TDataSet *table = data->DATASET();
+            if (!table->Active() && table->metaObject()->indexOfProperty("ReadOnly") >= 0)
+                table->setProperty("ReadOnly", readOnly);
+        }
+        data->SetDatabaseName(databaseName);
+    }
+    return cell;
+}
+
+void TCustomAdvDBTreeView::RunNodeModal(TAdvDBNode *ANode, bool AReadOnly)
+{
+    if (!ANode)
+        return;
+    qiv::ui::guarded(this, [&] {
+        const QString caption = ANode->Text().isEmpty() ? ANode->Info() : ANode->Text();
+        // The node may go while its form runs (a reload); the cell is watched instead.
+        QPointer<TAdvCell> cell = cellToRun(ANode, AReadOnly, SysDatabaseName);
+        if (cell)
+            cell->RunForm(caption, m_skinEngine, true);
+    });
+}
+
+QWidget *TCustomAdvDBTreeView::OpenNodeForm(TAdvDBNode *ANode, bool AReadOnly)
+{
+    if (!ANode)
+        return nullptr;
+    QWidget *form = nullptr;
+    qiv::ui::guarded(this, [&] {
+        QPointer<TAdvCell> cell = cellToRun(ANode, AReadOnly, DatabaseName());
+        if (cell)
+            form = cell->RunForm(ANode->Text(), m_skinEngine, false);
+    });
+    return form;
+}
+
+bool TCustomAdvDBTreeView::confirm(const QString &context, const QString &text)
+{
+    return qiv::ui::messageBox(this, context, text, boxCaption(), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES;
+}
+
+void TCustomAdvDBTreeView::refuse(const QString &context, const QString &text)
+{
+    qiv::ui::messageBox(this, context, text, boxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+}
+
+TAdvDBNode *TCustomAdvDBTreeView::nodeAt(const QPoint &pos) const
+{
+    return asNode(itemAt(pos));
+}
+
+bool TCustomAdvDBTreeView::acceptsDrop(TAdvDBNode *target, Qt::KeyboardModifiers modifiers) const
+{
+    if (!m_enDrag || !m_dragNode || !target || target == m_dragNode || target->HasAsParent(m_dragNode))
+        return false;
+    return modifiers.testFlag(Qt::ShiftModifier) || target->isFolder();
+}
+
+void TCustomAdvDBTreeView::scrollWhileDragging(const QPoint &pos)
+{
+    const int h = qAbs(fontMetrics().height());
+    QScrollBar *bar = verticalScrollBar();
+    if (pos.y() < h)
+        bar->setValue(bar->value() - 1);
+    else if (pos.y() > viewport()->height() - h - 16)
+        bar->setValue(bar->value() + 1);
+}
+
+void TCustomAdvDBTreeView::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    m_dragNode = nullptr;
+    if (e->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        if (!m_popupMenu || topLevelItemCount() == 0)
+            return;
+        if (TAdvDBNode *node = nodeAt(pos))
+            setCurrentItem(node);
+        m_popupMenu->popup(viewport()->mapToGlobal(pos));
+        return;
+    }
+    if (e->button() == Qt::LeftButton) {
+        m_pressPos = pos;
+        m_dragNode = nodeAt(pos);
+    }
+    QTreeWidget::mousePressEvent(e);
+}
+
+void TCustomAdvDBTreeView::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    if (m_dragging) {
+        scrollWhileDragging(pos);
+        viewport()->setCursor(acceptsDrop(nodeAt(pos), e->modifiers()) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        e->accept();
+        return;
+    }
+    if ((e->buttons() & Qt::LeftButton) && m_dragNode && m_enDrag
+        && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        e->accept();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(e);
+}
+
+void TCustomAdvDBTreeView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        viewport()->unsetCursor();
+        e->accept();
+        TAdvDBNode *dragged = m_dragNode;
+        m_dragNode = nullptr;
+        const Qt::KeyboardModifiers modifiers = e->modifiers();
+        TAdvDBNode *target = nodeAt(e->position().toPoint());
+        // Checked again with the node held back, so acceptsDrop sees the drag as it ended.
+        m_dragNode = dragged;
+        const bool accepted = acceptsDrop(target, modifiers);
+        m_dragNode = nullptr;
+        if (accepted)
+            MoveNode(dragged, target, modifiers.testFlag(Qt::ShiftModifier));
+        return;
+    }
+    m_dragNode = nullptr;
+    QTreeWidget::mouseReleaseEvent(e);
+}
+
+void TCustomAdvDBTreeView::commitData(QWidget *editor)
+{
+    auto *node = asNode(currentItem());
+    const QString text = editor->property("text").toString();
+    if (!node || text == node->Text()) {
+        QTreeWidget::commitData(editor);
+        return;
+    }
+    const QString old = node->Text();
+    node->SetText(text);
+    // The caption shows only once its row holds it.
+    const bool written = qiv::ui::guarded(this, [&] { SaveNodeRow(node, false); });
+    if (!written)
+        node->SetText(old);
+}
+
+// --- TAdvDBTreeView -----------------------------------------------------------------------------
+
+TAdvDBTreeView::TAdvDBTreeView(QWidget *parent) : TCustomAdvDBTreeView(parent) {}

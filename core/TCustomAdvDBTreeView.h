@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/NodeTableBinding.h"
+#include "core/TAdvDBNode.h"
+#include "core/TCustomAdvTreeView.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtGui/QIcon>
+#include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
+#include <optional>
+
+class TAdvCell;
+class TDataSource;
+class TSeSkinEngine;
+
+// The tree of a node table: folders (and, with DisplayFile, every node) loaded by parent, new
+// nodes, renaming, moving by dragging, deleting and copying whole branches, finding by caption and
+// running a node's cell. Every change is written to the table before the tree shows it, and the
+// other views of the table are told; a refused or failed change leaves tree and table as they were.
+class TCustomAdvDBTreeView : public QTreeWidget, public qiv::core::NodeTableView, public qiv::core::NodeImages
+{
+    Q_OBJECT
+    Q_PROPERTY(bool EnDrag READ EnDrag WRITE SetEnDrag)
+    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(QString FieldDataID READ FieldDataID WRITE SetFieldDataID)
+    Q_PROPERTY(QString FieldParent READ FieldParent WRITE SetFieldParent)
+    Q_PROPERTY(QString FieldDisplay READ FieldDisplay WRITE SetFieldDisplay)
+    Q_PROPERTY(QString FieldType READ FieldType WRITE SetFieldType)
+    Q_PROPERTY(QString FieldCell READ FieldCell WRITE SetFieldCell)
+    Q_PROPERTY(QString FieldIsButton READ FieldIsButton WRITE SetFieldIsButton)
+    Q_PROPERTY(QString FieldIndex READ FieldIndex WRITE SetFieldIndex)
+    Q_PROPERTY(bool DisplayRoot READ DisplayRoot WRITE SetDisplayRoot)
+    Q_PROPERTY(bool DisplayFile READ DisplayFile WRITE SetDisplayFile)
+    Q_PROPERTY(TCustomAdvTreeView::TConfirmOptions ConfirmOptions READ ConfirmOptions WRITE SetConfirmOptions)
+
+public:
+    using TConfirmOptions = TCustomAdvTreeView::TConfirmOptions;
+    using TCompareNodeFunc = std::function<bool(TAdvDBNode *Node, const QVariant &Param)>;
+
+    explicit TCustomAdvDBTreeView(QWidget *parent = nullptr);
+    ~TCustomAdvDBTreeView() override;
+
+    bool EnDrag() const { return m_enDrag; }
+    void SetEnDrag(bool Value) { m_enDrag = Value; }
+    TDataSource *DataSource() const { return m_binding.DataSource(); }
+    void SetDataSource(TDataSource *Value);
+    QString FieldDataID() const { return m_binding.columns().id; }
+    void SetFieldDataID(const QString &Value) { setColumn(&qiv::core::NodeColumns::id, Value); }
+    QString FieldParent() const { return m_binding.columns().parent; }
+    void SetFieldParent(const QString &Value) { setColumn(&qiv::core::NodeColumns::parent, Value); }
+    QString FieldDisplay() const { return m_binding.columns().display; }
+    void SetFieldDisplay(const QString &Value) { setColumn(&qiv::core::NodeColumns::display, Value); }
+    QString FieldType() const { return m_binding.columns().type; }
+    void SetFieldType(const QString &Value) { setColumn(&qiv::core::NodeColumns::type, Value); }
+    QString FieldCell() const { return m_binding.columns().cell; }
+    void SetFieldCell(const QString &Value) { setColumn(&qiv::core::NodeColumns::cell, Value); }
+    QString FieldIsButton() const { return m_binding.columns().info; }
+    void SetFieldIsButton(const QString &Value) { setColumn(&qiv::core::NodeColumns::info, Value); }
+    QString FieldIndex() const { return m_binding.columns().index; }
+    void SetFieldIndex(const QString &Value) { setColumn(&qiv::core::NodeColumns::index, Value); }
+    bool DisplayRoot() const { return m_displayRoot; }
+    void SetDisplayRoot(bool Value) { m_displayRoot = Value; }
+    bool DisplayFile() const { return m_displayFile; }
+    void SetDisplayFile(bool Value) { m_displayFile = Value; }
+    TConfirmOptions ConfirmOptions() const { return m_confirmOptions; }
+    void SetConfirmOptions(TConfirmOptions Value) { m_confirmOptions = Value; }
+    // Handed to every form the tree runs; not owned.
+    TSeSkinEngine *SeSkinEngine() const { return m_skinEngine; }
+    void SetSeSkinEngine(TSeSkinEngine *Value) { m_skinEngine = Value; }
+    QMenu *PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu *Value) { m_popupMenu = Value; }
+    // The pictures by number: a node shows its kind's, and the kind + 9 while selected.
+    QList<QIcon> Images;
+    QIcon imageOf(int index) const override;
+
+    TAdvDBNode *Selected() const;
+    // The selected node's id; -1 when nothing is selected.
+    int ActiveID() const;
+    bool Changing() const override { return m_binding.Changing(); }
+    void SetChanging(bool Value) { m_binding.SetChanging(Value); }
+    QString SearchText() const { return m_searchText; }
+    void SetSearchText(const QString &Value) { m_searchText = Value; }
+    int RootID() const { return m_rootId; }
+    // The bound table's database name, where its nodes' cells run.
+    QString DatabaseName() const { return m_binding.databaseName(); }
+
+    // Rebuilds the tree below the root id from the table; with LoadData every node's cell is read
+    // too. Does nothing while busy, while the table is closed or while a column check fails.
+    void LoadNodesFrame(int ARootID, bool LoadData);
+    TAdvDBNode *FindNode(int ANodeID) const;
+    TAdvDBNode *SelectNode(int ANodeID);
+    // A node of the kind, written with its cell to the table and then added as the last sibling
+    // of ANode (at the end of the top level for none), as the last child of the folder ANode, or
+    // before ANode; selected and in label editing. Nil when refused or when the write failed.
+    TAdvDBNode *AddNode(TAdvDBNode *ANode, int AKind, const QString &ACaption);
+    TAdvDBNode *AddChildNode(TAdvDBNode *ANode, int AKind, const QString &ACaption);
+    TAdvDBNode *InsertNode(TAdvDBNode *ANode, int AKind, const QString &ACaption);
+    // Moves the node before ATarget (Before) or into the folder ATarget as its last child, after
+    // the confirmation; the siblings are numbered anew. Refused into the node's own subtree.
+    bool MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool Before);
+    // Deletes the selected node and every row below it in the table, shown or not, with their
+    // master/detail and dictionary rows, after the confirmation.
+    void DeleteNode();
+    void CopyNodes();
+    // Copies the copied branch into the selected folder; refused into the branch itself.
+    void PasteNodes();
+
+    bool AskFindString();
+    TAdvDBNode *GetNextNode(TAdvDBNode *ANode) const;
+    virtual TAdvDBNode *SearchNodeFrom(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func, const QVariant &Param);
+    virtual TAdvDBNode *SearchNode(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func, const QVariant &Param,
+                                   bool FromFirst);
+    virtual TAdvDBNode *SearchNodeFull(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func, const QVariant &Param);
+    virtual void FindNode1(TAdvDBNode *ANode);
+    virtual void FindNextNode(bool AFromFirst);
+    virtual void AttachCell(TAdvDBNode *ANode, TAdvCell *ACell);
+    // Makes a cell of the class for the node, carrying its id, and attaches it; nil for a nil class.
+    TAdvCell *NewCell(TAdvDBNode *ANode, TCellClass AClass);
+
+    // Reads the node's cell from its row (made when the node has none); nothing for a missing row
+    // or an empty cell column. Reading a cell is the only place a cell blob is decompressed.
+    void LoadNodeCell(TAdvDBNode *ANode);
+    // Writes the node's row (keeping its stored position) and, with SaveCell, its cell.
+    void SaveNodeRow(TAdvDBNode *ANode, bool SaveCell);
+    void SaveNodeCell(TAdvDBNode *ANode);
+
+    // Runs the node's cell in its own modal form. A node whose kind has no run form here gets a
+    // message naming the kind.
+    void RunNodeModal(TAdvDBNode *ANode, bool AReadOnly);
+    // The node's run form, made but not shown, for embedding; nil when the node has no cell or
+    // its form cannot be made.
+    QWidget *OpenNodeForm(TAdvDBNode *ANode, bool AReadOnly);
+
+    void tableOpened() override;
+    void tableClosed() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void commitData(QWidget *editor) override;
+
+private:
+    void setColumn(QString qiv::core::NodeColumns::*column, const QString &name);
+    void reload();
+    TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
+                        const QString &caption);
+    int parentIdOf(const TAdvDBNode *node) const;
+    // Puts the children of the node (the top nodes for none) in the order a load gives them.
+    void arrange(TAdvDBNode *parentNode);
+    TAdvDBNode *nodeAt(const QPoint &pos) const;
+    bool acceptsDrop(TAdvDBNode *target, Qt::KeyboardModifiers modifiers) const;
+    void scrollWhileDragging(const QPoint &pos);
+    // The cell ready to run, read when missing; nil when the node has none or its form is missing
+    // (which has been told).
+    TAdvCell *cellToRun(TAdvDBNode *node, bool readOnly, const QString &databaseName);
+    bool confirm(const QString &context, const QString &text);
+    void refuse(const QString &context, const QString &text);
+
+    qiv::core::NodeTableBinding m_binding;
+    bool m_enDrag = false;
+    bool m_displayRoot = true;
+    bool m_displayFile = false;
+    TConfirmOptions m_confirmOptions = TConfirmOptions(TCustomAdvTreeView::coDelete1) | TCustomAdvTreeView::coMove1;
+    TSeSkinEngine *m_skinEngine = nullptr;
+    QPointer<QMenu> m_popupMenu;
+    int m_rootId = 0;
+    // The parent id of the nodes at the top: the root's own parent while the root row is shown.
+    int m_topParentId = 0;
+    int m_rememberedId = -1;
+    bool m_rememberedExpanded = false;
+    QStringList m_clipboard;
+    QString m_searchText;
+    TCompareNodeFunc m_lastFunc;
+    QVariant m_lastParam;
+    TAdvDBNode *m_dragNode = nullptr;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+};
+
+// The node tree as forms place it.
+class TAdvDBTreeView : public TCustomAdvDBTreeView
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TAdvDBTreeView(QWidget *parent = nullptr);
+};

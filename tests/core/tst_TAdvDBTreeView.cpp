@@ -1,0 +1,781 @@
+#include "CellFixtures_helper.h"
+#include "SqliteDatabases_helper.h"
+
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/NodeKinds.h"
+#include "core/NodeRepository.h"
+#include "core/PlatformSchema.h"
+#include "core/TCustomAdvDBTreeView.h"
+#include "core/TDBTemplate.h"
+#include "core/TUserDefinedCell.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QIcon>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
+using qiv::core::NodeRepository;
+using qiv::core::NodeRow;
+using qiv::ui::IDNO;
+using qiv::ui::IDOK;
+using qiv::ui::IDYES;
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+const QString kCells = QStringLiteral("aq_Cells");
+const QString kKey = QStringLiteral("某公司");
+
+// Captions in pre-order with children in parentheses: "A(A1(A11),A2),B".
+QString shapeOf(const QList<QTreeWidgetItem *> &items)
+{
+    QStringList parts;
+    for (QTreeWidgetItem *item : items) {
+        QList<QTreeWidgetItem *> children;
+        for (int i = 0; i < item->childCount(); ++i)
+            children << item->child(i);
+        parts << item->text(0) + (children.isEmpty() ? QString() : QLatin1Char('(') + shapeOf(children) + QLatin1Char(')'));
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString shapeOf(const QTreeWidget &tree)
+{
+    QList<QTreeWidgetItem *> tops;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        tops << tree.topLevelItem(i);
+    return shapeOf(tops);
+}
+
+// One picture per kind number, a coloured square with the kind's first character, as the main
+// window's image list gives them.
+QList<QIcon> kindPictures()
+{
+    QList<QIcon> icons;
+    for (int n = 0; n < 20; ++n) {
+        const int kind = n < 11 ? n : n - 9;
+        QPixmap pixmap(20, 20);
+        pixmap.fill(QColor::fromHsv((kind * 33) % 360, n < 11 ? 120 : 220, 220));
+        QPainter painter(&pixmap);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, KindCaption(quint8(kind)).left(1));
+        icons << QIcon(pixmap);
+    }
+    return icons;
+}
+
+} // namespace
+
+class tst_TAdvDBTreeView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadsByParentFoldersFirst_data();
+    void loadsByParentFoldersFirst();
+    void rootRowIsShownAboveItsChildren();
+    void kindGivesThePictures();
+    void loadingReadsNoCellBlob();
+    void reloadKeepsSelectionAndExpansion();
+
+    void newNodesAreWrittenBeforeTheyShow_data();
+    void newNodesAreWrittenBeforeTheyShow();
+    void childOfNonFolderIsRefused();
+    void failedIdLeavesNoNode();
+    void captionWithQuotesAndChineseIsStoredAndReloaded();
+    void cancelledEditWritesNothing();
+
+    void dragMovesAndRenumbers_data();
+    void dragMovesAndRenumbers();
+    void declinedMoveMovesNothing();
+    void moveIntoOwnSubtreeIsRefused();
+
+    void deleteRemovesRowsTheTreeDoesNotShow();
+    void declinedDeleteKeepsEverything();
+    void copyAndPasteCopiesTheWholeBranch();
+    void pasteIntoOwnSubtreeIsRefusedWithMessage();
+    void otherTreesOfTheTableReload();
+
+    void findByCaptionPattern_data();
+    void findByCaptionPattern();
+    void findWrapsAfterAsking();
+    void searchFullKeepsSelectionWhenNothingMatches();
+
+    void runsTheNodesFormModallyOrForEmbedding();
+    void kindWithoutFormIsNamed();
+    void pictureOfEveryKind();
+
+private:
+    void row(int id, int parent, const QString &display, int type, int index = 0, const QString &info = QString());
+    void seed();
+    std::unique_ptr<TAdvDBTreeView> shownTree(bool displayFile = true);
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    int rowCount();
+    QPoint centre(TAdvDBTreeView &tree, int id);
+    void drag(TAdvDBTreeView &tree, int from, int to, Qt::KeyboardModifiers modifiers);
+
+    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
+    std::unique_ptr<TTable> m_table;
+    std::unique_ptr<TDataSource> m_source;
+};
+
+void tst_TAdvDBTreeView::initTestCase()
+{
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_TAdvDBTreeView::init()
+{
+    SysDatabaseName = kSys;
+    CompanyName = kKey;
+    m_files = std::make_unique<qiv::test::SqliteDatabases>();
+    m_files->add(kSys, QStringLiteral("aq.db"));
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), kSys); });
+    m_table = std::make_unique<TTable>();
+    m_table->SetDatabaseName(kSys);
+    m_table->SetTableName(kCells);
+    m_source = std::make_unique<TDataSource>();
+    m_source->SetDataSet(m_table.get());
+}
+
+void tst_TAdvDBTreeView::cleanup()
+{
+    m_source.reset();
+    m_table.reset();
+    m_files.reset();
+    HiddenNodes.reset();
+    CompanyName.clear();
+    CompanyCode.clear();
+    SysDatabaseName.clear();
+}
+
+void tst_TAdvDBTreeView::row(int id, int parent, const QString &display, int type, int index, const QString &info)
+{
+    NodeRow r;
+    r.id = id;
+    r.parentId = parent;
+    r.display = display;
+    r.type = type;
+    r.index = index;
+    r.info = info;
+    NodeRepository(kSys, kCells).saveRow(r);
+}
+
+// A(A1(A11), A2, A3), B(B1), C: folders A, A1, B; the others nodes of several kinds.
+void tst_TAdvDBTreeView::seed()
+{
+    row(1, 0, QStringLiteral("A"), 0, 0);
+    row(2, 1, QStringLiteral("A1"), 0, 0);
+    row(3, 2, QStringLiteral("A11"), 1, 0);
+    row(4, 1, QStringLiteral("A2"), 1, 0);
+    row(5, 1, QStringLiteral("A3"), 3, 1);
+    row(6, 0, QStringLiteral("B"), 0, 1);
+    row(7, 6, QStringLiteral("B1"), 2, 0);
+    row(8, 0, QStringLiteral("C"), 1, 0);
+    qiv::core::connectionOf(kSys)->execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '100')"),
+                                               {kKey});
+}
+
+std::unique_ptr<TAdvDBTreeView> tst_TAdvDBTreeView::shownTree(bool displayFile)
+{
+    auto tree = std::make_unique<TAdvDBTreeView>();
+    tree->SetDisplayFile(displayFile);
+    tree->SetEnDrag(true);
+    tree->SetDataSource(m_source.get());
+    if (!m_table->Active())
+        m_table->Open();
+    tree->resize(320, 480);
+    tree->show();
+    if (!QTest::qWaitForWindowExposed(tree.get()))
+        qFatal("tree not exposed");
+    tree->expandAll();
+    return tree;
+}
+
+QVariant tst_TAdvDBTreeView::scalar(const QString &sql, const QVariantList &values)
+{
+    return qiv::core::connectionOf(kSys)->scalar(sql, values);
+}
+
+int tst_TAdvDBTreeView::rowCount()
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells")).toInt();
+}
+
+QPoint tst_TAdvDBTreeView::centre(TAdvDBTreeView &tree, int id)
+{
+    return tree.visualItemRect(tree.FindNode(id)).center();
+}
+
+void tst_TAdvDBTreeView::drag(TAdvDBTreeView &tree, int from, int to, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint start = centre(tree, from);
+    const QPoint end = centre(tree, to);
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 5));
+    QTest::mouseMove(tree.viewport(), end);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, modifiers, end);
+}
+
+void tst_TAdvDBTreeView::loadsByParentFoldersFirst_data()
+{
+    QTest::addColumn<bool>("displayFile");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QString>("shape");
+
+    QTest::newRow("administrator") << true << QStringList() << "A(A1(A11),A2,A3),B(B1),C";
+    QTest::newRow("folders only") << false << QStringList() << "A(A1),B";
+    QTest::newRow("hidden folder goes with its branch") << true << QStringList{"2"} << "A(A2,A3),B(B1),C";
+    QTest::newRow("hidden node") << true << QStringList{"7", "8"} << "A(A1(A11),A2,A3),B";
+}
+
+void tst_TAdvDBTreeView::loadsByParentFoldersFirst()
+{
+    QFETCH(bool, displayFile);
+    QFETCH(QStringList, hidden);
+    QFETCH(QString, shape);
+    seed();
+    if (!hidden.isEmpty())
+        HiddenNodes = hidden;
+    auto tree = shownTree(displayFile);
+    QCOMPARE(shapeOf(*tree), shape);
+    // Nothing was selected before: the first node is, and opened.
+    QCOMPARE(tree->ActiveID(), 1);
+}
+
+void tst_TAdvDBTreeView::rootRowIsShownAboveItsChildren()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SetDisplayRoot(true);
+    tree->LoadNodesFrame(1, false);
+    tree->expandAll();
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3)"));
+    // A new top node is a sibling of the root row in the table too.
+    HiddenNodes = QStringList{QStringLiteral("1")};
+    tree->LoadNodesFrame(1, false);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("A"));
+    tree->SetDisplayRoot(false);
+    tree->LoadNodesFrame(1, false);
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A1(A11),A2,A3"));
+    tree->SetDisplayRoot(true);
+    tree->LoadNodesFrame(99, false);
+    QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void tst_TAdvDBTreeView::kindGivesThePictures()
+{
+    row(1, 0, QStringLiteral("图表"), 4, 0);
+    row(2, 0, QStringLiteral("高位"), 0x104, 1);
+    auto tree = shownTree();
+    tree->Images = kindPictures();
+    TAdvDBNode *chart = tree->FindNode(1);
+    QCOMPARE(chart->ImageIndex(), 4);
+    QCOMPARE(chart->SelectedIndex(), 13);
+    QCOMPARE(int(tree->FindNode(2)->NodeType()), 4);
+    tree->setCurrentItem(tree->FindNode(2));
+    QCOMPARE(chart->data(0, Qt::DecorationRole).value<QIcon>().cacheKey(), tree->Images.at(4).cacheKey());
+    tree->setCurrentItem(chart);
+    QCOMPARE(chart->data(0, Qt::DecorationRole).value<QIcon>().cacheKey(), tree->Images.at(13).cacheKey());
+}
+
+void tst_TAdvDBTreeView::loadingReadsNoCellBlob()
+{
+    seed();
+    // A blob no reader could decompress: a load that read it would fail.
+    qiv::core::connectionOf(kSys)->execCommand(QStringLiteral("UPDATE aq_Cells SET CellData = ?"),
+                                               {QByteArray::fromHex("504d10000000ffffffff")});
+    auto tree = shownTree();
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3),B(B1),C"));
+    for (QTreeWidgetItemIterator it(tree.get()); *it; ++it)
+        QCOMPARE(static_cast<TAdvDBNode *>(*it)->Cell(), nullptr);
+}
+
+void tst_TAdvDBTreeView::reloadKeepsSelectionAndExpansion()
+{
+    seed();
+    auto tree = shownTree();
+    tree->collapseAll();
+    tree->SelectNode(2);
+    tree->FindNode(2)->setExpanded(true);
+    m_table->Close();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    m_table->Open();
+    QCOMPARE(tree->ActiveID(), 2);
+    QVERIFY(tree->FindNode(2)->isExpanded());
+    // A node that is gone leaves the tree without selection.
+    m_table->Close();
+    qiv::core::connectionOf(kSys)->execCommand(QStringLiteral("DELETE FROM aq_Cells WHERE NodeID = 2"));
+    m_table->Open();
+    QCOMPARE(tree->ActiveID(), -1);
+}
+
+void tst_TAdvDBTreeView::newNodesAreWrittenBeforeTheyShow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("parent");
+
+    // Within a folder the tree shows folders first, then the kinds in order, each in stored order.
+    QTest::newRow("folder after A") << "add" << 1 << 0 << "" << "A(A1(A11),A2,A3),B(B1),新建文件夹,C" << 0;
+    QTest::newRow("entry into B") << "child" << 6 << 1 << "" << "A(A1(A11),A2,A3),B(新建录入,B1),C" << 6;
+    QTest::newRow("entry before A2") << "insert" << 4 << 1 << "录入二" << "A(A1(A11),录入二,A2,A3),B(B1),C" << 1;
+    QTest::newRow("web before A2") << "insert" << 4 << 6 << "网页" << "A(A1(A11),A2,A3,网页),B(B1),C" << 1;
+    QTest::newRow("at the top") << "add" << 0 << 0 << "顶层" << "A(A1(A11),A2,A3),B(B1),顶层,C" << 0;
+}
+
+void tst_TAdvDBTreeView::newNodesAreWrittenBeforeTheyShow()
+{
+    QFETCH(QString, how);
+    QFETCH(int, anchor);
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, shape);
+    QFETCH(int, parent);
+    seed();
+    auto tree = shownTree();
+    TAdvDBNode *at = anchor ? tree->FindNode(anchor) : nullptr;
+    TAdvDBNode *made = how == QLatin1String("add")     ? tree->AddNode(at, kind, caption)
+                       : how == QLatin1String("child") ? tree->AddChildNode(at, kind, caption)
+                                                       : tree->InsertNode(at, kind, caption);
+    QVERIFY(made);
+    tree->expandAll();
+    QCOMPARE(shapeOf(*tree), shape);
+    QCOMPARE(made->NodeID(), 100);
+    QCOMPARE(tree->Selected(), made);
+    QVERIFY2(tree->viewport()->findChild<QLineEdit *>(), "the new node's caption is being edited");
+    const std::optional<NodeRow> stored = NodeRepository(kSys, kCells).row(100);
+    QVERIFY(stored);
+    QCOMPARE(stored->parentId, parent);
+    QCOMPARE(stored->display, made->Text());
+    QCOMPARE(stored->type, kind);
+    // The stored order is the tree's order.
+    QList<int> siblings;
+    for (const NodeRow &r : NodeRepository(kSys, kCells).children(parent))
+        siblings << r.index;
+    for (int i = 0; i < siblings.size(); ++i)
+        QCOMPARE(siblings.at(i), i);
+    const std::optional<QByteArray> stream = NodeRepository(kSys, kCells).cellStream(100);
+    QCOMPARE(stream && !stream->isEmpty(), kind != 0);
+    if (kind == 6) {
+        auto *cell = qobject_cast<TUserDefinedCell *>(made->Cell());
+        QVERIFY(cell);
+        QCOMPARE(cell->CELLTYPE(), ct_Web);
+        QCOMPARE(cell->Parent(), static_cast<QObject *>(made));
+    }
+    // The reloaded tree shows it where it was added.
+    m_table->Close();
+    m_table->Open();
+    tree->expandAll();
+    QCOMPARE(shapeOf(*tree), shape);
+}
+
+void tst_TAdvDBTreeView::childOfNonFolderIsRefused()
+{
+    seed();
+    auto tree = shownTree();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.notFolder"), IDOK);
+    QCOMPARE(tree->AddChildNode(tree->FindNode(4), 0, QString()), nullptr);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("所选节点不能添加子节点！"));
+    QCOMPARE(rowCount(), 8);
+}
+
+void tst_TAdvDBTreeView::failedIdLeavesNoNode()
+{
+    seed();
+    CompanyCode = QStringLiteral("99999999999");
+    auto tree = shownTree();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), IDOK);
+    QCOMPARE(tree->AddNode(nullptr, 1, QString()), nullptr);
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("节点编号超出范围")));
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3),B(B1),C"));
+    QCOMPARE(rowCount(), 8);
+    QVERIFY(!tree->Changing());
+}
+
+void tst_TAdvDBTreeView::captionWithQuotesAndChineseIsStoredAndReloaded()
+{
+    seed();
+    auto tree = shownTree();
+    const QString caption = QStringLiteral("客户\"甲\"的'订单'表");
+    tree->SelectNode(4);
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    // Typed through the input method, as Chinese is typed.
+    QInputMethodEvent typed;
+    typed.setCommitString(caption);
+    QCoreApplication::sendEvent(editor, &typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(tree->FindNode(4)->Text(), caption);
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), caption);
+    // Renaming keeps the stored position and writes no cell.
+    QCOMPARE(scalar(QStringLiteral("SELECT NodeIndex FROM aq_Cells WHERE NodeID = 4")).toInt(), 0);
+    QVERIFY(scalar(QStringLiteral("SELECT CellData FROM aq_Cells WHERE NodeID = 4")).isNull());
+    m_table->Close();
+    m_table->Open();
+    QCOMPARE(tree->FindNode(4)->Text(), caption);
+}
+
+void tst_TAdvDBTreeView::cancelledEditWritesNothing()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SelectNode(4);
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("A2"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("A2"));
+}
+
+void tst_TAdvDBTreeView::dragMovesAndRenumbers_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("question"); // empty: none asked, nothing moves
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("parent");
+
+    QTest::newRow("into a folder") << 8 << 6 << false << "确实要移动 [C] 到 [B] 吗？" << "A(A1(A11),A2,A3),B(C,B1)" << 6;
+    QTest::newRow("before a node") << 8 << 4 << true << "确实要移动 [C] 到 [A2]之前吗？" << "A(A1(A11),C,A2,A3),B(B1)" << 1;
+    QTest::newRow("folder before a folder") << 6 << 1 << true << "确实要移动 [B] 到 [A]之前吗？" << "B(B1),A(A1(A11),A2,A3),C" << 0;
+    QTest::newRow("onto a node without Shift") << 8 << 4 << false << "" << "A(A1(A11),A2,A3),B(B1),C" << 0;
+    QTest::newRow("onto its own child") << 1 << 2 << false << "" << "A(A1(A11),A2,A3),B(B1),C" << 0;
+    QTest::newRow("before its own child") << 1 << 4 << true << "" << "A(A1(A11),A2,A3),B(B1),C" << 0;
+}
+
+void tst_TAdvDBTreeView::dragMovesAndRenumbers()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, shift);
+    QFETCH(QString, question);
+    QFETCH(QString, shape);
+    QFETCH(int, parent);
+    seed();
+    auto tree = shownTree();
+    ScriptedAnswers answers;
+    if (!question.isEmpty())
+        answers.answer(QStringLiteral("nodeTree.confirmMove"), IDYES);
+    drag(*tree, from, to, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(answers.askedContexts().size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty())
+        QCOMPARE(answers.asked().first().text, question);
+    tree->expandAll();
+    QCOMPARE(shapeOf(*tree), shape);
+    QCOMPARE(scalar(QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = ?"), {from}).toInt(), parent);
+    if (!question.isEmpty()) {
+        QCOMPARE(tree->ActiveID(), from);
+        // The siblings the node joined are numbered in the tree's order, which a reload shows again.
+        QList<int> indexes;
+        for (const NodeRow &r : NodeRepository(kSys, kCells).children(parent))
+            indexes << r.index;
+        for (int i = 0; i < indexes.size(); ++i)
+            QCOMPARE(indexes.at(i), i);
+        m_table->Close();
+        m_table->Open();
+        tree->expandAll();
+        QCOMPARE(shapeOf(*tree), shape);
+    }
+}
+
+void tst_TAdvDBTreeView::declinedMoveMovesNothing()
+{
+    seed();
+    auto tree = shownTree();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.confirmMove"), IDNO);
+    drag(*tree, 8, 6, Qt::NoModifier);
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3),B(B1),C"));
+    QCOMPARE(scalar(QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = 8")).toInt(), 0);
+}
+
+void tst_TAdvDBTreeView::moveIntoOwnSubtreeIsRefused()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SetConfirmOptions({});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.moveRefused"), IDOK);
+    QVERIFY(!tree->MoveNode(tree->FindNode(1), tree->FindNode(2), false));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeTree.moveRefused")});
+    QCOMPARE(scalar(QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = 1")).toInt(), 0);
+    // Without confirmations a move goes through at once.
+    QVERIFY(tree->MoveNode(tree->FindNode(8), tree->FindNode(2), false));
+    QCOMPARE(scalar(QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = 8")).toInt(), 2);
+}
+
+void tst_TAdvDBTreeView::deleteRemovesRowsTheTreeDoesNotShow()
+{
+    seed();
+    auto &c = *qiv::core::connectionOf(kSys);
+    for (int master : {1, 3, 7})
+        c.execCommand(QStringLiteral("INSERT INTO aq_MasterDetail (tblMasterID, DetailAlias) VALUES (?, '明细')"), {master});
+    HiddenNodes = QStringList{QStringLiteral("5")};
+    auto tree = shownTree(false); // folders only: A11, A2 and the hidden A3 are not shown
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1),B"));
+    tree->SelectNode(1);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
+    tree->DeleteNode();
+    QCOMPARE(answers.asked().first().text, QStringLiteral("节点 [A] 下面有子节点，全部删除吗？"));
+    QCOMPARE(shapeOf(*tree), QStringLiteral("B"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells WHERE NodeID IN (1, 2, 3, 4, 5)")).toInt(), 0);
+    QCOMPARE(rowCount(), 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_MasterDetail")).toInt(), 1);
+    QVERIFY(!tree->Changing());
+    // A node without children gets the plain question.
+    tree->SelectNode(6);
+    tree->FindNode(6)->takeChildren();
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
+    tree->DeleteNode();
+    QCOMPARE(answers.asked().last().text, QStringLiteral("真的删除所选吗？"));
+    QCOMPARE(rowCount(), 1);
+}
+
+void tst_TAdvDBTreeView::declinedDeleteKeepsEverything()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SelectNode(1);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDNO);
+    tree->DeleteNode();
+    QCOMPARE(rowCount(), 8);
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3),B(B1),C"));
+}
+
+void tst_TAdvDBTreeView::copyAndPasteCopiesTheWholeBranch()
+{
+    seed();
+    auto tree = shownTree(false);
+    tree->PasteNodes(); // nothing copied yet: nothing happens
+    QCOMPARE(rowCount(), 8);
+    tree->SelectNode(2);
+    tree->CopyNodes();
+    tree->SelectNode(6);
+    tree->PasteNodes();
+    tree->expandAll();
+    QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1),B(A1)"));
+    // The entry A11 below the copied folder is copied too, though the tree does not show it.
+    QCOMPARE(rowCount(), 10);
+    const int copy = scalar(QStringLiteral("SELECT NodeID FROM aq_Cells WHERE ParentID = 6 AND NodeType = 0")).toInt();
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE ParentID = ?"), {copy}).toString(), QStringLiteral("A11"));
+    QCOMPARE(tree->ActiveID(), 6);
+    // The copied folder goes after B1 among B's rows.
+    QCOMPARE(scalar(QStringLiteral("SELECT NodeIndex FROM aq_Cells WHERE NodeID = ?"), {copy}).toInt(), 1);
+    // The clipboard keeps its id: a second paste copies again.
+    tree->PasteNodes();
+    QCOMPARE(rowCount(), 12);
+}
+
+void tst_TAdvDBTreeView::pasteIntoOwnSubtreeIsRefusedWithMessage()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SelectNode(1);
+    tree->CopyNodes();
+    tree->PasteNodes(); // into itself: nothing, not even a message
+    QCOMPARE(rowCount(), 8);
+    tree->SelectNode(2);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.pasteRefused"), IDOK);
+    tree->PasteNodes();
+    QCOMPARE(answers.asked().first().text, QStringLiteral("不能把节点粘贴到它自己或它的下级节点中。"));
+    QCOMPARE(rowCount(), 8);
+    QVERIFY(!tree->Changing());
+    // Pasting onto a node that is no folder does nothing.
+    tree->SelectNode(8);
+    tree->PasteNodes();
+    QCOMPARE(rowCount(), 8);
+}
+
+void tst_TAdvDBTreeView::otherTreesOfTheTableReload()
+{
+    seed();
+    auto writer = shownTree();
+    auto other = shownTree(false);
+    TAdvDBNode *kept = writer->FindNode(1);
+    writer->AddChildNode(writer->FindNode(6), 0, QStringLiteral("新夹"));
+    QCOMPARE(writer->FindNode(1), kept); // the writer keeps its nodes
+    other->expandAll();
+    QCOMPARE(shapeOf(*other), QStringLiteral("A(A1),B(新夹)"));
+    writer->SelectNode(6);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
+    writer->DeleteNode();
+    QCOMPARE(shapeOf(*other), QStringLiteral("A(A1)"));
+}
+
+void tst_TAdvDBTreeView::findByCaptionPattern_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("found"); // -1: nothing
+
+    QTest::newRow("star") << "报*" << 1 << 11;
+    QTest::newRow("question mark is one Chinese character") << "报?" << 1 << 12;
+    QTest::newRow("two question marks") << "报??" << 1 << 11;
+    QTest::newRow("case of Latin letters") << "a1*" << 1 << 2;
+    QTest::newRow("star that must try further") << "*ab" << 1 << 13;
+    QTest::newRow("starts after the given node") << "报*" << 11 << 12;
+}
+
+void tst_TAdvDBTreeView::findByCaptionPattern()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, from);
+    QFETCH(int, found);
+    seed();
+    row(11, 6, QStringLiteral("报表一"), 3, 1);
+    row(12, 6, QStringLiteral("报表"), 3, 2);
+    row(13, 6, QStringLiteral("aab"), 1, 3);
+    auto tree = shownTree();
+    tree->SetSearchText(pattern);
+    tree->FindNode1(tree->FindNode(from));
+    QCOMPARE(tree->ActiveID(), found);
+    // Find next goes on with the same pattern from the node after the match.
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.searchWrap"), IDYES);
+    tree->FindNextNode(true);
+    QVERIFY(tree->ActiveID() != -1);
+}
+
+void tst_TAdvDBTreeView::findWrapsAfterAsking()
+{
+    seed();
+    auto tree = shownTree();
+    tree->FindNextNode(true); // before any search: nothing
+    QCOMPARE(tree->ActiveID(), 1);
+    tree->SetSearchText(QStringLiteral("A2"));
+    ScriptedAnswers answers;
+    // From the last node: nothing after it, the wrap is declined, the miss is told.
+    answers.answer(QStringLiteral("nodeTree.searchWrap"), IDNO);
+    answers.answer(QStringLiteral("nodeTree.notFound"), IDOK);
+    tree->FindNode1(tree->FindNode(8));
+    QCOMPARE(tree->ActiveID(), -1);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("\"A2\" 没有找到"));
+    answers.answer(QStringLiteral("nodeTree.searchWrap"), IDYES);
+    tree->FindNode1(tree->FindNode(8));
+    QCOMPARE(tree->ActiveID(), 4);
+}
+
+void tst_TAdvDBTreeView::searchFullKeepsSelectionWhenNothingMatches()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SelectNode(6);
+    const auto byId = [](TAdvDBNode *node, const QVariant &id) { return node->NodeID() == id.toInt(); };
+    QCOMPARE(tree->SearchNodeFull(tree->FindNode(7), byId, 99), nullptr);
+    QCOMPARE(tree->ActiveID(), 6);
+    QCOMPARE(tree->SearchNodeFull(tree->FindNode(7), byId, 2), tree->FindNode(2));
+    QCOMPARE(tree->ActiveID(), 2);
+    // A plain search from the first node that finds nothing asks nothing and drops the selection.
+    QCOMPARE(tree->SearchNode(tree->FindNode(1), byId, 99, true), nullptr);
+    QCOMPARE(tree->ActiveID(), -1);
+}
+
+void tst_TAdvDBTreeView::runsTheNodesFormModallyOrForEmbedding()
+{
+    seed();
+    RegisterTableTemplate(QStringLiteral("树测试窗体"), TDBTemplateClass::of<TFixForm>());
+    auto tree = shownTree();
+    TAdvDBNode *made = tree->AddChildNode(tree->FindNode(6), 8, QStringLiteral("空窗体"));
+    QVERIFY(made);
+    qobject_cast<TTableCell *>(made->Cell())->SetTEMPLATE(QStringLiteral("树测试窗体"));
+    tree->SaveNodeCell(made);
+    // A fresh tree reads the cell from its row only when the node runs.
+    m_table->Close();
+    m_table->Open();
+    TAdvDBNode *node = tree->FindNode(made->NodeID() == 100 ? 100 : made->NodeID());
+    QVERIFY(node);
+    QCOMPARE(node->Cell(), nullptr);
+    tree->RunNodeModal(node, true);
+    QVERIFY(node->Cell());
+    QCOMPARE(TFixForm::instances.size(), 1);
+    TFixForm *form = TFixForm::instances.first();
+    QCOMPARE(form->calls, QStringList{QStringLiteral("Execute")});
+    QCOMPARE(form->windowTitle(), QStringLiteral("空窗体"));
+    QCOMPARE(qobject_cast<TCustomDBCell *>(node->Cell())->GetDatabaseName(), kSys);
+    delete form;
+    QWidget *embedded = tree->OpenNodeForm(node, false);
+    QVERIFY(qobject_cast<TFixForm *>(embedded));
+    QCOMPARE(qobject_cast<TFixForm *>(embedded)->calls, QStringList{QStringLiteral("RefreshFilter")});
+    delete embedded;
+    // A node made by a caller with only its id and information text runs under that text.
+    TAdvDBNode loose;
+    loose.SetNodeID(node->NodeID());
+    loose.SetInfo(QStringLiteral("快捷按钮"));
+    tree->RunNodeModal(&loose, false);
+    QCOMPARE(TFixForm::instances.size(), 1);
+    QCOMPARE(TFixForm::instances.first()->windowTitle(), QStringLiteral("快捷按钮"));
+    delete TFixForm::instances.first();
+    RegisterTableTemplate(QStringLiteral("树测试窗体"), {});
+}
+
+void tst_TAdvDBTreeView::kindWithoutFormIsNamed()
+{
+    seed();
+    auto tree = shownTree();
+    TAdvDBNode *report = tree->AddChildNode(tree->FindNode(6), 3, QStringLiteral("月报"));
+    QVERIFY(report);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    tree->RunNodeModal(report, false);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeTree.noRunForm")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("报表")));
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("月报")));
+    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    QCOMPARE(tree->OpenNodeForm(report, false), nullptr);
+    // A node without row or cell runs nothing and asks nothing.
+    QCOMPARE(tree->OpenNodeForm(tree->FindNode(6), false), nullptr);
+    QCOMPARE(answers.askedContexts().size(), 2);
+}
+
+void tst_TAdvDBTreeView::pictureOfEveryKind()
+{
+    row(1, 0, QStringLiteral("应用程序"), 0, 0);
+    for (int kind = 0; kind <= 10; ++kind)
+        row(10 + kind, 1, QStringLiteral("示例") + KindCaption(quint8(kind)), kind, kind);
+    row(30, 10, QStringLiteral("客户\"甲\"的'订单'"), 1, 0);
+    auto tree = shownTree();
+    tree->Images = kindPictures();
+    tree->SetDisplayFile(true);
+    tree->setIconSize(QSize(20, 20));
+    tree->resize(300, 26 * tree->fontMetrics().height());
+    tree->expandAll();
+    tree->SelectNode(14);
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 11);
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/node-tree-every-kind.png");
+    QVERIFY(tree->grab().toImage().save(file));
+    qInfo("%s", qPrintable(file));
+}
+
+QTEST_MAIN(tst_TAdvDBTreeView)
+#include "tst_TAdvDBTreeView.moc"
