@@ -21,7 +21,11 @@ NodeTable::NodeTable() : m_files(std::make_unique<SqliteDatabases>())
     CompanyCode.clear();
     VersionNo.clear();
     m_database = m_files->add(kSys, QStringLiteral("aq.db"));
-    core::withConnectionOf(kSys, [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), kSys); });
+    core::withConnectionOf(kSys, [](data::SqlConnection &c) {
+        core::ensurePlatformSchema(c.database(), kSys);
+        // New nodes draw their ids above the fixture's rows.
+        c.execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '1000')"), {CompanyName});
+    });
 }
 
 NodeTable::~NodeTable()
@@ -62,6 +66,17 @@ int NodeTable::count(const QString &where)
     return core::connectionOf(kSys)
         ->scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .toInt();
+}
+
+void NodeTable::addLink(int master)
+{
+    core::connectionOf(kSys)->execCommand(
+        QStringLiteral("INSERT INTO aq_MasterDetail (tblMasterName, tblMasterID, DetailAlias) VALUES ('m', ?, '明细')"), {master});
+}
+
+int NodeTable::links()
+{
+    return core::connectionOf(kSys)->scalar(QStringLiteral("SELECT COUNT(*) FROM aq_MasterDetail")).toInt();
 }
 
 QVariant NodeTable::value(int id, const QString &column)

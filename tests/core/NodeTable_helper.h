@@ -30,6 +30,9 @@ public:
     // Writes a blob as it stands into the row's cell column.
     void setBlob(int id, const QByteArray &blob);
     int count(const QString &where = QString());
+    // A master/detail link of the node, and how many links there are.
+    void addLink(int master);
+    int links();
     QVariant value(int id, const QString &column);
 
 private:
