@@ -1,11 +1,11 @@
 #include "core/TCustomAdvDBListView.h"
 
 #include "core/GlobalState.h"
+#include "core/NodeCellRun.h"
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
 #include "core/TCustomDBCell.h"
 
-#include "platform/data/TADOTable.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -484,11 +484,10 @@ TAdvCell *TCustomAdvDBListView::cellToRun(TAdvDBItem *item, bool readOnly, const
     TAdvCell *cell = item->Cell();
     if (!cell)
         return nullptr;
-    if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell)) {
-        dbCell->SetDatabaseName(databaseName.isEmpty() ? runDatabaseOf(cell) : databaseName);
-        if (auto *table = qobject_cast<TADOTable *>(dbCell->DATASET()))
-            table->SetReadOnly(readOnly);
-    }
+    if (!qiv::core::prepareCellRun(*cell, item->NodeType(), item->Caption(), readOnly,
+                                   databaseName.isEmpty() ? runDatabaseOf(cell) : databaseName, this,
+                                   QStringLiteral("list.noRunForm")))
+        return nullptr;
     return cell;
 }
 

@@ -1,3 +1,4 @@
+#include "CellFixtures_helper.h"
 #include "NodeTable_helper.h"
 
 #include "core/CompressStream.h"
@@ -43,6 +44,8 @@ class TRunMarkCell : public TCustomDBCell
 public:
     Q_INVOKABLE explicit TRunMarkCell(QObject *parent = nullptr) : TCustomDBCell(parent) {}
     TDataSet *CreateDataset() override { return nullptr; }
+    // A form class, so the list takes the cell as runnable; RunForm below stands for the form.
+    TDBTemplateClass GetFormClass() override { return TDBTemplateClass::of<TFixForm>(); }
     QWidget *RunForm(const QString &ACaption, TSeSkinEngine *, bool AShowForm) override
     {
         runs << ACaption + (AShowForm ? QStringLiteral("/modal") : QStringLiteral("/embedded"));
@@ -86,6 +89,7 @@ private slots:
     void refusedPastesWriteNothing();
     void pasteIntoItsOwnSubfolderIsRefusedWithAMessage();
     void runWritesTheCellBackOnlyWhenItMarkedIt();
+    void runningAKindWithoutItsFormHereSaysSo();
     void anotherViewsWriteReloadsTheList();
     void rightButtonSelectsTheItemUnderThePointer();
     void columnTitlesSortByCaptionOrReloadByKind();
@@ -441,6 +445,21 @@ void tst_TAdvDBListView::runWritesTheCellBackOnlyWhenItMarkedIt()
     list->RunItemModal(false);
     QCOMPARE(cell->runs.size(), 2);
     QCOMPARE(cell->stores, 1);
+}
+
+void tst_TAdvDBListView::runningAKindWithoutItsFormHereSaysSo()
+{
+    // No data-entry form is registered here: the stored cell is read, and the user told why nothing opens.
+    TCustomAdvDBListView *list = makeList(1);
+    clickItem(*list, 2);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("list.noRunForm"), IDOK);
+    list->RunItemModal(false);
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“录入”")));
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“客户录入”")));
+    QVERIFY(qobject_cast<TTableCell *>(list->Selected()->Cell()));
+    QCOMPARE(qobject_cast<TTableCell *>(list->Selected()->Cell())->GetDataSetName(), QStringLiteral("customers"));
 }
 
 void tst_TAdvDBListView::anotherViewsWriteReloadsTheList()
