@@ -11,6 +11,8 @@
 // every row, the list's folder, the menu's select per level; no widgets), so the ratio shows what
 // the views add on top of the reads. Exits non-zero when a bound is missed.
 
+#include "bench/PeerComparison.h"
+
 #include "core/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -28,7 +30,6 @@
 #include "platform/data/TTable.h"
 #include "platform/vcl/ClassRegistry.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QApplication>
@@ -52,19 +53,6 @@ constexpr int kSubFolders = 40;   // of them empty folders
 
 const QString kSys = QStringLiteral("aq");
 const QString kCells = QStringLiteral("aq_Cells");
-
-double medianMs(int runs, const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Kilobytes of heap in use: what a view holds after it has been filled.
 long heapKb()
@@ -139,28 +127,16 @@ int readAllLevels(qiv::data::SqlConnection &c, const QString &table)
     return rows;
 }
 
-// The peer of a whole-tree load: every row without its cell in one read.
-int readAllRows(qiv::data::SqlConnection &c, const QString &table)
+// The peer of a whole-tree load (every row without its cell in one read, parent < 0) or of a
+// folder's list (the rows under parent).
+int readRows(qiv::data::SqlConnection &c, const QString &table, int parent)
 {
     QSqlQuery q(c.database());
-    q.exec(QStringLiteral("SELECT NodeID, ParentID, Display, NodeType, NodeIndex, IsToolButton FROM %1 "
-                          "ORDER BY NodeType, NodeIndex")
-               .arg(c.quote(table)));
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        (void)q.value(2).toString();
-    }
-    return rows;
-}
-
-int readOneLevel(qiv::data::SqlConnection &c, const QString &table, int parent)
-{
-    QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("SELECT NodeID, ParentID, Display, NodeType, IsToolButton FROM %1 "
-                             "WHERE ParentID = ? ORDER BY NodeType, NodeIndex")
-                  .arg(c.quote(table)));
-    q.addBindValue(parent);
+    q.prepare(QStringLiteral("SELECT NodeID, ParentID, Display, NodeType, NodeIndex, IsToolButton FROM %1 %2 "
+                             "ORDER BY NodeType, NodeIndex")
+                  .arg(c.quote(table), parent < 0 ? QString() : QStringLiteral("WHERE ParentID = ?")));
+    if (parent >= 0)
+        q.addBindValue(parent);
     q.exec();
     int rows = 0;
     while (q.next()) {
@@ -192,9 +168,9 @@ Measure measure(const Operation &op)
     op.peer();
     Measure m;
     const quint64 before = qiv::core::decompressionCount();
-    m.ms = medianMs(7, op.ours);
+    m.ms = qiv::bench::medianWallMs(7, op.ours);
     m.decompressions = qiv::core::decompressionCount() - before;
-    m.peerMs = medianMs(7, op.peer);
+    m.peerMs = qiv::bench::medianWallMs(7, op.peer);
     op.empty();
     const long heapBefore = heapKb();
     op.ours();
@@ -241,7 +217,7 @@ int main(int argc, char **argv)
              if (tree.topLevelItemCount() == 0)
                  std::fprintf(stderr, "the tree loaded nothing\n");
          },
-         [&] { readAllRows(c, kCells); },
+         [&] { readRows(c, kCells, -1); },
          [&] { tree.clear(); }},
         {"list: open a folder of 1,000",
          [&] {
@@ -249,7 +225,7 @@ int main(int argc, char **argv)
              if (list.topLevelItemCount() < kFolderSize - kSubFolders - 1)
                  std::fprintf(stderr, "the list shows %d nodes\n", list.topLevelItemCount());
          },
-         [&] { readOneLevel(c, kCells, 1); },
+         [&] { readRows(c, kCells, 1); },
          [&] { list.clear(); }},
         {"menu bar: build",
          [&] {
