@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -130,6 +131,17 @@ int PeerComparison::run(int argc, char **argv)
             status = 1;
     }
     return status;
+}
+
+double medianWallMs(int runs, const std::function<void()> &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return median(times);
 }
 
 } // namespace qiv::bench

@@ -43,4 +43,8 @@ private:
     std::vector<Pair> m_pairs;
 };
 
+// The median wall-clock time of runs calls of body, in milliseconds: for benches that judge their own
+// ratios (a peer in another process, growth between two sizes) rather than through PeerComparison.
+double medianWallMs(int runs, const std::function<void()> &body);
+
 } // namespace qiv::bench

@@ -8,6 +8,8 @@
 // Wall-clock medians of a few runs; the shell is a child process, so its CPU time is not ours to
 // count. Exits non-zero when a bound is missed.
 
+#include "bench/PeerComparison.h"
+
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
@@ -33,19 +35,6 @@ constexpr double kOpenBound = 2.0;
 constexpr double kScanBound = 2.0;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
-
-double medianMs(int runs, const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
 long statusKb(const char *key)
@@ -134,8 +123,8 @@ int main(int argc, char **argv)
     big.SetTableName(QStringLiteral("big"));
     openFirst(small); // warm the catalogue and the file cache for both sides
     openFirst(big);
-    const double openSmall = medianMs(21, [&] { openFirst(small); });
-    const double openBig = medianMs(21, [&] { openFirst(big); });
+    const double openSmall = qiv::bench::medianWallMs(21, [&] { openFirst(small); });
+    const double openBig = qiv::bench::medianWallMs(21, [&] { openFirst(big); });
     std::printf("\n%-34s %13s %13s\n", "", "1,000,000 rows", "1,000 rows");
     judge("table: Open to first record", openBig, openSmall, kOpenBound);
     TQuery smallQuery;
@@ -146,15 +135,15 @@ int main(int argc, char **argv)
     bigQuery.SetSQL({QStringLiteral("SELECT * FROM big")});
     openFirst(smallQuery);
     openFirst(bigQuery);
-    const double querySmall = medianMs(21, [&] { openFirst(smallQuery); });
-    const double queryBig = medianMs(21, [&] { openFirst(bigQuery); });
+    const double querySmall = qiv::bench::medianWallMs(21, [&] { openFirst(smallQuery); });
+    const double queryBig = qiv::bench::medianWallMs(21, [&] { openFirst(bigQuery); });
     judge("query: Open to first record", queryBig, querySmall, kOpenBound);
 
     // (b) The full scan against the shell, and (c) its peak memory.
     const long rssBefore = statusKb("VmRSS");
     resetPeak();
     qint64 rows = 0;
-    const double scan = medianMs(3, [&] {
+    const double scan = qiv::bench::medianWallMs(3, [&] {
         big.Open();
         const QList<TField *> fields = big.Fields()->list();
         rows = 0;
@@ -170,7 +159,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the scan read %lld rows, not %d\n", rows, kBigRows);
         return 1;
     }
-    const double peer = medianMs(3, [&] {
+    const double peer = qiv::bench::medianWallMs(3, [&] {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(shell, {file, QStringLiteral("SELECT * FROM big ORDER BY id;")});

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <iterator>
 #include <limits>
 
@@ -246,11 +247,17 @@ void CompressStream(QIODevice &source, QIODevice &dest, TCompressionLevel level)
     writeAll(dest, out.constData(), out.size());
 }
 
+namespace {
+// The GUI thread reads blobs; the atomic keeps a reader elsewhere from corrupting the count.
+std::atomic<quint64> g_decompressions{0};
+} // namespace
+
 void DecompressStream(QIODevice &source, QIODevice &dest)
 {
     const qint64 size = source.size();
     if (size <= 0)
         return;
+    g_decompressions.fetch_add(1, std::memory_order_relaxed);
     if (!source.isSequential() && !source.seek(0))
         readError();
     char magic[2];
@@ -300,6 +307,11 @@ QByteArray compressBytes(const QByteArray &data, TCompressionLevel level)
 QByteArray decompressBytes(const QByteArray &data)
 {
     return throughBuffers(data, [](QIODevice &s, QIODevice &d) { DecompressStream(s, d); });
+}
+
+quint64 decompressionCount()
+{
+    return g_decompressions.load(std::memory_order_relaxed);
 }
 
 } // namespace qiv::core

@@ -33,4 +33,8 @@ namespace qiv::core {
 QByteArray compressBytes(const QByteArray &data, TCompressionLevel level = clMax);
 QByteArray decompressBytes(const QByteArray &data);
 
+// How many non-empty sources DecompressStream has read in this process: lets tests and benches show
+// that an operation reads no stored blob (a view showing captions must not).
+quint64 decompressionCount();
+
 } // namespace qiv::core

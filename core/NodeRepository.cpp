@@ -188,11 +188,24 @@ std::optional<NodeRow> NodeRepository::row(int id)
 
 QList<NodeRow> NodeRepository::children(int parentId)
 {
+    return rowsUnder(parentId, false);
+}
+
+QList<NodeRow> NodeRepository::childrenByKind(int parentId)
+{
+    return rowsUnder(parentId, true);
+}
+
+QList<NodeRow> NodeRepository::rowsUnder(int parentId, bool byKind)
+{
     const auto c = connection();
     const NodeColumns &k = m_columns;
-    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %2 = ? ORDER BY %5, %1")
+    const QString info = k.info.isEmpty() ? QStringLiteral("''") : c->quote(k.info);
+    const QString order = byKind ? QStringLiteral("%1, %2, %3").arg(c->quote(k.type), c->quote(k.index), c->quote(k.id))
+                                 : QStringLiteral("%1, %2").arg(c->quote(k.index), c->quote(k.id));
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %2 = ? ORDER BY %8")
                                   .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
-                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)),
+                                       c->quote(k.index), info, c->quote(m_table), order),
                               {parentId});
     QList<NodeRow> rows;
     while (query.next())
@@ -459,6 +472,15 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
     }
     guard.commit();
     return topId;
+}
+
+void NodeRepository::copySubtrees(int newParentId, const QList<int> &oldIds)
+{
+    const auto c = connection();
+    TransactionGuard guard(*c);
+    for (int oldId : oldIds)
+        copySubtree(newParentId, oldId);
+    guard.commit();
 }
 
 void NodeRepository::copyDictionaryRows(SqlConnection &c, const QString &dict, int oldId, int newId)

@@ -79,6 +79,9 @@ public:
     std::optional<NodeRow> row(int id);
     // The rows under parentId, by their index.
     QList<NodeRow> children(int parentId);
+    // The same by kind, then index, so folders come first, as the views and the menu show them; a
+    // table bound without an information column gives empty texts.
+    QList<NodeRow> childrenByKind(int parentId);
     // Every row of the table without its cell, by kind, then index, so folders come first among
     // their siblings: one read for a whole tree, never touching a cell blob.
     QList<NodeRow> allRows();
@@ -106,6 +109,8 @@ public:
     // newParentId with new ids, in one transaction; the new id of the copy of oldId. A parent
     // inside the copied subtree raises ENodeError before anything is written.
     int copySubtree(int newParentId, int oldId);
+    // copySubtree for each id in turn, all in one transaction: every copy is made or none.
+    void copySubtrees(int newParentId, const QList<int> &oldIds);
 
     // The stored form of a cell: its stream, compressed at the highest level.
     static QByteArray cellBlob(TAdvCell &cell);
@@ -124,6 +129,7 @@ private:
     QString queryDictionaryOn(data::SqlConnection &c) const;
     static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);
     static void loadStream(const QByteArray &stream, TAdvCell &cell);
+    QList<NodeRow> rowsUnder(int parentId, bool byKind);
 
     QString m_databaseName;
     QString m_table;

@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "core/InputQueryBox.h"
+#include "core/NodeCellRun.h"
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
 #include "core/NodeWriteScope.h"
@@ -43,23 +44,6 @@ TAdvDBNode *asNode(QTreeWidgetItem *item)
 QString boxCaption()
 {
     return QGuiApplication::applicationDisplayName();
-}
-
-// Whether the cell's kind has its run form in this program: a data cell finds its form class in
-// the registries, a report or chart cell needs the report or chart window, a query command
-// needs none.
-bool hasRunForm(TAdvCell *cell)
-{
-    const qiv::core::QueryCellHost &host = qiv::core::queryCellHost();
-    if (qobject_cast<TReportCell *>(cell))
-        return bool(host.showReport);
-    if (qobject_cast<TChartCell *>(cell))
-        return bool(host.createChartDlg);
-    if (auto *query = qobject_cast<TQueryCell *>(cell); query && !query->GetCommandStr().isEmpty())
-        return true;
-    if (auto *data = qobject_cast<TCustomDBCell *>(cell))
-        return bool(data->GetFormClass());
-    return true;
 }
 
 } // namespace
@@ -659,23 +643,9 @@ TAdvCell *TCustomAdvDBTreeView::cellToRun(TAdvDBNode *node, bool readOnly, const
     TAdvCell *cell = node->Cell();
     if (!cell)
         return nullptr;
-    if (!hasRunForm(cell)) {
-        QString kind = KindCaption(node->NodeType());
-        if (kind.isEmpty())
-            kind = QString::fromLatin1(cell->metaObject()->className());
-        refuse(QStringLiteral("nodeTree.noRunForm"),
-               QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kind, node->Text()));
+    if (!qiv::core::prepareCellRun(*cell, node->NodeType(), node->Text(), readOnly, databaseName, this,
+                                   QStringLiteral("nodeTree.noRunForm")))
         return nullptr;
-    }
-    if (auto *data = qobject_cast<TCustomDBCell *>(cell)) {
-        if (qobject_cast<TTableCell *>(cell) && data->DATASET()) {
-            // Only a closed dataset takes the switch; an open one keeps what it was opened with.
-            TDataSet *table = data->DATASET();
-            if (!table->Active() && table->metaObject()->indexOfProperty("ReadOnly") >= 0)
-                table->setProperty("ReadOnly", readOnly);
-        }
-        data->SetDatabaseName(databaseName);
-    }
     return cell;
 }
 

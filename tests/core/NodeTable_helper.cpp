@@ -6,8 +6,87 @@
 #include "core/PlatformSchema.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
 
 namespace qiv::test {
+
+
+namespace {
+const QString kSys = QStringLiteral("aq");
+const QString kCells = QStringLiteral("aq_Cells");
+} // namespace
+
+NodeTable::NodeTable() : m_files(std::make_unique<SqliteDatabases>())
+{
+    SysDatabaseName = kSys;
+    CompanyName = QStringLiteral("测试公司");
+    CompanyCode.clear();
+    VersionNo.clear();
+    m_database = m_files->add(kSys, QStringLiteral("aq.db"));
+    core::withConnectionOf(kSys, [](data::SqlConnection &c) {
+        core::ensurePlatformSchema(c.database(), kSys);
+        // New nodes draw their ids above the fixture's rows.
+        c.execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '1000')"), {CompanyName});
+    });
+}
+
+NodeTable::~NodeTable()
+{
+    m_files.reset();
+    SysDatabaseName.clear();
+    CompanyName.clear();
+}
+
+core::NodeRepository NodeTable::repository() const
+{
+    return core::NodeRepository(kSys, kCells);
+}
+
+void NodeTable::add(int id, int parent, const QString &display, int type, int index, TAdvCell *cell,
+                    const QString &info)
+{
+    core::NodeRow row;
+    row.id = id;
+    row.parentId = parent;
+    row.display = display;
+    row.type = type;
+    row.index = index;
+    row.info = info;
+    core::NodeRepository repo = repository();
+    repo.saveRow(row);
+    if (cell)
+        repo.saveCell(id, *cell);
+}
+
+void NodeTable::setBlob(int id, const QByteArray &blob)
+{
+    core::connectionOf(kSys)->execCommand(QStringLiteral("UPDATE aq_Cells SET CellData = ? WHERE NodeID = ?"), {blob, id});
+}
+
+int NodeTable::count(const QString &where)
+{
+    return core::connectionOf(kSys)
+        ->scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+        .toInt();
+}
+
+void NodeTable::addLink(int master)
+{
+    core::connectionOf(kSys)->execCommand(
+        QStringLiteral("INSERT INTO aq_MasterDetail (tblMasterName, tblMasterID, DetailAlias) VALUES ('m', ?, '明细')"), {master});
+}
+
+int NodeTable::links()
+{
+    return core::connectionOf(kSys)->scalar(QStringLiteral("SELECT COUNT(*) FROM aq_MasterDetail")).toInt();
+}
+
+QVariant NodeTable::value(int id, const QString &column)
+{
+    return core::connectionOf(kSys)->scalar(QStringLiteral("SELECT %1 FROM aq_Cells WHERE NodeID = ?").arg(column), {id});
+}
+
+
 
 NodeTableFixture::NodeTableFixture()
 {

@@ -130,6 +130,7 @@ private slots:
     void pasteIntoOwnSubtreeIsRefused_data();
     void pasteIntoOwnSubtreeIsRefused();
     void failedStepInPasteWritesNothing();
+    void pasteOfSeveralNodesIsAllOrNothing();
     void pastedDataCellTakesItsNodesId();
 
     void subtreeIdsListChildrenFirstShownOrNot();
@@ -703,6 +704,21 @@ void tst_NodeRepository::failedStepInPasteWritesNothing()
     // A source row that is gone is refused too.
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 77));
     QCOMPARE(rowCount(kCells), 4);
+}
+
+void tst_NodeRepository::pasteOfSeveralNodesIsAllOrNothing()
+{
+    seedTree();
+    NodeRepository repo(kSys, kCells);
+    // 4 could go into 2, but 1 cannot go below itself: neither copy stays.
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtrees(2, {4, 1}));
+    QCOMPARE(rowCount(kCells), 4);
+    QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
+    QCOMPARE(counterValue(), QStringLiteral("100"));
+    repo.copySubtrees(4, {2, 1});
+    // 2 with 3, then 1 with 2 and 3.
+    QCOMPARE(rowCount(kCells), 4 + 2 + 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells WHERE ParentID = 4")).toInt(), 2);
 }
 
 void tst_NodeRepository::failedWriteRestoresBusyStateAndTable_data()
