@@ -3,6 +3,7 @@
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportDBMan.h"
 #include "scripting/bindings/ImportDb.h"
+#include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportType.h"
 
 namespace qiv::scripting {
@@ -25,7 +26,7 @@ const CompileSideEntry kCompileSide[] = {
     {"ADODB", nullptr},
     {"DBTables", nullptr},
     {"Menus", nullptr},
-    {"DBCtrls", nullptr},
+    {"DBCtrls", CompImportDBCtrls},
     {"Grids", nullptr},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},
@@ -54,7 +55,7 @@ const RunSideEntry kRunSide[] = {
     {"ADODB", nullptr},
     {"DBTables", nullptr},
     {"Menus", nullptr},
-    {"DBCtrls", nullptr},
+    {"DBCtrls", ExecImportDBCtrls},
     {"Grids", nullptr},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},
