@@ -14,6 +14,8 @@
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
 #include "controls/TBiDiDBNavigator.h"
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
@@ -34,6 +36,7 @@
 #include "controls/TStdCtrls.h"
 #include "controls/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
+#include "controls/TWoxListBox.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -98,6 +101,10 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TScrollBar, QWidget>();
     registry.RegisterClass<TPageControles, QWidget>();
     registry.RegisterClass<TTabSheetes, QWidget>();
+    // The data-bound node trees and the list box that reports its scrolling.
+    registry.RegisterClass<TSQLDBTreeView, QWidget>();
+    registry.RegisterClass<TWoxDBTreeView, QWidget>();
+    registry.RegisterClass<TWoxListBox, QWidget>();
 }
 
 } // namespace qiv::controls

@@ -10,7 +10,10 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TCustomADODataSet.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
+#include "platform/data/TADOTable.h"
 #include "platform/data/TransactionGuard.h"
 
 #include <QtCore/QBuffer>
@@ -54,6 +57,7 @@ NodeRow readRow(const QSqlQuery &query)
     r.type = query.value(3).toInt();
     r.index = query.value(4).toInt();
     r.info = query.value(5).toString();
+    r.level = query.value(6).toInt();
     return r;
 }
 
@@ -67,6 +71,21 @@ NodeRepository::NodeRepository(QString databaseName, QString table, NodeColumns 
 NodeRepository NodeRepository::ofTable(const TTable &table, const NodeColumns &columns)
 {
     return NodeRepository(table.DatabaseName(), table.TableName(), columns);
+}
+
+NodeRepository NodeRepository::ofBoundTable(TDataSet &table, const NodeColumns &columns)
+{
+    if (auto *engineTable = qobject_cast<TTable *>(&table)) {
+        NodeRepository repo(engineTable->DatabaseName(), engineTable->TableName(), columns);
+        repo.m_connection = engineTable->OpenDatabase()->sqlConnection();
+        return repo;
+    }
+    if (auto *adoTable = qobject_cast<TADOTable *>(&table)) {
+        NodeRepository repo(QString(), adoTable->TableName(), columns);
+        repo.m_connection = adoTable->sqlConnection();
+        return repo;
+    }
+    throw EDatabaseError(QStringLiteral("节点树只能绑定到数据表：") + table.objectName());
 }
 
 QString NodeRepository::masterDetailTable() const
@@ -83,14 +102,40 @@ QString NodeRepository::counterTable() const
 
 std::shared_ptr<SqlConnection> NodeRepository::connection() const
 {
-    return connectionOf(m_databaseName);
+    return m_connection ? m_connection : connectionOf(m_databaseName);
+}
+
+QString NodeRepository::rowColumns(SqlConnection &c) const
+{
+    const NodeColumns &k = m_columns;
+    QStringList list;
+    for (const QString *name : {&k.id, &k.parent, &k.display, &k.type, &k.index, &k.info, &k.level})
+        list << (name->isEmpty() ? QStringLiteral("NULL") : c.quote(*name));
+    return list.join(QStringLiteral(", "));
+}
+
+int NodeRepository::maxIdPlusOne(SqlConnection &c)
+{
+    const QVariant max = c.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(c.quote(m_columns.id), c.quote(m_table)));
+    if (!max.isValid() || max.isNull() || max.toString().isEmpty())
+        return 1;
+    bool ok = false;
+    const qint64 next = max.toLongLong(&ok) + 1;
+    if (!ok || next > std::numeric_limits<int>::max())
+        throw ENodeError(QStringLiteral("节点编号超出范围：") + max.toString());
+    return int(next);
+}
+
+int NodeRepository::nextFreeId()
+{
+    return maxIdPlusOne(*connection());
 }
 
 QString NodeRepository::queryDictionaryOn(SqlConnection &c) const
 {
     // Query-entry nodes keep their dictionary rows under their node id. The rows follow the node
     // when they live in the node table's database, so they change in the same transaction.
-    if (QueryDictTableName.isEmpty())
+    if (m_connection || QueryDictTableName.isEmpty())
         return QString();
     try {
         if (connectionOf(dictionaryDatabaseName()).get() != &c)
@@ -110,18 +155,31 @@ void NodeRepository::saveRow(const NodeRow &row)
     const auto c = connection();
     const NodeColumns &k = m_columns;
     const QString t = c->quote(m_table);
+    QStringList columns;
+    QVariantList values;
+    const auto add = [&](const QString &column, const QVariant &value) {
+        if (!column.isEmpty()) {
+            columns << c->quote(column);
+            values << value;
+        }
+    };
+    add(k.parent, row.parentId);
+    add(k.display, row.display);
+    add(k.info, row.info);
+    add(k.type, row.type);
+    add(k.index, row.index);
+    add(k.level, row.level);
     TransactionGuard guard(*c);
     const bool exists = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid();
     if (exists) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
-                           .arg(t, c->quote(k.parent), c->quote(k.display), c->quote(k.info), c->quote(k.type),
-                                c->quote(k.index), c->quote(k.id)),
-                       {row.parentId, row.display, row.info, row.type, row.index, row.id});
+        c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                           .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),
+                       values << row.id);
     } else {
-        c->execCommand(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                           .arg(t, c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.info),
-                                c->quote(k.type), c->quote(k.index)),
-                       {row.id, row.parentId, row.display, row.info, row.type, row.index});
+        QStringList marks(columns.size() + 1, QStringLiteral("?"));
+        c->execCommand(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                           .arg(t, c->quote(k.id), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       QVariantList{row.id} + values);
     }
     guard.commit();
 }
@@ -134,9 +192,11 @@ void NodeRepository::saveInfo(int id, const QString &info)
                    {info, id});
 }
 
-void NodeRepository::saveCell(int id, TAdvCell &cell)
+void NodeRepository::saveCell(int id, TAdvCell &cell, bool plain)
 {
-    const QByteArray blob = cellBlob(cell);
+    QByteArray blob = cellBlob(cell);
+    if (plain)
+        blob = decompressBytes(blob);
     const auto c = connection();
     const int changed = c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                            .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
@@ -177,35 +237,39 @@ std::optional<NodeRow> NodeRepository::row(int id)
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
-    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %1 = ?")
-                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
-                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)),
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(rowColumns(*c), c->quote(m_table), c->quote(k.id)),
                               {id});
     if (!query.next())
         return std::nullopt;
     return readRow(query);
 }
 
-QList<NodeRow> NodeRepository::children(int parentId)
-{
-    return rowsUnder(parentId, false);
-}
-
 QList<NodeRow> NodeRepository::childrenByKind(int parentId)
 {
-    return rowsUnder(parentId, true);
+    return children(parentId, NodeOrder::ByKindThenIndex);
 }
 
-QList<NodeRow> NodeRepository::rowsUnder(int parentId, bool byKind)
+QList<NodeRow> NodeRepository::children(int parentId, NodeOrder order)
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
-    const QString info = k.info.isEmpty() ? QStringLiteral("''") : c->quote(k.info);
-    const QString order = byKind ? QStringLiteral("%1, %2, %3").arg(c->quote(k.type), c->quote(k.index), c->quote(k.id))
-                                 : QStringLiteral("%1, %2").arg(c->quote(k.index), c->quote(k.id));
-    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %2 = ? ORDER BY %8")
-                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
-                                       c->quote(k.index), info, c->quote(m_table), order),
+    QString orderBy;
+    switch (order) {
+    case NodeOrder::ByIndex:
+        orderBy = c->quote(k.index) + QStringLiteral(", ") + c->quote(k.id);
+        break;
+    case NodeOrder::ByKindThenIndex:
+        orderBy = QStringLiteral("%1, %2, %3").arg(c->quote(k.type), c->quote(k.index), c->quote(k.id));
+        break;
+    case NodeOrder::ByKindThenDisplay:
+        orderBy = c->quote(k.type) + QStringLiteral(", ") + c->quote(k.display);
+        break;
+    case NodeOrder::ByDisplay:
+        orderBy = c->quote(k.display);
+        break;
+    }
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                  .arg(rowColumns(*c), c->quote(m_table), c->quote(k.parent), orderBy),
                               {parentId});
     QList<NodeRow> rows;
     while (query.next())
@@ -217,9 +281,8 @@ QList<NodeRow> NodeRepository::allRows()
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
-    QSqlQuery query = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 ORDER BY %4, %5, %1")
-                                  .arg(c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
-                                       c->quote(k.index), c->quote(k.info), c->quote(m_table)));
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5")
+                                  .arg(rowColumns(*c), c->quote(m_table), c->quote(k.type), c->quote(k.index), c->quote(k.id)));
     QList<NodeRow> rows;
     while (query.next())
         rows << readRow(query);
@@ -323,6 +386,31 @@ void NodeRepository::moveRow(int id, int newParentId, std::optional<int> beforeI
     guard.commit();
 }
 
+void NodeRepository::setLevels(int id, int level)
+{
+    if (m_columns.level.isEmpty())
+        return;
+    const auto c = connection();
+    const QString t = c->quote(m_table);
+    const QString write = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, c->quote(m_columns.level), c->quote(m_columns.id));
+    const QString childrenOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(m_columns.id), t, c->quote(m_columns.parent));
+    TransactionGuard guard(*c);
+    QSet<int> seen;
+    std::vector<std::pair<int, int>> pending{{id, level}};
+    while (!pending.empty()) {
+        const auto [row, depth] = pending.back();
+        pending.pop_back();
+        if (seen.contains(row))
+            continue;
+        seen.insert(row);
+        c->execCommand(write, {depth, row});
+        QSqlQuery query = c->exec(childrenOf, {row});
+        while (query.next())
+            pending.push_back({query.value(0).toInt(), depth + 1});
+    }
+    guard.commit();
+}
+
 int NodeRepository::newNodeId()
 {
     const auto c = connection();
@@ -371,6 +459,13 @@ void NodeRepository::deleteRows(const QList<int> &ids)
         return;
     const auto c = connection();
     const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c->quote(m_table), c->quote(m_columns.id));
+    if (m_connection) {
+        TransactionGuard guard(*c);
+        for (int id : ids)
+            c->execCommand(rows, {id});
+        guard.commit();
+        return;
+    }
     const QString links = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                               .arg(c->quote(masterDetailTable()), c->quote(QStringLiteral("tblMasterID")));
     const QString dict = queryDictionaryOn(*c);
@@ -403,19 +498,33 @@ bool NodeRepository::isBelow(SqlConnection &c, int candidate, int ancestor)
     return false;
 }
 
-int NodeRepository::copySubtree(int newParentId, int oldId)
+int NodeRepository::copySubtree(int newParentId, int oldId, int topLevel)
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
     if (isBelow(*c, newParentId, oldId))
         throw ENodeError(pasteIntoOwnSubtree());
     const QString t = c->quote(m_table);
-    const QString md = c->quote(masterDetailTable());
+    const bool plain = m_connection != nullptr;
+    const bool writeLevels = !k.level.isEmpty() && topLevel >= 0;
+    QStringList kept;
+    for (const QString *name : {&k.display, &k.type, &k.cell, &k.info, &k.index, &k.level})
+        if (!name->isEmpty() && !(name == &k.level && writeLevels))
+            kept << c->quote(*name);
+    QString targets = c->quote(k.id) + QStringLiteral(", ") + c->quote(k.parent);
     // The typed placeholders let PostgreSQL know what the select list hands to the insert.
-    const QString copyRow = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) "
-                                           "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), %4, %5, %6, %7, %8 FROM %1 WHERE %2 = ?")
-                                .arg(t, c->quote(k.id), c->quote(k.parent), c->quote(k.display), c->quote(k.type),
-                                     c->quote(k.cell), c->quote(k.info), c->quote(k.index));
+    QString sources = QStringLiteral("CAST(? AS INTEGER), CAST(? AS INTEGER)");
+    if (writeLevels) {
+        targets += QStringLiteral(", ") + c->quote(k.level);
+        sources += QStringLiteral(", CAST(? AS INTEGER)");
+    }
+    for (const QString &column : kept) {
+        targets += QStringLiteral(", ") + column;
+        sources += QStringLiteral(", ") + column;
+    }
+    const QString copyRow =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?").arg(t, targets, sources, c->quote(k.id));
+    const QString md = c->quote(masterDetailTable());
     QStringList linkColumns;
     for (const char *name : {"tblMasterName", "tblMasterID", "tblDetailName", "tblDetail", "tblDetailIndex", "DetailAlias",
                              "tblLayout"})
@@ -426,8 +535,9 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
     linkSource[1] = QStringLiteral("CAST(? AS INTEGER)");
     const QString copyLink = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
                                  .arg(md, linkColumns.join(QStringLiteral(", ")), linkSource.join(QStringLiteral(", ")), linkId);
-    const QString childrenOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %1")
-                                   .arg(c->quote(k.id), t, c->quote(k.parent), c->quote(k.index));
+    const QString childOrder = k.index.isEmpty() ? c->quote(k.id) : c->quote(k.index) + QStringLiteral(", ") + c->quote(k.id);
+    const QString childrenOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                   .arg(c->quote(k.id), t, c->quote(k.parent), childOrder);
     auto ids = [&](const QString &sql, int value) {
         QList<int> found;
         QSqlQuery query = c->exec(sql, {value});
@@ -444,8 +554,9 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
     {
         int newParent;
         int oldId;
+        int level;
     };
-    std::vector<Step> pending{{newParentId, oldId}};
+    std::vector<Step> pending{{newParentId, oldId, topLevel}};
     QSet<int> copied;
     int topId = 0;
     bool first = true;
@@ -455,20 +566,25 @@ int NodeRepository::copySubtree(int newParentId, int oldId)
         if (copied.contains(step.oldId))
             continue;
         copied.insert(step.oldId);
-        const int newId = newNodeId();
-        if (c->execCommand(copyRow, {newId, step.newParent, step.oldId}) == 0 && first)
+        const int newId = plain ? maxIdPlusOne(*c) : newNodeId();
+        QVariantList values{newId, step.newParent};
+        if (writeLevels)
+            values << step.level;
+        values << step.oldId;
+        if (c->execCommand(copyRow, values) == 0 && first)
             throw ENodeError(nodeGone());
         copied.insert(newId);
         if (first)
             topId = newId;
         first = false;
-        for (int link : ids(linksOf, step.oldId))
-            c->execCommand(copyLink, {newId, link});
+        if (!plain)
+            for (int link : ids(linksOf, step.oldId))
+                c->execCommand(copyLink, {newId, link});
         if (!dict.isEmpty())
             copyDictionaryRows(*c, dict, step.oldId, newId);
         const QList<int> kids = ids(childrenOf, step.oldId);
         for (auto it = kids.crbegin(); it != kids.crend(); ++it)
-            pending.push_back({newId, *it});
+            pending.push_back({newId, *it, step.level + 1});
     }
     guard.commit();
     return topId;

@@ -11,6 +11,7 @@
 #include <optional>
 
 class TAdvCell;
+class TDataSet;
 class TTable;
 
 namespace qiv::data {
@@ -23,7 +24,8 @@ QIV_DECLARE_EXCEPTION(ENodeError, Exception)
 
 namespace qiv::core {
 
-// The columns of a node table, under the names the main window binds.
+// The columns of a node table, under the names the main window binds. A column named empty is
+// one the table does not have: it is neither read nor written.
 struct NodeColumns
 {
     QString id = QStringLiteral("NodeID");
@@ -33,7 +35,12 @@ struct NodeColumns
     QString index = QStringLiteral("NodeIndex");
     QString cell = QStringLiteral("CellData");
     QString info = QStringLiteral("IsToolButton");
+    // The depth of the node (0 at the top), kept by the trees of self-referencing tables.
+    QString level;
 };
+
+// The order of a node's children.
+enum class NodeOrder { ByIndex, ByKindThenIndex, ByKindThenDisplay, ByDisplay };
 
 // One node row without its cell.
 struct NodeRow
@@ -44,6 +51,7 @@ struct NodeRow
     int type = 0;
     int index = 0;
     QString info;
+    int level = 0;
 };
 
 // Every statement on a node table, for the node views and the node functions of the expressions.
@@ -56,6 +64,10 @@ public:
     NodeRepository(QString databaseName, QString table, NodeColumns columns = {});
     // The repository of the table a view is bound to.
     static NodeRepository ofTable(const TTable &table, const NodeColumns &columns = {});
+    // The repository of any table a tree shows (an engine or an ADO table, on its database): a
+    // plain one, whose rows have no master/detail links or dictionary rows to keep in step and
+    // whose new ids are the highest id + 1. Raises EDatabaseError for another kind of dataset.
+    static NodeRepository ofBoundTable(TDataSet &table, const NodeColumns &columns);
 
     const QString &databaseName() const { return m_databaseName; }
     const QString &table() const { return m_table; }
@@ -68,8 +80,9 @@ public:
     // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
     void saveRow(const NodeRow &row);
     void saveInfo(int id, const QString &info);
-    // Writes the cell's stream, compressed, into the row's cell column; ENodeError when no row has the id.
-    void saveCell(int id, TAdvCell &cell);
+    // Writes the cell's stream, compressed unless plain, into the row's cell column; ENodeError
+    // when no row has the id.
+    void saveCell(int id, TAdvCell &cell, bool plain = false);
     // The row's cell stream, decompressed; empty when the column is; nothing when no row has the id.
     std::optional<QByteArray> cellStream(int id);
     // Reads the row's cell into cell, or into create() when cell is null; the cell read, or null when
@@ -77,10 +90,9 @@ public:
     // whoever create gave it to. A data cell read takes the row's id as its cell id.
     TAdvCell *loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create);
     std::optional<NodeRow> row(int id);
-    // The rows under parentId, by their index.
-    QList<NodeRow> children(int parentId);
-    // The same by kind, then index, so folders come first, as the views and the menu show them; a
-    // table bound without an information column gives empty texts.
+    // The rows under parentId, by their index (or in the order asked for).
+    QList<NodeRow> children(int parentId, NodeOrder order = NodeOrder::ByIndex);
+    // The same by kind, then index, so folders come first, as the views and the menu show them.
     QList<NodeRow> childrenByKind(int parentId);
     // Every row of the table without its cell, by kind, then index, so folders come first among
     // their siblings: one read for a whole tree, never touching a cell blob.
@@ -96,6 +108,11 @@ public:
     // siblings it left and those it joined; one transaction. ENodeError, and nothing written, when
     // the new parent is the row itself or below it, or the row is gone.
     void moveRow(int id, int newParentId, std::optional<int> beforeId);
+    // The highest id + 1, or 1 for an empty table.
+    int nextFreeId();
+    // Writes the level of the row id and of every row below it, its depth from there on, in one
+    // transaction: a moved branch keeps levels that agree with where it now stands.
+    void setLevels(int id, int level);
 
     // A new node id: CompanyCode + VersionNo + the counter keyed by CompanyName, as one integer. The
     // counter is read and advanced in one transaction, so two programs never draw the same value; an
@@ -105,10 +122,11 @@ public:
     // when a statement fails, none.
     void deleteRows(const QList<int> &ids);
     // Copies the row oldId, its master/detail links, its query-entry dictionary rows and every row
-    // below it (shown or not) under
-    // newParentId with new ids, in one transaction; the new id of the copy of oldId. A parent
-    // inside the copied subtree raises ENodeError before anything is written.
-    int copySubtree(int newParentId, int oldId);
+    // below it (shown or not) under newParentId with new ids, in one transaction; the new id of the
+    // copy of oldId. A parent inside the copied subtree raises ENodeError before anything is
+    // written. With a level column and topLevel given, the copies get their new depths, topLevel
+    // for the copy of oldId.
+    int copySubtree(int newParentId, int oldId, int topLevel = -1);
     // copySubtree for each id in turn, all in one transaction: every copy is made or none.
     void copySubtrees(int newParentId, const QList<int> &oldIds);
 
@@ -120,6 +138,9 @@ public:
 
 private:
     std::shared_ptr<data::SqlConnection> connection() const;
+    // The columns of a row read, absent ones as NULL, in the order readRow takes them.
+    QString rowColumns(data::SqlConnection &c) const;
+    int maxIdPlusOne(data::SqlConnection &c);
     int drawCounter(data::SqlConnection &c, const QString &key);
     bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
     // Gives id the parent and numbers the parent's rows with id before beforeId (last when none).
@@ -129,11 +150,12 @@ private:
     QString queryDictionaryOn(data::SqlConnection &c) const;
     static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);
     static void loadStream(const QByteArray &stream, TAdvCell &cell);
-    QList<NodeRow> rowsUnder(int parentId, bool byKind);
 
     QString m_databaseName;
     QString m_table;
     NodeColumns m_columns;
+    // Set for a plain repository: its own connection, no links, ids from the highest id.
+    std::shared_ptr<data::SqlConnection> m_connection;
 };
 
 } // namespace qiv::core

@@ -10,6 +10,7 @@
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportIniFiles.h"
+#include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
 #include "scripting/bindings/ImportStd.h"
@@ -36,7 +37,7 @@ const CompileSideEntry kCompileSide[] = {
     {"ADODB", CompImportADODB},
     {"DBTables", nullptr},
     {"Menus", nullptr},
-    {"DBCtrls", nullptr},
+    {"DBCtrls", CompImportDBCtrls},
     {"Grids", nullptr},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},
@@ -65,7 +66,7 @@ const RunSideEntry kRunSide[] = {
     {"ADODB", ExecImportADODB},
     {"DBTables", nullptr},
     {"Menus", nullptr},
-    {"DBCtrls", nullptr},
+    {"DBCtrls", ExecImportDBCtrls},
     {"Grids", nullptr},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},

@@ -57,6 +57,9 @@ public:
     bool CanModify() const override;
     void CancelUpdates() {}
     void CancelBatch() {}
+    // The connection the dataset works through, for code that runs its own statements beside it
+    // on the same database; raises when the dataset has none.
+    std::shared_ptr<qiv::data::SqlConnection> sqlConnection() { return connection(); }
 
 protected:
     std::shared_ptr<qiv::data::SqlConnection> connection();

@@ -111,8 +111,8 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     dialog->setWindowTitle(question.caption);
     dialog->setLabelText(question.text);
     dialog->setTextValue(question.value);
-    dialog->setOkButtonText(buttonText(IDOK));
-    dialog->setCancelButtonText(buttonText(IDCANCEL));
+    dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
+    dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
     return dialog;
 }
 

@@ -42,6 +42,8 @@ struct Question
     QList<int> buttons;    // DialogResult ids in the order shown (messages only)
     int defaultButton = 0; // one of buttons; 0 means the first
     QString value;         // the input box's initial text
+    QString okCaption;     // the input box's own button captions; empty for the usual ones
+    QString cancelCaption;
 };
 
 // The buttons of a preset, as ids in the order the platform shows them.

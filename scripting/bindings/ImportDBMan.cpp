@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportDBMan.h"
 
+#include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "core/TCellQuery.h"
@@ -401,9 +402,11 @@ std::span<const ClassBindings> dbManBindings() { return kBindings; }
 void CompImportDBMan(qiv::pascal::ApiBuilder &x)
 {
     qiv::scripting::declareArea(x, {}, qiv::scripting::dbManDeclarations());
+    qiv::scripting::declareArea(x, {}, qiv::scripting::woxTreeDeclarations());
 }
 
 void ExecImportDBMan(TIFPSRuntimeClassImporter &x)
 {
     qiv::scripting::bindArea(x, qiv::scripting::dbManBindings());
+    qiv::scripting::bindArea(x, qiv::scripting::woxTreeBindings());
 }

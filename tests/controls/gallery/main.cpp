@@ -2,7 +2,8 @@
 // given on the command line, for looking at the controls without running the program:
 //   QT_QPA_PLATFORM=offscreen controls_gallery /tmp/gallery
 // It runs with the program's font and locale, so the pictures show what users see.
-// A control is added with one line in galleryEntries().
+// A control is added with one line in galleryEntries(). With a control's name after the folder the
+// program keeps that control's window open, for looking at it on a real display.
 
 #include "NavFixture_helper.h"
 
@@ -32,6 +33,8 @@
 #include "controls/TOleDBEdit.h"
 #include "controls/TResizer.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TWoxDBComboBox.h"
 #include "controls/TfrmGridAux.h"
 #include "platform/data/TDataSource.h"
@@ -49,6 +52,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -62,6 +66,8 @@ struct Gallery
     TDataSource *source = nullptr;
     TTable *events = nullptr;
     TDataSource *eventSource = nullptr;
+    TTable *nodes = nullptr;
+    TDataSource *nodeSource = nullptr;
 
     Gallery()
     {
@@ -80,6 +86,32 @@ struct Gallery
         db.exec(QStringLiteral("INSERT INTO events VALUES (1, '2024-12-31 23:59:58', '2024-12-31')"));
         events = db.openTable(QStringLiteral("events"), &owner);
         eventSource = qiv::test::NavFixture::sourceFor(events);
+        // A node table: regions and their reports, two levels of query folders.
+        db.exec(QStringLiteral("CREATE TABLE nodes (id INTEGER PRIMARY KEY, pid INTEGER, caption VARCHAR(40), "
+                               "kind INTEGER, blob BLOB, upd VARCHAR(4), lvl INTEGER)"));
+        db.exec(QStringLiteral("INSERT INTO nodes (id, pid, caption, kind, upd, lvl) VALUES "
+                               "(1, 0, '销售统计', 2, '1', 0), (2, 1, '华东地区', 2, '1', 1), (3, 2, '上海门店月报', 3, '1', 2), "
+                               "(4, 2, '杭州门店', 2, '1', 2), (5, 1, '客户录入', 1, '1', 1), (6, 1, '华北地区', 2, '1', 1), "
+                               "(7, 6, '北京门店日报', 3, '1', 2)"));
+        nodes = db.openTable(QStringLiteral("nodes"), &owner);
+        nodeSource = qiv::test::NavFixture::sourceFor(nodes);
+    }
+
+    // Binds a node tree to the node table.
+    template <class T>
+    T *nodeTree(T *tree, bool withKinds)
+    {
+        tree->SetFieldDataID(QStringLiteral("id"));
+        tree->SetFieldParent(QStringLiteral("pid"));
+        tree->SetFieldDisplay(QStringLiteral("caption"));
+        if constexpr (std::is_base_of_v<TCustomSQLDBTreeView, T>) {
+            tree->SetFieldType(QStringLiteral("kind"));
+            tree->SetFieldCell(QStringLiteral("blob"));
+        }
+        tree->SetFieldIsButton(withKinds ? QStringLiteral("upd") : QStringLiteral("lvl"));
+        tree->SetDataSource(nodeSource);
+        tree->expandAll();
+        return tree;
     }
 
     // Binds a control with DataSource/DataField properties to a field of the people table.
@@ -107,6 +139,16 @@ QWidget *withSize(QWidget *w, int width, int height)
 const std::vector<GalleryEntry> &galleryEntries()
 {
     static const std::vector<GalleryEntry> entries = {
+        {"TSQLDBTreeView", [](Gallery &g) {
+             auto *tree = g.nodeTree(new TSQLDBTreeView, true);
+             tree->SelectNode(4);
+             return withSize(tree, 200, 170);
+         }},
+        {"TWoxDBTreeView", [](Gallery &g) {
+             auto *tree = g.nodeTree(new TWoxDBTreeView, false);
+             tree->SelectNode(3);
+             return withSize(tree, 200, 170);
+         }},
         {"TAdvCheckBox", [](Gallery &) {
              auto *box = new TAdvCheckBox;
              box->SetCaption(QStringLiteral("记住密码(&R)"));
@@ -264,6 +306,17 @@ int main(int argc, char **argv)
         return 1;
     }
     Gallery gallery;
+    if (argc > 2) {
+        for (const GalleryEntry &entry : galleryEntries()) {
+            if (qstrcmp(entry.name, argv[2]) == 0) {
+                std::unique_ptr<QWidget> widget(entry.build(gallery));
+                widget->show();
+                return QApplication::exec();
+            }
+        }
+        std::fprintf(stderr, "no control named %s\n", argv[2]);
+        return 2;
+    }
     int failures = 0;
     for (const GalleryEntry &entry : galleryEntries()) {
         std::unique_ptr<QWidget> widget(entry.build(gallery));

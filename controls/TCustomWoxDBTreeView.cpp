@@ -1,0 +1,154 @@
+#include "controls/TCustomWoxDBTreeView.h"
+
+#include "platform/data/TDataSet.h"
+
+using qiv::controls::BoundNode;
+
+TCustomWoxDBTreeView::TCustomWoxDBTreeView(QWidget *parent) : BoundNodeTree(parent)
+{
+    m_reloadOnSameRoot = true;
+    SetDisplayFile(true);
+    addCommonCommands([this] { AddNode(Selected(), QString()); }, [this] { AddChildNode(Selected(), QString()); },
+                      [this] { InsertNode(Selected(), QString()); });
+    SetPopupMenu(CommandMenu());
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::Selected() const
+{
+    return dynamic_cast<TAdvDBNode *>(currentItem());
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::FindNode(int ANodeID) const
+{
+    return static_cast<TAdvDBNode *>(BoundNodeTree::FindNode(ANodeID));
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::SelectNode(int ANodeID)
+{
+    return static_cast<TAdvDBNode *>(BoundNodeTree::SelectNode(ANodeID));
+}
+
+BoundNode *TCustomWoxDBTreeView::createNode() const
+{
+    return new TAdvDBNode;
+}
+
+qiv::core::NodeColumns TCustomWoxDBTreeView::nodeColumns() const
+{
+    qiv::core::NodeColumns k;
+    k.id = FieldDataID();
+    k.parent = FieldParent();
+    k.display = FieldDisplay();
+    k.type.clear();
+    k.index.clear();
+    k.cell.clear();
+    k.info.clear();
+    k.level = FieldIsButton();
+    return k;
+}
+
+BoundNode *TCustomWoxDBTreeView::nodeFromRow(const qiv::core::NodeRow &row, BoundNode *parent)
+{
+    BoundNode *node = BoundNodeTree::nodeFromRow(row, parent);
+    node->ImageIndex = node->depth() + 1;
+    node->SelectedIndex = 0;
+    return node;
+}
+
+int TCustomWoxDBTreeView::pasteLevel(const BoundNode *target) const
+{
+    return target->depth() + 1;
+}
+
+bool TCustomWoxDBTreeView::acceptsDrag(const BoundNode *target, Qt::KeyboardModifiers modifiers) const
+{
+    Q_UNUSED(modifiers);
+    return target != nullptr;
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::AddNode(TAdvDBNode *ANode, const QString &ACaption)
+{
+    return initNewNode(placeNew(ANode, Placement::Sibling, ACaption));
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::AddChildNode(TAdvDBNode *ANode, const QString &ACaption)
+{
+    return initNewNode(placeNew(ANode, Placement::Child, ACaption));
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::InsertNode(TAdvDBNode *ANode, const QString &ACaption)
+{
+    return initNewNode(placeNew(ANode, Placement::Before, ACaption));
+}
+
+TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::initNewNode(BoundNode *placed)
+{
+    auto *node = static_cast<TAdvDBNode *>(placed);
+    if (!node)
+        return nullptr;
+    try {
+        node->SetNodeID(GetNewNodeID());
+        if (node->Text().isEmpty())
+            node->SetText(QStringLiteral("新建"));
+        SaveNodeRow(node);
+    } catch (...) {
+        // A node whose row could not be written would show what the table does not hold.
+        delete node;
+        throw;
+    }
+    node->ImageIndex = node->depth() + 1;
+    node->SelectedIndex = 0;
+    setSelectedNode(node);
+    startLabelEdit(node);
+    return node;
+}
+
+void TCustomWoxDBTreeView::SaveNodeRow(TAdvDBNode *ANode)
+{
+    if (!ANode)
+        return;
+    qiv::core::NodeRow row;
+    row.id = ANode->NodeID();
+    const BoundNode *parent = ANode->parentNode();
+    row.parentId = parent ? parent->NodeID() : 0;
+    row.display = ANode->Text();
+    row.level = ANode->depth();
+    qiv::core::NodeRepository repo = repository();
+    writeScope([&] { repo.saveRow(row); });
+}
+
+void TCustomWoxDBTreeView::saveAfterMove(BoundNode *node)
+{
+    auto *moved = static_cast<TAdvDBNode *>(node);
+    qiv::core::NodeRepository repo = repository();
+    // The rows below move with the node, so their levels change with it.
+    writeScope([&] {
+        SaveNodeRow(moved);
+        repo.setLevels(moved->NodeID(), moved->depth());
+    });
+    for (QTreeWidgetItem *item = moved; item && (item == moved || static_cast<BoundNode *>(item)->isBelow(moved));
+         item = static_cast<BoundNode *>(item)->next())
+        static_cast<BoundNode *>(item)->ImageIndex = static_cast<BoundNode *>(item)->depth() + 1;
+}
+
+void TCustomWoxDBTreeView::saveAfterEdit(BoundNode *node)
+{
+    SaveNodeRow(static_cast<TAdvDBNode *>(node));
+}
+
+void TCustomWoxDBTreeView::nodeChanged(BoundNode *node)
+{
+    NodeChanged(static_cast<TAdvDBNode *>(node));
+}
+
+void TCustomWoxDBTreeView::NodeChanged(TAdvDBNode *ANode)
+{
+    TDataSet *table = boundDataSet();
+    if (!ANode || !table)
+        return;
+    postPending();
+    if (table->Active())
+        locateRow(ANode);
+}
+
+TWoxDBTreeView::TWoxDBTreeView(QWidget *parent) : TCustomWoxDBTreeView(parent) {}

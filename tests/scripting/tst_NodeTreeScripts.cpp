@@ -1,0 +1,278 @@
+#include "ScriptTest_helper.h"
+
+#include "scripting/FullScriptApi.h"
+#include "scripting/bindings/ImportNodeTrees.h"
+
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TCustomWoxDBTreeView.h"
+
+#include "core/CoreClasses.h"
+#include "core/GlobalState.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace qiv::scripting;
+
+namespace {
+
+struct Outcome {
+    bool compiled = false;
+    bool ran = false;
+    QString output;
+    QString error; // compiler messages, the load error or the run-time error
+};
+
+// Compiles a script with the tree as T of the class given and runs it.
+Outcome runOn(QObject *tree, const QByteArray &treeClass, const QString &source)
+{
+    const FullScriptApi &full = fullScriptApi();
+    TIFPSPascalCompiler comp(full.api);
+    comp.AllowWrite = true;
+    comp.OnUses = [&treeClass](TIFPSPascalCompiler &c) { c.DeclareVariable("T", treeClass); };
+    Outcome out;
+    out.compiled = comp.Compile(qiv::text::toAnsi(source));
+    if (!out.compiled) {
+        for (int i = 0; i < comp.MsgCount(); ++i)
+            out.error += comp.MsgToString(i) + QLatin1Char('\n');
+        return out;
+    }
+    TIFPSExec exec;
+    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
+    if (!exec.LoadProgram(comp.GetOutput(), full.importer)) {
+        out.error = exec.ExceptionText();
+        return out;
+    }
+    exec.SetVarToInstance("T", tree);
+    out.ran = exec.RunScript();
+    if (!out.ran)
+        out.error = exec.ExceptionText();
+    return out;
+}
+
+} // namespace
+
+class tst_NodeTreeScripts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scriptWalksAndSelectsNodes();
+    void scriptAddsANodeOfAKind();
+    void nodeMembersReadAndWrite();
+    void readOnlyMembersRefuseAssignment_data();
+    void readOnlyMembersRefuseAssignment();
+    void runNodeTakesANodeAndAFlag();
+    void confirmOptionsAreASet();
+    void simpleTreeMembersWorkOnThePublishedClass();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QObject *m_owner = nullptr;
+    TADOTable *m_table = nullptr;
+    TDataSource *m_source = nullptr;
+};
+
+void tst_NodeTreeScripts::initTestCase()
+{
+    installScriptWiring();
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_NodeTreeScripts::init()
+{
+    static int files = 0;
+    UseADO = true;
+    IsAdmin = false;
+    m_file = m_dir.filePath(QStringLiteral("t%1.db").arg(++files));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(m_file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE nodes (nid INTEGER PRIMARY KEY, pid INTEGER, caption VARCHAR(50), "
+                                      "kind INTEGER, blob BLOB, upd VARCHAR(5), lvl INTEGER)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO nodes (nid, pid, caption, kind, upd, lvl) VALUES "
+                                      "(1, 0, '根', 2, '1', 0), (2, 1, '子一', 2, '1', 1), (3, 1, '子二', 1, '0', 1)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    m_owner = new QObject;
+    m_table = new TADOTable(m_owner);
+    m_table->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+    m_table->SetTableName(QStringLiteral("nodes"));
+    m_source = new TDataSource(m_owner);
+    m_source->SetDataSet(m_table);
+    m_table->Open();
+}
+
+void tst_NodeTreeScripts::cleanup()
+{
+    delete m_owner;
+    m_owner = nullptr;
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<T> boundTree(TDataSource *source, bool withKind)
+{
+    auto tree = std::make_unique<T>();
+    tree->SetFieldDataID(QStringLiteral("nid"));
+    tree->SetFieldParent(QStringLiteral("pid"));
+    tree->SetFieldDisplay(QStringLiteral("caption"));
+    if constexpr (std::is_base_of_v<TCustomSQLDBTreeView, T>) {
+        tree->SetFieldType(QStringLiteral("kind"));
+        tree->SetFieldCell(QStringLiteral("blob"));
+        tree->SetFieldIsButton(QStringLiteral("upd"));
+    } else {
+        tree->SetFieldIsButton(QStringLiteral("lvl"));
+    }
+    Q_UNUSED(withKind);
+    tree->SetDataSource(source);
+    return tree;
+}
+
+} // namespace
+
+void tst_NodeTreeScripts::scriptWalksAndSelectsNodes()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "var N: TSQLDBNode;\n"
+        "begin\n"
+        "  T.LoadNodesFrame(0, False);\n"
+        "  WriteLn(IntToStr(T.ActiveID));\n"
+        "  N := T.SelectNode(3);\n"
+        "  WriteLn(N.Info + ' ' + IntToStr(T.ActiveID));\n"
+        "  N := T.GetNextNode(T.FindNode(1));\n"
+        "  WriteLn(N.Info);\n"
+        "  if T.FindNode(42) = nil then WriteLn('none');\n"
+        "  T.Selected := T.FindNode(2);\n"
+        "  WriteLn(IntToStr(T.Selected.NodeID));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("1\n子二 3\n子二\nnone\n2\n"));
+}
+
+void tst_NodeTreeScripts::scriptAddsANodeOfAKind()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    tree->show();
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "var N: TSQLDBNode;\n"
+        "begin\n"
+        "  N := T.AddChildNode(T.FindNode(2), ntQuery, '脚本');\n"
+        "  WriteLn(IntToStr(N.NodeID));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("4\n"));
+    QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("脚本"));
+    QCOMPARE(m_table->Active(), true);
+    QVERIFY(m_table->Locate(QStringLiteral("nid"), 4, {}));
+}
+
+void tst_NodeTreeScripts::nodeMembersReadAndWrite()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    const Outcome r = runOn(tree.get(), "TCustomSQLDBTreeView", QStringLiteral(
+        "var N: TSQLDBNode;\n"
+        "begin\n"
+        "  N := T.FindNode(3);\n"
+        "  WriteLn(IntToStr(N.Update) + ' ' + IntToStr(Ord(N.NodeType)));\n"
+        "  N.Update := 1; N.Info := '新信息'; N.NodeType := ntReport;\n"
+        "  if N.Cell = nil then WriteLn('no cell');\n"
+        "  T.LoadNodeData(N, True);\n"
+        "  WriteLn(IntToStr(T.RootID) + ' ' + T.FieldDisplay);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("0 1\nno cell\n0 caption\n"));
+    TSQLDBNode *node = tree->FindNode(3);
+    QCOMPARE(node->Update(), 1);
+    QCOMPARE(node->Info(), QStringLiteral("新信息"));
+    QCOMPARE(node->NodeType(), quint8(ntReport));
+}
+
+void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment_data()
+{
+    QTest::addColumn<QByteArray>("treeClass");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("ActiveID") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.ActiveID := 3");
+    QTest::newRow("SearchText") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchText := 'x'");
+    QTest::newRow("SearchNode") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchNode(nil, nil, nil, True)");
+    QTest::newRow("simple ACTIVEID") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.ACTIVEID := 3");
+    QTest::newRow("simple FindNode") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.FindNode(1)");
+}
+
+void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment()
+{
+    QFETCH(QByteArray, treeClass);
+    QFETCH(QString, statement);
+    TSQLDBTreeView tree;
+    const Outcome r = runOn(&tree, treeClass, QStringLiteral("begin %1; end.").arg(statement));
+    QVERIFY(!r.compiled);
+}
+
+void tst_NodeTreeScripts::runNodeTakesANodeAndAFlag()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    QVERIFY(!runOn(tree.get(), "TSQLDBTreeView", QStringLiteral("begin T.RunNode(T.FindNode(2)); end.")).compiled);
+    // A node without a cell runs nothing, whatever the flag.
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView",
+                            QStringLiteral("begin T.RunNode(T.FindNode(2), True); T.RunNode(nil, False); WriteLn('ok'); end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("ok\n"));
+}
+
+void tst_NodeTreeScripts::confirmOptionsAreASet()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    const Outcome r = runOn(tree.get(), "TCustomSQLDBTreeView", QStringLiteral(
+        "begin\n"
+        "  if (coDelete1 in T.ConfirmOptions) and not (coAdd1 in T.ConfirmOptions) then WriteLn('default');\n"
+        "  T.ConfirmOptions := [coCopy1];\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("default\n"));
+    QCOMPARE(tree->ConfirmOptions(), TCustomAdvTreeView::TConfirmOptions(TCustomAdvTreeView::coCopy1));
+}
+
+void tst_NodeTreeScripts::simpleTreeMembersWorkOnThePublishedClass()
+{
+    auto tree = boundTree<TWoxDBTreeView>(m_source, false);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("tree.confirmDelete"), qiv::ui::IDYES);
+    tree->SelectNode(2);
+    const Outcome r = runOn(tree.get(), "TWoxDBTreeView", QStringLiteral(
+        "begin\n"
+        "  WriteLn(IntToStr(T.GETNEWNODEID) + ' ' + IntToStr(T.ACTIVEID) + ' ' + T.FIELDISBUTTON);\n"
+        "  T.DeleteNode;\n"
+        "  T.ROOTID := 1;\n"
+        "  WriteLn(IntToStr(T.ROOTID));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("4 2 lvl\n1\n"));
+    QVERIFY(!tree->FindNode(2));
+    QVERIFY(!m_table->Locate(QStringLiteral("nid"), 2, {}));
+}
+
+QTEST_MAIN(tst_NodeTreeScripts)
+#include "tst_NodeTreeScripts.moc"
