@@ -1,6 +1,7 @@
 #include "core/GlobalState.h"
 
 #include "core/ReportVariables.h"
+#include "core/TDBTemplate.h"
 #include "core/UserState.h"
 
 #include "platform/data/TDatabase.h"
@@ -193,7 +194,7 @@ void FinalizeGlobalState()
     qDeleteAll(DatabaseList);
     DatabaseList.clear();
     ReportVarList.clear();
-    ParamDialogEnabled = true;
+    AskQueryParams = true;
     MailInfoList.clear();
     FreeVarItems();
     BrowseOnlyNodes.clear();

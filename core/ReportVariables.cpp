@@ -2,8 +2,6 @@
 
 #include "core/GlobalState.h"
 
-bool ParamDialogEnabled = true;
-
 void SetReportVariable(const QString &name, const QString &value)
 {
     for (auto &entry : ReportVarList) {

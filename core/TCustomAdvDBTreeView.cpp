@@ -1,5 +1,6 @@
 #include "core/TCustomAdvDBTreeView.h"
 
+#include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/InputQueryBox.h"
 #include "core/NodeCellRun.h"
@@ -673,6 +674,18 @@ QWidget *TCustomAdvDBTreeView::OpenNodeForm(TAdvDBNode *ANode, bool AReadOnly)
             form = cell->RunForm(ANode->Text(), m_skinEngine, false);
     });
     return form;
+}
+
+QWidget *TCustomAdvDBTreeView::CreateNodeEventDesigner(TAdvDBNode *ANode)
+{
+    if (!ANode || ANode->isFolder() || (ANode->NodeType() >= 3 && ANode->NodeType() <= 6))
+        return nullptr;
+    if (!ANode->Cell())
+        LoadNodeCell(ANode);
+    if (auto *dataCell = qobject_cast<TCustomDBCell *>(ANode->Cell()))
+        dataCell->SetDatabaseName(DatabaseName());
+    auto *cell = qobject_cast<TTableCell *>(ANode->Cell());
+    return cell ? qiv::core::CreateEventDesigner(*cell, nullptr, m_skinEngine, true, QString()) : nullptr;
 }
 
 bool TCustomAdvDBTreeView::confirm(const QString &context, const QString &text)

@@ -139,6 +139,11 @@ public:
     // The node's run form, made but not shown, for embedding; nil when the node has no cell or
     // its form cannot be made.
     QWidget *OpenNodeForm(TAdvDBNode *ANode, bool AReadOnly);
+    // The script event editor's window for the node's table cell, made but not shown; nil for a
+    // folder, a query, report or chart node, a node without cell, any other cell than a table
+    // cell, or when no event editor is installed. The cell is read when the node has none and runs
+    // on the bound node table's database.
+    QWidget *CreateNodeEventDesigner(TAdvDBNode *ANode);
 
     void tableOpened() override;
     void tableClosed() override;

@@ -3,8 +3,6 @@
 #include "shell/TDBFindForm.h"
 #include "shell/TParamDialog.h"
 
-#include "expr/StdFunctions.h"
-
 #include "core/GlobalState.h"
 #include "core/ReportVariables.h"
 #include "core/QueryCellHost.h"
@@ -15,10 +13,6 @@ void installQueryDialogs(qiv::core::QueryCellHost &host)
 {
     host.editParams = [](TQueryCell &cell) { return EditQueryCellParams(&cell); };
     host.showFindDialog = [](TDataSet *dataSet, int mode, TSeSkinEngine *skin) { ShowDBFindDialog(dataSet, mode, skin); };
-    qiv::expr::setStdFunctionBody(qiv::expr::StdBody::TFuncShowParam, [](TVLIFunction &) {
-        ParamDialogEnabled = false;
-        return QVariant();
-    });
 }
 
 } // namespace qiv::shell

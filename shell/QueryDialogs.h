@@ -6,8 +6,8 @@ struct QueryCellHost;
 
 namespace qiv::shell {
 
-// Lets the cells below ask query parameters and open the find dialog, and gives the expression
-// function ShowParam its effect; app/ calls it once at start-up.
+// Lets the cells below ask query parameters and open the find dialog; app/ calls it once at
+// start-up.
 void installQueryDialogs(qiv::core::QueryCellHost &host);
 
 } // namespace qiv::shell

@@ -6,6 +6,7 @@
 
 #include "core/GlobalState.h"
 #include "core/ReportVariables.h"
+#include "core/TDBTemplate.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
 
@@ -408,8 +409,8 @@ bool TParamDialog::execute(TQueryCell *cell)
     if (dialog.LoadParams() == 0)
         return true;
     // Skipped once by ShowParam; the next dialog asks again.
-    const auto enableAgain = qScopeGuard([] { ParamDialogEnabled = true; });
-    if (!ParamDialogEnabled)
+    const auto enableAgain = qScopeGuard([] { AskQueryParams = true; });
+    if (!AskQueryParams)
         return true;
     return dialog.exec() == QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
+#include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
 #include "core/NodeRepository.h"
@@ -118,6 +119,7 @@ private slots:
 
     void runsTheNodesFormModallyOrForEmbedding();
     void kindWithoutFormIsNamed();
+    void eventEditorIsMadeForTableCellsOnly();
     void pictureOfEveryKind();
 
 private:
@@ -746,6 +748,42 @@ void tst_TAdvDBTreeView::kindWithoutFormIsNamed()
     // A node without row or cell runs nothing and asks nothing.
     QCOMPARE(tree->OpenNodeForm(tree->FindNode(6), false), nullptr);
     QCOMPARE(answers.askedContexts().size(), 2);
+}
+
+void tst_TAdvDBTreeView::eventEditorIsMadeForTableCellsOnly()
+{
+    seed();
+    auto tree = shownTree();
+    TAdvDBNode *entry = tree->AddChildNode(tree->FindNode(6), 1, QStringLiteral("录入单"));
+    QVERIFY(entry);
+    tree->SaveNodeCell(entry);
+    const int id = entry->NodeID();
+    // Without an event editor installed nothing is made.
+    QCOMPARE(tree->CreateNodeEventDesigner(entry), nullptr);
+
+    QStringList calls;
+    QWidget editor;
+    qiv::core::setEventDesignerFactory([&](TCustomDBCell &cell, TFieldPropList *fields, TSeSkinEngine *, bool flag,
+                                           const QString &eventName) -> QWidget * {
+        calls << QStringLiteral("%1|%2|%3|%4").arg(cell.GetDatabaseName()).arg(fields == nullptr).arg(flag).arg(eventName);
+        return &editor;
+    });
+    // A folder, a report node and a node whose row holds no cell make no editor.
+    QCOMPARE(tree->CreateNodeEventDesigner(nullptr), nullptr);
+    QCOMPARE(tree->CreateNodeEventDesigner(tree->FindNode(6)), nullptr);
+    QCOMPARE(tree->CreateNodeEventDesigner(tree->FindNode(5)), nullptr);
+    QCOMPARE(tree->CreateNodeEventDesigner(tree->FindNode(8)), nullptr);
+    QVERIFY(calls.isEmpty());
+    // A fresh tree reads the table cell from its row and gives it the node table's database.
+    m_table->Close();
+    m_table->Open();
+    TAdvDBNode *node = tree->FindNode(id);
+    QVERIFY(node);
+    QCOMPARE(node->Cell(), nullptr);
+    QCOMPARE(tree->CreateNodeEventDesigner(node), &editor);
+    QVERIFY(node->Cell());
+    QCOMPARE(calls, QStringList{kSys + QStringLiteral("|1|1|")});
+    qiv::core::setEventDesignerFactory({});
 }
 
 void tst_TAdvDBTreeView::pictureOfEveryKind()

@@ -8,6 +8,7 @@
 
 #include "core/GlobalState.h"
 #include "core/ReportVariables.h"
+#include "core/TDBTemplate.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
 
@@ -181,13 +182,13 @@ void tst_TParamDialog::commandQueryAsksNothing()
 void tst_TParamDialog::noParametersOpensNoDialog()
 {
     NoDialogWatch watch;
-    ParamDialogEnabled = false;
+    AskQueryParams = false;
     TQueryCell cell;
     setQuery(cell, QStringLiteral("select * from 客户"));
     QVERIFY(EditQueryCellParams(&cell));
     QVERIFY(!watch.opened);
     // Nothing was asked, so the one skip ShowParam asked for is still pending.
-    QVERIFY(!ParamDialogEnabled);
+    QVERIFY(!AskQueryParams);
 }
 
 void tst_TParamDialog::expressionNamedParametersAreFilledSilently()
@@ -266,13 +267,13 @@ void tst_TParamDialog::showParamSkipsOneDialog()
 {
     TQueryCell cell;
     setQuery(cell, QStringLiteral("select * from 客户 where 城市 = :城市"));
-    ParamDialogEnabled = false;
+    AskQueryParams = false;
     {
         NoDialogWatch watch;
         QVERIFY(EditQueryCellParams(&cell));
         QVERIFY(!watch.opened);
     }
-    QVERIFY(ParamDialogEnabled);
+    QVERIFY(AskQueryParams);
     QVERIFY(cell.paramValue(0).isNull());
     onModal<TParamDialog>([](TParamDialog *dialog) { qiv::test::click(dialog, QStringLiteral("取消")); });
     QVERIFY(!EditQueryCellParams(&cell));
