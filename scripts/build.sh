@@ -7,4 +7,4 @@ build="${QIV_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -- -j"$(nproc)"
+cmake --build "$build" -- -j"${QIV_JOBS:-$(nproc)}"

@@ -3,8 +3,6 @@
 #include "shell/TDBFindForm.h"
 #include "shell/TParamDialog.h"
 
-#include "core/GlobalState.h"
-#include "core/ReportVariables.h"
 #include "core/QueryCellHost.h"
 
 namespace qiv::shell {
