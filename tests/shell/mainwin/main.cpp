@@ -1,0 +1,71 @@
+// Shows the main window over a sample node tree that holds a node of every kind, on the display
+// the session has, for looking at it and driving it by hand (not a test):
+//   shell_mainwin admin|user [menu]
+// "user" logs in an ordinary person who may not see the folder 财务; "menu" gives that person the
+// node tree as the menu bar. The platform database lives in a temporary folder for the run.
+
+#include "NodeTable_helper.h"
+
+#include "shell/TfmMain.h"
+
+#include "core/CoreClasses.h"
+#include "core/GlobalState.h"
+#include "core/UserState.h"
+
+#include "platform/ui/ProgramLook.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// Fills the sample tree, logs the person in and runs the window until it is closed.
+int showSample(const QString &who, bool menu)
+{
+    qiv::test::NodeTable table;
+    table.add(1, 0, QStringLiteral("销售管理"), 0, 0);
+    table.add(2, 1, QStringLiteral("订单"), 0, 0);
+    table.add(20, 2, QStringLiteral("订单录入"), 1, 0, nullptr, QStringLiteral("每天录入新订单"));
+    table.add(10, 1, QStringLiteral("客户资料"), 1, 1, nullptr, QStringLiteral("客户的名称、地址和联系人"));
+    table.add(11, 1, QStringLiteral("订单查询录入"), 10, 2);
+    table.add(12, 1, QStringLiteral("销量查询"), 2, 3);
+    table.add(13, 1, QStringLiteral("月度报表"), 3, 4, nullptr, QStringLiteral("每月初打印"));
+    table.add(14, 1, QStringLiteral("销售图表"), 4, 5);
+    table.add(15, 1, QStringLiteral("计算器"), 5, 6);
+    table.add(16, 1, QStringLiteral("公司网站"), 6, 7);
+    table.add(17, 1, QStringLiteral("导航页"), 7, 8);
+    table.add(18, 1, QStringLiteral("自定义表单"), 8, 9);
+    table.add(19, 1, QStringLiteral("收件箱"), 9, 10);
+    table.add(3, 0, QStringLiteral("财务"), 0, 1);
+    table.add(30, 3, QStringLiteral("凭证录入"), 1, 0);
+    table.add(4, 0, QStringLiteral("系统维护"), 0, 2);
+
+    IsAdmin = who != QLatin1String("user");
+    if (!IsAdmin) {
+        CurrentUserID = 7;
+        CurrentUserName = QStringLiteral("张三");
+        HiddenNodes = QStringList{QStringLiteral("3"), QStringLiteral("30")};
+        ChangMain = menu;
+        CMNodeId = 10;
+        CMNodeType = 1;
+    }
+    TfmMain window;
+    window.resize(1280, 800);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Qiv信息平台"));
+    qiv::ui::applyProgramLook();
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    const QString who = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("admin");
+    const bool menu = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("menu");
+    const int code = showSample(who, menu);
+    FinalizeGlobalState();
+    return code;
+}

@@ -1,0 +1,729 @@
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/NodeTable_helper.h"
+
+#include "shell/TfmMain.h"
+#include "shell/TqmdrScrollBox.h"
+
+#include "core/CoreClasses.h"
+#include "core/EventDesignerHook.h"
+#include "core/GlobalState.h"
+#include "core/TAdvDBItem.h"
+#include "core/TAdvDBNode.h"
+#include "core/TCustomAdvDBListView.h"
+#include "core/TCustomAdvDBTreeView.h"
+#include "core/TDBTemplate.h"
+#include "core/TEvent.h"
+#include "core/TQueryCell.h"
+#include "core/TTableCell.h"
+#include "core/TfrmInput.h"
+#include "core/UserState.h"
+
+#include "shell/TfrmInputMemo.h"
+
+#include "platform/os/RecordingShell.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QInputMethodEvent>
+#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+using qiv::test::NodeTable;
+using qiv::test::onModal;
+using qiv::ui::IDCANCEL;
+using qiv::ui::IDNO;
+using qiv::ui::IDOK;
+using qiv::ui::IDYES;
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+// The caption editor open in a view; a closed one lingers hidden until it is deleted.
+QLineEdit *visibleEditor(QWidget *view)
+{
+    for (QLineEdit *editor : view->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+} // namespace
+
+// A run form that shows itself modally when run alone and only prepares itself when embedded.
+class TEmbedForm : public TDBTemplate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE TEmbedForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell) { ++made; }
+    void Execute() override
+    {
+        ++modalRuns;
+        embeddingWhenRun = EmbeddingForm;
+    }
+    static inline int made = 0;
+    static inline int modalRuns = 0;
+    static inline bool embeddingWhenRun = true;
+};
+
+// The event editor as the main window sees it: a window for a cell that hands its edits to the
+// cell when it closes.
+class TEventWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TEventWindow(TCustomDBCell &cell) : m_cell(&cell) { setWindowTitle(QStringLiteral("事件")); }
+    QString edit; // the script the user typed; empty when nothing was edited
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_cell && !edit.isEmpty()) {
+            TEvent typed(QStringLiteral("OnFormShow"));
+            typed.SetText(edit);
+            m_cell->UpdateEvent(typed, QString());
+        }
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QPointer<TCustomDBCell> m_cell;
+};
+
+class tst_TfmMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void administratorAndUserGetTheirBars_data();
+    void administratorAndUserGetTheirBars();
+    void listAndEmbeddedModesAlternate();
+    void hiddenTreePanelComesBackWithTheMode();
+    void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
+    void eventEditModeWritesOnlyTheNodeLeft();
+    void treeCommandsBuildFolders();
+    void childOfANodeThatIsNoFolderIsRefused();
+    void listCommandsMakeNodesOfEveryKind_data();
+    void listCommandsMakeNodesOfEveryKind();
+    void listDeleteAndPasteReachTheTable();
+    void descriptionsAreWrittenAtOnce_data();
+    void descriptionsAreWrittenAtOnce();
+    void continueFindBeforeAnySearchAsksForText();
+    void folderDoubleClickOpensItAndUpGoesBack();
+    void closingInToolbarEditModeAsks_data();
+    void closingInToolbarEditModeAsks();
+    void closingStartsTheMessagingProgramsWithTheComputerName();
+
+private:
+    TfmMain *showWindow();
+    void clickNode(TfmMain &w, int id);
+    void clickItem(TfmMain &w, int id);
+    static QToolButton *toolButton(QToolBar *bar, const QString &text);
+
+    std::unique_ptr<NodeTable> m_table;
+    std::unique_ptr<TfmMain> m_window;
+};
+
+void tst_TfmMain::initTestCase()
+{
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    RegisterTableTemplate(QStringLiteral("测试窗体"), TDBTemplateClass::of<TEmbedForm>());
+}
+
+// Folder 1 (销售) holds 2 (data entry), 3 (query), 4 (folder 订单, holding 5, data entry) and
+// 6 (report); folder 8 (空) is empty. The data-entry nodes run the fixture form.
+void tst_TfmMain::init()
+{
+    m_table = std::make_unique<NodeTable>();
+    TTableCell entry;
+    entry.SetTEMPLATE(QStringLiteral("测试窗体"));
+    entry.SetDataSetName(QStringLiteral("customers"));
+    m_table->add(1, 0, QStringLiteral("销售"), 0, 0);
+    m_table->add(2, 1, QStringLiteral("客户录入"), 1, 0, &entry);
+    TQueryCell query;
+    m_table->add(3, 1, QStringLiteral("销量查询"), 2, 1, &query);
+    m_table->add(4, 1, QStringLiteral("订单"), 0, 2);
+    m_table->add(5, 4, QStringLiteral("订单录入"), 1, 0, &entry);
+    m_table->add(6, 1, QStringLiteral("月报"), 3, 3);
+    m_table->add(8, 0, QStringLiteral("空"), 0, 1);
+    IsAdmin = true;
+    CurrentUserName.clear();
+    ChangMain = false;
+    HiddenNodes.reset();
+    TEmbedForm::made = 0;
+    TEmbedForm::modalRuns = 0;
+}
+
+void tst_TfmMain::cleanup()
+{
+    if (m_window) {
+        m_window->QuickButtons = {};
+        m_window->close();
+    }
+    m_window.reset();
+    // The released forms go with the events still queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::core::setEventDesignerFactory({});
+    IsAdmin = false;
+    ChangMain = false;
+    EventEditMode = false;
+    EmbeddingForm = false;
+    CurrentUserName.clear();
+    UseMessage.clear();
+    MsgClientPath.clear();
+    MsgSendPath.clear();
+    m_table.reset();
+}
+
+TfmMain *tst_TfmMain::showWindow()
+{
+    m_window = std::make_unique<TfmMain>();
+    m_window->resize(1100, 700);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the window was not exposed");
+    return m_window.get();
+}
+
+void tst_TfmMain::clickNode(TfmMain &w, int id)
+{
+    TAdvDBNode *node = w.AdvDBTreeView1->FindNode(id);
+    QVERIFY2(node, qPrintable(QString::number(id)));
+    // A click on the selected node would start renaming it.
+    if (w.AdvDBTreeView1->Selected() == node) {
+        emit w.AdvDBTreeView1->itemClicked(node, 0);
+        return;
+    }
+    w.AdvDBTreeView1->scrollToItem(node);
+    QTest::mouseClick(w.AdvDBTreeView1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.AdvDBTreeView1->visualItemRect(node).center());
+}
+
+void tst_TfmMain::clickItem(TfmMain &w, int id)
+{
+    TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
+    QVERIFY2(item, qPrintable(QString::number(id)));
+    // A click on the selected item would start renaming it.
+    if (w.AdvDBListView1->Selected() == item && w.AdvDBListView1->selectedItems().size() == 1) {
+        w.AdvDBListView1Click();
+        return;
+    }
+    QTest::mouseClick(w.AdvDBListView1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.AdvDBListView1->visualItemRect(item).center());
+    QCoreApplication::processEvents();
+}
+
+QToolButton *tst_TfmMain::toolButton(QToolBar *bar, const QString &text)
+{
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    QTest::qFail(qPrintable(QStringLiteral("no button ") + text), __FILE__, __LINE__);
+    return nullptr;
+}
+
+void tst_TfmMain::administratorAndUserGetTheirBars_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("ordinary user") << false;
+}
+
+void tst_TfmMain::administratorAndUserGetTheirBars()
+{
+    QFETCH(bool, admin);
+    IsAdmin = admin;
+    CurrentUserName = admin ? QString() : QStringLiteral("张三");
+    int loads = 0;
+    m_window = std::make_unique<TfmMain>();
+    m_window->QuickButtons.load = [&] { ++loads; };
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    TfmMain &w = *m_window;
+    QVERIFY(w.Shown());
+    QCOMPARE(w.Presentation(), TMainPresentation::List);
+    QCOMPARE(w.ToolBar->isVisible(), !admin);
+    QCOMPARE(w.ControlBar1->isVisible(), admin);
+    QCOMPARE(loads, admin ? 0 : 1);
+    QCOMPARE(w.AdvDBTreeView1->PopupMenu(), admin ? w.SeSkinPopupMenu1 : w.SeSkinPopupMenu4);
+    QCOMPARE(w.AdvDBListView1->PopupMenu(), admin ? w.SeSkinPopupMenu2 : w.SeSkinPopupMenu3);
+    // The administrator's tree shows every node; the user's only folders, and cannot be changed.
+    QCOMPARE(w.AdvDBTreeView1->FindNode(2) != nullptr, admin);
+    QVERIFY(w.AdvDBTreeView1->FindNode(4));
+    QCOMPARE(w.AdvDBTreeView1->EnDrag(), admin);
+    QCOMPARE(w.AdvDBTreeView1->editTriggers() == QAbstractItemView::NoEditTriggers, !admin);
+    QCOMPARE(w.AdvDBListView1->editTriggers() == QAbstractItemView::NoEditTriggers, !admin);
+    // The list shows the folder selected in the tree, the information panel that folder.
+    QCOMPARE(w.AdvDBListView1->RootID(), 1);
+    QVERIFY(w.AdvDBListView1->FindItem(2));
+    QCOMPARE(w.Label1->text(), w.windowTitle());
+    QCOMPARE(w.Label3->text(), QStringLiteral("类型: 文件夹节点"));
+    QCOMPARE(w.StatusPanelText(0), QStringLiteral(" 当前用户[") + CurrentUserName + QStringLiteral("]"));
+    QVERIFY(w.StatusPanelText(2).startsWith(QStringLiteral(" 当前时间[")));
+    // The fixed texts of the bars.
+    QCOMPARE(w.SpdBtnDesign->text(), QStringLiteral("编辑"));
+    QCOMPARE(w.SpdBtnDesign->toolTip(), QStringLiteral("设计工具条"));
+    QCOMPARE(w.SeSkinSpeedButton1->text(), QStringLiteral("嵌入"));
+    QStringList bar;
+    for (QAction *a : w.SeSkinMenuBar1->actions())
+        bar << a->text();
+    QCOMPARE(bar, QStringList({QStringLiteral("程序配置"), QStringLiteral("程序外观"), QStringLiteral("关于"),
+                               QStringLiteral("退出")}));
+    QStringList insert;
+    for (QAction *a : w.InsertMenu->actions())
+        insert << a->text();
+    QVERIFY(!insert.contains(QStringLiteral("邮件节点")));
+    QCOMPARE(insert.size(), 10);
+    QCOMPARE(w.NewMenu->actions().size(), 11);
+    QVERIFY(!w.CustomItem38->isVisible());
+    // Every label holds its text whole.
+    const QFontMetrics fm(w.Label3->font());
+    QVERIFY(fm.horizontalAdvance(w.Label3->text()) <= w.Label3->width());
+}
+
+void tst_TfmMain::listAndEmbeddedModesAlternate()
+{
+    IsAdmin = false;
+    TfmMain &w = *showWindow();
+    ScriptedAnswers answers;
+    QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
+    QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    QCOMPARE(w.Presentation(), TMainPresentation::Embedded);
+    QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("独立窗体"));
+    QCOMPARE(w.SeSkinSpeedButton1->text(), QStringLiteral("独立"));
+    QVERIFY(w.ScrollBox1->isVisible());
+    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(!w.SpdBtnDesign->isEnabled());
+    QVERIFY(EmbeddingForm);
+    // The tree now holds every node; selecting one shows its form in the window.
+    QVERIFY(w.AdvDBTreeView1->FindNode(2));
+    clickNode(w, 2);
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[客户录入]"));
+    QPointer<QWidget> first = w.EmbeddedForm();
+    QVERIFY(qobject_cast<TEmbedForm *>(first));
+    QCOMPARE(first->parentWidget(), w.ScrollBox1->viewport());
+    QVERIFY(first->isVisible());
+    QCOMPARE(TEmbedForm::modalRuns, 0);
+    // Moving the selection without a click leaves the running form's name in the status bar.
+    w.AdvDBTreeView1->SelectNode(5);
+    QTRY_VERIFY(!first);
+    QPointer<QWidget> second = w.EmbeddedForm();
+    QVERIFY(qobject_cast<TEmbedForm *>(second));
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前运行程序[订单录入]"));
+    // A kind whose form this program lacks says so, and leaves the area empty.
+    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    w.AdvDBTreeView1->SelectNode(3);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.asked().constLast().text.contains(QStringLiteral("“查询”")));
+    QTRY_VERIFY(!second);
+    QVERIFY(!w.EmbeddedForm());
+    QCOMPARE(w.StatusPanelText(1), QString());
+
+    clickNode(w, 2);
+    QPointer<QWidget> third = w.EmbeddedForm();
+    QVERIFY(third);
+    QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    QCOMPARE(w.Presentation(), TMainPresentation::List);
+    QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("窗体嵌入"));
+    QTRY_VERIFY(!third);
+    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(w.SpdBtnDesign->isEnabled());
+    QVERIFY(!EmbeddingForm);
+    QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
+    // In list mode a selection shows nothing embedded.
+    clickNode(w, 4);
+    QVERIFY(!w.EmbeddedForm());
+    QCOMPARE(w.AdvDBListView1->RootID(), 4);
+}
+
+void tst_TfmMain::hiddenTreePanelComesBackWithTheMode()
+{
+    IsAdmin = false;
+    TfmMain &w = *showWindow();
+    const int width = w.TreePanelWidth();
+    QVERIFY(width > 0);
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(w.TreePanelWidth(), 0);
+    QVERIFY(!w.AdvDBTreeView1->isVisible());
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QCOMPARE(w.TreePanelWidth(), width);
+    QTest::mouseClick(w.Image2, Qt::LeftButton);
+    QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    QCOMPARE(w.TreePanelWidth(), width);
+    QVERIFY(w.AdvDBTreeView1->isVisible());
+}
+
+void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
+{
+    IsAdmin = false;
+    ChangMain = true;
+    CMNodeId = 5;
+    CMNodeType = 1;
+    TfmMain &w = *showWindow();
+    QCOMPARE(w.Presentation(), TMainPresentation::Menu);
+    QVERIFY(!w.ToolBar->isVisible());
+    QVERIFY(!w.ControlBar1->isVisible());
+    QVERIFY(!w.AdvDBTreeView1->isVisible());
+    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(qobject_cast<TEmbedForm *>(w.EmbeddedForm()));
+    QVERIFY(w.EmbeddedForm()->isVisible());
+    QCOMPARE(TEmbedForm::modalRuns, 0);
+    // The creation flag is down again once the form is there.
+    QVERIFY(!EmbeddingForm);
+    // The menu bar is the tree below the first node, then "退出".
+    QStringList bar;
+    for (QAction *a : w.SeSkinMenuBar1->actions())
+        bar << a->text();
+    QCOMPARE(bar, QStringList({QStringLiteral("订单"), QStringLiteral("客户录入"), QStringLiteral("销量查询"),
+                               QStringLiteral("月报"), QStringLiteral("退出")}));
+    QVERIFY(w.SeSkinMenuBar1->actions().first()->menu());
+    // A node of the menu runs its form on its own.
+    w.SeSkinMenuBar1->actions().at(1)->trigger();
+    QCOMPARE(TEmbedForm::modalRuns, 1);
+    w.SeSkinMenuBar1->actions().constLast()->trigger();
+    QTRY_VERIFY(!w.isVisible());
+}
+
+void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
+{
+    QList<QPointer<TEventWindow>> windows;
+    qiv::core::setEventDesignerFactory([&](TCustomDBCell &cell, TFieldPropList *, TSeSkinEngine *, bool, const QString &) {
+        auto *window = new TEventWindow(cell);
+        windows << window;
+        return window;
+    });
+    TfmMain &w = *showWindow();
+    const QByteArray stored2 = m_table->value(2, QStringLiteral("CellData")).toByteArray();
+    const QByteArray stored5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("事件编辑模式")), Qt::LeftButton);
+    QCOMPARE(w.Presentation(), TMainPresentation::EventEdit);
+    QCOMPARE(w.CustomItem61->text(), QStringLiteral("结束事件编辑模式"));
+    QVERIFY(EventEditMode);
+    QVERIFY(w.ScrollBox1->isVisible());
+
+    clickNode(w, 2);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(w.EmbeddedForm(), windows.at(0).data());
+    windows.at(0)->edit = QStringLiteral("begin end.");
+    // A report has no events: nothing shows, and the node left is written.
+    clickNode(w, 6);
+    QTRY_VERIFY(!windows.at(0));
+    QVERIFY(!w.EmbeddedForm());
+    const QByteArray written2 = m_table->value(2, QStringLiteral("CellData")).toByteArray();
+    QVERIFY(written2 != stored2);
+
+    clickNode(w, 5);
+    QCOMPARE(windows.size(), 2);
+    windows.at(1)->edit = QStringLiteral("begin end.");
+    // Leaving the mode writes nothing.
+    w.CustomItem61->trigger();
+    QCOMPARE(w.Presentation(), TMainPresentation::List);
+    QCOMPARE(w.CustomItem61->text(), QStringLiteral("事件编辑模式"));
+    QVERIFY(!EventEditMode);
+    QTRY_VERIFY(!windows.at(1));
+    QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
+    QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
+    QVERIFY(w.AdvDBListView1->isVisible());
+}
+
+void tst_TfmMain::treeCommandsBuildFolders()
+{
+    TfmMain &w = *showWindow();
+    ScriptedAnswers answers;
+    clickNode(w, 1);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建子节点")), Qt::LeftButton);
+    const int added = w.AdvDBTreeView1->ActiveID();
+    QVERIFY(added > 8);
+    QCOMPARE(m_table->value(added, QStringLiteral("ParentID")).toInt(), 1);
+    QCOMPARE(m_table->value(added, QStringLiteral("NodeType")).toInt(), 0);
+    QCOMPARE(m_table->value(added, QStringLiteral("Display")).toString(), QStringLiteral("新建文件夹"));
+    // The new folder's caption is open for typing; what is typed reaches the table.
+    QLineEdit *editor = visibleEditor(w.AdvDBTreeView1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Q1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_table->value(added, QStringLiteral("Display")).toString(), QStringLiteral("Q1"));
+
+    // "新建节点" adds a folder beside the selection, "插入节点" one before it.
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
+    const int sibling = w.AdvDBTreeView1->ActiveID();
+    QCOMPARE(m_table->value(sibling, QStringLiteral("ParentID")).toInt(), 1);
+    QTest::keyClick(visibleEditor(w.AdvDBTreeView1), Qt::Key_Escape);
+    clickNode(w, 8);
+    w.CustomItem5->trigger();
+    const int inserted = w.AdvDBTreeView1->ActiveID();
+    QCOMPARE(m_table->value(inserted, QStringLiteral("ParentID")).toInt(), 0);
+    QVERIFY(m_table->value(inserted, QStringLiteral("NodeIndex")).toInt()
+            < m_table->value(8, QStringLiteral("NodeIndex")).toInt());
+    QTest::keyClick(visibleEditor(w.AdvDBTreeView1), Qt::Key_Escape);
+
+    // Copy the folder 订单 and paste it into 空: the copy comes with its node; the list follows.
+    clickNode(w, 4);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("拷贝")), Qt::LeftButton);
+    clickNode(w, 8);
+    const int before = m_table->count();
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("粘贴")), Qt::LeftButton);
+    QCOMPARE(m_table->count(), before + 2);
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = 8 AND Display = '订单'")), 1);
+    QCOMPARE(w.AdvDBListView1->topLevelItemCount(), 1);
+
+    // Delete asks, then the row and the list item go.
+    clickNode(w, 6);
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDNO);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("删除")), Qt::LeftButton);
+    QCOMPARE(m_table->count(QStringLiteral("NodeID = 6")), 1);
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("删除")), Qt::LeftButton);
+    QCOMPARE(m_table->count(QStringLiteral("NodeID = 6")), 0);
+    QCOMPARE(answers.pending(), 0);
+    clickNode(w, 1);
+    QVERIFY(!w.AdvDBListView1->FindItem(6));
+}
+
+void tst_TfmMain::childOfANodeThatIsNoFolderIsRefused()
+{
+    TfmMain &w = *showWindow();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeTree.notFolder"), IDOK);
+    clickNode(w, 2);
+    const int before = m_table->count();
+    w.CustomItem4->trigger();
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("所选节点不能添加子节点！"));
+    QCOMPARE(m_table->count(), before);
+}
+
+void tst_TfmMain::listCommandsMakeNodesOfEveryKind_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("kind");
+    const QList<QPair<QString, int>> kinds{{QStringLiteral("录入节点"), 1},   {QStringLiteral("录入查询节点"), 10},
+                                           {QStringLiteral("查询节点"), 2},   {QStringLiteral("报表节点"), 3},
+                                           {QStringLiteral("图表节点"), 4},   {QStringLiteral("外部程序节点"), 5},
+                                           {QStringLiteral("导航节点"), 7},   {QStringLiteral("WEB节点"), 6},
+                                           {QStringLiteral("空节点"), 8},     {QStringLiteral("邮件节点"), 9}};
+    for (const auto &k : kinds) {
+        QTest::addRow("new %d", k.second) << false << k.first << k.second;
+        if (k.second != 9)
+            QTest::addRow("insert %d", k.second) << true << k.first << k.second;
+    }
+}
+
+void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
+{
+    QFETCH(bool, insert);
+    QFETCH(QString, caption);
+    QFETCH(int, kind);
+    TfmMain &w = *showWindow();
+    clickItem(w, 3);
+    QAction *chosen = nullptr;
+    for (QAction *a : (insert ? w.InsertMenu : w.NewMenu)->actions())
+        if (a->text() == caption)
+            chosen = a;
+    QVERIFY(chosen);
+    const int before = m_table->count(QStringLiteral("ParentID = 1"));
+    chosen->trigger();
+    const int id = w.AdvDBListView1->ActiveID();
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = 1")), before + 1);
+    QCOMPARE(m_table->value(id, QStringLiteral("NodeType")).toInt(), kind);
+    QCOMPARE(m_table->value(id, QStringLiteral("ParentID")).toInt(), 1);
+    // Inserted before the selection, added at the end.
+    const int position = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(id));
+    const int selected = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(3));
+    if (insert)
+        QCOMPARE(position, selected - 1);
+    else
+        QCOMPARE(position, w.AdvDBListView1->topLevelItemCount() - 1);
+    // Renamed in place, as "重命名" opens it.
+    QLineEdit *editor = visibleEditor(w.AdvDBListView1);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!visibleEditor(w.AdvDBListView1));
+    w.CustomItem22->trigger();
+    editor = visibleEditor(w.AdvDBListView1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("N") + QString::number(kind));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_table->value(id, QStringLiteral("Display")).toString(), QStringLiteral("N") + QString::number(kind));
+}
+
+void tst_TfmMain::listDeleteAndPasteReachTheTable()
+{
+    TfmMain &w = *showWindow();
+    ScriptedAnswers answers;
+    // Copy 订单 from 销售 and paste it into 空 through the toolbar of the list.
+    clickItem(w, 4);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar2, QStringLiteral("拷贝模板节点")), Qt::LeftButton);
+    clickNode(w, 8);
+    QCOMPARE(w.AdvDBListView1->RootID(), 8);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar2, QStringLiteral("粘贴模板节点")), Qt::LeftButton);
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = 8")), 1);
+    QCOMPARE(w.AdvDBListView1->topLevelItemCount(), 1);
+    const int copy = static_cast<TAdvDBItem *>(w.AdvDBListView1->topLevelItem(0))->NodeID();
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = %1").arg(copy)), 1);
+    // The tree follows the list's paste.
+    QTRY_VERIFY(w.AdvDBTreeView1->FindNode(copy));
+
+    clickItem(w, copy);
+    answers.answer(QStringLiteral("list.confirmDelete"), IDYES);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar2, QStringLiteral("删除模板节点")), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("真的删除所选吗？"));
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = 8")), 0);
+    QCOMPARE(m_table->count(QStringLiteral("ParentID = %1").arg(copy)), 0);
+    QTRY_VERIFY(!w.AdvDBTreeView1->FindNode(copy));
+}
+
+void tst_TfmMain::descriptionsAreWrittenAtOnce_data()
+{
+    QTest::addColumn<bool>("inTree");
+    QTest::newRow("tree node") << true;
+    QTest::newRow("list item") << false;
+}
+
+void tst_TfmMain::descriptionsAreWrittenAtOnce()
+{
+    QFETCH(bool, inTree);
+    TfmMain &w = *showWindow();
+    const QString typed = QStringLiteral("每月初打印");
+    if (inTree) {
+        clickNode(w, 6);
+        onModal<TfrmInput>([&](TfrmInput *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("输入对话框"));
+            auto *edit = dialog->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QInputMethodEvent composed;
+            composed.setCommitString(typed);
+            QApplication::sendEvent(edit, &composed);
+            qiv::test::click(dialog, QStringLiteral("确定"));
+        });
+        QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("编辑节点信息")), Qt::LeftButton);
+    } else {
+        clickItem(w, 6);
+        onModal<TfrmInputMemo>([&](TfrmInputMemo *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("输入对话框"));
+            QCOMPARE(dialog->Label1->text(), QStringLiteral("请为节点设置一个标题："));
+            dialog->Memo1->setPlainText(typed);
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(toolButton(w.SeSkinToolBar2, QStringLiteral("编辑模板节点信息")), Qt::LeftButton);
+    }
+    // In the table before anything else happens: closing the program now loses nothing.
+    QCOMPARE(m_table->value(6, QStringLiteral("IsToolButton")).toString(), typed);
+    QCOMPARE(w.Label2->text(), typed);
+}
+
+void tst_TfmMain::continueFindBeforeAnySearchAsksForText()
+{
+    TfmMain &w = *showWindow();
+    ScriptedAnswers answers;
+    clickNode(w, 1);
+    onModal<QDialog>([&](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("*录入"));
+        qiv::test::click(dialog, QStringLiteral("开始查找"));
+    });
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("继续查找节点")), Qt::LeftButton);
+    // Folders come first in a folder: 订单录入 inside 订单 is met before 客户录入.
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 5);
+    // Then it goes on without asking.
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("继续查找节点")), Qt::LeftButton);
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 2);
+    QVERIFY(answers.asked().isEmpty());
+}
+
+void tst_TfmMain::folderDoubleClickOpensItAndUpGoesBack()
+{
+    TfmMain &w = *showWindow();
+    TAdvDBItem *folder = w.AdvDBListView1->FindItem(4);
+    QVERIFY(folder);
+    emit w.AdvDBListView1->itemDoubleClicked(folder, 0);
+    QCOMPARE(w.AdvDBListView1->RootID(), 4);
+    QVERIFY(w.AdvDBListView1->FindItem(5));
+    QCOMPARE(TEmbedForm::made, 0);
+    clickItem(w, 5);
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 4);
+    QCOMPARE(w.Label1->text(), QStringLiteral("订单录入"));
+    QCOMPARE(w.Label3->text(), QStringLiteral("类型: 录入节点"));
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[订单录入]"));
+    // A data-entry node opens in its own window.
+    emit w.AdvDBListView1->itemDoubleClicked(w.AdvDBListView1->FindItem(5), 0);
+    QCOMPARE(TEmbedForm::modalRuns, 1);
+    QVERIFY(!TEmbedForm::embeddingWhenRun);
+    QTest::mouseClick(w.Image3, Qt::LeftButton);
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 1);
+    QCOMPARE(w.AdvDBListView1->RootID(), 1);
+}
+
+void tst_TfmMain::closingInToolbarEditModeAsks_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("OK saves") << true << int(IDOK) << 1;
+    QTest::newRow("Cancel keeps nothing") << true << int(IDCANCEL) << 0;
+    QTest::newRow("not editing asks nothing") << false << 0 << 0;
+}
+
+void tst_TfmMain::closingInToolbarEditModeAsks()
+{
+    QFETCH(bool, editing);
+    QFETCH(int, answer);
+    QFETCH(int, saves);
+    IsAdmin = false;
+    TfmMain &w = *showWindow();
+    int saved = 0;
+    w.QuickButtons.save = [&] { ++saved; };
+    if (editing)
+        QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
+    QCOMPARE(w.SpdBtnDesign->isChecked(), editing);
+    ScriptedAnswers answers;
+    if (editing)
+        answers.answer(QStringLiteral("main.toolbarUnsaved"), answer);
+    QVERIFY(w.close());
+    QCOMPARE(saved, saves);
+    QCOMPARE(answers.asked().size(), editing ? 1 : 0);
+    if (editing) {
+        QCOMPARE(answers.asked().first().text,
+                 QStringLiteral("对工具条的修改没有保存！\r\n\r\n按OK保存，按Cancel放弃保存。"));
+        QCOMPARE(answers.asked().first().buttons, QList<int>({IDOK, IDCANCEL}));
+    }
+    w.QuickButtons = {};
+}
+
+void tst_TfmMain::closingStartsTheMessagingProgramsWithTheComputerName()
+{
+    TfmMain &w = *showWindow();
+    qiv::os::RecordingShell shell;
+    UseMessage = QStringLiteral("1");
+    MsgClientPath = QStringLiteral("/opt/msg/client");
+    MsgSendPath = QStringLiteral("/opt/msg/sender");
+    QVERIFY(w.close());
+    QCOMPARE(shell.requests.size(), 2);
+    QCOMPARE(shell.requests.at(0).file, MsgClientPath);
+    QCOMPARE(shell.requests.at(0).show, qiv::os::ShowCommand::Hidden);
+    QCOMPARE(shell.requests.at(1).file, MsgSendPath);
+    QVERIFY(shell.requests.at(1).parameters.startsWith(QStringLiteral("/U:")));
+    QVERIFY(shell.requests.at(1).parameters.endsWith(QStringLiteral("  /t:login")));
+}
+
+QTEST_MAIN(tst_TfmMain)
+#include "tst_TfmMain.moc"
