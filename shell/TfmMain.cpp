@@ -153,11 +153,15 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     BindNodeViews();
     SpdBtnDesign->setChecked(false);
     resize(chars(this, 85), chars(this, 58));
+    setWindowState(Qt::WindowMaximized);
 }
 
 TfmMain::~TfmMain()
 {
-    // The watched widgets go before this window's part of the object does.
+    // The views and the watched widgets go before this window's part of the object does: nothing
+    // they say while going may reach it.
+    AdvDBTreeView1->disconnect(this);
+    AdvDBListView1->disconnect(this);
     AdvDBListView1->viewport()->removeEventFilter(this);
     ToolBar->removeEventFilter(this);
     Image2->removeEventFilter(this);
@@ -555,11 +559,10 @@ void TfmMain::BindNodeViews()
     if (local) {
         Table1->SetDatabaseName(LocalDatabase->DatabaseName());
         Table1->SetTableName(QStringLiteral("zv_Cells"));
+        Table1->Open();
     } else {
-        Table1->SetDatabaseName(SysDatabaseName);
-        Table1->SetTableName(SysDatabaseName + QStringLiteral("_Cells"));
+        bindPlatformNodeTable();
     }
-    Table1->Open();
 
     AdvDBTreeView1->Images = qiv::shell::treeNodeImages(AdvDBTreeView1->font());
     AdvDBTreeView1->SetSeSkinEngine(SeSkinEngine1);
@@ -584,6 +587,17 @@ void TfmMain::BindNodeViews()
     };
     bind(AdvDBTreeView1);
     bind(AdvDBListView1);
+}
+
+void TfmMain::bindPlatformNodeTable()
+{
+    const QString table = SysDatabaseName + QStringLiteral("_Cells");
+    if (Table1->Active() && Table1->DatabaseName() == SysDatabaseName && Table1->TableName() == table)
+        return;
+    Table1->Close();
+    Table1->SetDatabaseName(SysDatabaseName);
+    Table1->SetTableName(table);
+    Table1->Open();
 }
 
 TMainPresentation TfmMain::Presentation() const
@@ -631,6 +645,9 @@ void TfmMain::FormShow()
     const QString userPanel = QStringLiteral(" 当前用户[") + m_userName + QStringLiteral("]");
     if (IsAdmin || !ChangMain) {
         if (IsAdmin) {
+            // The administrator changes nodes, and a change belongs in the platform table: written
+            // into the local copy it would reach no one else and be gone at the next refresh.
+            bindPlatformNodeTable();
             AdvDBTreeView1->SetDisplayFile(true);
             AdvDBTreeView1->SetPopupMenu(SeSkinPopupMenu1);
             AdvDBListView1->SetPopupMenu(SeSkinPopupMenu2);

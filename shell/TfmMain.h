@@ -198,6 +198,8 @@ private:
     void buildClientArea();
     void buildStatusBar();
     void BindNodeViews();
+    // Binds the node table to the platform table, unless it is bound there already.
+    void bindPlatformNodeTable();
     void FormShow();
     void FormClose();
     void StartMenuMode();

@@ -5,8 +5,10 @@
 #include "shell/TqmdrScrollBox.h"
 
 #include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
 #include "core/TAdvDBItem.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvDBListView.h"
@@ -20,6 +22,8 @@
 
 #include "shell/TfrmInputMemo.h"
 
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -125,6 +129,8 @@ private slots:
     void closingInToolbarEditModeAsks_data();
     void closingInToolbarEditModeAsks();
     void closingStartsTheMessagingProgramsWithTheComputerName();
+    void onlyOrdinaryUsersSeeTheLocalCopy_data();
+    void onlyOrdinaryUsersSeeTheLocalCopy();
 
 private:
     TfmMain *showWindow();
@@ -190,6 +196,8 @@ void tst_TfmMain::cleanup()
 TfmMain *tst_TfmMain::showWindow()
 {
     m_window = std::make_unique<TfmMain>();
+    // A size of its own, whatever the test screen's size.
+    m_window->setWindowState(Qt::WindowNoState);
     m_window->resize(1100, 700);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -248,6 +256,10 @@ void tst_TfmMain::administratorAndUserGetTheirBars()
     CurrentUserName = admin ? QString() : QStringLiteral("张三");
     int loads = 0;
     m_window = std::make_unique<TfmMain>();
+    // The window opens maximised.
+    QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1100, 700);
     m_window->QuickButtons.load = [&] { ++loads; };
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -723,6 +735,49 @@ void tst_TfmMain::closingStartsTheMessagingProgramsWithTheComputerName()
     QCOMPARE(shell.requests.at(1).file, MsgSendPath);
     QVERIFY(shell.requests.at(1).parameters.startsWith(QStringLiteral("/U:")));
     QVERIFY(shell.requests.at(1).parameters.endsWith(QStringLiteral("  /t:login")));
+}
+
+void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("ordinary user") << false;
+    QTest::newRow("administrator") << true;
+}
+
+void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy()
+{
+    QFETCH(bool, admin);
+    IsAdmin = admin;
+    qiv::test::SqliteDatabases files;
+    LocalDatabase = files.add(QStringLiteral("LocalDB"), QStringLiteral("local.db"));
+    qiv::core::withConnectionOf(QStringLiteral("LocalDB"), [](qiv::data::SqlConnection &c) {
+        qiv::core::ensureLocalSchema(c.database());
+    });
+    UsesLocalDB = true;
+    int refreshes = 0;
+    // A copy that differs from the platform table, so the test sees which one the views show.
+    TfmMain::RefreshLocalNodeTables = [&] {
+        ++refreshes;
+        qiv::core::connectionOf(QStringLiteral("LocalDB"))
+            ->execCommand(QStringLiteral("INSERT INTO zv_Cells (NodeID, ParentID, Display, NodeType, NodeIndex) "
+                                         "VALUES (50, 0, '本地副本', 0, 0)"));
+        return true;
+    };
+    TfmMain &w = *showWindow();
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(w.AdvDBTreeView1->FindNode(50) != nullptr, !admin);
+    QCOMPARE(w.AdvDBTreeView1->FindNode(1) != nullptr, admin);
+    if (admin) {
+        // What the administrator makes lands in the platform table.
+        clickNode(w, 8);
+        w.CustomItem3->trigger();
+        const int added = w.AdvDBTreeView1->ActiveID();
+        QCOMPARE(m_table->count(QStringLiteral("NodeID = %1").arg(added)), 1);
+    }
+    m_window.reset();
+    TfmMain::RefreshLocalNodeTables = {};
+    UsesLocalDB = false;
+    LocalDatabase = nullptr;
 }
 
 QTEST_MAIN(tst_TfmMain)
