@@ -986,10 +986,17 @@ void TfmMain::ShowNodeEventsEmbedded(TAdvDBNode *ANode)
     QWidget *form = AdvDBTreeView1->CreateNodeEventDesigner(ANode);
     if (!form) {
         // Folders, reports, charts, external programs and web nodes have no events of their own;
-        // any other node lacks only the editor, and the user is told so rather than shown nothing.
+        // any other node lacks only the editor, and the area says so rather than stay blank.
         const int kind = ANode->NodeType();
-        if (!ANode->isFolder() && !(kind >= 2 && kind <= 6))
-            setStatusPanel(1, QStringLiteral(" 节点[") + ANode->Text() + QStringLiteral("]的事件编辑器还没有提供"));
+        if (ANode->isFolder() || (kind >= 2 && kind <= 6))
+            return;
+        auto *notice = new QLabel(QStringLiteral("节点“%1”的脚本事件编辑器在本程序中还没有提供。").arg(ANode->Text()));
+        notice->setObjectName(QStringLiteral("EventEditorMissing"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        notice->setTextFormat(Qt::PlainText);
+        m_embeddedForm = notice;
+        placeForm(notice, ScrollBox1);
         return;
     }
     m_embeddedForm = form;

@@ -117,6 +117,7 @@ private slots:
     void hiddenTreePanelComesBackWithTheMode();
     void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
     void eventEditModeWritesOnlyTheNodeLeft();
+    void eventEditModeWithoutTheEditorSaysSo();
     void treeCommandsBuildFolders();
     void childOfANodeThatIsNoFolderIsRefused();
     void listCommandsMakeNodesOfEveryKind_data();
@@ -448,6 +449,22 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
     QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
     QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
     QVERIFY(w.AdvDBListView1->isVisible());
+}
+
+void tst_TfmMain::eventEditModeWithoutTheEditorSaysSo()
+{
+    TfmMain &w = *showWindow();
+    w.CustomItem61->trigger();
+    clickNode(w, 2);
+    QPointer<QLabel> notice = qobject_cast<QLabel *>(w.EmbeddedForm());
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(QStringLiteral("“客户录入”")));
+    QVERIFY(notice->text().contains(QStringLiteral("事件编辑器")));
+    // A report has no events: the area stays empty.
+    clickNode(w, 6);
+    QTRY_VERIFY(!notice);
+    QVERIFY(!w.EmbeddedForm());
 }
 
 void tst_TfmMain::treeCommandsBuildFolders()
