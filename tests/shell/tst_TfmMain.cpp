@@ -29,6 +29,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -119,6 +120,7 @@ private slots:
     void eventEditModeWritesOnlyTheNodeLeft();
     void eventEditModeWithoutTheEditorSaysSo();
     void treeCommandsBuildFolders();
+    void aNewcomerBuildsATreeThatOutlivesTheWindow();
     void childOfANodeThatIsNoFolderIsRefused();
     void listCommandsMakeNodesOfEveryKind_data();
     void listCommandsMakeNodesOfEveryKind();
@@ -520,6 +522,43 @@ void tst_TfmMain::treeCommandsBuildFolders()
     QCOMPARE(answers.pending(), 0);
     clickNode(w, 1);
     QVERIFY(!w.AdvDBListView1->FindItem(6));
+}
+
+void tst_TfmMain::aNewcomerBuildsATreeThatOutlivesTheWindow()
+{
+    qiv::core::connectionOf(QStringLiteral("aq"))->execCommand(QStringLiteral("DELETE FROM aq_Cells"));
+    TfmMain *w = showWindow();
+    QCOMPARE(w->AdvDBTreeView1->topLevelItemCount(), 0);
+    QTest::mouseClick(toolButton(w->SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
+    const int folder = w->AdvDBTreeView1->ActiveID();
+    QCOMPARE(m_table->value(folder, QStringLiteral("ParentID")).toInt(), 0);
+    QLineEdit *editor = visibleEditor(w->AdvDBTreeView1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Sales"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!visibleEditor(w->AdvDBTreeView1));
+    emit w->AdvDBTreeView1->itemClicked(w->AdvDBTreeView1->FindNode(folder), 0);
+    QCOMPARE(w->AdvDBListView1->RootID(), folder);
+    // The empty folder's list still offers its popup.
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(20, 20), w->AdvDBListView1->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(w->AdvDBListView1->viewport(), &menuAsked);
+    QTRY_VERIFY(w->SeSkinPopupMenu2->isVisible());
+    w->SeSkinPopupMenu2->close();
+    w->NewMenu->actions().first()->trigger();
+    const int entry = w->AdvDBListView1->ActiveID();
+    QTest::keyClick(visibleEditor(w->AdvDBListView1), Qt::Key_Escape);
+
+    // After a restart the window shows what was built.
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = showWindow();
+    TAdvDBNode *node = w->AdvDBTreeView1->FindNode(folder);
+    QVERIFY(node);
+    QCOMPARE(node->Text(), QStringLiteral("Sales"));
+    QCOMPARE(w->AdvDBListView1->RootID(), folder);
+    QVERIFY(w->AdvDBListView1->FindItem(entry));
+    QCOMPARE(w->AdvDBListView1->FindItem(entry)->NodeType(), quint8(1));
 }
 
 void tst_TfmMain::childOfANodeThatIsNoFolderIsRefused()
