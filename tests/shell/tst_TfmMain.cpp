@@ -125,6 +125,7 @@ private slots:
     void listCommandsMakeNodesOfEveryKind_data();
     void listCommandsMakeNodesOfEveryKind();
     void listDeleteAndPasteReachTheTable();
+    void viewStylesAndMultipleSelection();
     void descriptionsAreWrittenAtOnce_data();
     void descriptionsAreWrittenAtOnce();
     void continueFindBeforeAnySearchAsksForText();
@@ -655,6 +656,38 @@ void tst_TfmMain::listDeleteAndPasteReachTheTable()
     QCOMPARE(m_table->count(QStringLiteral("ParentID = 8")), 0);
     QCOMPARE(m_table->count(QStringLiteral("ParentID = %1").arg(copy)), 0);
     QTRY_VERIFY(!w.AdvDBTreeView1->FindNode(copy));
+}
+
+void tst_TfmMain::viewStylesAndMultipleSelection()
+{
+    TfmMain &w = *showWindow();
+    // Icons at first: large pictures, no column titles.
+    QVERIFY(w.CustomItem29->isChecked());
+    QVERIFY(w.AdvDBListView1->isHeaderHidden());
+    const int large = w.AdvDBListView1->iconSize().height();
+    w.CustomItem32->trigger();
+    QVERIFY(w.CustomItem32->isChecked());
+    QVERIFY(!w.CustomItem29->isChecked());
+    QVERIFY(!w.AdvDBListView1->isHeaderHidden());
+    QVERIFY(!w.AdvDBListView1->isColumnHidden(1));
+    QVERIFY(w.AdvDBListView1->iconSize().height() < large);
+    w.CustomItem30->trigger();
+    QVERIFY(w.AdvDBListView1->isHeaderHidden());
+    QVERIFY(w.AdvDBListView1->isColumnHidden(1));
+    QVERIFY(w.AdvDBListView1->iconSize().height() < large);
+    // The ordinary user's popup carries the same styles.
+    QVERIFY(w.SeSkinPopupMenu3->actions().contains(w.CustomItem29));
+
+    QVERIFY(w.CustomItem39->isChecked());
+    w.CustomItem39->trigger();
+    QVERIFY(!w.CustomItem39->isChecked());
+    QCOMPARE(w.AdvDBListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    clickItem(w, 2);
+    QTest::mouseClick(w.AdvDBListView1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      w.AdvDBListView1->visualItemRect(w.AdvDBListView1->FindItem(3)).center());
+    QCOMPARE(w.AdvDBListView1->selectedItems().size(), 1);
+    w.CustomItem39->trigger();
+    QCOMPARE(w.AdvDBListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void tst_TfmMain::descriptionsAreWrittenAtOnce_data()
