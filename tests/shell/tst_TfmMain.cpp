@@ -117,6 +117,7 @@ private slots:
     void listAndEmbeddedModesAlternate();
     void hiddenTreePanelComesBackWithTheMode();
     void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
+    void bankMenuLeavesOutItsFirstItems();
     void eventEditModeWritesOnlyTheNodeLeft();
     void eventEditModeWithoutTheEditorSaysSo();
     void treeCommandsBuildFolders();
@@ -188,6 +189,7 @@ void tst_TfmMain::cleanup()
     qiv::core::setEventDesignerFactory({});
     IsAdmin = false;
     ChangMain = false;
+    IsBank = false;
     EventEditMode = false;
     EmbeddingForm = false;
     CurrentUserName.clear();
@@ -314,8 +316,18 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     IsAdmin = false;
     TfmMain &w = *showWindow();
     ScriptedAnswers answers;
+    int released = 0;
+    int saved = 0;
+    w.QuickButtons.releaseEdit = [&] { ++released; };
+    w.QuickButtons.save = [&] { ++saved; };
     QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
+    // The quick-button bar is being edited: embedding ends that without saving.
+    QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
+    QVERIFY(w.SpdBtnDesign->isChecked());
     QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    QVERIFY(!w.SpdBtnDesign->isChecked());
+    QCOMPARE(released, 1);
+    QCOMPARE(saved, 0);
     QCOMPARE(w.Presentation(), TMainPresentation::Embedded);
     QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("独立窗体"));
     QCOMPARE(w.SeSkinSpeedButton1->text(), QStringLiteral("独立"));
@@ -410,6 +422,25 @@ void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
     QCOMPARE(TEmbedForm::modalRuns, 1);
     w.SeSkinMenuBar1->actions().constLast()->trigger();
     QTRY_VERIFY(!w.isVisible());
+}
+
+void tst_TfmMain::bankMenuLeavesOutItsFirstItems()
+{
+    IsAdmin = false;
+    ChangMain = true;
+    IsBank = true;
+    CMNodeId = 5;
+    CMNodeType = 1;
+    m_table->add(40, 4, QStringLiteral("甲"), 1, 1);
+    m_table->add(41, 4, QStringLiteral("乙"), 1, 2);
+    m_table->add(42, 4, QStringLiteral("丙"), 1, 3);
+    TfmMain &w = *showWindow();
+    // 订单, 客户录入, 销量查询, 月报: the items at 0, 0, 1 and 1 go, then four times the first
+    // menu's second command, where there is one.
+    QStringList bar;
+    for (QAction *a : w.SeSkinMenuBar1->actions())
+        bar << a->text();
+    QCOMPARE(bar, QStringList({QStringLiteral("销量查询"), QStringLiteral("退出")}));
 }
 
 void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
