@@ -142,7 +142,12 @@ TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, 
         a->setEnabled(false);
     // Key preview: the form sees its controls' keys before they do.
     qApp->installEventFilter(this);
-    ONCLOSE = [this](QObject *, TCloseAction &Action) { Action = FormClose() ? caFree : caNone; };
+    ONCLOSE = [this](QObject *, TCloseAction &Action) {
+        bool closes = true;
+        qiv::ui::guarded(this, [&] { closes = FormClose(); });
+        Action = closes ? caFree : caNone;
+        m_closeRefused = !closes;
+    };
     m_layoutChanged = false;
 }
 
@@ -384,6 +389,7 @@ bool TNodeForm::prepareFields(bool ASwallowOpenError, bool AForceAutoLayout)
     DBNavigator1->SetDataSource(DataSource1);
     if (AForceAutoLayout || !qiv::core::hasLayout(layoutStream())) {
         cell->CreateControlsAt(DsnStage1);
+        adoptDataSource();
         m_autoLayout = true;
         cell->ArrangeControls();
         fitStage();
@@ -397,6 +403,20 @@ bool TNodeForm::prepareFields(bool ASwallowOpenError, bool AForceAutoLayout)
     }
     updateActions();
     return true;
+}
+
+// The generated editors show the form's own data source, so that a layout stored from them names
+// it and finds it again when it is loaded.
+void TNodeForm::adoptDataSource()
+{
+    TDataSource *cellSource = CELL() ? CELL()->DATASOURCE() : nullptr;
+    if (!cellSource || !DataSource1)
+        return;
+    for (QWidget *w : DsnStage1->findChildren<QWidget *>()) {
+        const QVariant source = w->property("DataSource");
+        if (source.isValid() && source.value<TDataSource *>() == cellSource)
+            w->setProperty("DataSource", QVariant::fromValue(DataSource1));
+    }
 }
 
 void TNodeForm::Execute()
@@ -426,8 +446,10 @@ void TNodeForm::Stop(bool MustClose)
 {
     if (MustClose)
         TDBTemplate::Stop(true);
-    else
+    else if (!m_closeRefused)
         hide();
+    // A refused close (design mode still on) leaves the form as it was.
+    m_closeRefused = false;
 }
 
 void TNodeForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *) {}
@@ -534,12 +556,19 @@ bool TNodeForm::FormClose()
     if (!self)
         return true;
     Stop(true);
+    // The title label is the form's, not the layout's.
+    delete m_titleLabel.data();
     TCustomDBCell *cell = CELL();
     if (cell && IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        DsnStage1->SaveToStream(buffer);
-        setLayoutStream(buffer.data());
+        // A layout that cannot be written keeps the one stored before; the form closes all the same.
+        try {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            DsnStage1->SaveToStream(buffer);
+            setLayoutStream(buffer.data());
+        } catch (const std::exception &e) {
+            qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
+        }
     }
     BrowseGrid->SetDataSource(nullptr);
     DBNavigator1->SetDataSource(nullptr);
@@ -547,7 +576,6 @@ bool TNodeForm::FormClose()
     DataSource1 = nullptr;
     if (cell)
         cell->SetDESIGNING(false);
-    delete m_titleLabel.data();
     runCellEvent(QStringLiteral("OnFormClose"));
     return true;
 }

@@ -172,6 +172,7 @@ protected:
 
 private:
     void buildForm();
+    void adoptDataSource();
     void buildActions();
     void updateActions();
     void updatePageButtons();
@@ -192,4 +193,5 @@ private:
     bool m_designMode = false;
     bool m_layoutChanged = false;
     bool m_shown = false;
+    bool m_closeRefused = false;
 };
