@@ -153,6 +153,12 @@ TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, 
 
 TNodeForm::~TNodeForm()
 {
+    // The cell closes its dataset when the form goes (~TDBTemplate); by then nothing of this form
+    // may hear of it.
+    if (DataSource1) {
+        DataSource1->OnStateChange = nullptr;
+        DataSource1->OnDataChange = nullptr;
+    }
     if (TCustomDBCell *cell = CELL(); cell && cell->CURRENTFORM() == this) {
         cell->ONIMPORTUSERVAR = nullptr;
         cell->ONSETUSERVARTOINSTANCE = nullptr;
@@ -183,6 +189,8 @@ void TNodeForm::buildForm()
     btnClose = makeButton(PanelToolBar, "btnClose", QStringLiteral("退出"));
     DBNavigator1 = new TSeSkinNavigator(PanelToolBar);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    // The navigator sizes its buttons itself; the toolbar keeps the room they take.
+    DBNavigator1->setMinimumSize(DBNavigator1->size());
     for (QWidget *w : {static_cast<QWidget *>(SeSkinSpeedButton1), static_cast<QWidget *>(SeSkinSpeedButton2),
                        static_cast<QWidget *>(btnSetDefault), static_cast<QWidget *>(btnFind),
                        static_cast<QWidget *>(btnSetReport), static_cast<QWidget *>(DBNavigator1)})
@@ -278,7 +286,7 @@ void TNodeForm::buildForm()
     updatePageButtons();
     // A size that shows a toolbar of this font's text and a few rows of fields.
     const QFontMetrics fm(font());
-    resize(fm.horizontalAdvance(QLatin1Char('M')) * 80, fm.height() * 32);
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 90, fm.height() * 36);
 }
 
 void TNodeForm::buildActions()

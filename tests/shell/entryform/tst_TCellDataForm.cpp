@@ -148,6 +148,7 @@ private slots:
     void cleanup();
     void formEventsRunInOrder();
     void missingTableCancelsSilently();
+    void embeddedFormIsFreedWithoutClosing();
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
     void insertKeyAddsOnlyFromTheFormPage();
@@ -263,6 +264,22 @@ void tst_TCellDataForm::missingTableCancelsSilently()
         QVERIFY(!events.contains(QStringLiteral("OnBeforeFormShow")));
     }
     QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TCellDataForm::embeddedFormIsFreedWithoutClosing()
+{
+    // The main window frees an embedded form when another node is shown, without closing it.
+    TRecordingCell *cell = newCell();
+    EmbeddingForm = true;
+    QPointer<QWidget> form = cell->RunForm(QStringLiteral("商品录入"), nullptr, false);
+    QVERIFY(qobject_cast<TCellDataForm *>(form));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!qobject_cast<TCellDataForm *>(form)->btnClose->isVisible());
+    QVERIFY(cell->DATASET()->Active());
+    delete form.data();
+    QVERIFY(!cell->DATASET()->Active());
+    QVERIFY(!formEventsOf(cell->events).contains(QStringLiteral("OnFormClose")));
 }
 
 void tst_TCellDataForm::automaticLayoutShowsEveryFieldAndTitle()
