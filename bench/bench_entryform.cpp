@@ -2,12 +2,10 @@
 // (a) opening the form with its automatic layout until it is shown, median of 10 runs, against a
 //     bound of 150 ms (the form is what the user waits for on every node);
 // (b) applying a record filter with a braced expression and a parameter (expansion, then the
-//     filtered reopen to the first record and its count) against SQLite answering the same WHERE
-//     clause on the same file; ours may take at most twice the peer's time.
+//     filtered reopen until the first screenful of records is read) against SQLite answering the
+//     same WHERE clause on the same file; ours may take at most twice the peer's time.
 
 #include "bench/PeerComparison.h"
-
-#include <benchmark/benchmark.h>
 
 #include "shell/FilterExpansion.h"
 #include "shell/NodeForms.h"
@@ -124,8 +122,11 @@ int main(int argc, char **argv)
     TDataSet *ds = cell.DATASET();
     TFilterExpression expression;
     const QString stored = QStringLiteral("qty > {400+100} and grp = :grp");
-    int ourCount = 0;
-    int peerCount = 0;
+    // What the user waits for is the first screenful of records that pass: both sides read the ids
+    // of the first Screen of them.
+    constexpr int Screen = 50;
+    QList<int> ourIds;
+    QList<int> peerIds;
     const auto ours = [&] {
         const QString text = qiv::shell::ExpandFilterParams(qiv::shell::ExpandFilterMacros(stored, expression),
                                                             [](const QString &) { return QStringLiteral("华东"); });
@@ -134,26 +135,31 @@ int main(int argc, char **argv)
         ds->SetFiltered(true);
         ds->SetFilter(text);
         ds->Open();
-        ourCount = ds->RecordCount();
-        benchmark::DoNotOptimize(ds->FieldByName(QStringLiteral("f3"))->AsString());
+        ourIds.clear();
+        TField *id = ds->FieldByName(QStringLiteral("id"));
+        for (int i = 0; i < Screen && !ds->Eof(); ++i, ds->Next())
+            ourIds << id->AsInteger();
     };
     QSqlDatabase peerDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
     peerDb.setDatabaseName(file);
     peerDb.open();
+    const QString where = QStringLiteral(" FROM big WHERE qty > 500 and grp = '华东'");
     const auto peer = [&] {
-        QSqlQuery count(peerDb);
-        count.exec(QStringLiteral("SELECT COUNT(*) FROM big WHERE qty > 500 and grp = '华东'"));
-        count.next();
-        peerCount = count.value(0).toInt();
         QSqlQuery first(peerDb);
-        first.exec(QStringLiteral("SELECT * FROM big WHERE qty > 500 and grp = '华东'"));
-        first.next();
-        benchmark::DoNotOptimize(first.value(3).toString());
+        first.setForwardOnly(true);
+        first.exec(QStringLiteral("SELECT *") + where + QStringLiteral(" ORDER BY id"));
+        peerIds.clear();
+        for (int i = 0; i < Screen && first.next(); ++i)
+            peerIds << first.value(0).toInt();
     };
     ours();
     peer();
-    if (ourCount != peerCount) {
-        std::fprintf(stderr, "filtered counts differ: %d against %d\n", ourCount, peerCount);
+    // The filter passes exactly the records the WHERE clause selects.
+    QSqlQuery count(peerDb);
+    count.exec(QStringLiteral("SELECT COUNT(*)") + where);
+    count.next();
+    if (ourIds != peerIds || ds->RecordCount() != count.value(0).toInt()) {
+        std::fprintf(stderr, "the filter and the WHERE clause select different records\n");
         return 2;
     }
     qiv::bench::PeerComparison comparison("sqlite", 5);
