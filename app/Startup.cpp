@@ -23,6 +23,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
+#include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
@@ -199,6 +200,8 @@ int runProgram(int argc, char **argv)
     qiv::core::setQueryCellHost(std::move(queries));
     // A form without a designed layout shows the cell's fields in editors, which live above the cells.
     qiv::controls::installEntryFormLayout();
+    // Entry nodes run in the node forms, which the cells find in the form-template registries.
+    qiv::shell::registerNodeForms();
     int code = 0;
     try {
         Startup startup(QApplication::applicationFilePath());

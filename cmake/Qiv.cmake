@@ -36,9 +36,11 @@ function(qiv_tests folder)
   foreach(_h ${ARG_HELPERS})
     list(APPEND _helpers ${CMAKE_CURRENT_SOURCE_DIR}/${_h})
   endforeach()
+  # A folder below a test folder ("shell/entryform") names its targets with "_" for "/".
+  string(REPLACE "/" "_" _prefix ${folder})
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
-    set(_target ${folder}_${_name})
+    set(_target ${_prefix}_${_name})
     add_executable(${_target} ${_t} ${_helpers})
     target_compile_options(${_target} PRIVATE ${QIV_WARNINGS})
     # Every test links the modules of the shared precompiled header, so its defines match.

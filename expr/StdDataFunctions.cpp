@@ -427,5 +427,8 @@ void TFuncRecordLocate::Execute()
         VLStdError(QStringLiteral("没有正在显示的录入窗体，不能定位记录"));
     TDataSet *dataSet = cell->DATASET();
     dataSet->FieldByName(name);
-    dataSet->Locate(name, value, {});
+    if (const auto &locate = qiv::expr::stdLibraryState().locateRecord)
+        locate(dataSet, name, value);
+    else
+        dataSet->Locate(name, value, {});
 }

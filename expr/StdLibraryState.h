@@ -2,6 +2,10 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
 
 class TCustomDBCell;
 class TDataSet;
@@ -36,6 +40,10 @@ public:
     // last: the forms set them when they show, nothing clears them, a freed cell leaves them empty.
     QPointer<TCustomDBCell> currentEntryCell;
     QPointer<TCustomDBCell> currentDetailCell;
+    // How RecordLocate finds the record in the entry cell's dataset; the node forms' library sets
+    // its find dialog's locate here (which tells the user when nothing matches). Unset, the
+    // dataset's own Locate moves silently.
+    std::function<void(TDataSet *, const QString &fieldName, const QVariant &value)> locateRecord;
 
 private:
     QPointer<TQuery> m_libraryQuery;

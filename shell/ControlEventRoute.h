@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtCore/QChar>
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// The events of one designed control that a node form routes to its scripts: which handler each
+// event property names, and when the control's widget fires that event (a change of its value, a
+// click, a key, a mouse move, a grid cell click). One per control, a child of it, made on first
+// use; it dies with the control.
+class ControlEventRoute : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Signature { Notify, Key, KeyPress, MouseMove, CellClick, NoSignature };
+
+    using NotifyHandler = std::function<void(QObject *Sender)>;
+    using KeyHandler = std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)>;
+    using KeyPressHandler = std::function<void(QObject *Sender, QChar &Key)>;
+    using MouseMoveHandler = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+    struct Handler
+    {
+        QString name;
+        NotifyHandler notify;
+        KeyHandler key;
+        KeyPressHandler keyPress;
+        MouseMoveHandler mouseMove;
+    };
+
+    // The signature of an event property ("OnChange", any case); NoSignature for one not routed.
+    static Signature signatureOf(const QString &event);
+    static ControlEventRoute *of(QWidget *control);
+    // Nullptr when the control has no routes.
+    static ControlEventRoute *find(const QWidget *control);
+
+    // False when the control does not fire the event (nothing is changed then).
+    bool setHandler(const QString &event, const Handler &handler);
+    // The handler's name stored for the event ("" when none), as a layout writes it.
+    QString handlerName(const QString &event) const;
+    // Delivers a key press to the control's OnKeyDown and OnKeyPress routes; true when a handler
+    // took the key.
+    bool deliverKey(QKeyEvent *event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void changed();
+    void clicked();
+
+private:
+    explicit ControlEventRoute(QWidget *control);
+    bool connectChange();
+
+    QWidget *m_control;
+    QHash<QString, Handler> m_handlers; // by the event's upper-case name
+    bool m_changeConnected = false;
+    bool m_clickConnected = false;
+};

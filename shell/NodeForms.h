@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qiv::shell {
+
+// Registers the node forms in the form-template registries (the entry form as "浏览编辑") and
+// gives the expression function RecordLocate the find dialog's locate; app/ calls it once at
+// start-up, before any node runs.
+void registerNodeForms();
+
+} // namespace qiv::shell

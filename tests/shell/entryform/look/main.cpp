@@ -1,0 +1,70 @@
+// Opens an entry node's form over Chinese fixture data on the display the session has, for looking
+// at it and driving it by hand (not a test): shell_entryform_look [admin]
+// A temporary platform database holds the table 客户 with a few rows; the find button opens the
+// find dialog over it. It runs with the program's font and locale, so the form shows what users see.
+
+#include "shell/NodeForms.h"
+#include "shell/QueryDialogs.h"
+#include "shell/TCellDataForm.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/EntryFormLayout.h"
+
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
+#include "core/QueryCellHost.h"
+#include "core/TTableCell.h"
+
+#include "expr/StdFunctions.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
+#include "platform/ui/ProgramLook.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qiv::ui::applyProgramLook();
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::installEntryFormLayout();
+    qiv::core::QueryCellHost host;
+    qiv::shell::installQueryDialogs(host);
+    qiv::core::setQueryCellHost(std::move(host));
+    qiv::shell::registerNodeForms();
+    RegisterStdFunctions();
+    IsAdmin = argc > 1 && QByteArray(argv[1]) == "admin";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("aq.db"));
+    TDatabase database;
+    database.SetLoginPrompt(false);
+    database.SetDriverName(QStringLiteral("SQLITE"));
+    database.SetParams({QStringLiteral("DATABASE NAME=") + file});
+    database.SetDatabaseName(QStringLiteral("aq"));
+    SysDatabaseName = QStringLiteral("aq");
+    DictTableName = QStringLiteral("aq_Columns");
+    UseADO = true;
+    DBFilePath = file;
+    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
+        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+        c.execCommand(QStringLiteral("CREATE TABLE 客户 (编号 INTEGER PRIMARY KEY, 姓名 VARCHAR(20), 城市 VARCHAR(20), "
+                                     "电话 VARCHAR(20), 登记日期 DATE, 余额 REAL, 备注 VARCHAR(60))"));
+        c.execCommand(QStringLiteral("INSERT INTO 客户 VALUES (1, '张三', '北京', '010-62345678', '2024-03-01', 1280.5, "
+                                     "'老客户，按月结算'), (2, '李四', '上海', '021-55551234', '2024-05-17', 86, ''), "
+                                     "(3, '王五', '广州', '020-81112222', '2025-01-08', 0, '新开户'), "
+                                     "(4, '赵六', '成都', '028-66667777', '2025-02-20', 4500, '')"));
+    });
+    TTableCell cell;
+    cell.SetTEMPLATE(TCellDataForm::templateName());
+    cell.SetDataSetName(QStringLiteral("客户"));
+    cell.SetCaption(QStringLiteral("客户资料录入"));
+    cell.RunForm(QStringLiteral("客户资料录入"), nullptr, true);
+    return 0;
+}

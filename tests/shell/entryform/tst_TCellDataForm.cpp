@@ -1,0 +1,664 @@
+#include "../../core/ModalDriver_helper.h"
+#include "../../core/NodeTable_helper.h"
+
+#include "shell/NodeForms.h"
+#include "shell/QueryDialogs.h"
+#include "shell/NodeFormDesigner.h"
+#include "shell/TCellDataForm.h"
+
+#include "scripting/FullScriptApi.h"
+
+#include "designer/TDsnStage.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/EntryFormLayout.h"
+#include "controls/TNewDBEdit.h"
+#include "controls/TQivDBGrid.h"
+
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/NodeRepository.h"
+#include "core/QueryCellHost.h"
+#include "core/ScriptHost.h"
+#include "core/TCustomAdvDBTreeView.h"
+#include "core/TEvent.h"
+#include "core/TTableCell.h"
+
+#include "expr/StdLibraryState.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/PublishedProperty.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/PublishedProperties.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QAction>
+#include <QtGui/QInputMethodEvent>
+#include <QtSql/QSqlDatabase>
+#include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+
+QStringList &trace()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void traceNative(qiv::pascal::NativeCall &c)
+{
+    trace() << qiv::text::fromAnsi(qiv::pascal::toBytes(c.arg(0)));
+}
+
+void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
+{
+    c.DeclareFunction({traceNative, nullptr}, "procedure Trace(S: string);");
+}
+
+void addEvent(TCustomDBCell &cell, const QString &name, const QString &body)
+{
+    TEvent e(name);
+    e.SetText(QStringLiteral("begin\n") + body + QStringLiteral("\nend."));
+    cell.UpdateEvent(e, QString());
+}
+
+// The form events of an entry form, in the order a shown form runs them.
+const QStringList kOpenOrder = {QStringLiteral("OnFormCreate"), QStringLiteral("OnAfterFormCreate"),
+                                QStringLiteral("OnBeforeFormShow"), QStringLiteral("OnFormShow"),
+                                QStringLiteral("OnAfterFormShow")};
+const QStringList kCloseOrder = {QStringLiteral("OnBeforeFormClose"), QStringLiteral("OnFormClose")};
+
+QStringList formEventsOf(const QStringList &events)
+{
+    QStringList out;
+    for (const QString &e : events)
+        if (e.startsWith(QLatin1String("On")))
+            out << e;
+    return out;
+}
+
+QWidget *editorOf(TCellDataForm *form, const QString &field)
+{
+    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
+        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
+            return edit;
+    return nullptr;
+}
+
+// Types the text as an input method commits it.
+void typeCommitted(QWidget *w, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+// A table cell that records every event it is asked to run, then runs it.
+class TRecordingCell : public TTableCell
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TRecordingCell(QObject *parent = nullptr) : TTableCell(parent) {}
+    void ExecuteEvent(const QString &AName) override
+    {
+        events << AName;
+        TTableCell::ExecuteEvent(AName);
+    }
+    QStringList events;
+};
+
+// A designer that only records being asked.
+class TRecordingDesigner : public qiv::shell::NodeFormDesigner
+{
+public:
+    bool startDesign(TNodeForm &, TDsnStage &) override
+    {
+        calls << QStringLiteral("start");
+        return true;
+    }
+    void endDesign(TNodeForm &, TDsnStage &) override { calls << QStringLiteral("end"); }
+    void toggleInspector(TNodeForm &) override { calls << QStringLiteral("inspector"); }
+    static inline QStringList calls;
+};
+
+class tst_TCellDataForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void formEventsRunInOrder();
+    void missingTableCancelsSilently();
+    void embeddedFormIsFreedWithoutClosing();
+    void automaticLayoutShowsEveryFieldAndTitle();
+    void recordActionsFollowTheDatasetState();
+    void insertKeyAddsOnlyFromTheFormPage();
+    void enterMovesTheFocusOnTheFormPage();
+    void filterIsExpandedAndApplied();
+    void cancelledFilterParametersOpenNoForm();
+    void printingSaysTheReportsAreMissing();
+    void designModeRefusesClosingAndStoresTheLayout();
+    void ordinaryUserSeesNoCaptionButtons();
+    void routingHandlersRunTheControlsEvents_data();
+    void routingHandlersRunTheControlsEvents();
+    void routedEnterRunsKeyDownBeforeTheFocusMoves();
+    void scriptsSeeTheFormsObjects();
+    void readonlyAndRedesignFromScripts();
+    void recordLocateUsesTheShownForm();
+    void entryNodeRunsEndToEnd();
+
+private:
+    TRecordingCell *newCell(const QString &table = QStringLiteral("goods"));
+    QString scalar(const QString &sql);
+
+    std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_TCellDataForm::initTestCase()
+{
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
+    qiv::controls::installEntryFormLayout();
+    qiv::shell::registerNodeForms();
+    qiv::core::QueryCellHost host;
+    qiv::shell::installQueryDialogs(host);
+    qiv::core::setQueryCellHost(std::move(host));
+}
+
+void tst_TCellDataForm::init()
+{
+    m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
+    m_owner = std::make_unique<QObject>();
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    host.registerAppFunctions = registerAppFunctions;
+    qiv::core::setScriptHost(host);
+    UseADO = true;
+    IsAdmin = true;
+    DictTableName = kSys + QStringLiteral("_Columns");
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        DBFilePath = c.database().databaseName();
+        c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
+        c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20), (3, 'O''Brien梨', 30)"));
+    });
+    trace().clear();
+}
+
+void tst_TCellDataForm::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::core::setScriptHost({});
+    qiv::shell::setNodeFormDesigner(nullptr);
+    m_fixture.reset();
+    UseADO = false;
+    IsAdmin = false;
+    EmbeddingForm = false;
+    DBFilePath.clear();
+    PendingScriptError = false;
+    PendingScriptErrorText.clear();
+    DictTableName = QStringLiteral("fielddefs");
+}
+
+TRecordingCell *tst_TCellDataForm::newCell(const QString &table)
+{
+    auto *cell = new TRecordingCell(m_owner.get());
+    cell->SetTEMPLATE(TCellDataForm::templateName());
+    cell->SetDataSetName(table);
+    cell->SetCaption(QStringLiteral("商品录入"));
+    return cell;
+}
+
+QString tst_TCellDataForm::scalar(const QString &sql)
+{
+    return qiv::core::connectionOf(kSys)->scalar(sql).toString();
+}
+
+void tst_TCellDataForm::formEventsRunInOrder()
+{
+    TRecordingCell *cell = newCell();
+    QStringList atShow;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        atShow = formEventsOf(cell->events);
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(atShow, kOpenOrder);
+    QCOMPARE(formEventsOf(cell->events), kOpenOrder + kCloseOrder);
+    // The dataset's own events reach the cell under the dataset's name.
+    QVERIFY(cell->events.contains(QStringLiteral("MainTable.AfterOpen")));
+}
+
+void tst_TCellDataForm::missingTableCancelsSilently()
+{
+    ScriptedAnswers answers;
+    for (const QString &table : {QString(), QStringLiteral("no_such_table")}) {
+        TRecordingCell *cell = newCell(table);
+        QCOMPARE(cell->RunForm(QStringLiteral("x"), nullptr, true), nullptr);
+        const QStringList events = formEventsOf(cell->events);
+        QCOMPARE(events.value(0), QStringLiteral("OnFormCreate"));
+        QVERIFY(!events.contains(QStringLiteral("OnAfterFormCreate")));
+        QVERIFY(!events.contains(QStringLiteral("OnBeforeFormShow")));
+    }
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TCellDataForm::embeddedFormIsFreedWithoutClosing()
+{
+    // The main window frees an embedded form when another node is shown, without closing it.
+    TRecordingCell *cell = newCell();
+    EmbeddingForm = true;
+    QPointer<QWidget> form = cell->RunForm(QStringLiteral("商品录入"), nullptr, false);
+    QVERIFY(qobject_cast<TCellDataForm *>(form));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!qobject_cast<TCellDataForm *>(form)->btnClose->isVisible());
+    QVERIFY(cell->DATASET()->Active());
+    delete form.data();
+    QVERIFY(!cell->DATASET()->Active());
+    QVERIFY(!formEventsOf(cell->events).contains(QStringLiteral("OnFormClose")));
+}
+
+void tst_TCellDataForm::automaticLayoutShowsEveryFieldAndTitle()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QVERIFY(form->autoLayout());
+        QVERIFY(editorOf(form, QStringLiteral("id")));
+        QVERIFY(editorOf(form, QStringLiteral("name")));
+        QVERIFY(editorOf(form, QStringLiteral("qty")));
+        QVERIFY(form->titleLabel());
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("商品录入"));
+        QCOMPARE(qobject_cast<QLineEdit *>(editorOf(form, QStringLiteral("name")))->text(), QStringLiteral("苹果"));
+        // The page buttons go one page on and back, each disabled at its end.
+        QVERIFY(!form->SeSkinSpeedButton1->isEnabled());
+        QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->Book->currentWidget(), form->GridPage);
+        QVERIFY(!form->SeSkinSpeedButton2->isEnabled());
+        QCOMPARE(form->BrowseGrid->DataSource()->DataSet(), cell->DATASET());
+        QTest::mouseClick(form->SeSkinSpeedButton1, Qt::LeftButton);
+        QCOMPARE(form->Book->currentWidget(), form->FormPage);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::recordActionsFollowTheDatasetState()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TDataSet *ds = cell->DATASET();
+        QVERIFY(!form->action(TNodeForm::Prior)->isEnabled());
+        QVERIFY(form->action(TNodeForm::Next)->isEnabled());
+        QVERIFY(!form->action(TNodeForm::Post)->isEnabled());
+        form->action(TNodeForm::Last)->trigger();
+        QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+        form->action(TNodeForm::Insert)->trigger();
+        QCOMPARE(int(ds->State()), int(dsInsert));
+        QVERIFY(form->action(TNodeForm::Post)->isEnabled());
+        QVERIFY(form->action(TNodeForm::Cancel)->isEnabled());
+        QVERIFY(!form->action(TNodeForm::Delete)->isEnabled());
+        ds->FieldByName(QStringLiteral("id"))->SetAsInteger(4);
+        ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("葡萄"));
+        form->action(TNodeForm::Post)->trigger();
+        QCOMPARE(int(ds->State()), int(dsBrowse));
+        form->action(TNodeForm::Edit)->trigger();
+        ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("不要"));
+        form->actionButton(TNodeForm::Cancel)->click();
+        QCOMPARE(ds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("葡萄"));
+        form->action(TNodeForm::First)->trigger();
+        form->action(TNodeForm::Delete)->trigger();
+        QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+        // Of the ten action buttons only the cancel button shows.
+        for (int i = 0; i < TNodeForm::ActionCount; ++i)
+            QCOMPARE(form->actionButton(TNodeForm::RecordAction(i))->isVisible(), i == TNodeForm::Cancel);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(scalar(QStringLiteral("SELECT name FROM goods WHERE id = 4")), QStringLiteral("葡萄"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id = 1")), QStringLiteral("0"));
+}
+
+void tst_TCellDataForm::insertKeyAddsOnlyFromTheFormPage()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TDataSet *ds = cell->DATASET();
+        QWidget *name = editorOf(form, QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Insert);
+        QCOMPARE(int(ds->State()), int(dsInsert));
+        ds->Cancel();
+        // Outside the form page the form adds nothing (the grid has its own keys).
+        QTest::keyClick(form->btnClose, Qt::Key_Insert);
+        QCOMPARE(int(ds->State()), int(dsBrowse));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::enterMovesTheFocusOnTheFormPage()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QWidget *id = editorOf(form, QStringLiteral("id"));
+        id->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), id);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *second = QApplication::focusWidget();
+        QVERIFY(second != id);
+        QTest::keyClick(second, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), id);
+        // The Enter never reached the edit as text.
+        QCOMPARE(qobject_cast<QLineEdit *>(id)->text(), QStringLiteral("1"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::filterIsExpandedAndApplied()
+{
+    TRecordingCell *cell = newCell();
+    cell->SetFILTER(QStringLiteral("  qty > {10+5}  "));
+    int records = -1;
+    QString filter;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        records = cell->DATASET()->RecordCount();
+        filter = form->filterText();
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(filter, QStringLiteral("qty > 15"));
+    QCOMPARE(records, 2);
+}
+
+void tst_TCellDataForm::cancelledFilterParametersOpenNoForm()
+{
+    TRecordingCell *cell = newCell();
+    cell->SetFILTER(QStringLiteral("name=:name"));
+    qiv::test::onModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
+    ScriptedAnswers answers;
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!formEventsOf(cell->events).contains(QStringLiteral("OnFormShow")));
+    QVERIFY(!cell->DATASET()->Active());
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TCellDataForm::printingSaysTheReportsAreMissing()
+{
+    TRecordingCell *cell = newCell();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeForm.noReport"), qiv::ui::IDOK);
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QTest::mouseClick(form->btnSetReport, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeForm.noReport")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("报表")));
+}
+
+void tst_TCellDataForm::designModeRefusesClosingAndStoresTheLayout()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TRecordingDesigner::calls.clear();
+    TRecordingCell *cell = newCell();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeForm.endDesignFirst"), qiv::ui::IDOK);
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        QCOMPARE(design->text(), QStringLiteral("结束"));
+        QVERIFY(cell->ISDESIGN());
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QTest::mouseClick(design, Qt::LeftButton);
+        QCOMPARE(design->text(), QStringLiteral("设计"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(TRecordingDesigner::calls, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeForm.endDesignFirst")});
+    // The automatic layout, stored as the node's layout, comes back as a designed one.
+    QVERIFY(cell->DESIGNSTREAM().size() > 10);
+    cell->events.clear();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QVERIFY(!form->autoLayout());
+        QVERIFY(cell->DESIGNING());
+        QCOMPARE(qobject_cast<QLineEdit *>(editorOf(form, QStringLiteral("name")))->text(), QStringLiteral("苹果"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(!cell->DESIGNING());
+}
+
+void tst_TCellDataForm::ordinaryUserSeesNoCaptionButtons()
+{
+    IsAdmin = false;
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TRecordingDesigner::calls.clear();
+    TRecordingCell *cell = newCell();
+    cell->SetDESIGNSTREAM(QByteArray(10, '\x01'));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QVERIFY(!form->Captionbtn->isVisible());
+        // The handlers refuse an ordinary user themselves, whoever calls them.
+        form->StartClick();
+        form->CustomItem2Click();
+        form->CustomItem1Click();
+        form->SpeedButton1Click();
+        form->CaptionbtnButtons4Click();
+        QVERIFY(!form->designMode());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(TRecordingDesigner::calls, QStringList());
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!cell->ISDESIGN());
+    QCOMPARE(cell->DESIGNSTREAM().size(), 10);
+    IsAdmin = true;
+    cell->SetDESIGNSTREAM(QByteArray());
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QVERIFY(form->Captionbtn->isVisible());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::routingHandlersRunTheControlsEvents_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("change") << "OnChange" << "AOnChange" << "Edit9.OnChange";
+    QTest::newRow("click") << "OnClick" << "AOnClick" << "Edit9.OnClick";
+    QTest::newRow("key down, only Enter") << "OnKeyDown" << "AOnKeyDown" << "Edit9.OnKeyDown";
+    QTest::newRow("key press, only Enter") << "OnKeyPress" << "AOnKeyPress" << "Edit9.OnKeyPress";
+    QTest::newRow("handler of another signature") << "OnKeyDown" << "AOnClick" << "";
+    QTest::newRow("no such handler") << "OnChange" << "Missing" << "";
+}
+
+void tst_TCellDataForm::routingHandlersRunTheControlsEvents()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, handler);
+    QFETCH(QString, expected);
+    TRecordingCell *cell = newCell();
+    auto *form = new TCellDataForm(nullptr, cell);
+    std::unique_ptr<TCellDataForm> owned(form);
+    auto *edit = new QLineEdit(form->DsnStage1);
+    edit->setObjectName(QStringLiteral(" Edit9 "));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->routeControlEvent(edit, event, handler), !expected.isEmpty());
+    cell->events.clear();
+    edit->setFocus();
+    // Plain typing runs only the change event; Enter runs the key events; a click the click event.
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QStringList routed = cell->events.filter(QStringLiteral("Edit9."));
+    routed.removeDuplicates();
+    if (event.startsWith(QLatin1String("OnKey"))) {
+        QVERIFY(routed.isEmpty());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        routed = cell->events.filter(QStringLiteral("Edit9."));
+    }
+    QCOMPARE(routed, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void tst_TCellDataForm::routedEnterRunsKeyDownBeforeTheFocusMoves()
+{
+    TRecordingCell *cell = newCell();
+    auto *form = new TCellDataForm(nullptr, cell);
+    std::unique_ptr<TCellDataForm> owned(form);
+    auto *first = new QLineEdit(form->DsnStage1);
+    first->setObjectName(QStringLiteral("First"));
+    auto *second = new QLineEdit(form->DsnStage1);
+    second->setObjectName(QStringLiteral("Second"));
+    second->move(0, 40);
+    QVERIFY(form->routeControlEvent(first, QStringLiteral("OnKeyPress"), QStringLiteral("AOnKeyPress")));
+    QVERIFY(form->routeControlEvent(first, QStringLiteral("onkeydown"), QStringLiteral("aonkeydown")));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    first->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(cell->events.filter(QStringLiteral("First.")),
+             (QStringList{QStringLiteral("First.OnKeyDown"), QStringLiteral("First.OnKeyPress")}));
+    QVERIFY(first->text().isEmpty());
+    QVERIFY(QApplication::focusWidget() != first);
+}
+
+void tst_TCellDataForm::scriptsSeeTheFormsObjects()
+{
+    TRecordingCell *cell = newCell();
+    addEvent(*cell, QStringLiteral("OnFormShow"),
+             QStringLiteral("Trace(Cell.DATASETNAME);\n"
+                            "Trace(MainTable.FieldByName('name').AsString);\n"
+                            "Trace(BrowseGrid.Name);\n"
+                            "Trace(Self.Name);"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) { form->close(); });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), (QStringList{QStringLiteral("goods"), QStringLiteral("苹果"), QStringLiteral("BrowseGrid"),
+                                   QStringLiteral("CellDataForm")}));
+}
+
+void tst_TCellDataForm::readonlyAndRedesignFromScripts()
+{
+    TRecordingCell *cell = newCell();
+    // A stored layout that a script asks to lay out afresh is dropped at this show.
+    QByteArray stale(40, '\x01');
+    cell->SetDESIGNSTREAM(stale);
+    addEvent(*cell, QStringLiteral("OnBeforeFormShow"), QStringLiteral("ReDesign;"));
+    addEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("Readonly(True);"));
+    ScriptedAnswers answers;
+    bool canModify = true;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QVERIFY(form->autoLayout());
+        QVERIFY(editorOf(form, QStringLiteral("name")));
+        canModify = cell->DATASET()->CanModify();
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!canModify);
+    QVERIFY(cell->DESIGNSTREAM().isEmpty());
+    QVERIFY(cell->ISDESIGN());
+    QVERIFY(!TNodeForm::redesignRequested());
+}
+
+void tst_TCellDataForm::recordLocateUsesTheShownForm()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QCOMPARE(qiv::expr::stdLibraryState().currentEntryCell.data(), static_cast<TCustomDBCell *>(cell));
+        qiv::expr::stdLibraryState().locateRecord(cell->DATASET(), QStringLiteral("name"), QStringLiteral("香蕉"));
+        QCOMPARE(cell->DATASET()->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::entryNodeRunsEndToEnd()
+{
+    // The node as the administrator left it: a table cell with scripts, stored in its row.
+    TTableCell stored;
+    stored.SetTEMPLATE(TCellDataForm::templateName());
+    stored.SetDataSetName(QStringLiteral("goods"));
+    for (const QString &e : kOpenOrder + kCloseOrder)
+        addEvent(stored, e, QStringLiteral("Trace('%1');").arg(e));
+    addEvent(stored, QStringLiteral("name@字段值改变"),
+             QStringLiteral("Trace('改为' + MainTable.FieldByName('name').AsString);"));
+    addEvent(stored, QStringLiteral("MainTable.BeforePost"),
+             QStringLiteral("Trace('BeforePost'); MainTable.FieldByName('qty').AsInteger := 99;"));
+    addEvent(stored, QStringLiteral("MainTable.AfterPost"), QStringLiteral("Trace('AfterPost');"));
+    qiv::core::NodeRow row;
+    row.id = 5;
+    row.parentId = 0;
+    row.display = QStringLiteral("商品录入");
+    row.type = 1;
+    qiv::core::NodeRepository repo(kSys, QStringLiteral("aq_Cells"));
+    repo.saveRow(row);
+    repo.saveCell(5, stored);
+
+    TAdvDBTreeView tree;
+    tree.SetDisplayFile(true);
+    tree.SetDataSource(&m_fixture->source);
+    m_fixture->table.Open();
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    TAdvDBNode *node = tree.FindNode(5);
+    QVERIFY(node);
+    ScriptedAnswers answers;
+    QStringList atShow;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        atShow = trace();
+        QWidget *name = editorOf(form, QStringLiteral("name"));
+        QVERIFY(name);
+        QTest::mouseClick(name, Qt::LeftButton);
+        qobject_cast<QLineEdit *>(name)->selectAll();
+        typeCommitted(name, QStringLiteral("王五"));
+        // Leaving the editor hands its text to the field.
+        QTest::keyClick(name, Qt::Key_Return);
+        form->action(TNodeForm::Post)->trigger();
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+    });
+    tree.RunNodeModal(node, false);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(atShow, kOpenOrder);
+    const QStringList edited = {QStringLiteral("改为王五"), QStringLiteral("BeforePost"), QStringLiteral("AfterPost")};
+    QCOMPARE(trace(), kOpenOrder + edited + kCloseOrder);
+    QCOMPARE(scalar(QStringLiteral("SELECT name FROM goods WHERE id = 1")), QStringLiteral("王五"));
+    QCOMPARE(scalar(QStringLiteral("SELECT qty FROM goods WHERE id = 1")), QStringLiteral("99"));
+}
+
+QTEST_MAIN(tst_TCellDataForm)
+#include "tst_TCellDataForm.moc"
