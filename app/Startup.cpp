@@ -24,6 +24,7 @@
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
 #include "shell/QueryDialogs.h"
+#include "shell/TQueryResultDlg.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
 
@@ -196,6 +197,8 @@ int runProgram(int argc, char **argv)
     qiv::expr::registerQueryCommands(queries);
     // Their parameters are asked, and their records found, in dialogs of the node forms' library.
     qiv::shell::installQueryDialogs(queries);
+    // Query nodes run in the query result form.
+    qiv::shell::registerQueryResultForm();
     qiv::core::setQueryCellHost(std::move(queries));
     // A form without a designed layout shows the cell's fields in editors, which live above the cells.
     qiv::controls::installEntryFormLayout();
