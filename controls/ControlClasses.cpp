@@ -16,6 +16,7 @@
 #include "controls/TBiDiDBNavigator.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
+#include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
@@ -64,6 +65,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAdvCheckBox, QWidget>();
     registry.RegisterClass<TAdvDBComboBox, QWidget>();
     registry.RegisterClass<TAdvDBCheckBox, QWidget>();
+    registry.RegisterClass<TDBCheckBox, QWidget>();
     registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBNavToolBtn, QWidget>();
     registry.RegisterClass<TResizer>();

@@ -9,6 +9,7 @@
 #include "controls/TAtdbedit.h"
 #include "controls/TBiDiDBNavigator.h"
 #include "controls/TColumn.h"
+#include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBGrid.h"
@@ -413,10 +414,12 @@ const ClassDecls kDeclarationsTail[] = {
 
 // The standard data-aware controls are served by the program's own where it has one with their
 // behaviour (the edit, the combo box, the picture, the memo, the text and the navigator); the
-// check box, list box, radio group, rich edit and lookup controls, the lookup data links, the
+// list box, radio group, rich edit and lookup controls, the lookup data links, the
 // paint control and the browse-grid family (the program's grid is TQivDBGrid) have none.
 const ClassBindings kBindings[] = {
-    {"TDBCheckBox", nullptr, {}},
+    {"TDBCheckBox",
+     &TDBCheckBox::staticMetaObject,
+     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBCheckBox>), QIV_NO_ACTIONS, QIV_RTL}},
     {"TDBComboBox",
      &TAdvDBComboBox::staticMetaObject,
      {QIV_FIELD_HELPER, QIV_HELPERS("Style", comboStyle, setComboStyle), QIV_BIND(Constructor, "Create", constructWidget<TAdvDBComboBox>),

@@ -5,6 +5,7 @@
 #include "controls/TAdvDBComboBox.h"
 #include "controls/TAdvDBText.h"
 #include "controls/TAtdbedit.h"
+#include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBGrid.h"
@@ -81,6 +82,7 @@ private slots:
     void editBindsToItsFieldAndWritesIt();
     void maskEditTextsAndValidation();
     void comboBoxListStyleAndField();
+    void checkBoxWritesItsValueToTheField();
     void memoAndTextShowTheirFields();
     void navigatorButtonsAndEvents();
     void ownEditorsListsButtonsAndEvents();
@@ -185,6 +187,28 @@ void tst_DBCtrlsArea::comboBoxListStyleAndField()
     m_data->Next();
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->Field(), m_data->FieldByName(QStringLiteral("姓名")));
+}
+
+void tst_DBCtrlsArea::checkBoxWritesItsValueToTheField()
+{
+    auto *box = new TDBCheckBox(m_form);
+    m_form->show();
+    const Outcome r = runWith({{"CB", "TDBCheckBox", box}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+        "begin\n"
+        "  CB.ValueChecked := '李四';\n"
+        "  CB.ValueUnchecked := '无名';\n"
+        "  CB.DataSource := DS;\n"
+        "  CB.DataField := '姓名';\n"
+        "  WriteLn(CB.Field.FieldName + ' ' + CB.ValueChecked);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("姓名 李四\n"));
+    QVERIFY(!box->isChecked()); // 张三 is neither value
+    m_data->Next();
+    QVERIFY(box->isChecked()); // 李四
+    QTest::mouseClick(box, Qt::LeftButton);
+    m_data->Post();
+    QCOMPARE(m_data->FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("无名"));
 }
 
 void tst_DBCtrlsArea::memoAndTextShowTheirFields()
