@@ -4,6 +4,7 @@
 #include "shell/TDBFindForm.h"
 #include "shell/TParamDialog.h"
 
+#include "controls/NavigatorCore.h"
 #include "controls/TDBNavigator.h"
 #include "controls/TQivDBGrid.h"
 #include "controls/TResizer.h"
@@ -67,6 +68,10 @@ TQueryResultDlg::TQueryResultDlg(QWidget *Owner, TCustomDBCell *ACell) : TDBTemp
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetVisibleButtons(DBNav::nbFirst | DBNav::nbPrior | DBNav::nbNext | DBNav::nbLast);
     DBNavigator1->SetDataSource(DataSource1);
+    // The navigator places its buttons in the size it is given: four square buttons as high as
+    // the toolbar's.
+    const int navSide = std::max(btnFind->sizeHint().height(), qiv::controls::kNavMinButtonWidth);
+    DBNavigator1->setFixedSize(4 * navSide, navSide);
     CountLabel = new QLabel(QStringLiteral("记录数目"), SeSkinPanel1);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
     SpeedButton1 = toolButton(SeSkinPanel1, QStringLiteral("SpeedButton1"), QStringLiteral("窗体布局"), QStringLiteral("窗体布局"));
@@ -193,9 +198,15 @@ void TQueryResultDlg::LoadFormState(TCustomDBCell *, TReader &AReader)
     if (page < Book->count())
         Book->setCurrentIndex(page);
     resize(width, height);
+    centreOnScreen();
+}
+
+void TQueryResultDlg::centreOnScreen()
+{
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
-    move((area.width() - width) / 2, (area.height() - height) / 2);
+    move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    m_placed = true;
 }
 
 void TQueryResultDlg::SaveFormState(TCustomDBCell *, TWriter &AWriter)
@@ -246,6 +257,9 @@ void TQueryResultDlg::showEvent(QShowEvent *event)
 void TQueryResultDlg::FormShow()
 {
     m_shown = true;
+    // A first run has no stored place: it opens in the middle of the screen too.
+    if (!m_placed && isWindow())
+        centreOnScreen();
     SpeedButton1->setEnabled(Book->currentIndex() == FormPage);
     ChkBoxDesign->setVisible(IsAdmin);
     SpeedButton1->setVisible(IsAdmin);

@@ -88,9 +88,11 @@ private:
     void BookChanged(int index);
     void updatePageButtons();
     void layOutFields();
+    void centreOnScreen();
     QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint);
 
     bool m_shown = false;
+    bool m_placed = false;
 };
 
 namespace qiv::shell {
