@@ -18,6 +18,7 @@
 #include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
+#include "controls/TDBListBox.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
@@ -66,6 +67,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAdvDBComboBox, QWidget>();
     registry.RegisterClass<TAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBCheckBox, QWidget>();
+    registry.RegisterClass<TDBListBox, QWidget>();
     registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBNavToolBtn, QWidget>();
     registry.RegisterClass<TResizer>();

@@ -12,6 +12,7 @@
 #include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
+#include "controls/TDBListBox.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDBNavigator.h"
 #include "controls/TNewDBImage.h"
@@ -414,7 +415,7 @@ const ClassDecls kDeclarationsTail[] = {
 
 // The standard data-aware controls are served by the program's own where it has one with their
 // behaviour (the edit, the combo box, the picture, the memo, the text and the navigator); the
-// list box, radio group, rich edit and lookup controls, the lookup data links, the
+// radio group, rich edit and lookup controls, the lookup data links, the
 // paint control and the browse-grid family (the program's grid is TQivDBGrid) have none.
 const ClassBindings kBindings[] = {
     {"TDBCheckBox",
@@ -431,7 +432,9 @@ const ClassBindings kBindings[] = {
      &TNewDBImage::staticMetaObject,
      {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TNewDBImage>),
       QIV_BIND(Method, "CopyToClipboard", imageCopy), QIV_NO_ACTIONS}},
-    {"TDBListBox", nullptr, {}},
+    {"TDBListBox",
+     &TDBListBox::staticMetaObject,
+     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBListBox>), QIV_NO_ACTIONS, QIV_RTL}},
     {"TDBLookupComboBox", nullptr, {}},
     {"TDBLookupControl", nullptr, {}},
     {"TDBLookupListBox", nullptr, {}},

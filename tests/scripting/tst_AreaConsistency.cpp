@@ -78,7 +78,7 @@ QList<Area> areas()
         // standard controls below have none yet, and pictures wait for the graphics classes.
         {"DBCtrls", dbCtrlsDeclarations(),
          names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TDBGridEh.ROWCOUNT", "TCustomDBGridEh.AUTOFITCOLWIDTHS"}),
-         names({"TDBListBox", "TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",
+         names({"TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",
                 "TDBRichEdit", "TDataSourceLink", "TFieldDataLink", "TListSourceLink", "TNavDataLink", "TPaintControl",
                 "TDBGridEh", "TCustomDBGridEh"}),
          names({"TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",

@@ -8,6 +8,7 @@
 #include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
+#include "controls/TDBListBox.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDBNavigator.h"
 #include "controls/TNewDBMemo.h"
@@ -83,6 +84,7 @@ private slots:
     void maskEditTextsAndValidation();
     void comboBoxListStyleAndField();
     void checkBoxWritesItsValueToTheField();
+    void listBoxChoosesTheFieldsItem();
     void memoAndTextShowTheirFields();
     void navigatorButtonsAndEvents();
     void ownEditorsListsButtonsAndEvents();
@@ -209,6 +211,33 @@ void tst_DBCtrlsArea::checkBoxWritesItsValueToTheField()
     QTest::mouseClick(box, Qt::LeftButton);
     m_data->Post();
     QCOMPARE(m_data->FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("无名"));
+}
+
+void tst_DBCtrlsArea::listBoxChoosesTheFieldsItem()
+{
+    auto *list = new TDBListBox(m_form);
+    m_form->show();
+    const Outcome r = runWith({{"L", "TDBListBox", list}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+        "begin\n"
+        "  L.Items.Add('王五'); L.Items.Add('李四'); L.Items.Add('张三');\n"
+        "  L.DataSource := DS; L.DataField := '姓名';\n"
+        "  WriteLn(IntToStr(L.ItemIndex) + ' ' + L.Field.FieldName);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("2 姓名\n"));
+    m_data->Next();
+    QCOMPARE(list->currentRow(), 1);
+    // The user's choice goes into the record.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(m_data->State(), dsEdit);
+    m_data->Post();
+    QCOMPARE(m_data->FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("王五"));
+    // A read-only list does not follow the user.
+    list->SetReadOnly(true);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(m_data->State(), dsBrowse);
 }
 
 void tst_DBCtrlsArea::memoAndTextShowTheirFields()
