@@ -1,6 +1,7 @@
 #include "controls/TDBCheckBox.h"
 
-#include "platform/ui/Guarded.h"
+#include "controls/FieldLinkWiring.h"
+
 
 #include <QtGui/QKeyEvent>
 
@@ -23,13 +24,7 @@ QString firstOf(const QString &values)
 
 TDBCheckBox::TDBCheckBox(QWidget *parent) : QCheckBox(parent)
 {
-    m_link.SetControl(this);
-    m_link.OnDataChange = [this](QObject *) { dataChange(); };
-    m_link.OnUpdateData = [this](QObject *) { updateData(); };
-    m_link.focusControl = [this] {
-        setFocus(Qt::OtherFocusReason);
-        return hasFocus();
-    };
+    qiv::controls::wireFieldLink(this, m_link, [this] { dataChange(); }, [this] { updateData(); });
 }
 
 TDBCheckBox::~TDBCheckBox()
@@ -98,7 +93,5 @@ void TDBCheckBox::keyPressEvent(QKeyEvent *event)
 void TDBCheckBox::focusOutEvent(QFocusEvent *event)
 {
     QCheckBox::focusOutEvent(event);
-    // A record that cannot take the box keeps the focus here, so the user sees what failed.
-    if (!qiv::ui::guarded(this, [&] { m_link.UpdateRecord(); }))
-        setFocus(Qt::OtherFocusReason);
+    qiv::controls::updateRecordOnLeaving(this, m_link);
 }

@@ -1,5 +1,7 @@
 #include "controls/TDBListBox.h"
 
+#include "controls/FieldLinkWiring.h"
+
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QKeyEvent>
@@ -7,13 +9,7 @@
 
 TDBListBox::TDBListBox(QWidget *parent) : TListBox(parent)
 {
-    m_link.SetControl(this);
-    m_link.OnDataChange = [this](QObject *) { dataChange(); };
-    m_link.OnUpdateData = [this](QObject *) { updateData(); };
-    m_link.focusControl = [this] {
-        setFocus(Qt::OtherFocusReason);
-        return hasFocus();
-    };
+    qiv::controls::wireFieldLink(this, m_link, [this] { dataChange(); }, [this] { updateData(); });
 }
 
 TDBListBox::~TDBListBox()
@@ -76,7 +72,5 @@ void TDBListBox::keyPressEvent(QKeyEvent *event)
 void TDBListBox::focusOutEvent(QFocusEvent *event)
 {
     TListBox::focusOutEvent(event);
-    // A record that cannot take the choice keeps the focus here, so the user sees what failed.
-    if (!qiv::ui::guarded(this, [&] { m_link.UpdateRecord(); }))
-        setFocus(Qt::OtherFocusReason);
+    qiv::controls::updateRecordOnLeaving(this, m_link);
 }

@@ -1,7 +1,5 @@
 #include "ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
-
 #include "controls/TAdvDBComboBox.h"
 #include "controls/TAdvDBText.h"
 #include "controls/TAtdbedit.h"
@@ -17,60 +15,14 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
-#include "platform/pascal/TIFPSExec.h"
-#include "platform/pascal/TIFPSPascalCompiler.h"
-#include "platform/text/Codec.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 
 #include <utility>
 
-using namespace qiv::scripting;
 
-namespace {
-
-struct Outcome {
-    bool compiled = false;
-    bool ran = false;
-    QString output;
-    QString error;
-};
-
-using Variables = QList<std::pair<QByteArray, QObject *>>;
-
-// Compiles a script in which each object is a variable of the class given, and runs it.
-Outcome runWith(const QList<std::tuple<QByteArray, QByteArray, QObject *>> &vars, const QString &source)
-{
-    const FullScriptApi &full = fullScriptApi();
-    TIFPSPascalCompiler comp(full.api);
-    comp.AllowWrite = true;
-    comp.OnUses = [&vars](TIFPSPascalCompiler &c) {
-        for (const auto &[name, cls, object] : vars)
-            c.DeclareVariable(name, cls);
-    };
-    Outcome out;
-    out.compiled = comp.Compile(qiv::text::toAnsi(source));
-    if (!out.compiled) {
-        for (int i = 0; i < comp.MsgCount(); ++i)
-            out.error += comp.MsgToString(i) + QLatin1Char('\n');
-        return out;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
-    if (!exec.LoadProgram(comp.GetOutput(), full.importer)) {
-        out.error = exec.ExceptionText();
-        return out;
-    }
-    for (const auto &[name, cls, object] : vars)
-        exec.SetVarToInstance(name.toUpper(), object);
-    out.ran = exec.RunScript();
-    if (!out.ran)
-        out.error = exec.ExceptionText();
-    return out;
-}
-
-} // namespace
+using Outcome = ScriptOutcome;
 
 class tst_DBCtrlsArea : public QObject
 {
@@ -125,7 +77,7 @@ void tst_DBCtrlsArea::cleanup()
 void tst_DBCtrlsArea::editBindsToItsFieldAndWritesIt()
 {
     auto *edit = new TDBEdit(m_form);
-    const Outcome r = runWith({{"Edit1", "TDBEdit", edit}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"Edit1", "TDBEdit", edit}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "begin\n"
         "  Edit1.DataSource := DS;\n"
         "  Edit1.DataField := '姓名';\n"
@@ -135,7 +87,7 @@ void tst_DBCtrlsArea::editBindsToItsFieldAndWritesIt()
         "  Edit1.Text := '赵六';\n"
         "  DS.DataSet.Post;\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("张三 姓名 姓名\n"));
     QCOMPARE(edit->DataSource(), m_source);
     QCOMPARE(edit->DataField(), QStringLiteral("姓名"));
@@ -147,7 +99,7 @@ void tst_DBCtrlsArea::maskEditTextsAndValidation()
 {
     auto *edit = new TDBEdit(m_form);
     edit->setInputMask(QStringLiteral("999;_"));
-    const Outcome r = runWith({{"E", "TCustomMaskEdit", edit}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"E", "TCustomMaskEdit", edit}}, QStringLiteral(
         "begin\n"
         "  E.Text := '12';\n"
         "  WriteLn(E.Text + '|' + E.EditText + '|' + IntToStr(E.GetTextLen));\n"
@@ -158,10 +110,10 @@ void tst_DBCtrlsArea::maskEditTextsAndValidation()
     QVERIFY(r.compiled);
     QVERIFY(!r.ran);
     QCOMPARE(r.output, QStringLiteral("12|12_|2\nmasked\n"));
-    QVERIFY2(r.error.contains(QStringLiteral("输入的值不完整或无效")), qPrintable(r.error));
-    const Outcome full = runWith({{"E", "TCustomMaskEdit", edit}}, QStringLiteral(
+    QVERIFY2(r.report.contains(QStringLiteral("输入的值不完整或无效")), qPrintable(r.report));
+    const Outcome full = runScriptWith({{"E", "TCustomMaskEdit", edit}}, QStringLiteral(
         "begin E.Text := '123'; E.ValidateEdit; E.Clear; WriteLn('[' + E.Text + ']'); end."));
-    QVERIFY2(full.ran, qPrintable(full.error));
+    QVERIFY2(full.ran, qPrintable(full.report));
     QCOMPARE(full.output, QStringLiteral("[]\n"));
     QCOMPARE(edit->text(), QString());
 }
@@ -169,7 +121,7 @@ void tst_DBCtrlsArea::maskEditTextsAndValidation()
 void tst_DBCtrlsArea::comboBoxListStyleAndField()
 {
     auto *combo = new TAdvDBComboBox(m_form);
-    const Outcome r = runWith({{"C", "TDBComboBox", combo}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"C", "TDBComboBox", combo}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "begin\n"
         "  C.DataSource := DS;\n"
         "  C.DataField := '姓名';\n"
@@ -180,7 +132,7 @@ void tst_DBCtrlsArea::comboBoxListStyleAndField()
         "  if C.Style = csDropDownList then WriteLn('list');\n"
         "  DS.DataSet.Next;\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("2 姓名\nlist\n"));
     QCOMPARE(combo->Items(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
     QVERIFY(!combo->isEditable());
@@ -195,7 +147,7 @@ void tst_DBCtrlsArea::checkBoxWritesItsValueToTheField()
 {
     auto *box = new TDBCheckBox(m_form);
     m_form->show();
-    const Outcome r = runWith({{"CB", "TDBCheckBox", box}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"CB", "TDBCheckBox", box}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "begin\n"
         "  CB.ValueChecked := '李四';\n"
         "  CB.ValueUnchecked := '无名';\n"
@@ -203,7 +155,7 @@ void tst_DBCtrlsArea::checkBoxWritesItsValueToTheField()
         "  CB.DataField := '姓名';\n"
         "  WriteLn(CB.Field.FieldName + ' ' + CB.ValueChecked);\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("姓名 李四\n"));
     QVERIFY(!box->isChecked()); // 张三 is neither value
     m_data->Next();
@@ -217,13 +169,13 @@ void tst_DBCtrlsArea::listBoxChoosesTheFieldsItem()
 {
     auto *list = new TDBListBox(m_form);
     m_form->show();
-    const Outcome r = runWith({{"L", "TDBListBox", list}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"L", "TDBListBox", list}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "begin\n"
         "  L.Items.Add('王五'); L.Items.Add('李四'); L.Items.Add('张三');\n"
         "  L.DataSource := DS; L.DataField := '姓名';\n"
         "  WriteLn(IntToStr(L.ItemIndex) + ' ' + L.Field.FieldName);\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("2 姓名\n"));
     m_data->Next();
     QCOMPARE(list->currentRow(), 1);
@@ -244,7 +196,7 @@ void tst_DBCtrlsArea::memoAndTextShowTheirFields()
 {
     auto *memo = new TNewDBMemo(m_form);
     auto *text = new TAdvDBText(m_form);
-    const Outcome ok = runWith({{"M", "TDBMemo", memo}, {"T", "TDBText", text}, {"DS", "TDataSource", m_source}},
+    const Outcome ok = runScriptWith({{"M", "TDBMemo", memo}, {"T", "TDBText", text}, {"DS", "TDataSource", m_source}},
                                QStringLiteral("begin\n"
                                               "  M.DataSource := DS; M.DataField := '备注';\n"
                                               "  T.DataSource := DS; T.DataField := '编号';\n"
@@ -252,7 +204,7 @@ void tst_DBCtrlsArea::memoAndTextShowTheirFields()
                                               "  WriteLn(IntToStr(M.Lines.Count) + ' ' + M.Lines.Strings[1]);\n"
                                               "  DS.DataSet.Next;\n"
                                               "end."));
-    QVERIFY2(ok.ran, qPrintable(ok.error));
+    QVERIFY2(ok.ran, qPrintable(ok.report));
     QCOMPARE(ok.output, QStringLiteral("备注 编号\n2 第二行\n"));
     QCOMPARE(memo->toPlainText(), QStringLiteral("无"));
     QCOMPARE(text->text(), QStringLiteral("2"));
@@ -261,7 +213,7 @@ void tst_DBCtrlsArea::memoAndTextShowTheirFields()
 void tst_DBCtrlsArea::navigatorButtonsAndEvents()
 {
     auto *nav = new TDBNavigator(m_form);
-    const Outcome r = runWith({{"Nav", "TDBNavigator", nav}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"Nav", "TDBNavigator", nav}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "procedure Before(Sender: TObject; Button: TNavigateBtn);\n"
         "begin WriteLn('before ' + IntToStr(Ord(Button))); end;\n"
         "procedure Clicked(Sender: TObject; Button: TNavigateBtn);\n"
@@ -277,7 +229,7 @@ void tst_DBCtrlsArea::navigatorButtonsAndEvents()
         "  if Assigned(Nav.OnClick) then WriteLn('assigned');\n"
         "  Nav.SetBounds(5, 6, 200, 30);\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("before 2\nclicked 2\nbefore 3\nclicked 3\nassigned\n"));
     QCOMPARE(m_data->FieldByName(QStringLiteral("编号"))->AsInteger(), 3);
     QCOMPARE(nav->VisibleButtons(), DBNav::nbFirst | DBNav::nbNext | DBNav::nbLast);
@@ -300,7 +252,7 @@ void tst_DBCtrlsArea::ownEditorsListsButtonsAndEvents()
     auto *atd = new TAtdbedit(m_form);
     auto *btn = new TDBEditBtn(m_form);
     m_form->show();
-    const Outcome r = runWith({{"A", "TAtdbedit", atd}, {"B", "TDBEditBtn", btn}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"A", "TAtdbedit", atd}, {"B", "TDBEditBtn", btn}}, QStringLiteral(
         "procedure EditorClicked(Sender: TObject); begin WriteLn('editor'); end;\n"
         "procedure ButtonClicked(Sender: TObject); begin WriteLn('button'); end;\n"
         "begin\n"
@@ -311,7 +263,7 @@ void tst_DBCtrlsArea::ownEditorsListsButtonsAndEvents()
         "  B.OnBtnClick := @ButtonClicked;\n"
         "  if B.Button <> nil then WriteLn('has button');\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("has button\n"));
     QCOMPARE(atd->Items(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
     QCOMPARE(atd->EditorCaption(), QStringLiteral("选"));
@@ -324,7 +276,7 @@ void tst_DBCtrlsArea::gridFieldsAndSelection()
 {
     auto *grid = new TDBGrid(m_form);
     grid->SetDataSource(m_source);
-    const Outcome r = runWith({{"G", "TDBGrid", grid}, {"DS", "TDataSource", m_source}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"G", "TDBGrid", grid}, {"DS", "TDataSource", m_source}}, QStringLiteral(
         "var I: Integer;\n"
         "begin\n"
         "  for I := 0 to G.FieldCount - 1 do WriteLn(G.Fields[I].FieldName);\n"
@@ -339,20 +291,20 @@ void tst_DBCtrlsArea::gridFieldsAndSelection()
     QVERIFY(r.compiled);
     QCOMPARE(r.output, QStringLiteral("编号\n姓名\n备注\n姓名\n2\n3 is not a field\nsame source\n"));
     QVERIFY(!r.ran);
-    QVERIFY2(r.error.contains(QStringLiteral("List index out of bounds (7)")), qPrintable(r.error));
+    QVERIFY2(r.report.contains(QStringLiteral("List index out of bounds (7)")), qPrintable(r.report));
     QCOMPARE(grid->SelectedIndex(), 2);
 }
 
 void tst_DBCtrlsArea::controlsMadeByScriptsAreTheProgramsOwn()
 {
-    const Outcome r = runWith({{"F", "TWinControl", m_form}}, QStringLiteral(
+    const Outcome r = runScriptWith({{"F", "TWinControl", m_form}}, QStringLiteral(
         "var E: TDBEdit; T: TDBText; N: TDBNavigator;\n"
         "begin\n"
         "  E := TDBEdit.Create(F); E.Name := 'Edit9';\n"
         "  T := TDBText.Create(F); T.Name := 'Text9';\n"
         "  N := TDBNavigator.Create(F); N.Name := 'Nav9';\n"
         "end."));
-    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY(m_form->findChild<TDBEdit *>(QStringLiteral("Edit9")));
     QVERIFY(m_form->findChild<TAdvDBText *>(QStringLiteral("Text9")));
     QVERIFY(m_form->findChild<TDBNavigator *>(QStringLiteral("Nav9")));
@@ -371,22 +323,22 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment_data()
 void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
 {
     QFETCH(QString, source);
-    const Outcome r = runWith({}, source);
+    const Outcome r = runScriptWith({}, source);
     QVERIFY(!r.compiled);
 }
 
 // A class with no counterpart here compiles, and the script that uses it does not load.
 void tst_DBCtrlsArea::classesWithoutCounterpartFailToLoad()
 {
-    const Outcome r = runWith({{"F", "TWinControl", m_form}},
+    const Outcome r = runScriptWith({{"F", "TWinControl", m_form}},
                               QStringLiteral("var G: TDBGridEh; begin G := TDBGridEh.Create(F); end."));
     QVERIFY(!r.compiled || !r.ran);
-    QVERIFY2(r.error.contains(QStringLiteral("Cannot Import")), qPrintable(r.error));
+    QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
     // Writing SelectedIndex of the data grid is allowed.
     auto *grid = new TDBGrid(m_form);
     grid->SetDataSource(m_source);
-    const Outcome ok = runWith({{"G", "TDBGrid", grid}}, QStringLiteral("begin G.SelectedIndex := 1; end."));
-    QVERIFY2(ok.ran, qPrintable(ok.error));
+    const Outcome ok = runScriptWith({{"G", "TDBGrid", grid}}, QStringLiteral("begin G.SelectedIndex := 1; end."));
+    QVERIFY2(ok.ran, qPrintable(ok.report));
     QCOMPARE(grid->SelectedIndex(), 1);
 }
 
