@@ -3,6 +3,7 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/ScriptFieldDataLink.h"
 
 #include "controls/TAdvDBComboBox.h"
 #include "controls/TAdvDBText.h"
@@ -144,6 +145,40 @@ void navBtnClick(NativeCall &c)
 
 // TDBEditBtn
 void editButton(NativeCall &c) { putObject(c.result(), self<TDBEditBtn>(c)->Button()); }
+
+// TFieldDataLink: the link a script made.
+TFieldDataLink &scriptLink(NativeCall &c) { return self<TScriptFieldDataLink>(c)->link(); }
+void linkCreate(NativeCall &c) { putObject(c.result(), new TScriptFieldDataLink, true); }
+void linkControl(NativeCall &c) { putObject(c.result(), scriptLink(c).Control()); }
+void setLinkControl(NativeCall &c) { scriptLink(c).SetControl(toQObject(c.arg(1))); }
+void linkFieldName(NativeCall &c) { putString(c.result(), scriptLink(c).FieldName()); }
+void setLinkFieldName(NativeCall &c) { scriptLink(c).SetFieldName(toQString(c.arg(1))); }
+void linkCanModify(NativeCall &c) { c.result().i = scriptLink(c).CanModify(); }
+void linkEditing(NativeCall &c) { c.result().i = scriptLink(c).Editing(); }
+void linkField(NativeCall &c) { putObject(c.result(), scriptLink(c).Field()); }
+void linkEdit(NativeCall &c) { c.result().i = scriptLink(c).Edit(); }
+void linkModified(NativeCall &c) { scriptLink(c).Modified(); }
+void linkReset(NativeCall &c) { scriptLink(c).Reset(); }
+template <TNotifyEvent TFieldDataLink::*Event>
+void readLinkEvent(NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = (scriptLink(c).*Event).template target<ScriptHandler>())
+        m = h->method;
+    c.setMethodResult(m);
+}
+template <TNotifyEvent TFieldDataLink::*Event>
+void writeLinkEvent(NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    if (m.isAssigned())
+        scriptLink(c).*Event = ScriptHandler{m};
+    else
+        scriptLink(c).*Event = nullptr;
+}
+#define QIV_LINK_EVENT(name, member)                                                                 \
+    {BindKind::EventProperty, name, {readLinkEvent<&TFieldDataLink::member>, nullptr},              \
+     {writeLinkEvent<&TFieldDataLink::member>, nullptr}}
 
 // TCustomMaskEdit: the edits with an input mask are line edits.
 void maskEditText(NativeCall &c) { putString(c.result(), self<QLineEdit>(c)->displayText()); }
@@ -414,9 +449,10 @@ const ClassDecls kDeclarationsTail[] = {
 #define QIV_NO_ACTIONS QIV_BIND(Method, "ExecuteAction", component::noAction), QIV_BIND(Method, "UpdateAction", component::noAction)
 
 // The standard data-aware controls are served by the program's own where it has one with their
-// behaviour (the edit, the combo box, the picture, the memo, the text and the navigator); the
-// radio group, rich edit and lookup controls, the lookup data links, the
-// paint control and the browse-grid family (the program's grid is TQivDBGrid) have none.
+// behaviour (the edit, the combo box, the picture, the memo, the text and the navigator), else by
+// their own (the check box and the list box); the radio group, rich edit and lookup controls, the
+// lookup data links, the paint control and the browse-grid family (the program's grid is
+// TQivDBGrid) have none.
 const ClassBindings kBindings[] = {
     {"TDBCheckBox",
      &TDBCheckBox::staticMetaObject,
@@ -456,7 +492,14 @@ const ClassBindings kBindings[] = {
      &TAdvDBText::staticMetaObject,
      {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TAdvDBText>), QIV_NO_ACTIONS, QIV_RTL}},
     {"TDataSourceLink", nullptr, {}},
-    {"TFieldDataLink", nullptr, {}},
+    {"TFieldDataLink",
+     &TScriptFieldDataLink::staticMetaObject,
+     {QIV_HELPERS("Control", linkControl, setLinkControl), QIV_HELPERS("FieldName", linkFieldName, setLinkFieldName),
+      QIV_HELPERS("CanModify", linkCanModify, {}), QIV_HELPERS("Editing", linkEditing, {}),
+      QIV_HELPERS("Field", linkField, {}), QIV_LINK_EVENT("OnDataChange", OnDataChange),
+      QIV_LINK_EVENT("OnEditingChange", OnEditingChange), QIV_LINK_EVENT("OnUpdateData", OnUpdateData),
+      QIV_LINK_EVENT("OnActiveChange", OnActiveChange), QIV_BIND(Constructor, "CREATE", linkCreate),
+      QIV_BIND(Method, "Edit", linkEdit), QIV_BIND(Method, "Modified", linkModified), QIV_BIND(Method, "Reset", linkReset)}},
     {"TListSourceLink", nullptr, {}},
     {"TNavDataLink", nullptr, {}},
     {"TPaintControl", nullptr, {}},

@@ -79,7 +79,7 @@ QList<Area> areas()
         {"DBCtrls", dbCtrlsDeclarations(),
          names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TDBGridEh.ROWCOUNT", "TCustomDBGridEh.AUTOFITCOLWIDTHS"}),
          names({"TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",
-                "TDBRichEdit", "TDataSourceLink", "TFieldDataLink", "TListSourceLink", "TNavDataLink", "TPaintControl",
+                "TDBRichEdit", "TDataSourceLink", "TListSourceLink", "TNavDataLink", "TPaintControl",
                 "TDBGridEh", "TCustomDBGridEh"}),
          names({"TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",
                 "TDBImage.CUTTOCLIPBOARD", "TDBImage.LOADPICTURE", "TDBImage.PASTEFROMCLIPBOARD", "TDBImage.PICTURE",

@@ -11,6 +11,8 @@
 #include "controls/TDBNavigator.h"
 #include "controls/TNewDBMemo.h"
 
+#include "scripting/bindings/ScriptFieldDataLink.h"
+
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -41,6 +43,7 @@ private slots:
     void navigatorButtonsAndEvents();
     void ownEditorsListsButtonsAndEvents();
     void gridFieldsAndSelection();
+    void fieldDataLinkFollowsItsField();
     void controlsMadeByScriptsAreTheProgramsOwn();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
@@ -293,6 +296,35 @@ void tst_DBCtrlsArea::gridFieldsAndSelection()
     QVERIFY(!r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("List index out of bounds (7)")), qPrintable(r.report));
     QCOMPARE(grid->SelectedIndex(), 2);
+}
+
+void tst_DBCtrlsArea::fieldDataLinkFollowsItsField()
+{
+    auto *edit = new TDBEdit(m_form);
+    auto *link = new TScriptFieldDataLink(m_form);
+    link->link().SetDataSource(m_source);
+    const Outcome r = runScriptWith({{"L", "TFieldDataLink", link}, {"E", "TDBEdit", edit}}, QStringLiteral(
+        "var M: TFieldDataLink;\n"
+        "procedure EditingChanged(Sender: TObject);\n"
+        "begin if Sender = E then WriteLn('editing changed'); end;\n"
+        "begin\n"
+        "  L.Control := E;\n"
+        "  L.FieldName := '姓名';\n"
+        "  L.OnEditingChange := @EditingChanged;\n"
+        "  WriteLn(L.Field.FieldName + ' ' + L.Field.AsString);\n"
+        "  if L.CanModify and not L.Editing then WriteLn('can modify');\n"
+        "  if L.Edit then WriteLn('edit');\n"
+        "  if L.Editing and (L.Control = E) then WriteLn('editing');\n"
+        "  M := TFieldDataLink.Create;\n"
+        "  M.FieldName := '编号';\n"
+        "  if M.Field = nil then WriteLn(M.FieldName + ' without a source');\n"
+        "  M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("姓名 张三\ncan modify\nediting changed\nedit\nediting\n编号 without a source\n"));
+    QCOMPARE(m_data->State(), dsEdit);
+    QCOMPARE(link->link().Control(), edit);
+    QCOMPARE(link->link().FieldName(), QStringLiteral("姓名"));
 }
 
 void tst_DBCtrlsArea::controlsMadeByScriptsAreTheProgramsOwn()
