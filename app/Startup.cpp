@@ -25,6 +25,7 @@
 #include "scripting/FullScriptApi.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
+#include "shell/TQueryResultDlg.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
 
@@ -197,6 +198,8 @@ int runProgram(int argc, char **argv)
     qiv::expr::registerQueryCommands(queries);
     // Their parameters are asked, and their records found, in dialogs of the node forms' library.
     qiv::shell::installQueryDialogs(queries);
+    // Query nodes run in the query result form.
+    qiv::shell::registerQueryResultForm();
     qiv::core::setQueryCellHost(std::move(queries));
     // A form without a designed layout shows the cell's fields in editors, which live above the cells.
     qiv::controls::installEntryFormLayout();

@@ -16,7 +16,9 @@
 #include "controls/TBiDiDBNavigator.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
+#include "controls/TDBCheckBox.h"
 #include "controls/TDBEdit.h"
+#include "controls/TDBListBox.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
@@ -64,6 +66,8 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAdvCheckBox, QWidget>();
     registry.RegisterClass<TAdvDBComboBox, QWidget>();
     registry.RegisterClass<TAdvDBCheckBox, QWidget>();
+    registry.RegisterClass<TDBCheckBox, QWidget>();
+    registry.RegisterClass<TDBListBox, QWidget>();
     registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBNavToolBtn, QWidget>();
     registry.RegisterClass<TResizer>();

@@ -116,10 +116,17 @@ void TAdvDBComboBox::dataChange()
 {
     const QScopedValueRollback settingText(m_settingText, true);
     TField *field = m_link.Field();
-    setEditText(field ? field->AsString() : QString());
+    const QString value = field ? field->AsString() : QString();
+    // A fixed list (no edit line) shows the item of the value, or nothing when it has none.
+    QLineEdit *line = lineEdit();
+    if (!line) {
+        setCurrentIndex(findText(value));
+        return;
+    }
+    setEditText(value);
     // A combo the user is not in shows the start of its value.
     if (!hasFocus())
-        lineEdit()->setCursorPosition(0);
+        line->setCursorPosition(0);
 }
 
 void TAdvDBComboBox::updateData()

@@ -212,13 +212,3 @@ std::span<const ClassDecls> woxTreeDeclarations() { return kWoxDeclarations; }
 std::span<const ClassBindings> woxTreeBindings() { return kWoxBindings; }
 
 } // namespace qiv::scripting
-
-void CompImportDBCtrls(qiv::pascal::ApiBuilder &x)
-{
-    qiv::scripting::declareArea(x, qiv::scripting::dbCtrlsTypes(), qiv::scripting::sqlTreeDeclarations());
-}
-
-void ExecImportDBCtrls(TIFPSRuntimeClassImporter &x)
-{
-    qiv::scripting::bindArea(x, qiv::scripting::sqlTreeBindings());
-}

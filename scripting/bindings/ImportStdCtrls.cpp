@@ -178,6 +178,55 @@ void writeLines(NativeCall &c)
 }
 #define QIV_LINES(name, W, get, set) QIV_HELPERS(name, (readLines<W, &W::get, &W::set>), (writeLines<W, &W::set>))
 
+// The data-aware combo boxes and memos derive from the Qt widgets, not from the standard
+// controls: their lists are the widget's own lines (the standard controls keep their own rules).
+QStringList comboLines(const QComboBox *box)
+{
+    if (const auto *own = qobject_cast<const TComboBox *>(box))
+        return own->items();
+    QStringList lines;
+    for (int i = 0; i < box->count(); ++i)
+        lines << box->itemText(i);
+    return lines;
+}
+void setComboLines(QComboBox *box, const QStringList &lines)
+{
+    if (auto *own = qobject_cast<TComboBox *>(box))
+        return own->setItems(lines);
+    if (box->metaObject()->indexOfProperty("Items") >= 0) {
+        box->setProperty("Items", lines);
+        return;
+    }
+    box->clear();
+    box->addItems(lines);
+}
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    if (const auto *own = qobject_cast<const TMemo *>(memo))
+        return own->lines();
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+void setMemoLines(QPlainTextEdit *memo, const QStringList &lines) { memo->setPlainText(lines.join(QLatin1Char('\n'))); }
+template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &)>
+void readWidgetLines(NativeCall &c)
+{
+    QPointer<W> guard(self<W>(c));
+    putObject(c.result(), TStringsProxy::of(
+                              guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      Set(guard.data(), lines);
+                              }));
+}
+template <class W, void (*Set)(W *, const QStringList &)>
+void writeWidgetLines(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    Set(self<W>(c), from ? from->toStringList() : QStringList());
+}
+#define QIV_WIDGET_LINES(name, W, get, set) QIV_HELPERS(name, (readWidgetLines<W, get, set>), (writeWidgetLines<W, set>))
+
 // TCustomComboBox
 void comboDropped(NativeCall &c) { c.result().i = self<QComboBox>(c)->view()->isVisible(); }
 void comboSetDropped(NativeCall &c)
@@ -341,13 +390,13 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELTEXT", editSelText, editSetSelText),
       QIV_HELPERS("TEXT", editText, editSetText), QIV_HELPERS("CANUNDO", editCanUndo, {})}},
     {"TEdit", &TEdit::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
-    {"TCustomMemo", &TMemo::staticMetaObject, {QIV_CREATES, QIV_LINES("LINES", TMemo, lines, setLines)}},
+    {"TCustomMemo", &TMemo::staticMetaObject, {QIV_CREATES, QIV_WIDGET_LINES("LINES", QPlainTextEdit, memoLines, setMemoLines)}},
     {"TMemo", &TMemo::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomComboBox",
      &TComboBox::staticMetaObject,
      {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,
       QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
-      QIV_LINES("ITEMS", TComboBox, items, setItems), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
+      QIV_WIDGET_LINES("ITEMS", QComboBox, comboLines, setComboLines), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
       QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
       QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
     {"TComboBox", &TComboBox::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS}},

@@ -4,6 +4,8 @@
 
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Codec.h"
 #include "platform/vcl/PublishedProperties.h"
 
@@ -24,6 +26,37 @@ ScriptOutcome runScript(const QString &source)
     out.compiled = r.status != qiv::pascal::ScriptRunner::CompileFailed;
     out.ran = r.status == qiv::pascal::ScriptRunner::Ran;
     out.report = r.report.trimmed();
+    return out;
+}
+
+ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QString &source)
+{
+    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
+    TIFPSPascalCompiler comp(full.api);
+    comp.AllowWrite = true;
+    comp.OnUses = [&variables](TIFPSPascalCompiler &c) {
+        for (const ScriptVariable &v : variables)
+            c.DeclareVariable(v.name, v.className);
+    };
+    ScriptOutcome out;
+    out.compiled = comp.Compile(qiv::text::toAnsi(source));
+    if (!out.compiled) {
+        for (int i = 0; i < comp.MsgCount(); ++i)
+            out.report += comp.MsgToString(i) + QLatin1Char('\n');
+        return out;
+    }
+    TIFPSExec exec;
+    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
+    if (!exec.LoadProgram(comp.GetOutput(), full.importer)) {
+        out.compiled = false;
+        out.report = exec.ExceptionText();
+        return out;
+    }
+    for (const ScriptVariable &v : variables)
+        exec.SetVarToInstance(v.name.toUpper(), v.object);
+    out.ran = exec.RunScript();
+    if (!out.ran)
+        out.report = exec.ExceptionText();
     return out;
 }
 

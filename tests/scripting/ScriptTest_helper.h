@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 // What the program wires at start-up for its scripts: the component model's published properties.
@@ -16,6 +17,14 @@ struct ScriptOutcome {
     QString report; // compiler messages, "Cannot Import ...", or the run-time error
 };
 ScriptOutcome runScript(const QString &source);
+
+// The same with native objects: each is a variable of the script named and typed as given.
+struct ScriptVariable {
+    QByteArray name;
+    QByteArray className;
+    QObject *object = nullptr;
+};
+ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QString &source);
 
 // The first column of the first row a query gives on an SQLite file (empty when none), read
 // through a connection of its own, as another program would see the file.

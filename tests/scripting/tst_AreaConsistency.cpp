@@ -5,10 +5,12 @@
 #include "scripting/bindings/ImportADODB.h"
 #include "scripting/bindings/ImportClasses.h"
 #include "scripting/bindings/ImportControls.h"
+#include "scripting/bindings/ImportDBCtrls.h"
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportIniFiles.h"
+#include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
 #include "scripting/bindings/ImportStd.h"
@@ -72,6 +74,24 @@ QList<Area> areas()
         {"ADODB", adodbDeclarations(), {},
          names({"TRDSConnection", "TADOCommand", "TADODataSet", "TADOStoredProc", "TADOBlobStream"}), names({"TADOTABLE.INDEXDEFS", "TCUSTOMADODATASET.CLONE", "TCUSTOMADODATASET.CREATE", "TCUSTOMADODATASET.CREATEBLOBSTREAM", "TCUSTOMADODATASET.EXECUTEOPTIONS", "TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETDETAILLINKFIELDS", "TCUSTOMADODATASET.GETFIELDDATA", "TCUSTOMADODATASET.INDEXFIELDCOUNT", "TCUSTOMADODATASET.INDEXFIELDS", "TCUSTOMADODATASET.LOADFROMFILE", "TCUSTOMADODATASET.SUPPORTS"})},
         {"OleCtnrs", oleCtnrsDeclarations(), {}, names({"TOleContainer", "TMediaPlayer"}), {}},
+        // The browse-grid family has no counterpart here (the program's grid is TQivDBGrid); the
+        // standard controls below have none yet, and pictures wait for the graphics classes.
+        {"DBCtrls", dbCtrlsDeclarations(),
+         names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TDBGridEh.ROWCOUNT", "TCustomDBGridEh.AUTOFITCOLWIDTHS"}),
+         names({"TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",
+                "TDBRichEdit", "TDataSourceLink", "TListSourceLink", "TNavDataLink", "TPaintControl",
+                "TDBGridEh", "TCustomDBGridEh"}),
+         names({"TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",
+                "TDBImage.CUTTOCLIPBOARD", "TDBImage.LOADPICTURE", "TDBImage.PASTEFROMCLIPBOARD", "TDBImage.PICTURE",
+                "TDBImage.QUICKDRAW", "TDBImage.STRETCH", "TDBMemo.AUTODISPLAY", "TDBMemo.LOADMEMO", "TDBText.AUTOSIZE"})},
+        {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
+        {"DBCtrls tail", dbCtrlsDeclarationsTail(),
+         names({"TBookmarkListEh.CURRENTROWSELECTED", "TBookmarkListEh.ITEMS", "TBookmarkListEh.COUNT"}),
+         names({"TDBGridColumnsEh", "TColumnEh", "TDBGridEhScrollBar", "THeadTreeNode", "TColumnDefValuesEh",
+                "TBookmarkListEh", "TDBGridEhSumList", "TDBSumListProducer", "TColumnFooterEh", "TColumnFootersEh",
+                "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
+         // The grid draws its own cells; a script has no canvas to draw one on.
+         names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL"})},
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {},
          names({"TDBCtrlGrid", "TQivColumn", "TDBGridColumns", "TQivDBGrid", "TcellRcinfo", "TmxXPButton"}), names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),

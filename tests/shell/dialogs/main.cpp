@@ -1,19 +1,26 @@
 // Shows the query parameter dialog or the find dialog over Chinese fixture data, on the display
 // the session has, for looking at them and driving them by hand (not a test):
-//   shell_dialogs params|find
+//   shell_dialogs params|find|result
 // It runs with the program's font and locale, so the windows show what users see.
 
 #include "shell/TDBFindForm.h"
 #include "shell/TParamDialog.h"
+#include "shell/TQueryResultDlg.h"
+
+#include "controls/EntryFormLayout.h"
 
 #include "expr/StdFunctions.h"
 
+#include "core/GlobalState.h"
 #include "core/TQueryCell.h"
 
+#include "platform/data/SqlConnection.h"
 #include "platform/data/TClientDataSet.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/ui/ProgramLook.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -49,6 +56,31 @@ int main(int argc, char **argv)
         std::printf("filter: %s\n", qPrintable(cds.Filter()));
         return 0;
     }
-    std::fprintf(stderr, "usage: shell_dialogs params|find\n");
+    if (which == QLatin1String("result")) {
+        QTemporaryDir dir;
+        TDatabase database;
+        database.SetLoginPrompt(false);
+        database.SetDriverName(QStringLiteral("SQLITE"));
+        database.SetParams({QStringLiteral("DATABASE NAME=") + dir.filePath(QStringLiteral("q.db"))});
+        database.SetDatabaseName(QStringLiteral("qdb"));
+        const auto connection = database.sqlConnection();
+        connection->execCommand(QStringLiteral("create table 客户 (编号 integer, 姓名 varchar(20), 城市 varchar(20), 余额 float)"));
+        const QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六")};
+        const QStringList cities = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("北京"), QStringLiteral("广州")};
+        for (int i = 0; i < names.size(); ++i)
+            connection->execCommand(QStringLiteral("insert into 客户 values (?, ?, ?, ?)"), {i + 1, names[i], cities[i], 1250.5 * (i + 1)});
+        qiv::controls::installEntryFormLayout();
+        qiv::shell::registerQueryResultForm();
+        UseADO = false;
+        IsAdmin = argc > 2;
+        TQueryCell cell;
+        cell.SetCaption(QStringLiteral("客户查询"));
+        cell.SetDatabaseName(QStringLiteral("qdb"));
+        cell.SetMANUALSQL(true);
+        cell.SetSQLText({QStringLiteral("select * from 客户 where 城市 <> :城市")});
+        cell.RunForm(QStringLiteral("客户查询"), nullptr, true);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: shell_dialogs params|find|result [admin]\n");
     return 2;
 }
