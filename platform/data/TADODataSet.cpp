@@ -49,6 +49,23 @@ void TADODataSet::CreateDataSet()
     Open();
 }
 
+void TADODataSet::InternalOpen()
+{
+    m_inMemory = m_creating;
+    if (m_inMemory)
+        TDataSet::InternalOpen();
+    else
+        TCustomADODataSet::InternalOpen();
+}
+
+void TADODataSet::InternalClose()
+{
+    if (m_inMemory)
+        TDataSet::InternalClose();
+    else
+        TCustomADODataSet::InternalClose();
+}
+
 void TADODataSet::GetIndexNames(QStringList &List)
 {
     List.clear();

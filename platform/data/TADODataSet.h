@@ -61,6 +61,9 @@ public:
 
 protected:
     std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
+    // A dataset made in memory needs no connection.
+    void InternalOpen() override;
+    void InternalClose() override;
 
 private:
     QString m_commandText;
@@ -73,4 +76,5 @@ private:
     bool m_prepared = false;
     bool m_storeDefs = false;
     bool m_creating = false;
+    bool m_inMemory = false;
 };

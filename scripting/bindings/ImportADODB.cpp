@@ -1,9 +1,11 @@
 #include "scripting/bindings/ImportADODB.h"
 
+#include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TADOBlobStream.h"
 
 #include "platform/vcl/EListError.h"
+#include "platform/pascal/ScriptApi.h"
 #include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADODataSet.h"
@@ -197,6 +199,20 @@ void writeParameters(NativeCall &c)
 }
 #define QIV_PARAMETERS(T) QIV_HELPERS("PARAMETERS", readParameters<T>, writeParameters<T>)
 
+// The ADO datasets made by scripts, by the class the script named.
+void adoDataSetCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    QObject *owner = toQObject(c.arg(1));
+    const QByteArray key = cls ? cls->key : QByteArray();
+    QObject *made = key == "TADODATASET"      ? static_cast<QObject *>(new TADODataSet(owner))
+                    : key == "TADOSTOREDPROC" ? static_cast<QObject *>(new TADOStoredProc(owner))
+                    : key == "TADOQUERY"      ? static_cast<QObject *>(new TADOQuery(owner))
+                    : key == "TADOTABLE"      ? static_cast<QObject *>(new TADOTable(owner))
+                                              : component::makeObject(c, owner);
+    putObject(c.result(), made, owner == nullptr);
+}
+
 // TADODataSet
 void dataSetIndexNames(NativeCall &c)
 {
@@ -282,7 +298,7 @@ const ClassBindings kBindings[] = {
       QIV_READ("STATES", &TADOCommand::States)}},
     {"TCustomADODataSet",
      &TCustomADODataSet::staticMetaObject,
-     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
+     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_BIND(Constructor, "CREATE", adoDataSetCreate), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
       QIV_VIRTUAL("LOCATE", &TDataSet::Locate), QIV_VIRTUAL("LOOKUP", &TDataSet::Lookup),
       QIV_METHOD("UPDATESTATUS", &TDataSet::UpdateStatus),
       QIV_HELPERS("DESIGNERDATA", keptStringRead<kDesignerData>, keptStringWrite<kDesignerData>),

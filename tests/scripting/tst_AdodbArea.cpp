@@ -3,6 +3,7 @@
 #include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOQuery.h"
+#include "platform/data/TADOStoredProc.h"
 #include "platform/data/TField.h"
 
 #include <QtCore/QCoreApplication>
@@ -162,10 +163,10 @@ void tst_AdodbArea::commandBindsItsParameters()
         "  Cmd.CommandText := 'insert into %1 (id, name) values (:id, :name)';\n"
         "  Cmd.Parameters.ParamByName('id').Value := 7;\n"
         "  Cmd.Parameters.ParamValues['name'] := '甲''乙';\n"
-        "  WriteLn(Cmd.Parameters.Count, Cmd.CommandType = cmdText, Cmd.ParamCheck);\n"
+        "  WriteLn(Cmd.Parameters.Items[1].Name, Cmd.CommandType = cmdText, Cmd.ParamCheck);\n"
         "end.").arg(table), "Cmd", "TADOCommand", &command);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("2TRUETRUE\n"));
+    QCOMPARE(r.output, QStringLiteral("nameTRUETRUE\n"));
     QCOMPARE(command.Execute(), 1);
     TADOQuery check;
     check.SetConnection(&connection);
@@ -211,7 +212,8 @@ void tst_AdodbArea::dataSetOpensStatementTableAndMemory()
 }
 
 // SQLite has no stored procedures: the error names the driver. On PostgreSQL a function is one:
-// its result fills the output parameter, and opened as a dataset it gives its rows.
+// its result fills the output parameter, and opened as a dataset it gives its rows. The procedure's
+// name is the designer's to set; scripts give its parameters and run it.
 void tst_AdodbArea::storedProcedures()
 {
     QFETCH(QString, driver);
@@ -219,28 +221,33 @@ void tst_AdodbArea::storedProcedures()
     const QString cs = connectionString(driver, &why);
     if (cs.isEmpty())
         QFAIL(qPrintable(why));
+    const bool pg = driver == QLatin1String("postgresql");
     const QString fn = tableName() + QStringLiteral("_add");
-    const QString body = QStringLiteral(
-        "var C: TADOConnection; Q: TADOQuery; P: TADOStoredProc; A: TParameter;\n"
+    TADOConnection connection;
+    connection.SetConnectionString(cs);
+    TADOCommand command;
+    command.SetConnection(&connection);
+    if (pg) {
+        command.SetCommandText(
+            QStringLiteral("create function %1(a integer, b integer) returns integer as 'select a + b' language sql").arg(fn));
+        command.Execute();
+    }
+    TADOStoredProc proc;
+    proc.SetConnection(&connection);
+    proc.SetProcedureName(fn);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var A: TParameter;\n"
         "begin\n"
-        "  C := TADOConnection.Create(nil); C.LoginPrompt := False; C.ConnectionString := '%1'; C.Connected := True;\n"
-        "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
-        "  %3\n"
-        "  P := TADOStoredProc.Create(nil); P.Connection := C; P.ProcedureName := '%2';\n"
         "  A := P.Parameters.AddParameter; A.Name := 'a'; A.Direction := pdInput; A.Value := 40;\n"
         "  A := P.Parameters.AddParameter; A.Name := 'b'; A.Direction := pdInput; A.Value := 2;\n"
         "  A := P.Parameters.AddParameter; A.Name := 'Result'; A.Direction := pdReturnValue;\n"
         "  try P.ExecProc; WriteLn(P.Parameters.ParamByName('Result').Value) except WriteLn(ExceptionParam) end;\n"
         "  try P.Open; WriteLn(P.Fields.Fields[0].AsInteger); P.Close except WriteLn(ExceptionParam) end;\n"
-        "  %4\n"
-        "  P.Free; Q.Free; C.Free;\n"
-        "end.");
-    const bool pg = driver == QLatin1String("postgresql");
-    const QString create = pg ? QStringLiteral("Q.SQL.Text := 'create function %1(a integer, b integer) returns integer as "
-                                               "''select a + b'' language sql'; Q.ExecSQL;").arg(fn)
-                              : QString();
-    const QString drop = pg ? QStringLiteral("Q.SQL.Text := 'drop function %1(integer, integer)'; Q.ExecSQL;").arg(fn) : QString();
-    const ScriptOutcome r = runScript(body.arg(cs, fn, create, drop));
+        "end."), "P", "TADOStoredProc", &proc);
+    if (pg) {
+        command.SetCommandText(QStringLiteral("drop function %1(integer, integer)").arg(fn));
+        command.Execute();
+    }
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     if (pg) {
         QCOMPARE(r.output, QStringLiteral("42\n42\n"));
