@@ -6,6 +6,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TApplication.h"
+#include "controls/TBitmap.h"
 #include "controls/TForm.h"
 #include "controls/TScrollBox.h"
 #include "platform/pascal/ScriptException.h"
@@ -94,6 +95,8 @@ void formNil(NativeCall &c)
     form(c);
     putObject(c.result(), nullptr);
 }
+// The form as it looks now, as a bitmap the script owns.
+void formImage(NativeCall &c) { putObject(c.result(), new TBitmap(form(c)->grab().toImage()), true); }
 void formActive(NativeCall &c) { c.result().i = form(c)->isActiveWindow(); }
 void formModalResult(NativeCall &c) { c.result().i = form(c)->property("ModalResult").toInt(); }
 void formSetModalResult(NativeCall &c) { form(c)->setProperty("ModalResult", int(c.arg(1).i)); }
@@ -265,7 +268,7 @@ const ClassDecls kDeclarations[] = {
     QIV_BIND(Method, "CLOSE", formClose), QIV_BIND(Method, "HIDE", formHide), QIV_BIND(Method, "SHOW", formShow), \
         QIV_BIND(Method, "RELEASE", formRelease), QIV_BIND(Method, "FOCUSCONTROL", formFocusControl),      \
         QIV_BIND(Method, "DEFOCUSCONTROL", formDefocusControl),                                          \
-        QIV_BIND(Method, "SENDCANCELMODE", formNoChildren),                                              \
+        QIV_BIND(Method, "SENDCANCELMODE", formNoChildren), QIV_BIND(Method, "GETFORMIMAGE", formImage),  \
         QIV_HELPERS("MODALRESULT", formModalResult, formSetModalResult)
 
 const ClassBindings kBindings[] = {

@@ -114,14 +114,16 @@ void tst_ControlAreas::controlCanvasDrawsOnlyWhilePainting()
 {
     LiveScript script;
     const ScriptOutcome r = script.run(kRect + QStringLiteral(
+        "var B: TBitmap;\n"
         "procedure Paint(Sender: TObject);\n"
         "begin Form.Canvas.Brush.Color := clRed; Form.Canvas.FillRect(R(0, 0, 20, 20)); end;\n"
         "begin\n"
         "  try Form.Canvas.LineTo(5, 5) except WriteLn(ExceptionParam) end;\n"
         "  Form.OnPaint := @Paint;\n"
+        "  B := Form.GetFormImage; WriteLn(B <> nil); B.Free;\n"
         "end."), {{"Form", "TForm", m_form}});
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("Canvas does not allow drawing\n"));
+    QCOMPARE(r.output, QStringLiteral("Canvas does not allow drawing\nTRUE\n"));
     const QImage shot = m_form->grab().toImage();
     QCOMPARE(shot.pixel(10, 10), rgb(0x0000FF));
     QVERIFY(shot.pixel(30, 30) != rgb(0x0000FF));
