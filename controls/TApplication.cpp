@@ -44,6 +44,8 @@ QWidget *TApplication::MainForm() const
     return nullptr;
 }
 
+void TApplication::setMainForm(QWidget *form) { m_mainForm = form; }
+
 bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
 
 QString TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }

@@ -25,7 +25,7 @@ public:
 
     // The main window; the program sets it at start-up, else the first visible top-level form.
     QWidget *MainForm() const;
-    void setMainForm(QWidget *form) { m_mainForm = form; }
+    void setMainForm(QWidget *form);
 
     bool Active() const;
     QString ExeName() const;

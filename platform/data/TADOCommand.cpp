@@ -20,6 +20,8 @@ void TADOCommand::SetCommandText(const QString &value)
         m_parameters->ParseSQL(value, true);
 }
 
+TADOConnection *TADOCommand::Connection() const { return m_connection; }
+
 void TADOCommand::SetConnection(TADOConnection *connection) { m_connection = connection; }
 
 QString TADOCommand::ConnectionString() const

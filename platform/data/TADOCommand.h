@@ -36,7 +36,7 @@ public:
     void SetCommandTimeout(int value) { m_commandTimeout = value; }
     TCommandType CommandType() const { return m_commandType; }
     void SetCommandType(TCommandType value) { m_commandType = value; }
-    TADOConnection *Connection() const { return m_connection; }
+    TADOConnection *Connection() const;
     void SetConnection(TADOConnection *connection);
     QString ConnectionString() const;
     void SetConnectionString(const QString &value);
