@@ -31,14 +31,19 @@
 #include "controls/TNewDBMemo.h"
 #include "controls/TQivDBGrid.h"
 #include "controls/TImageList.h"
+#include "controls/TMediaPlayer.h"
+#include "controls/TOleContainer.h"
 #include "controls/TOleDBEdit.h"
 #include "controls/TPageControles.h"
 #include "controls/TResizer.h"
+#include "controls/TScrollBox.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TSplitter.h"
 #include "controls/TStdCtrls.h"
 #include "controls/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
 #include "controls/TWoxListBox.h"
+#include "controls/TmxXPButton.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -103,6 +108,11 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TGroupBox, QWidget>();
     registry.RegisterClass<TStaticText, QWidget>();
     registry.RegisterClass<TScrollBar, QWidget>();
+    registry.RegisterClass<TScrollBox, QWidget>();
+    registry.RegisterClass<TSplitter, QWidget>();
+    registry.RegisterClass<TOleContainer, QWidget>();
+    registry.RegisterClass<TMediaPlayer, QWidget>();
+    registry.RegisterClass<TmxXPButton, QWidget>();
     registry.RegisterClass<TPageControles, QWidget>();
     registry.RegisterClass<TTabSheetes, QWidget>();
     // The data-bound node trees and the list box that reports its scrolling.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DataBindingProperties.h"
+#include "controls/EInvalidOperation.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
@@ -14,8 +15,6 @@
 
 #include <memory>
 #include <optional>
-
-QIV_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 
 // A grid over the records of a lookup data set, bound to one field of another data source: the
 // lookup record whose key field matches the field's value is highlighted, and choosing a record

@@ -37,6 +37,13 @@ inline QString noKeyForUpdate(const QString &table)
 {
     return QStringLiteral("表“%1”没有主键，不能修改").arg(table);
 }
+inline QString noProcedureName() { return QStringLiteral("没有指定存储过程名"); }
+inline QString noStoredProcedures(const QString &driver, const QString &name)
+{
+    return QStringLiteral("数据库驱动 %1 不支持存储过程，不能执行“%2”").arg(driver, name);
+}
+inline QString noCommandText() { return QStringLiteral("没有指定命令文本"); }
+inline QString tableCommandNeedsDataSet() { return QStringLiteral("表命令不返回结果以外的内容，请用数据集打开表"); }
 inline QString noIndexFields() { return QStringLiteral("没有指定索引字段"); }
 inline QString circularLink() { return QStringLiteral("数据源不能循环引用"); }
 inline QString notConnected() { return QStringLiteral("数据库没有连接"); }

@@ -2,11 +2,30 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/data/Values.h"
 
 #include <algorithm>
 
 namespace qiv::data {
+
+QList<StoreColumn> storeColumns(const TFieldDefs &defs)
+{
+    QList<StoreColumn> columns;
+    for (int i = 0; i < defs.Count(); ++i) {
+        const TFieldDef *d = defs.Items(i);
+        StoreColumn c;
+        c.name = d->Name();
+        c.type = d->DataType();
+        c.size = d->Size();
+        c.precision = d->Precision();
+        c.required = d->Required();
+        c.autoIncrement = d->DataType() == ftAutoInc;
+        c.readOnly = d->Attributes().contains(faReadonly);
+        columns << c;
+    }
+    return columns;
+}
 
 MemoryRecordStore::MemoryRecordStore(QList<StoreColumn> columns) : m_columns(std::move(columns)) {}
 

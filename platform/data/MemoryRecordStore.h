@@ -4,7 +4,12 @@
 
 #include <vector>
 
+class TFieldDefs;
+
 namespace qiv::data {
+
+// The columns of an in-memory dataset made from field definitions.
+QList<StoreColumn> storeColumns(const TFieldDefs &defs);
 
 // Records kept in memory (the client dataset): all of them are known at once. The view over them
 // is ordered by the order columns (else in the order they were added) and holds the records that

@@ -36,20 +36,7 @@ std::unique_ptr<RecordStore> TClientDataSet::CreateStore()
 {
     if (!m_creating)
         throw EDatabaseError(msg::missingDataPacket());
-    QList<StoreColumn> columns;
-    for (int i = 0; i < FieldDefs()->Count(); ++i) {
-        const TFieldDef *d = FieldDefs()->Items(i);
-        StoreColumn c;
-        c.name = d->Name();
-        c.type = d->DataType();
-        c.size = d->Size();
-        c.precision = d->Precision();
-        c.required = d->Required();
-        c.autoIncrement = d->DataType() == ftAutoInc;
-        c.readOnly = d->Attributes().contains(faReadonly);
-        columns << c;
-    }
-    auto store = std::make_unique<MemoryRecordStore>(columns);
+    auto store = std::make_unique<MemoryRecordStore>(storeColumns(*FieldDefs()));
     store->setReadOnly(m_readOnly);
     return store;
 }

@@ -630,6 +630,10 @@ void CodeGen::genConv(const Expr &e, int dst)
             put(Op::NewRec, dst, s);
             emitExtraType(src.type);
         } else {
+            // An object passed on as a Pointer is still written as a managed value, and the
+            // unmanaged register may hold stale bits that such a write would release.
+            if (src.type && src.type->isManaged() && e.type && !e.type->isManaged())
+                loadInt(dst, 0);
             genExpr(src, dst);
         }
         for (int t : temps)

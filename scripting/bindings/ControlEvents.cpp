@@ -2,12 +2,14 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/text/Codec.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QComboBox>
@@ -170,6 +172,9 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         m_control->removeEventFilter(this);
         QCoreApplication::sendEvent(m_control, event);
         m_control->installEventFilter(this);
+        // The control's canvas draws on the control while the handler runs.
+        QPainter painter(m_control);
+        const TCanvas::PaintScope scope(TCanvas::of(m_control), &painter);
         fire("ONPAINT");
         return true;
     }

@@ -1,11 +1,18 @@
 #include "scripting/bindings/ImportADODB.h"
 
+#include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TADOBlobStream.h"
 
 #include "platform/vcl/EListError.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"
+#include "platform/data/TADODataSet.h"
 #include "platform/data/TADOQuery.h"
+#include "platform/data/TADOStoredProc.h"
 #include "platform/data/TADOTable.h"
+#include "platform/data/TBlobField.h"
 #include "platform/data/TCustomADODataSet.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
@@ -179,8 +186,47 @@ void querySetSQL(NativeCall &c)
     auto *from = take<TStrings *>(c, c.arg(1));
     self<TADOQuery>(c)->SetSQL(from ? from->toStringList() : QStringList());
 }
-void queryParameters(NativeCall &c) { putObject(c.result(), self<TADOQuery>(c)->Parameters()); }
-void querySetParameters(NativeCall &c) { self<TADOQuery>(c)->Parameters()->AssignValues(take<TParameters *>(c, c.arg(1))); }
+// The parameters of a dataset: assigning a collection copies its values into the dataset's own.
+template <class T>
+void readParameters(NativeCall &c)
+{
+    putObject(c.result(), self<T>(c)->Parameters());
+}
+template <class T>
+void writeParameters(NativeCall &c)
+{
+    self<T>(c)->Parameters()->AssignValues(take<TParameters *>(c, c.arg(1)));
+}
+#define QIV_PARAMETERS(T) QIV_HELPERS("PARAMETERS", readParameters<T>, writeParameters<T>)
+
+// The ADO datasets made by scripts, by the class the script named.
+void adoDataSetCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    QObject *owner = toQObject(c.arg(1));
+    const QByteArray key = cls ? cls->key : QByteArray();
+    QObject *made = key == "TADODATASET"      ? static_cast<QObject *>(new TADODataSet(owner))
+                    : key == "TADOSTOREDPROC" ? static_cast<QObject *>(new TADOStoredProc(owner))
+                    : key == "TADOQUERY"      ? static_cast<QObject *>(new TADOQuery(owner))
+                    : key == "TADOTABLE"      ? static_cast<QObject *>(new TADOTable(owner))
+                                              : component::makeObject(c, owner);
+    putObject(c.result(), made, owner == nullptr);
+}
+
+// TADODataSet
+void dataSetIndexNames(NativeCall &c)
+{
+    QStringList names;
+    self<TADODataSet>(c)->GetIndexNames(names);
+    fill(c, 1, names);
+}
+
+// TADOBlobStream: over a blob field of an open dataset.
+void blobStreamCreate(NativeCall &c)
+{
+    auto *field = take<TBlobField *>(c, c.arg(1));
+    putObject(c.result(), new TADOBlobStream(field, TBlobStreamMode(c.arg(2).i)), true);
+}
 
 const ClassDecls kDeclarations[] = {
     {"TADOConnection",
@@ -246,18 +292,23 @@ const ClassBindings kBindings[] = {
       {BindKind::Property, "PARAMVALUES", {call<&TParameters::ParamValues>, nullptr},
        {callIndexFirst<&TParameters::SetParamValues>, nullptr}},
       QIV_HELPERS("COMMAND", parametersCommand, {}), QIV_HELPERS("ITEMS", parametersItems, parametersSetItems)}},
-    // Commands apart from a dataset have no native yet.
-    {"TADOCommand", nullptr, {}},
+    {"TADOCommand",
+     &TADOCommand::staticMetaObject,
+     {QIV_CREATE(TADOCommand), QIV_METHOD("ASSIGN", &TADOCommand::Assign), QIV_METHOD("CANCEL", &TADOCommand::Cancel),
+      QIV_READ("STATES", &TADOCommand::States)}},
     {"TCustomADODataSet",
      &TCustomADODataSet::staticMetaObject,
-     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
+     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_BIND(Constructor, "CREATE", adoDataSetCreate), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
       QIV_VIRTUAL("LOCATE", &TDataSet::Locate), QIV_VIRTUAL("LOOKUP", &TDataSet::Lookup),
       QIV_METHOD("UPDATESTATUS", &TDataSet::UpdateStatus),
       QIV_HELPERS("DESIGNERDATA", keptStringRead<kDesignerData>, keptStringWrite<kDesignerData>),
       QIV_HELPERS("INDEXNAME", datasetIndexName, datasetSetIndexName), QIV_KEPT("FILTERGROUP", kFilterGroup),
       QIV_HELPERS("RECORDSETSTATE", datasetRecordsetState, {}), QIV_HELPERS("RECORDSTATUS", datasetRecordStatus, {}),
       QIV_HELPERS("SORT", datasetSort, datasetSetSort)}},
-    {"TADODataSet", nullptr, {}},
+    {"TADODataSet",
+     &TADODataSet::staticMetaObject,
+     {QIV_METHOD("CREATEDATASET", &TADODataSet::CreateDataSet), QIV_BIND(Method, "GETINDEXNAMES", dataSetIndexNames),
+      QIV_READ("INDEXDEFS", &TADODataSet::IndexDefs), QIV_PARAMETERS(TADODataSet)}},
     {"TADOTable",
      &TADOTable::staticMetaObject,
      {QIV_CREATE(TADOTable), QIV_BIND(Method, "GETINDEXNAMES", tableIndexNames),
@@ -265,9 +316,13 @@ const ClassBindings kBindings[] = {
     {"TADOQuery",
      &TADOQuery::staticMetaObject,
      {QIV_CREATE(TADOQuery), QIV_METHOD("EXECSQL", &TADOQuery::ExecSQL), QIV_READ("ROWSAFFECTED", &TADOQuery::RowsAffected),
-      QIV_HELPERS("SQL", querySQL, querySetSQL), QIV_HELPERS("PARAMETERS", queryParameters, querySetParameters)}},
-    {"TADOStoredProc", nullptr, {}},
-    {"TADOBlobStream", nullptr, {}},
+      QIV_HELPERS("SQL", querySQL, querySetSQL), QIV_PARAMETERS(TADOQuery)}},
+    {"TADOStoredProc",
+     &TADOStoredProc::staticMetaObject,
+     {QIV_CREATE(TADOStoredProc), QIV_METHOD("EXECPROC", &TADOStoredProc::ExecProc), QIV_PARAMETERS(TADOStoredProc)}},
+    {"TADOBlobStream",
+     &TADOBlobStream::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", blobStreamCreate), QIV_METHOD("TRUNCATE", &TADOBlobStream::Truncate)}},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/FilerObjects.h"
 #include "platform/vcl/TBits.h"
+#include "platform/vcl/TParser.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
@@ -345,6 +346,22 @@ void writerSetPosition(NativeCall &c) { self<WriterObject>(c)->stream()->SetPosi
 void writerRootAncestor(NativeCall &c) { putObject(c.result(), self<WriterObject>(c)->RootAncestor()); }
 void writerSetRootAncestor(NativeCall &c) { self<WriterObject>(c)->SetRootAncestor(toQObject(c.arg(1))); }
 
+// TParser: tokens are characters (toSymbol = #1, toString = #2, ...).
+void parserCreate(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    putObject(c.result(), new TParser(stream), true);
+}
+void parserNextToken(NativeCall &c) { c.result().i = uchar(self<TParser>(c)->NextToken()); }
+void parserToken(NativeCall &c) { c.result().i = uchar(self<TParser>(c)->Token()); }
+void parserFloatType(NativeCall &c) { c.result().i = uchar(self<TParser>(c)->FloatType()); }
+void parserCheckToken(NativeCall &c) { self<TParser>(c)->CheckToken(char(c.arg(1).i)); }
+void parserTokenWideString(NativeCall &c)
+{
+    pascal::release(c.result().r);
+    c.result().r = pascal::newWStr(self<TParser>(c)->TokenWideString());
+}
+
 const AreaTypeDecl kTypes[] = {
     {"TReaderProc", "procedure(Reader: TReader) of object"},
     {"TWriterProc", "procedure(Writer: TWriter) of object"},
@@ -474,8 +491,17 @@ const ClassBindings kBindings[] = {
      &TCustomMemoryStream::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", resourceCreate), QIV_BIND(Constructor, "CREATEFROMID", resourceCreateFromId),
       QIV_BIND(Method, "WRITE", resourceWrite)}},
-    // The text parser of form files has no native here: its run-time class binds nothing.
-    {"TParser", nullptr, {}},
+    {"TParser",
+     &TParser::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", parserCreate), QIV_BIND(Method, "CHECKTOKEN", parserCheckToken),
+      QIV_METHOD("CHECKTOKENSYMBOL", &TParser::CheckTokenSymbol), QIV_METHOD("ERROR", &TParser::Error),
+      QIV_METHOD("ERRORSTR", &TParser::ErrorStr), QIV_METHOD("HEXTOBINARY", &TParser::HexToBinary),
+      QIV_BIND(Method, "NEXTTOKEN", parserNextToken), QIV_METHOD("SOURCEPOS", &TParser::SourcePos),
+      QIV_METHOD("TOKENCOMPONENTIDENT", &TParser::TokenComponentIdent), QIV_METHOD("TOKENFLOAT", &TParser::TokenFloat),
+      QIV_METHOD("TOKENINT", &TParser::TokenInt), QIV_METHOD("TOKENSTRING", &TParser::TokenString),
+      QIV_METHOD("TOKENSYMBOLIS", &TParser::TokenSymbolIs), QIV_BIND(Method, "TOKENWIDESTRING", parserTokenWideString),
+      QIV_READ("SOURCELINE", &TParser::SourceLine), QIV_BIND(Property, "TOKEN", parserToken),
+      QIV_BIND(Property, "FLOATTYPE", parserFloatType)}},
     {"TComponent", &QObject::staticMetaObject, {QIV_COMPONENT_BINDINGS}},
     {"TFiler",
      &vcl::FilerObject::staticMetaObject,

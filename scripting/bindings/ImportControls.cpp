@@ -1,14 +1,30 @@
 #include "scripting/bindings/ImportControls.h"
 
+#include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
 
+#include "controls/ControlAlign.h"
+#include "controls/EInvalidOperation.h"
+#include "controls/TBasicAction.h"
+#include "controls/TCanvas.h"
+#include "controls/TDragImageList.h"
+#include "controls/TDragObject.h"
+#include "controls/TGraphicsObject.h"
 #include "controls/TPageControles.h"
+#include "controls/TSizeConstraints.h"
+#include "controls/VclColor.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/Component.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
 
 namespace qiv::scripting {
@@ -135,11 +151,6 @@ void controlSetClientHeight(NativeCall &c)
 // TBiDiMode: bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly.
 void controlBiDiMode(NativeCall &c) { c.result().i = widget(c)->layoutDirection() == Qt::RightToLeft ? 1 : 0; }
 void controlSetBiDiMode(NativeCall &c) { widget(c)->setLayoutDirection(c.arg(1).i == 0 ? Qt::LeftToRight : Qt::RightToLeft); }
-void controlFloating(NativeCall &c)
-{
-    widget(c);
-    c.result().i = 0; // controls here are never undocked into floating windows
-}
 void controlWidth(NativeCall &c) { c.result().i = widget(c)->width(); }
 void controlSetWidth(NativeCall &c) { widget(c)->resize(std::max(0, int(c.arg(1).i)), widget(c)->height()); }
 void controlHeight(NativeCall &c) { c.result().i = widget(c)->height(); }
@@ -246,11 +257,6 @@ void winFlipChildren(NativeCall &c) { flip(widget(c), c.arg(1).i != 0); }
 void winTabStop(NativeCall &c) { c.result().i = (widget(c)->focusPolicy() & Qt::TabFocus) != 0; }
 void winSetTabStop(NativeCall &c) { widget(c)->setFocusPolicy(c.arg(1).i ? Qt::StrongFocus : Qt::ClickFocus); }
 void winHandle(NativeCall &c) { c.result().i = qint64(widget(c)->internalWinId()); }
-void winZero(NativeCall &c)
-{
-    widget(c);
-    c.result().i = 0;
-}
 void winControls(NativeCall &c)
 {
     const QList<QWidget *> list = childControls(widget(c));
@@ -279,6 +285,281 @@ void winSetTabOrder(NativeCall &c)
     if (to > 0)
         QWidget::setTabOrder(siblings.at(to == siblings.indexOf(w) ? to : to - 1), w);
 }
+
+// Align and anchors.
+void controlAlign(NativeCall &c) { c.result().i = controls::alignOf(widget(c)); }
+void controlSetAlign(NativeCall &c) { controls::setAlignOf(widget(c), int(c.arg(1).i)); }
+void controlAnchors(NativeCall &c) { putSetBits(c.result(), std::uint32_t(controls::anchorsOf(widget(c)))); }
+void controlSetAnchors(NativeCall &c) { controls::setAnchorsOf(widget(c), int(toSetBits(c.arg(1)))); }
+void controlBoundsRect(NativeCall &c) { putRect(c, c.result(), widget(c)->geometry()); }
+void controlSetBoundsRect(NativeCall &c) { widget(c)->setGeometry(toRect(c.arg(1))); }
+void winDisableAlign(NativeCall &c) { controls::disableAlign(widget(c)); }
+void winEnableAlign(NativeCall &c) { controls::enableAlign(widget(c)); }
+void winRealign(NativeCall &c) { controls::realign(widget(c)); }
+
+// Actions and size constraints.
+void controlAction(NativeCall &c) { putObject(c.result(), TBasicAction::actionOf(widget(c))); }
+void controlSetAction(NativeCall &c) { TBasicAction::setActionOf(widget(c), take<TBasicAction *>(c, c.arg(1))); }
+void controlConstraints(NativeCall &c) { putObject(c.result(), TSizeConstraints::of(widget(c))); }
+void controlSetConstraints(NativeCall &c) { TSizeConstraints::of(widget(c))->Assign(take<TSizeConstraints *>(c, c.arg(1))); }
+void constraintsCreate(NativeCall &c) { putObject(c.result(), new TSizeConstraints(take<QWidget *>(c, c.arg(1))), true); }
+void actionLinkCreate(NativeCall &c) { putObject(c.result(), new TBasicActionLink(toQObject(c.arg(1))), true); }
+
+// Flags a control keeps for scripts: its state and style sets, docking orientation, double
+// buffering (Qt always paints through a buffer) and help context.
+template <const char *Name>
+void keptInt(NativeCall &c)
+{
+    c.result().i = widget(c)->property(Name).toLongLong();
+}
+template <const char *Name>
+void setKeptInt(NativeCall &c)
+{
+    widget(c)->setProperty(Name, qlonglong(c.arg(1).i));
+}
+template <const char *Name>
+void keptSet(NativeCall &c)
+{
+    putSetBits(c.result(), std::uint32_t(widget(c)->property(Name).toUInt()));
+}
+template <const char *Name>
+void setKeptSet(NativeCall &c)
+{
+    widget(c)->setProperty(Name, toSetBits(c.arg(1)));
+}
+constexpr char kControlState[] = "_qiv_controlState";
+constexpr char kControlStyle[] = "_qiv_controlStyle";
+constexpr char kDockOrientation[] = "_qiv_dockOrientation";
+constexpr char kDoubleBuffered[] = "_qiv_doubleBuffered";
+constexpr char kHelpContext[] = "_qiv_helpContext";
+#define QIV_KEPT_INT(name, key) QIV_HELPERS(name, keptInt<key>, setKeptInt<key>)
+#define QIV_KEPT_SET(name, key) QIV_HELPERS(name, keptSet<key>, setKeptSet<key>)
+
+// Docking: a control docks by moving into the site (which then counts it among its dock
+// clients) and floats as a window of its own.
+constexpr char kHostDockSite[] = "_qiv_hostDockSite";
+constexpr char kFloatingClass[] = "_qiv_floatingDockSiteClass";
+QWidget *hostDockSite(QWidget *w)
+{
+    QObject *site = w->property(kHostDockSite).value<QPointer<QObject>>().data();
+    return site && site == w->parentWidget() ? w->parentWidget() : nullptr;
+}
+void dockInto(QWidget *w, QWidget *site, const QRect &r)
+{
+    const bool hidden = w->isHidden();
+    w->setParent(site, Qt::Widget);
+    w->setProperty(kHostDockSite, QVariant::fromValue(QPointer<QObject>(site)));
+    if (r.isValid())
+        w->setGeometry(r);
+    if (!hidden)
+        w->show();
+}
+void controlDock(NativeCall &c)
+{
+    auto *site = take<QWidget *>(c, c.arg(1));
+    QWidget *w = widget(c);
+    if (!site || site == w || w->isAncestorOf(site))
+        throw EInvalidOperation(QStringLiteral("A control cannot dock to itself"));
+    dockInto(w, site, toRect(c.arg(2)));
+}
+void controlManualFloat(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    const QRect r = toRect(c.arg(1));
+    w->setProperty(kHostDockSite, QVariant());
+    w->setParent(nullptr, Qt::Tool);
+    w->setProperty("_qiv_floating", true);
+    if (r.isValid())
+        w->setGeometry(r);
+    w->show();
+    c.result().i = 1;
+}
+void controlFloatingNow(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    c.result().i = w->isWindow() && w->property("_qiv_floating").toBool();
+}
+void controlHostDockSite(NativeCall &c) { putObject(c.result(), hostDockSite(widget(c))); }
+void controlSetHostDockSite(NativeCall &c)
+{
+    auto *site = take<QWidget *>(c, c.arg(1));
+    if (site)
+        dockInto(widget(c), site, widget(c)->geometry());
+    else
+        widget(c)->setProperty(kHostDockSite, QVariant());
+}
+// Control takes this control's place, and this control docks into NewDockSite beside DropControl,
+// on ControlSide of it.
+void controlReplaceDocked(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    auto *control = take<QWidget *>(c, c.arg(1));
+    auto *site = take<QWidget *>(c, c.arg(2));
+    auto *drop = take<QWidget *>(c, c.arg(3));
+    if (!control || control == w) {
+        c.result().i = 0;
+        return;
+    }
+    const QRect place = w->geometry();
+    if (QWidget *parent = w->parentWidget())
+        dockInto(control, parent, place);
+    if (site) {
+        QRect r(QPoint(0, 0), w->size());
+        if (drop && drop->parentWidget() == site) {
+            const QRect d = drop->geometry();
+            switch (int(c.arg(4).i)) {
+            case controls::alTop: r.moveTo(d.left(), d.top() - r.height()); break;
+            case controls::alBottom: r.moveTo(d.left(), d.bottom() + 1); break;
+            case controls::alLeft: r.moveTo(d.left() - r.width(), d.top()); break;
+            case controls::alRight: r.moveTo(d.right() + 1, d.top()); break;
+            default: r = d; break;
+            }
+        }
+        dockInto(w, site, r);
+    }
+    c.result().i = 1;
+}
+void controlFloatingClass(NativeCall &c) { putObject(c.result(), widget(c)->property(kFloatingClass).value<QPointer<QObject>>().data()); }
+void controlSetFloatingClass(NativeCall &c)
+{
+    widget(c)->setProperty(kFloatingClass, QVariant::fromValue(QPointer<QObject>(toQObject(c.arg(1)))));
+}
+QList<QWidget *> dockClients(QWidget *site)
+{
+    QList<QWidget *> list;
+    for (QWidget *child : site->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (hostDockSite(child) == site)
+            list << child;
+    return list;
+}
+void winDockClientCount(NativeCall &c) { c.result().i = dockClients(widget(c)).size(); }
+void winVisibleDockClientCount(NativeCall &c)
+{
+    const QList<QWidget *> list = dockClients(widget(c));
+    c.result().i = std::count_if(list.begin(), list.end(), [](QWidget *w) { return !w->isHidden(); });
+}
+void winDockClients(NativeCall &c)
+{
+    const QList<QWidget *> list = dockClients(widget(c));
+    const int i = int(c.arg(1).i);
+    if (i < 0 || i >= list.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), list.at(i));
+}
+
+// Dragging: a drop the script makes runs the control's OnDragDrop; no drag is ever in progress.
+void controlDragDrop(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    const pascal::ScriptMethod m = ControlEvents::of(w)->handler("ONDRAGDROP");
+    QVariantList args{QVariant::fromValue<QObject *>(w), QVariant::fromValue(toQObject(c.arg(1))), qlonglong(c.arg(2).i),
+                      qlonglong(c.arg(3).i)};
+    if (m.isAssigned() && !m.call(args))
+        throw EAbort(QString());
+}
+
+// The messages a script sends to controls: closing, text length, button clicks, scrolling and
+// redrawing. Any other message is not handled and answers 0, as an unhandled message does.
+void controlPerform(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    const qint64 msg = c.arg(1).i;
+    const qint64 wParam = c.arg(2).i;
+    qint64 result = 0;
+    switch (msg) {
+    case 0x0010: w->close(); break;                        // WM_CLOSE
+    case 0x000B: w->setUpdatesEnabled(wParam != 0); break; // WM_SETREDRAW
+    case 0x000E: result = text::toAnsi(controlText(w)).size(); break; // WM_GETTEXTLENGTH
+    case 0x00F5:                                                      // BM_CLICK
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->click();
+        break;
+    case 0x0114:   // WM_HSCROLL
+    case 0x0115: { // WM_VSCROLL
+        auto *area = qobject_cast<QAbstractScrollArea *>(w);
+        QScrollBar *bar = area ? (msg == 0x0114 ? area->horizontalScrollBar() : area->verticalScrollBar()) : nullptr;
+        if (!bar)
+            break;
+        static const QAbstractSlider::SliderAction kActions[] = {
+            QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderPageStepSub,
+            QAbstractSlider::SliderPageStepAdd,   QAbstractSlider::SliderNoAction,      QAbstractSlider::SliderNoAction,
+            QAbstractSlider::SliderToMinimum,     QAbstractSlider::SliderToMaximum};
+        if (wParam >= 0 && wParam < qint64(std::size(kActions)))
+            bar->triggerAction(kActions[wParam]);
+        break;
+    }
+    default: break;
+    }
+    c.result().i = result;
+}
+
+// TWinControl
+void winBrush(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    static QHash<QWidget *, QPointer<TBrush>> brushes;
+    QPointer<TBrush> &b = brushes[w];
+    if (!b) {
+        b = new TBrush;
+        b->SetColor(w->property("Color").isValid() ? w->property("Color").toInt() : controls::tColorFromColor(w->palette().window().color()));
+        // The brush is the control's background: its colour is the control's Color.
+        b->OnChange = [w = QPointer<QWidget>(w), brush = b.data()](QObject *) {
+            if (w && w->metaObject()->indexOfProperty("Color") >= 0)
+                w->setProperty("Color", brush->Color());
+        };
+        QObject::connect(w, &QObject::destroyed, b, [w, brush = b.data()] {
+            brushes.remove(w);
+            brush->deleteLater();
+        });
+    }
+    putObject(c.result(), b.data());
+}
+void winCreateParented(NativeCall &c)
+{
+    QWidget *parent = QWidget::find(WId(c.arg(1).i));
+    putObject(c.result(), component::makeObject(c, parent), parent == nullptr);
+}
+void winGetTabOrderList(NativeCall &c)
+{
+    auto *list = take<TList *>(c, c.arg(1));
+    if (!list)
+        return;
+    QWidget *w = widget(c);
+    for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+        if (!w->isAncestorOf(next) || vcl::isQtClass(next->metaObject()) || next->focusPolicy() == Qt::NoFocus)
+            continue;
+        pascal::Slot s;
+        s.r = pascal::newObj(next);
+        list->Add(s);
+        pascal::release(s.r);
+    }
+}
+void winPaintTo(NativeCall &c)
+{
+    TCanvas *canvas = TCanvas::fromHandle(c.arg(1).i);
+    if (!canvas)
+        throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
+    canvas->PaintWidget(widget(c), int(c.arg(2).i), int(c.arg(3).i));
+}
+void winParentWindow(NativeCall &c)
+{
+    QWidget *p = widget(c)->parentWidget();
+    c.result().i = p ? qint64(p->internalWinId()) : 0;
+}
+void winSetParentWindow(NativeCall &c)
+{
+    if (QWidget *parent = QWidget::find(WId(c.arg(1).i)))
+        dockInto(widget(c), parent, widget(c)->geometry());
+}
+
+// TDragObject, TDragImageList
+void dragObjectAssign(NativeCall &c) { self<TDragObject>(c)->Assign(take<TDragObject *>(c, c.arg(1))); }
+template <auto Field>
+void dragField(NativeCall &c)
+{
+    put(c, c.result(), self<TDragObject>(c)->*Field);
+}
+void dragSetHandle(NativeCall &c) { self<TDragObject>(c)->DragHandle = c.arg(1).i; }
 
 const AreaTypeDecl kTypes[] = {{"TWinControlClass", "TWinControl"}};
 
@@ -335,7 +616,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "USERIGHTTOLEFTSCROLLBAR", controlRightToLeft),
       QIV_HELPERS("BIDIMODE", controlBiDiMode, controlSetBiDiMode),
       QIV_HELPERS("CLIENTHEIGHT", controlClientHeight, controlSetClientHeight),
-      QIV_HELPERS("CLIENTWIDTH", controlClientWidth, controlSetClientWidth), QIV_HELPERS("FLOATING", controlFloating, {}),
+      QIV_HELPERS("CLIENTWIDTH", controlClientWidth, controlSetClientWidth), QIV_HELPERS("FLOATING", controlFloatingNow, {}),
       QIV_HELPERS("LRDOCKWIDTH", controlWidth, controlSetWidth), QIV_HELPERS("TBDOCKHEIGHT", controlHeight, controlSetHeight),
       QIV_HELPERS("UNDOCKHEIGHT", controlHeight, controlSetHeight), QIV_HELPERS("UNDOCKWIDTH", controlWidth, controlSetWidth),
       QIV_HELPERS("PARENT", controlParent, controlSetParent), QIV_HELPERS("SHOWHINT", controlShowHint, controlSetShowHint),
@@ -344,7 +625,18 @@ const ClassBindings kBindings[] = {
       // publishes.
       QIV_HELPERS("LEFT", controlLeft, controlSetLeft), QIV_HELPERS("TOP", controlTop, controlSetTop),
       QIV_HELPERS("WIDTH", controlWidth, controlSetWidth), QIV_HELPERS("HEIGHT", controlHeight, controlSetHeight),
-      QIV_HELPERS("HINT", controlHint, controlSetHint), QIV_HELPERS("CURSOR", controlCursor, controlSetCursor)}},
+      QIV_HELPERS("HINT", controlHint, controlSetHint), QIV_HELPERS("CURSOR", controlCursor, controlSetCursor),
+      QIV_BIND(Method, "DOCK", controlDock), QIV_BIND(Method, "DRAGDROP", controlDragDrop),
+      QIV_BIND(Method, "ENDDRAG", controlNothing), QIV_BIND(Method, "MANUALFLOAT", controlManualFloat),
+      QIV_BIND(Method, "PERFORM", controlPerform), QIV_BIND(Method, "REPLACEDOCKEDCONTROL", controlReplaceDocked),
+      QIV_HELPERS("ACTION", controlAction, controlSetAction), QIV_HELPERS("ALIGN", controlAlign, controlSetAlign),
+      QIV_HELPERS("ANCHORS", controlAnchors, controlSetAnchors),
+      QIV_HELPERS("BOUNDSRECT", controlBoundsRect, controlSetBoundsRect),
+      QIV_HELPERS("CONSTRAINTS", controlConstraints, controlSetConstraints),
+      QIV_KEPT_SET("CONTROLSTATE", kControlState), QIV_KEPT_SET("CONTROLSTYLE", kControlStyle),
+      QIV_KEPT_INT("DOCKORIENTATION", kDockOrientation),
+      QIV_HELPERS("FLOATINGDOCKSITECLASS", controlFloatingClass, controlSetFloatingClass),
+      QIV_HELPERS("HOSTDOCKSITE", controlHostDockSite, controlSetHostDockSite)}},
     {"TWinControl",
      &QWidget::staticMetaObject,
      {QIV_BIND(Method, "HANDLEALLOCATED", winHandleAllocated), QIV_BIND(Method, "HANDLENEEDED", controlNothing),
@@ -357,21 +649,71 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "INVALIDATE", controlInvalidate), QIV_BIND(Method, "REPAINT", controlRepaint),
       QIV_BIND(Method, "UPDATE", controlInvalidate), QIV_HELPERS("TABORDER", winTabOrder, winSetTabOrder),
       QIV_HELPERS("TABSTOP", winTabStop, winSetTabStop), QIV_HELPERS("HANDLE", winHandle, {}),
-      QIV_HELPERS("DOCKCLIENTCOUNT", winZero, {}), QIV_HELPERS("VISIBLEDOCKCLIENTCOUNT", winZero, {}),
+      QIV_HELPERS("DOCKCLIENTCOUNT", winDockClientCount, {}),
+      QIV_HELPERS("VISIBLEDOCKCLIENTCOUNT", winVisibleDockClientCount, {}), QIV_HELPERS("DOCKCLIENTS", winDockClients, {}),
+      QIV_BIND(Method, "ENABLEALIGN", winEnableAlign), QIV_BIND(Method, "DISABLEALIGN", winDisableAlign),
+      QIV_BIND(Method, "REALIGN", winRealign), QIV_BIND(Method, "PAINTTO", winPaintTo),
+      QIV_BIND(Constructor, "CREATEPARENTED", winCreateParented), QIV_BIND(Method, "GETTABORDERLIST", winGetTabOrderList),
+      QIV_HELPERS("BRUSH", winBrush, {}), QIV_KEPT_INT("DOUBLEBUFFERED", kDoubleBuffered),
+      QIV_KEPT_INT("HELPCONTEXT", kHelpContext), QIV_HELPERS("PARENTWINDOW", winParentWindow, winSetParentWindow),
       QIV_HELPERS("CONTROLS", winControls, {}), QIV_HELPERS("CONTROLCOUNT", winControlCount, {}),
       QIV_HELPERS("SHOWING", winShowing, {})}},
     {"TGraphicControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::create)}},
     {"TCustomControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::create)}},
     {"TImageList", nullptr, {}},
-    // Drag images, actions, action links, size constraints and drag objects have no natives yet.
-    {"TDragImageList", nullptr, {}},
-    {"TBasicAction", nullptr, {}},
-    {"TBasicActionLink", nullptr, {}},
-    {"TSizeConstraints", nullptr, {}},
-    {"TDragObject", nullptr, {}},
+    {"TDragImageList",
+     &TDragImageList::staticMetaObject,
+     {QIV_METHOD("BEGINDRAG", &TDragImageList::BeginDrag), QIV_METHOD("DRAGLOCK", &TDragImageList::DragLock),
+      QIV_METHOD("DRAGMOVE", &TDragImageList::DragMove), QIV_METHOD("DRAGUNLOCK", &TDragImageList::DragUnlock),
+      QIV_METHOD("ENDDRAG", &TDragImageList::EndDrag), QIV_METHOD("HIDEDRAGIMAGE", &TDragImageList::HideDragImage),
+      QIV_METHOD("SETDRAGIMAGE", &TDragImageList::SetDragImage), QIV_METHOD("SHOWDRAGIMAGE", &TDragImageList::ShowDragImage),
+      QIV_PROP("DRAGCURSOR", &TDragImageList::DragCursor, &TDragImageList::SetDragCursor),
+      QIV_READ("DRAGGING", &TDragImageList::Dragging)}},
+    {"TBasicAction",
+     &TBasicAction::staticMetaObject,
+     {QIV_CREATE(TBasicAction), QIV_VIRTUAL("HANDLESTARGET", &TBasicAction::HandlesTarget),
+      QIV_VIRTUAL("UPDATETARGET", &TBasicAction::UpdateTarget), QIV_VIRTUAL("EXECUTETARGET", &TBasicAction::ExecuteTarget),
+      QIV_METHOD("EXECUTE", &TBasicAction::Execute), QIV_METHOD("REGISTERCHANGES", &TBasicAction::RegisterChanges),
+      QIV_METHOD("UNREGISTERCHANGES", &TBasicAction::UnRegisterChanges), QIV_VIRTUAL("UPDATE", &TBasicAction::Update),
+      {BindKind::EventProperty, "ONEXECUTE", {readEvent<&TBasicAction::OnExecute>, nullptr},
+       {writeEvent<&TBasicAction::OnExecute>, nullptr}},
+      {BindKind::EventProperty, "ONUPDATE", {readEvent<&TBasicAction::OnUpdate>, nullptr},
+       {writeEvent<&TBasicAction::OnUpdate>, nullptr}}}},
+    {"TBasicActionLink",
+     &TBasicActionLink::staticMetaObject,
+     {QIV_BIND(VirtualConstructor, "CREATE", actionLinkCreate), QIV_VIRTUAL("EXECUTE", &TBasicActionLink::Execute),
+      QIV_VIRTUAL("UPDATE", &TBasicActionLink::Update),
+      QIV_PROP("ACTION", &TBasicActionLink::Action, &TBasicActionLink::SetAction),
+      {BindKind::EventProperty, "ONCHANGE", {readEvent<&TBasicActionLink::OnChange>, nullptr},
+       {writeEvent<&TBasicActionLink::OnChange>, nullptr}}}},
+    {"TSizeConstraints",
+     &TSizeConstraints::staticMetaObject,
+     {QIV_BIND(VirtualConstructor, "CREATE", constraintsCreate),
+      {BindKind::EventProperty, "ONCHANGE", {readEvent<&TSizeConstraints::OnChange>, nullptr},
+       {writeEvent<&TSizeConstraints::OnChange>, nullptr}}}},
+    // Cancelling has no counterpart: no drag is ever in progress to cancel.
+    {"TDragObject",
+     &TDragObject::staticMetaObject,
+     {QIV_BIND(VirtualMethod, "ASSIGN", dragObjectAssign), QIV_VIRTUAL("GETNAME", &TDragObject::GetName),
+      QIV_VIRTUAL("HIDEDRAGIMAGE", &TDragObject::HideDragImage), QIV_VIRTUAL("INSTANCE", &TDragObject::Instance),
+      QIV_VIRTUAL("SHOWDRAGIMAGE", &TDragObject::ShowDragImage),
+      QIV_HELPERS("DRAGHANDLE", dragField<&TDragObject::DragHandle>, dragSetHandle),
+      QIV_HELPERS("MOUSEDELTAX", dragField<&TDragObject::MouseDeltaX>, {}),
+      QIV_HELPERS("MOUSEDELTAY", dragField<&TDragObject::MouseDeltaY>, {})}},
 };
 
 } // namespace
+
+namespace control {
+void align(NativeCall &c) { controlAlign(c); }
+void setAlign(NativeCall &c) { controlSetAlign(c); }
+void anchors(NativeCall &c) { controlAnchors(c); }
+void setAnchors(NativeCall &c) { controlSetAnchors(c); }
+void constraints(NativeCall &c) { controlConstraints(c); }
+void setConstraints(NativeCall &c) { controlSetConstraints(c); }
+void action(NativeCall &c) { controlAction(c); }
+void setAction(NativeCall &c) { controlSetAction(c); }
+} // namespace control
 
 std::span<const AreaTypeDecl> controlsTypes() { return kTypes; }
 std::span<const ClassDecls> controlsDeclarations() { return kDeclarations; }

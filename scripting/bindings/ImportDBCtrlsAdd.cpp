@@ -1,9 +1,12 @@
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TDBNavToolBtn.h"
+#include "controls/TmxXPButton.h"
 
 namespace qiv::scripting {
 
@@ -40,14 +43,14 @@ const ClassDecls kDeclarations[] = {
 };
 
 const ClassBindings kBindings[] = {
-    // The control grid, the data grid with its columns and cell information and the XP-style
-    // button have no natives yet.
+    // The control grid and the data grid with its columns and cell information have no natives yet.
     {"TDBCtrlGrid", nullptr, {}},
     {"TQivColumn", nullptr, {}},
     {"TDBGridColumns", nullptr, {}},
     {"TQivDBGrid", nullptr, {}},
     {"TcellRcinfo", nullptr, {}},
-    {"TmxXPButton", nullptr, {}},
+    {"TmxXPButton", &TmxXPButton::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::create), QIV_CONTROL_EVENT("ONCLICK"),
+      QIV_HELPERS("ACTION", control::action, control::setAction)}},
     {"TDBNavToolBtn",
      &TDBNavToolBtn::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TDBNavToolBtn::Click)}},

@@ -1,10 +1,16 @@
 #include "scripting/bindings/ImportForms.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/TApplication.h"
+#include "controls/TBitmap.h"
 #include "controls/TForm.h"
+#include "controls/TScrollBox.h"
+#include "platform/pascal/ScriptException.h"
+#include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Exception.h"
 
@@ -89,6 +95,8 @@ void formNil(NativeCall &c)
     form(c);
     putObject(c.result(), nullptr);
 }
+// The form as it looks now, as a bitmap the script owns.
+void formImage(NativeCall &c) { putObject(c.result(), new TBitmap(form(c)->grab().toImage()), true); }
 void formActive(NativeCall &c) { c.result().i = form(c)->isActiveWindow(); }
 void formModalResult(NativeCall &c) { c.result().i = form(c)->property("ModalResult").toInt(); }
 void formSetModalResult(NativeCall &c) { form(c)->setProperty("ModalResult", int(c.arg(1).i)); }
@@ -124,9 +132,111 @@ void formSetKeyPreview(NativeCall &c) { form(c)->setProperty("KeyPreview", c.arg
 void scrollInView(NativeCall &c)
 {
     auto *control = take<QWidget *>(c, c.arg(1));
-    if (auto *area = qobject_cast<QScrollArea *>(form(c)); area && control)
+    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
+        box->ScrollInView(control);
+    else if (auto *area = qobject_cast<QScrollArea *>(form(c)); area && control)
         area->ensureWidgetVisible(control);
 }
+void disableAutoRange(NativeCall &c)
+{
+    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
+        box->DisableAutoRange();
+}
+void enableAutoRange(NativeCall &c)
+{
+    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
+        box->EnableAutoRange();
+}
+// Only scroll boxes scroll here: a form's scroll bars are nil.
+void horzScrollBar(NativeCall &c)
+{
+    auto *box = qobject_cast<TScrollBox *>(form(c));
+    putObject(c.result(), box ? box->HorzScrollBar() : nullptr);
+}
+void vertScrollBar(NativeCall &c)
+{
+    auto *box = qobject_cast<TScrollBox *>(form(c));
+    putObject(c.result(), box ? box->VertScrollBar() : nullptr);
+}
+// Assigning a scroll bar copies its settings.
+void setHorzScrollBar(NativeCall &c)
+{
+    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
+        box->HorzScrollBar()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
+}
+void setVertScrollBar(NativeCall &c)
+{
+    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
+        box->VertScrollBar()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
+}
+
+// TApplication: a script's Application is the process's application object.
+TApplication *app(NativeCall &c) { return self<TApplication>(c); }
+void appCreate(NativeCall &c) { putObject(c.result(), new TApplication(toQObject(c.arg(1))), toQObject(c.arg(1)) == nullptr); }
+void appMessageBox(NativeCall &c)
+{
+    c.result().i = app(c)->MessageBox(toQString(c.arg(1)), toQString(c.arg(2)), int(c.arg(3).i));
+}
+void appNothing(NativeCall &c) { app(c); }
+void appHandleException(NativeCall &c) { app(c)->HandleException(toQObject(c.arg(1)), c.exec->CurrentExceptionParam()); }
+void appShowException(NativeCall &c)
+{
+    auto *e = qobject_cast<pascal::ScriptException *>(toQObject(c.arg(1)));
+    app(c)->ShowException(e ? e->message() : c.exec->CurrentExceptionParam());
+}
+// Actions are not the application's to execute or update: the action itself does.
+void appFalse(NativeCall &c)
+{
+    app(c);
+    c.result().i = 0;
+}
+void appMainForm(NativeCall &c) { putObject(c.result(), app(c)->MainForm()); }
+template <auto Field>
+void appField(NativeCall &c)
+{
+    put(c, c.result(), app(c)->*Field);
+}
+template <auto Field>
+void appSetField(NativeCall &c)
+{
+    auto &field = app(c)->*Field;
+    field = take<std::remove_reference_t<decltype(field)>>(c, c.arg(1));
+}
+#define QIV_APP_FIELD(name, field) QIV_HELPERS(name, appField<&TApplication::field>, appSetField<&TApplication::field>)
+#define QIV_APP_EVENT(name, event)                                                                   \
+    QIV_HELPERS(name, readEvent<&TApplication::event>, writeEvent<&TApplication::event>)
+
+struct IdleHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, bool &Done) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), Done};
+        handler.run(values);
+        Done = values.value(1).toBool();
+    }
+};
+struct HelpHandler {
+    ScriptHandler handler;
+    bool operator()(int Command, qint64 Data, bool &CallHelp) const
+    {
+        QVariantList values{Command, Data, CallHelp};
+        QVariant result;
+        if (handler.method.isAlive() && !handler.method.call(values, &result))
+            throw EAbort(QString());
+        CallHelp = values.value(2).toBool();
+        return result.toBool();
+    }
+};
+// The handler gets an exception object with the message, alive for the call.
+struct ExceptionHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, const QString &Message) const
+    {
+        pascal::ScriptException e(QByteArrayLiteral("EXCEPTION"), Message);
+        QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(&e)};
+        handler.run(values);
+    }
+};
 
 const AreaTypeDecl kTypes[] = {{"TComponentClass", "TComponent"}};
 
@@ -158,17 +268,25 @@ const ClassDecls kDeclarations[] = {
     QIV_BIND(Method, "CLOSE", formClose), QIV_BIND(Method, "HIDE", formHide), QIV_BIND(Method, "SHOW", formShow), \
         QIV_BIND(Method, "RELEASE", formRelease), QIV_BIND(Method, "FOCUSCONTROL", formFocusControl),      \
         QIV_BIND(Method, "DEFOCUSCONTROL", formDefocusControl),                                          \
-        QIV_BIND(Method, "SENDCANCELMODE", formNoChildren),                                              \
+        QIV_BIND(Method, "SENDCANCELMODE", formNoChildren), QIV_BIND(Method, "GETFORMIMAGE", formImage),  \
         QIV_HELPERS("MODALRESULT", formModalResult, formSetModalResult)
 
 const ClassBindings kBindings[] = {
-    // The scroll bars of a scrolling control have no object of their own here.
-    {"TControlScrollBar", nullptr, {}},
-    {"TScrollBox", nullptr, {}},
+    {"TControlScrollBar",
+     &TControlScrollBar::staticMetaObject,
+     {QIV_METHOD("ASSIGN", &TControlScrollBar::Assign), QIV_METHOD("CHANGEBIDIPOSITION", &TControlScrollBar::ChangeBiDiPosition),
+      QIV_METHOD("ISSCROLLBARVISIBLE", &TControlScrollBar::IsScrollBarVisible),
+      QIV_READ("SCROLLPOS", &TControlScrollBar::ScrollPos), QIV_READ("KIND", &TControlScrollBar::Kind)}},
+    {"TScrollBox",
+     &TScrollBox::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
+      QIV_CONTROL_EVENT("ONRESIZE")}},
     {"TScrollingWinControl",
      &QWidget::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "DISABLEAUTORANGE", formNoChildren),
-      QIV_BIND(Method, "ENABLEAUTORANGE", formNoChildren), QIV_BIND(Method, "SCROLLINVIEW", scrollInView)}},
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "DISABLEAUTORANGE", disableAutoRange),
+      QIV_BIND(Method, "ENABLEAUTORANGE", enableAutoRange), QIV_BIND(Method, "SCROLLINVIEW", scrollInView),
+      QIV_HELPERS("HORZSCROLLBAR", horzScrollBar, setHorzScrollBar),
+      QIV_HELPERS("VERTSCROLLBAR", vertScrollBar, setVertScrollBar)}},
     {"TForm",
      &TForm::staticMetaObject,
      {QIV_BIND(VirtualConstructor, "CREATENEW", formCreateNew), QIV_FORM_COMMON,
@@ -182,12 +300,46 @@ const ClassBindings kBindings[] = {
       // Every window of the program is served, the node forms included.
       QIV_HELPERS("CAPTION", formCaption, formSetCaption), QIV_HELPERS("KEYPREVIEW", formKeyPreview, formSetKeyPreview),
       QIV_HELPERS("ACTIVECONTROL", formActiveControl, formSetActiveControl),
-      QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
+      QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
       QIV_KEY_EVENTS, QIV_CONTROL_EVENT("ONACTIVATE"), QIV_CONTROL_EVENT("ONDEACTIVATE"), QIV_CONTROL_EVENT("ONCLOSE"),
       QIV_CONTROL_EVENT("ONCLOSEQUERY"), QIV_CONTROL_EVENT("ONHIDE"), QIV_CONTROL_EVENT("ONSHOW"),
       QIV_CONTROL_EVENT("ONRESIZE"), QIV_CONTROL_EVENT("ONPAINT")}},
-    // The application object has no native of its own yet.
-    {"TApplication", nullptr, {}},
+    // SHOWHINT, ICON, ONACTIONEXECUTE and ONACTIONUPDATE have no counterpart.
+    {"TApplication",
+     &TApplication::staticMetaObject,
+     {QIV_METHOD("BRINGTOFRONT", &TApplication::BringToFront), QIV_BIND(Method, "MESSAGEBOX", appMessageBox),
+      QIV_METHOD("MINIMIZE", &TApplication::Minimize), QIV_METHOD("PROCESSMESSAGES", &TApplication::ProcessMessages),
+      QIV_METHOD("RESTORE", &TApplication::Restore), QIV_METHOD("TERMINATE", &TApplication::Terminate),
+      QIV_BIND(Method, "CONTROLDESTROYED", appNothing), QIV_METHOD("CANCELHINT", &TApplication::CancelHint),
+      QIV_BIND(Method, "HANDLEEXCEPTION", appHandleException), QIV_METHOD("HANDLEMESSAGE", &TApplication::HandleMessage),
+      QIV_METHOD("HIDEHINT", &TApplication::CancelHint), QIV_BIND(Method, "INITIALIZE", appNothing),
+      // No window here stays on top of the others, and the program's own loop is already running.
+      QIV_BIND(Method, "NORMALIZETOPMOSTS", appNothing), QIV_BIND(Method, "RESTORETOPMOSTS", appNothing),
+      QIV_BIND(Method, "RUN", appNothing), QIV_BIND(Method, "SHOWEXCEPTION", appShowException),
+      QIV_METHOD("HELPCOMMAND", &TApplication::HelpCommand), QIV_METHOD("HELPCONTEXT", &TApplication::HelpContext),
+      QIV_METHOD("HELPJUMP", &TApplication::HelpJump), QIV_BIND(Method, "CREATEHANDLE", appNothing),
+      QIV_BIND(Constructor, "CREATE", appCreate), QIV_BIND(Method, "EXECUTEACTION", appFalse),
+      QIV_METHOD("ISRIGHTTOLEFT", &TApplication::IsRightToLeft), QIV_BIND(Method, "UPDATEACTION", appFalse),
+      QIV_METHOD("USERIGHTTOLEFTALIGNMENT", &TApplication::IsRightToLeft),
+      QIV_METHOD("USERIGHTTOLEFTREADING", &TApplication::IsRightToLeft),
+      QIV_METHOD("USERIGHTTOLEFTSCROLLBAR", &TApplication::IsRightToLeft), QIV_READ("ACTIVE", &TApplication::Active),
+      QIV_READ("EXENAME", &TApplication::ExeName), QIV_APP_FIELD("HANDLE", Handle),
+      QIV_APP_FIELD("UPDATEFORMATSETTINGS", UpdateFormatSettings), QIV_PROP("HINT", &TApplication::Hint, &TApplication::SetHint),
+      QIV_HELPERS("MAINFORM", appMainForm, {}), QIV_APP_FIELD("SHOWMAINFORM", ShowMainForm),
+      QIV_READ("TERMINATED", &TApplication::Terminated), QIV_PROP("TITLE", &TApplication::Title, &TApplication::SetTitle),
+      QIV_APP_EVENT("ONACTIVATE", OnActivate), QIV_APP_EVENT("ONDEACTIVATE", OnDeactivate),
+      QIV_HELPERS("ONIDLE", (readAdaptedEvent<IdleHandler, &TApplication::OnIdle>),
+                  (writeAdaptedEvent<IdleHandler, &TApplication::OnIdle>)),
+      QIV_APP_EVENT("ONHINT", OnHint), QIV_APP_EVENT("ONMINIMIZE", OnMinimize), QIV_APP_EVENT("ONRESTORE", OnRestore),
+      QIV_APP_FIELD("DIALOGHANDLE", DialogHandle), QIV_APP_FIELD("HELPFILE", HelpFile),
+      QIV_APP_FIELD("HINTCOLOR", HintColor), QIV_APP_FIELD("HINTPAUSE", HintPause),
+      QIV_APP_FIELD("HINTSHORTPAUSE", HintShortPause), QIV_APP_FIELD("HINTHIDEPAUSE", HintHidePause),
+      QIV_HELPERS("ONHELP", (readAdaptedEvent<HelpHandler, &TApplication::OnHelp>),
+                  (writeAdaptedEvent<HelpHandler, &TApplication::OnHelp>)),
+      QIV_APP_FIELD("ALLOWTESTING", AllowTesting), QIV_APP_FIELD("HINTSHORTCUTS", HintShortcuts),
+      QIV_APP_FIELD("BIDIKEYBOARD", BiDiKeyboard), QIV_APP_FIELD("NONBIDIKEYBOARD", NonBiDiKeyboard),
+      QIV_HELPERS("ONEXCEPTION", (readAdaptedEvent<ExceptionHandler, &TApplication::OnException>),
+                  (writeAdaptedEvent<ExceptionHandler, &TApplication::OnException>))}},
     // Its own declarations are served by helpers alone: KEYPREVIEW and CloseQuery have no
     // counterpart here (a form reached as a TForm is served through TForm's).
     {"TCustomForm",
@@ -196,7 +348,8 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "BEFOREDESTRUCTION", component::nothing), QIV_FORM_COMMON,
       QIV_BIND(Method, "SETFOCUS", formShow), QIV_BIND(Method, "SETFOCUSEDCONTROL", formSetFocusedControl),
       QIV_BIND(Method, "SHOWMODAL", formShowModal), QIV_HELPERS("ACTIVECONTROL", formActiveControl, formSetActiveControl),
-      QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("FORMSTATE", formState, {})}},
+      QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("FORMSTATE", formState, {}),
+      QIV_HELPERS("CANVAS", readControlCanvas, {})}},
 };
 
 } // namespace

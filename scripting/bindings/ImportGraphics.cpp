@@ -2,7 +2,12 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/TBitmap.h"
+#include "controls/TCanvas.h"
 #include "controls/TFont.h"
+#include "controls/TGraphicsObject.h"
+
+#include <QtWidgets/QWidget>
 
 namespace qiv::scripting {
 
@@ -25,6 +30,50 @@ void fontSetHandle(NativeCall &c) { self<TFont>(c); }
 void fontPixelsPerInch(NativeCall &c) { c.result().i = self<TFont>(c)->PixelsPerInch(); }
 void fontSetPixelsPerInch(NativeCall &c) { self<TFont>(c); }
 
+// TPen, TBrush: made by scripts without an owner; no system handles here.
+void penCreate(NativeCall &c) { putObject(c.result(), new TPen, true); }
+void brushCreate(NativeCall &c) { putObject(c.result(), new TBrush, true); }
+void penAssign(NativeCall &c) { self<TPen>(c)->Assign(take<TPen *>(c, c.arg(1))); }
+void brushAssign(NativeCall &c) { self<TBrush>(c)->Assign(take<TBrush *>(c, c.arg(1))); }
+void penHandle(NativeCall &c)
+{
+    self<TPen>(c);
+    c.result().i = 0;
+}
+void penSetHandle(NativeCall &c) { self<TPen>(c); }
+
+// TCanvas. A canvas made by a script has nothing to draw on.
+TCanvas *canvas(NativeCall &c) { return self<TCanvas>(c); }
+int argInt(NativeCall &c, int i) { return int(c.arg(i).i); }
+void canvasCreate(NativeCall &c) { putObject(c.result(), new TCanvas, true); }
+template <void (TCanvas::*Fn)(int, int, int, int, int, int, int, int)>
+void canvasArc(NativeCall &c)
+{
+    (canvas(c)->*Fn)(argInt(c, 1), argInt(c, 2), argInt(c, 3), argInt(c, 4), argInt(c, 5), argInt(c, 6), argInt(c, 7),
+                     argInt(c, 8));
+}
+template <void (TCanvas::*Fn)(const QRect &)>
+void canvasRect(NativeCall &c)
+{
+    (canvas(c)->*Fn)(toRect(c.arg(1)));
+}
+void canvasDraw(NativeCall &c) { canvas(c)->Draw(argInt(c, 1), argInt(c, 2), take<TBitmap *>(c, c.arg(3))); }
+void canvasStretchDraw(NativeCall &c) { canvas(c)->StretchDraw(toRect(c.arg(1)), take<TBitmap *>(c, c.arg(2))); }
+void canvasBrushCopy(NativeCall &c)
+{
+    canvas(c)->BrushCopy(toRect(c.arg(1)), take<TBitmap *>(c, c.arg(2)), toRect(c.arg(3)), argInt(c, 4));
+}
+void canvasCopyRect(NativeCall &c) { canvas(c)->CopyRect(toRect(c.arg(1)), take<TCanvas *>(c, c.arg(2)), toRect(c.arg(3))); }
+void canvasTextRect(NativeCall &c)
+{
+    canvas(c)->TextRect(toRect(c.arg(1)), argInt(c, 2), argInt(c, 3), toQString(c.arg(4)));
+}
+// The handle names the canvas for PaintTo; a canvas cannot take another's device.
+void canvasHandle(NativeCall &c) { c.result().i = canvas(c)->Handle(); }
+void canvasSetHandle(NativeCall &c) { canvas(c); }
+void canvasPixels(NativeCall &c) { c.result().i = canvas(c)->Pixels(argInt(c, 1), argInt(c, 2)); }
+void canvasSetPixels(NativeCall &c) { canvas(c)->SetPixels(argInt(c, 2), argInt(c, 3), argInt(c, 1)); }
+
 const ClassDecls kDeclarations[] = {
     {"TGraphicsObject",
      {{"ONCHANGE", "TNOTIFYEVENT"}},
@@ -44,19 +93,44 @@ const ClassDecls kDeclarations[] = {
 };
 
 const ClassBindings kBindings[] = {
-    // The drawing objects apart from the font have no natives yet.
-    {"TGraphicsObject", nullptr, {}},
+    // A font is no graphics object of its own here: its change event is not served.
+    {"TGraphicsObject",
+     &TGraphicsObject::staticMetaObject,
+     {QIV_HELPERS("ONCHANGE", readEvent<&TGraphicsObject::OnChange>, writeEvent<&TGraphicsObject::OnChange>)}},
     {"TFont",
      &TFont::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", fontCreate), QIV_BIND(Method, "ASSIGN", fontAssign),
       QIV_HELPERS("HANDLE", fontHandle, fontSetHandle), QIV_HELPERS("PIXELSPERINCH", fontPixelsPerInch, fontSetPixelsPerInch),
       QIV_HELPERS("STYLE", fontStyle, fontSetStyle)}},
-    {"TCanvas", nullptr, {}},
-    {"TPen", nullptr, {}},
-    {"TBrush", nullptr, {}},
+    {"TCanvas",
+     &TCanvas::staticMetaObject,
+     {QIV_BIND(Method, "ARC", canvasArc<&TCanvas::Arc>), QIV_BIND(Method, "CHORD", canvasArc<&TCanvas::Chord>),
+      QIV_BIND(Method, "DRAW", canvasDraw), QIV_BIND(Method, "ELLIPSE", canvasRect<&TCanvas::Ellipse>),
+      QIV_METHOD("FLOODFILL", &TCanvas::FloodFill), QIV_METHOD("LINETO", &TCanvas::LineTo),
+      QIV_METHOD("MOVETO", &TCanvas::MoveTo), QIV_BIND(Method, "PIE", canvasArc<&TCanvas::Pie>),
+      QIV_BIND(Method, "RECTANGLE", canvasRect<&TCanvas::Rectangle>), QIV_METHOD("REFRESH", &TCanvas::Refresh),
+      QIV_METHOD("ROUNDRECT", &TCanvas::RoundRect), QIV_METHOD("TEXTHEIGHT", &TCanvas::TextHeight),
+      QIV_METHOD("TEXTOUT", &TCanvas::TextOut), QIV_METHOD("TEXTWIDTH", &TCanvas::TextWidth),
+      QIV_BIND(Constructor, "CREATE", canvasCreate), QIV_BIND(Method, "BRUSHCOPY", canvasBrushCopy),
+      QIV_BIND(Method, "COPYRECT", canvasCopyRect), QIV_BIND(Method, "DRAWFOCUSRECT", canvasRect<&TCanvas::DrawFocusRect>),
+      QIV_BIND(Method, "FILLRECT", canvasRect<&TCanvas::FillRect>),
+      QIV_BIND(Method, "FRAMERECT", canvasRect<&TCanvas::FrameRect>), QIV_METHOD("LOCK", &TCanvas::Lock),
+      QIV_BIND(Method, "STRETCHDRAW", canvasStretchDraw), QIV_BIND(Method, "TEXTRECT", canvasTextRect),
+      QIV_METHOD("TRYLOCK", &TCanvas::TryLock), QIV_METHOD("UNLOCK", &TCanvas::Unlock),
+      QIV_HELPERS("HANDLE", canvasHandle, canvasSetHandle), QIV_HELPERS("PIXELS", canvasPixels, canvasSetPixels),
+      QIV_READ("LOCKCOUNT", &TCanvas::LockCount), QIV_PROP("TEXTFLAGS", &TCanvas::TextFlags, &TCanvas::SetTextFlags),
+      QIV_HELPERS("ONCHANGE", readEvent<&TCanvas::OnChange>, writeEvent<&TCanvas::OnChange>),
+      QIV_HELPERS("ONCHANGING", readEvent<&TCanvas::OnChanging>, writeEvent<&TCanvas::OnChanging>)}},
+    {"TPen",
+     &TPen::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", penCreate), QIV_BIND(Method, "ASSIGN", penAssign),
+      QIV_HELPERS("HANDLE", penHandle, penSetHandle)}},
+    {"TBrush", &TBrush::staticMetaObject, {QIV_BIND(Constructor, "CREATE", brushCreate), QIV_BIND(Method, "ASSIGN", brushAssign)}},
 };
 
 } // namespace
+
+void readControlCanvas(pascal::NativeCall &c) { putObject(c.result(), TCanvas::of(self<QWidget>(c))); }
 
 std::span<const ClassDecls> graphicsDeclarations() { return kDeclarations; }
 std::span<const ClassBindings> graphicsBindings() { return kBindings; }

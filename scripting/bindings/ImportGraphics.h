@@ -7,6 +7,7 @@
 class TIFPSRuntimeClassImporter;
 namespace qiv::pascal {
 class ApiBuilder;
+struct NativeCall;
 }
 
 // The Graphics area: the drawing objects (font, pen, brush, canvas).
@@ -14,6 +15,9 @@ namespace qiv::scripting {
 
 std::span<const ClassDecls> graphicsDeclarations();
 std::span<const ClassBindings> graphicsBindings();
+
+// The read helper of a control's CANVAS: the canvas it draws on while it paints.
+void readControlCanvas(pascal::NativeCall &c);
 
 } // namespace qiv::scripting
 

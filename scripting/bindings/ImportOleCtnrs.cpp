@@ -1,8 +1,67 @@
 #include "scripting/bindings/ImportOleCtnrs.h"
 
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportControls.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/NativeBinding.h"
+
+#include "controls/TMediaPlayer.h"
+#include "controls/TOleContainer.h"
+#include "platform/vcl/TStream.h"
+#include "platform/vcl/TStrings.h"
+
 namespace qiv::scripting {
 
 namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+// Members that need the OLE object or a media device: the datum is the member's name.
+void needsOle(NativeCall &c)
+{
+    self<TOleContainer>(c);
+    TOleContainer::needsOle(static_cast<const char *>(c.data));
+}
+void noDevice(NativeCall &c)
+{
+    self<TMediaPlayer>(c);
+    TMediaPlayer::noDevice(static_cast<const char *>(c.data));
+}
+#define QIV_NEEDS_OLE(name) {BindKind::Method, name, {needsOle, name}}
+#define QIV_NO_DEVICE(name) {BindKind::Method, name, {noDevice, name}}
+
+TOleContainer *container(NativeCall &c) { return self<TOleContainer>(c); }
+void oleLoadFromStream(NativeCall &c) { container(c)->LoadFromStream(take<TStream *>(c, c.arg(1))); }
+void oleSaveToStream(NativeCall &c) { container(c)->SaveToStream(take<TStream *>(c, c.arg(1))); }
+// Without OLE an object is never running or linked, has no verbs and nothing can be pasted.
+void oleFalse(NativeCall &c)
+{
+    container(c);
+    c.result().i = 0;
+}
+void oleEmptyText(NativeCall &c)
+{
+    container(c);
+    putString(c.result(), QString());
+}
+void oleObjectVerbs(NativeCall &c)
+{
+    container(c);
+    putObject(c.result(), new TStringList, true);
+}
+void oleObject(NativeCall &c)
+{
+    container(c);
+    TOleContainer::needsOle("OLEOBJECT");
+}
+void oleState(NativeCall &c) { c.result().i = container(c)->State(); }
+// Refreshing the object from its server needs OLE; an empty container has nothing to refresh.
+void oleUpdateObject(NativeCall &c)
+{
+    if (container(c)->State() != TOleContainer::osEmpty)
+        TOleContainer::needsOle("UPDATEOBJECT");
+}
 
 const ClassDecls kDeclarations[] = {
     {"TOleContainer",
@@ -13,11 +72,33 @@ const ClassDecls kDeclarations[] = {
      {"constructor Create(AOwner: TComponent)", "Procedure OPEN", "Procedure CLOSE", "Procedure PLAY", "Procedure STOP", "Procedure PAUSE", "Procedure STEP", "Procedure BACK", "Procedure PREVIOUS", "Procedure NEXT", "Procedure STARTRECORDING", "Procedure EJECT", "Procedure SAVE", "Procedure PAUSEONLY", "Procedure RESUME", "Procedure REWIND"}},
 };
 
-// The OLE container and the media player have no natives yet: their members compile and a
-// script that uses one is refused when it loads.
 const ClassBindings kBindings[] = {
-    {"TOleContainer", nullptr, {}},
-    {"TMediaPlayer", nullptr, {}},
+    {"TOleContainer",
+     &TOleContainer::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_NEEDS_OLE("CHANGEICONDIALOG"),
+      QIV_METHOD("CLOSE", &TOleContainer::Close), QIV_NEEDS_OLE("COPY"), QIV_NEEDS_OLE("CREATELINKTOFILE"),
+      QIV_NEEDS_OLE("CREATEOBJECT"), QIV_NEEDS_OLE("CREATEOBJECTFROMFILE"),
+      QIV_METHOD("DESTROYOBJECT", &TOleContainer::DestroyObject), QIV_NEEDS_OLE("DOVERB"),
+      QIV_NEEDS_OLE("INSERTOBJECTDIALOG"), QIV_METHOD("LOADFROMFILE", &TOleContainer::LoadFromFile),
+      QIV_BIND(Method, "LOADFROMSTREAM", oleLoadFromStream), QIV_NEEDS_OLE("OBJECTPROPERTIESDIALOG"),
+      QIV_NEEDS_OLE("PASTE"), QIV_NEEDS_OLE("PASTESPECIALDIALOG"), QIV_NEEDS_OLE("RUN"),
+      QIV_NEEDS_OLE("SAVEASDOCUMENT"), QIV_METHOD("SAVETOFILE", &TOleContainer::SaveToFile),
+      QIV_BIND(Method, "SAVETOSTREAM", oleSaveToStream), QIV_BIND(Method, "UPDATEOBJECT", oleUpdateObject),
+      QIV_METHOD("UPDATEVERBS", &TOleContainer::UpdateVerbs), QIV_HELPERS("CANPASTE", oleFalse, {}),
+      QIV_HELPERS("LINKED", oleFalse, {}), QIV_PROP("MODIFIED", &TOleContainer::Modified, &TOleContainer::SetModified),
+      QIV_HELPERS("NEWINSERTED", oleFalse, {}), QIV_HELPERS("OBJECTVERBS", oleObjectVerbs, {}),
+      QIV_HELPERS("OLECLASSNAME", oleEmptyText, {}), QIV_HELPERS("OLEOBJECT", oleObject, {}),
+      QIV_HELPERS("PRIMARYVERB", oleFalse, {}), QIV_HELPERS("SOURCEDOC", oleEmptyText, {}),
+      QIV_HELPERS("STATE", oleState, {}), QIV_CONTROL_EVENT("ONACTIVATE"), QIV_CONTROL_EVENT("ONDEACTIVATE"),
+      QIV_CONTROL_EVENT("ONRESIZE"), QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS, QIV_CONTROL_LAYOUT_HELPERS}},
+    {"TMediaPlayer",
+     &TMediaPlayer::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_NO_DEVICE("OPEN"), QIV_NO_DEVICE("CLOSE"),
+      QIV_NO_DEVICE("PLAY"), QIV_NO_DEVICE("STOP"), QIV_NO_DEVICE("PAUSE"), QIV_NO_DEVICE("STEP"), QIV_NO_DEVICE("BACK"),
+      QIV_NO_DEVICE("PREVIOUS"), QIV_NO_DEVICE("NEXT"), QIV_NO_DEVICE("STARTRECORDING"), QIV_NO_DEVICE("EJECT"),
+      QIV_NO_DEVICE("SAVE"), QIV_NO_DEVICE("PAUSEONLY"), QIV_NO_DEVICE("RESUME"), QIV_NO_DEVICE("REWIND"),
+      QIV_FOCUS_EVENTS, QIV_HELPERS("ANCHORS", control::anchors, control::setAnchors),
+      QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints)}},
 };
 
 } // namespace

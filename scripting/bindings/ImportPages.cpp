@@ -4,6 +4,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TPageControles.h"
+#include "controls/TPageControlesEditor.h"
 
 namespace qiv::scripting {
 
@@ -42,8 +43,11 @@ const ClassBindings kBindings[] = {
     {"TCustomPageControles", &TPageControles::staticMetaObject, {QIV_CREATES}},
     {"TPageControlBles", nullptr, {}},
     {"TPageControles", &TPageControles::staticMetaObject, {QIV_CREATES}},
-    // The design-time editor, the shared bitmaps and their change links have no natives yet.
-    {"TPageControlesEditor", nullptr, {}},
+    {"TPageControlesEditor",
+     &TPageControlesEditor::staticMetaObject,
+     {QIV_METHOD("EXECUTEVERB", &TPageControlesEditor::ExecuteVerb), QIV_METHOD("GETVERB", &TPageControlesEditor::GetVerb),
+      QIV_METHOD("GETVERBCOUNT", &TPageControlesEditor::GetVerbCount)}},
+    // The shared bitmaps and their change links have no natives yet.
     {"TBitmapHolder", nullptr, {}},
     {"TLinkChange", nullptr, {}},
 };

@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportStd.h"
 
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
 
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptException.h"
@@ -55,6 +56,7 @@ Maker scriptMade(const QByteArray &key)
         {"TSTRINGLIST", make<TStringList>},
         {"TMEMORYSTREAM", make<TMemoryStream>},
         {"TBITS", make<TBits>},
+        {"TLIST", make<TList>},
     };
     for (const auto &[name, maker] : kMade)
         if (key == name)
@@ -66,10 +68,9 @@ Maker scriptMade(const QByteArray &key)
 // The class the script named (TObject.Create reached through TStringList is a TStringList): made
 // through the class registry with the owner as its parent, so the actual class's constructor runs.
 // An object with an owner belongs to it, one without to the script.
-void make(NativeCall &c, bool withOwner)
+QObject *makeObject(NativeCall &c, QObject *ownerObject)
 {
     const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
-    QObject *ownerObject = withOwner ? toQObject(c.arg(1)) : nullptr;
     const vcl::ClassRegistry::Entry *entry = cls ? vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)) : nullptr;
     QObject *made = nullptr;
     if (entry && entry->factory)
@@ -81,7 +82,13 @@ void make(NativeCall &c, bool withOwner)
     if (!made)
         throw EConvertError(QStringLiteral("Cannot create %1 in %2")
                                 .arg(QString::fromLatin1(cls->name), QString::fromLatin1(ownerObject->metaObject()->className())));
-    putObject(c.result(), made, ownerObject == nullptr);
+    return made;
+}
+
+void make(NativeCall &c, bool withOwner)
+{
+    QObject *ownerObject = withOwner ? toQObject(c.arg(1)) : nullptr;
+    putObject(c.result(), makeObject(c, ownerObject), ownerObject == nullptr);
 }
 
 // TComponent

@@ -26,6 +26,8 @@ QObject *owner(QObject *self);
 // The components a component owns: its descendants of the program's classes, in creation order.
 QList<QObject *> owned(QObject *self);
 void make(pascal::NativeCall &c, bool withOwner);
+// An object of the class the script named, with that owner (the parent of a control).
+QObject *makeObject(pascal::NativeCall &c, QObject *owner);
 void create(pascal::NativeCall &c);
 void findComponent(pascal::NativeCall &c);
 void destroyComponents(pascal::NativeCall &c);

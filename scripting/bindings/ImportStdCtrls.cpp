@@ -1,9 +1,12 @@
 #include "scripting/bindings/ImportStdCtrls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
 
+#include "controls/TSplitter.h"
 #include "controls/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Codec.h"
@@ -374,10 +377,42 @@ const ClassDecls kDeclarations[] = {
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
 
+// TList: pointers pass as they are; an object keeps its handle. An object handed back carries a
+// reference of its own: a script that turns the pointer into an object variable takes it over,
+// one that keeps a bare pointer keeps the object alive, and neither can free it under the list.
+TList *pointerList(NativeCall &c) { return self<TList>(c); }
+void handOut(NativeCall &c, TList::Item item)
+{
+    if (item.i != 0 && item.r->kind == pascal::RepKind::Object)
+        pascal::addRef(item.r);
+    c.result() = item;
+}
+void listAdd(NativeCall &c) { c.result().i = pointerList(c)->Add(c.arg(1)); }
+void listExtract(NativeCall &c) { c.result() = pointerList(c)->Extract(c.arg(1)); }
+void listFirst(NativeCall &c) { handOut(c, pointerList(c)->First()); }
+void listLast(NativeCall &c) { handOut(c, pointerList(c)->Last()); }
+void listIndexOf(NativeCall &c) { c.result().i = pointerList(c)->IndexOf(c.arg(1)); }
+void listInsert(NativeCall &c) { pointerList(c)->Insert(int(c.arg(1).i), c.arg(2)); }
+void listRemove(NativeCall &c) { c.result().i = pointerList(c)->Remove(c.arg(1)); }
+void listItems(NativeCall &c) { handOut(c, pointerList(c)->Items(int(c.arg(1).i))); }
+void listSetItems(NativeCall &c) { pointerList(c)->SetItems(int(c.arg(2).i), c.arg(1)); }
+
+// TSplitter: the handler may change the new size and refuse the move.
+struct CanResizeHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, int &NewSize, bool &Accept) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), NewSize, Accept};
+        handler.run(values);
+        NewSize = values.value(1).toInt();
+        Accept = values.value(2).toBool();
+    }
+};
+
 const ClassBindings kBindings[] = {
     {"TCustomGroupBox", &QGroupBox::staticMetaObject, {QIV_CREATES}},
     {"TGroupBox", &TGroupBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
-    {"TCustomLabel", &QLabel::staticMetaObject, {QIV_CREATES}},
+    {"TCustomLabel", &QLabel::staticMetaObject, {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {})}},
     {"TLabel", &TLabel::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomEdit",
      &QWidget::staticMetaObject,
@@ -395,7 +430,7 @@ const ClassBindings kBindings[] = {
     {"TCustomComboBox",
      &TComboBox::staticMetaObject,
      {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,
-      QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
+      QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
       QIV_WIDGET_LINES("ITEMS", QComboBox, comboLines, setComboLines), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
       QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
       QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
@@ -412,14 +447,26 @@ const ClassBindings kBindings[] = {
      &TListBox::staticMetaObject,
      {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_LINES("ITEMS", TListBox, items, setItems),
       QIV_HELPERS("ITEMINDEX", listItemIndex, listSetItemIndex), QIV_HELPERS("SELCOUNT", listSelCount, {}),
-      QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
+      QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
     {"TListBox", &TListBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
     {"TScrollBar",
      &TScrollBar::staticMetaObject,
      {QIV_CREATES, QIV_BIND(Method, "SETPARAMS", scrollSetParams), QIV_CONTROL_EVENT("ONCHANGE"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS}},
-    // The pointer list and the splitter have no natives yet.
-    {"TList", nullptr, {}},
-    {"TSplitter", nullptr, {}},
+    {"TList",
+     &TList::staticMetaObject,
+     {QIV_BIND(Method, "ADD", listAdd), QIV_VIRTUAL("CLEAR", &TList::Clear), QIV_METHOD("DELETE", &TList::Delete),
+      QIV_METHOD("EXCHANGE", &TList::Exchange), QIV_METHOD("EXPAND", &TList::Expand),
+      QIV_BIND(Method, "EXTRACT", listExtract), QIV_BIND(Method, "FIRST", listFirst),
+      QIV_BIND(Method, "INDEXOF", listIndexOf), QIV_BIND(Method, "INSERT", listInsert),
+      QIV_BIND(Method, "LAST", listLast), QIV_METHOD("MOVE", &TList::Move), QIV_BIND(Method, "REMOVE", listRemove),
+      QIV_METHOD("PACK", &TList::Pack), QIV_PROP("CAPACITY", &TList::Capacity, &TList::SetCapacity),
+      QIV_PROP("COUNT", &TList::Count, &TList::SetCount), QIV_HELPERS("ITEMS", listItems, listSetItems)}},
+    {"TSplitter",
+     &TSplitter::staticMetaObject,
+     {QIV_CREATES, QIV_HELPERS("ONCANRESIZE", (readAdaptedEvent<CanResizeHandler, &TSplitter::OnCanResize>),
+                                   (writeAdaptedEvent<CanResizeHandler, &TSplitter::OnCanResize>)),
+      QIV_HELPERS("ONMOVED", readEvent<&TSplitter::OnMoved>, writeEvent<&TSplitter::OnMoved>),
+      QIV_CONTROL_EVENT("ONPAINT")}},
     {"TCustomStaticText", &QLabel::staticMetaObject, {QIV_CREATES}},
     {"TStaticText", &TStaticText::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
 };

@@ -67,6 +67,24 @@ std::uint32_t toSetBits(const pascal::Slot &s)
     return s.r ? std::uint32_t(static_cast<const pascal::SetRep *>(s.r)->bits[0]) : 0;
 }
 
+QRect toRect(const pascal::Slot &s)
+{
+    const auto *b = static_cast<const pascal::BlockRep *>(s.r);
+    if (!b || b->count < 4)
+        return QRect(0, 0, 0, 0);
+    return QRect(QPoint(int(b->s[0].i), int(b->s[1].i)), QPoint(int(b->s[2].i) - 1, int(b->s[3].i) - 1));
+}
+
+void putRect(pascal::NativeCall &c, pascal::Slot &dst, const QRect &rect)
+{
+    const pascal::Type *type = c.exec->program()->api->findType("TRECT");
+    pascal::BlockRep *b = pascal::uniqueBlock(dst, type, 4);
+    b->s[0].i = rect.left();
+    b->s[1].i = rect.top();
+    b->s[2].i = rect.right() + 1;
+    b->s[3].i = rect.bottom() + 1;
+}
+
 void putSetBits(pascal::Slot &dst, std::uint32_t bits)
 {
     pascal::SetRep *set = pascal::uniqueSet(dst);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -43,6 +44,10 @@ void putObject(pascal::Slot &dst, QObject *object, bool owned = false);
 QDateTime toDateTime(const pascal::Slot &s);
 double fromDateTime(const QDateTime &value);
 std::uint32_t toSetBits(const pascal::Slot &s);
+// A TRect record (Left, Top, Right, Bottom) as the rectangle it covers: Right and Bottom are
+// outside it.
+QRect toRect(const pascal::Slot &s);
+void putRect(pascal::NativeCall &c, pascal::Slot &dst, const QRect &rect);
 void putSetBits(pascal::Slot &dst, std::uint32_t bits);
 
 template <class T>
@@ -198,6 +203,27 @@ void writeEvent(pascal::NativeCall &c)
     auto &slot = self<C>(c)->*Event;
     if (m.isAssigned())
         slot = ScriptHandler{m};
+    else
+        slot = nullptr;
+}
+
+// The same for a handler whose native signature needs an adapter: Handler keeps the script
+// procedure in its member `handler` (a ScriptHandler) and converts the arguments both ways.
+template <class Handler, auto Event, class C = typename Field<decltype(Event)>::Class>
+void readAdaptedEvent(pascal::NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = (self<C>(c)->*Event).template target<Handler>())
+        m = h->handler.method;
+    c.setMethodResult(m);
+}
+template <class Handler, auto Event, class C = typename Field<decltype(Event)>::Class>
+void writeAdaptedEvent(pascal::NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    auto &slot = self<C>(c)->*Event;
+    if (m.isAssigned())
+        slot = Handler{ScriptHandler{m}};
     else
         slot = nullptr;
 }

@@ -3,9 +3,9 @@
 #include "scripting/FullScriptApi.h"
 
 #include "platform/pascal/PublishedProperty.h"
-#include "platform/pascal/ScriptRunner.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
 #include "platform/vcl/PublishedProperties.h"
 
@@ -26,6 +26,51 @@ ScriptOutcome runScript(const QString &source)
     out.compiled = r.status != qiv::pascal::ScriptRunner::CompileFailed;
     out.ran = r.status == qiv::pascal::ScriptRunner::Ran;
     out.report = r.report.trimmed();
+    return out;
+}
+
+ScriptOutcome runWithObject(const QString &source, const QByteArray &name, const QByteArray &cls, QObject *object)
+{
+    return runWithObjects(source, {{name, cls, object}});
+}
+
+ScriptOutcome runWithObjects(const QString &source, const QList<ScriptObject> &objects)
+{
+    LiveScript script;
+    return script.run(source, objects);
+}
+
+LiveScript::LiveScript() : m_exec(std::make_unique<TIFPSExec>()), m_output(std::make_shared<QString>()) {}
+
+LiveScript::~LiveScript() = default;
+
+ScriptOutcome LiveScript::run(const QString &source, const QList<ScriptObject> &objects)
+{
+    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
+    TIFPSPascalCompiler comp(full.api);
+    comp.AllowWrite = true;
+    comp.OnUses = [&](TIFPSPascalCompiler &c) {
+        for (const ScriptObject &o : objects)
+            c.DeclareVariable(o.name, o.cls);
+    };
+    ScriptOutcome out;
+    if (!comp.Compile(qiv::text::toAnsi(source))) {
+        out.report = comp.MsgToString(0);
+        return out;
+    }
+    m_exec->OnWrite = [sink = m_output](const QByteArray &b) { *sink += qiv::text::fromAnsi(b); };
+    out.compiled = m_exec->LoadProgram(comp.GetOutput(), full.importer);
+    if (!out.compiled) {
+        out.report = m_exec->ExceptionText();
+        return out;
+    }
+    for (const ScriptObject &o : objects)
+        m_exec->SetVarToInstance(o.name.toUpper(), o.object);
+    out.ran = m_exec->RunScript();
+    if (!out.ran)
+        out.report = m_exec->ExceptionText();
+    out.output = *m_output;
+    m_output->clear();
     return out;
 }
 

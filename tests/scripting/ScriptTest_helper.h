@@ -4,6 +4,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <memory>
+
 // What the program wires at start-up for its scripts: the component model's published properties.
 // Every test program of scripts calls it first.
 void installScriptWiring();
@@ -17,6 +19,30 @@ struct ScriptOutcome {
     QString report; // compiler messages, "Cannot Import ...", or the run-time error
 };
 ScriptOutcome runScript(const QString &source);
+// The same with host objects bound to variables of those names and classes.
+class QObject;
+struct ScriptObject {
+    QByteArray name;
+    QByteArray cls;
+    QObject *object;
+};
+ScriptOutcome runWithObjects(const QString &source, const QList<ScriptObject> &objects);
+// A script whose executor lives on after it ran, so that the handlers it assigned keep running.
+class TIFPSExec;
+class LiveScript
+{
+public:
+    LiveScript();
+    ~LiveScript();
+    ScriptOutcome run(const QString &source, const QList<ScriptObject> &objects);
+    // What the handlers wrote since the script ran.
+    QString output() const { return *m_output; }
+
+private:
+    std::unique_ptr<TIFPSExec> m_exec;
+    std::shared_ptr<QString> m_output;
+};
+ScriptOutcome runWithObject(const QString &source, const QByteArray &name, const QByteArray &cls, QObject *object);
 
 // The same with native objects: each is a variable of the script named and typed as given.
 struct ScriptVariable {

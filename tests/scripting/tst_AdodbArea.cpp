@@ -1,5 +1,11 @@
 #include "ScriptTest_helper.h"
 
+#include "platform/data/TADOCommand.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TADOStoredProc.h"
+#include "platform/data/TField.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
@@ -17,6 +23,13 @@ private slots:
     void transactionRollsBack_data() { queryWithAParameter_data(); }
     void transactionRollsBack();
     void badSqlIsAScriptError();
+    void commandBindsItsParameters_data() { queryWithAParameter_data(); }
+    void commandBindsItsParameters();
+    void dataSetOpensStatementTableAndMemory_data() { queryWithAParameter_data(); }
+    void dataSetOpensStatementTableAndMemory();
+    void storedProcedures_data() { queryWithAParameter_data(); }
+    void storedProcedures();
+    void blobStreamWritesTheField();
 
 private:
     // The connection string for the driver, or empty (with the reason) when the server is not set.
@@ -128,6 +141,144 @@ void tst_AdodbArea::badSqlIsAScriptError()
     QVERIFY(!r.ran);
     QVERIFY(r.output.isEmpty());
     QVERIFY(!r.report.isEmpty());
+}
+
+// A command prepared by a script (its text, parameters and values) runs with the values bound.
+void tst_AdodbArea::commandBindsItsParameters()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    TADOConnection connection;
+    connection.SetConnectionString(cs);
+    TADOCommand command;
+    command.SetConnection(&connection);
+    const QString table = tableName();
+    command.SetCommandText(QStringLiteral("create table %1 (id integer primary key, name varchar(20))").arg(table));
+    command.Execute();
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "begin\n"
+        "  Cmd.CommandText := 'insert into %1 (id, name) values (:id, :name)';\n"
+        "  Cmd.Parameters.ParamByName('id').Value := 7;\n"
+        "  Cmd.Parameters.ParamValues['name'] := '甲''乙';\n"
+        "  WriteLn(Cmd.Parameters.Items[1].Name, Cmd.CommandType = cmdText, Cmd.ParamCheck);\n"
+        "end.").arg(table), "Cmd", "TADOCommand", &command);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("nameTRUETRUE\n"));
+    QCOMPARE(command.Execute(), 1);
+    TADOQuery check;
+    check.SetConnection(&connection);
+    check.SetSQL({QStringLiteral("select id, name from %1").arg(table)});
+    check.Open();
+    QCOMPARE(check.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("甲'乙"));
+    QCOMPARE(check.FieldByName(QStringLiteral("id"))->AsInteger(), 7);
+    check.Close();
+    command.SetCommandText(QStringLiteral("drop table %1").arg(table));
+    command.Execute();
+}
+
+// The general dataset opens a statement with parameters, a table by name, and an empty dataset
+// in memory from field definitions.
+void tst_AdodbArea::dataSetOpensStatementTableAndMemory()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TADOConnection; Q: TADOQuery; D: TADODataSet; M: TADODataSet;\n"
+        "begin\n"
+        "  C := TADOConnection.Create(nil); C.LoginPrompt := False; C.ConnectionString := '%1'; C.Connected := True;\n"
+        "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
+        "  Q.SQL.Text := 'create table %2 (id integer primary key, name varchar(20))'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (1, ''一''), (2, ''二''), (3, ''三'')'; Q.ExecSQL;\n"
+        "  D := TADODataSet.Create(nil); D.Connection := C;\n"
+        "  D.CommandText := 'select name from %2 where id > :low order by id';\n"
+        "  D.Parameters.ParamByName('low').Value := 1; D.Open;\n"
+        "  while not D.Eof do begin Write(D.Fields.Fields[0].AsString); D.Next; end; WriteLn('');\n"
+        "  D.Close; D.CommandType := cmdTable; D.CommandText := '%2'; D.Open; WriteLn(D.RecordCount);\n"
+        "  D.Close;\n"
+        "  M := TADODataSet.Create(nil);\n"
+        "  M.FieldDefs.Add('code', ftString, 10, False); M.CreateDataSet;\n"
+        "  M.Append; M.FieldByName('code').AsString := '编码'; M.Post; WriteLn(M.RecordCount, M.Fields.Fields[0].AsString);\n"
+        "  Q.SQL.Text := 'drop table %2'; Q.ExecSQL;\n"
+        "  M.Free; D.Free; Q.Free; C.Free;\n"
+        "end.").arg(cs, tableName()));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("二三\n3\n1编码\n"));
+}
+
+// SQLite has no stored procedures: the error names the driver. On PostgreSQL a function is one:
+// its result fills the output parameter, and opened as a dataset it gives its rows. The procedure's
+// name is the designer's to set; scripts give its parameters and run it.
+void tst_AdodbArea::storedProcedures()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const bool pg = driver == QLatin1String("postgresql");
+    const QString fn = tableName() + QStringLiteral("_add");
+    TADOConnection connection;
+    connection.SetConnectionString(cs);
+    TADOCommand command;
+    command.SetConnection(&connection);
+    if (pg) {
+        command.SetCommandText(
+            QStringLiteral("create function %1(a integer, b integer) returns integer as 'select a + b' language sql").arg(fn));
+        command.Execute();
+    }
+    TADOStoredProc proc;
+    proc.SetConnection(&connection);
+    proc.SetProcedureName(fn);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var A: TParameter;\n"
+        "begin\n"
+        "  A := P.Parameters.AddParameter; A.Name := 'a'; A.Direction := pdInput; A.Value := 40;\n"
+        "  A := P.Parameters.AddParameter; A.Name := 'b'; A.Direction := pdInput; A.Value := 2;\n"
+        "  A := P.Parameters.AddParameter; A.Name := 'Result'; A.Direction := pdReturnValue;\n"
+        "  try P.ExecProc; WriteLn(P.Parameters.ParamByName('Result').Value) except WriteLn(ExceptionParam) end;\n"
+        "  try P.Open; WriteLn(P.Fields.Fields[0].AsInteger); P.Close except WriteLn(ExceptionParam) end;\n"
+        "end."), "P", "TADOStoredProc", &proc);
+    if (pg) {
+        command.SetCommandText(QStringLiteral("drop function %1(integer, integer)").arg(fn));
+        command.Execute();
+    }
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    if (pg) {
+        QCOMPARE(r.output, QStringLiteral("42\n42\n"));
+    } else {
+        const QString message = QStringLiteral("数据库驱动 SQLite 不支持存储过程，不能执行“%1”").arg(fn);
+        QCOMPARE(r.output, message + QLatin1Char('\n') + message + QLatin1Char('\n'));
+    }
+}
+
+// A blob stream writes into the field of the record being edited and reads it back.
+void tst_AdodbArea::blobStreamWritesTheField()
+{
+    QString why;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TADOQuery; B: TADOBlobStream; S: string;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
+        "  Q.SQL.Text := 'create table blobs (id integer primary key, data blob)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into blobs values (1, null)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'select id, data from blobs'; Q.Open;\n"
+        "  try B := TADOBlobStream.Create(TBlobField(Q.FieldByName('data')), bmWrite) except WriteLn(ExceptionParam) end;\n"
+        "  Q.Edit;\n"
+        "  B := TADOBlobStream.Create(TBlobField(Q.FieldByName('data')), bmWrite);\n"
+        "  S := '字节abc'; B.WriteBuffer(S, Length(S)); B.Position := 4; B.Truncate; B.Free;\n"
+        "  Q.Post; Q.Close; Q.Open;\n"
+        "  B := TADOBlobStream.Create(TBlobField(Q.FieldByName('data')), bmRead);\n"
+        "  WriteLn(B.Size, Q.FieldByName('data').AsString); B.Free;\n"
+        "  Q.Free;\n"
+        "end.").arg(connectionString(QStringLiteral("sqlite"), &why)));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("数据集不在编辑或插入状态\n4字节\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)

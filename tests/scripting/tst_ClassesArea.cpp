@@ -14,35 +14,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
-namespace {
-
-// Runs a script with one host object bound to the variable of that name and class.
-ScriptOutcome runWith(const QString &source, const QByteArray &name, const QByteArray &cls, QObject *object)
-{
-    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
-    TIFPSPascalCompiler comp(full.api);
-    comp.AllowWrite = true;
-    comp.OnUses = [&](TIFPSPascalCompiler &c) { c.DeclareVariable(name, cls); };
-    ScriptOutcome out;
-    if (!comp.Compile(qiv::text::toAnsi(source))) {
-        out.report = comp.MsgToString(0);
-        return out;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
-    out.compiled = exec.LoadProgram(comp.GetOutput(), full.importer);
-    if (!out.compiled) {
-        out.report = exec.ExceptionText();
-        return out;
-    }
-    exec.SetVarToInstance(name.toUpper(), object);
-    out.ran = exec.RunScript();
-    if (!out.ran)
-        out.report = exec.ExceptionText();
-    return out;
-}
-
-} // namespace
 
 class tst_ClassesArea : public QObject
 {
@@ -61,6 +32,11 @@ private slots:
     void bitsGrowAndFindTheFirstClearBit();
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
+    void pointerListKeepsObjectsInOrder();
+    void pointerListIndexErrors_data();
+    void pointerListIndexErrors();
+    void parserWalksComponentText();
+    void parserErrorsNameTheLine();
 };
 
 void tst_ClassesArea::stringListsBuildSortAndSplit_data()
@@ -164,7 +140,7 @@ void tst_ClassesArea::eventStoredThroughAScriptWriterLoadsBack()
 {
     TEvent event(QStringLiteral("OnFormShow"));
     event.SetText(QStringLiteral("begin ShowMessage('你好') end."));
-    const ScriptOutcome r = runWith(QStringLiteral(
+    const ScriptOutcome r = runWithObject(QStringLiteral(
         "var M: TMemoryStream; W: TWriter; R: TReader; E: TEvent;\n"
         "begin\n"
         "  M := TMemoryStream.Create;\n"
@@ -183,7 +159,7 @@ void tst_ClassesArea::cellSeriesListsAreTheCellsOwn()
 {
     TTableCell cell;
     cell.SERIESNAME = {QStringLiteral("销量")};
-    const ScriptOutcome r = runWith(QStringLiteral(
+    const ScriptOutcome r = runWithObject(QStringLiteral(
         "var L: TStringList;\n"
         "begin\n"
         "  C.SERIESNAME.Add('利润'); WriteLn(C.SERIESNAME.Count);\n"
@@ -203,7 +179,7 @@ void tst_ClassesArea::componentsAndOwner()
     a->setObjectName(QStringLiteral("甲"));
     auto *b = new TStringList(&root);
     b->setObjectName(QStringLiteral("Second"));
-    const ScriptOutcome r = runWith(QStringLiteral(
+    const ScriptOutcome r = runWithObject(QStringLiteral(
         "begin\n"
         "  WriteLn(R.ComponentCount, R.Components[1].Name, R.FindComponent('second').Owner.Name);\n"
         "  R.FindComponent('Second').ComponentIndex := 0;\n"
@@ -267,6 +243,97 @@ void tst_ClassesArea::memIniFileWritesOnlyOnUpdate()
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("FALSE\nTRUE值\n"));
     QCOMPARE(TIniFile(file).ReadString(QStringLiteral("节"), QStringLiteral("键"), QString()), QStringLiteral("值"));
+}
+
+// The list keeps pointers in its order; objects compare as themselves.
+void tst_ClassesArea::pointerListKeepsObjectsInOrder()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var L: TList; A, B, C: TStringList;\n"
+        "begin\n"
+        "  L := TList.Create; A := TStringList.Create; B := TStringList.Create; C := TStringList.Create;\n"
+        "  L.Add(A); L.Add(B); L.Add(nil); L.Insert(0, C);\n"
+        "  WriteLn(L.Count, ' ', L.First = C, L.Items[1] = A, L.Last = nil);\n"
+        "  WriteLn(L.IndexOf(B)); L.Exchange(0, 2); WriteLn(L.IndexOf(B));\n"
+        "  L.Pack; WriteLn(L.Count); L.Move(0, 2);\n"
+        "  WriteLn(L.IndexOf(A), L.IndexOf(C), L.IndexOf(B));\n"
+        "  WriteLn(L.Remove(B), L.Count, L.IndexOf(B));\n"
+        "  L.Count := 4; WriteLn(L.Items[3] = nil, L.Capacity >= 4, L.Expand = L);\n"
+        "  L.Clear; WriteLn(L.Count);\n"
+        "  L.Free; A.Free; B.Free; C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4 TRUETRUETRUE\n2\n0\n3\n012\n22-1\nTRUETRUETRUE\n0\n"));
+}
+
+void tst_ClassesArea::pointerListIndexErrors_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("item past the end") << "WriteLn(L.Items[1] = nil)" << "List index out of bounds (1)";
+    QTest::newRow("first of an empty list") << "L.Clear; WriteLn(L.First = nil)" << "List index out of bounds (0)";
+    QTest::newRow("negative delete") << "L.Delete(-1)" << "List index out of bounds (-1)";
+    QTest::newRow("capacity below count") << "L.Add(nil); L.Capacity := 1" << "List capacity out of bounds (1)";
+    QTest::newRow("negative count") << "L.Count := -2" << "List count out of bounds (-2)";
+}
+
+void tst_ClassesArea::pointerListIndexErrors()
+{
+    QFETCH(QString, use);
+    QFETCH(QString, message);
+    const ScriptOutcome r = runScript(QStringLiteral("var L: TList;\nbegin\n  L := TList.Create; L.Add(nil);\n  try ")
+                                      + use + QStringLiteral(" except WriteLn(ExceptionParam) end;\n  L.Free;\nend."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), message);
+}
+
+// Component text read token by token: symbols, strings with character codes, signed and hex
+// numbers, floats with their type, binary data in braces.
+void tst_ClassesArea::parserWalksComponentText()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var M, B: TMemoryStream; P: TParser; T: string;\n"
+        "begin\n"
+        "  T := 'object Form1: TForm'#13#10'  Caption = ''订''''单''#33'#13#10"
+        "'  Left = -12'#13#10'  Tag = $1F'#13#10'  Scale = 1.5c'#13#10'  Data = {0A 0B}'#13#10'end';\n"
+        "  M := TMemoryStream.Create; M.WriteBuffer(T, Length(T)); M.Position := 0;\n"
+        "  B := TMemoryStream.Create;\n"
+        "  P := TParser.Create(M);\n"
+        "  while P.Token <> #0 do begin\n"
+        "    case Ord(P.Token) of\n"
+        "      1: Write('S:' + P.TokenString);\n"
+        "      2: Write('T:' + P.TokenString);\n"
+        "      3: Write('I:', P.TokenInt);\n"
+        "      4: Write('F:', P.TokenFloat, P.FloatType);\n"
+        "    else Write(P.Token);\n"
+        "    end;\n"
+        "    Write(' ');\n"
+        "    if P.Token = '{' then begin P.HexToBinary(B); Write('bytes:', B.Size, ' '); end\n"
+        "    else P.NextToken;\n"
+        "  end;\n"
+        "  WriteLn(P.SourceLine);\n"
+        "  P.Free; B.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("S:object S:Form1 : S:TForm S:Caption = T:订'单! S:Left = I:-12 S:Tag = I:31 "
+                                      "S:Scale = F:1.5c S:Data = { bytes:2 } S:end 7\n"));
+}
+
+void tst_ClassesArea::parserErrorsNameTheLine()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var M: TMemoryStream; P: TParser; T: string;\n"
+        "begin\n"
+        "  T := 'a'#10'b.c'#10'''open';\n"
+        "  M := TMemoryStream.Create; M.WriteBuffer(T, Length(T)); M.Position := 0;\n"
+        "  P := TParser.Create(M);\n"
+        "  try P.CheckToken(#3) except WriteLn(ExceptionParam) end;\n"
+        "  P.NextToken; WriteLn(P.TokenComponentIdent, ' ', P.TokenSymbolIs('B.C'));\n"
+        "  try P.NextToken except WriteLn(ExceptionParam) end;\n"
+        "  P.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("Number expected on line 1\nb.c TRUE\nUnterminated string on line 3\n"));
 }
 
 QTEST_MAIN(tst_ClassesArea)

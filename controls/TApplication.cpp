@@ -1,0 +1,158 @@
+#include "controls/TApplication.h"
+
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QWidget>
+
+TApplication::TApplication(QObject *AOwner) : QObject(AOwner)
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            // From the event loop: a handler that fails stops only itself.
+            try {
+                if (state == Qt::ApplicationActive && OnActivate)
+                    OnActivate(this);
+                else if (state != Qt::ApplicationActive && OnDeactivate)
+                    OnDeactivate(this);
+            } catch (const std::exception &) {
+            }
+        });
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::idle);
+}
+
+TApplication *TApplication::instance()
+{
+    static QPointer<TApplication> app;
+    if (!app)
+        app = new TApplication(QCoreApplication::instance());
+    return app;
+}
+
+QWidget *TApplication::MainForm() const
+{
+    if (m_mainForm)
+        return m_mainForm;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->metaObject()->className()[0] == 'T')
+            return w;
+    return nullptr;
+}
+
+void TApplication::setMainForm(QWidget *form) { m_mainForm = form; }
+
+bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
+
+QString TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }
+
+QString TApplication::Title() const { return QGuiApplication::applicationDisplayName(); }
+
+void TApplication::SetTitle(const QString &value) { QGuiApplication::setApplicationDisplayName(value); }
+
+void TApplication::SetHint(const QString &value)
+{
+    if (value == m_hint)
+        return;
+    m_hint = value;
+    if (OnHint)
+        OnHint(this);
+}
+
+void TApplication::BringToFront()
+{
+    if (QWidget *w = MainForm()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+int TApplication::MessageBox(const QString &Text, const QString &Caption, int Flags)
+{
+    using qiv::ui::Buttons;
+    using qiv::ui::Icon;
+    static const Buttons kButtons[] = {Buttons::Ok,    Buttons::OkCancel, Buttons::AbortRetryIgnore,
+                                       Buttons::YesNoCancel, Buttons::YesNo, Buttons::RetryCancel};
+    static const Icon kIcons[] = {Icon::None, Icon::Error, Icon::Question, Icon::Warning, Icon::Information};
+    qiv::ui::Question q;
+    q.context = QStringLiteral("script.Application.MessageBox");
+    q.text = Text;
+    q.caption = Caption.isEmpty() ? Title() : Caption;
+    q.buttons = qiv::ui::buttonIds(kButtons[std::clamp(Flags & 0xF, 0, 5)]);
+    q.icon = kIcons[std::clamp((Flags >> 4) & 0xF, 0, 4)];
+    const int defaultIndex = (Flags >> 8) & 0xF;
+    if (defaultIndex > 0 && defaultIndex < q.buttons.size())
+        q.defaultButton = q.buttons.at(defaultIndex);
+    return qiv::ui::ask(MainForm(), q);
+}
+
+void TApplication::Minimize()
+{
+    if (QWidget *w = MainForm())
+        w->showMinimized();
+    if (OnMinimize)
+        OnMinimize(this);
+}
+
+void TApplication::Restore()
+{
+    if (QWidget *w = MainForm(); w && w->isMinimized())
+        w->showNormal();
+    if (OnRestore)
+        OnRestore(this);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::CancelHint() { QToolTip::hideText(); }
+
+void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+void TApplication::ShowException(const QString &Message) { qiv::ui::showException(MainForm(), Message); }
+
+void TApplication::HandleException(QObject *Sender, const QString &Message)
+{
+    if (OnException)
+        OnException(Sender, Message);
+    else if (!Message.isEmpty())
+        ShowException(Message);
+}
+
+bool TApplication::HelpCommand(int Command, qint64 Data)
+{
+    bool callHelp = true;
+    return OnHelp && OnHelp(Command, Data, callHelp);
+}
+
+bool TApplication::IsRightToLeft() const { return QGuiApplication::layoutDirection() == Qt::RightToLeft; }
+
+// Once per wait of the event loop; a handler that is not done is asked again straight away.
+void TApplication::idle()
+{
+    if (!OnIdle || m_idlePending)
+        return;
+    bool done = true;
+    try {
+        OnIdle(this, done);
+    } catch (const std::exception &) {
+        // A failing handler is not run again until the next wait.
+        done = true;
+    }
+    if (!done) {
+        m_idlePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_idlePending = false;
+            idle();
+        });
+    }
+}

@@ -1,0 +1,423 @@
+#include "ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/TApplication.h"
+#include "controls/TBitmap.h"
+#include "controls/TCanvas.h"
+#include "controls/TForm.h"
+#include "controls/TMediaPlayer.h"
+#include "controls/TOleContainer.h"
+#include "controls/TPageControles.h"
+#include "controls/TPageControlesEditor.h"
+#include "controls/TScrollBox.h"
+#include "controls/TSizeConstraints.h"
+#include "controls/TSplitter.h"
+#include "controls/TStdCtrls.h"
+#include "controls/VclColor.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace {
+// A TRect for the scripts, which have no Rect function.
+const QString kRect = QStringLiteral(
+    "function R(L, T, Rt, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := Rt; "
+    "Result.Bottom := B; end;\n");
+QRgb rgb(int tcolor) { return qiv::controls::colorFromTColor(tcolor).rgb(); }
+} // namespace
+
+// The drawing objects, the splitter, the scroll box, the OLE container, the media player, the
+// page control's editor, the application object, actions, constraints, alignment and docking,
+// each checked on the real Qt object after a script has used it.
+class tst_ControlAreas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void canvasDrawsIntoABitmap();
+    void controlCanvasDrawsOnlyWhilePainting();
+    void splitterSharesTheRoomBetweenTwoControls();
+    void splitterKeepsMinSizeAndAsksFirst();
+    void scrollBoxMovesItsControls();
+    void oleContainerKeepsItsBytes();
+    void oleAndMediaMembersThatNeedTheSystemFail_data();
+    void oleAndMediaMembersThatNeedTheSystemFail();
+    void pageControlEditorVerbs();
+    void applicationObject();
+    void actionRunsWhenItsButtonIsClicked();
+    void constraintsLimitTheSize();
+    void alignAndAnchorsFollowTheParent();
+    void dockAndFloat();
+    void freedObjectsAreScriptErrors_data();
+    void freedObjectsAreScriptErrors();
+
+private:
+    TForm *m_form = nullptr;
+};
+
+void tst_ControlAreas::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_ControlAreas::init()
+{
+    m_form = new TForm;
+    m_form->setObjectName(QStringLiteral("Form1"));
+    m_form->resize(400, 300);
+    m_form->show();
+}
+
+void tst_ControlAreas::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void tst_ControlAreas::canvasDrawsIntoABitmap()
+{
+    TBitmap bitmap;
+    bitmap.SetWidth(40);
+    bitmap.SetHeight(30);
+    const ScriptOutcome r = runWithObject(kRect + QStringLiteral(
+        "begin\n"
+        "  Canvas.Brush.Color := clWhite; Canvas.FillRect(R(0, 0, 40, 30));\n"
+        "  Canvas.Pen.Color := clRed; Canvas.MoveTo(2, 10); Canvas.LineTo(30, 10);\n"
+        "  Canvas.Pixels[5, 20] := clBlue;\n"
+        "  Canvas.Brush.Color := clLime; Canvas.Rectangle(R(20, 15, 30, 25));\n"
+        "  WriteLn(Canvas.Pixels[10, 10] = clRed, Canvas.Pixels[30, 10] = clWhite, Canvas.Pixels[99, 0]);\n"
+        "  Canvas.Pen.Mode := pmNot; Canvas.MoveTo(0, 0); Canvas.LineTo(0, 5);\n"
+        "  WriteLn(Canvas.Pixels[0, 2] = clBlack, Canvas.TextWidth('汉字') > Canvas.TextWidth('a'));\n"
+        "end."), "Canvas", "TCanvas", bitmap.Canvas());
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUE-1\nTRUETRUE\n"));
+    const QImage &img = bitmap.image();
+    QCOMPARE(img.pixel(10, 10), rgb(0x0000FF));
+    QCOMPARE(img.pixel(29, 10), rgb(0x0000FF));
+    QCOMPARE(img.pixel(30, 10), rgb(0xFFFFFF)); // the end point is not drawn
+    QCOMPARE(img.pixel(5, 20), rgb(0xFF0000));
+    QCOMPARE(img.pixel(20, 15), rgb(0x0000FF)); // outline in the pen
+    QCOMPARE(img.pixel(29, 24), rgb(0x0000FF));
+    QCOMPARE(img.pixel(25, 20), rgb(0x00FF00)); // fill in the brush
+    QCOMPARE(img.pixel(30, 25), rgb(0xFFFFFF));
+}
+
+// Outside its paint event a control has nothing to draw on; in OnPaint its canvas draws on it.
+void tst_ControlAreas::controlCanvasDrawsOnlyWhilePainting()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(kRect + QStringLiteral(
+        "var B: TBitmap;\n"
+        "procedure Paint(Sender: TObject);\n"
+        "begin Form.Canvas.Brush.Color := clRed; Form.Canvas.FillRect(R(0, 0, 20, 20)); end;\n"
+        "begin\n"
+        "  try Form.Canvas.LineTo(5, 5) except WriteLn(ExceptionParam) end;\n"
+        "  Form.OnPaint := @Paint;\n"
+        "  B := Form.GetFormImage; WriteLn(B <> nil); B.Free;\n"
+        "end."), {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("Canvas does not allow drawing\nTRUE\n"));
+    const QImage shot = m_form->grab().toImage();
+    QCOMPARE(shot.pixel(10, 10), rgb(0x0000FF));
+    QVERIFY(shot.pixel(30, 30) != rgb(0x0000FF));
+}
+
+void tst_ControlAreas::splitterSharesTheRoomBetweenTwoControls()
+{
+    auto *left = new TListBox(m_form);
+    auto *split = new TSplitter(m_form);
+    auto *right = new TMemo(m_form);
+    for (QWidget *w : {static_cast<QWidget *>(left), static_cast<QWidget *>(split), static_cast<QWidget *>(right)})
+        w->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Moved(Sender: TObject); begin WriteLn('moved'); end;\n"
+        "begin\n"
+        "  Left.Width := 100; Left.Align := alLeft;\n"
+        "  Split.Align := alLeft; Split.ResizeStyle := rsUpdate; Split.Beveled := True;\n"
+        "  Right.Align := alClient;\n"
+        "  Split.OnMoved := @Moved;\n"
+        "  WriteLn(Split.Left, ' ', Right.Left, ' ', Right.Width);\n"
+        "end."),
+        {{"Left", "TListBox", left}, {"Split", "TSplitter", split}, {"Right", "TMemo", right}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("100 103 297\n"));
+    // The user drags the bar 40 pixels to the right.
+    const QPoint grip(1, 50);
+    QTest::mousePress(split, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)), split->mapToGlobal(QPointF(grip + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(split, &move);
+    QTest::mouseRelease(split, Qt::LeftButton, Qt::NoModifier, split->mapFromGlobal(move.globalPosition().toPoint()));
+    QCOMPARE(left->width(), 140);
+    QCOMPARE(split->x(), 140);
+    QCOMPARE(right->geometry(), QRect(143, 0, 257, 300));
+    QCOMPARE(script.output(), QStringLiteral("moved\n"));
+}
+
+void tst_ControlAreas::splitterKeepsMinSizeAndAsksFirst()
+{
+    auto *left = new TListBox(m_form);
+    left->setGeometry(0, 0, 100, 300);
+    auto *split = new TSplitter(m_form);
+    split->setGeometry(100, 0, 3, 300);
+    auto *right = new TMemo(m_form);
+    right->setGeometry(103, 0, 297, 300);
+    for (QWidget *w : {static_cast<QWidget *>(left), static_cast<QWidget *>(split), static_cast<QWidget *>(right)})
+        w->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure CanResize(Sender: TObject; var NewSize: Integer; var Accept: Boolean);\n"
+        "begin Accept := NewSize <> 120; if NewSize = 80 then NewSize := 75; end;\n"
+        "begin Split.MinSize := 50; Split.AutoSnap := False; Split.OnCanResize := @CanResize; end."),
+        {{"Split", "TSplitter", split}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(!split->moveBy(20)); // refused by the handler
+    QCOMPARE(left->width(), 100);
+    QVERIFY(split->moveBy(-20)); // changed by the handler
+    QCOMPARE(left->width(), 75);
+    QCOMPARE(right->geometry(), QRect(78, 0, 322, 300));
+    QVERIFY(split->moveBy(-60)); // not below MinSize
+    QCOMPARE(left->width(), 50);
+    split->SetAutoSnap(true);
+    QVERIFY(split->moveBy(-10)); // snaps shut
+    QCOMPARE(left->width(), 0);
+}
+
+void tst_ControlAreas::scrollBoxMovesItsControls()
+{
+    auto *box = new TScrollBox(m_form);
+    box->setGeometry(0, 0, 120, 100);
+    auto *edit = new TEdit(box);
+    edit->setGeometry(10, 250, 80, 20);
+    box->show();
+    edit->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  WriteLn(Box.VertScrollBar.Range, Box.VertScrollBar.IsScrollBarVisible, Box.HorzScrollBar.IsScrollBarVisible);\n"
+        "  Box.VertScrollBar.Position := 100; WriteLn(Edit1.Top, ' ', Box.VertScrollBar.ScrollPos);\n"
+        "  Box.VertScrollBar.Position := 0; Box.ScrollInView(Edit1); WriteLn(Edit1.Top >= 0, Edit1.Top + Edit1.Height <= Box.Height);\n"
+        "  Box.AutoScroll := False; Box.VertScrollBar.Range := 0; WriteLn(Box.VertScrollBar.IsScrollBarVisible);\n"
+        "end."),
+        {{"Box", "TScrollBox", box}, {"Edit1", "TEdit", edit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("270TRUEFALSE\n150 100\nTRUETRUE\nFALSE\n"));
+}
+
+void tst_ControlAreas::oleContainerKeepsItsBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 stored object", 22);
+    {
+        QFile f(dir.filePath(QStringLiteral("in.ole")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto *ole = new TOleContainer(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var M: TMemoryStream;\n"
+        "begin\n"
+        "  WriteLn(Ord(Ole.State));\n"
+        "  Ole.LoadFromFile('%1'); WriteLn(Ord(Ole.State), Ole.Linked, Ole.OleClassName = '');\n"
+        "  M := TMemoryStream.Create; Ole.SaveToStream(M); WriteLn(M.Size);\n"
+        "  Ole.DestroyObject; M.Position := 0; Ole.LoadFromStream(M); Ole.SaveToFile('%2');\n"
+        "  Ole.DestroyObject; try Ole.SaveToFile('%2') except WriteLn(ExceptionParam) end;\n"
+        "  M.Free;\n"
+        "end.").arg(dir.filePath(QStringLiteral("in.ole")), dir.filePath(QStringLiteral("out.ole"))),
+        "Ole", "TOleContainer", ole);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0\n1FALSETRUE\n22\nOLE 容器中没有对象，不能保存\n"));
+    QFile out(dir.filePath(QStringLiteral("out.ole")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), bytes);
+}
+
+void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("create object") << "Ole.CreateObject('Word.Document', False)"
+                                   << "本系统不支持 OLE，OLE 容器不能执行 CREATEOBJECT";
+    QTest::newRow("verb") << "Ole.DoVerb(0)" << "本系统不支持 OLE，OLE 容器不能执行 DOVERB";
+    QTest::newRow("paste") << "Ole.Paste" << "本系统不支持 OLE，OLE 容器不能执行 PASTE";
+    QTest::newRow("play") << "Player.FileName := 'a.wav'; Player.Play" << "本系统没有安装多媒体组件，媒体播放器不能执行 PLAY";
+    QTest::newRow("open") << "Player.Open" << "本系统没有安装多媒体组件，媒体播放器不能执行 OPEN";
+}
+
+void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail()
+{
+    QFETCH(QString, use);
+    QFETCH(QString, message);
+    auto *ole = new TOleContainer(m_form);
+    auto *player = new TMediaPlayer(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("begin try ") + use
+                                               + QStringLiteral(" except WriteLn(ExceptionParam) end; end."),
+                                           {{"Ole", "TOleContainer", ole}, {"Player", "TMediaPlayer", player}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), message);
+}
+
+void tst_ControlAreas::pageControlEditorVerbs()
+{
+    auto *pages = new TPageControles(m_form);
+    pages->addSheet(new TTabSheetes);
+    pages->addSheet(new TTabSheetes);
+    TPageControlesEditor editor(pages);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var i: Integer;\n"
+        "begin\n"
+        "  for i := 0 to Editor.GetVerbCount - 1 do Write(Editor.GetVerb(i), ';'); WriteLn('');\n"
+        "  Editor.ExecuteVerb(0); Editor.ExecuteVerb(2); Editor.ExecuteVerb(3); Editor.ExecuteVerb(3);\n"
+        "  Editor.ExecuteVerb(1);\n"
+        "  try Editor.ExecuteVerb(4) except WriteLn(ExceptionParam) end;\n"
+        "end."),
+        {{"Editor", "TPageControlesEditor", &editor}, {"Pages", "TPageControles", pages}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("New page;delete page;next page;prev page;\nList index out of bounds (4)\n"));
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(pages->tabText(1), QStringLiteral("tbSheetes3"));
+}
+
+void tst_ControlAreas::applicationObject()
+{
+    TApplication app;
+    app.setMainForm(m_form);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("script.Application.MessageBox"), qiv::ui::IDNO);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "procedure Hinted(Sender: TObject); begin WriteLn('hint ', Application.Hint); end;\n"
+        "procedure Minimized(Sender: TObject); begin WriteLn('minimized'); end;\n"
+        "begin\n"
+        "  Application.Title := '进销存'; WriteLn(Application.Title);\n"
+        "  Application.OnHint := @Hinted; Application.Hint := '提示'; Application.Hint := '提示';\n"
+        "  WriteLn(Application.MainForm = Form, Application.MessageBox('保存吗？', '请求确认', 4 + 32 + 256) = 7);\n"
+        "  Application.OnMinimize := @Minimized; Application.Minimize;\n"
+        "  Application.HintPause := 800; WriteLn(Application.HintPause, Application.Terminated);\n"
+        "end."),
+        {{"Application", "TApplication", &app}, {"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("进销存\nhint 提示\nTRUETRUE\nminimized\n800FALSE\n"));
+    QCOMPARE(answers.asked().size(), 1);
+    const qiv::ui::Question &q = answers.asked().first();
+    QCOMPARE(q.text, QStringLiteral("保存吗？"));
+    QCOMPARE(q.buttons, (QList<int>{qiv::ui::IDYES, qiv::ui::IDNO}));
+    QCOMPARE(q.defaultButton, int(qiv::ui::IDNO));
+    QCOMPARE(q.icon, qiv::ui::Icon::Question);
+}
+
+void tst_ControlAreas::actionRunsWhenItsButtonIsClicked()
+{
+    auto *button = new TButton(m_form);
+    button->setGeometry(10, 10, 80, 25);
+    button->show();
+    auto *label = new TLabel(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var A: TBasicAction;\n"
+        "procedure Run(Sender: TObject); begin Label1.Caption := Label1.Caption + '执行'; end;\n"
+        "begin\n"
+        "  A := TBasicAction.Create(Form); A.OnExecute := @Run; Button1.Action := A;\n"
+        "  WriteLn(Button1.Action = A, A.Execute);\n"
+        "end."),
+        {{"Form", "TForm", m_form}, {"Button1", "TButton", button}, {"Label1", "TLabel", label}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUE\n"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(label->text(), QStringLiteral("执行执行"));
+}
+
+void tst_ControlAreas::constraintsLimitTheSize()
+{
+    auto *edit = new TEdit(m_form);
+    auto *other = new TEdit(m_form);
+    TSizeConstraints::of(edit)->SetMaxWidth(50);
+    TSizeConstraints::of(edit)->SetMinHeight(30);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var N: Integer;\n"
+        "procedure Changed(Sender: TObject); begin N := N + 1; end;\n"
+        "begin\n"
+        "  Edit1.Width := 200; Edit1.Height := 10; WriteLn(Edit1.Width, ' ', Edit1.Height);\n"
+        "  Edit2.Constraints.OnChange := @Changed; Edit2.Constraints := Edit1.Constraints;\n"
+        "  Edit2.Width := 300; WriteLn(Edit2.Width, ' ', N);\n"
+        "end."),
+        {{"Edit1", "TEdit", edit}, {"Edit2", "TEdit", other}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("50 30\n50 1\n"));
+    QCOMPARE(other->maximumWidth(), 50);
+}
+
+void tst_ControlAreas::alignAndAnchorsFollowTheParent()
+{
+    auto *top = new TEdit(m_form);
+    auto *memo = new TMemo(m_form);
+    auto *button = new TButton(m_form);
+    button->setGeometry(300, 250, 80, 25);
+    for (QWidget *w : {static_cast<QWidget *>(top), static_cast<QWidget *>(memo), static_cast<QWidget *>(button)})
+        w->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  Top1.Height := 24; Top1.Align := alTop; Memo1.Align := alClient;\n"
+        "  Button1.Anchors := [akRight, akBottom];\n"
+        "  WriteLn(Memo1.Top, ' ', Memo1.Height, ' ', Top1.Width, ' ', Memo1.Align = alClient, akRight in Button1.Anchors);\n"
+        "end."),
+        {{"Top1", "TEdit", top}, {"Memo1", "TMemo", memo}, {"Button1", "TButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("24 276 400 TRUETRUE\n"));
+    m_form->resize(450, 340);
+    QApplication::processEvents();
+    QCOMPARE(memo->geometry(), QRect(0, 24, 450, 316));
+    QCOMPARE(top->width(), 450);
+    QCOMPARE(button->pos(), QPoint(350, 290));
+}
+
+void tst_ControlAreas::dockAndFloat()
+{
+    auto *site = new TGroupBox(m_form);
+    site->setGeometry(200, 0, 150, 150);
+    auto *edit = new TEdit(m_form);
+    site->show();
+    edit->show();
+    const ScriptOutcome r = runWithObjects(kRect + QStringLiteral(
+        "begin\n"
+        "  Edit1.Dock(Site, R(5, 20, 105, 44));\n"
+        "  WriteLn(Edit1.HostDockSite = Site, Site.DockClientCount, Site.DockClients[0] = Edit1, Edit1.Floating);\n"
+        "  WriteLn(Edit1.ManualFloat(R(300, 300, 400, 330)), Edit1.Floating, Edit1.HostDockSite = nil, Site.DockClientCount);\n"
+        "end."),
+        {{"Site", "TGroupBox", site}, {"Edit1", "TEdit", edit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE1TRUEFALSE\nTRUETRUETRUE0\n"));
+    QVERIFY(edit->isWindow());
+    QCOMPARE(edit->size(), QSize(100, 30));
+    delete edit;
+}
+
+void tst_ControlAreas::freedObjectsAreScriptErrors_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("pointer list") << "var L: TList; begin L := TList.Create; L.Free; L.Add(nil); end.";
+    QTest::newRow("parser") << "var M: TMemoryStream; P: TParser; begin M := TMemoryStream.Create; "
+                               "P := TParser.Create(M); P.Free; P.NextToken; end.";
+    QTest::newRow("action") << "var A: TBasicAction; begin A := TBasicAction.Create(nil); A.Free; A.Execute; end.";
+    QTest::newRow("canvas") << "var C: TCanvas; begin C := TCanvas.Create; C.Free; C.MoveTo(1, 1); end.";
+    QTest::newRow("command") << "var C: TADOCommand; begin C := TADOCommand.Create(nil); C.Free; C.Cancel; end.";
+}
+
+void tst_ControlAreas::freedObjectsAreScriptErrors()
+{
+    QFETCH(QString, script);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QVERIFY(!r.ran);
+    QVERIFY(!r.report.isEmpty());
+}
+
+QTEST_MAIN(tst_ControlAreas)
+#include "tst_ControlAreas.moc"
