@@ -27,11 +27,15 @@ void TDsnCtrl::release()
     if (m_released)
         return;
     m_released = true;
-    for (const QPointer<QWidget> &widget : std::as_const(m_watched)) {
-        if (widget)
+    for (int i = 0; i < m_watched.size(); ++i) {
+        if (QWidget *widget = m_watched.at(i)) {
             widget->removeEventFilter(this);
+            if (!Dead || widget != m_control)
+                widget->setFocusPolicy(m_focusPolicies.at(i));
+        }
     }
     m_watched.clear();
+    m_focusPolicies.clear();
     if (m_control && !Dead) {
         if (m_hadCursor)
             m_control->setCursor(m_oldCursor);
@@ -45,6 +49,10 @@ void TDsnCtrl::attach(QWidget *widget)
 {
     widget->installEventFilter(this);
     m_watched << widget;
+    m_focusPolicies << widget->focusPolicy();
+    // A click must not give a designed control the focus (and its caret): keys belong to the stage.
+    if (widget != m_controller->DsnStage())
+        widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void TDsnCtrl::attachChild(QWidget *widget)

@@ -40,6 +40,7 @@ private:
     QPointer<TDsnRegister> m_controller;
     QPointer<QWidget> m_control;
     QList<QPointer<QWidget>> m_watched;
+    QList<Qt::FocusPolicy> m_focusPolicies; // of the watched widgets, given back on release
     QPointer<QWidget> m_hit; // the control the current mouse operation acts on
     bool m_hadCursor = false;
     QCursor m_oldCursor;
