@@ -58,9 +58,6 @@ void TDsnCtrl::attach(QWidget *widget)
 void TDsnCtrl::attachChild(QWidget *widget)
 {
     attach(widget);
-    const QList<QWidget *> below = widget->findChildren<QWidget *>();
-    for (QWidget *child : below)
-        attach(child);
 }
 
 QPoint TDsnCtrl::toControl(QObject *watched, QPointF local) const

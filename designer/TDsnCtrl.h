@@ -22,7 +22,7 @@ public:
     ~TDsnCtrl() override;
 
     QWidget *control() const { return m_control; }
-    // An inner widget (and everything below it) whose input belongs to this control.
+    // An inner widget whose input belongs to this control.
     void attachChild(QWidget *widget);
     // Stops filtering at once; the object itself may still be on the call stack.
     void release();

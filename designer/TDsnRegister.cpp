@@ -234,14 +234,24 @@ void TDsnRegister::CoverControl(QWidget *Control)
     TDsnCtrl *enclosing = agent;
     for (QWidget *w = Control; !enclosing && w; w = w->parentWidget())
         enclosing = agentOf(w);
-    const QList<QWidget *> children = Control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    coverChildren(Control, enclosing);
+}
+
+void TDsnRegister::coverChildren(QWidget *parent, TDsnCtrl *enclosing)
+{
+    const QList<QWidget *> children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
         if (qiv::designer::isDesignAid(child) || child->isWindow())
             continue;
-        if (qiv::designer::isDesignedControl(child, m_stage->classRegistry()))
+        if (qiv::designer::isDesignedControl(child, m_stage->classRegistry())) {
             CoverControl(child);
-        else if (enclosing)
+            continue;
+        }
+        // An inner part may itself hold designed controls (the pages of a page control sit in
+        // its page stack): they are covered on their own.
+        if (enclosing)
             enclosing->attachChild(child);
+        coverChildren(child, enclosing);
     }
 }
 

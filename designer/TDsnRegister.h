@@ -181,6 +181,7 @@ private:
     QObject *CloneComponent(QObject *Prototype, QWidget *Parent);
     QByteArray layoutOf(const QList<QWidget *> &controls) const;
     void PastedControl(QWidget *Control);
+    void coverChildren(QWidget *parent, TDsnCtrl *enclosing);
     void readerSetName(QObject *component, QString &name);
     void componentRemoved(QObject *component);
     void freeSelection();

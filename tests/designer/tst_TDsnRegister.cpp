@@ -1,4 +1,7 @@
+#include "designer/MultiPropRules.h"
 #include "designer/TCustomCmpPlt.h"
+#include "designer/TCustomInspector.h"
+#include "designer/TMultiProps.h"
 #include "designer/TDsnCtrl.h"
 #include "designer/TDsnDpRegister.h"
 #include "designer/TDsnStage.h"
@@ -8,6 +11,7 @@
 #include "designer/TgetundoForm.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/TPageControles.h"
 #include "controls/TStdCtrls.h"
 #include "platform/os/MemoryClipboard.h"
 #include "platform/text/Exception.h"
@@ -22,6 +26,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 // A container control, as a panel is.
 class TTestPanel : public QWidget
@@ -52,6 +57,19 @@ public:
     QPointer<QObject> selected;
     bool active = false;
     int arrowPresses = 0;
+};
+
+// An inspector that lists its SelfProps and counts its refreshes.
+class TTestInspector : public TCustomInspector
+{
+public:
+    using TCustomInspector::TCustomInspector;
+    void CallPropEditor(const QString &) override {}
+    void UpdateProps() override { ++updates; }
+    void ShowWindow() override {}
+    void ActiveChanged() override {}
+    void GetPropNames(QStringList &Names, QStringList &Captions) override { SplitPropList(SelfProps(), Names, Captions); }
+    int updates = 0;
 };
 
 namespace {
@@ -119,6 +137,9 @@ private slots:
     void handleDragResizesOnGrid();
     void handlesNeverWrittenIntoLayout();
     void selectionCountFollowsDesignPeriod();
+    void pageControlTabSwitchesPageAndSelects();
+    void stageEventsReportCreatedAndDoubleClicked();
+    void inspectorFollowsSelection();
     void designModeOffGivesControlsBack();
 
 private:
@@ -707,6 +728,93 @@ void tst_TDsnRegister::designModeOffGivesControlsBack()
     m_controller->SetDesigning(true);
     sendMove(m_edit1, QPoint(30, 5), Qt::NoButton);
     QCOMPARE(m_controller->targetsCount(), -1);
+}
+
+void tst_TDsnRegister::pageControlTabSwitchesPageAndSelects()
+{
+    auto *pages = new TPageControles(m_stage);
+    pages->setObjectName(QStringLiteral("PageControles1"));
+    pages->setGeometry(300, 280, 300, 180);
+    auto *sheet1 = new TTabSheetes;
+    sheet1->setObjectName(QStringLiteral("TabSheetes1"));
+    sheet1->SetCaption(QStringLiteral("第一页"));
+    auto *sheet2 = new TTabSheetes;
+    sheet2->setObjectName(QStringLiteral("TabSheetes2"));
+    sheet2->SetCaption(QStringLiteral("第二页"));
+    pages->addSheet(sheet1);
+    pages->addSheet(sheet2);
+    pages->show();
+    m_controller->SetDesigning(false);
+    m_controller->SetDesigning(true);
+    QCOMPARE(pages->currentIndex(), 0);
+    // The pages sit in the control's page stack, and are covered on their own.
+    QVERIFY(m_controller->agentOf(sheet2));
+
+    QTabBar *tabs = pages->findChild<QTabBar *>();
+    QVERIFY(tabs);
+    click(tabs, tabs->tabRect(1).center());
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({pages}));
+    click(sheet2, QPoint(10, 10));
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({sheet2}));
+}
+
+void tst_TDsnRegister::stageEventsReportCreatedAndDoubleClicked()
+{
+    QList<QObject *> created;
+    QList<QObject *> doubleClicked;
+    m_stage->OnControlCreate = [&created](QObject *, QObject *component) { created << component; };
+    m_stage->OnCoverDblClick = [&doubleClicked](QObject *, QObject *component) { doubleClicked << component; };
+    m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+    drag(m_stage, QPoint(300, 300), QPoint(400, 330));
+    QWidget *made = control(QStringLiteral("Edit3"));
+    QVERIFY(made);
+    // Reported later, once the drop is done.
+    QVERIFY(created.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(created, QList<QObject *>({made}));
+
+    QTest::mouseDClick(m_edit1, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(doubleClicked, QList<QObject *>({m_edit1}));
+    QCOMPARE(m_edit1->selectedText(), QString());
+}
+
+void tst_TDsnRegister::inspectorFollowsSelection()
+{
+    TTestInspector inspector;
+    inspector.SetSelfProps({"Name|名称", "Left|左", "Width|宽"});
+    inspector.SetOutProps({"Name"});
+    m_controller->SetDesigning(false);
+    m_controller->SetDsnInspector(&inspector);
+    m_controller->SetDesigning(true);
+    QVERIFY(inspector.Active());
+    QCOMPARE(inspector.StageHandle(), m_stage);
+    QCOMPARE(inspector.controller(), m_controller);
+
+    click(m_edit1);
+    TMultiProps *props = inspector.propertySet();
+    QVERIFY(props);
+    QCOMPARE(props->CommonNames(), QStringList({"Name", "Left", "Width"}));
+    QCOMPARE(props->CommonValues(), QStringList({"Edit1", "16", "100"}));
+    click(m_edit2, QPoint(2, 2), Qt::ShiftModifier);
+    QCOMPARE(props->CommonNames(), QStringList({"Left", "Width"}));
+    drag(m_edit2, QPoint(2, 2), QPoint(18, 2));
+    QCOMPARE(props->CommonValues(), QStringList({"32", "100"}));
+    const int updates = inspector.updates;
+    QVERIFY(updates > 0);
+
+    inspector.SetPropValue(QStringLiteral("Width"), QStringLiteral("120"));
+    QCOMPARE(m_edit1->width(), 120);
+    QCOMPARE(m_edit2->width(), 120);
+    QCOMPARE(props->CommonValues(), QStringList({"32", "120"}));
+    QVERIFY_THROWS_EXCEPTION(EPropertyError, inspector.SetPropValue(QStringLiteral("Width"), QStringLiteral("宽")));
+
+    inspector.SelectComponent(m_edit2);
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({m_edit2}));
+    m_controller->SetDesigning(false);
+    QVERIFY(!inspector.Active());
+    QCOMPARE(inspector.propertySet(), nullptr);
+    m_controller->SetDsnInspector(nullptr);
 }
 
 QTEST_MAIN(tst_TDsnRegister)
