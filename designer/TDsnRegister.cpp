@@ -65,8 +65,7 @@ TDsnRegister::TDsnRegister(QObject *parent) : QObject(parent) {}
 
 TDsnRegister::~TDsnRegister()
 {
-    for (TDsnCtrl *agent : std::as_const(m_agents))
-        agent->Dead = true;
+    // The controls outlive their controller here: they get their input, cursor and focus back.
     UncoverAll();
     freeSelection();
     m_shape.reset();
@@ -543,7 +542,7 @@ void TDsnRegister::EndCreate(QWidget *Covered, QPoint P)
     P = SnapToGrid(P);
     if (!qiv::designer::acceptsControls(Covered))
         P += Covered->pos();
-    if (m_shape && m_container) {
+    if (m_shape && m_container && m_palette) {
         m_shape.reset();
         const int dx = P.x() - m_start.x();
         const int dy = P.y() - m_start.y();
