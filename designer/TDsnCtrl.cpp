@@ -1,5 +1,6 @@
 #include "designer/TDsnCtrl.h"
 
+#include "designer/DesignedControls.h"
 #include "designer/TDsnRegister.h"
 
 #include "platform/ui/Guarded.h"
@@ -86,10 +87,37 @@ void TDsnCtrl::pressed(QObject *watched, QEvent *event)
         controller->DsnStage()->setFocus(Qt::MouseFocusReason);
 }
 
+bool TDsnCtrl::cameFromUncovered(QObject *watched, QPoint local) const
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *under = widget ? widget->childAt(local) : nullptr;
+    if (!under || qiv::designer::isDesignAid(under))
+        return false;
+    for (const QPointer<QWidget> &mine : m_watched) {
+        if (mine == under)
+            return false;
+    }
+    // Under a designed control (or inside one) the click is the designer's all the same.
+    for (const QWidget *w = under; w && w != widget; w = w->parentWidget()) {
+        if (m_controller->agentOf(w))
+            return false;
+    }
+    return true;
+}
+
 bool TDsnCtrl::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_released || Dead || !m_control || !m_controller)
         return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click a control left uncovered did not take comes up to its parent: not ours.
+        if (cameFromUncovered(watched, static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return false;
+        break;
+    default: break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // A tab still switches its page while designed; the press then also selects the control.

@@ -36,6 +36,7 @@ private:
     QPoint toControl(QObject *watched, QPointF local) const;
     void pressed(QObject *watched, QEvent *event);
     void attach(QWidget *widget);
+    bool cameFromUncovered(QObject *watched, QPoint local) const;
 
     QPointer<TDsnRegister> m_controller;
     QPointer<QWidget> m_control;

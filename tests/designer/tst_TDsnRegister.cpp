@@ -140,6 +140,8 @@ private slots:
     void pageControlTabSwitchesPageAndSelects();
     void stageEventsReportCreatedAndDoubleClicked();
     void inspectorFollowsSelection();
+    void uncoveredPanelCannotBeSelected();
+    void rightClickSelectsButBareStageKeepsSelection();
     void designModeOffGivesControlsBack();
 
 private:
@@ -815,6 +817,36 @@ void tst_TDsnRegister::inspectorFollowsSelection()
     QVERIFY(!inspector.Active());
     QCOMPARE(inspector.propertySet(), nullptr);
     m_controller->SetDsnInspector(nullptr);
+}
+
+void tst_TDsnRegister::uncoveredPanelCannotBeSelected()
+{
+    m_stage->OnCoverQuery = [this](QObject *, QObject *component, TCoverAccept &answer) {
+        if (component == m_panel)
+            answer = caNoAccept;
+    };
+    m_controller->SetDesigning(false);
+    m_controller->SetDesigning(true);
+    QVERIFY(!m_controller->agentOf(m_panel));
+    QVERIFY(!m_controller->agentOf(m_label));
+    click(m_label);
+    click(m_panel, QPoint(150, 100));
+    QCOMPARE(m_controller->targetsCount(), -1);
+    // Controls it does not refuse are designed as ever.
+    click(m_edit1);
+    QCOMPARE(m_controller->targetsCount(), 1);
+}
+
+void tst_TDsnRegister::rightClickSelectsButBareStageKeepsSelection()
+{
+    click(m_edit1);
+    click(m_edit2, QPoint(2, 2), Qt::ShiftModifier);
+    QTest::mouseClick(m_stage, Qt::RightButton, {}, QPoint(600, 400));
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({m_edit1, m_edit2}));
+    QTest::mouseClick(m_edit2, Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({m_edit1, m_edit2}));
+    QTest::mouseClick(m_panel, Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(m_controller->selectedControls(), QList<QWidget *>({m_panel}));
 }
 
 QTEST_MAIN(tst_TDsnRegister)
