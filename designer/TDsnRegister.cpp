@@ -27,6 +27,8 @@
 #include <QtCore/QtEndian>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace {
 

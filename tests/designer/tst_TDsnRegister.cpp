@@ -19,6 +19,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -129,6 +130,7 @@ private slots:
     void pastedControlIsPulledInAndRenamed();
     void undoListsStepsAndRestoresFirst();
     void undoStepsGoWithFormFreedInDesignMode();
+    void damagedUndoStepLeavesDesignModeOff();
     void undoPickerOkNeedsHighlightedStep();
     void bandSelectsWhatItTouches_data();
     void bandSelectsWhatItTouches();
@@ -536,6 +538,24 @@ void tst_TDsnRegister::undoStepsGoWithFormFreedInDesignMode()
     delete m_form;
     m_form = nullptr;
     QVERIFY(!QDir(folder).exists());
+}
+
+void tst_TDsnRegister::damagedUndoStepLeavesDesignModeOff()
+{
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    QFile step(m_controller->undoStepPath(0));
+    QVERIFY(step.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    step.write("TPF0\x05TNone");
+    step.close();
+    m_pickerAnswer = 0;
+    try {
+        m_controller->Undo();
+        QFAIL("no error");
+    } catch (const EReadError &e) {
+        QCOMPARE(e.Message, m_controller->undoStepPath(0) + QStringLiteral(" can not be read"));
+    }
+    QVERIFY(!m_stage->Designing());
+    QCOMPARE(m_controller->undoCaptions().size(), 1);
 }
 
 void tst_TDsnRegister::undoPickerOkNeedsHighlightedStep()
