@@ -10,6 +10,8 @@
 #include "designer/TTargetList.h"
 #include "designer/TgetundoForm.h"
 
+#include "tests/designer/TestInspector_helper.h"
+
 #include "controls/ControlClasses.h"
 #include "controls/TPageControles.h"
 #include "controls/TStdCtrls.h"
@@ -58,19 +60,6 @@ public:
     QPointer<QObject> selected;
     bool active = false;
     int arrowPresses = 0;
-};
-
-// An inspector that lists its SelfProps and counts its refreshes.
-class TTestInspector : public TCustomInspector
-{
-public:
-    using TCustomInspector::TCustomInspector;
-    void CallPropEditor(const QString &) override {}
-    void UpdateProps() override { ++updates; }
-    void ShowWindow() override {}
-    void ActiveChanged() override {}
-    void GetPropNames(QStringList &Names, QStringList &Captions) override { SplitPropList(SelfProps(), Names, Captions); }
-    int updates = 0;
 };
 
 namespace {

@@ -6,6 +6,8 @@
 #include "designer/TSelectedComponents.h"
 #include "designer/TTargetList.h"
 
+#include "tests/designer/TestInspector_helper.h"
+
 #include "controls/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
 
@@ -49,19 +51,6 @@ public:
     QStringList Lines;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKindBox::TAnchors)
-
-// An inspector that shows what it was told.
-class TTestInspector : public TCustomInspector
-{
-public:
-    using TCustomInspector::TCustomInspector;
-    void CallPropEditor(const QString &) override {}
-    void UpdateProps() override { ++updates; }
-    void ShowWindow() override {}
-    void ActiveChanged() override {}
-    void GetPropNames(QStringList &Names, QStringList &Captions) override { SplitPropList(SelfProps(), Names, Captions); }
-    int updates = 0;
-};
 
 // A receiver that only counts what it is told.
 class CountingReceiver : public TReceiveTargets
