@@ -75,7 +75,8 @@ void TDsnCtrl::pressed(QObject *watched, QEvent *event)
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint p = toControl(watched, mouse->position());
     m_hit = m_control;
-    TDsnRegister *controller = m_controller;
+    // What the controller runs may free the form, and this agent with it.
+    const QPointer<TDsnRegister> controller = m_controller;
     QWidget *control = m_control;
     if (mouse->button() == Qt::LeftButton) {
         TDsnRegister::setLastPressed(control);
