@@ -1,5 +1,8 @@
 #include "designer/TDsnStage.h"
 
+#include "designer/DesignedControls.h"
+
+#include "platform/ui/Guarded.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EFilerError.h"
@@ -104,7 +107,15 @@ void TDsnStage::UpdateControl()
 
 QList<QWidget *> TDsnStage::childControls() const
 {
-    return findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // Handles and outlines belong to the designer, not to the layout.
+    controls.removeIf([](const QWidget *child) { return qiv::designer::isDesignAid(child); });
+    return controls;
+}
+
+const qiv::vcl::ClassRegistry &TDsnStage::classRegistry() const
+{
+    return m_registry ? *m_registry : qiv::vcl::ClassRegistry::global();
 }
 
 void TDsnStage::WriteControl(TWriter &Writer, QWidget *Control)
@@ -204,13 +215,14 @@ void TDsnStage::LoadFromFile(const QString &FileName)
 void TDsnStage::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
+        // A paste of damaged data or an unreadable undo step is reported, never let into Qt.
         switch (event->key()) {
-        case Qt::Key_C: Copy(); return;
-        case Qt::Key_X: Cut(); return;
-        case Qt::Key_V: Paste(); return;
+        case Qt::Key_C: qiv::ui::guarded(this, [this] { Copy(); }); return;
+        case Qt::Key_X: qiv::ui::guarded(this, [this] { Cut(); }); return;
+        case Qt::Key_V: qiv::ui::guarded(this, [this] { Paste(); }); return;
         case Qt::Key_Z:
             if (m_controller)
-                m_controller->showUndoSteps();
+                qiv::ui::guarded(this, [this] { m_controller->showUndoSteps(); });
             return;
         default: break;
         }
@@ -221,6 +233,6 @@ void TDsnStage::keyPressEvent(QKeyEvent *event)
 void TDsnStage::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
-        Delete();
+        qiv::ui::guarded(this, [this] { Delete(); });
     QWidget::keyReleaseEvent(event);
 }

@@ -88,6 +88,9 @@ public:
     void setForm(QWidget *form) { m_form = form; }
     // The classes a layout may name; the process-wide registry unless set (tests).
     void setClassRegistry(const qiv::vcl::ClassRegistry *registry) { m_registry = registry; }
+    const qiv::vcl::ClassRegistry &classRegistry() const;
+    // The designed controls directly on the stage, in child order (design aids left out).
+    QList<QWidget *> childControls() const;
 
     void Cut();
     void Copy();
@@ -126,8 +129,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    QList<QWidget *> childControls() const;
-
     QStringList m_selfProps;
     QStringList m_outProps;
     TRubberband *m_rubberband = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+
+class QObject;
+
+// The selected components handed to a design-menu or inspector-button handler; made for one
+// call. A component freed meanwhile reads as nullptr.
+class TSelectedComponents
+{
+public:
+    QObject *Items(int Index) const;
+    int Count() const { return int(m_list.size()); }
+    QList<QObject *> List() const;
+    // Appends every entry, in order.
+    void AssignList(const QList<QObject *> &List);
+
+private:
+    QList<QPointer<QObject>> m_list;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "designer/MultiPropRules.h"
+#include "designer/TCustomInspector.h"
+
+// An inspector for the tests: it lists its SelfProps ("Name|Caption" lines) and counts the
+// refreshes it is asked for.
+class TTestInspector : public TCustomInspector
+{
+public:
+    using TCustomInspector::TCustomInspector;
+    void CallPropEditor(const QString &) override {}
+    void UpdateProps() override { ++updates; }
+    void ShowWindow() override {}
+    void ActiveChanged() override {}
+    void GetPropNames(QStringList &Names, QStringList &Captions) override { SplitPropList(SelfProps(), Names, Captions); }
+    int updates = 0;
+};
