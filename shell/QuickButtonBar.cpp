@@ -112,6 +112,11 @@ bool QuickButtonBar::editMode() const
     return m_designToggle && m_designToggle->isChecked();
 }
 
+TSeSkinSpeedButton *QuickButtonBar::SpdBtnDesign() const
+{
+    return m_designToggle;
+}
+
 TSeSkinSpeedButton *QuickButtonBar::selectedButton() const
 {
     return m_selected;

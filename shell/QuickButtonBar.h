@@ -5,13 +5,13 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <optional>
 
 class QAction;
 class QMenu;
-class QWidget;
 class TImageList;
 class TKsSpeedDivider;
 class TMaskControl;
@@ -56,7 +56,7 @@ public:
     ~QuickButtonBar() override;
 
     QWidget *ToolBar() const { return m_toolBar; }
-    TSeSkinSpeedButton *SpdBtnDesign() const { return m_designToggle; }
+    TSeSkinSpeedButton *SpdBtnDesign() const;
     // "创建快捷键": the node list's popup item, enabled only in edit mode.
     QAction *CustomItem47() const { return m_createItem; }
     QMenu *ToolBarPopup() const { return m_popup; }
