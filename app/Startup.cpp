@@ -9,6 +9,7 @@
 #include "core/PlatformSchema.h"
 #include "core/QueryCellHost.h"
 #include "core/ScriptHost.h"
+#include "core/UserState.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
@@ -23,11 +24,15 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
+#include "shell/LocalNodeTables.h"
+#include "shell/MessagingPrograms.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
+#include "shell/ShellClasses.h"
 #include "shell/TQueryResultDlg.h"
 #include "shell/TfmMain.h"
 #include "shell/TfmSplash.h"
+#include "users/TUserLoginDialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -37,9 +42,28 @@ namespace qiv::app {
 
 namespace {
 const QString AppTitle = QStringLiteral("Qiv信息平台");
+
+// The INI keys the start-up writes back only record what it found; a program folder that cannot
+// be written (an installation the user may not change) must not keep the program from starting.
+template <class Write>
+void writeBackIfPossible(Write write)
+{
+    try {
+        write();
+    } catch (const EIniFileException &) {
+    }
+}
+
+bool showLoginDialog(TfmMain &main)
+{
+    return ShowLoginDialog(main.SeSkinEngine1, &main, CurrentUserID);
+}
 } // namespace
 
-Startup::Startup(QString exeFilePath) : m_exeFilePath(std::move(exeFilePath)) {}
+Startup::Startup(QString exeFilePath, Login login)
+    : m_exeFilePath(std::move(exeFilePath)), m_login(login ? std::move(login) : Login(showLoginDialog))
+{
+}
 
 Startup::~Startup() = default;
 
@@ -98,7 +122,7 @@ void Startup::readSettings(TIniFile &ini)
 
     DBFilePath = ExePath + qiv::core::PlatformDatabaseFile;
     // Rewritten on every start, so a moved installation needs no INI edit.
-    ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath);
+    writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath); });
 
     IsRealTime = ini.ReadBool(ic, QStringLiteral("实时"), false);
     PollInterval = ini.ReadInteger(ic, QStringLiteral("时间间隔"), 1000);
@@ -125,7 +149,7 @@ void Startup::readSettings(TIniFile &ini)
     if (UsesLocalDB) {
         FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
         if (FirstRun)
-            ini.WriteBool(local, QStringLiteral("FirstRun"), false);
+            writeBackIfPossible([&] { ini.WriteBool(local, QStringLiteral("FirstRun"), false); });
         LocalDatabase = CreateLocalDatabase(IniFileName, QStringLiteral("LocalDB"));
     }
 }
@@ -152,10 +176,9 @@ bool Startup::start()
     SysDatabaseName = MainDatabase->DatabaseName();
     // A fresh installation gets its platform database, and an older one the tables and columns it
     // lacks. A database that cannot be reached ends the program with its error, as the node views
-    // would on their first read.
+    // would on their first read. The local database is brought up to date where its copies are
+    // made, whose failure the program survives.
     qiv::core::ensurePlatformSchema(MainDatabase->sqlConnection()->database(), SysDatabaseName);
-    if (LocalDatabase)
-        qiv::core::ensureLocalSchema(LocalDatabase->sqlConnection()->database());
     RegisterStdFunctions();
     // The formulas run nodes, ask the login name and offer choices through these services; until the
     // login, the node tree and the run forms bring their own, the node table, the user table and the
@@ -165,9 +188,14 @@ bool Startup::start()
     QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");
 
     QGuiApplication::setApplicationDisplayName(AppTitle);
+    // Made before the login, so its node views are bound and the local copies fresh whoever logs in.
     m_main = std::make_unique<TfmMain>();
     AppSkinEngine = m_main->SeSkinEngine1;
     freeSplash();
+
+    if (!m_login(*m_main))
+        return false;
+    qiv::shell::startMessagingPrograms(CurrentUserName);
     m_main->show();
     return true;
 }
@@ -177,15 +205,14 @@ int Startup::exec()
     return QApplication::exec();
 }
 
-int runProgram(int argc, char **argv)
+void installProgramServices()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qiv"));
     // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
     qiv::ui::applyProgramLook();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::shell::registerShellClasses(qiv::vcl::ClassRegistry::global());
     // Scripts reach the published properties that streams write and the inspector shows.
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     // The cells compile their scripts against the whole script API, which lives above them.
@@ -205,9 +232,20 @@ int runProgram(int argc, char **argv)
     qiv::controls::installEntryFormLayout();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
+    // The views show the local copies of the node tables when they can be brought up to date.
+    TfmMain::RefreshLocalNodeTables = [] {
+        return qiv::shell::LocalNodeTables(MainDatabase->DatabaseName(), LocalDatabase->DatabaseName())
+            .RefreshLocalNodeTables(FirstRun);
+    };
+}
+
+int runStartup(const QString &exeFilePath, Startup::Login login)
+{
     int code = 0;
     try {
-        Startup startup(QApplication::applicationFilePath());
+        // The main window goes before the process-wide state is cleared, so nothing it frees on
+        // the way out finds the state gone.
+        Startup startup(exeFilePath, std::move(login));
         if (startup.start())
             code = startup.exec();
     } catch (const std::exception &e) {
@@ -216,6 +254,14 @@ int runProgram(int argc, char **argv)
     }
     FinalizeGlobalState();
     return code;
+}
+
+int runProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qiv"));
+    installProgramServices();
+    return runStartup(QApplication::applicationFilePath());
 }
 
 } // namespace qiv::app

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 class TfmMain;
@@ -15,12 +16,19 @@ namespace qiv::app {
 class Startup
 {
 public:
+    // Logs someone in with the main window made but not shown; true when someone logged in. The
+    // program's own is the login dialog; only code linked with these libraries can give another
+    // (the start-up benchmark's), so nothing a user of the program can reach skips the dialog.
+    using Login = std::function<bool(TfmMain &main)>;
+
     // exeFilePath: the executable whose folder is the application folder.
-    explicit Startup(QString exeFilePath);
+    explicit Startup(QString exeFilePath, Login login = {});
     ~Startup();
 
-    // Runs every step before the message loop. False: halt silently (exit code 0).
-    // Exceptions of the steps that the program does not guard pass to the caller.
+    // Runs every step before the message loop: settings, databases, the main window, the login,
+    // the messaging programs; the main window is shown last. False: halt silently (exit code 0),
+    // also when the login is cancelled or fails. Exceptions of the steps that the program does not
+    // guard pass to the caller.
     bool start();
     // The message loop; returns its exit code.
     int exec();
@@ -36,11 +44,18 @@ private:
     void freeSplash();
 
     QString m_exeFilePath;
+    Login m_login;
     std::unique_ptr<TfmSplash> m_splash;
     std::unique_ptr<TfmMain> m_main;
 };
 
-// main(): the application object, the start-up and the message loop; returns the exit code.
+// What every start needs before the first window: the program's font and locale, the classes
+// streams name, and the services the lower libraries call upward. Once per process.
+void installProgramServices();
+// The start-up, the message loop and the end of the process's state; returns the exit code: 0
+// after the main window closed or a silent halt, 1 after an error the error box showed.
+int runStartup(const QString &exeFilePath, Startup::Login login = {});
+// main(): the application object, the services and runStartup; returns the exit code.
 int runProgram(int argc, char **argv);
 
 } // namespace qiv::app

@@ -1,5 +1,6 @@
 #include "core/GlobalState.h"
 
+#include "core/LoggedInUser.h"
 #include "core/ReportVariables.h"
 #include "core/TDBTemplate.h"
 #include "core/UserState.h"
@@ -42,6 +43,9 @@ QString VersionNo;
 
 QPointer<TSeSkinEngine> AppSkinEngine;
 int CurrentUserID = 0;
+namespace {
+bool userLoggedIn = false;
+} // namespace
 bool IsAdmin = false;
 QStringList BrowseOnlyNodes;
 QString CurrentUserName;
@@ -218,8 +222,24 @@ void FinalizeGlobalState()
     PendingScriptError = false;
     PendingScriptErrorText.clear();
     CurrentUserID = 0;
+    userLoggedIn = false;
     IsAdmin = false;
     CurrentUserName.clear();
     CurrentUserFlag = 0;
     HiddenNodes.reset();
 }
+
+namespace qiv::core {
+
+int loggedInUserId()
+{
+    return userLoggedIn ? CurrentUserID : -1;
+}
+
+void setLoggedInUser(int userId)
+{
+    userLoggedIn = userId >= 0;
+    CurrentUserID = userLoggedIn ? userId : 0;
+}
+
+} // namespace qiv::core

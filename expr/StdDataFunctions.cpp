@@ -2,6 +2,7 @@
 // INI files, the shell, the run forms' published cells and the process-wide state.
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
 #include "expr/Conversions.h"
@@ -384,12 +385,12 @@ QByteArray TFuncGetNSRSBH::GetAsString()
 
 double TFuncGetCurUID::GetAsFloat()
 {
-    return qiv::expr::stdLibraryState().currentUserId;
+    return qiv::core::loggedInUserId();
 }
 
 double TFuncGetCurGroupUID::GetAsFloat()
 {
-    return qiv::expr::stdLibraryState().currentUserId;
+    return qiv::core::loggedInUserId();
 }
 
 QByteArray Tcurks::GetAsString()

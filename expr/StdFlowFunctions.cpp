@@ -3,6 +3,7 @@
 // database. The current flow and steps live in the library state until a call sets them again.
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "expr/Conversions.h"
 #include "expr/PlatformTables.h"
 #include "expr/StdFunctionArgs.h"
@@ -23,7 +24,7 @@ using qiv::expr::stdLibraryState;
 
 int currentUser()
 {
-    return stdLibraryState().currentUserId;
+    return qiv::core::loggedInUserId();
 }
 
 const int GroupType = 1;

@@ -1,6 +1,7 @@
 #include "expr/StdFunctionHost.h"
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "core/NodeKinds.h"
 #include "core/NodeRepository.h"
 #include "core/TCustomDBCell.h"
@@ -113,10 +114,10 @@ QVariant runQueryFormOfLibrary(const QString &sql, const QString &fieldName)
 
 QString loginNameOfTable()
 {
-    if (stdLibraryState().currentUserId == -1)
+    if (qiv::core::loggedInUserId() == -1)
         return {};
     const auto c = platformConnection();
-    return c->scalar(QStringLiteral("SELECT GroupName FROM %1 WHERE GID = ?").arg(userTable(*c)), {stdLibraryState().currentUserId})
+    return c->scalar(QStringLiteral("SELECT GroupName FROM %1 WHERE GID = ?").arg(userTable(*c)), {qiv::core::loggedInUserId()})
         .toString();
 }
 

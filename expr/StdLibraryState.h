@@ -34,8 +34,6 @@ public:
     QByteArray currentLinkName;
     int nextLinkId = -1;
     QByteArray nextLinkName;
-    // The logged-in user's id, which the login copies here; -1 for nobody.
-    int currentUserId = -1;
     // The cell the data-entry form showed last and the detail cell the master/detail form selected
     // last: the forms set them when they show, nothing clears them, a freed cell leaves them empty.
     QPointer<TCustomDBCell> currentEntryCell;

@@ -1,6 +1,10 @@
 #include "shell/TfmMain.h"
 
 #include "shell/ComputerName.h"
+#include "shell/MessagingPrograms.h"
+#include "shell/QuickButtonBar.h"
+#include "shell/TSeSkinSpeedButton.h"
+#include "shell/UserSkin.h"
 #include "shell/NodeKindImages.h"
 #include "shell/NodeListStyle.h"
 #include "shell/TfmSplash.h"
@@ -398,14 +402,14 @@ void TfmMain::buildToolBarPanel()
     const int buttonHeight = fm.height() * 2;
     const int buttonWidth = chars(this, 4.6);
     ToolBar->setFixedHeight(buttonHeight + 4);
-    SpdBtnDesign = new QToolButton(ToolBar);
+    SpdBtnDesign = new TSeSkinSpeedButton(ToolBar);
     SpdBtnDesign->setObjectName(QStringLiteral("SpdBtnDesign"));
     SpdBtnDesign->setText(QStringLiteral("编辑"));
     SpdBtnDesign->setToolTip(QStringLiteral("设计工具条"));
     SpdBtnDesign->setCheckable(true);
     SpdBtnDesign->setAutoRaise(true);
     SpdBtnDesign->setGeometry(4, 2, buttonWidth, buttonHeight);
-    SeSkinSpeedButton1 = new QToolButton(ToolBar);
+    SeSkinSpeedButton1 = new TSeSkinSpeedButton(ToolBar);
     SeSkinSpeedButton1->setObjectName(QStringLiteral("SeSkinSpeedButton1"));
     SeSkinSpeedButton1->setText(QStringLiteral("嵌入"));
     SeSkinSpeedButton1->setToolTip(kEmbedHint);
@@ -417,6 +421,32 @@ void TfmMain::buildToolBarPanel()
         qiv::ui::guarded(this, [&] { SeSkinSpeedButton1Click(); });
     });
     ToolBar->installEventFilter(this);
+
+    qiv::shell::QuickButtonBar::Host host;
+    host.embeddedMode = [this] { return m_embeddedMode; };
+    host.selectedListItem = [this]() -> std::optional<qiv::shell::QuickButtonBar::ListChoice> {
+        const TAdvDBItem *item = AdvDBListView1 ? AdvDBListView1->Selected() : nullptr;
+        if (!item)
+            return std::nullopt;
+        return qiv::shell::QuickButtonBar::ListChoice{item->NodeID(), item->NodeType(), item->Caption()};
+    };
+    host.showNodeEmbedded = [this](int nodeId) {
+        if (TAdvDBNode *node = AdvDBTreeView1->FindNode(nodeId))
+            ShowNodeEmbedded(node);
+    };
+    host.runNodeModal = [this](int nodeId, const QString &) {
+        if (TAdvDBNode *node = AdvDBTreeView1->FindNode(nodeId))
+            AdvDBTreeView1->RunNodeModal(node, IsBrowseOnlyNode(nodeId));
+    };
+    quickButtons = new qiv::shell::QuickButtonBar(ToolBar, SpdBtnDesign, SeSkinSpeedButton1, std::move(host), this);
+    QuickButtons.load = [this] {
+        quickButtons->LoadQuickButtons();
+        qiv::shell::LoadUserSkin(*SeSkinEngine1);
+    };
+    QuickButtons.save = [this] { quickButtons->SaveQuickButtons(); };
+    QuickButtons.releaseEdit = [this] { quickButtons->releaseEditToggle(); };
+    QuickButtons.createFromList = [this] { quickButtons->CustomItem47Click(); };
+    QuickButtons.chooseSkin = [this] { qiv::shell::CustomItem33Click(*SeSkinEngine1); };
 }
 
 void TfmMain::buildClientArea()
@@ -556,6 +586,7 @@ void TfmMain::BindNodeViews()
     bool local = false;
     if (UsesLocalDB && LocalDatabase && RefreshLocalNodeTables)
         local = RefreshLocalNodeTables();
+    nodeTablesLocal = local;
     if (local) {
         Table1->SetDatabaseName(LocalDatabase->DatabaseName());
         Table1->SetTableName(QStringLiteral("zv_Cells"));
@@ -1241,14 +1272,5 @@ void TfmMain::FormClose()
 
 void TfmMain::startMessagingAtClose()
 {
-    if (UseMessage != QLatin1String("1") || MsgSendPath.isEmpty() || MsgClientPath.isEmpty())
-        return;
-    // The messaging programs are optional helpers: whatever fails in starting them is ignored.
-    try {
-        qiv::os::shellExecute(QStringLiteral("open"), MsgClientPath, QString(), QString(), qiv::os::ShowCommand::Hidden);
-        qiv::os::shellExecute(QStringLiteral("open"), MsgSendPath,
-                              QStringLiteral("/U:") + ReadComputerName().trimmed() + QStringLiteral("  /t:login"),
-                              QString(), qiv::os::ShowCommand::Hidden);
-    } catch (...) {
-    }
+    qiv::shell::startMessagingPrograms(ReadComputerName());
 }

@@ -25,8 +25,13 @@ class TAdvDBNode;
 class TAdvDBTreeView;
 class TDataSource;
 class TSeSkinEngine;
+class TSeSkinSpeedButton;
 class TTable;
 class TqmdrScrollBox;
+
+namespace qiv::shell {
+class QuickButtonBar;
+}
 
 // How the main window opens node forms. Event-edit shows the selected node's script events
 // instead of its form; list, embedded and menu are the three ways forms open.
@@ -83,8 +88,12 @@ public:
     QAction *CustomItem2 = nullptr;  // 退出
 
     QFrame *ToolBar = nullptr;
-    QToolButton *SpdBtnDesign = nullptr;
-    QToolButton *SeSkinSpeedButton1 = nullptr;
+    TSeSkinSpeedButton *SpdBtnDesign = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton1 = nullptr;
+    // The ordinary user's quick buttons on ToolBar, with their edit mode.
+    qiv::shell::QuickButtonBar *quickButtons = nullptr;
+    // Whether the node views show the local copies of the node tables (else the platform tables).
+    bool nodeTablesLocal = false;
 
     QWidget *ControlBar1 = nullptr;
     QToolBar *SeSkinToolBar1 = nullptr;

@@ -5,6 +5,7 @@
 #include "users/UserTables.h"
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "core/UserState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/Guarded.h"
@@ -450,6 +451,9 @@ bool RunLoginDialog(int requiredFlags, QWidget *mainWindow, int &userId, TSeSkin
     } else {
         CurrentUserName.clear();
     }
+    // From here on every part of the program, the expression functions included, sees this user.
+    if (ok)
+        qiv::core::setLoggedInUser(IsAdmin ? 0 : userId);
     return ok;
 }
 

@@ -50,7 +50,7 @@ DesktopShell::Launch DesktopShell::plan(const ShellRequest &request)
     if (info.isFile() && info.isExecutable()) {
         launch.kind = Launch::StartProgram;
         launch.program = info.absoluteFilePath();
-        launch.arguments = QProcess::splitCommand(request.parameters);
+        launch.arguments = request.arguments.isEmpty() ? QProcess::splitCommand(request.parameters) : request.arguments;
         launch.workingDirectory = request.directory;
     } else {
         launch.kind = Launch::OpenUrl;

@@ -16,7 +16,7 @@ Shell &shell()
 bool shellExecute(const QString &verb, const QString &file, const QString &parameters, const QString &directory,
                   ShowCommand show)
 {
-    return shell().execute({verb, file, parameters, directory, show});
+    return shell().execute({verb, file, parameters, directory, show, {}});
 }
 
 } // namespace qiv::os

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace qiv::os {
 
@@ -14,6 +15,9 @@ struct ShellRequest
     QString parameters; // a program's arguments, split like a command line and never run by a shell
     QString directory;  // working folder; a relative file is looked for there
     ShowCommand show = ShowCommand::Normal;
+    // A program's arguments one by one, as given; when there are any, parameters is not read. A
+    // value that comes from outside (a user name) goes here, where no splitting can break it up.
+    QStringList arguments;
 
     bool operator==(const ShellRequest &) const = default;
 };

@@ -1,8 +1,17 @@
 #include "app/Startup.h"
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
+#include "core/UserState.h"
+#include "expr/TVLExpression.h"
 #include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/os/RecordingShell.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "users/TUserLoginDialog.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
+#include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -16,8 +25,71 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 using qiv::app::Startup;
+
+namespace {
+
+// The administrator logs in without a dialog: what the login leaves behind for the administrator.
+bool adminLogin(TfmMain &)
+{
+    IsAdmin = true;
+    qiv::core::setLoggedInUser(0);
+    return true;
+}
+
+// Acts on the login dialog once it is up; the dialog runs its own modal loop.
+void whenLoginShows(std::function<void(TUserLoginDialog &)> act)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto *dialog = qobject_cast<TUserLoginDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+    });
+    timer->start();
+}
+
+// The program folder and its files cannot be written for the life of the object, by anybody: the
+// superuser, who may write anywhere, does its file work as an ordinary user meanwhile.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    {
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            ::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), 0444);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
+        for (const QString &name : QDir(m_folder).entryList(QDir::Files))
+            ::chmod(QFile::encodeName(QDir(m_folder).filePath(name)).constData(), 0644);
+    }
+
+private:
+    QString m_folder;
+};
+
+} // namespace
 
 class tst_Startup : public QObject
 {
@@ -37,6 +109,12 @@ private slots:
     void missingEngineSettingsHaltSilently();
     void databaseObjectsAreBuiltNotOpened();
     void mainWindowComesUpAndClosesCleanly();
+    void loginRunsAfterTheMainWindowIsMade();
+    void cancelledLoginEndsWithCodeZeroAndNoWindow();
+    void loggedInPersonReachesStateAndFunctions();
+    void messagingProgramsGetTheNameAsOneArgument_data();
+    void messagingProgramsGetTheNameAsOneArgument();
+    void readOnlyProgramFolderStillStarts();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -80,7 +158,7 @@ void tst_Startup::ownIniWinsOverOthers()
 {
     touch(QStringLiteral("a.ini"));
     touch(QStringLiteral("qiv.InI"));
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(IniFileName, ini());
 }
@@ -90,14 +168,14 @@ void tst_Startup::firstIniOfTheFolderOtherwise()
     touch(QStringLiteral("b.ini"));
     touch(QStringLiteral("A.INI"));
     touch(QStringLiteral("c.txt"));
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(IniFileName, m_dir->filePath(QStringLiteral("A.INI")));
 }
 
 void tst_Startup::noIniHaltsSilently()
 {
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(!s.start());
     QVERIFY(!s.mainWindow());
     QVERIFY(!s.splash());
@@ -107,7 +185,7 @@ void tst_Startup::noIniHaltsSilently()
 void tst_Startup::missingKeysTakeDefaults()
 {
     touch(QStringLiteral("qiv.InI"));
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(ExePath, m_dir->path() + QLatin1Char('/'));
     QCOMPARE(ReportPath, ExePath + QStringLiteral("报表/"));
@@ -143,7 +221,7 @@ void tst_Startup::settingsAreReadIntoTheState()
         f.WriteString("UsesLocalDB", "Uses", "0");
         f.WriteString("UsesLocalDB", "FirstRun", "1");
     }
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(IsRealTime, true);
     QCOMPARE(PollInterval, 250);
@@ -170,7 +248,7 @@ void tst_Startup::databasePathIsRewrittenEveryStart()
         f.WriteString("数据库", "DATABASE NAME", "C:\\old\\aq.mdb");
         f.WriteString("数据库", "LOGIN PROMPT", "0");
     }
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(TIniFile(ini()).ReadString("数据库", "DATABASE NAME", ""), m_dir->filePath(QStringLiteral("aq.db")));
     QCOMPARE(DBFilePath, m_dir->filePath(QStringLiteral("aq.db")));
@@ -181,13 +259,13 @@ void tst_Startup::firstRunIsTurnedOffOnce()
 {
     TIniFile(ini()).WriteString("UsesLocalDB", "FirstRun", "1");
     {
-        Startup s(exe());
+        Startup s(exe(), adminLogin);
         QVERIFY(s.start());
         QCOMPARE(FirstRun, true);
     }
     QCOMPARE(TIniFile(ini()).ReadBool("UsesLocalDB", "FirstRun", true), false);
     cleanup();
-    Startup again(exe());
+    Startup again(exe(), adminLogin);
     QVERIFY(again.start());
     QCOMPARE(FirstRun, false);
 }
@@ -200,7 +278,7 @@ void tst_Startup::tempFolderFailureRaisesCannotCreate()
     QStandardPaths::setTestModeEnabled(false);
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("blocker")).toLocal8Bit());
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QString message;
     try {
         s.start();
@@ -218,7 +296,7 @@ void tst_Startup::missingEngineSettingsHaltSilently()
 {
     touch(QStringLiteral("qiv.InI"));
     QFile::remove(m_dir->filePath(QStringLiteral("bde/borland.rdf")));
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(!s.start());
     QVERIFY(!s.splash());
     QVERIFY(!s.mainWindow());
@@ -231,7 +309,7 @@ void tst_Startup::databaseObjectsAreBuiltNotOpened()
         f.WriteInteger("MaxDBNo", "No", 1);
         f.WriteString("AdditionDB1", "DB NAME", "sales");
     }
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QVERIFY(MainDatabase);
     QCOMPARE(SysDatabaseName, QStringLiteral("aq"));
@@ -248,7 +326,7 @@ void tst_Startup::databaseObjectsAreBuiltNotOpened()
 void tst_Startup::mainWindowComesUpAndClosesCleanly()
 {
     touch(QStringLiteral("qiv.InI"));
-    Startup s(exe());
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QVERIFY(!s.splash());
     TfmMain *main = s.mainWindow();
@@ -259,6 +337,174 @@ void tst_Startup::mainWindowComesUpAndClosesCleanly()
     QTimer::singleShot(0, main, [main] { main->close(); });
     QCOMPARE(s.exec(), 0);
     QVERIFY(!main->isVisible());
+}
+
+void tst_Startup::loginRunsAfterTheMainWindowIsMade()
+{
+    touch(QStringLiteral("qiv.InI"));
+    bool sawWindow = false;
+    Startup s(exe(), [&](TfmMain &main) {
+        // Made, bound and not yet shown; the splash screen is gone before anyone is asked.
+        sawWindow = !main.isVisible() && AppSkinEngine.data() == main.SeSkinEngine1 && QApplication::topLevelWidgets().size() >= 1;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            sawWindow = sawWindow && !w->isVisible();
+        return adminLogin(main);
+    });
+    QVERIFY(s.start());
+    QVERIFY(sawWindow);
+    QVERIFY(s.mainWindow()->isVisible());
+    QCOMPARE(qiv::core::loggedInUserId(), 0);
+}
+
+void tst_Startup::cancelledLoginEndsWithCodeZeroAndNoWindow()
+{
+    touch(QStringLiteral("qiv.InI"));
+    bool shown = false;
+    whenLoginShows([&](TUserLoginDialog &dialog) {
+        shown = true;
+        QTest::mouseClick(dialog.btnCancel2, Qt::LeftButton);
+    });
+    QCOMPARE(qiv::app::runStartup(exe()), 0);
+    QVERIFY(shown);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QCOMPARE(qiv::core::loggedInUserId(), -1);
+}
+
+void tst_Startup::loggedInPersonReachesStateAndFunctions()
+{
+    touch(QStringLiteral("qiv.InI"));
+    TIniFile(ini()).WriteString("UsesLocalDB", "Uses", "0");
+    qiv::os::RecordingShell shell;
+    Startup s(exe(), [](TfmMain &main) {
+        qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
+            c.execCommand(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID, Pswd, GroupFlag) "
+                                         "VALUES (41, '王五', 3, -1, 'Secret9', 0)"));
+        });
+        // Nobody yet: the functions see -1 until the login succeeds.
+        TVLExpression before;
+        before.SetExpression(QStringLiteral("GetUserID"));
+        if (before.GetAsFloat() != -1)
+            return false;
+        whenLoginShows([](TUserLoginDialog &dialog) {
+            dialog.UserName->setCurrentText(QStringLiteral("王五"));
+            dialog.UserPswd->setText(QStringLiteral("Secret9"));
+            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        });
+        return ShowLoginDialog(main.SeSkinEngine1, &main, CurrentUserID);
+    });
+    QVERIFY(s.start());
+    QCOMPARE(CurrentUserID, 41);
+    QCOMPARE(CurrentUserName, QStringLiteral("王五"));
+    QVERIFY(!IsAdmin);
+    TVLExpression id;
+    QVERIFY(id.SetExpression(QStringLiteral("GetUserID")));
+    QCOMPARE(id.GetAsFloat(), 41.0);
+    TVLExpression name;
+    QVERIFY(name.SetExpression(QStringLiteral("GetUserName")));
+    QCOMPARE(qiv::text::fromAnsi(name.GetAsString()), QStringLiteral("王五"));
+    QVERIFY(s.mainWindow()->isVisible());
+    // An ordinary user keeps the quick-button bar.
+    QVERIFY(s.mainWindow()->ToolBar->isVisible());
+    QVERIFY(shell.requests.isEmpty());
+}
+
+void tst_Startup::messagingProgramsGetTheNameAsOneArgument_data()
+{
+    QTest::addColumn<QString>("useMessage");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("senderArguments");
+    const QStringList none;
+    QTest::newRow("person") << QStringLiteral("1") << QStringLiteral("/opt/客户端") << QStringLiteral("  张 三 ") << QStringList{"/U:张 三", "/t:login"};
+    QTest::newRow("administrator") << QStringLiteral("1") << QStringLiteral("/opt/客户端") << QStringLiteral("") << QStringList{"/U:", "/t:login"};
+    QTest::newRow("quote and dollar stay inside") << QStringLiteral("1") << QStringLiteral("/opt/客户端") << QStringLiteral("a\" b$(x)") << QStringList{"/U:a\" b$(x)", "/t:login"};
+    QTest::newRow("switch not exactly 1") << QStringLiteral("01") << QStringLiteral("/opt/客户端") << QStringLiteral("张三") << none;
+    QTest::newRow("no client path") << QStringLiteral("1") << QStringLiteral("") << QStringLiteral("张三") << none;
+}
+
+void tst_Startup::messagingProgramsGetTheNameAsOneArgument()
+{
+    QFETCH(QString, useMessage);
+    QFETCH(QString, client);
+    QFETCH(QString, name);
+    QFETCH(QStringList, senderArguments);
+    {
+        TIniFile f(ini());
+        f.WriteString("消息", "消息客户端路径", client);
+        f.WriteString("消息", "消息发送路径", "/opt/发送");
+        f.WriteString("消息", "使用消息", useMessage);
+    }
+    qiv::os::RecordingShell shell;
+    Startup s(exe(), [&](TfmMain &main) {
+        CurrentUserName = name;
+        return adminLogin(main);
+    });
+    QVERIFY(s.start());
+    if (senderArguments.isEmpty()) {
+        QVERIFY(shell.requests.isEmpty());
+        return;
+    }
+    QCOMPARE(shell.requests.size(), 2);
+    QCOMPARE(shell.requests[0].file, client);
+    QVERIFY(shell.requests[0].arguments.isEmpty() && shell.requests[0].parameters.isEmpty());
+    QCOMPARE(shell.requests[0].show, qiv::os::ShowCommand::Hidden);
+    QCOMPARE(shell.requests[1].file, QStringLiteral("/opt/发送"));
+    QCOMPARE(shell.requests[1].verb, QStringLiteral("open"));
+    QCOMPARE(shell.requests[1].arguments, senderArguments);
+    QCOMPARE(shell.requests[1].show, qiv::os::ShowCommand::Hidden);
+}
+
+void tst_Startup::readOnlyProgramFolderStillStarts()
+{
+    // An installation its user may not change: the platform database was made by whoever installed
+    // it; the local copies cannot be made beside the program.
+    touch(QStringLiteral("qiv.InI"));
+    {
+        Startup first(exe(), adminLogin);
+        QVERIFY(first.start());
+    }
+    cleanup();
+    QFile::remove(m_dir->filePath(QStringLiteral("local.db")));
+    const QByteArray iniBefore = [&] {
+        QFile f(ini());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    // The user's own folders stay writable for the user the test runs as.
+    QTemporaryDir home;
+    ::chmod(QFile::encodeName(home.path()).constData(), 0777);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString registry = home.filePath(QStringLiteral("registry"));
+    QDir().mkpath(registry);
+    ::chmod(QFile::encodeName(registry).constData(), 0777);
+    TRegistry::setStoreFolder(registry);
+
+    bool started = false;
+    bool local = true;
+    QStringList asked;
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("localTables.failed"), qiv::ui::IDOK);
+        ReadOnlyFolder readOnly(m_dir->path());
+        QFile probe(m_dir->filePath(QStringLiteral("probe")));
+        QVERIFY2(!probe.open(QIODevice::WriteOnly), "the program folder must not be writable here");
+        Startup s(exe(), adminLogin);
+        started = s.start();
+        if (started) {
+            local = s.mainWindow()->nodeTablesLocal;
+            started = s.mainWindow()->isVisible();
+        }
+        asked = answers.askedContexts();
+    }
+    qputenv("HOME", savedHome);
+    QVERIFY(started);
+    QVERIFY(!local);
+    QCOMPARE(asked, QStringList{QStringLiteral("localTables.failed")});
+    QFile f(ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), iniBefore);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -204,7 +204,7 @@ void tst_TfrmInput::testButtonOpensTrimmedSelectedLine()
     InputPathListQuery(QStringLiteral("t"), QStringLiteral("p"), lines, nullptr);
     QCOMPARE(shell.requests.size(), 1);
     const qiv::os::ShellRequest expected{QStringLiteral("Open"), QStringLiteral("http://example.com/x"), QString(),
-                                         QString(), qiv::os::ShowCommand::Normal};
+                                         QString(), qiv::os::ShowCommand::Normal, {}};
     QVERIFY(shell.requests.constFirst() == expected);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "core/PlatformSchema.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
@@ -73,7 +74,7 @@ private slots:
         exec(QStringLiteral("DELETE FROM Flow_Link"));
         m_offered.clear();
         m_choice.clear();
-        qiv::expr::stdLibraryState().currentUserId = 12;
+        qiv::core::setLoggedInUser(12);
         qiv::expr::StdLibraryState &state = qiv::expr::stdLibraryState();
         state.currentFlowName.clear();
         state.currentLinkId = -1;
@@ -83,7 +84,7 @@ private slots:
     void cleanupTestCase()
     {
         qiv::expr::setStdFunctionHost({});
-        qiv::expr::stdLibraryState().currentUserId = -1;
+        qiv::core::setLoggedInUser(-1);
         SysDatabaseName.clear();
     }
 
@@ -110,7 +111,7 @@ private slots:
         QFETCH(int, user);
         QFETCH(QString, expected);
         addLink(QStringLiteral("报销"), 5, 1, QStringLiteral("填写"), QString(), list);
-        qiv::expr::stdLibraryState().currentUserId = user;
+        qiv::core::setLoggedInUser(user);
         QCOMPARE(text(QStringLiteral("IsAdditUser(5)")), expected);
     }
 
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(text(QStringLiteral("GetNextFlowLinkName")), QStringLiteral("审核"));
         QVERIFY(m_offered.isEmpty());
         // Another user of the same node has no step here.
-        qiv::expr::stdLibraryState().currentUserId = 16;
+        qiv::core::setLoggedInUser(16);
         QCOMPARE(text(QStringLiteral("GetInitialLinkID(5)")), QStringLiteral("-1"));
         QCOMPARE(text(QStringLiteral("GetLinkName")), QString());
     }
@@ -221,7 +222,7 @@ private slots:
         QFETCH(int, user);
         QFETCH(QString, expression);
         QFETCH(QString, expected);
-        qiv::expr::stdLibraryState().currentUserId = user;
+        qiv::core::setLoggedInUser(user);
         QCOMPARE(text(expression), expected);
     }
 

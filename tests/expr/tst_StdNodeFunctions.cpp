@@ -3,6 +3,7 @@
 #include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
 #include "core/PlatformSchema.h"
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
@@ -210,7 +211,7 @@ private slots:
         QStringList names;
         GetFunctionList(names);
         QCOMPARE(names.size(), 97);
-        qiv::expr::stdLibraryState().currentUserId = 12;
+        qiv::core::setLoggedInUser(12);
         for (const QString &name : std::as_const(names)) {
             // Without arguments nothing reaches a dialog, a file or the desktop.
             for (const QString &call : {name, name + QStringLiteral("()")}) {
@@ -218,7 +219,7 @@ private slots:
                 QVERIFY2(!outcome.contains(QLatin1String("尚未提供")), qPrintable(call + QStringLiteral(": ") + outcome));
             }
         }
-        qiv::expr::stdLibraryState().currentUserId = -1;
+        qiv::core::setLoggedInUser(-1);
         AskQueryParams = true;
     }
 };

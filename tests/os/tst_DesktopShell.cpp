@@ -19,6 +19,7 @@ private slots:
     void planPicksHandler_data();
     void planPicksHandler();
     void parametersNeverReachAShell();
+    void argumentListIsPassedWhole();
     void installedShellAnswersInsteadOfDesktop();
 
 private:
@@ -90,7 +91,7 @@ void tst_DesktopShell::planPicksHandler()
     QFETCH(QStringList, arguments);
 
     const QString directory = inDirectory ? m_dir.path() : QString();
-    const Launch launch = DesktopShell::plan({verb, file, parameters, directory, qiv::os::ShowCommand::Normal});
+    const Launch launch = DesktopShell::plan({verb, file, parameters, directory, qiv::os::ShowCommand::Normal, {}});
     QCOMPARE(launch.kind, kind);
     if (kind == Launch::StartProgram) {
         QCOMPARE(launch.program, m_dir.filePath(target));
@@ -111,7 +112,7 @@ void tst_DesktopShell::parametersNeverReachAShell()
                                      true);
     const QString parameters = QStringLiteral("first;touch %1 `touch %1` $(touch %1)").arg(pwned);
     DesktopShell shell;
-    QVERIFY(shell.execute({QStringLiteral("open"), program, parameters, m_dir.path(), qiv::os::ShowCommand::Hidden}));
+    QVERIFY(shell.execute({QStringLiteral("open"), program, parameters, m_dir.path(), qiv::os::ShowCommand::Hidden, {}}));
     QTRY_VERIFY(QFile::exists(out));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -119,6 +120,16 @@ void tst_DesktopShell::parametersNeverReachAShell()
     QCOMPARE(received, QProcess::splitCommand(parameters));
     QCOMPARE(received.size(), 6);
     QVERIFY(!QFile::exists(pwned));
+}
+
+void tst_DesktopShell::argumentListIsPassedWhole()
+{
+    makeFile(QStringLiteral("tool"), "#!/bin/sh\n", true);
+    const QStringList arguments{QStringLiteral("/U:张 \"三\" $(x)"), QStringLiteral("/t:login")};
+    const Launch launch = DesktopShell::plan(
+        {QStringLiteral("open"), QStringLiteral("tool"), QStringLiteral("ignored words"), m_dir.path(), qiv::os::ShowCommand::Hidden, arguments});
+    QCOMPARE(launch.kind, Launch::StartProgram);
+    QCOMPARE(launch.arguments, arguments);
 }
 
 void tst_DesktopShell::installedShellAnswersInsteadOfDesktop()
@@ -134,7 +145,7 @@ void tst_DesktopShell::installedShellAnswersInsteadOfDesktop()
     QVERIFY(qiv::os::shellExecute(QStringLiteral("Open"), QStringLiteral("http://example.com")));
     QCOMPARE(outer.requests.size(), 1);
     QVERIFY(outer.requests.constFirst() == (ShellRequest{QStringLiteral("Open"), QStringLiteral("http://example.com"),
-                                                        QString(), QString(), qiv::os::ShowCommand::Normal}));
+                                                        QString(), QString(), qiv::os::ShowCommand::Normal, {}}));
 }
 
 QTEST_MAIN(tst_DesktopShell)

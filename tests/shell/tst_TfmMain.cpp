@@ -1,6 +1,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
+#include "shell/ComputerName.h"
 #include "shell/TfmMain.h"
 #include "shell/TqmdrScrollBox.h"
 
@@ -853,8 +854,9 @@ void tst_TfmMain::closingStartsTheMessagingProgramsWithTheComputerName()
     QCOMPARE(shell.requests.at(0).file, MsgClientPath);
     QCOMPARE(shell.requests.at(0).show, qiv::os::ShowCommand::Hidden);
     QCOMPARE(shell.requests.at(1).file, MsgSendPath);
-    QVERIFY(shell.requests.at(1).parameters.startsWith(QStringLiteral("/U:")));
-    QVERIFY(shell.requests.at(1).parameters.endsWith(QStringLiteral("  /t:login")));
+    // The computer name travels as one argument of its own, never through a command line.
+    QCOMPARE(shell.requests.at(1).arguments,
+             QStringList({QStringLiteral("/U:") + ReadComputerName().trimmed(), QStringLiteral("/t:login")}));
 }
 
 void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy_data()

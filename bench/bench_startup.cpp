@@ -1,0 +1,232 @@
+// Start-up of the whole program, as a process of its own, until the main window is shown, with
+// 1,000 nodes and with 10 nodes in the platform database: the median of 10 starts each, after a
+// first start that makes the local copies. An ordinary user logs in; the login dialog is skipped
+// by a login function that this benchmark gives the start-up (the program itself has no way to
+// skip it): it checks nothing and puts the user's rights in place as the dialog would. Each start
+// reports its peak resident memory at the moment the window is shown.
+// The peer, in the same run, is the smallest Qt program that shows a main window, started the
+// same way: the ratio shows what our start-up adds to Qt's own. Bound: 400 ms at 1,000 nodes
+// (the goal is 250 ms). Exits non-zero when the bound is missed.
+
+#include "bench/PeerComparison.h"
+
+#include "app/Startup.h"
+#include "core/GlobalState.h"
+#include "core/LoggedInUser.h"
+#include "core/NodeRepository.h"
+#include "core/PlatformSchema.h"
+#include "core/TTableCell.h"
+#include "core/UserState.h"
+#include "shell/TfmMain.h"
+#include "users/UserRights.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kBoundMs = 400.0;
+constexpr double kGoalMs = 250.0;
+constexpr int kRuns = 10;
+constexpr int kUserId = 100;
+
+const char *const ShownMarker = "shown";
+
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void reportShown()
+{
+    std::printf("%s %ld\n", ShownMarker, peakResidentKb());
+    std::fflush(stdout);
+}
+
+// The child: the program's own start-up in the application folder, an ordinary user logged in.
+int runChild(const QString &appDir)
+{
+    qiv::app::installProgramServices();
+    const auto login = [](TfmMain &main) {
+        CurrentUserName = QStringLiteral("操作员");
+        IsAdmin = false;
+        CurrentUserID = kUserId;
+        qiv::users::ApplyUserRights(&main, qiv::users::loadLoginRights(kUserId));
+        qiv::core::setLoggedInUser(kUserId);
+        return true;
+    };
+    {
+        qiv::app::Startup startup(appDir + QStringLiteral("/qiv"), login);
+        if (!startup.start())
+            return 2;
+        QApplication::processEvents();
+        reportShown();
+        startup.mainWindow()->close();
+    }
+    FinalizeGlobalState();
+    return 0;
+}
+
+int runPeer()
+{
+    QMainWindow window;
+    window.resize(1024, 700);
+    window.show();
+    QApplication::processEvents();
+    reportShown();
+    return 0;
+}
+
+QByteArray sampleBlob()
+{
+    TTableCell cell;
+    cell.SetCaption(QStringLiteral("客户资料"));
+    cell.SetDataSetName(QStringLiteral("customers"));
+    return qiv::core::NodeRepository::cellBlob(cell);
+}
+
+// An application folder with nodes nodes: folders of 50, the rest data-entry nodes with a cell.
+void prepareFolder(const QString &dir, int nodes)
+{
+    QDir().mkpath(dir + QStringLiteral("/bde"));
+    QFile::copy(QStringLiteral(QIV_SOURCE_DIR "/resources/qiv.InI"), dir + QStringLiteral("/qiv.InI"));
+    QFile::copy(QStringLiteral(QIV_SOURCE_DIR "/resources/bde/borland.rdf"), dir + QStringLiteral("/bde/borland.rdf"));
+    QFile(dir + QStringLiteral("/qiv.InI")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qiv_bench_prepare"));
+        db.setDatabaseName(dir + QStringLiteral("/aq.db"));
+        db.open();
+        qiv::core::ensurePlatformSchema(db, QStringLiteral("aq"));
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO aq_Cells (NodeID, ParentID, Display, NodeType, NodeIndex, CellData) VALUES (?, ?, ?, ?, ?, ?)"));
+        const QByteArray blob = sampleBlob();
+        int folder = 0;
+        for (int id = 1; id <= nodes; ++id) {
+            const bool isFolder = (id - 1) % 50 == 0;
+            q.addBindValue(id);
+            q.addBindValue(isFolder ? 0 : folder);
+            q.addBindValue(QStringLiteral("节点%1").arg(id));
+            q.addBindValue(isFolder ? 0 : 1);
+            q.addBindValue(id);
+            q.addBindValue(isFolder ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(blob));
+            q.exec();
+            if (isFolder)
+                folder = id;
+        }
+        QSqlQuery user(db);
+        user.exec(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID, GroupFlag) VALUES (%1, '操作员', 3, -1, 0)")
+                      .arg(kUserId));
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("qiv_bench_prepare"));
+}
+
+struct Start
+{
+    double ms = 0;
+    long peakKb = 0;
+};
+
+// One start of this program in the given mode, timed from the start of the process until the
+// window is reported shown.
+Start startOnce(const QStringList &arguments, const QString &home)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    Start start;
+    QByteArray line;
+    while (!line.contains('\n') && child.waitForReadyRead(30000))
+        line += child.readAll();
+    start.ms = double(timer.nsecsElapsed()) / 1e6;
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.value(0) != ShownMarker) {
+        std::fprintf(stderr, "the child did not show its window: %s\n", line.constData());
+        start.ms = -1;
+    }
+    start.peakKb = parts.value(1).toLong();
+    child.waitForFinished(30000);
+    return start;
+}
+
+Start medianOf(const QStringList &arguments, const QString &home)
+{
+    std::vector<double> times;
+    std::vector<long> peaks;
+    for (int i = 0; i < kRuns; ++i) {
+        const Start s = startOnce(arguments, home);
+        if (s.ms < 0)
+            return s;
+        times.push_back(s.ms);
+        peaks.push_back(s.peakKb);
+    }
+    std::sort(times.begin(), times.end());
+    return {(times[kRuns / 2 - 1] + times[kRuns / 2]) / 2, *std::max_element(peaks.begin(), peaks.end())};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--child"))
+        return runChild(args.value(2));
+    if (args.value(1) == QLatin1String("--peer"))
+        return runPeer();
+
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const Start peer = [&] {
+        startOnce({QStringLiteral("--peer")}, home);
+        return medianOf({QStringLiteral("--peer")}, home);
+    }();
+    bool ok = peer.ms >= 0;
+    std::printf("%-28s %10s %10s %8s %12s\n", "start until the window shows", "ours ms", "peer ms", "ratio", "peak RSS kB");
+    for (int nodes : {10, 1000}) {
+        const QString appDir = dir.filePath(QStringLiteral("app%1").arg(nodes));
+        prepareFolder(appDir, nodes);
+        // The first start makes the local copies of the node tables; the measured ones find them current.
+        startOnce({QStringLiteral("--child"), appDir}, home);
+        const Start ours = medianOf({QStringLiteral("--child"), appDir}, home);
+        if (ours.ms < 0) {
+            ok = false;
+            continue;
+        }
+        std::printf("%-28s %10.1f %10.1f %8.2f %12ld\n", qPrintable(QStringLiteral("%1 nodes").arg(nodes)), ours.ms, peer.ms,
+                    ours.ms / peer.ms, ours.peakKb);
+        if (nodes == 1000) {
+            std::printf("bound %.0f ms, goal %.0f ms: %s\n", kBoundMs, kGoalMs,
+                        ours.ms <= kGoalMs ? "goal reached" : ours.ms <= kBoundMs ? "within the bound" : "BOUND MISSED");
+            ok = ok && ours.ms <= kBoundMs;
+        }
+    }
+    return ok ? 0 : 1;
+}
