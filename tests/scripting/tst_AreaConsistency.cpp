@@ -8,6 +8,7 @@
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportGrids.h"
 #include "scripting/bindings/ImportIniFiles.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
@@ -72,8 +73,11 @@ QList<Area> areas()
         {"ADODB", adodbDeclarations(), {},
          names({"TRDSConnection", "TADOCommand", "TADODataSet", "TADOStoredProc", "TADOBlobStream"}), names({"TADOTABLE.INDEXDEFS", "TCUSTOMADODATASET.CLONE", "TCUSTOMADODATASET.CREATE", "TCUSTOMADODATASET.CREATEBLOBSTREAM", "TCUSTOMADODATASET.EXECUTEOPTIONS", "TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETDETAILLINKFIELDS", "TCUSTOMADODATASET.GETFIELDDATA", "TCUSTOMADODATASET.INDEXFIELDCOUNT", "TCUSTOMADODATASET.INDEXFIELDS", "TCUSTOMADODATASET.LOADFROMFILE", "TCUSTOMADODATASET.SUPPORTS"})},
         {"OleCtnrs", oleCtnrsDeclarations(), {}, names({"TOleContainer", "TMediaPlayer"}), {}},
-        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {},
-         names({"TDBCtrlGrid", "TQivColumn", "TDBGridColumns", "TQivDBGrid", "TcellRcinfo", "TmxXPButton"}), names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
+        {"Grids", gridsDeclarations(), {}, {},
+         // Columns and rows are not moved by the user here, and cells are drawn by the grid itself.
+         names({"TDRAWGRID.ONCOLUMNMOVED", "TDRAWGRID.ONROWMOVED", "TDRAWGRID.ONDRAWCELL", "TDRAWGRID.ONGETEDITMASK"})},
+        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, names({"TDBCtrlGrid", "TmxXPButton"}),
+         names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
          names({"TPageControlesEditor", "TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
