@@ -7,7 +7,9 @@
 //  (c) scrolling to the end and back a screen at a time paints every screen (each paint shows the
 //      records a screen further on);
 //  (d) a footer formula with Sum over the million rows takes at most three times SQLite's own SUM
-//      over the same column.
+//      over the same column;
+//  (e) a query of the million rows scrolled to its end and back takes at most twice what the
+//      table does: the query is read forward, not page by page from its start.
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
 #include "controls/TQivDBGrid.h"
@@ -39,6 +41,7 @@ constexpr double kOpenBound = 2.0;
 constexpr double kOpenLimitMs = 300.0;
 constexpr double kPeakLimitMb = 150.0;
 constexpr double kSumBound = 3.0;
+constexpr double kQueryScrollBound = 2.0;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
 
@@ -154,37 +157,50 @@ int main(int argc, char **argv)
     resetPeak();
     const long before = statusKb("VmRSS");
     openPainted("big");
+    // Scrolls a screen at a time to the end and back, painting each screen; counts the screens
+    // and those that do not show the records a screen further on.
+    struct Scroll {
+        int screens = 0;
+        int misplaced = 0;
+        double ms = 0;
+    };
     const int page = grid.VisibleRowCount();
-    int screens = 0;
-    int misplaced = 0;
-    QElapsedTimer scrollTimer;
-    scrollTimer.start();
-    int expected = 1;
-    while (true) {
-        paint(grid, canvas);
-        ++screens;
-        if (table.RecNo() != expected)
-            ++misplaced;
-        if (table.RecNo() >= kBigRows)
-            break;
-        table.MoveBy(page);
-        expected = std::min(expected + page, kBigRows);
-    }
-    while (true) {
-        table.MoveBy(-page);
-        expected = std::max(expected - page, 1);
-        paint(grid, canvas);
-        ++screens;
-        if (table.RecNo() != expected)
-            ++misplaced;
-        if (table.RecNo() <= 1)
-            break;
-    }
-    const double scrollMs = double(scrollTimer.elapsed());
+    const auto scrollThrough = [&](TDataSet &data) {
+        Scroll s;
+        QElapsedTimer timer;
+        timer.start();
+        int expected = 1;
+        while (true) {
+            paint(grid, canvas);
+            ++s.screens;
+            if (data.RecNo() != expected)
+                ++s.misplaced;
+            if (data.RecNo() >= kBigRows)
+                break;
+            data.MoveBy(page);
+            expected = std::min(expected + page, kBigRows);
+        }
+        while (true) {
+            data.MoveBy(-page);
+            expected = std::max(expected - page, 1);
+            paint(grid, canvas);
+            ++s.screens;
+            if (data.RecNo() != expected)
+                ++s.misplaced;
+            if (data.RecNo() <= 1)
+                break;
+        }
+        s.ms = double(timer.elapsed());
+        return s;
+    };
+    const int wanted = 2 * ((kBigRows - 1 + page - 1) / page) + 1;
+    const Scroll tableScroll = scrollThrough(table);
+    const int screens = tableScroll.screens;
+    const int misplaced = tableScroll.misplaced;
+    const double scrollMs = tableScroll.ms;
     const double peakMb = double(statusKb("VmHWM")) / 1024.0;
     std::printf("\nscrolled to the end and back: %d screens of %d rows painted in %.0f ms (%d out of place)\n",
                 screens, page, scrollMs, misplaced);
-    const int wanted = 2 * ((kBigRows - 1 + page - 1) / page) + 1;
     if (misplaced != 0 || screens < wanted) {
         std::printf("scrolling MISSED: %d screens, %d wanted\n", screens, wanted);
         status = 1;
@@ -209,5 +225,22 @@ int main(int argc, char **argv)
     const double peer = medianMs(9, [&] { (void)db.sqlConnection()->scalar(QStringLiteral("SELECT SUM(f) FROM big")); });
     std::printf("%-40s %13s %13s\n", "", "footer Sum", "SQLite SUM");
     judge("Sum over 1,000,000 rows", ours, peer, kSumBound);
+
+    // (e) The same scroll over a query of the table.
+    TQuery scrollQuery;
+    scrollQuery.setObjectName(QStringLiteral("Q"));
+    scrollQuery.SetDatabaseName(QStringLiteral("bench"));
+    scrollQuery.SetSQL({QStringLiteral("SELECT * FROM big")});
+    source.SetDataSet(&scrollQuery);
+    scrollQuery.Open();
+    const Scroll queryScroll = scrollThrough(scrollQuery);
+    std::printf("\nquery scrolled to the end and back: %d screens painted in %.0f ms (%d out of place)\n",
+                queryScroll.screens, queryScroll.ms, queryScroll.misplaced);
+    if (queryScroll.misplaced != 0 || queryScroll.screens < wanted) {
+        std::printf("query scrolling MISSED: %d screens, %d wanted\n", queryScroll.screens, wanted);
+        status = 1;
+    }
+    std::printf("%-40s %13s %13s\n", "", "query", "table");
+    judge("scroll 1,000,000 rows to the end and back", queryScroll.ms, tableScroll.ms, kQueryScrollBound);
     return status;
 }

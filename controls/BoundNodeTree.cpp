@@ -16,7 +16,9 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QStyleHints>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace qiv::controls {
@@ -141,6 +143,7 @@ BoundNodeTree::BoundNodeTree(QWidget *parent) : QTreeWidget(parent), m_link(std:
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setAttribute(Qt::WA_Hover, m_hotTrack);
+    SetHideSelection(m_hideSelection);
     m_commandMenu = new QMenu(this);
     OnChange = [](BoundNodeTree *tree, BoundNode *node) { tree->nodeChanged(node); };
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
@@ -675,7 +678,7 @@ void BoundNodeTree::mouseMoveEvent(QMouseEvent *e)
         viewport()->setCursor(acceptsDrag(nodeAt(pos), e->modifiers()) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
         return;
     }
-    if ((e->buttons() & Qt::LeftButton) && m_dragNode && m_enDrag) {
+    if ((e->buttons() & Qt::LeftButton) && m_dragNode && m_enDrag && m_dragMode == 1) {
         if ((pos - m_pressPos).manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
             m_dragging = true;
         return;
@@ -714,6 +717,135 @@ void BoundNodeTree::contextMenuEvent(QContextMenuEvent *e)
         return;
     }
     QTreeWidget::contextMenuEvent(e);
+}
+
+void BoundNodeTree::SetShowButtons(bool Value)
+{
+    m_showButtons = Value;
+    viewport()->update();
+}
+
+void BoundNodeTree::SetShowLines(bool Value)
+{
+    m_showLines = Value;
+    viewport()->update();
+}
+
+void BoundNodeTree::SetHideSelection(bool Value)
+{
+    m_hideSelection = Value;
+    // Without the focus the selection is drawn in the inactive colours: none at all when hidden.
+    QPalette p = palette();
+    const QPalette base = parentWidget() ? parentWidget()->palette() : QPalette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               Value ? p.color(QPalette::Inactive, QPalette::Base) : base.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               Value ? p.color(QPalette::Inactive, QPalette::Text) : base.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+}
+
+void BoundNodeTree::SetSortType(int Value)
+{
+    m_sortType = Value;
+    const bool byText = Value == 2 || Value == 3;
+    setSortingEnabled(byText);
+    if (byText)
+        sortItems(0, Qt::AscendingOrder);
+}
+
+void BoundNodeTree::SetParentColor(bool Value)
+{
+    m_parentColor = Value;
+    if (!Value)
+        return;
+    setPalette(parentWidget() ? parentWidget()->palette() : QPalette());
+    SetHideSelection(m_hideSelection);
+}
+
+void BoundNodeTree::SetParentFont(bool Value)
+{
+    m_parentFont = Value;
+    if (Value)
+        setFont(QFont()); // an empty font resolves to the parent's
+}
+
+void BoundNodeTree::SetParentCtl3D(bool Value)
+{
+    m_parentCtl3D = Value;
+    if (Value)
+        SetCtl3D(true);
+}
+
+void BoundNodeTree::SetParentShowHint(bool Value)
+{
+    m_parentShowHint = Value;
+    if (!Value)
+        return;
+    const QVariant parentShows = parentWidget() ? parentWidget()->property("ShowHint") : QVariant();
+    if (parentShows.isValid())
+        SetShowHint(parentShows.toBool());
+}
+
+bool BoundNodeTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (m_readOnly)
+        return false;
+    if (OnEditing && index.isValid() && trigger != QAbstractItemView::NoEditTriggers) {
+        BoundNode *node = asNode(itemFromIndex(index));
+        bool allow = true;
+        if (node && !qiv::ui::guarded(this, [&] { OnEditing(this, node, allow); }))
+            allow = false;
+        if (!allow)
+            return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void BoundNodeTree::commitData(QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (OnEdited && line) {
+        QString text = line->text();
+        if (BoundNode *node = selectedNode())
+            qiv::ui::guarded(this, [&] { OnEdited(this, node, text); });
+        line->setText(text);
+    }
+    QTreeWidget::commitData(editor);
+}
+
+void BoundNodeTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    if (m_showButtons)
+        QTreeWidget::drawBranches(painter, rect, index);
+    if (!m_showLines)
+        return;
+    // Dotted lines from each node to its parent's line, and on past it to the next sibling.
+    painter->save();
+    QPen pen(palette().color(QPalette::Mid));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    const int step = indentation();
+    const int midY = rect.center().y();
+    QModelIndex level = index;
+    int x = rect.right() - step + 1;
+    bool first = true;
+    while (level.isValid() && x >= rect.left() - step) {
+        const int midX = x + step / 2;
+        const bool hasNext = level.sibling(level.row() + 1, 0).isValid();
+        const bool atTop = !level.parent().isValid();
+        if (first) {
+            if (!atTop || rootIsDecorated()) {
+                painter->drawLine(midX, midY, x + step, midY);
+                painter->drawLine(midX, level.row() == 0 && atTop ? midY : rect.top(), midX, hasNext ? rect.bottom() : midY);
+            }
+        } else if (hasNext && (!atTop || rootIsDecorated())) {
+            painter->drawLine(midX, rect.top(), midX, rect.bottom());
+        }
+        first = false;
+        level = level.parent();
+        x -= step;
+    }
+    painter->restore();
 }
 
 void BoundNodeTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/VclControl.h"
+
 #include "core/NodeRepository.h"
 #include "core/TCustomAdvTreeView.h"
 
@@ -63,9 +65,26 @@ private:
 // through the node repository of the bound table: values bound, names quoted. Errors of the
 // data layer reach the caller of a public operation; those of a menu command or a mouse action
 // are shown in the error box.
-class BoundNodeTree : public QTreeWidget
+class BoundNodeTree : public QTreeWidget, public VclControl<BoundNodeTree>
 {
     Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
+    Q_PROPERTY(bool ShowLines READ ShowLines WRITE SetShowLines)
+    Q_PROPERTY(bool ShowRoot READ ShowRoot WRITE SetShowRoot)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(int Indent READ Indent WRITE SetIndent)
+    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(int SortType READ SortType WRITE SetSortType)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(int DragMode READ DragMode WRITE SetDragMode)
+    Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ParentCtl3D READ ParentCtl3D WRITE SetParentCtl3D)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
     Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString FieldDataID READ FieldDataID WRITE SetFieldDataID)
     Q_PROPERTY(QString FieldParent READ FieldParent WRITE SetFieldParent)
@@ -125,6 +144,46 @@ public:
     QMenu *PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(QMenu *Value) { m_popupMenu = Value; }
 
+    // --- the tree view's look
+    bool ShowButtons() const { return m_showButtons; }
+    void SetShowButtons(bool Value);
+    bool ShowLines() const { return m_showLines; }
+    void SetShowLines(bool Value);
+    bool ShowRoot() const { return rootIsDecorated(); }
+    void SetShowRoot(bool Value) { setRootIsDecorated(Value); }
+    // No caption can be edited while set.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool Value) { m_readOnly = Value; }
+    // The selection shows only while the tree has the focus.
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool Value);
+    int Indent() const { return indentation(); }
+    void SetIndent(int Value) { setIndentation(qMax(0, Value)); }
+    // bsNone (0) or bsSingle (1).
+    int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
+    void SetBorderStyle(int Value) { setFrameShape(Value ? QFrame::StyledPanel : QFrame::NoFrame); }
+    bool Ctl3D() const { return frameShadow() == QFrame::Sunken; }
+    void SetCtl3D(bool Value) { setFrameShadow(Value ? QFrame::Sunken : QFrame::Plain); }
+    // stNone, stData, stText, stBoth: with stText or stBoth the siblings are kept in caption order.
+    int SortType() const { return m_sortType; }
+    void SetSortType(int Value);
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool Value) { setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
+    // dmManual (0): nodes are not dragged with the mouse; dmAutomatic (1): EnDrag decides.
+    int DragMode() const { return m_dragMode; }
+    void SetDragMode(int Value) { m_dragMode = Value; }
+    int DragCursor() const { return m_dragCursor; }
+    void SetDragCursor(int Value) { m_dragCursor = Value; }
+    // Set: the tree takes its parent's colour, font or hint switch again.
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool Value);
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool Value);
+    bool ParentCtl3D() const { return m_parentCtl3D; }
+    void SetParentCtl3D(bool Value);
+    bool ParentShowHint() const { return m_parentShowHint; }
+    void SetParentShowHint(bool Value);
+
     // Rebuilds the nodes below ARootID; nothing when busy, the table is closed or a column
     // property names no suitable field.
     virtual void LoadNodesFrame(int ARootID, bool LoadData);
@@ -151,6 +210,10 @@ public:
 
     // Runs when the selection changes; set to the tree's own handler, a form may replace it.
     TNodeEvent OnChange;
+    // Before a caption is edited (AllowEdit false refuses), and with the text typed before it is
+    // stored (the handler may change it).
+    std::function<void(QObject *Sender, BoundNode *Node, bool &AllowEdit)> OnEditing;
+    std::function<void(QObject *Sender, BoundNode *Node, QString &S)> OnEdited;
     // The node images by index.
     QList<QIcon> Images;
 
@@ -222,6 +285,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    using QTreeWidget::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
     bool m_reloadOnSameRoot = false;
 
@@ -259,6 +326,17 @@ private:
     BoundNode *m_dragNode = nullptr;
     bool m_dragging = false;
     QPoint m_pressPos;
+    bool m_showButtons = true;
+    bool m_showLines = true;
+    bool m_readOnly = false;
+    bool m_hideSelection = true;
+    int m_sortType = 0;
+    int m_dragMode = 1;
+    int m_dragCursor = -12; // crDrag
+    bool m_parentColor = false;
+    bool m_parentFont = true;
+    bool m_parentCtl3D = true;
+    bool m_parentShowHint = true;
 };
 
 } // namespace qiv::controls

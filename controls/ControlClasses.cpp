@@ -29,6 +29,7 @@
 #include "controls/TNewDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
+#include "controls/TCustomGrid.h"
 #include "controls/TQivDBGrid.h"
 #include "controls/TImageList.h"
 #include "controls/TMediaPlayer.h"
@@ -95,6 +96,8 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     // The database grid and its image lists.
     registry.RegisterClass<TQivDBGrid, QWidget>();
     registry.RegisterClass<TImageList>();
+    registry.RegisterClass<TStringGrid, QWidget>();
+    registry.RegisterClass<TDrawGrid, QWidget>();
     // The standard controls and forms that layouts hold and scripts make.
     registry.RegisterClass<TForm, QWidget>();
     registry.RegisterClass<TLabel, QWidget>();

@@ -262,6 +262,39 @@ TColumn *TDBGridColumns::Add()
     return column;
 }
 
+void TColumnTitle::RestoreDefaults()
+{
+    m_captionAssigned = m_fontAssigned = m_colorAssigned = false;
+    m_caption.clear();
+    m_alignment = taLeftJustify;
+}
+
+void TColumn::RestoreDefaults()
+{
+    m_width = -1;
+    m_alignmentAssigned = m_colorAssigned = m_fontAssigned = false;
+    m_title->RestoreDefaults();
+    changed();
+}
+
+void TDBGridColumns::RestoreDefaults()
+{
+    BeginUpdate();
+    for (TColumn *column : std::as_const(m_items))
+        column->RestoreDefaults();
+    EndUpdate();
+}
+
+void TDBGridColumns::adopt(TColumn *column)
+{
+    if (!column || m_items.contains(column))
+        return;
+    column->setParent(this);
+    column->m_collection = this;
+    m_items.append(column);
+    Update(nullptr);
+}
+
 void TDBGridColumns::Clear()
 {
     if (m_items.isEmpty())

@@ -41,6 +41,8 @@ public:
     // Whether the title has a font of its own rather than the grid's TitleFont.
     bool fontAssigned() const { return m_fontAssigned; }
     void Assign(const TColumnTitle *source);
+    // Back to what the field and the grid give: no caption, colour or font of its own.
+    void RestoreDefaults();
 
 private:
     TColumn *m_column;
@@ -109,6 +111,8 @@ public:
     void setStored(bool value) { m_stored = value; }
 
     virtual void Assign(TColumn *Source);
+    // Back to what the field and the grid give: width, alignment, colour, font and title.
+    void RestoreDefaults();
 
 protected:
     friend class TColumnTitle;
@@ -152,6 +156,8 @@ public:
     TColumn *operator[](int index) const { return Items(index); }
     const QList<TColumn *> &items() const { return m_items; }
     TColumn *Add();
+    // Appends a column made for this collection (a script's TColumn.Create(Collection)).
+    void adopt(TColumn *column);
     void Clear();
     void Delete(int index);
     int IndexOf(const TColumn *column) const { return int(m_items.indexOf(const_cast<TColumn *>(column))); }
@@ -161,6 +167,8 @@ public:
     void SetState(TDBGridColumnsState value);
     // Makes one column per visible field of the grid's dataset (not stored).
     void RebuildColumns();
+    // Every column back to its field's and the grid's defaults.
+    void RestoreDefaults();
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
     void setItemFactory(ItemFactory factory) { m_factory = std::move(factory); }

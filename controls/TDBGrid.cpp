@@ -12,6 +12,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QDrag>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
 using qiv::controls::toQColor;
@@ -333,6 +335,17 @@ void TDBGrid::SetRowHeights(int index, int value)
         return;
     m_rowHeights[index] = qMax(1, value);
     RowHeightsChanged();
+    viewport()->update();
+}
+
+void TDBGrid::SetRowCount(int value)
+{
+    const int rows = qMax(FixedRows() + 1, value);
+    while (m_rowHeights.size() > rows)
+        m_rowHeights.removeLast();
+    while (m_rowHeights.size() < rows)
+        m_rowHeights.append(m_defaultRowHeight);
+    updateScrollBars();
     viewport()->update();
 }
 
@@ -971,6 +984,34 @@ void TDBGrid::drawEdge(QPainter &canvas, const QRect &rect, bool raised, bool ou
 }
 
 // ---------------------------------------------------------------- mouse
+
+QMenu *TDBGrid::PopupMenu() const { return m_popupMenu; }
+
+void TDBGrid::SetPopupMenu(QMenu *value) { m_popupMenu = value; }
+
+bool TDBGrid::popupMenuAt(const QPoint &pos)
+{
+    if (!m_popupMenu)
+        return false;
+    m_menuShownAtPress = true;
+    m_popupMenu->popup(viewport()->mapToGlobal(pos));
+    return true;
+}
+
+void TDBGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A press that showed the menu already (over a multiple selection) is not shown twice.
+    if (std::exchange(m_menuShownAtPress, false) && m_popupMenu && m_popupMenu->isVisible()) {
+        event->accept();
+        return;
+    }
+    if (!m_popupMenu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    m_popupMenu->popup(event->globalPos());
+}
 
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {

@@ -20,6 +20,7 @@ Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
 class QLineEdit;
 class QComboBox;
+class QMenu;
 class QPainter;
 class TDataLink;
 class TDataSet;
@@ -109,6 +110,8 @@ public:
     // --- the grid's geometry
     int ColCount() const { return int(m_colWidths.size()); }
     int RowCount() const { return int(m_rowHeights.size()); }
+    // Rows until the grid lays itself out again (a resize, a scroll of the dataset).
+    void SetRowCount(int value);
     int FixedCols() const { return IndicatorOffset(); }
     int FixedRows() const { return TitleOffset(); }
     int IndicatorOffset() const { return m_options.contains(dgIndicator) ? 1 : 0; }
@@ -150,6 +153,12 @@ public:
     QWidget *InplaceEditor() const;
     // Writes the editor's text into the field when it was changed.
     void commitEditor();
+
+    // The menu a right click shows (not owned).
+    QMenu *PopupMenu() const;
+    void SetPopupMenu(QMenu *value);
+    // Shows the popup menu at a point of the client area now; false without one.
+    bool popupMenuAt(const QPoint &pos);
 
     // Called by the column collection when a column or the collection changed.
     void columnsChanged(TColumn *column);
@@ -237,6 +246,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
     // The text of the key being handled by KeyDown (empty for keys without one).
@@ -265,6 +275,8 @@ private:
 
     std::unique_ptr<qiv::controls::GridDataLink> m_link;
     QPointer<QWidget> m_editor;
+    QPointer<QMenu> m_popupMenu;
+    bool m_menuShownAtPress = false;
     QList<int> m_colWidths;
     QList<int> m_rowHeights;
     QList<TBookmark> m_selectedRows;

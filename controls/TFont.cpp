@@ -99,4 +99,6 @@ void TFont::changed()
 {
     if (m_control)
         applyTo(m_control);
+    if (OnChange)
+        OnChange();
 }

@@ -4,6 +4,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <functional>
+
 class QWidget;
 
 // A control's font as scripts and streams see it: name, size in points, TColor, style set. Every
@@ -49,6 +51,8 @@ public:
     int PixelsPerInch() const { return 96; }
 
     void Assign(const TFont *Source);
+    // Called after every change, for a font that stands for a value kept elsewhere.
+    std::function<void()> OnChange;
     // Copies this font onto a widget.
     void applyTo(QWidget *widget) const;
 

@@ -176,6 +176,8 @@ public:
     TcellRcinfo *GetCellInfo(int ACol, int ARow, bool Fix);
     QString GetCellText(TcellRcinfo *Cell) const;
     TQivDBGridColumns *DefColumns() const { return m_defColumns; }
+    // The grid holds the collection given (not a copy); the next Loaded copies its columns into it.
+    void SetDefColumns(TQivDBGridColumns *value) { m_defColumns = value; }
     bool FindMode() const;
     TIncEdit *IncEditor() const;
     QString IncSearchText() const;
@@ -188,6 +190,14 @@ public:
     void SetRowAmount(int value) { m_rowAmount = value; }
     int RecordCount() const { return m_recordCountValue; }
     void SetRecordCount(int value) { m_recordCountValue = value; }
+
+    // The grid's own handling of a single press and its release (title buttons, sorting), as a
+    // script calls it.
+    void scriptMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+    {
+        MouseDown(Button, Shift, X, Y, false);
+    }
+    void scriptMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) { MouseUp(Button, Shift, X, Y); }
 
     // --- footer, sorting, searching, fitting
     void DrawFooter(TColumn *Column);
@@ -286,7 +296,7 @@ private:
     QPointer<TImageList> m_imageList;
     QPointer<TImageList> m_titleImages;
     QPointer<TIncEdit> m_incEditor;
-    TQivDBGridColumns *m_defColumns = nullptr;
+    QPointer<TQivDBGridColumns> m_defColumns;
     TcellRcinfo *m_cellInfo = nullptr;
     TBookmark m_incBookmark;
     QFont m_footerFont;

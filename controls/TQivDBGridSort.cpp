@@ -1,6 +1,7 @@
 // The title buttons, sorting and mouse handling of TQivDBGrid.
 #include "controls/TQivDBGrid.h"
 
+#include "controls/IndexChoice.h"
 #include "controls/SortSql.h"
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TADOTable.h"
@@ -9,6 +10,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
+#include "platform/data/TIndexDefs.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 
@@ -114,15 +116,31 @@ bool TQivDBGrid::SortByField(TField *Field, bool Apply)
         return bySql(query->Text(), query);
     if (auto *query = qobject_cast<TADOQuery *>(ds))
         return bySql(query->Text(), query);
-    // Tables are read in the order of their index fields; every database here orders by any column.
+    // A database that orders by any column takes the field as the index field list; a table of
+    // another kind, and a client dataset with an index on the field, choose one of their indexes.
     QString name = fieldName;
     bool allow = true;
-    if (auto *table = qobject_cast<TTable *>(ds)) {
-        if (table->Database() && !table->Database()->IsSQLBased())
+    const auto byIndex = [&](auto *table) {
+        const qiv::controls::IndexChoice choice =
+            qiv::controls::findIndexFor(*table->IndexDefs(), table->IndexName(), fieldName);
+        name = choice.name;
+        allow = !name.isEmpty();
+        if (OnSort)
+            OnSort(Field, QString(), name, allow);
+        if (!allow || name.isEmpty())
             return false;
+        m_ascending = choice.ascending;
         if (Apply)
-            table->SetIndexFieldNames(name);
+            table->SetIndexName(name);
         return true;
+    };
+    if (auto *table = qobject_cast<TTable *>(ds)) {
+        if (table->Database() && table->Database()->IsSQLBased()) {
+            if (Apply)
+                table->SetIndexFieldNames(name);
+            return true;
+        }
+        return byIndex(table);
     }
     if (auto *table = qobject_cast<TADOTable *>(ds)) {
         if (OnSort)
@@ -134,6 +152,8 @@ bool TQivDBGrid::SortByField(TField *Field, bool Apply)
         return true;
     }
     if (auto *client = qobject_cast<TClientDataSet *>(ds)) {
+        if (!qiv::controls::findIndexFor(*client->IndexDefs(), client->IndexName(), fieldName).name.isEmpty())
+            return byIndex(client);
         if (OnSort)
             OnSort(Field, QString(), name, allow);
         if (!allow || name.isEmpty())
@@ -186,6 +206,13 @@ void TQivDBGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
     }
     if (OnMouseDown)
         OnMouseDown(this, Button, Shift, X, Y);
+    // Over several chosen rows the menu opens at the press, before anything could move the
+    // record or drop the choice, so that its commands act on all of them.
+    if (Button == Qt::RightButton && !(Shift & Qt::ControlModifier) && PopupMenu()
+        && Options().contains(dgMultiSelect) && SelectedRows().size() >= 2) {
+        popupMenuAt(QPoint(X, Y));
+        return;
+    }
     if (DataLink()->Active() && m_internalDrag && Button == Qt::LeftButton && cell.x() >= IndicatorOffset()
         && cell.y() >= TitleOffset()) {
         if (Options().contains(dgMultiSelect) && !(Shift & Qt::ControlModifier)) {

@@ -10,6 +10,7 @@
 #include "scripting/bindings/ImportDBMan.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportGrids.h"
 #include "scripting/bindings/ImportIniFiles.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
@@ -38,7 +39,7 @@ const CompileSideEntry kCompileSide[] = {
     {"DBTables", nullptr},
     {"Menus", nullptr},
     {"DBCtrls", CompImportDBCtrls},
-    {"Grids", nullptr},
+    {"Grids", CompImportGrids},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},
     {"DBClient", nullptr},
@@ -67,7 +68,7 @@ const RunSideEntry kRunSide[] = {
     {"DBTables", nullptr},
     {"Menus", nullptr},
     {"DBCtrls", ExecImportDBCtrls},
-    {"Grids", nullptr},
+    {"Grids", ExecImportGrids},
     {"AppEvnts", nullptr},
     {"ComCtrls", nullptr},
     {"DBClient", nullptr},

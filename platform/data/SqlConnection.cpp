@@ -122,6 +122,10 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
 {
     if (hasSeveralStatements(sql))
         throw EDatabaseError(msg::severalStatements());
+    const QString keyword = leadingKeyword(sql);
+    if (keyword != QLatin1String("SELECT") && keyword != QLatin1String("WITH") && keyword != QLatin1String("VALUES")
+        && keyword != QLatin1String("PRAGMA") && keyword != QLatin1String("EXPLAIN"))
+        beforeWrite();
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
     // Numbers as numbers: the precise policy hands SQLite floats and PostgreSQL decimals over as
@@ -210,8 +214,25 @@ QVariant SqlConnection::scalar(const QString &sql, const QVariantList &values)
     return query.isNull(0) ? QVariant() : query.value(0);
 }
 
+std::shared_ptr<SqlRows> SqlConnection::keep(SqlRows rows)
+{
+    auto kept = std::make_shared<SqlRows>(std::move(rows));
+    std::erase_if(m_kept, [](const std::weak_ptr<SqlRows> &w) { return w.expired(); });
+    m_kept.push_back(kept);
+    return kept;
+}
+
+void SqlConnection::beforeWrite()
+{
+    ++m_writeEpoch;
+    for (const std::weak_ptr<SqlRows> &w : std::exchange(m_kept, {}))
+        if (const std::shared_ptr<SqlRows> rows = w.lock())
+            rows->finish();
+}
+
 void SqlConnection::begin()
 {
+    beforeWrite();
     if (m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.transaction())
@@ -224,6 +245,7 @@ void SqlConnection::begin()
 
 void SqlConnection::commit()
 {
+    beforeWrite();
     if (m_depth <= 0)
         throw EDatabaseError(msg::noTransaction());
     if (m_depth == 1) {
@@ -238,6 +260,7 @@ void SqlConnection::commit()
 
 void SqlConnection::rollback()
 {
+    beforeWrite();
     if (m_depth <= 0)
         throw EDatabaseError(msg::noTransaction());
     // The level is gone whatever the database answers: a failed rollback leaves nothing to retry.

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qiv::data {
 
@@ -82,6 +83,14 @@ public:
     // The first column of the first row, or a null.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
+    // Rows read a page at a time from one statement that stays open between pages. Every write on
+    // the connection (and every transaction boundary) first finishes the kept statements, so no
+    // write meets an open read; their readers find them finished() and start a new one.
+    std::shared_ptr<SqlRows> keep(SqlRows rows);
+    // Counts the writes and transaction boundaries on the connection: a reader that saw another
+    // value before knows that rows may have come, gone or moved since.
+    qint64 writeEpoch() const { return m_writeEpoch; }
+
     int transactionDepth() const { return m_depth; }
     void begin();
     void commit();
@@ -102,12 +111,16 @@ private:
     explicit SqlConnection(ConnectionTarget target);
     void open();
     TableInfo readTableInfo(const QString &table);
+    // Before a statement or transaction step that may change rows.
+    void beforeWrite();
 
     ConnectionTarget m_target;
     QString m_name; // the QSqlDatabase connection name
     int m_depth = 0;
     qint64 m_statements = 0;
     QHash<QString, TableInfo> m_tables; // by lower-cased table name
+    std::vector<std::weak_ptr<SqlRows>> m_kept;
+    qint64 m_writeEpoch = 0;
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.
     std::optional<QSqlQuery> m_failed;

@@ -9,6 +9,8 @@
 #include <QtSql/QSqlField>
 #include <QtSql/QSqlRecord>
 
+#include <unordered_set>
+
 namespace qiv::data {
 
 namespace {
@@ -332,6 +334,7 @@ void SqlRecordStore::openQuery()
     m_hasPending = true;
     m_rawRows = 0;
     m_blockRows = rows;
+    m_readEpoch = m_db->writeEpoch();
 }
 
 QString SqlRecordStore::wrappedQuery() const
@@ -470,10 +473,41 @@ void SqlRecordStore::fetchTableBlock(int rows)
         m_complete = true;
 }
 
+struct SqlRecordStore::KnownKeys
+{
+    std::unordered_set<qint64> integers;
+    QSet<QString> others;
+};
+
 void SqlRecordStore::fetchQueryPage(int rows)
 {
     if (!m_queryPaged) {
         m_complete = true;
+        return;
+    }
+    // Rows written, deleted or moved since the last page make the count of rows read a wrong
+    // offset: the page is found by the keys of the rows already here instead.
+    if (m_readEpoch != m_db->writeEpoch() && m_keyed && m_rawRows > 0) {
+        rescanQueryPage(rows);
+        return;
+    }
+    if (m_db->driver() == SqlDriver::SQLite) {
+        if (!m_cursor || m_cursor->finished()) {
+            QVariantList binds = m_source.params;
+            QString sql = wrappedQuery();
+            if (m_rawRows > 0) {
+                sql += QLatin1String(" LIMIT -1 OFFSET ?");
+                binds << m_rawRows;
+            }
+            m_cursor = m_db->keep(m_db->select(sql, binds));
+        }
+        const int taken = known();
+        takeRows(*m_cursor, rows);
+        if (known() - taken < rows) {
+            m_complete = true;
+            m_cursor.reset();
+        }
+        m_readEpoch = m_db->writeEpoch();
         return;
     }
     SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(wrappedQuery()).arg(rows).arg(m_rawRows),
@@ -481,6 +515,30 @@ void SqlRecordStore::fetchQueryPage(int rows)
     const int raw = takeRows(q);
     if (raw < rows)
         m_complete = true;
+    m_readEpoch = m_db->writeEpoch();
+}
+
+void SqlRecordStore::rescanQueryPage(int rows)
+{
+    m_cursor.reset();
+    KnownKeys skip;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_integerKeys)
+            skip.integers.insert(m_slots[i].key);
+        else
+            skip.others.insert(keyText(keyAt(i)));
+    }
+    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(wrappedQuery(), m_source.params));
+    if (m_db->driver() == SqlDriver::SQLite)
+        q = m_db->keep(std::move(*q));
+    m_rawRows = 0;
+    const int taken = known();
+    takeRows(*q, rows, &skip);
+    if (known() - taken < rows)
+        m_complete = true;
+    else if (m_db->driver() == SqlDriver::SQLite)
+        m_cursor = q;
+    m_readEpoch = m_db->writeEpoch();
 }
 
 QVariant SqlRecordStore::keyOf(const SqlRows &query) const
@@ -506,13 +564,16 @@ Record SqlRecordStore::dataOf(const SqlRows &query) const
     return data;
 }
 
-int SqlRecordStore::takeRows(SqlRows &query)
+int SqlRecordStore::takeRows(SqlRows &query, int limit, const KnownKeys *skip)
 {
     int raw = 0;
+    int taken = 0;
     const bool table = m_source.kind == SqlSource::Kind::Table;
-    while (query.next()) {
+    while (taken < limit && query.next()) {
         ++raw;
         const QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + raw - 1);
+        if (skip && (m_integerKeys ? skip->integers.contains(key.toLongLong()) : skip->others.contains(keyText(key))))
+            continue;
         Record data = dataOf(query);
         if (table) {
             m_lastKey = key;
@@ -526,6 +587,7 @@ int SqlRecordStore::takeRows(SqlRows &query)
             continue;
         m_slots.push_back({slotKey(key), std::move(data)});
         noteLoaded(known() - 1);
+        ++taken;
     }
     m_rawRows += raw;
     countFetched(raw);
@@ -894,6 +956,8 @@ void SqlRecordStore::reset()
     m_pending.clear();
     m_pendingKeys.clear();
     m_hasPending = false;
+    m_cursor.reset();
+    m_readEpoch = m_db ? m_db->writeEpoch() : 0;
     m_written.clear();
     m_cachedCount = -1;
     m_loaded = 0;

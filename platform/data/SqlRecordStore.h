@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,8 +76,14 @@ private:
     void fetchBlock();
     void fetchTableBlock(int rows);
     void fetchQueryPage(int rows);
-    // Appends the rows of an executed query (key columns first) that pass and are new here.
-    int takeRows(SqlRows &rows);
+    // Appends the rows of an executed query (key columns first) that pass and are new here, at
+    // most limit of them (counting those that pass); returns the rows read from the source. Rows
+    // whose key is in skip are passed over (read, not taken).
+    struct KnownKeys;
+    int takeRows(SqlRows &rows, int limit = std::numeric_limits<int>::max(), const KnownKeys *skip = nullptr);
+    // Query: the next page after the data changed under the rows read so far: the query from its
+    // start, past every row already here.
+    void rescanQueryPage(int rows);
     QVariant keyOf(const SqlRows &rows) const;
     Record dataOf(const SqlRows &rows) const;
     void noteLoaded(int index);
@@ -119,6 +126,10 @@ private:
     std::vector<Record> m_pending; // Query: the first page, read by open()
     std::vector<QVariant> m_pendingKeys;
     bool m_hasPending = false;
+    // Query on SQLite: the statement the pages are read from, kept open between pages (reading
+    // page after page by offset would read the skipped rows again each time).
+    std::shared_ptr<SqlRows> m_cursor;
+    qint64 m_readEpoch = 0; // Query: the connection's write epoch when the rows were read
     QSet<QString> m_written; // keys of records written here, so a later block does not add them again
     int m_cachedCount = -1;
     int m_loaded = 0;

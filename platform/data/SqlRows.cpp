@@ -10,7 +10,8 @@ SqlRows::SqlRows(QSqlQuery query) : m_query(std::move(query)) {}
 
 SqlRows::SqlRows(sqlite3_stmt *statement) : m_statement(statement) {}
 
-SqlRows::SqlRows(SqlRows &&other) noexcept : m_query(std::move(other.m_query)), m_statement(other.m_statement)
+SqlRows::SqlRows(SqlRows &&other) noexcept
+    : m_query(std::move(other.m_query)), m_statement(other.m_statement), m_finished(other.m_finished)
 {
     other.m_statement = nullptr;
 }
@@ -21,8 +22,21 @@ SqlRows::~SqlRows()
         sqlite3_finalize(m_statement);
 }
 
+void SqlRows::finish()
+{
+    m_finished = true;
+    if (m_statement) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    } else {
+        m_query.finish();
+    }
+}
+
 bool SqlRows::next()
 {
+    if (m_finished)
+        return false;
     if (!m_statement)
         return m_query.next();
     const int rc = sqlite3_step(m_statement);

@@ -25,6 +25,9 @@ public:
     ~SqlRows();
 
     bool next();
+    // Ends the reading now (the statement is freed); finished() tells the reader afterwards.
+    void finish();
+    bool finished() const { return m_finished; }
     bool isNull(int column) const;
     QVariant value(int column) const;
     // Only for rows read through QSqlQuery.
@@ -34,6 +37,7 @@ public:
 private:
     QSqlQuery m_query;
     sqlite3_stmt *m_statement = nullptr;
+    bool m_finished = false;
 };
 
 } // namespace qiv::data

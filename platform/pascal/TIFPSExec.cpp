@@ -633,6 +633,14 @@ void TIFPSExec::fromVariant(const QVariant &v, const Type *t, Slot &dst) const
         release(dst.r);
         dst.r = newObj(v.value<QObject *>());
         break;
+    case TypeKind::Record: {
+        // A record from the list of its fields' values, as toVariant gives it.
+        const QVariantList fields = v.toList();
+        BlockRep *b = uniqueBlock(dst, t, t->slotCount());
+        for (int k = 0; k < t->slotCount() && k < fields.size(); ++k)
+            fromVariant(fields[k], t->fields[size_t(k)].type, b->s[k]);
+        break;
+    }
     case TypeKind::Variant: {
         Slot tmp{};
         switch (v.typeId()) {

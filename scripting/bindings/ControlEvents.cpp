@@ -11,6 +11,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -98,6 +99,11 @@ ControlEvents *ControlEvents::of(QWidget *control)
 ControlEvents::ControlEvents(QWidget *control) : QObject(control), m_control(control)
 {
     control->installEventFilter(this);
+    // A scrolling control (tree, list, memo, grid) gets its mouse through its viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control)) {
+        m_viewport = area->viewport();
+        m_viewport->installEventFilter(this);
+    }
     if (auto *button = qobject_cast<QAbstractButton *>(control))
         connect(button, &QAbstractButton::clicked, this, [this] { fire("ONCLICK"); });
     if (auto *edit = qobject_cast<QLineEdit *>(control))
@@ -135,28 +141,40 @@ bool ControlEvents::fire(const QByteArray &event, QVariantList args)
 
 bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_control || m_handlers.isEmpty())
+    if (m_handlers.isEmpty())
         return false;
+    // The viewport reports only the mouse, in the control's coordinates.
+    QPoint offset;
+    if (watched == m_viewport && m_viewport) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: offset = m_viewport->pos(); break;
+        default: return false;
+        }
+    } else if (watched != m_control) {
+        return false;
+    }
+    const auto at = [&](const QMouseEvent *e) { return e->position().toPoint() + offset; };
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        fire("ONMOUSEUP", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()), int(e->position().x()),
-                           int(e->position().y())});
+        fire("ONMOUSEUP", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()), at(e).x(), at(e).y()});
         // Buttons report their clicks themselves.
         if (!qobject_cast<QAbstractButton *>(m_control) && e->button() == Qt::LeftButton
-            && m_control->rect().contains(e->position().toPoint()))
+            && m_control->rect().contains(at(e)))
             fire("ONCLICK");
         break;
     }
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
-        fire("ONMOUSEDOWN", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()),
-                             int(e->position().x()), int(e->position().y())});
+        fire("ONMOUSEDOWN", {mouseButton(e->button()), shiftOf(e->modifiers(), e->buttons()), at(e).x(), at(e).y()});
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
-        fire("ONMOUSEMOVE", {shiftOf(e->modifiers(), e->buttons()), int(e->position().x()), int(e->position().y())});
+        fire("ONMOUSEMOVE", {shiftOf(e->modifiers(), e->buttons()), at(e).x(), at(e).y()});
         break;
     }
     case QEvent::MouseButtonDblClick: fire("ONDBLCLICK"); break;

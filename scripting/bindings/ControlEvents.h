@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 class QWidget;
 
@@ -41,6 +42,7 @@ private:
     bool fire(const QByteArray &event, QVariantList args = {});
 
     QWidget *m_control;
+    QPointer<QWidget> m_viewport;
     QHash<QByteArray, pascal::ScriptMethod> m_handlers;
     QVariantList m_lastArgs; // the arguments as the last handler left them
 };

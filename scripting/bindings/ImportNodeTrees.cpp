@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 
+#include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TCustomSQLDBTreeView.h"
@@ -64,14 +65,26 @@ const AreaTypeDecl kTypes[] = {
     {"TTVEditedEvent", "procedure(Sender: TObject; Node: TTreeNode; var S: string)"},
 };
 
-// The tree-view properties the published tree offers are those it has; the others (lines,
-// buttons, images, the mouse and key events) are left to the common controls.
+// The published tree also offers the tree view's look and its mouse, key, focus and editing
+// events; its menu, images, node list and alignment have no natives yet.
 const ClassDecls kSqlDeclarations[] = {
     {"TSQLDBTreeView",
      {{"Query", "TQuery"}, {"AdoQuery", "TAdoQuery"}, {"Filter", "string"}, {"DataSource", "TDataSource"},
       {"FieldDataID", "string"}, {"FieldParent", "string"}, {"FieldDisplay", "string"}, {"FieldType", "string"},
       {"FieldCell", "string"}, {"FieldIsButton", "string"}, {"SeSkinEngine", "TSeSkinEngine"},
-      {"DisplayRoot", "Boolean"}, {"DisplayFile", "Boolean"}, {"HotTrack", "Boolean"}, {"Selected", "TSQLDBNode"}},
+      {"DisplayRoot", "Boolean"}, {"DisplayFile", "Boolean"}, {"PopupMenu", "TPopupMenu"},
+      {"ShowButtons", "Boolean"}, {"BorderStyle", "TBorderStyle"}, {"DragCursor", "TCursor"}, {"ReadOnly", "Boolean"},
+      {"HotTrack", "Boolean"}, {"ShowLines", "Boolean"}, {"ShowRoot", "Boolean"}, {"DragMode", "TDragMode"},
+      {"HideSelection", "Boolean"}, {"Indent", "Integer"}, {"OnEditing", "TTVEditingEvent"},
+      {"OnEdited", "TTVEditedEvent"}, {"Align", "TAlign"}, {"Enabled", "Boolean"}, {"Font", "TFont"},
+      {"Color", "TColor"}, {"ParentColor", "Boolean"}, {"ParentCtl3D", "Boolean"}, {"Ctl3D", "Boolean"},
+      {"SortType", "TSortType"}, {"TabStop", "Boolean"}, {"Visible", "Boolean"}, {"OnClick", "TNotifyEvent"},
+      {"OnEnter", "TNotifyEvent"}, {"OnExit", "TNotifyEvent"}, {"OnMouseDown", "TMouseEvent"},
+      {"OnMouseMove", "TMouseMoveEvent"}, {"OnMouseUp", "TMouseEvent"}, {"OnDblClick", "TNotifyEvent"},
+      {"OnDragOver", "TDragOverEvent"}, {"OnDragDrop", "TDragDropEvent"}, {"OnKeyDown", "TKeyEvent"},
+      {"OnKeyPress", "TKeyPressEvent"}, {"OnKeyUp", "TKeyEvent"}, {"ParentFont", "Boolean"},
+      {"ParentShowHint", "Boolean"}, {"ShowHint", "Boolean"}, {"Images", "TCustomImageList"},
+      {"StateImages", "TCustomImageList"}, {"Items", "TTreeNodes"}, {"Selected", "TSQLDBNode"}},
      {"procedure Refresh", "procedure RefreshNode;"}},
     {"TCustomSQLDBTreeView",
      {{"RootID", "Integer"}, {"ActiveID", "Integer", 1}, {"Selected", "TSQLDBNode"}, {"Changing", "Boolean"},
@@ -97,12 +110,19 @@ const ClassDecls kSqlDeclarations[] = {
      {"procedure Assign(Source: TPersistent)"}},
 };
 
-// The published tree reaches its settings as published properties, Selected through the same
-// helper as its base.
+// The caption editing events: the node as the tree view's node, var parameters copied back.
+using EditingHandler = EventHandler<QObject *, BoundNode *, bool &>;
+using EditedHandler = EventHandler<QObject *, BoundNode *, QString &>;
+
+// The published tree reaches its settings and look as published properties, Selected through the
+// same helper as its base, and its events through the control's own event hooks.
 const ClassBindings kSqlBindings[] = {
     {"TSQLDBTreeView",
      &TSQLDBTreeView::staticMetaObject,
      {{BindKind::Property, "Selected", {readSelected, nullptr}, {writeSelected, nullptr}},
+      QIV_TYPED_EVENT("OnEditing", EditingHandler, &BoundNodeTree::OnEditing),
+      QIV_TYPED_EVENT("OnEdited", EditedHandler, &BoundNodeTree::OnEdited),
+      QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS,
       QIV_METHOD("Refresh", &TCustomSQLDBTreeView::Refresh), QIV_METHOD("RefreshNode", &TCustomSQLDBTreeView::RefreshNode)}},
     {"TCustomSQLDBTreeView",
      &TCustomSQLDBTreeView::staticMetaObject,

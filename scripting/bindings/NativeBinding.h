@@ -177,6 +177,43 @@ struct ScriptHandler {
     void run(QVariantList &values) const;
 };
 
+namespace detail {
+// A native event argument as the script procedure's parameter takes it.
+template <class T>
+QVariant eventValue(const T &value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return QVariant::fromValue(const_cast<QObject *>(static_cast<const QObject *>(value)));
+    else if constexpr (std::is_enum_v<T>)
+        return QVariant(int(value));
+    else
+        return QVariant::fromValue(value);
+}
+// A var parameter's value as the procedure left it, back into the native argument.
+template <class A>
+void takeBack(std::remove_reference_t<A> &arg, const QVariant &value)
+{
+    using T = std::remove_reference_t<A>;
+    if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<T>)
+        arg = value.value<T>();
+}
+} // namespace detail
+
+// A script procedure held as a native event handler of the signature A...: objects, numbers,
+// flags and texts are passed on in order, and the var parameters (non-const references) come back
+// as the procedure left them.
+template <class... A>
+struct EventHandler {
+    ScriptHandler handler;
+    void operator()(A... args) const
+    {
+        QVariantList values{detail::eventValue(args)...};
+        handler.run(values);
+        qsizetype i = 0;
+        (detail::takeBack<A>(args, values.value(i++)), ...);
+    }
+};
+
 // Event property helpers over a handler member (a std::function of the native class): the read
 // helper gives back the script procedure stored there (nil for a native handler), the write
 // helper stores one (nil clears it). C is the class self must be, when the member belongs to a
@@ -242,3 +279,10 @@ void writeAdaptedEvent(pascal::NativeCall &c)
 // A row bound to a hand-written native routine.
 #define QIV_BIND(kind, name, fn) {::qiv::scripting::BindKind::kind, name, {fn, nullptr}}
 #define QIV_HELPERS(name, read, write) {::qiv::scripting::BindKind::Property, name, {read, nullptr}, {write, nullptr}}
+#define QIV_TYPED_EVENT(name, Handler, member)                                                                        \
+    {::qiv::scripting::BindKind::EventProperty, name,                                                                 \
+     {::qiv::scripting::binding::readAdaptedEvent<Handler, member>, nullptr},                                           \
+     {::qiv::scripting::binding::writeAdaptedEvent<Handler, member>, nullptr}}
+#define QIV_EVENT_OF(name, member)                                                                                \
+    {::qiv::scripting::BindKind::EventProperty, name, {::qiv::scripting::binding::readEvent<member>, nullptr},        \
+     {::qiv::scripting::binding::writeEvent<member>, nullptr}}

@@ -1,5 +1,7 @@
 #include "controls/GridFit.h"
+#include "controls/IndexChoice.h"
 #include "controls/SortSql.h"
+#include "platform/data/TIndexDefs.h"
 
 #include <QtTest/QTest>
 
@@ -10,7 +12,8 @@
 
 using qiv::controls::ColumnFit;
 
-// The two pure rules of the grid: fitting columns to the client width and rewriting ORDER BY.
+// The pure rules of the grid: fitting columns to the client width, rewriting ORDER BY and choosing
+// a table index for a title click.
 class tst_GridFit : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ private slots:
     void columnBeforeFirstGivesUpRoom();
     void orderByRewrite_data();
     void orderByRewrite();
+    void indexChoice_data();
+    void indexChoice();
 };
 
 void tst_GridFit::columnsEndAtTheClientEdge_data()
@@ -130,6 +135,42 @@ void tst_GridFit::orderByRewrite()
     const qiv::controls::SortedSql sorted = qiv::controls::orderBy(sql, field);
     QCOMPARE(sorted.sql, expected);
     QCOMPARE(sorted.descending, descending);
+}
+
+void tst_GridFit::indexChoice_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("ascending");
+    QTest::newRow("no current index") << "" << "id" << "byId" << true;
+    QTest::newRow("same field turns round") << "byId" << "id" << "byIdDesc" << false;
+    QTest::newRow("and back") << "byIdDesc" << "id" << "byId" << true;
+    QTest::newRow("other field") << "byId" << "name" << "byName" << true;
+    QTest::newRow("field list beginning with it") << "" << "grp" << "byGrpName" << true;
+    QTest::newRow("field inside a list does not count") << "" << "amount" << "" << true;
+    QTest::newRow("expression index skipped") << "" << "calc" << "" << true;
+    QTest::newRow("case ignored") << "" << "NAME" << "byName" << true;
+    QTest::newRow("only index of the current field") << "byGrpName" << "grp" << "" << true;
+}
+
+void tst_GridFit::indexChoice()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    QFETCH(bool, ascending);
+    TIndexDefs defs(nullptr);
+    defs.Add(QStringLiteral("byCalc"), QStringLiteral("calc"), {ixExpression});
+    defs.Add(QStringLiteral("byId"), QStringLiteral("id"), {ixPrimary});
+    defs.Add(QStringLiteral("byIdDesc"), QStringLiteral("id"), {ixDescending});
+    defs.Add(QStringLiteral("byName"), QStringLiteral("name"), {});
+    defs.Add(QStringLiteral("byGrpName"), QStringLiteral("grp;name"), {});
+    defs.Add(QStringLiteral("byNameAmount"), QStringLiteral("name;amount"), {});
+    const qiv::controls::IndexChoice choice = qiv::controls::findIndexFor(defs, current, field);
+    QCOMPARE(choice.name, expected);
+    if (!expected.isEmpty())
+        QCOMPARE(choice.ascending, ascending);
 }
 
 QTEST_GUILESS_MAIN(tst_GridFit)

@@ -7,7 +7,10 @@
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TIndexDefs.h"
 #include "platform/data/TField.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
@@ -18,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -75,6 +79,8 @@ private slots:
     void tableSortsByIndexFields();
     void sortingClosedDatasetKeepsTheName();
     void titleButtonStyles();
+    void clientDataSetSortsByItsIndexes();
+    void rightPressOverChosenRowsOpensTheMenu();
 
     void footerHeightFollowsFooterValues();
     void footerSpansColumnsWithoutFooter();
@@ -403,6 +409,63 @@ void tst_TQivDBGrid::sortingClosedDatasetKeepsTheName()
     // Opened again, the grid sorts as before.
     query->Open();
     QVERIFY(query->Text().contains(QStringLiteral("\"id\"")));
+}
+
+// A client dataset with indexes on the field is ordered by them: the same title again turns the
+// order round through the index that runs the other way.
+void tst_TQivDBGrid::clientDataSetSortsByItsIndexes()
+{
+    auto *data = new TClientDataSet(m_form);
+    data->FieldDefs()->Add(QStringLiteral("id"), ftInteger);
+    data->FieldDefs()->Add(QStringLiteral("name"), ftString, 20);
+    data->IndexDefs()->Add(QStringLiteral("byName"), QStringLiteral("name"), {});
+    data->IndexDefs()->Add(QStringLiteral("byNameDesc"), QStringLiteral("name"), {ixDescending});
+    data->CreateDataSet();
+    for (const char *name : {"pear", "apple", "melon"})
+        data->AppendRecord({int(data->RecordCount()) + 1, QString::fromLatin1(name)});
+    m_source->SetDataSet(data);
+    show(data);
+    m_grid->SetSortFieldName(QStringLiteral("name"));
+    QCOMPARE(data->IndexName(), QStringLiteral("byName"));
+    QVERIFY(m_grid->ascending());
+    data->First();
+    QCOMPARE(data->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
+    m_grid->SetSortFieldName(QStringLiteral("name"));
+    QCOMPARE(data->IndexName(), QStringLiteral("byNameDesc"));
+    QVERIFY(!m_grid->ascending());
+    data->First();
+    QCOMPARE(data->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("pear"));
+    // A field without an index of its own is still ordered by its name.
+    m_grid->SetSortFieldName(QStringLiteral("id"));
+    QCOMPARE(m_grid->SortFieldName(), QStringLiteral("id"));
+    QCOMPARE(data->IndexFieldNames(), QStringLiteral("id"));
+}
+
+// Over two or more chosen rows a right press opens the grid's menu at once and keeps the choice;
+// over one it leaves the menu to the platform's context-menu request.
+void tst_TQivDBGrid::rightPressOverChosenRowsOpensTheMenu()
+{
+    openQuery(QStringLiteral("select id, name from items order by id"));
+    m_grid->SetOptions(m_grid->Options() << dgMultiSelect);
+    auto *menu = new QMenu(m_form);
+    menu->addAction(QStringLiteral("删除所选"));
+    m_grid->SetPopupMenu(menu);
+    show(nullptr);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1, 0).center());
+    QCOMPARE(m_grid->SelectedRows().size(), 1);
+    QTest::mousePress(m_grid->viewport(), Qt::RightButton, {}, cell(1, 2).center());
+    QVERIFY(!menu->isVisible());
+    QTest::mouseRelease(m_grid->viewport(), Qt::RightButton, {}, cell(1, 2).center());
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1, 1).center());
+    QCOMPARE(m_grid->SelectedRows().size(), 2);
+    QTest::mousePress(m_grid->viewport(), Qt::RightButton, {}, cell(1, 3).center());
+    QVERIFY(menu->isVisible());
+    QCOMPARE(m_grid->SelectedRows().size(), 2);
+    menu->hide();
+    // With Ctrl held the press is an ordinary one.
+    QTest::mouseRelease(m_grid->viewport(), Qt::RightButton, {}, cell(1, 3).center());
+    QTest::mousePress(m_grid->viewport(), Qt::RightButton, Qt::ControlModifier, cell(1, 3).center());
+    QVERIFY(!menu->isVisible());
 }
 
 void tst_TQivDBGrid::titleButtonStyles()

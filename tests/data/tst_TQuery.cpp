@@ -3,6 +3,7 @@
 #include "DataFixture_helper.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlRows.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TDataSource.h"
@@ -14,6 +15,8 @@
 #include "platform/data/TTable.h"
 
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using qiv::test::DataFixture;
 
@@ -41,9 +44,17 @@ private slots:
     void statementWithoutRecordsCannotOpen();
     void databaseErrorCarriesDatabaseText();
     void largeQueryIsReadInPages();
+    void queryPagesJoinWithoutGapsOrRepeats_data();
+    void queryPagesJoinWithoutGapsOrRepeats();
+    void queryPagingKeepsEveryRowAfterEdits_data();
+    void queryPagingKeepsEveryRowAfterEdits();
 
 private:
     void fillPeople();
+    // The ids a statement gives, in its order.
+    QList<int> idsOf(const QString &sql);
+    // The ids of the dataset's records from the first to the last.
+    static QList<int> walk(TDataSet *data);
     std::unique_ptr<TADOQuery> adoQuery(const QString &sql);
     std::unique_ptr<TQuery> engineQuery(const QString &sql);
 
@@ -320,6 +331,103 @@ void tst_TQuery::largeQueryIsReadInPages()
     QCOMPARE(count, 429);
     q->SetRecNo(5);
     QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), 31);
+}
+
+QList<int> tst_TQuery::idsOf(const QString &sql)
+{
+    QList<int> ids;
+    qiv::data::SqlRows rows = m_db.sql().select(sql);
+    while (rows.next())
+        ids << rows.value(0).toInt();
+    return ids;
+}
+
+QList<int> tst_TQuery::walk(TDataSet *data)
+{
+    QList<int> ids;
+    for (data->First(); !data->Eof(); data->Next())
+        ids << data->FieldByName(QStringLiteral("id"))->AsInteger();
+    return ids;
+}
+
+// A query of a few thousand rows is read page after page (each larger than the last); the
+// records join at every page boundary in the query's order, none missing and none twice.
+void tst_TQuery::queryPagesJoinWithoutGapsOrRepeats_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("by key") << "SELECT id, v FROM big ORDER BY id";
+    QTest::newRow("by a column with ties") << "SELECT id, v FROM big ORDER BY v DESC, id";
+    QTest::newRow("read-only join") << "SELECT b.id, c.v FROM big b JOIN big c ON c.id = b.id ORDER BY c.v, b.id";
+}
+
+void tst_TQuery::queryPagesJoinWithoutGapsOrRepeats()
+{
+    QFETCH(QString, sql);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i % 7"), 2100);
+    auto q = adoQuery(sql);
+    q->Open();
+    QCOMPARE(walk(q.get()), idsOf(sql));
+    // Backwards over the boundaries and by position.
+    QList<int> back;
+    for (q->Last(); !q->Bof(); q->Prior())
+        back.prepend(q->FieldByName(QStringLiteral("id"))->AsInteger());
+    QCOMPARE(back, idsOf(sql));
+    q->SetRecNo(1500);
+    QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), idsOf(sql).at(1499));
+}
+
+// Writes between two pages, through the query and around it, leave every row of the result
+// exactly once; the rows not read yet come in the query's order.
+void tst_TQuery::queryPagingKeepsEveryRowAfterEdits_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("by key") << "SELECT id, v FROM big ORDER BY id";
+    QTest::newRow("by a column") << "SELECT id, v FROM big ORDER BY v, id";
+}
+
+void tst_TQuery::queryPagingKeepsEveryRowAfterEdits()
+{
+    QFETCH(QString, sql);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i % 7"), 1000);
+    auto q = adoQuery(sql);
+    q->Open();
+    q->SetRecNo(200); // two pages read
+    // The rows read so far are the first ones of the query's order.
+    const int read = int(q->fetchedRowCount());
+    QVERIFY(read >= 200 && read < 1000);
+    const QList<int> seen = idsOf(sql).mid(0, read);
+    // Through the query: a deleted row, a changed one that moves in the order, and (below) a new one.
+    q->SetRecNo(10);
+    const int deleted = q->FieldByName(QStringLiteral("id"))->AsInteger();
+    q->Delete();
+    q->SetRecNo(20);
+    q->Edit();
+    q->FieldByName(QStringLiteral("v"))->SetAsInteger(6);
+    q->Post();
+    // Around it, on the same database: a row before the read ones and one after, and a deletion.
+    m_db.exec(QStringLiteral("INSERT INTO big (id, v) VALUES (0, 0), (4000, 6)"));
+    m_db.exec(QStringLiteral("DELETE FROM big WHERE id = 900"));
+    // Appending goes to the end, reading the rest of the rows first.
+    q->Append();
+    q->FieldByName(QStringLiteral("id"))->SetAsInteger(5000);
+    q->FieldByName(QStringLiteral("v"))->SetAsInteger(3);
+    q->Post();
+    const QList<int> all = walk(q.get());
+    QList<int> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, idsOf(QStringLiteral("SELECT id FROM big ORDER BY id")));
+    QVERIFY(!all.contains(deleted));
+    QVERIFY(!all.contains(900));
+    // The rows first read after the writes follow the query's order.
+    QList<int> unread;
+    for (int id : all)
+        if (!seen.contains(id) && id != 5000)
+            unread << id;
+    QList<int> ordered = idsOf(sql);
+    ordered.removeIf([&](int id) { return !unread.contains(id); });
+    QCOMPARE(unread, ordered);
 }
 
 QTEST_GUILESS_MAIN(tst_TQuery)

@@ -9,6 +9,7 @@
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportGrids.h"
 #include "scripting/bindings/ImportIniFiles.h"
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
@@ -102,8 +103,11 @@ QList<Area> areas()
                 "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
          // The grid draws its own cells; a script has no canvas to draw one on.
          names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL"})},
-        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {},
-         names({"TDBCtrlGrid", "TQivColumn", "TDBGridColumns", "TQivDBGrid", "TcellRcinfo"}), names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
+        {"Grids", gridsDeclarations(), {}, {},
+         // Columns and rows are not moved by the user here, and cells are drawn by the grid itself.
+         names({"TDRAWGRID.ONCOLUMNMOVED", "TDRAWGRID.ONROWMOVED", "TDRAWGRID.ONDRAWCELL", "TDRAWGRID.ONGETEDITMASK"})},
+        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, names({"TDBCtrlGrid"}),
+         names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
          names({"TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},

@@ -12,6 +12,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Codec.h"
@@ -22,6 +23,8 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -36,8 +39,10 @@ struct Outcome {
     QString error; // compiler messages, the load error or the run-time error
 };
 
-// Compiles a script with the tree as T of the class given and runs it.
-Outcome runOn(QObject *tree, const QByteArray &treeClass, const QString &source)
+// Compiles a script with the tree as T of the class given and runs it; with keep, the executor
+// stays loaded in it, so that the handlers the script assigned go on running.
+Outcome runOn(QObject *tree, const QByteArray &treeClass, const QString &source,
+              std::unique_ptr<TIFPSExec> *keep = nullptr)
 {
     const FullScriptApi &full = fullScriptApi();
     TIFPSPascalCompiler comp(full.api);
@@ -50,7 +55,8 @@ Outcome runOn(QObject *tree, const QByteArray &treeClass, const QString &source)
             out.error += comp.MsgToString(i) + QLatin1Char('\n');
         return out;
     }
-    TIFPSExec exec;
+    auto owned = std::make_unique<TIFPSExec>();
+    TIFPSExec &exec = *owned;
     exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
     if (!exec.LoadProgram(comp.GetOutput(), full.importer)) {
         out.error = exec.ExceptionText();
@@ -60,6 +66,9 @@ Outcome runOn(QObject *tree, const QByteArray &treeClass, const QString &source)
     out.ran = exec.RunScript();
     if (!out.ran)
         out.error = exec.ExceptionText();
+    exec.OnWrite = nullptr;
+    if (keep)
+        *keep = std::move(owned);
     return out;
 }
 
@@ -81,6 +90,9 @@ private slots:
     void runNodeTakesANodeAndAFlag();
     void confirmOptionsAreASet();
     void simpleTreeMembersWorkOnThePublishedClass();
+    void treeLookSetByAScript();
+    void treeEventsRunOnRealInput();
+    void editingEventsGuardAndChangeTheCaption();
 
 private:
     QTemporaryDir m_dir;
@@ -272,6 +284,97 @@ void tst_NodeTreeScripts::simpleTreeMembersWorkOnThePublishedClass()
     QCOMPARE(r.output, QStringLiteral("4 2 lvl\n1\n"));
     QVERIFY(!tree->FindNode(2));
     QVERIFY(!m_table->Locate(QStringLiteral("nid"), 2, {}));
+}
+
+void tst_NodeTreeScripts::treeLookSetByAScript()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    tree->show();
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "begin\n"
+        "  T.ShowRoot := False; T.ShowButtons := False; T.ShowLines := False; T.ReadOnly := True;\n"
+        "  T.Indent := 31; T.HideSelection := False; T.BorderStyle := bsNone; T.TabStop := False;\n"
+        "  T.Color := clRed; T.Font.Size := 15; T.HotTrack := False; T.SortType := stText;\n"
+        "  WriteLn(T.ShowRoot, T.ShowButtons, T.ReadOnly, T.Indent, T.TabStop, T.Font.Size);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, QStringLiteral("FALSEFALSETRUE31FALSE15\n"));
+    QVERIFY(!tree->rootIsDecorated());
+    QVERIFY(!tree->ShowButtons());
+    QVERIFY(!tree->ShowLines());
+    QCOMPARE(tree->indentation(), 31);
+    QCOMPARE(tree->frameShape(), QFrame::NoFrame);
+    QCOMPARE(tree->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(tree->font().pointSize(), 15);
+    QCOMPARE(tree->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QVERIFY(tree->isSortingEnabled());
+    // Sorted by caption: a new node takes its place among its siblings, not the last one.
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QVERIFY(root && root->childCount() == 2);
+    tree->AddChildNode(tree->FindNode(1), ntTable, QStringLiteral("阿"));
+    QCOMPARE(root->childCount(), 3);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("阿"));
+    QVERIFY(QString::localeAwareCompare(root->child(1)->text(0), root->child(2)->text(0)) <= 0);
+    // A read-only tree starts no caption editing.
+    tree->editItem(root->child(0), 0);
+    QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
+}
+
+void tst_NodeTreeScripts::treeEventsRunOnRealInput()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    tree->resize(300, 200);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+    tree->expandAll();
+    std::unique_ptr<TIFPSExec> exec;
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "procedure Clicked(Sender: TObject); begin T.Filter := T.Filter + 'C'; end;\n"
+        "procedure Down(Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer);\n"
+        "begin T.Filter := T.Filter + 'D' + IntToStr(Ord(Button)); end;\n"
+        "procedure Key(Sender: TObject; var Key: Word; Shift: TShiftState);\n"
+        "begin T.Filter := T.Filter + 'K' + IntToStr(Key); end;\n"
+        "begin T.OnClick := @Clicked; T.OnMouseDown := @Down; T.OnKeyDown := @Key; end."),
+                            &exec);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    const QRect second = tree->visualItemRect(tree->FindNode(2));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(tree->ActiveID(), 2);
+    // The other child comes first (kinds before captions).
+    QTest::keyClick(tree.get(), Qt::Key_Up);
+    QCOMPARE(tree->Filter(), QStringLiteral("D0CK38"));
+    QCOMPARE(tree->ActiveID(), 3);
+}
+
+void tst_NodeTreeScripts::editingEventsGuardAndChangeTheCaption()
+{
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    tree->resize(300, 200);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+    tree->expandAll();
+    std::unique_ptr<TIFPSExec> exec;
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "procedure Editing(Sender: TObject; Node: TTreeNode; var AllowEdit: Boolean);\n"
+        "begin AllowEdit := TSQLDBNode(Node).NodeID <> 3; end;\n"
+        "procedure Edited(Sender: TObject; Node: TTreeNode; var S: string);\n"
+        "begin S := S + '（改）'; end;\n"
+        "begin T.OnEditing := @Editing; T.OnEdited := @Edited; end."),
+                            &exec);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    tree->setSelectedNode(tree->FindNode(3));
+    tree->editItem(tree->FindNode(3), 0);
+    QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
+    tree->setSelectedNode(tree->FindNode(2));
+    tree->editItem(tree->FindNode(2), 0);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("新名"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an edit ended by Enter from the event loop.
+    QTRY_COMPARE(tree->FindNode(2)->Text(), QStringLiteral("新名（改）"));
+    QVERIFY(m_table->Locate(QStringLiteral("nid"), 2, {}));
+    QCOMPARE(m_table->FieldByName(QStringLiteral("caption"))->AsString(), QStringLiteral("新名（改）"));
 }
 
 QTEST_MAIN(tst_NodeTreeScripts)

@@ -33,6 +33,7 @@
 #include "controls/TOleDBEdit.h"
 #include "controls/TResizer.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TCustomGrid.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TWoxDBComboBox.h"
@@ -148,6 +149,19 @@ const std::vector<GalleryEntry> &galleryEntries()
              auto *tree = g.nodeTree(new TWoxDBTreeView, false);
              tree->SelectNode(3);
              return withSize(tree, 200, 170);
+         }},
+        {"TStringGrid", [](Gallery &) {
+             auto *grid = new TStringGrid;
+             grid->SetColCount(4);
+             grid->SetRowCount(4);
+             const char *titles[] = {"", "品名", "数量", "单价"};
+             for (int c = 1; c < 4; ++c)
+                 grid->SetCells(c, 0, QString::fromUtf8(titles[c]));
+             grid->SetCells(1, 1, QStringLiteral("苹果"));
+             grid->SetCells(2, 1, QStringLiteral("12"));
+             grid->SetCells(1, 2, QStringLiteral("西瓜"));
+             grid->SetCells(2, 2, QStringLiteral("3"));
+             return withSize(grid, 280, 120);
          }},
         {"TAdvCheckBox", [](Gallery &) {
              auto *box = new TAdvCheckBox;
