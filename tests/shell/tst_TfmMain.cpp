@@ -2,6 +2,7 @@
 #include "tests/core/NodeTable_helper.h"
 
 #include "shell/ComputerName.h"
+#include "shell/TSeSkinSpeedButton.h"
 #include "shell/TfmMain.h"
 #include "shell/TqmdrScrollBox.h"
 
