@@ -24,7 +24,6 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
-#include "shell/LocalNodeTables.h"
 #include "shell/MessagingPrograms.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
@@ -232,11 +231,6 @@ void installProgramServices()
     qiv::controls::installEntryFormLayout();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
-    // The views show the local copies of the node tables when they can be brought up to date.
-    TfmMain::RefreshLocalNodeTables = [] {
-        return qiv::shell::LocalNodeTables(MainDatabase->DatabaseName(), LocalDatabase->DatabaseName())
-            .RefreshLocalNodeTables(FirstRun);
-    };
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

@@ -95,7 +95,8 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
             if (!dataSet->Eof())
                 dataSet->Last();
             key = 0;
-        } else if (key == Qt::Key_8 || key == Qt::Key_Asterisk) {
+        } else if ((key == Qt::Key_8 && !(shift & Qt::KeypadModifier)) || key == Qt::Key_Asterisk) {
+            // The key 8 of the main keyboard only: the numeric pad's 8 is a key of its own.
             dataSet->Refresh();
             key = 0;
         } else if (key == Qt::Key_Plus || key == Qt::Key_Equal) {

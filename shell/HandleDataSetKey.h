@@ -14,7 +14,8 @@ namespace qiv::shell {
 // Ctrl+- deletes after the confirmation, Shift+Esc cancels, Enter (Shift+Enter) moves the focus
 // forward (back) among the tab stops of the control's window when enterMovesFocus. A key it
 // handles is set to 0; Enter is taken also when it moves nothing. Other keys keep their value.
-// Keypad keys count as their main-keyboard twins. Nothing happens without a dataset.
+// Keypad plus, minus and multiply count as their main-keyboard twins; the keypad's 8 does not.
+// Nothing happens without a dataset.
 void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterMovesFocus,
                       Qt::KeyboardModifiers shift);
 

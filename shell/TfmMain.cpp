@@ -1,6 +1,7 @@
 #include "shell/TfmMain.h"
 
 #include "shell/ComputerName.h"
+#include "shell/LocalNodeTables.h"
 #include "shell/MessagingPrograms.h"
 #include "shell/QuickButtonBar.h"
 #include "shell/TSeSkinSpeedButton.h"
@@ -111,6 +112,13 @@ QPixmap bannerPicture(const QFont &font, int width, int height)
 }
 
 } // namespace
+
+std::function<bool()> TfmMain::RefreshLocalNodeTables = [] {
+    if (!MainDatabase || !LocalDatabase)
+        return false;
+    return qiv::shell::LocalNodeTables(MainDatabase->DatabaseName(), LocalDatabase->DatabaseName())
+        .RefreshLocalNodeTables(FirstRun);
+};
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
 {

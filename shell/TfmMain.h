@@ -64,7 +64,8 @@ public:
 
     // Refreshes the local copies of the node tables before the views are bound; true when the
     // views may show "zv_Cells" of the local database. Without it they show the platform table.
-    static inline std::function<bool()> RefreshLocalNodeTables;
+    // At start it brings the copies of MainDatabase up to date in LocalDatabase.
+    static std::function<bool()> RefreshLocalNodeTables;
 
     QuickButtonHooks QuickButtons;
 

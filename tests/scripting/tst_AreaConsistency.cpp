@@ -95,7 +95,10 @@ QList<Area> areas()
          names({"TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",
                 "TDBImage.CUTTOCLIPBOARD", "TDBImage.LOADPICTURE", "TDBImage.PASTEFROMCLIPBOARD", "TDBImage.PICTURE",
                 "TDBImage.QUICKDRAW", "TDBImage.STRETCH", "TDBMemo.AUTODISPLAY", "TDBMemo.LOADMEMO", "TDBText.AUTOSIZE"})},
-        {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
+        // The tree's menus, pictures, items and dragging need the Menus and ComCtrls classes.
+        {"DBCtrls node tree", sqlTreeDeclarations(), {}, {},
+         names({"TSQLDBTREEVIEW.ALIGN", "TSQLDBTREEVIEW.IMAGES", "TSQLDBTREEVIEW.ITEMS", "TSQLDBTREEVIEW.ONDRAGDROP",
+                "TSQLDBTREEVIEW.ONDRAGOVER", "TSQLDBTREEVIEW.POPUPMENU", "TSQLDBTREEVIEW.STATEIMAGES"})},
         {"DBCtrls tail", dbCtrlsDeclarationsTail(),
          names({"TBookmarkListEh.CURRENTROWSELECTED", "TBookmarkListEh.ITEMS", "TBookmarkListEh.COUNT"}),
          names({"TDBGridColumnsEh", "TColumnEh", "TDBGridEhScrollBar", "THeadTreeNode", "TColumnDefValuesEh",

@@ -91,7 +91,7 @@ void tst_HandleDataSetKeyTable::keyTable()
     QFETCH(int, count);
     QFETCH(bool, taken);
     qiv::ui::ScriptedAnswers answers;
-    answers.answer(QStringLiteral("dataset.confirmDelete"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("dataSetKey.confirmDelete"), qiv::ui::IDOK);
     TClientDataSet data;
     fill(data, start);
     int k = key;
@@ -108,12 +108,12 @@ void tst_HandleDataSetKeyTable::keyTable()
 void tst_HandleDataSetKeyTable::deleteAsksTheHookAndKeepsTheRecordOnCancel()
 {
     qiv::ui::ScriptedAnswers answers;
-    answers.answer(QStringLiteral("dataset.confirmDelete"), qiv::ui::IDCANCEL);
+    answers.answer(QStringLiteral("dataSetKey.confirmDelete"), qiv::ui::IDCANCEL);
     TClientDataSet data;
     fill(data, 2);
     int key = Qt::Key_Minus;
     HandleDataSetKey(nullptr, &data, key, false, Ctrl);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dataset.confirmDelete")});
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dataSetKey.confirmDelete")});
     QCOMPARE(answers.asked().constFirst().text, QStringLiteral("Delete record?"));
     QCOMPARE(data.RecordCount(), 5);
     QCOMPARE(current(data), 2);
