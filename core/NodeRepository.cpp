@@ -416,7 +416,10 @@ int NodeRepository::newNodeId()
     const auto c = connection();
     for (int attempt = 1;; ++attempt) {
         try {
-            return drawCounter(*c, CompanyName);
+            // 0 is the id of the top level, the parent of every top-level row: a node drawn with it
+            // would be its own parent, and a fresh counter starts there. Draw once more instead.
+            const int id = drawCounter(*c, CompanyName);
+            return id != 0 ? id : drawCounter(*c, CompanyName);
         } catch (const EDatabaseError &) {
             if (attempt == kCounterAttempts)
                 throw;

@@ -424,7 +424,9 @@ void tst_NodeRepository::counterDraws_data()
     QTest::addColumn<int>("id");         // -1: refused
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("first draw") << QString() << QString() << QString() << 0 << QStringLiteral("1");
+    // 0 is the top level's id: the fresh counter's first value is passed over.
+    QTest::newRow("first draw") << QString() << QString() << QString() << 1 << QStringLiteral("2");
+    QTest::newRow("stored zero") << QString() << QString() << QStringLiteral("0") << 1 << QStringLiteral("2");
     QTest::newRow("plain") << QString() << QString() << QStringLiteral("45") << 45 << QStringLiteral("46");
     QTest::newRow("composed") << QStringLiteral("12") << QStringLiteral("3") << QStringLiteral("45") << 12345
                               << QStringLiteral("46");
