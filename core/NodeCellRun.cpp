@@ -43,8 +43,13 @@ bool prepareCellRun(TAdvCell &cell, quint8 kind, const QString &nodeCaption, boo
         QString kindName = KindCaption(kind);
         if (kindName.isEmpty())
             kindName = QString::fromLatin1(cell.metaObject()->className());
-        ui::messageBox(parent, context,
-                       QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kindName, nodeCaption),
+        // A new entry node has no form template until its cell is set up: its form exists, the
+        // node only lacks the choice.
+        const auto *table = qobject_cast<TTableCell *>(&cell);
+        const QString text = table && table->TEMPLATE().isEmpty()
+                                 ? QStringLiteral("节点“%1”还没有选择窗体模板，无法打开。").arg(nodeCaption)
+                                 : QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kindName, nodeCaption);
+        ui::messageBox(parent, context, text,
                        QGuiApplication::applicationDisplayName(), ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }

@@ -449,15 +449,14 @@ void tst_TAdvDBListView::runWritesTheCellBackOnlyWhenItMarkedIt()
 
 void tst_TAdvDBListView::runningAKindWithoutItsFormHereSaysSo()
 {
-    // No data-entry form is registered here: the stored cell is read, and the user told why nothing opens.
+    // The stored cell names no form template: it is read, and the user told why nothing opens.
     TCustomAdvDBListView *list = makeList(1);
     clickItem(*list, 2);
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("list.noRunForm"), IDOK);
     list->RunItemModal(false);
     QCOMPARE(answers.asked().size(), 1);
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“录入”")));
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“客户录入”")));
+    QCOMPARE(answers.asked().first().text, QStringLiteral("节点“客户录入”还没有选择窗体模板，无法打开。"));
     QVERIFY(qobject_cast<TTableCell *>(list->Selected()->Cell()));
     QCOMPARE(qobject_cast<TTableCell *>(list->Selected()->Cell())->GetDataSetName(), QStringLiteral("customers"));
 }

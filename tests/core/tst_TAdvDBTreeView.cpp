@@ -748,6 +748,12 @@ void tst_TAdvDBTreeView::kindWithoutFormIsNamed()
     // A node without row or cell runs nothing and asks nothing.
     QCOMPARE(tree->OpenNodeForm(tree->FindNode(6), false), nullptr);
     QCOMPARE(answers.askedContexts().size(), 2);
+    // A new entry node has its form in the program but no template chosen yet: it says so.
+    TAdvDBNode *entry = tree->AddChildNode(tree->FindNode(6), 1, QStringLiteral("订单"));
+    QVERIFY(entry);
+    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    QCOMPARE(tree->OpenNodeForm(entry, false), nullptr);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("节点“订单”还没有选择窗体模板，无法打开。"));
 }
 
 void tst_TAdvDBTreeView::eventEditorIsMadeForTableCellsOnly()
