@@ -82,6 +82,7 @@ TDsnRegister::~TDsnRegister()
 void TDsnRegister::SetDsnStage(TDsnStage *Value)
 {
     m_stage = Value;
+    m_stageObject = Value;
     if (!Value)
         return;
     const TRubberband *band = Value->Rubberband();
@@ -381,7 +382,7 @@ TSelectAccept TDsnRegister::askSelect(QWidget *control) const
 void TDsnRegister::componentRemoved(QObject *component)
 {
     // Called from the component's destructor: it is compared, never used.
-    if (component == static_cast<QObject *>(m_stage.data())) {
+    if (component && component == m_stageObject) {
         // The stage goes with everything on it: nothing is reselected or given handles again.
         for (TDsnCtrl *agent : std::as_const(m_agents))
             agent->Dead = true;
@@ -389,6 +390,7 @@ void TDsnRegister::componentRemoved(QObject *component)
         freeSelection();
         m_shape.reset();
         m_stage = nullptr;
+        m_stageObject = nullptr;
         if (std::exchange(m_designing, false))
             emit designingChanged(false);
         return;

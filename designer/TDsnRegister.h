@@ -188,6 +188,8 @@ private:
     QTemporaryDir *undoDir();
 
     QPointer<TDsnStage> m_stage;
+    // The stage as a plain object, for telling it apart while it is destroyed (no cast then).
+    const QObject *m_stageObject = nullptr;
     QPointer<TCustomCmpPlt> m_palette;
     QPointer<TCustomInspector> m_inspector;
     bool m_designing = false;

@@ -377,16 +377,10 @@ const ClassDecls kDeclarations[] = {
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
 
-// TList: pointers pass as they are; an object keeps its handle. An object handed back carries a
-// reference of its own: a script that turns the pointer into an object variable takes it over,
-// one that keeps a bare pointer keeps the object alive, and neither can free it under the list.
+// TList: pointers pass as they are; an object keeps its handle. An object handed back is lent: the
+// list keeps its handle alive until the list goes, so a bare pointer never meets a freed handle.
 TList *pointerList(NativeCall &c) { return self<TList>(c); }
-void handOut(NativeCall &c, TList::Item item)
-{
-    if (item.i != 0 && item.r->kind == pascal::RepKind::Object)
-        pascal::addRef(item.r);
-    c.result() = item;
-}
+void handOut(NativeCall &c, TList::Item item) { c.result() = pointerList(c)->Lend(item); }
 void listAdd(NativeCall &c) { c.result().i = pointerList(c)->Add(c.arg(1)); }
 void listExtract(NativeCall &c) { c.result() = pointerList(c)->Extract(c.arg(1)); }
 void listFirst(NativeCall &c) { handOut(c, pointerList(c)->First()); }

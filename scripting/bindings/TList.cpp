@@ -29,7 +29,21 @@ Slot nilItem()
 }
 } // namespace
 
-TList::~TList() { Clear(); }
+TList::~TList()
+{
+    Clear();
+    for (Slot s : m_lent)
+        drop(s);
+}
+
+TList::Item TList::Lend(Item Value)
+{
+    if (isObject(Value) && m_lentHandles.insert(Value.r).second) {
+        hold(Value);
+        m_lent.push_back(Value);
+    }
+    return Value;
+}
 
 void TList::check(int index) const
 {
@@ -113,6 +127,13 @@ TList::Item TList::Extract(Item Value)
         return nilItem();
     const Slot s = m_items[size_t(i)];
     m_items.erase(m_items.begin() + i);
+    // The list's hold moves to the lent handles, or goes when the handle is lent already.
+    if (isObject(s)) {
+        if (m_lentHandles.insert(s.r).second)
+            m_lent.push_back(s);
+        else
+            drop(s);
+    }
     return s;
 }
 

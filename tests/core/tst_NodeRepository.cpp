@@ -489,7 +489,9 @@ void tst_NodeRepository::twoProgramsNeverDrawTheSameId()
     QCOMPARE(ids.size(), 2 * perProgram);
     const QSet<int> distinct(ids.cbegin(), ids.cend());
     QCOMPARE(distinct.size(), 2 * perProgram);
-    QCOMPARE(counterValue(), QString::number(2 * perProgram));
+    // 0, the top level's id, is drawn once by one of them and passed over.
+    QVERIFY(!distinct.contains(0));
+    QCOMPARE(counterValue(), QString::number(2 * perProgram + 1));
 }
 
 void tst_NodeRepository::subtreeIdsListChildrenFirstShownOrNot()
