@@ -177,6 +177,7 @@ TfmMain::~TfmMain()
     AdvDBListView1->viewport()->removeEventFilter(this);
     ToolBar->removeEventFilter(this);
     Image2->removeEventFilter(this);
+    m_destroying = true;
     qiv::ui::guarded(nullptr, [&] {
         closeEmbeddedForm();
         closeFolderPage();
@@ -1002,8 +1003,13 @@ void TfmMain::releaseForm(QPointer<QWidget> &slot)
         if (box && box->widget() == form)
             box->takeWidget();
     }
-    // Never deleted at once: the form may be the one whose handler is running now.
     form->hide();
+    // Going with the window, no event loop may come to delete it later.
+    if (m_destroying) {
+        delete form.data();
+        return;
+    }
+    // Never deleted at once: the form may be the one whose handler is running now.
     form->deleteLater();
 }
 

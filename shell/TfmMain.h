@@ -250,6 +250,7 @@ private:
     std::unique_ptr<TAdvDBNode> m_menuNode;
     TreeChangeHandler m_treeChange = TreeChangeHandler::None;
     bool m_shown = false;
+    bool m_destroying = false;
     bool m_searchedOnce = false;
     bool m_embeddedMode = false;
     bool m_menuMode = false;

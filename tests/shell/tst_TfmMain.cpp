@@ -76,6 +76,8 @@ public:
     {
         ++modalRuns;
         embeddingWhenRun = EmbeddingForm;
+        // A run form releases itself when its modal run ends.
+        deleteLater();
     }
     static inline int made = 0;
     static inline int modalRuns = 0;
