@@ -2,7 +2,7 @@
 # Installs from Debian's packages whatever the build, the program and the tests need and is missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   zlib1g-dev libicu-dev fonts-wqy-microhei libsodium-dev
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql
