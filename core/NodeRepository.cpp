@@ -416,10 +416,7 @@ int NodeRepository::newNodeId()
     const auto c = connection();
     for (int attempt = 1;; ++attempt) {
         try {
-            // 0 is the id of the top level, the parent of every top-level row: a node drawn with it
-            // would be its own parent, and a fresh counter starts there. Draw once more instead.
-            const int id = drawCounter(*c, CompanyName);
-            return id != 0 ? id : drawCounter(*c, CompanyName);
+            return drawCounter(*c, CompanyName);
         } catch (const EDatabaseError &) {
             if (attempt == kCounterAttempts)
                 throw;
@@ -442,11 +439,19 @@ int NodeRepository::drawCounter(SqlConnection &c, const QString &key)
         if (!ok || current < 0 || current == std::numeric_limits<qint64>::max())
             throw ENodeError(QStringLiteral("节点编号计数器的值无效：") + stored);
     }
-    const QString composed = CompanyCode + VersionNo + QString::number(current);
-    bool ok = false;
-    const qint64 id = composed.toLongLong(&ok);
-    if (!ok || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
-        throw ENodeError(QStringLiteral("节点编号超出范围：") + composed);
+    const auto compose = [](qint64 value) {
+        const QString composed = CompanyCode + VersionNo + QString::number(value);
+        bool ok = false;
+        const qint64 id = composed.toLongLong(&ok);
+        if (!ok || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+            throw ENodeError(QStringLiteral("节点编号超出范围：") + composed);
+        return id;
+    };
+    qint64 id = compose(current);
+    // 0 is the id of the top level, the parent of every top-level row: a node drawn with it would
+    // be its own parent, and a fresh counter starts there. The same draw passes over it.
+    if (id == 0)
+        id = compose(++current);
     const QString next = QString::number(current + 1);
     if (found > 0)
         c.execCommand(QStringLiteral("UPDATE %1 SET lastvalue = ? WHERE key_name = ?").arg(table), {next, key});

@@ -1281,10 +1281,5 @@ void TfmMain::FormClose()
         if (answer == qiv::ui::IDOK && QuickButtons.save)
             qiv::ui::guarded(this, QuickButtons.save);
     }
-    startMessagingAtClose();
-}
-
-void TfmMain::startMessagingAtClose()
-{
     qiv::shell::startMessagingPrograms(ReadComputerName());
 }

@@ -232,7 +232,6 @@ private:
     void setStatusPanel(int index, const QString &text);
     void showTreePanel(bool visible);
     void notBuilt(const QString &what);
-    void startMessagingAtClose();
     QAction *addCommand(QMenu *menu, const QString &caption, const char *name, void (TfmMain::*handler)());
     QToolButton *addToolButton(QToolBar *bar, const QString &hint, const std::function<void()> &handler);
 

@@ -629,11 +629,13 @@ void CodeGen::genConv(const Expr &e, int dst)
             at(e.row, e.col);
             put(Op::NewRec, dst, s);
             emitExtraType(src.type);
+        } else if (src.type && src.type->isManaged() && e.type && !e.type->isManaged()) {
+            // An object passed on as a Pointer: a managed register keeps the counted reference
+            // (and releases it as any temporary), the Pointer gets the bare handle. Written as a
+            // managed value, the Pointer's register would keep a count that nothing releases.
+            const int s = valueReg(src, temps);
+            put(Op::Mov, dst, s);
         } else {
-            // An object passed on as a Pointer is still written as a managed value, and the
-            // unmanaged register may hold stale bits that such a write would release.
-            if (src.type && src.type->isManaged() && e.type && !e.type->isManaged())
-                loadInt(dst, 0);
             genExpr(src, dst);
         }
         for (int t : temps)

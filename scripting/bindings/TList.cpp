@@ -32,16 +32,14 @@ Slot nilItem()
 TList::~TList()
 {
     Clear();
-    for (Slot s : m_lent)
-        drop(s);
+    for (qiv::pascal::Rep *r : m_lent)
+        qiv::pascal::release(r);
 }
 
 TList::Item TList::Lend(Item Value)
 {
-    if (isObject(Value) && m_lentHandles.insert(Value.r).second) {
+    if (isObject(Value) && m_lent.insert(Value.r).second)
         hold(Value);
-        m_lent.push_back(Value);
-    }
     return Value;
 }
 
@@ -129,9 +127,7 @@ TList::Item TList::Extract(Item Value)
     m_items.erase(m_items.begin() + i);
     // The list's hold moves to the lent handles, or goes when the handle is lent already.
     if (isObject(s)) {
-        if (m_lentHandles.insert(s.r).second)
-            m_lent.push_back(s);
-        else
+        if (!m_lent.insert(s.r).second)
             drop(s);
     }
     return s;

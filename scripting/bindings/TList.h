@@ -51,7 +51,6 @@ private:
 
     std::vector<Item> m_items;
     // Holds on the handles lent out, one per handle, released with the list.
-    std::vector<Item> m_lent;
-    std::unordered_set<const void *> m_lentHandles;
+    std::unordered_set<qiv::pascal::Rep *> m_lent;
     int m_capacity = 0;
 };

@@ -55,7 +55,8 @@ ScriptOutcome LiveScript::run(const QString &source, const QList<ScriptObject> &
     };
     ScriptOutcome out;
     if (!comp.Compile(qiv::text::toAnsi(source))) {
-        out.report = comp.MsgToString(0);
+        for (int i = 0; i < comp.MsgCount(); ++i)
+            out.report += comp.MsgToString(i) + QLatin1Char('\n');
         return out;
     }
     m_exec->OnWrite = [sink = m_output](const QByteArray &b) { *sink += qiv::text::fromAnsi(b); };
@@ -76,33 +77,10 @@ ScriptOutcome LiveScript::run(const QString &source, const QList<ScriptObject> &
 
 ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QString &source)
 {
-    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
-    TIFPSPascalCompiler comp(full.api);
-    comp.AllowWrite = true;
-    comp.OnUses = [&variables](TIFPSPascalCompiler &c) {
-        for (const ScriptVariable &v : variables)
-            c.DeclareVariable(v.name, v.className);
-    };
-    ScriptOutcome out;
-    out.compiled = comp.Compile(qiv::text::toAnsi(source));
-    if (!out.compiled) {
-        for (int i = 0; i < comp.MsgCount(); ++i)
-            out.report += comp.MsgToString(i) + QLatin1Char('\n');
-        return out;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
-    if (!exec.LoadProgram(comp.GetOutput(), full.importer)) {
-        out.compiled = false;
-        out.report = exec.ExceptionText();
-        return out;
-    }
+    QList<ScriptObject> objects;
     for (const ScriptVariable &v : variables)
-        exec.SetVarToInstance(v.name.toUpper(), v.object);
-    out.ran = exec.RunScript();
-    if (!out.ran)
-        out.report = exec.ExceptionText();
-    return out;
+        objects.append({v.name, v.className, v.object});
+    return runWithObjects(source, objects);
 }
 
 QString sqliteValue(const QString &file, const QString &sql)

@@ -34,6 +34,7 @@ class LiveScript
 public:
     LiveScript();
     ~LiveScript();
+    // A compile failure reports every compiler message, one per line.
     ScriptOutcome run(const QString &source, const QList<ScriptObject> &objects);
     // What the handlers wrote since the script ran.
     QString output() const { return *m_output; }

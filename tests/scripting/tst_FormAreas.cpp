@@ -85,37 +85,16 @@ void tst_FormAreas::cleanup()
 
 ScriptOutcome tst_FormAreas::run(const QString &source)
 {
-    const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();
-    TIFPSPascalCompiler comp(full.api);
-    comp.AllowWrite = true;
-    const std::pair<const char *, const char *> vars[] = {
-        {"Form", "TForm"},     {"Edit1", "TEdit"},   {"ListBox1", "TListBox"}, {"Combo", "TComboBox"},
-        {"Memo1", "TMemo"},    {"Button1", "TButton"}, {"Label1", "TLabel"},    {"Pages", "TPageControles"},
-        {"Sheet1", "TTabSheetes"}, {"Sheet2", "TTabSheetes"},
-    };
-    comp.OnUses = [&](TIFPSPascalCompiler &c) {
-        for (const auto &[name, cls] : vars)
-            c.DeclareVariable(name, cls);
-    };
-    ScriptOutcome out;
-    if (!comp.Compile(qiv::text::toAnsi(source))) {
-        out.report = comp.MsgToString(0);
-        return out;
-    }
-    TIFPSExec exec;
-    exec.OnWrite = [&out](const QByteArray &b) { out.output += qiv::text::fromAnsi(b); };
-    out.compiled = exec.LoadProgram(comp.GetOutput(), full.importer);
-    if (!out.compiled) {
-        out.report = exec.ExceptionText();
-        return out;
-    }
-    QObject *objects[] = {m_form, m_edit, m_list, m_combo, m_memo, m_button, m_label, m_pages, m_sheet1, m_sheet2};
-    for (size_t i = 0; i < std::size(vars); ++i)
-        exec.SetVarToInstance(QByteArray(vars[i].first).toUpper(), objects[i]);
-    out.ran = exec.RunScript();
-    if (!out.ran)
-        out.report = exec.ExceptionText();
-    return out;
+    return runWithObjects(source, {{"Form", "TForm", m_form},
+                                   {"Edit1", "TEdit", m_edit},
+                                   {"ListBox1", "TListBox", m_list},
+                                   {"Combo", "TComboBox", m_combo},
+                                   {"Memo1", "TMemo", m_memo},
+                                   {"Button1", "TButton", m_button},
+                                   {"Label1", "TLabel", m_label},
+                                   {"Pages", "TPageControles", m_pages},
+                                   {"Sheet1", "TTabSheetes", m_sheet1},
+                                   {"Sheet2", "TTabSheetes", m_sheet2}});
 }
 
 void tst_FormAreas::captionsPositionsAndVisibility()
