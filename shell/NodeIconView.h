@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/TCustomAdvDBListView.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QListView>
-
-class TCustomAdvDBListView;
 
 namespace qiv::shell {
 
