@@ -50,7 +50,9 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStackedWidget>
@@ -68,6 +70,20 @@ const QString kEmbedHint = QStringLiteral("窗体嵌入");
 const QString kAloneHint = QStringLiteral("独立窗体");
 const QString kEventEdit = QStringLiteral("事件编辑模式");
 const QString kEndEventEdit = QStringLiteral("结束事件编辑模式");
+
+// A caption the list opened for editing is edited in the picture grid while the grid is shown: the
+// list's own editor, out of sight, is closed without writing anything back.
+void editCaptionInGrid(TCustomAdvDBListView &list)
+{
+    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(list);
+    if (!grid || !grid->isVisible())
+        return;
+    for (QLineEdit *editor : list.viewport()->findChildren<QLineEdit *>())
+        QMetaObject::invokeMethod(&list, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    grid->setFocus();
+    grid->edit(list.currentIndex().siblingAtColumn(0));
+}
 
 bool isIconGridViewport(const TCustomAdvDBListView &list, const QObject *watched)
 {
@@ -1198,12 +1214,14 @@ void TfmMain::CustomItem46Click()
 
 void TfmMain::NewItemClick(int AKind)
 {
-    AdvDBListView1->AddItem(AKind, QString());
+    if (AdvDBListView1->AddItem(AKind, QString()))
+        editCaptionInGrid(*AdvDBListView1);
 }
 
 void TfmMain::InsertItemClick(int AKind)
 {
-    AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString());
+    if (AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString()))
+        editCaptionInGrid(*AdvDBListView1);
 }
 
 void TfmMain::CustomItem24Click()
@@ -1215,11 +1233,8 @@ void TfmMain::CustomItem24Click()
 void TfmMain::CustomItem22Click()
 {
     if (TAdvDBItem *item = AdvDBListView1->Selected()) {
-        qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*AdvDBListView1);
-        if (grid && grid->isVisible())
-            grid->edit(AdvDBListView1->currentIndex().siblingAtColumn(0));
-        else
-            AdvDBListView1->editItem(item, 0);
+        AdvDBListView1->editItem(item, 0);
+        editCaptionInGrid(*AdvDBListView1);
     }
 }
 

@@ -358,7 +358,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("独立窗体"));
     QCOMPARE(w.SeSkinSpeedButton1->text(), QStringLiteral("独立"));
     QVERIFY(w.ScrollBox1->isVisible());
-    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(!shownListView(w)->isVisible());
     QVERIFY(!w.SpdBtnDesign->isEnabled());
     QVERIFY(EmbeddingForm);
     // The tree now holds every node; selecting one shows its form in the window.
@@ -392,7 +392,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QCOMPARE(w.Presentation(), TMainPresentation::List);
     QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("窗体嵌入"));
     QTRY_VERIFY(!third);
-    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(shownListView(w)->isVisible());
     QVERIFY(w.SpdBtnDesign->isEnabled());
     QVERIFY(!EmbeddingForm);
     QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
@@ -430,7 +430,7 @@ void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
     QVERIFY(!w.ToolBar->isVisible());
     QVERIFY(!w.ControlBar1->isVisible());
     QVERIFY(!w.AdvDBTreeView1->isVisible());
-    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(!shownListView(w)->isVisible());
     QVERIFY(qobject_cast<TEmbedForm *>(w.EmbeddedForm()));
     QVERIFY(w.EmbeddedForm()->isVisible());
     QCOMPARE(TEmbedForm::modalRuns, 0);
@@ -508,7 +508,7 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
     QTRY_VERIFY(!windows.at(1));
     QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
     QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
-    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(shownListView(w)->isVisible());
 }
 
 void tst_TfmMain::eventEditModeWithoutTheEditorSaysSo()
@@ -675,12 +675,12 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     else
         QCOMPARE(position, w.AdvDBListView1->topLevelItemCount() - 1);
     // Renamed in place, as "重命名" opens it.
-    QLineEdit *editor = visibleEditor(w.AdvDBListView1);
+    QLineEdit *editor = visibleEditor(shownListView(w));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QVERIFY(!visibleEditor(w.AdvDBListView1));
+    QVERIFY(!visibleEditor(shownListView(w)));
     w.CustomItem22->trigger();
-    editor = visibleEditor(w.AdvDBListView1);
+    editor = visibleEditor(shownListView(w));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("N") + QString::number(kind));
