@@ -231,6 +231,30 @@ void TQivDBGrid::SetShowImages(bool value)
     viewport()->update();
 }
 
+void TQivDBGrid::SetCheckField(const QString &value)
+{
+    if (value == m_checkField)
+        return;
+    m_checkField = value;
+    viewport()->update();
+}
+
+void TQivDBGrid::SetSQL(const QStringList &value)
+{
+    if (value == m_sql)
+        return;
+    m_sql = value;
+    viewport()->update();
+}
+
+void TQivDBGrid::SetDrawStyle(const QString &value)
+{
+    if (value == m_drawStyle)
+        return;
+    m_drawStyle = value;
+    viewport()->update();
+}
+
 void TQivDBGrid::SetShowMemoText(bool value)
 {
     m_showMemoText = value;

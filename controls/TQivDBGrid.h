@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
 
@@ -77,6 +78,9 @@ class TQivDBGrid : public TDBGrid
     Q_PROPERTY(bool ShowImages READ ShowImages WRITE SetShowImages)
     Q_PROPERTY(bool ShowMemoText READ ShowMemoText WRITE SetShowMemoText)
     Q_PROPERTY(bool OnlyTitleHint READ OnlyTitleHint WRITE SetOnlyTitleHint)
+    Q_PROPERTY(QString CheckField READ CheckField WRITE SetCheckField)
+    Q_PROPERTY(QStringList SQL READ SQL WRITE SetSQL)
+    Q_PROPERTY(QString DrawStyle READ DrawStyle WRITE SetDrawStyle)
     Q_PROPERTY(bool FindMode READ FindMode)
     Q_PROPERTY(QString IncSearchText READ IncSearchText WRITE SetIncSearchText)
     Q_PROPERTY(int TitleOffset READ TitleOffset)
@@ -158,6 +162,14 @@ public:
     void SetDefaultRowHeight(int value) override;
     bool ShowImages() const { return m_showImages; }
     void SetShowImages(bool value);
+    // Rows whose CheckField value is one of the SQL lines are marked: bold, and red text, or with
+    // DrawStyle "DrawColumn" a pale background instead.
+    QString CheckField() const { return m_checkField; }
+    void SetCheckField(const QString &value);
+    QStringList SQL() const { return m_sql; }
+    void SetSQL(const QStringList &value);
+    QString DrawStyle() const { return m_drawStyle; }
+    void SetDrawStyle(const QString &value);
     bool ShowMemoText() const { return m_showMemoText; }
     void SetShowMemoText(bool value);
     bool OnlyTitleHint() const { return m_onlyTitleHint; }
@@ -338,6 +350,9 @@ private:
     bool m_flat = false;
     bool m_showImages = true;
     bool m_showMemoText = true;
+    QString m_checkField;
+    QStringList m_sql;
+    QString m_drawStyle;
     bool m_onlyTitleHint = false;
     bool m_leftOnTitle = false;
     bool m_indicatorPressed = false;

@@ -260,6 +260,21 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
     QFont font = canvas.font();
     if (OnGetCellParams)
         OnGetCellParams(this, field, font, background, highlight);
+    // The row being drawn is the data link's active record here.
+    bool marked = false;
+    if (!m_checkField.isEmpty() && !m_sql.isEmpty()) {
+        TDataSet *ds = dataSet();
+        if (TField *check = ds ? ds->FindField(m_checkField) : nullptr)
+            marked = m_sql.contains(check->AsString());
+    }
+    const bool markColumn = marked && m_drawStyle.compare(QLatin1String("DrawColumn"), Qt::CaseInsensitive) == 0;
+    if (marked) {
+        font.setBold(true);
+        if (markColumn)
+            background = 0xE7F5F8;
+        else
+            canvas.setPen(toQColor(0x0000FF));
+    }
     canvas.setFont(font);
     if (highlight) {
         canvas.setPen(toQColor(m_selectedFontColor));

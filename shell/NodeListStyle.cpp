@@ -1,5 +1,6 @@
 #include "shell/NodeListStyle.h"
 
+#include "shell/NodeIconView.h"
 #include "shell/NodeKindImages.h"
 
 #include "core/TCustomAdvDBListView.h"
@@ -21,6 +22,22 @@ void setNodeListViewStyle(TCustomAdvDBListView &list, TViewStyle style)
     const int size = style == vsIcon ? largeImageSize(list.font()) : smallImageSize(list.font());
     list.setIconSize(QSize(size, size));
     list.setProperty(kStyleProperty, int(style));
+    // The picture styles show the grid, where the window made one; the selection stays with the
+    // list's items either way, and so does the focus.
+    if (NodeIconView *grid = NodeIconView::of(list)) {
+        const bool pictures = style == vsIcon || style == vsSmallIcon;
+        const bool hadFocus = list.hasFocus() || grid->hasFocus();
+        grid->setSelectionMode(list.selectionMode());
+        if (pictures)
+            grid->arrange(style == vsIcon);
+        grid->setVisible(pictures);
+        list.setVisible(!pictures);
+        if (hadFocus)
+            (pictures ? static_cast<QWidget *>(grid) : &list)->setFocus();
+        const QModelIndex current = list.currentIndex();
+        if (current.isValid())
+            (pictures ? static_cast<QAbstractItemView *>(grid) : &list)->scrollTo(current);
+    }
 }
 
 TViewStyle nodeListViewStyle(const TCustomAdvDBListView &list)

@@ -4,10 +4,10 @@ class TCustomAdvDBListView;
 
 namespace qiv::shell {
 
-// How the main window's node list shows its items. The list is a list of lines, so the styles
-// differ in picture size and in the columns shown: large pictures with captions (vsIcon), small
-// pictures with captions (vsSmallIcon, vsList), and captions with their kinds under column
-// titles (vsReport).
+// How the main window's node list shows its items: a grid of large pictures with their captions
+// under them (vsIcon), a grid of small pictures with their captions beside them (vsSmallIcon), both
+// in the list's picture grid when the window made one (NodeIconView); lines of small pictures and
+// captions (vsList); and captions with their kinds under column titles (vsReport).
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 
 void setNodeListViewStyle(TCustomAdvDBListView &list, TViewStyle style);

@@ -32,6 +32,7 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/EventBindings.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QEventLoop>
@@ -113,6 +114,16 @@ void nativeReDesign(qiv::pascal::NativeCall &)
 void nativeReadonly(qiv::pascal::NativeCall &c)
 {
     TNodeForm::SetCurrentReadOnly(c.arg(0).i != 0);
+}
+
+// The event properties a loaded layout gave its controls, wired to the form's routing handlers; a
+// handler the form does not have is kept for the layout but runs nothing.
+void routeStoredEvents(TNodeForm &form, QWidget *stage)
+{
+    const QList<QWidget *> controls = stage->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        for (const qiv::vcl::EventBinding &binding : qiv::vcl::eventBindings(control))
+            form.routeControlEvent(control, binding.event, binding.handler);
 }
 
 } // namespace
@@ -519,6 +530,7 @@ void TNodeForm::FormShow()
         QBuffer buffer(&layout);
         buffer.open(QIODevice::ReadOnly);
         DsnStage1->LoadFromStream(buffer);
+        routeStoredEvents(*this, DsnStage1);
         cell->SetDESIGNING(true);
         fitStage();
     }
@@ -1005,7 +1017,15 @@ bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, cons
     for (const QString &name : routingHandlerNames())
         if (is(name.toLatin1().constData()))
             h.name = name;
-    return Route::of(AControl)->setHandler(AEvent, h);
+    if (!Route::of(AControl)->setHandler(AEvent, h))
+        return false;
+    // The layout written from now on names the handler, under the event's own spelling.
+    QString event = AEvent.trimmed();
+    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick"})
+        if (event.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            event = QLatin1String(name);
+    qiv::vcl::setEventBinding(AControl, event, h.name);
+    return true;
 }
 
 // Script objects ------------------------------------------------------------------------------

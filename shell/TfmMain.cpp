@@ -7,6 +7,7 @@
 #include "shell/TSeSkinSpeedButton.h"
 #include "shell/UserSkin.h"
 #include "shell/NodeKindImages.h"
+#include "shell/NodeIconView.h"
 #include "shell/NodeListStyle.h"
 #include "shell/TfmSplash.h"
 #include "shell/TfrmInputMemo.h"
@@ -49,7 +50,9 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStackedWidget>
@@ -67,6 +70,26 @@ const QString kEmbedHint = QStringLiteral("窗体嵌入");
 const QString kAloneHint = QStringLiteral("独立窗体");
 const QString kEventEdit = QStringLiteral("事件编辑模式");
 const QString kEndEventEdit = QStringLiteral("结束事件编辑模式");
+
+// A caption the list opened for editing is edited in the picture grid while the grid is shown: the
+// list's own editor, out of sight, is closed without writing anything back.
+void editCaptionInGrid(TCustomAdvDBListView &list)
+{
+    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(list);
+    if (!grid || !grid->isVisible())
+        return;
+    for (QLineEdit *editor : list.viewport()->findChildren<QLineEdit *>())
+        QMetaObject::invokeMethod(&list, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    grid->setFocus();
+    grid->edit(list.currentIndex().siblingAtColumn(0));
+}
+
+bool isIconGridViewport(const TCustomAdvDBListView &list, const QObject *watched)
+{
+    const qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(list);
+    return grid && watched == grid->viewport();
+}
 const QString kToolbarUnsaved = QStringLiteral("对工具条的修改没有保存！\r\n\r\n按OK保存，按Cancel放弃保存。");
 
 // The node kinds of the "新建" sub-menu in their order, a separator before the navigation node;
@@ -175,6 +198,10 @@ TfmMain::~TfmMain()
     AdvDBTreeView1->disconnect(this);
     AdvDBListView1->disconnect(this);
     AdvDBListView1->viewport()->removeEventFilter(this);
+    if (qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*AdvDBListView1)) {
+        grid->disconnect(this);
+        grid->viewport()->removeEventFilter(this);
+    }
     ToolBar->removeEventFilter(this);
     Image2->removeEventFilter(this);
     m_destroying = true;
@@ -494,6 +521,14 @@ void TfmMain::buildClientArea()
     listLayout->addWidget(AdvDBListView1, 1);
     AdvDBListView1->viewport()->installEventFilter(this);
     connect(AdvDBListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+        qiv::ui::guarded(this, [&] { AdvDBListView1DblClick(); });
+    });
+    // The picture styles show the list's items in a grid; clicks there are the list's clicks.
+    auto *iconGrid = new qiv::shell::NodeIconView(AdvDBListView1, Panel1);
+    iconGrid->hide();
+    listLayout->addWidget(iconGrid, 1);
+    iconGrid->viewport()->installEventFilter(this);
+    connect(iconGrid, &qiv::shell::NodeIconView::itemDoubleClicked, this, [this] {
         qiv::ui::guarded(this, [&] { AdvDBListView1DblClick(); });
     });
 
@@ -1179,12 +1214,14 @@ void TfmMain::CustomItem46Click()
 
 void TfmMain::NewItemClick(int AKind)
 {
-    AdvDBListView1->AddItem(AKind, QString());
+    if (AdvDBListView1->AddItem(AKind, QString()))
+        editCaptionInGrid(*AdvDBListView1);
 }
 
 void TfmMain::InsertItemClick(int AKind)
 {
-    AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString());
+    if (AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString()))
+        editCaptionInGrid(*AdvDBListView1);
 }
 
 void TfmMain::CustomItem24Click()
@@ -1195,8 +1232,10 @@ void TfmMain::CustomItem24Click()
 
 void TfmMain::CustomItem22Click()
 {
-    if (TAdvDBItem *item = AdvDBListView1->Selected())
+    if (TAdvDBItem *item = AdvDBListView1->Selected()) {
         AdvDBListView1->editItem(item, 0);
+        editCaptionInGrid(*AdvDBListView1);
+    }
 }
 
 void TfmMain::CustomItem23Click()
@@ -1245,6 +1284,8 @@ void TfmMain::CustomItem39Click()
     const bool multiple = AdvDBListView1->selectionMode() != QAbstractItemView::ExtendedSelection;
     AdvDBListView1->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::SingleSelection);
+    if (qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*AdvDBListView1))
+        grid->setSelectionMode(AdvDBListView1->selectionMode());
     CustomItem39->setChecked(multiple);
 }
 
@@ -1254,7 +1295,8 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
         SeSkinSpeedButton1->move(ToolBar->width() - SeSkinSpeedButton1->width() - 2, 2);
     } else if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
         qiv::ui::guarded(this, [&] { Image2Click(); });
-    } else if (AdvDBListView1 && watched == AdvDBListView1->viewport() && event->type() == QEvent::MouseButtonRelease
+    } else if (AdvDBListView1 && event->type() == QEvent::MouseButtonRelease
+               && (watched == AdvDBListView1->viewport() || isIconGridViewport(*AdvDBListView1, watched))
                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // After the view has taken the press: the click sees the selection it made.
         QTimer::singleShot(0, this, [this] { qiv::ui::guarded(this, [&] { AdvDBListView1Click(); }); });

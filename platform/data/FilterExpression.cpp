@@ -2,6 +2,7 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
 
@@ -396,6 +397,216 @@ bool evaluateNode(const FilterExpression::Node &n, TFilterOptions options)
     return false;
 }
 
+// Writes conditions as SQL that is never NULL, so that NOT, AND and OR combine them as
+// evaluateNode does: an empty field equals only another empty one, differs from every value, and
+// is neither less nor greater than anything. A condition it cannot write so gives none.
+class SqlWriter
+{
+public:
+    using Node = FilterExpression::Node;
+
+    SqlWriter(const FilterExpression::SqlTarget &target, TFilterOptions options) : m_t(target), m_options(options) {}
+
+    std::optional<QString> write(const Node &n, QVariantList &binds) const
+    {
+        switch (n.kind) {
+        case Node::And:
+        case Node::Or: {
+            QVariantList both;
+            const std::optional<QString> left = write(*n.left, both);
+            if (!left)
+                return std::nullopt;
+            const std::optional<QString> right = write(*n.right, both);
+            if (!right)
+                return std::nullopt;
+            binds += both;
+            return QLatin1Char('(') + *left + (n.kind == Node::And ? QLatin1String(" AND ") : QLatin1String(" OR "))
+                   + *right + QLatin1Char(')');
+        }
+        case Node::Not: {
+            QVariantList inner;
+            const std::optional<QString> operand = write(*n.left, inner);
+            if (!operand)
+                return std::nullopt;
+            binds += inner;
+            return QLatin1String("(NOT ") + *operand + QLatin1Char(')');
+        }
+        case Node::IsNull: {
+            const QString column = columnOf(n.a);
+            if (column.isEmpty())
+                return std::nullopt;
+            return QLatin1Char('(') + column + (n.negate ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)"));
+        }
+        case Node::Compare:
+            return compareSql(n.a, n.op, n.b, binds);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The column of a bound data field whose value is what the source keeps (same kind of type);
+    // empty otherwise.
+    QString columnOf(const Operand &o) const
+    {
+        if (o.kind != Operand::Field || !o.field)
+            return QString();
+        const TFieldType type = o.field->DataType();
+        if (type == ftFixedChar || classOf(type) == ValueClass::Other || classOf(type) == ValueClass::Bytes)
+            return QString();
+        const TFieldType stored = m_t.columnType(o.field);
+        if (classOf(stored) != classOf(type) || (classOf(type) == ValueClass::DateTime && stored != type))
+            return QString();
+        return m_t.column(o.field);
+    }
+
+    bool sqlite() const { return m_t.driver == SqlDriver::SQLite; }
+
+    // A date-time column as text in one form whatever form the row keeps it in (SQLite keeps
+    // them as text): the form the bound values take.
+    QString valueSql(const QString &column, TFieldType type) const
+    {
+        if (!sqlite() || classOf(type) != ValueClass::DateTime)
+            return column;
+        switch (type) {
+        case ftDate: return QLatin1String("date(") + column + QLatin1Char(')');
+        case ftTime: return QLatin1String("strftime('%H:%M:%f', ") + column + QLatin1Char(')');
+        default: return QLatin1String("strftime('%Y-%m-%d %H:%M:%f', ") + column + QLatin1Char(')');
+        }
+    }
+
+    static QString opSql(Op op)
+    {
+        switch (op) {
+        case Op::Eq: return QStringLiteral("=");
+        case Op::Ne: return QStringLiteral("<>");
+        case Op::Lt: return QStringLiteral("<");
+        case Op::Gt: return QStringLiteral(">");
+        case Op::Le: return QStringLiteral("<=");
+        case Op::Ge: return QStringLiteral(">=");
+        }
+        return QString();
+    }
+
+    // "value op ?" that holds for a value that is not null, false for a null (true for <>).
+    static QString againstValue(const QString &value, Op op, const QString &test)
+    {
+        if (op == Op::Ne)
+            return QLatin1String("(NOT (") + test + QLatin1String(") OR ") + value + QLatin1String(" IS NULL)");
+        return QLatin1Char('(') + test + QLatin1String(" AND ") + value + QLatin1String(" IS NOT NULL)");
+    }
+
+    std::optional<QString> compareSql(const Operand &x, Op op, const Operand &y, QVariantList &binds) const
+    {
+        if (x.kind == Operand::Null || y.kind == Operand::Null) {
+            const QString column = columnOf(x.kind == Operand::Null ? y : x);
+            if (column.isEmpty())
+                return std::nullopt;
+            if (op == Op::Eq)
+                return QLatin1Char('(') + column + QLatin1String(" IS NULL)");
+            if (op == Op::Ne)
+                return QLatin1Char('(') + column + QLatin1String(" IS NOT NULL)");
+            return QStringLiteral("(1 = 0)");
+        }
+        if (x.kind != Operand::Field && y.kind == Operand::Field)
+            return compareSql(y, mirror(op), x, binds);
+        const QString column = columnOf(x);
+        if (column.isEmpty())
+            return std::nullopt;
+        const TFieldType type = x.field->DataType();
+        const ValueClass cls = classOf(type);
+        const bool text = cls == ValueClass::Text;
+        if (text && m_options.contains(foCaseInsensitive))
+            return std::nullopt;
+        // Ordering text by code points, as evaluate does, not by the database's language rules.
+        const QString collate = text && !sqlite() && op != Op::Eq && op != Op::Ne ? QStringLiteral(" COLLATE \"C\"")
+                                                                                  : QString();
+        if (y.kind == Operand::Field) {
+            const QString other = columnOf(y);
+            const TFieldType otherType = y.field ? y.field->DataType() : ftUnknown;
+            if (other.isEmpty() || classOf(otherType) != cls)
+                return std::nullopt;
+            QString a = column;
+            QString b = other;
+            if (cls == ValueClass::DateTime) {
+                // The right value is taken as the left field's type (a date-time against a date
+                // is compared by its day); a time against a date is left to evaluate, which places
+                // a bare time on the zero day.
+                if ((type == ftTime) != (otherType == ftTime))
+                    return std::nullopt;
+                a = valueSql(column, type);
+                b = valueSql(other, type);
+                if (!sqlite() && otherType != type)
+                    b = QLatin1String("CAST(") + other
+                        + (type == ftDate ? QLatin1String(" AS DATE)")
+                                          : type == ftTime ? QLatin1String(" AS TIME)") : QLatin1String(" AS TIMESTAMP)"));
+            }
+            const QString bothSet = a + QLatin1String(" IS NOT NULL AND ") + b + QLatin1String(" IS NOT NULL");
+            const QString test = QLatin1Char('(') + a + collate + QLatin1Char(' ') + opSql(op == Op::Ne ? Op::Eq : op)
+                                 + QLatin1Char(' ') + b + collate + QLatin1String(" AND ") + bothSet + QLatin1Char(')');
+            if (op != Op::Eq && op != Op::Ne)
+                return test;
+            const QString same = QLatin1String("(") + test + QLatin1String(" OR (") + a + QLatin1String(" IS NULL AND ")
+                                 + b + QLatin1String(" IS NULL))");
+            return op == Op::Eq ? same : QLatin1String("(NOT ") + same + QLatin1Char(')');
+        }
+        if ((y.prefix || y.suffix) && (op == Op::Eq || op == Op::Ne) && !m_options.contains(foNoPartialCompare)) {
+            if (!text)
+                return std::nullopt;
+            QString match;
+            if (y.prefix && y.suffix) {
+                const QString inner = y.name.size() >= 2 ? y.name.mid(1, y.name.size() - 2) : QString();
+                // Every value holds the empty text.
+                if (inner.isEmpty())
+                    return againstValue(column, op, QStringLiteral("1 = 1"));
+                binds << inner;
+                match = sqlite() ? QLatin1String("instr(") + column + QLatin1String(", ?) > 0")
+                                 : QLatin1String("strpos(") + column + QLatin1String(", ?) > 0");
+            } else if (y.prefix) {
+                // The first place the beginning occurs is the start exactly when the value starts so.
+                binds << y.name.left(y.name.size() - 1);
+                match = sqlite() ? QLatin1String("instr(") + column + QLatin1String(", ?) = 1")
+                                 : QLatin1String("strpos(") + column + QLatin1String(", ?) = 1");
+            } else {
+                const QString end = y.name.mid(1);
+                // Both databases count characters as code points.
+                binds << qlonglong(end.toUcs4().size()) << end;
+                match = sqlite() ? QLatin1String("substr(") + column + QLatin1String(", -?) = ?")
+                                 : QLatin1String("right(") + column + QLatin1String(", ?) = ?");
+            }
+            return againstValue(column, op, match);
+        }
+        QVariant bound;
+        switch (cls) {
+        case ValueClass::Text: {
+            // An empty text, never a null one: a null would be bound as NULL.
+            const QString value = valueToText(y.value);
+            bound = value.isNull() ? QString(QLatin1String("")) : value;
+            break;
+        }
+        case ValueClass::Number:
+            // PostgreSQL reads the exact decimal text as the column's type, a double it would
+            // take with all its binary digits.
+            bound = sqlite() ? y.value : QVariant(valueToText(y.value));
+            break;
+        case ValueClass::DateTime:
+        case ValueClass::Boolean:
+            bound = toDatabase(y.value, type, m_t.driver);
+            break;
+        default:
+            return std::nullopt;
+        }
+        if (isNull(bound))
+            return std::nullopt;
+        const QString value = valueSql(column, type);
+        binds << bound;
+        return againstValue(value, op, value + collate + QLatin1Char(' ') + opSql(op == Op::Ne ? Op::Eq : op)
+                                           + QLatin1String(" ?"));
+    }
+
+    const FilterExpression::SqlTarget &m_t;
+    TFilterOptions m_options;
+};
+
 } // namespace
 
 FilterExpression::~FilterExpression() = default;
@@ -462,6 +673,41 @@ void FilterExpression::bind(const std::function<TField *(const QString &)> &find
         }
     };
     visit(*m_root);
+}
+
+std::optional<SqlCondition> FilterExpression::toSql(const SqlTarget &target, TFilterOptions options) const
+{
+    if (!m_root || !target.column || !target.columnType)
+        return std::nullopt;
+    // The conditions joined by AND at the top stand alone: each that can be written narrows what
+    // is read, and the rest is left to evaluate.
+    std::vector<const Node *> parts;
+    std::function<void(const Node &)> split = [&](const Node &n) {
+        if (n.kind == Node::And) {
+            split(*n.left);
+            split(*n.right);
+        } else {
+            parts.push_back(&n);
+        }
+    };
+    split(*m_root);
+    const SqlWriter writer(target, options);
+    SqlCondition condition;
+    condition.whole = true;
+    QStringList texts;
+    for (const Node *part : parts) {
+        QVariantList binds;
+        if (const std::optional<QString> text = writer.write(*part, binds)) {
+            texts << *text;
+            condition.binds += binds;
+        } else {
+            condition.whole = false;
+        }
+    }
+    if (texts.isEmpty())
+        return std::nullopt;
+    condition.text = texts.join(QLatin1String(" AND "));
+    return condition;
 }
 
 bool FilterExpression::evaluate(TFilterOptions options) const

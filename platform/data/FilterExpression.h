@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/data/DbTypes.h"
+#include "platform/data/SourceFilter.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qiv::data {
 
@@ -39,6 +41,21 @@ public:
 
     // Whether the record the fields present passes.
     bool evaluate(TFilterOptions options) const;
+
+    // Where the records come from, for toSql: the driver, and for a bound field the column a
+    // condition names (empty when its value is no column of the source) and that column's type.
+    struct SqlTarget
+    {
+        SqlDriver driver = SqlDriver::SQLite;
+        std::function<QString(const TField *)> column;
+        std::function<TFieldType(const TField *)> columnType;
+    };
+    // The bound filter as a SQL condition that passes exactly the records evaluate passes, or
+    // the part of it made of conditions joined by AND at the top that can be written so; none
+    // when no part can. Left to evaluate: conditions without regard to case, fields that are no
+    // column, blob and variant fields, patterns on non-text fields, a field compared with a field
+    // of another kind, conditions between two literals.
+    std::optional<SqlCondition> toSql(const SqlTarget &target, TFilterOptions options) const;
 
     const QString &text() const { return m_text; }
 

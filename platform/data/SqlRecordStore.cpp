@@ -299,7 +299,7 @@ void SqlRecordStore::openQuery()
     // The first page: it gives the columns, and its rows are kept for the first fetch.
     const int rows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
     SqlRows q(m_queryPaged
-                  ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(wrappedQuery()).arg(rows), m_source.params)
+                  ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(filteredQuery()).arg(rows), filteredParams())
                   : m_db->exec(m_querySql, m_source.params));
     if (!q.isSelect())
         throw EDatabaseError(msg::noResultSet());
@@ -340,6 +340,52 @@ void SqlRecordStore::openQuery()
 QString SqlRecordStore::wrappedQuery() const
 {
     return QStringLiteral("SELECT * FROM (%1) %2").arg(m_querySql, kQueryAlias);
+}
+
+QString SqlRecordStore::filteredQuery() const
+{
+    return m_filter.text.isEmpty() ? wrappedQuery() : wrappedQuery() + QLatin1String(" WHERE ") + m_filter.text;
+}
+
+QVariantList SqlRecordStore::filteredParams() const
+{
+    return m_source.params + m_filter.binds;
+}
+
+bool SqlRecordStore::passesRead(const Record &record) const
+{
+    return (m_filter.whole && !m_filter.text.isEmpty()) || accepts(record);
+}
+
+SqlDriver SqlRecordStore::sourceDriver() const
+{
+    return m_db ? m_db->driver() : SqlDriver::SQLite;
+}
+
+QString SqlRecordStore::sourceColumn(int column) const
+{
+    if (!m_db || column < 0 || column >= m_columns.size())
+        return QString();
+    const QString &name = m_columns[column].name;
+    if (m_source.kind == SqlSource::Kind::Table)
+        return kTableAlias + QLatin1Char('.') + m_db->quote(name);
+    // A query's column is named by its result name, which two columns may share.
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (i != column && m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return QString();
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return kQueryAlias + QLatin1String(".\"") + quoted + QLatin1Char('"');
+}
+
+void SqlRecordStore::setSourceFilter(const SqlCondition &given)
+{
+    // A statement that is no SELECT cannot be wrapped in one.
+    const SqlCondition condition = m_source.kind == SqlSource::Kind::Query && !m_queryPaged ? SqlCondition() : given;
+    if (condition.text == m_filter.text && condition.binds == m_filter.binds && condition.whole == m_filter.whole)
+        return;
+    m_filter = condition;
+    reset();
 }
 
 QString SqlRecordStore::tableSelect() const
@@ -391,6 +437,10 @@ QString SqlRecordStore::conditionsSql(QVariantList &binds) const
             parts << tupleCondition(columns, values, op, binds);
         }
     }
+    if (!m_filter.text.isEmpty()) {
+        parts << m_filter.text;
+        binds += m_filter.binds;
+    }
     return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
@@ -413,7 +463,7 @@ void SqlRecordStore::fetchBlock()
             QVariant key = m_keyed ? m_pendingKeys[i] : QVariant(qint64(i));
             if (m_keyed && !m_written.isEmpty() && m_written.contains(keyText(key)))
                 continue;
-            if (!accepts(m_pending[i]))
+            if (!passesRead(m_pending[i]))
                 continue;
             m_slots.push_back({slotKey(key), m_pending[i]});
             noteLoaded(known() - 1);
@@ -493,8 +543,8 @@ void SqlRecordStore::fetchQueryPage(int rows)
     }
     if (m_db->driver() == SqlDriver::SQLite) {
         if (!m_cursor || m_cursor->finished()) {
-            QVariantList binds = m_source.params;
-            QString sql = wrappedQuery();
+            QVariantList binds = filteredParams();
+            QString sql = filteredQuery();
             if (m_rawRows > 0) {
                 sql += QLatin1String(" LIMIT -1 OFFSET ?");
                 binds << m_rawRows;
@@ -510,8 +560,8 @@ void SqlRecordStore::fetchQueryPage(int rows)
         m_readEpoch = m_db->writeEpoch();
         return;
     }
-    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(wrappedQuery()).arg(rows).arg(m_rawRows),
-                             m_source.params);
+    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(filteredQuery()).arg(rows).arg(m_rawRows),
+                             filteredParams());
     const int raw = takeRows(q);
     if (raw < rows)
         m_complete = true;
@@ -528,7 +578,7 @@ void SqlRecordStore::rescanQueryPage(int rows)
         else
             skip.others.insert(keyText(keyAt(i)));
     }
-    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(wrappedQuery(), m_source.params));
+    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(filteredQuery(), filteredParams()));
     if (m_db->driver() == SqlDriver::SQLite)
         q = m_db->keep(std::move(*q));
     m_rawRows = 0;
@@ -583,7 +633,7 @@ int SqlRecordStore::takeRows(SqlRows &query, int limit, const KnownKeys *skip)
         }
         if (m_keyed && !m_written.isEmpty() && m_written.contains(keyText(key)))
             continue;
-        if (!accepts(data))
+        if (!passesRead(data))
             continue;
         m_slots.push_back({slotKey(key), std::move(data)});
         noteLoaded(known() - 1);
@@ -751,7 +801,7 @@ int SqlRecordStore::count()
 {
     if (m_complete)
         return known();
-    if (hasAccept()) {
+    if (hasAccept() && !(m_filter.whole && !m_filter.text.isEmpty())) {
         fetchAll();
         return known();
     }
@@ -762,8 +812,10 @@ int SqlRecordStore::count()
                                 + conditionsSql(binds);
             m_cachedCount = m_db->scalar(sql, binds).toInt();
         } else if (m_queryPaged) {
-            m_cachedCount = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) %2").arg(m_querySql, kQueryAlias),
-                                         m_source.params).toInt();
+            QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) %2").arg(m_querySql, kQueryAlias);
+            if (!m_filter.text.isEmpty())
+                sql += QLatin1String(" WHERE ") + m_filter.text;
+            m_cachedCount = m_db->scalar(sql, filteredParams()).toInt();
         } else {
             fetchAll();
             return known();

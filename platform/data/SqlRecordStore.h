@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/RecordStore.h"
+#include "platform/data/SourceFilter.h"
 #include "platform/data/SqlConnection.h"
 
 #include <QtCore/QHash>
@@ -37,8 +38,9 @@ struct SqlSource
 // positions survive inserts and deletes; only a window of records around the ones used keeps its
 // values in memory, the others are read again by key when they are needed.
 // A query writes back only when it reads one base table (see simpleSelect) whose key it can
-// select; any other query is read-only.
-class SqlRecordStore : public RecordStore
+// select; any other query is read-only. A filter's condition given to setSourceFilter goes into
+// the WHERE clause of every reading and counting.
+class SqlRecordStore : public RecordStore, public SourceFilter
 {
 public:
     explicit SqlRecordStore(SqlSource source);
@@ -59,6 +61,10 @@ public:
     int update(int index, const Record &values, const QBitArray &changed) override;
     void remove(int index) override;
     void reset() override;
+
+    SqlDriver sourceDriver() const override;
+    QString sourceColumn(int column) const override;
+    void setSourceFilter(const SqlCondition &condition) override;
 
     // Records whose values are kept in memory at most (the rest are read again when needed).
     static constexpr int kKeptRecords = 32768;
@@ -98,6 +104,11 @@ private:
     QString tableSelect() const;
     QString conditionsSql(QVariantList &binds) const;
     QString wrappedQuery() const;
+    // The query's rows that meet the source filter, and the values its text binds.
+    QString filteredQuery() const;
+    QVariantList filteredParams() const;
+    // Whether a record read from the source passes (the source filter may have tested it).
+    bool passesRead(const Record &record) const;
     QVariant bindValue(const QVariant &value, int column) const;
     int columnIndex(const QString &name) const;
     void checkWritable() const;
@@ -132,6 +143,7 @@ private:
     qint64 m_readEpoch = 0; // Query: the connection's write epoch when the rows were read
     QSet<QString> m_written; // keys of records written here, so a later block does not add them again
     int m_cachedCount = -1;
+    SqlCondition m_filter;  // the part of the dataset's filter the database tests
     int m_loaded = 0;
     int m_loadedLo = 0;
     int m_loadedHi = -1;

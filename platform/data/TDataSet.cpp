@@ -3,6 +3,7 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/SourceFilter.h"
 #include "platform/data/NameList.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSource.h"
@@ -1246,6 +1247,27 @@ void TDataSet::installFilter()
         m_store->setAccept([this](const Record &record) { return recordPasses(record); });
     else
         m_store->setAccept({});
+    // A database reads only what passes the part of the filter it can test, instead of handing
+    // over every record for the test here; what it cannot test is still tested here.
+    if (auto *source = dynamic_cast<SourceFilter *>(m_store.get())) {
+        SqlCondition condition;
+        if (active && m_filterExpr && !m_filterText.trimmed().isEmpty()) {
+            const QList<StoreColumn> &columns = m_store->columns();
+            FilterExpression::SqlTarget target;
+            target.driver = source->sourceDriver();
+            target.column = [source](const TField *f) {
+                return f->FieldKind() == fkData && f->m_column >= 0 ? source->sourceColumn(f->m_column) : QString();
+            };
+            target.columnType = [&columns](const TField *f) {
+                return f->m_column >= 0 && f->m_column < columns.size() ? columns[f->m_column].type : ftUnknown;
+            };
+            if (std::optional<SqlCondition> pushed = m_filterExpr->toSql(target, m_filterOptions)) {
+                condition = *pushed;
+                condition.whole = condition.whole && !m_onFilterRecord;
+            }
+        }
+        source->setSourceFilter(condition);
+    }
 }
 
 void TDataSet::refilter()

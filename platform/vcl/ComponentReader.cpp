@@ -3,6 +3,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EFilerError.h"
+#include "platform/vcl/EventBindings.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TReader.h"
@@ -260,6 +261,12 @@ void ComponentReader::readPropertyValue(QObject *object, bool component, const Q
         if (!complete)
             break;
         readValueInto(target, *property, offset);
+        return;
+    }
+    // An event property names a handler of the form; the control keeps the name for the form to
+    // wire and for the layout to be written back.
+    if (component && parts.size() == 1 && isEventPropertyName(name) && m_reader.NextValue() == vaIdent) {
+        setEventBinding(object, name, m_reader.ReadIdent());
         return;
     }
     m_reader.raiseError(QStringLiteral("Property %1 does not exist").arg(name), offset);

@@ -159,6 +159,44 @@ void tableCellTable(NativeCall &c) { setObject(c.result(), self<TTableCell>(c)->
 void tableCellDefaultFields(NativeCall &c) { c.result().i = self<TTableCell>(c)->DefaultFields(); }
 void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldProps(); }
 
+// The members the table, query and query-entry cells share; the bound operation is the named
+// class's own (a static binding), as the heading names it.
+template <class T>
+void cellCreate(NativeCall &c) { setObject(c.result(), new T, true); }
+template <class T>
+void cellStoreStatic(NativeCall &c) { self<T>(c)->T::Store(writerArg(c, 1)); }
+template <class T>
+void cellLoadStatic(NativeCall &c) { self<T>(c)->T::Load(readerArg(c, 1)); }
+template <class T>
+void cellDesignStatic(NativeCall &c) { c.result().i = self<T>(c)->T::Design(objectArg<TSeSkinEngine>(c, 1)); }
+// The dataset belongs to the cell that made it.
+template <class T>
+void cellCreateDataset(NativeCall &c) { setObject(c.result(), self<T>(c)->T::CreateDataset()); }
+// The event keeps its own name (no old name is given).
+void cellUpdateEvent(NativeCall &c)
+{
+    TEvent *event = objectArg<TEvent>(c, 1);
+    setObject(c.result(), event ? self<TCustomDBCell>(c)->UpdateEvent(*event, QString()) : nullptr);
+}
+void cellRemoveEvent(NativeCall &c) { self<TCustomDBCell>(c)->RemoveEvent(stringArg(c, 1)); }
+void cellGetSupportedEventNames(NativeCall &c)
+{
+    auto *list = objectArg<TStrings>(c, 1);
+    if (!list)
+        return;
+    QStringList names;
+    self<TCustomDBCell>(c)->GetSupportedEventNames(names);
+    for (const QString &name : names)
+        list->Add(name);
+}
+void cellGetCreatedEvent(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->GetCreatedEvent(stringArg(c, 1))); }
+void cellEvents(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->EVENTS()); }
+void queryCellSetSQLText(NativeCall &c)
+{
+    auto *lines = objectArg<TStrings>(c, 1);
+    self<TQueryCell>(c)->SetSQLText(lines ? lines->toStringList() : QStringList());
+}
+
 // TUserDefinedCell; a kind outside the enumeration is refused rather than stored.
 void userCellType(NativeCall &c) { c.result().i = int(self<TUserDefinedCell>(c)->CELLTYPE()); }
 void userCellSetType(NativeCall &c)
@@ -235,14 +273,20 @@ const ClassDecls kDeclarations[] = {
       "procedure CloseDataset; virtual", "procedure CreateControlsAt(AParent: TWinControl); virtual",
       "procedure ArrangeControls; virtual"}},
     {"TTableCell",
-     {{"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"Table", "TTable"}, {"DefaultFields", "Boolean"},
-      {"INDEXFIELDS", "String"}, {"FIELDPROPS", "TFieldPropList"}, {"FILTER", "String"}, {"TEMPLATE", "String"},
-      {"ISMAIL", "Boolean"}},
-     {"procedure ExecuteEvent(AName: String)", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
+     {{"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"Table", "TTable"}, {"Events", "TEventList", 1},
+      {"DefaultFields", "Boolean"}, {"INDEXFIELDS", "String"}, {"FIELDPROPS", "TFieldPropList"}, {"FILTER", "String"},
+      {"TEMPLATE", "String"}, {"ISMAIL", "Boolean"}},
+     {"constructor Create", "destructor Destroy;", "function CreateDataset: TDBDataset",
+      "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
+      "function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure ExecuteEvent(AName: String)",
+      "function UpdateEvent(AEvent: TEvent): TEvent", "procedure RemoveEvent(AName: String)",
+      "procedure GetSupportedEventNames(AList: TStrings); virtual", "function GetCreatedEvent(AName: String): TEvent",
+      "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
     {"TQueryCell",
      {{"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"}, {"MEMO", "String"}, {"QUERY", "TQuery"}},
-     {"procedure InitBuildData", "procedure PrepareQuery", "procedure OpenDict(ADict: TDataset)", "procedure Reset",
-      "procedure ParamChanged", "function GetCommandStr: String",
+     {"constructor Create", "destructor Destroy", "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
+      "procedure InitBuildData", "procedure PrepareQuery", "procedure SetSQLText(AList: TStrings)",
+      "procedure OpenDict(ADict: TDataset)", "procedure Reset", "procedure ParamChanged", "function GetCommandStr: String",
       "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine; AShowForm: Boolean): TForm",
       "procedure OpenDataset"}},
     {"TQueryTableCell",
@@ -250,8 +294,15 @@ const ClassDecls kDeclarations[] = {
       {"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"FIELDPROPS", "TFieldPropList"},
       {"TEMPLATE", "String"}, {"ISMAIL", "Boolean"}, {"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"},
       {"MEMO", "String"}},
-     {"procedure ExecuteEvent(AName: String)", "procedure InitBuildData", "procedure PrepareQuery",
-      "procedure ParamChanged", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
+     {"constructor Create", "destructor Destroy", "function CreateDataset: TDBDataset",
+      "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
+      "function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure ExecuteEvent(AName: String)",
+      "function UpdateEvent(AEvent: TEvent): TEvent", "procedure RemoveEvent(AName: String)",
+      "procedure GetSupportedEventNames(AList: TStrings); virtual", "function GetCreatedEvent(AName: String): TEvent",
+      "procedure InitBuildData", "procedure PrepareQuery", "procedure SetSQLText(AList: TStrings)",
+      "procedure ParamChanged", "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)",
+      "function GetCommandStr: String", "procedure Reset", "procedure OpenDataset", "procedure OpenDict(ADict: TDataset)",
+      "function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine; AShowForm: Boolean): TForm"}},
     {"TReportCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
     {"TChartCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
     {"TUserDefinedCell",
@@ -334,7 +385,17 @@ const ClassBindings kBindings[] = {
       {BindKind::VirtualMethod, "ArrangeControls", {cellArrangeControls, nullptr}}}},
     {"TTableCell",
      &TTableCell::staticMetaObject,
-     {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate<TTableCell>, nullptr}},
+      {BindKind::Method, "CreateDataset", {cellCreateDataset<TTableCell>, nullptr}},
+      {BindKind::Method, "Store", {cellStoreStatic<TTableCell>, nullptr}},
+      {BindKind::Method, "Load", {cellLoadStatic<TTableCell>, nullptr}},
+      {BindKind::Method, "Design", {cellDesignStatic<TTableCell>, nullptr}},
+      {BindKind::Method, "UpdateEvent", {cellUpdateEvent, nullptr}},
+      {BindKind::Method, "RemoveEvent", {cellRemoveEvent, nullptr}},
+      {BindKind::VirtualMethod, "GetSupportedEventNames", {cellGetSupportedEventNames, nullptr}},
+      {BindKind::Method, "GetCreatedEvent", {cellGetCreatedEvent, nullptr}},
+      {BindKind::Property, "Events", {cellEvents, nullptr}},
+      {BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
       {BindKind::Property, "Table", {tableCellTable, nullptr}},
       {BindKind::Property, "DefaultFields", {tableCellDefaultFields, nullptr}},
       {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
@@ -342,7 +403,11 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
     {"TQueryCell",
      &TQueryCell::staticMetaObject,
-     {{BindKind::Property, "QUERY", {queryCellQuery, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate<TQueryCell>, nullptr}},
+      {BindKind::Method, "Store", {cellStoreStatic<TQueryCell>, nullptr}},
+      {BindKind::Method, "Load", {cellLoadStatic<TQueryCell>, nullptr}},
+      {BindKind::Method, "SetSQLText", {queryCellSetSQLText, nullptr}},
+      {BindKind::Property, "QUERY", {queryCellQuery, nullptr}},
       {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
       {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},
       {BindKind::Method, "OpenDict", {queryCellOpenDict, nullptr}},
@@ -353,7 +418,21 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}}}},
     {"TQueryTableCell",
      &TQueryTableCell::staticMetaObject,
-     {{BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "CreateDataset", {cellCreateDataset<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "Store", {cellStoreStatic<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "Load", {cellLoadStatic<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "Design", {cellDesignStatic<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "UpdateEvent", {cellUpdateEvent, nullptr}},
+      {BindKind::Method, "RemoveEvent", {cellRemoveEvent, nullptr}},
+      {BindKind::VirtualMethod, "GetSupportedEventNames", {cellGetSupportedEventNames, nullptr}},
+      {BindKind::Method, "GetCreatedEvent", {cellGetCreatedEvent, nullptr}},
+      {BindKind::Method, "SetSQLText", {queryCellSetSQLText, nullptr}},
+      {BindKind::Method, "GetCommandStr", {queryCellGetCommandStr, nullptr}},
+      {BindKind::Method, "Reset", {cellReset, nullptr}},
+      {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}},
+      {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
+      {BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
       {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
       {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
       {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},

@@ -91,6 +91,8 @@ private slots:
     void gridLinesUseLineColor();
     void silverGridDrawsGrayLines();
     void searchedRowUsesSeekColors();
+    void rowsWithACheckedValueAreMarked_data();
+    void rowsWithACheckedValueAreMarked();
     void pictureKeepsItsAspectRatio();
     void brokenPictureLeavesCellEmpty();
     void nullBooleanShowsAnEmptyBox();
@@ -636,6 +638,49 @@ void tst_TQivDBGrid::searchedRowUsesSeekColors()
     QVERIFY(near(image.pixelColor(cell(0, 0).left() + 2, cell(0, 0).top() + 2), toQColor(15717172), 0));
     QVERIFY(near(image.pixelColor(cell(1, 0).right() - 2, cell(1, 0).top() + 2), toQColor(15717172), 0));
     QVERIFY(!near(image.pixelColor(cell(0, 1).left() + 2, cell(0, 1).top() + 2), toQColor(15717172), 0));
+}
+
+void tst_TQivDBGrid::rowsWithACheckedValueAreMarked_data()
+{
+    QTest::addColumn<QString>("drawStyle");
+    QTest::newRow("red text") << QString();
+    QTest::newRow("DrawFont") << QStringLiteral("DrawFont");
+    QTest::newRow("DrawColumn") << QStringLiteral("DrawColumn");
+}
+
+// The rows whose check field holds one of the listed values stand out, in every column; the others
+// are drawn as before.
+void tst_TQivDBGrid::rowsWithACheckedValueAreMarked()
+{
+    QFETCH(QString, drawStyle);
+    openQuery(QStringLiteral("select id, name from items order by id"));
+    m_grid->SetReadOnly(true);
+    m_grid->SetCheckField(QStringLiteral("name"));
+    m_grid->SetSQL({QStringLiteral("apple"), QStringLiteral("banana")});
+    m_grid->SetDrawStyle(drawStyle);
+    show(nullptr);
+    const QImage image = shot();
+    const auto hasRed = [&](const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    const bool column = drawStyle == QLatin1String("DrawColumn");
+    for (int row = 1; row < 4; ++row) {
+        const bool marked = row == 1 || row == 3;
+        for (int col = 0; col < 2; ++col) {
+            const QRect r = cell(col, row);
+            QCOMPARE(hasRed(r), marked && !column);
+            QCOMPARE(near(image.pixelColor(r.right() - 1, r.top() + 1), toQColor(0xE7F5F8), 0), marked && column);
+        }
+    }
+    m_grid->SetSQL({});
+    const QImage plain = shot();
+    QVERIFY(!near(plain.pixelColor(cell(0, 1).right() - 1, cell(0, 1).top() + 1), toQColor(0xE7F5F8), 0));
 }
 
 void tst_TQivDBGrid::pictureKeepsItsAspectRatio()

@@ -2,6 +2,7 @@
 #include "tests/core/NodeTable_helper.h"
 
 #include "shell/ComputerName.h"
+#include "shell/NodeIconView.h"
 #include "shell/TSeSkinSpeedButton.h"
 #include "shell/TfmMain.h"
 #include "shell/TqmdrScrollBox.h"
@@ -131,6 +132,7 @@ private slots:
     void listCommandsMakeNodesOfEveryKind();
     void listDeleteAndPasteReachTheTable();
     void viewStylesAndMultipleSelection();
+    void iconGridShowsTheListsItemsAndSelection();
     void descriptionsAreWrittenAtOnce_data();
     void descriptionsAreWrittenAtOnce();
     void continueFindBeforeAnySearchAsksForText();
@@ -144,7 +146,10 @@ private slots:
 private:
     TfmMain *showWindow();
     void clickNode(TfmMain &w, int id);
-    void clickItem(TfmMain &w, int id);
+    void clickItem(TfmMain &w, int id, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The view that shows the list's items now (the list, or its picture grid) and where an item is.
+    QAbstractItemView *shownListView(TfmMain &w);
+    QPoint itemCentre(TfmMain &w, int id);
     static QToolButton *toolButton(QToolBar *bar, const QString &text);
 
     std::unique_ptr<NodeTable> m_table;
@@ -229,17 +234,34 @@ void tst_TfmMain::clickNode(TfmMain &w, int id)
                       w.AdvDBTreeView1->visualItemRect(node).center());
 }
 
-void tst_TfmMain::clickItem(TfmMain &w, int id)
+QAbstractItemView *tst_TfmMain::shownListView(TfmMain &w)
+{
+    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*w.AdvDBListView1);
+    return grid && grid->isVisible() ? static_cast<QAbstractItemView *>(grid) : w.AdvDBListView1;
+}
+
+QPoint tst_TfmMain::itemCentre(TfmMain &w, int id)
+{
+    TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
+    if (!item)
+        return QPoint();
+    QAbstractItemView *view = shownListView(w);
+    const QModelIndex index = w.AdvDBListView1->indexFromItem(item, 0);
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+void tst_TfmMain::clickItem(TfmMain &w, int id, Qt::KeyboardModifiers modifiers)
 {
     TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
     QVERIFY2(item, qPrintable(QString::number(id)));
     // A click on the selected item would start renaming it.
-    if (w.AdvDBListView1->Selected() == item && w.AdvDBListView1->selectedItems().size() == 1) {
+    if (modifiers == Qt::NoModifier && w.AdvDBListView1->Selected() == item
+        && w.AdvDBListView1->selectedItems().size() == 1) {
         w.AdvDBListView1Click();
         return;
     }
-    QTest::mouseClick(w.AdvDBListView1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.AdvDBListView1->visualItemRect(item).center());
+    QTest::mouseClick(shownListView(w)->viewport(), Qt::LeftButton, modifiers, itemCentre(w, id));
     QCoreApplication::processEvents();
 }
 
@@ -336,7 +358,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("独立窗体"));
     QCOMPARE(w.SeSkinSpeedButton1->text(), QStringLiteral("独立"));
     QVERIFY(w.ScrollBox1->isVisible());
-    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(!shownListView(w)->isVisible());
     QVERIFY(!w.SpdBtnDesign->isEnabled());
     QVERIFY(EmbeddingForm);
     // The tree now holds every node; selecting one shows its form in the window.
@@ -370,7 +392,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QCOMPARE(w.Presentation(), TMainPresentation::List);
     QCOMPARE(w.SeSkinSpeedButton1->toolTip(), QStringLiteral("窗体嵌入"));
     QTRY_VERIFY(!third);
-    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(shownListView(w)->isVisible());
     QVERIFY(w.SpdBtnDesign->isEnabled());
     QVERIFY(!EmbeddingForm);
     QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
@@ -408,7 +430,7 @@ void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
     QVERIFY(!w.ToolBar->isVisible());
     QVERIFY(!w.ControlBar1->isVisible());
     QVERIFY(!w.AdvDBTreeView1->isVisible());
-    QVERIFY(!w.AdvDBListView1->isVisible());
+    QVERIFY(!shownListView(w)->isVisible());
     QVERIFY(qobject_cast<TEmbedForm *>(w.EmbeddedForm()));
     QVERIFY(w.EmbeddedForm()->isVisible());
     QCOMPARE(TEmbedForm::modalRuns, 0);
@@ -486,7 +508,7 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
     QTRY_VERIFY(!windows.at(1));
     QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
     QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
-    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(shownListView(w)->isVisible());
 }
 
 void tst_TfmMain::eventEditModeWithoutTheEditorSaysSo()
@@ -653,12 +675,12 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     else
         QCOMPARE(position, w.AdvDBListView1->topLevelItemCount() - 1);
     // Renamed in place, as "重命名" opens it.
-    QLineEdit *editor = visibleEditor(w.AdvDBListView1);
+    QLineEdit *editor = visibleEditor(shownListView(w));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QVERIFY(!visibleEditor(w.AdvDBListView1));
+    QVERIFY(!visibleEditor(shownListView(w)));
     w.CustomItem22->trigger();
-    editor = visibleEditor(w.AdvDBListView1);
+    editor = visibleEditor(shownListView(w));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("N") + QString::number(kind));
@@ -718,11 +740,50 @@ void tst_TfmMain::viewStylesAndMultipleSelection()
     QVERIFY(!w.CustomItem39->isChecked());
     QCOMPARE(w.AdvDBListView1->selectionMode(), QAbstractItemView::SingleSelection);
     clickItem(w, 2);
-    QTest::mouseClick(w.AdvDBListView1->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      w.AdvDBListView1->visualItemRect(w.AdvDBListView1->FindItem(3)).center());
+    clickItem(w, 3, Qt::ControlModifier);
     QCOMPARE(w.AdvDBListView1->selectedItems().size(), 1);
     w.CustomItem39->trigger();
     QCOMPARE(w.AdvDBListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+// The picture styles show the list's own items in a grid: the selected node stays selected across
+// the styles, a click there is the list's click and a double click opens the node as in the list.
+void tst_TfmMain::iconGridShowsTheListsItemsAndSelection()
+{
+    TfmMain &w = *showWindow();
+    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*w.AdvDBListView1);
+    QVERIFY(grid);
+    QVERIFY(w.CustomItem29->isChecked());
+    QVERIFY(grid->isVisible());
+    QVERIFY(!w.AdvDBListView1->isVisible());
+    QCOMPARE(grid->viewMode(), QListView::IconMode);
+    QCOMPARE(grid->model(), w.AdvDBListView1->model());
+    QCOMPARE(grid->selectionModel(), w.AdvDBListView1->selectionModel());
+
+    clickItem(w, 2);
+    QCOMPARE(w.AdvDBListView1->Selected(), w.AdvDBListView1->FindItem(2));
+    QCOMPARE(w.Label1->text(), w.AdvDBListView1->FindItem(2)->text(0));
+    const QModelIndex second = w.AdvDBListView1->indexFromItem(w.AdvDBListView1->FindItem(2), 0);
+    w.CustomItem32->trigger();
+    QVERIFY(w.AdvDBListView1->isVisible());
+    QVERIFY(!grid->isVisible());
+    QCOMPARE(w.AdvDBListView1->Selected(), w.AdvDBListView1->FindItem(2));
+    w.CustomItem30->trigger();
+    QVERIFY(grid->isVisible());
+    QCOMPARE(grid->viewMode(), QListView::ListMode);
+    QCOMPARE(grid->currentIndex(), second);
+    QVERIFY(grid->selectionModel()->isSelected(second));
+    w.CustomItem29->trigger();
+    QCOMPARE(grid->viewMode(), QListView::IconMode);
+    QCOMPARE(grid->currentIndex(), second);
+
+    // A folder opens in the list, a data-entry node in its own window, as with the list's double click.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, 4));
+    QCOMPARE(w.AdvDBListView1->RootID(), 4);
+    QVERIFY(w.AdvDBListView1->FindItem(5));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, 5));
+    QCOMPARE(TEmbedForm::modalRuns, 1);
+    QVERIFY(!TEmbedForm::embeddingWhenRun);
 }
 
 void tst_TfmMain::descriptionsAreWrittenAtOnce_data()

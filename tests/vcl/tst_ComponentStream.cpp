@@ -4,6 +4,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EFilerError.h"
+#include "platform/vcl/EventBindings.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPoint>
@@ -171,6 +172,7 @@ private slots:
     void unsupportedPropertyTypeIsNotWrittenAndRaisesWhenRead();
     void unresolvedReferenceStaysEmpty();
     void collectionItemsRoundTrip();
+    void eventPropertiesAreKeptAndWrittenBack();
 
 private:
     // Builds the tree that goldenStream() describes; the root is owned by the caller.
@@ -567,6 +569,37 @@ void tst_ComponentStream::collectionItemsRoundTrip()
     QCOMPARE(items[0]->Name, QStringLiteral("Arial"));
     QCOMPARE(items[1]->Size, 12);
     QVERIFY(reader->atEnd());
+}
+
+// The controls publish no event properties: the handler names a stream gives them are kept on the
+// component, in their order, and written back after its other properties, byte for byte.
+void tst_ComponentStream::eventPropertiesAreKeptAndWrittenBack()
+{
+    std::unique_ptr<TFixControl> root(buildTree());
+    auto *button = root->findChild<TFixButton *>(QStringLiteral("Button1"));
+    qiv::vcl::setEventBinding(button, QStringLiteral("OnMouseMove"), QStringLiteral("AOnMouseMove"));
+    qiv::vcl::setEventBinding(button, QStringLiteral("OnClick"), QStringLiteral("AOnClick"));
+    qiv::vcl::setEventBinding(button, QStringLiteral("onclick"), QStringLiteral("Button1Click"));
+    const QByteArray bytes = write(root.get());
+    QVERIFY(bytes.contains(s("OnMouseMove")) && bytes.contains(s("OnClick")));
+    QVERIFY(!bytes.contains("AOnClick"));
+
+    std::unique_ptr<QObject> back(read(bytes));
+    auto *readButton = back->findChild<TFixButton *>(QStringLiteral("Button1"));
+    QVERIFY(readButton);
+    const QList<qiv::vcl::EventBinding> bindings = qiv::vcl::eventBindings(readButton);
+    QCOMPARE(bindings.size(), 2);
+    QCOMPARE(bindings[0].event, QStringLiteral("OnMouseMove"));
+    QCOMPARE(bindings[0].handler, QStringLiteral("AOnMouseMove"));
+    QCOMPARE(bindings[1].event, QStringLiteral("OnClick"));
+    QCOMPARE(bindings[1].handler, QStringLiteral("Button1Click"));
+    QVERIFY(qiv::vcl::eventBindings(back.get()).isEmpty());
+    QCOMPARE(write(back.get()).toHex(' '), bytes.toHex(' '));
+
+    // Removing the handler removes the property.
+    qiv::vcl::setEventBinding(readButton, QStringLiteral("OnMouseMove"), QString());
+    qiv::vcl::setEventBinding(readButton, QStringLiteral("OnClick"), QString());
+    QCOMPARE(write(back.get()).toHex(' '), goldenStream().toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(tst_ComponentStream)

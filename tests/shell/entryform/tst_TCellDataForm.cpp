@@ -14,6 +14,7 @@
 #include "controls/EntryFormLayout.h"
 #include "controls/TNewDBEdit.h"
 #include "controls/TQivDBGrid.h"
+#include "controls/TStdCtrls.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -37,6 +38,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/EventBindings.h"
 #include "platform/vcl/PublishedProperties.h"
 
 #include <QtCore/QBuffer>
@@ -161,6 +163,7 @@ private slots:
     void routingHandlersRunTheControlsEvents_data();
     void routingHandlersRunTheControlsEvents();
     void routedEnterRunsKeyDownBeforeTheFocusMoves();
+    void storedLayoutRoutesItsEventsAndRoundTrips();
     void scriptsSeeTheFormsObjects();
     void readonlyAndRedesignFromScripts();
     void recordLocateUsesTheShownForm();
@@ -553,6 +556,48 @@ void tst_TCellDataForm::routedEnterRunsKeyDownBeforeTheFocusMoves()
              (QStringList{QStringLiteral("First.OnKeyDown"), QStringLiteral("First.OnKeyPress")}));
     QVERIFY(first->text().isEmpty());
     QVERIFY(QApplication::focusWidget() != first);
+}
+
+// A layout keeps the handlers its controls' event properties name: read back, the button's click
+// runs its script, a handler the form does not have runs nothing, and the layout written again is
+// the same bytes.
+void tst_TCellDataForm::storedLayoutRoutesItsEventsAndRoundTrips()
+{
+    TRecordingCell *cell = newCell();
+    QByteArray layout;
+    {
+        TCellDataForm maker(nullptr, cell);
+        auto *button = new TButton(maker.DsnStage1);
+        button->setObjectName(QStringLiteral("Button1"));
+        button->setText(QStringLiteral("确定"));
+        QVERIFY(maker.routeControlEvent(button, QStringLiteral("onclick"), QStringLiteral("AOnClick")));
+        auto *other = new TButton(maker.DsnStage1);
+        other->setObjectName(QStringLiteral("Button2"));
+        other->move(0, 40);
+        qiv::vcl::setEventBinding(other, QStringLiteral("OnClick"), QStringLiteral("Button2Click"));
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        maker.DsnStage1->SaveToStream(buffer);
+    }
+    QVERIFY(layout.contains("OnClick") && layout.contains("AOnClick") && layout.contains("Button2Click"));
+    cell->SetDESIGNSTREAM(layout);
+    cell->events.clear();
+    IsAdmin = false;
+    QByteArray written;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *button = form->findChild<TButton *>(QStringLiteral("Button1"));
+        auto *other = form->findChild<TButton *>(QStringLiteral("Button2"));
+        QVERIFY(button && other);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(other, Qt::LeftButton);
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        form->DsnStage1->SaveToStream(buffer);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(cell->events.filter(QStringLiteral("Button")), QStringList{QStringLiteral("Button1.OnClick")});
+    QCOMPARE(written, layout);
 }
 
 void tst_TCellDataForm::scriptsSeeTheFormsObjects()
