@@ -79,7 +79,8 @@ QString captionOf(const QObject *o)
 
 bool isListedControl(const QObject *o, const QWidget *window)
 {
-    if (!qobject_cast<const QWidget *>(o) || o == window || o->objectName().isEmpty())
+    const auto *w = qobject_cast<const QWidget *>(o);
+    if (!w || w == window || window->isAncestorOf(w) || o->objectName().isEmpty())
         return false;
     if (qiv::vcl::isQtClass(o->metaObject()))
         return false;

@@ -10,13 +10,13 @@
 #include "designer/TDsnInspector.h"
 #include "designer/TDsnStage.h"
 #include "designer/TInspectorFm.h"
-#include "designer/TTargetList.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/TStdCtrls.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
@@ -68,9 +68,12 @@ int main(int argc, char **argv)
     window->move(20, 40);
     controller.SelectOnly(button);
     if (page == QLatin1String("公共属性")) {
-        controller.SelectOnly(edit);
-        controller.selection()->AddTarget(button);
-        controller.selection()->UpdateTargets();
+        // Shift+click adds the edit, as the user does.
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(3, 3), QPointF(edit->mapToGlobal(QPoint(3, 3))), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+            QApplication::sendEvent(edit, &click);
+        }
     } else if (page == QLatin1String("附属属性") || page == QLatin1String("附属事件")) {
         window->ShowCollectionItem(button->Font());
         window->ListBox3->expand(window->ListBox3->rowModel()->index(
