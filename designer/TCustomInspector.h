@@ -35,7 +35,8 @@ public:
     // Applies the text to every selected control (EPropertyError when it does not fit), has the
     // stage refresh its handles and receivers, and recomputes the shown values.
     virtual void SetPropValue(const QString &PropName, const QString &Value);
-    virtual void CallPropEditor(const QString &PropName) = 0;
+    // The form's action for the property's "..." button; it may change the value text.
+    virtual void CallPropEditor(const QString &PropName, QString &Value) = 0;
     virtual void UpdateProps() = 0;
     virtual void ShowWindow() = 0;
     virtual void ActiveChanged() = 0;

@@ -9,7 +9,7 @@ class TTestInspector : public TCustomInspector
 {
 public:
     using TCustomInspector::TCustomInspector;
-    void CallPropEditor(const QString &) override {}
+    void CallPropEditor(const QString &, QString &) override {}
     void UpdateProps() override { ++updates; }
     void ShowWindow() override {}
     void ActiveChanged() override {}

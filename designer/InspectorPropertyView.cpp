@@ -1,0 +1,113 @@
+#include "designer/InspectorPropertyView.h"
+
+#include "designer/InspectorChoosers.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorRowDelegate.h"
+#include "designer/InspectorRowModel.h"
+#include "designer/PropertyEditorTable.h"
+
+#include "controls/VclColor.h"
+#include "platform/ui/Guarded.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
+
+InspectorPropertyView::InspectorPropertyView(QWidget *parent)
+    : QTreeView(parent), m_model(new InspectorRowModel(this)), m_delegate(new InspectorRowDelegate(m_model, this))
+{
+    setModel(m_model);
+    setItemDelegateForColumn(InspectorRowModel::ValueColumn, m_delegate);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setAlternatingRowColors(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setIndentation(fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(20);
+    header()->resizeSection(InspectorRowModel::NameColumn, fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
+    m_model->hasPropertyEditor = [](QObject *value) { return qiv::designer::propertyEditorTable().HasPropertyEditor(value); };
+    connect(m_model, &InspectorRowModel::valueWritten, this, &InspectorPropertyView::valueWritten);
+    connect(this, &QTreeView::collapsed, m_model, &InspectorRowModel::collapse);
+    connect(m_delegate, &InspectorRowDelegate::buttonClicked, this, [this](const QModelIndex &index) {
+        qiv::ui::guarded(this, [&] { valueAction(index); });
+    });
+}
+
+void InspectorPropertyView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (!at.isValid()) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    qiv::ui::guarded(this, [&] { runRowAction(at); });
+    event->accept();
+}
+
+void InspectorPropertyView::runRowAction(const QModelIndex &index)
+{
+    if (index.column() == InspectorRowModel::ValueColumn)
+        valueAction(index);
+    else
+        nameAction(index);
+    setFocus();
+    viewport()->update();
+}
+
+void InspectorPropertyView::valueAction(const QModelIndex &index)
+{
+    TInspectorRow *row = m_model->rowAt(index);
+    if (!row || !row->instance)
+        return;
+    const QModelIndex value = m_model->index(index.row(), InspectorRowModel::ValueColumn, index.parent());
+    if (row->kind == TInspectorRow::ElementRow) {
+        m_model->toggleElement(value);
+        return;
+    }
+    if (InspectorRowModel::isColorRow(*row)) {
+        const int current = row->property.read(row->instance).toInt();
+        if (auto chosen = qiv::designer::inspectorChoosers().chooseColor(this, qiv::controls::colorFromTColor(current)))
+            m_model->commitText(value, QString::number(qiv::controls::tColorFromColor(*chosen)));
+        return;
+    }
+    if (InspectorRowModel::isEnumRow(*row)) {
+        m_model->stepEnumeration(value);
+        return;
+    }
+    if (row->property.meta.metaType() == QMetaType::fromType<QStringList>()) {
+        QStringList lines = row->property.read(row->instance).toStringList();
+        if (qiv::designer::inspectorEditors().editStrings(this, lines) && row->property.write(row->instance, lines)) {
+            emit valueWritten(row->instance, QString::fromLatin1(row->property.name));
+            m_model->refresh();
+        }
+        return;
+    }
+    if (QObject *held = InspectorRowModel::objectValue(*row);
+        held && qiv::designer::propertyEditorTable().HasPropertyEditor(held)) {
+        qiv::designer::propertyEditorTable().ExecutePropertyEditor(held);
+        emit valueWritten(row->instance, QString::fromLatin1(row->property.name));
+        m_model->refresh();
+    }
+}
+
+void InspectorPropertyView::nameAction(const QModelIndex &index)
+{
+    TInspectorRow *row = m_model->rowAt(index);
+    if (!row || row->kind != TInspectorRow::PropertyRow)
+        return;
+    QObject *held = InspectorRowModel::objectValue(*row);
+    if (!InspectorRowModel::isSetRow(*row) && !held)
+        return;
+    if (held && (held->inherits("TDBGridColumns") || held->inherits("TCollection")) && onEditCollection) {
+        onEditCollection(held, InspectorRowModel::declaredClassName(row->property));
+        return;
+    }
+    const QModelIndex name = m_model->index(index.row(), InspectorRowModel::NameColumn, index.parent());
+    if (isExpanded(name))
+        collapse(name);
+    else
+        expand(name);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtWidgets/QTreeView>
+
+#include <functional>
+
+class InspectorRowDelegate;
+class InspectorRowModel;
+
+// One property page of the inspector: the rows of an object under a movable divider, with the
+// in-place editors of their values. A double-click (or "...") on a value runs the row's dialog,
+// steps an enumeration or toggles a set element; on a name it expands or collapses a set or an
+// object value, and hands a collection to the collection editor.
+class InspectorPropertyView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit InspectorPropertyView(QWidget *parent = nullptr);
+
+    InspectorRowModel *rowModel() const { return m_model; }
+    InspectorRowDelegate *rowDelegate() const { return m_delegate; }
+    // The double-click action on a row, as the pointer in the value or the name column starts it.
+    void runRowAction(const QModelIndex &index);
+
+    // Opens the collection editor on a collection value: the collection and its type's name.
+    std::function<void(QObject *collection, const QString &typeName)> onEditCollection;
+
+signals:
+    // A value of the shown object was changed here.
+    void valueWritten(QObject *object, const QString &propName);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void valueAction(const QModelIndex &index);
+    void nameAction(const QModelIndex &index);
+
+    InspectorRowModel *m_model;
+    InspectorRowDelegate *m_delegate;
+};

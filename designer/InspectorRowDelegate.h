@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtWidgets/QStyledItemDelegate>
+
+class InspectorRowModel;
+
+// The in-place editors of the inspector's value cells: a line for typed values (read-only for
+// sets and objects), a drop-down list of at most six rows for enumerations, data sources,
+// datasets, image lists and field names, and a "..." button for values that have a dialog. A
+// typed text is written when the editor is left; one that does not fit beeps and changes nothing.
+class InspectorRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit InspectorRowDelegate(InspectorRowModel *model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+signals:
+    // The "..." button of the row was pressed.
+    void buttonClicked(const QModelIndex &index);
+
+private:
+    InspectorRowModel *m_model;
+};

@@ -1,0 +1,343 @@
+#include "designer/InspectorPropertyView.h"
+#include "designer/InspectorRowModel.h"
+#include "designer/PropertyEditorTable.h"
+
+#include "controls/ControlBeep.h"
+#include "controls/TBitmap.h"
+#include "controls/TFont.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+// A control with a property of every kind the rows show.
+class TRowBox : public QWidget
+{
+    Q_OBJECT
+public:
+    enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+    Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+    Q_FLAG(TAnchors)
+    enum TAlign { alNone, alTop, alBottom, alClient };
+    Q_ENUM(TAlign)
+
+private:
+    Q_PROPERTY(int Width MEMBER Width)
+    Q_PROPERTY(TAnchors Anchors READ anchors WRITE setAnchors)
+    Q_PROPERTY(TAlign Align MEMBER Align)
+    Q_PROPERTY(bool Enabled MEMBER Enabled)
+    Q_PROPERTY(double Ratio MEMBER Ratio)
+    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(TFont *Font READ font)
+    Q_PROPERTY(TDataSource *DataSource MEMBER DataSource)
+    Q_PROPERTY(QString DataField MEMBER DataField)
+    Q_PROPERTY(QStringList Lines MEMBER Lines)
+
+public:
+    Q_INVOKABLE explicit TRowBox(QWidget *parent = nullptr) : QWidget(parent), m_font(new TFont(this)) {}
+    TAnchors anchors() const { return Anchors; }
+    void setAnchors(TAnchors value) { Anchors = value; }
+    TFont *font() const { return m_font; }
+
+    int Width = 100;
+    TAnchors Anchors = TAnchors(akLeft) | akTop;
+    TAlign Align = alNone;
+    bool Enabled = true;
+    double Ratio = 0;
+    QString Caption;
+    TDataSource *DataSource = nullptr;
+    QString DataField;
+    QStringList Lines;
+
+private:
+    TFont *m_font;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRowBox::TAnchors)
+
+// The in-place line editor open in the view now (closed ones are freed first).
+QLineEdit *openLineEditor(QWidget *view)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QLineEdit *line : view->findChildren<QLineEdit *>()) {
+        if (line->isVisible())
+            return line;
+    }
+    return nullptr;
+}
+
+class tst_InspectorRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void valueTexts_data();
+    void valueTexts();
+    void lettersInAnIntegerRowAreRefused();
+    void typedValuesFollowTheKind_data();
+    void typedValuesFollowTheKind();
+    void setExpandsIntoElementsThatToggle();
+    void fontExpandsAndCollapses();
+    void enumerationDoubleClickStepsAndWraps();
+    void fieldDropDownNeedsADataSource();
+    void editorTableFindsByClassAndReplaces();
+    void inactiveDataSetIsNotOpenedWithoutYes();
+
+private:
+    QModelIndex valueIndex(const QString &name) const;
+    void clickValue(const QString &name);
+
+    QWidget *m_form = nullptr;
+    TRowBox *m_box = nullptr;
+    InspectorPropertyView *m_view = nullptr;
+};
+
+void tst_InspectorRows::init()
+{
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("Form1"));
+    m_box = new TRowBox(m_form);
+    m_box->setObjectName(QStringLiteral("Box1"));
+    m_view = new InspectorPropertyView;
+    m_view->resize(400, 500);
+    m_view->rowModel()->setDesignedForm(m_form);
+    m_view->rowModel()->setObject(m_box);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+}
+
+void tst_InspectorRows::cleanup()
+{
+    delete m_view;
+    delete m_form;
+}
+
+QModelIndex tst_InspectorRows::valueIndex(const QString &name) const
+{
+    return m_view->rowModel()->indexOfProperty(name);
+}
+
+void tst_InspectorRows::clickValue(const QString &name)
+{
+    const QModelIndex at = valueIndex(name);
+    m_view->scrollTo(at);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(at).center());
+}
+
+void tst_InspectorRows::valueTexts_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty set") << "Anchors" << "[]";
+    QTest::newRow("set") << "Anchors" << "[akLeft,akTop]";
+    QTest::newRow("nil reference") << "DataSource" << "TDataSource";
+    QTest::newRow("named reference") << "DataSource" << "DataSource1";
+    QTest::newRow("font") << "Font" << "TFont";
+    QTest::newRow("string list") << "Lines" << "TStrings";
+    QTest::newRow("cut to 75") << "Caption" << QString(75, QLatin1Char('x'));
+    QTest::newRow("float") << "Ratio" << "1,234.6000000000";
+    QTest::newRow("boolean") << "Enabled" << "True";
+    QTest::newRow("integer") << "Width" << "-5";
+    QTest::newRow("enumeration") << "Align" << "alClient";
+}
+
+void tst_InspectorRows::valueTexts()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == QLatin1String("empty set"))
+        m_box->Anchors = {};
+    if (tag == QLatin1String("named reference")) {
+        m_box->DataSource = new TDataSource(m_form);
+        m_box->DataSource->setObjectName(QStringLiteral("DataSource1"));
+    }
+    if (tag == QLatin1String("cut to 75"))
+        m_box->Caption = QString(100, QLatin1Char('x'));
+    m_box->Ratio = 1234.5678;
+    m_box->Width = -5;
+    m_box->Align = TRowBox::alClient;
+    m_view->rowModel()->refresh();
+    QCOMPARE(valueIndex(property).data().toString(), expected);
+}
+
+void tst_InspectorRows::lettersInAnIntegerRowAreRefused()
+{
+    const int beeps = qiv::controls::beepCount();
+    clickValue(QStringLiteral("Width"));
+    auto *editor = openLineEditor(m_view);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("100"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits an editor's Return later
+    QCOMPARE(m_box->Width, 100);
+    QCOMPARE(qiv::controls::beepCount(), beeps + 1);
+    QCOMPARE(valueIndex(QStringLiteral("Width")).data().toString(), QStringLiteral("100"));
+
+    clickValue(QStringLiteral("Caption"));
+    clickValue(QStringLiteral("Width"));
+    editor = openLineEditor(m_view);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("100"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("240"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_box->Width, 240);
+    QCOMPARE(qiv::controls::beepCount(), beeps + 1);
+}
+
+void tst_InspectorRows::typedValuesFollowTheKind_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("integer") << "Width" << "77" << true << "77";
+    QTest::newRow("empty integer") << "Width" << "" << false << "100";
+    QTest::newRow("enumeration any case") << "Align" << "ALTOP" << true << "alTop";
+    QTest::newRow("unknown member") << "Align" << "alMiddle" << false << "alNone";
+    QTest::newRow("float") << "Ratio" << "2.5" << true << "2.5000000000";
+    QTest::newRow("float letters") << "Ratio" << "x" << false << "0.0000000000";
+    QTest::newRow("empty string") << "Caption" << "" << true << "";
+    QTest::newRow("chinese string") << "Caption" << "商品名称" << true << "商品名称";
+}
+
+void tst_InspectorRows::typedValuesFollowTheKind()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(QString, shown);
+    m_box->Caption = QStringLiteral("旧");
+    const int beeps = qiv::controls::beepCount();
+    m_view->rowModel()->refresh();
+    QCOMPARE(m_view->rowModel()->commitText(valueIndex(property), text), taken);
+    QCOMPARE(valueIndex(property).data().toString(), shown);
+    QCOMPARE(qiv::controls::beepCount(), beeps + (taken ? 0 : 1));
+}
+
+void tst_InspectorRows::setExpandsIntoElementsThatToggle()
+{
+    InspectorRowModel *model = m_view->rowModel();
+    const QModelIndex anchors = model->index(valueIndex(QStringLiteral("Anchors")).row(), 0);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(anchors).center());
+    QVERIFY(m_view->isExpanded(anchors));
+    QCOMPARE(model->rowCount(anchors), 4);
+    const QModelIndex right = model->index(2, InspectorRowModel::ValueColumn, anchors);
+    QCOMPARE(model->index(2, 0, anchors).data().toString(), QStringLiteral("akRight"));
+    QCOMPARE(right.data().toString(), QStringLiteral("False"));
+    QCOMPARE(model->index(0, InspectorRowModel::ValueColumn, anchors).data().toString(), QStringLiteral("True"));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(right).center());
+    QCOMPARE(int(m_box->Anchors), int(TRowBox::akLeft | TRowBox::akTop | TRowBox::akRight));
+    QCOMPARE(right.data().toString(), QStringLiteral("True"));
+    QCOMPARE(valueIndex(QStringLiteral("Anchors")).data().toString(), QStringLiteral("[akLeft,akTop,akRight]"));
+    // An element row takes no typing.
+    const int beeps = qiv::controls::beepCount();
+    QVERIFY(!model->commitText(right, QStringLiteral("False")) || right.data().toString() == QStringLiteral("False"));
+    QCOMPARE(qiv::controls::beepCount(), beeps + 1);
+}
+
+void tst_InspectorRows::fontExpandsAndCollapses()
+{
+    InspectorRowModel *model = m_view->rowModel();
+    const QModelIndex font = model->index(valueIndex(QStringLiteral("Font")).row(), 0);
+    QCOMPARE(InspectorRowModel::labelText(*model->rowAt(font)).trimmed(), QStringLiteral("+Font"));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(font).center());
+    QVERIFY(m_view->isExpanded(font));
+    QStringList names;
+    for (int i = 0; i < model->rowCount(font); ++i)
+        names << model->index(i, 0, font).data().toString();
+    QVERIFY(names.contains(QStringLiteral("Name")));
+    QVERIFY(names.contains(QStringLiteral("Size")));
+    QCOMPARE(InspectorRowModel::labelText(*model->rowAt(font)).trimmed(), QStringLiteral("- Font"));
+    // Editing a font row changes the control's font.
+    const QModelIndex size = model->index(int(names.indexOf(QStringLiteral("Size"))), InspectorRowModel::ValueColumn, font);
+    QVERIFY(model->commitText(size, QStringLiteral("14")));
+    QCOMPARE(m_box->font()->Size(), 14);
+    // Expanding the style set one level deeper, then collapsing the font, frees both levels.
+    const QModelIndex style = model->index(int(names.indexOf(QStringLiteral("Style"))), 0, font);
+    m_view->expand(style);
+    QVERIFY(model->rowCount(style) > 0);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(font).center());
+    QVERIFY(!m_view->isExpanded(font));
+    QCOMPARE(model->rowCount(font), 0);
+}
+
+void tst_InspectorRows::enumerationDoubleClickStepsAndWraps()
+{
+    m_box->Align = TRowBox::alBottom;
+    m_view->rowModel()->refresh();
+    const QModelIndex align = valueIndex(QStringLiteral("Align"));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(align).center());
+    QCOMPARE(m_box->Align, TRowBox::alClient);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(align).center());
+    QCOMPARE(m_box->Align, TRowBox::alNone);
+    const QModelIndex enabled = valueIndex(QStringLiteral("Enabled"));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(enabled).center());
+    QCOMPARE(m_box->Enabled, false);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(enabled).center());
+    QCOMPARE(m_box->Enabled, true);
+}
+
+void tst_InspectorRows::fieldDropDownNeedsADataSource()
+{
+    InspectorRowModel *model = m_view->rowModel();
+    const QModelIndex field = valueIndex(QStringLiteral("DataField"));
+    QCOMPARE(model->editorKind(field), InspectorRowModel::PickEditor);
+    QVERIFY(model->pickList(field).isEmpty());
+    clickValue(QStringLiteral("DataField"));
+    QVERIFY(!m_view->findChild<QComboBox *>(QStringLiteral("inspectorPick")));
+
+    // The data source row offers the form's data sources and takes the chosen one.
+    auto *source = new TDataSource(m_form);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    const QModelIndex sourceRow = valueIndex(QStringLiteral("DataSource"));
+    const auto choices = model->pickList(sourceRow);
+    QCOMPARE(choices.size(), 1);
+    QCOMPARE(choices.first().first, QStringLiteral("DataSource1"));
+    QVERIFY(model->applyPick(sourceRow, choices.first().first, choices.first().second));
+    QCOMPARE(m_box->DataSource, source);
+}
+
+void tst_InspectorRows::editorTableFindsByClassAndReplaces()
+{
+    qiv::designer::PropertyEditorTable table;
+    qiv::designer::registerStandardPropertyEditors(table);
+    QCOMPARE(table.count(), 4);
+    QVERIFY(!table.HasPropertyEditor(nullptr));
+    TBitmap bitmap(QImage(4, 4, QImage::Format_ARGB32));
+    QVERIFY(table.HasPropertyEditor(&bitmap));
+    TStringList list;
+    QVERIFY(table.HasPropertyEditor(&list));
+    QVERIFY(!table.HasPropertyEditor(m_box));
+    QStringList ran;
+    table.AddPropertyEditor(&TFont::staticMetaObject, [&](void *, QObject *o) { ran << o->metaObject()->className(); });
+    QCOMPARE(table.count(), 4);
+    table.ExecutePropertyEditor(m_box->font());
+    table.ExecutePropertyEditor(m_box);
+    QCOMPARE(ran, QStringList{QStringLiteral("TFont")});
+}
+
+void tst_InspectorRows::inactiveDataSetIsNotOpenedWithoutYes()
+{
+    TTable table;
+    table.setObjectName(QStringLiteral("Table1"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.activateDataSet"), qiv::ui::IDNO);
+    const int windows = int(QApplication::topLevelWidgets().size());
+    qiv::designer::EditDataSetProperty(&table);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.activateDataSet")});
+    QVERIFY(!table.Active());
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+}
+
+QTEST_MAIN(tst_InspectorRows)
+#include "tst_InspectorRows.moc"

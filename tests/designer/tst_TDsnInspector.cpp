@@ -1,0 +1,558 @@
+#include "designer/InspectorButtonActions.h"
+#include "designer/InspectorChoosers.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEventHost.h"
+#include "designer/InspectorPropertyView.h"
+#include "designer/InspectorRowModel.h"
+#include "designer/TDsnDpRegister.h"
+#include "designer/TDsnInspector.h"
+#include "designer/TDsnStage.h"
+#include "designer/TInspectorFm.h"
+#include "designer/TMultiProps.h"
+#include "designer/TemplatePropsWriter.h"
+
+#include "controls/ControlBeep.h"
+#include "controls/ControlClasses.h"
+#include "controls/TQivDBGrid.h"
+#include "controls/TStdCtrls.h"
+#include "core/CoreClasses.h"
+#include "core/TCellTable.h"
+#include "core/TTableCell.h"
+#include "core/TemplateProps.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/Component.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTemporaryFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+// The forms' event routing as the inspector sees it: one handler name per control and event.
+class TTestEventHost : public qiv::designer::InspectorEventHost
+{
+public:
+    QString handlerName(const QObject *component, const QString &event) const override
+    {
+        return links.value({component, event});
+    }
+    void unlink(QObject *component, const QString &event) override { links.remove({component, event}); }
+    bool showEventDesigner(TCustomDBCell *, const QString &eventName) override
+    {
+        opened << eventName;
+        return true;
+    }
+    QHash<QPair<const QObject *, QString>, QString> links;
+    QStringList opened;
+};
+
+void click(QWidget *widget, QPoint at = QPoint(2, 2), Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, at);
+}
+
+QStringList visiblePages(QTabWidget *pages)
+{
+    QStringList shown;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->isTabVisible(i))
+            shown << pages->tabText(i);
+    }
+    return shown;
+}
+
+QTreeWidgetItem *eventRow(QTreeWidget *list, const QString &event)
+{
+    const QList<QTreeWidgetItem *> found = list->findItems(event, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The in-place line editor open in the view now (closed ones are freed first).
+QLineEdit *openLineEditor(QWidget *view)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QLineEdit *line : view->findChildren<QLineEdit *>()) {
+        if (line->isVisible())
+            return line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_TDsnInspector : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void oneSelectedShowsPropertiesAndEvents();
+    void twoSelectedShowOnlyCommonProperties();
+    void commonGridAppliesToEverySelected();
+    void doubleClickOnClickLinksAndOpensTheScript();
+    void clearingALinkedEventUnlinksIt();
+    void addCommandRefusesBadNamesBeforeMakingAnything_data();
+    void addCommandRefusesBadNamesBeforeMakingAnything();
+    void attachedComponentsAreStoredWithTheForm();
+    void buttonActionsByName_data();
+    void buttonActionsByName();
+    void dataSourceClearsFieldsAndCancelledFieldClearsIt();
+    void eventLinksGoToTheRightControls();
+    void penStyleIsRangeChecked();
+    void pictureErrorIsShown();
+    void missingEditorSaysWhichOne();
+
+private:
+    TInspectorFm *window() const { return m_inspector->window(); }
+
+    qiv::vcl::ClassRegistry m_registry;
+    QWidget *m_form = nullptr;
+    TDsnStage *m_stage = nullptr;
+    TButton *m_button = nullptr;
+    TEdit *m_edit = nullptr;
+    TDsnDpRegister *m_controller = nullptr;
+    TDsnInspector *m_inspector = nullptr;
+    TTableCell *m_cell = nullptr;
+    TTestEventHost *m_host = nullptr;
+    qiv::designer::InspectorButtonActions m_actions;
+};
+
+void tst_TDsnInspector::initTestCase()
+{
+    qiv::controls::registerControlClasses(m_registry);
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    // The attached components' classes, as the designer registers them for the forms' streams.
+    if (!qiv::vcl::ClassRegistry::global().FindClass(u"TDataSource"))
+        qiv::vcl::ClassRegistry::global().RegisterClass<TDataSource>();
+    if (!qiv::vcl::ClassRegistry::global().FindClass(u"TCellTable"))
+        qiv::vcl::ClassRegistry::global().RegisterClass<TCellTable>();
+}
+
+void tst_TDsnInspector::init()
+{
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("fmEntry"));
+    m_form->resize(500, 300);
+    m_stage = new TDsnStage(m_form);
+    m_stage->setObjectName(QStringLiteral("DsnStage1"));
+    m_stage->setClassRegistry(&m_registry);
+    m_stage->setGeometry(0, 0, 500, 300);
+    m_button = new TButton(m_stage);
+    m_button->setObjectName(QStringLiteral("Button1"));
+    m_button->setGeometry(16, 16, 80, 24);
+    m_edit = new TEdit(m_stage);
+    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_edit->setGeometry(16, 64, 100, 24);
+    m_form->show();
+
+    m_cell = new TTableCell(m_form);
+    m_inspector = new TDsnInspector(m_form);
+    m_inspector->SetSelfProps({QStringLiteral("Caption|标题"), QStringLiteral("Width|宽度"), QStringLiteral("Left|左"),
+                               QStringLiteral("Color|颜色"), QStringLiteral("Name|名称")});
+    m_inspector->SetBtnProps({QStringLiteral("Color")});
+    m_inspector->SetCell(m_cell);
+    auto host = std::make_unique<TTestEventHost>();
+    m_host = host.get();
+    qiv::designer::setInspectorEventHost(std::move(host));
+    m_actions = qiv::designer::InspectorButtonActions();
+    m_actions.linkEvent = [this](QObject *target, const QString &event, const QString &handler) {
+        m_host->links.insert({target, event}, handler);
+        return true;
+    };
+    m_inspector->OnBtnClick = [this](QObject *, const QList<QObject *> &targets, const QString &name, QString &value) {
+        qiv::designer::InspectorButtonActions::Call call;
+        call.parent = m_form;
+        call.form = m_form;
+        call.targets = targets;
+        call.propName = name;
+        call.value = &value;
+        call.gridValue = [this](const QString &n) { return window() ? window()->gridValue(n) : QString(); };
+        m_actions.run(call);
+    };
+    m_controller = new TDsnDpRegister(m_form);
+    m_controller->SetDsnStage(m_stage);
+    m_controller->SetDsnInspector(m_inspector);
+    m_controller->SetDesigning(true);
+    m_inspector->ShowWindow();
+}
+
+void tst_TDsnInspector::cleanup()
+{
+    delete m_form;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::designer::setInspectorEventHost(nullptr);
+    qiv::designer::inspectorChoosers() = qiv::designer::standardChoosers();
+    qiv::designer::inspectorEditors() = qiv::designer::missingEditors();
+    TDsnRegister::setLastPressed(nullptr);
+}
+
+void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
+{
+    QVERIFY(m_inspector->Active());
+    click(m_button);
+    QVERIFY(window()->isVisible());
+    QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Button1 : TButton"));
+    QCOMPARE(window()->ListBox1->rowModel()->object(), m_button);
+    QCOMPARE(window()->ListBox1->rowModel()->indexOfProperty(QStringLiteral("Caption")).data().toString(),
+             m_button->text());
+    QVERIFY(eventRow(window()->ListBox2, QStringLiteral("OnClick")));
+    // The tree follows the stage's selection.
+    QCOMPARE(window()->TreeView1->currentItem()->text(0), QStringLiteral("Button1"));
+    // Choosing in the tree selects on the stage.
+    const QList<QTreeWidgetItem *> edits = window()->TreeView1->findItems(QStringLiteral("Edit1"), Qt::MatchRecursive);
+    QCOMPARE(edits.size(), 1);
+    window()->TreeView1->setCurrentItem(edits.first());
+    QCOMPARE(m_inspector->propertySet()->targets(), QList<QObject *>{m_edit});
+    QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
+}
+
+void tst_TDsnInspector::twoSelectedShowOnlyCommonProperties()
+{
+    click(m_button);
+    click(m_edit, QPoint(2, 2), Qt::ShiftModifier);
+    QCOMPARE(visiblePages(window()->PageControl1), QStringList{QStringLiteral("公共属性")});
+    QTableWidget *grid = window()->StringGrid1;
+    QStringList captions;
+    for (int row = 1; row < grid->rowCount(); ++row)
+        captions << grid->item(row, 1)->text();
+    QVERIFY(captions.contains(QStringLiteral("宽度")));
+    // One again (chosen in the tree): properties and events come back.
+    m_inspector->SelectComponent(m_edit);
+    QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
+}
+
+void tst_TDsnInspector::commonGridAppliesToEverySelected()
+{
+    click(m_button);
+    click(m_edit, QPoint(2, 2), Qt::ShiftModifier);
+    QTableWidget *grid = window()->StringGrid1;
+    int widthRow = -1;
+    int colorRow = -1;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 0)->text() == QLatin1String("Width"))
+            widthRow = row;
+        if (grid->item(row, 0)->text() == QLatin1String("Color"))
+            colorRow = row;
+    }
+    QVERIFY(widthRow > 0 && colorRow > 0);
+    grid->setCurrentCell(widthRow, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(widthRow, 2)).center());
+    QLineEdit *edit = window()->Edit3;
+    QVERIFY(edit->isEnabled());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("150"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_button->width(), 150);
+    QCOMPARE(m_edit->width(), 150);
+
+    // A name of BtnProps is changed only through "...".
+    qiv::designer::inspectorChoosers().chooseColor = [](QWidget *, const QColor &) { return QColor(0x10, 0x20, 0x30); };
+    grid->setCurrentCell(colorRow, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(colorRow, 2)).center());
+    QVERIFY(!window()->Edit3->isEnabled());
+    QVERIFY(window()->SpeedButton1->isVisible());
+    QTest::mouseClick(window()->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(m_button->Color(), 0x302010);
+    QCOMPARE(m_edit->Color(), 0x302010);
+}
+
+void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
+{
+    click(m_button);
+    QTreeWidget *events = window()->ListBox2;
+    window()->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
+    QTreeWidgetItem *row = eventRow(events, QStringLiteral("OnClick"));
+    QVERIFY(row);
+    QCOMPARE(row->checkState(0), Qt::Unchecked);
+    QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
+    QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
+    QCOMPARE(m_host->opened, QStringList{QStringLiteral("Button1.OnClick")});
+    row = eventRow(events, QStringLiteral("OnClick"));
+    QCOMPARE(row->checkState(0), Qt::Checked);
+    QCOMPARE(row->text(TInspectorFm::EventHandlerColumn), QStringLiteral("AOnClick"));
+
+    // An event the form does not route opens the editor without linking.
+    row = eventRow(events, QStringLiteral("OnEnter"));
+    QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
+    QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnEnter")}));
+    QCOMPARE(m_host->opened.last(), QStringLiteral("Button1.OnEnter"));
+
+    // Without a cell no editor opens.
+    m_inspector->SetCell(nullptr);
+    row = eventRow(events, QStringLiteral("OnKeyDown"));
+    QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
+    QCOMPARE(m_host->opened.size(), 2);
+    QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnKeyDown")}), QStringLiteral("AOnKeyDown"));
+}
+
+void tst_TDsnInspector::clearingALinkedEventUnlinksIt()
+{
+    m_host->links.insert({m_button, QStringLiteral("OnClick")}, QStringLiteral("AOnClick"));
+    click(m_button);
+    QTreeWidget *events = window()->ListBox2;
+    window()->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
+    const int beeps = qiv::controls::beepCount();
+
+    // A changed text other than empty only beeps.
+    events->editItem(eventRow(events, QStringLiteral("OnClick")), TInspectorFm::EventHandlerColumn);
+    auto *editor = openLineEditor(events);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Other"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits an editor's Return later
+    QCOMPARE(qiv::controls::beepCount(), beeps + 1);
+    QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
+
+    events->editItem(eventRow(events, QStringLiteral("OnClick")), TInspectorFm::EventHandlerColumn);
+    editor = openLineEditor(events);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnClick")}));
+    QCOMPARE(eventRow(events, QStringLiteral("OnClick"))->checkState(0), Qt::Unchecked);
+}
+
+void tst_TDsnInspector::addCommandRefusesBadNamesBeforeMakingAnything_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("taken") << "Button1" << "inspector.componentNameTaken";
+    QTest::newRow("taken in another case") << "button1" << "inspector.componentNameTaken";
+    QTest::newRow("empty") << "" << "inspector.badComponentName";
+    QTest::newRow("not an identifier") << "1数据" << "inspector.badComponentName";
+}
+
+void tst_TDsnInspector::addCommandRefusesBadNamesBeforeMakingAnything()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    const int before = int(m_form->findChildren<TDataSource *>().size());
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("inspector.componentName"), answer);
+    answers.answer(message, qiv::ui::IDOK);
+    window()->PopupMenu2->findChild<QAction *>(QStringLiteral("addDataSource"))->trigger();
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("inspector.componentName"), message}));
+    QCOMPARE(int(m_form->findChildren<TDataSource *>().size()), before);
+}
+
+void tst_TDsnInspector::attachedComponentsAreStoredWithTheForm()
+{
+    // No attached component: one list-end byte.
+    m_controller->SetDesigning(false);
+    QCOMPARE(m_cell->TEMPLATEPROPS(), QByteArray(1, '\0'));
+    m_controller->SetDesigning(true);
+    m_inspector->ShowWindow();
+
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("inspector.componentName"), QStringLiteral("DataSource9"));
+    answers.answerInput(QStringLiteral("inspector.componentName"), QStringLiteral("Table9"));
+    TInspectorFm::setVisualMode(false);
+    window()->PopupMenu2->findChild<QAction *>(QStringLiteral("addDataSource"))->trigger();
+    window()->PopupMenu2->findChild<QAction *>(QStringLiteral("addTable"))->trigger();
+    auto *source = m_form->findChild<TDataSource *>(QStringLiteral("DataSource9"));
+    auto *table = m_form->findChild<TDataSet *>(QStringLiteral("Table9"));
+    QVERIFY(source && table);
+    QCOMPARE(qiv::vcl::componentTag(source), qiv::designer::attachedTag);
+    source->SetDataSet(table);
+    // The non-visual tree lists exactly the attached components.
+    window()->RebuildTree();
+    QStringList listed;
+    for (QTreeWidgetItemIterator it(window()->TreeView1); *it; ++it)
+        listed << (*it)->text(0);
+    QCOMPARE(listed, (QStringList{QStringLiteral("fmEntry"), QStringLiteral("DataSource9"), QStringLiteral("Table9")}));
+
+    m_controller->SetDesigning(false);
+    const QByteArray stream = m_cell->TEMPLATEPROPS();
+    QVERIFY(stream.startsWith("TPF0"));
+    QVERIFY(stream.endsWith('\0'));
+    // Read back into another form: both come back, the link intact.
+    QWidget other;
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    LoadTemplateProps(&other, buffer);
+    auto *readSource = other.findChild<TDataSource *>(QStringLiteral("DataSource9"));
+    QVERIFY(readSource);
+    QVERIFY(readSource->DataSet());
+    QCOMPARE(readSource->DataSet()->objectName(), QStringLiteral("Table9"));
+}
+
+void tst_TDsnInspector::buttonActionsByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("colour through the value") << "Color" << "3153936";
+    QTest::newRow("a name outside the table") << "Caption" << "old";
+    QTest::newRow("case counts") << "color" << "old";
+    QTest::newRow("file name") << "FileName" << "/tmp/报表.txt";
+}
+
+void tst_TDsnInspector::buttonActionsByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    qiv::designer::inspectorChoosers().chooseColor = [](QWidget *, const QColor &) { return QColor(0x10, 0x20, 0x30); };
+    qiv::designer::inspectorChoosers().chooseOpenFile = [](QWidget *, const QString &) {
+        return std::optional<QString>(QStringLiteral("/tmp/报表.txt"));
+    };
+    QString text = QStringLiteral("old");
+    m_inspector->CallPropEditorFor(m_button, name, text);
+    QCOMPARE(text, value);
+}
+
+void tst_TDsnInspector::dataSourceClearsFieldsAndCancelledFieldClearsIt()
+{
+    auto *one = new TEdit(m_stage);
+    auto *source = new TDataSource(m_form);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    QStringList asked;
+    qiv::designer::inspectorEditors().selectDataSource = [source](QWidget *, QObject *) { return source; };
+    qiv::designer::inspectorEditors().selectDataField = [&](QWidget *, const QString &name, QObject *) {
+        asked << name;
+        return std::optional<QString>(QString());
+    };
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {m_edit, one};
+    call.propName = QStringLiteral("DataSource");
+    call.value = &value;
+    call.gridValue = [](const QString &n) { return n == QLatin1String("DataSource") ? QStringLiteral("DataSource1") : QString(); };
+    // TEdit has no data source: nothing is set and nothing breaks.
+    m_actions.run(call);
+    value = QStringLiteral("name");
+    call.propName = QStringLiteral("DataField");
+    m_actions.run(call);
+    QCOMPARE(asked, QStringList{QStringLiteral("DataSource1")});
+    QCOMPARE(value, QString());
+    // Without a data source row the field chooser is not asked.
+    call.gridValue = [](const QString &) { return QString(); };
+    value = QStringLiteral("name");
+    m_actions.run(call);
+    QCOMPARE(value, QStringLiteral("name"));
+    QCOMPARE(asked.size(), 1);
+}
+
+void tst_TDsnInspector::eventLinksGoToTheRightControls()
+{
+    auto *grid = new TQivDBGrid(m_stage);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {m_button, grid};
+    call.value = &value;
+    call.propName = QStringLiteral("OnClick");
+    m_actions.run(call);
+    call.propName = QStringLiteral("OnCellClick");
+    m_actions.run(call);
+    call.propName = QStringLiteral("OnChange");
+    m_actions.run(call);
+    QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
+    QCOMPARE(m_host->links.value({grid, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
+    QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnCellClick")}));
+    QCOMPARE(m_host->links.value({grid, QStringLiteral("OnCellClick")}), QStringLiteral("AOnCellClick"));
+    QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnChange")}));
+    // The mail form's grid double-click has a handler of its own.
+    qiv::designer::InspectorButtonActions mail(qiv::designer::InspectorFormProfile::mail());
+    QCOMPARE(mail.handlerOf(QStringLiteral("OnDblClick")), QStringLiteral("AOnCellDblClick"));
+    QCOMPARE(m_actions.handlerOf(QStringLiteral("OnDblClick")), QStringLiteral("BrowseGridDblClick"));
+}
+
+// A shape's pen, as the button actions reach it.
+class TTestPen : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Color MEMBER Color)
+    Q_PROPERTY(int Style MEMBER Style)
+    Q_PROPERTY(int Width MEMBER Width)
+public:
+    using QObject::QObject;
+    int Color = 0;
+    int Style = 0;
+    int Width = 1;
+};
+
+class TTestShape : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(TTestPen *Pen READ pen)
+public:
+    using QWidget::QWidget;
+    TTestPen *pen() { return &m_pen; }
+    TTestPen m_pen{this};
+};
+
+void tst_TDsnInspector::penStyleIsRangeChecked()
+{
+    TTestShape shape;
+    qiv::designer::inspectorChoosers().chooseColor = [](QWidget *, const QColor &) { return std::nullopt; };
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {&shape};
+    call.propName = QStringLiteral("Pen");
+    call.value = &value;
+    {
+        ScriptedAnswers answers;
+        answers.answerInput(QStringLiteral("inspector.penStyle"), QStringLiteral("9"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, m_actions.run(call));
+        QCOMPARE(shape.pen()->Style, 0);
+    }
+    {
+        ScriptedAnswers answers;
+        answers.answerInput(QStringLiteral("inspector.penStyle"), QStringLiteral("2"));
+        answers.answerInput(QStringLiteral("inspector.penWidth"), QStringLiteral("3"));
+        m_actions.run(call);
+        QCOMPARE(shape.pen()->Style, 2);
+        QCOMPARE(shape.pen()->Width, 3);
+    }
+}
+
+void tst_TDsnInspector::pictureErrorIsShown()
+{
+    QTemporaryFile notAPicture;
+    QVERIFY(notAPicture.open());
+    notAPicture.write("这不是图片");
+    notAPicture.close();
+    const QString path = notAPicture.fileName();
+    qiv::designer::inspectorChoosers().choosePictureFile = [path](QWidget *) { return std::optional<QString>(path); };
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.pictureFailed"), qiv::ui::IDOK);
+    QString value;
+    m_inspector->CallPropEditorFor(m_button, QStringLiteral("Glyph"), value);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.pictureFailed")});
+}
+
+void tst_TDsnInspector::missingEditorSaysWhichOne()
+{
+    m_button->setProperty("Items", QStringList{QStringLiteral("甲")});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.editorMissing"), qiv::ui::IDOK);
+    QStringList lines{QStringLiteral("甲")};
+    QVERIFY(!qiv::designer::inspectorEditors().editStrings(m_form, lines));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.editorMissing")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("字符串列表")));
+    QCOMPARE(lines, QStringList{QStringLiteral("甲")});
+}
+
+QTEST_MAIN(tst_TDsnInspector)
+#include "tst_TDsnInspector.moc"
