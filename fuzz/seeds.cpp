@@ -14,6 +14,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
+#include "tests/designer/editors/PeFile_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
 #include "users/RightsBlob.h"
 
@@ -389,6 +390,24 @@ void writeRightsBlobSeeds()
               writeMenuRights({QStringLiteral("mnuFile"), QStringLiteral("工具")}));
 }
 
+// Small executables with a bitmap, an icon group, a string block and a named type, as the
+// reader's tests build them.
+void writeExeImageSeeds()
+{
+    using qiv::test::PeFile;
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0x33, 0x99, 0xcc));
+    PeFile pe;
+    pe.resources.append({2, {}, 0, QStringLiteral("TBUTTON"), PeFile::dibOf(picture)});
+    PeFile::iconResources(picture, 1, 7, pe.resources);
+    pe.resources.append({6, {}, 1, {}, qiv::test::stringBlock({QStringLiteral("零"), QString(), QStringLiteral("二")})});
+    pe.resources.append({0, QStringLiteral("AVI"), 3, {}, QByteArray("RIFF")});
+    writeSeed(qiv::fuzz::exeImageTarget, QStringLiteral("resources"), pe.build());
+    PeFile none;
+    none.withResourceSection = false;
+    writeSeed(qiv::fuzz::exeImageTarget, QStringLiteral("no-resources"), none.build());
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
@@ -409,6 +428,7 @@ int main(int argc, char **argv)
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
     writeRightsBlobSeeds();
+    writeExeImageSeeds();
     qiv::fuzz::settle();
     std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
     return 0;

@@ -1,0 +1,100 @@
+#include "controls/TBitmapHolder.h"
+
+#include "controls/Grafxes.h"
+#include "controls/TBitmap.h"
+
+#include <QtGui/QPainter>
+
+TLinkChange::~TLinkChange()
+{
+    if (m_sender)
+        m_sender->UnRegisterChanges(this);
+}
+
+void TLinkChange::Change()
+{
+    if (OnChange)
+        OnChange(m_sender);
+}
+
+TBitmapHolder::TBitmapHolder(QObject *AOwner) : QObject(AOwner), m_bitmap(new TBitmap(this)) {}
+
+TBitmapHolder::~TBitmapHolder()
+{
+    // Last registered first, each left without a holder.
+    while (!m_links.isEmpty()) {
+        TLinkChange *link = m_links.takeLast();
+        link->m_sender = nullptr;
+    }
+}
+
+void TBitmapHolder::SetBitmap(TBitmap *value)
+{
+    setImage(value ? value->image() : QImage());
+}
+
+void TBitmapHolder::setImage(const QImage &image)
+{
+    m_bitmap->SetWidth(image.width());
+    m_bitmap->SetHeight(image.height());
+    m_bitmap->image() = image;
+    Changed();
+}
+
+const QImage &TBitmapHolder::image() const
+{
+    return m_bitmap->image();
+}
+
+void TBitmapHolder::Changed()
+{
+    // A link may go while it is told: walk a copy.
+    const QList<TLinkChange *> links = m_links;
+    for (TLinkChange *link : links)
+        if (m_links.contains(link))
+            link->Change();
+}
+
+void TBitmapHolder::RegisterChanges(TLinkChange *Value)
+{
+    if (!Value)
+        return;
+    if (Value->m_sender && Value->m_sender != this)
+        Value->m_sender->UnRegisterChanges(Value);
+    Value->m_sender = this;
+    if (!m_links.contains(Value))
+        m_links.append(Value);
+}
+
+void TBitmapHolder::UnRegisterChanges(TLinkChange *Value)
+{
+    if (!Value || !m_links.removeOne(Value))
+        return;
+    Value->m_sender = nullptr;
+}
+
+bool TBitmapHolder::IsEmpty() const
+{
+    return image().isNull() || image().width() == 0 || image().height() == 0;
+}
+
+void TBitmapHolder::DrawOn(QPainter &Canevas, const QRect &Dest, int Xsrc, int Ysrc) const
+{
+    if (IsEmpty())
+        return;
+    Canevas.drawImage(QPoint(Dest.left(), Dest.top()), image(), QRect(Xsrc, Ysrc, Dest.right(), Dest.bottom()));
+}
+
+void TBitmapHolder::TiledOn(QPainter &Canevas, const QRect &Dest) const
+{
+    if (!IsEmpty())
+        qiv::controls::TileBitmap(Canevas, Dest, image());
+}
+
+void TBitmapHolder::StretchOn(QPainter &Canevas, const QRect &Dest) const
+{
+    if (IsEmpty())
+        return;
+    Canevas.drawImage(QRect(Dest.left(), Dest.top(), Dest.right(), Dest.bottom()), image(),
+                      QRect(0, 0, image().width() - 1, image().height() - 1));
+}

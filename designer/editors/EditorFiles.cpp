@@ -1,0 +1,38 @@
+#include "designer/editors/EditorFiles.h"
+
+#include "platform/ui/Guarded.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace qiv::designer {
+
+std::optional<QString> chooseFile(QWidget *parent, bool save, const QString &title, const QString &filter,
+                                  const QString &defaultSuffix, const QString &start)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QStringList> readLines(QWidget *parent, const QString &fileName)
+{
+    TStringList list;
+    if (!qiv::ui::guarded(parent, [&] { list.LoadFromFile(fileName); }))
+        return std::nullopt;
+    return list.toStringList();
+}
+
+bool writeLines(QWidget *parent, const QString &fileName, const QStringList &lines)
+{
+    TStringList list;
+    list.setStringList(lines);
+    return qiv::ui::guarded(parent, [&] { list.SaveToFile(fileName); });
+}
+
+} // namespace qiv::designer

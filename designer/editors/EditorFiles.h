@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The file steps the designer's editors share. A failure is shown in the error box above parent
+// and gives nothing, so the editor keeps what it had.
+namespace qiv::designer {
+
+// The file chosen in an open (or save) dialog, or nothing when cancelled.
+std::optional<QString> chooseFile(QWidget *parent, bool save, const QString &title, const QString &filter,
+                                  const QString &defaultSuffix = QString(), const QString &start = QString());
+// The lines of a text file (GB18030 as every text file of the system).
+std::optional<QStringList> readLines(QWidget *parent, const QString &fileName);
+bool writeLines(QWidget *parent, const QString &fileName, const QStringList &lines);
+
+} // namespace qiv::designer

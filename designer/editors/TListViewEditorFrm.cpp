@@ -1,0 +1,40 @@
+#include "designer/editors/TListViewEditorFrm.h"
+
+using qiv::designer::ListItemData;
+
+TListViewEditorFrm::TListViewEditorFrm(QWidget *parent) : TTreeViewEditFrm(parent, true)
+{
+    setObjectName(QStringLiteral("ListViewEditorFrm"));
+}
+
+void TListViewEditorFrm::setItems(const QList<ListItemData> &items)
+{
+    TreeView1->clear();
+    for (const ListItemData &data : items) {
+        QTreeWidgetItem *node = newNode(nullptr, -1);
+        node->setText(0, data.Caption);
+        node->setData(0, ImageRole, data.ImageIndex);
+        node->setData(0, StateRole, data.StateIndex);
+        node->setData(0, ExtraRole, data.SubItems);
+    }
+}
+
+QList<ListItemData> TListViewEditorFrm::items() const
+{
+    QList<ListItemData> list;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = TreeView1->topLevelItem(i);
+        list.append({node->text(0), node->data(0, ImageRole).toInt(), node->data(0, StateRole).toInt(),
+                     node->data(0, ExtraRole).toStringList()});
+    }
+    return list;
+}
+
+std::optional<QList<ListItemData>> EditListViewItems(const QList<ListItemData> &Items, QWidget *parent)
+{
+    TListViewEditorFrm form(parent);
+    form.setItems(Items);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.items();
+}

@@ -1,0 +1,400 @@
+#include "designer/editors/TSetFooterForm.h"
+
+#include "designer/editors/EditorButtons.h"
+#include "controls/TQivColumn.h"
+#include "controls/TQivDBGrid.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFields.h"
+#include "platform/ui/Guarded.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QIntValidator>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qiv::designer {
+
+namespace {
+
+enum Role { FieldRole = Qt::UserRole + 1, KindRole, TextRole, SavedRole };
+
+// The formulas of the computed kinds: a field name in place of %1. Reading a column back
+// recognises exactly these texts; any other formula is the column's own and is left alone.
+struct FormulaShape
+{
+    FooterKind kind;
+    TColumnFooterType type;
+    const char *text;
+};
+const FormulaShape kShapes[] = {
+    {fkSum, cfoSum, "begin Result(Str(Sum(%1))); end"},
+    {fkAvg, cfoAvg, "begin Result(FloatToStr(Sum(%1) / Count(%1))); end"},
+    {fkCount, cfoCount, "begin Result(Str(Count(%1))); end"},
+    {fkFieldValue, cfoFormula, "begin Result(%1); end"},
+};
+
+} // namespace
+
+QStringList footerKindCaptions()
+{
+    return {QStringLiteral("无"), QStringLiteral("汇总"), QStringLiteral("平均值"), QStringLiteral("记录数"),
+            QStringLiteral("字段值"), QStringLiteral("文本标示")};
+}
+
+void footerOf(const TQivColumn *column, int &kind, QString &text)
+{
+    const QString formula = column->FooterFormula().join(QLatin1Char('\n'));
+    text = column->storedFooterString();
+    switch (column->FooterType()) {
+    case cfoNone:
+        kind = formula.isEmpty() ? fkNone : -1;
+        return;
+    case cfoStatic:
+        kind = formula.isEmpty() ? fkStaticText : -1;
+        return;
+    default:
+        break;
+    }
+    for (const FormulaShape &shape : kShapes) {
+        if (shape.type != column->FooterType())
+            continue;
+        if (formula.isEmpty()) {
+            // A computed kind without a field yet.
+            kind = shape.kind;
+            text.clear();
+            return;
+        }
+        QStringList parts = QString::fromLatin1(shape.text).split(QStringLiteral("%1"));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QRegularExpression re(QStringLiteral("^") + parts.join(QStringLiteral("([^()';]+)")) + QStringLiteral("$"));
+        const QRegularExpressionMatch m = re.match(formula);
+        bool same = m.hasMatch();
+        for (int i = 2; same && i <= m.lastCapturedIndex(); ++i)
+            same = m.captured(i) == m.captured(1);
+        if (same) {
+            kind = shape.kind;
+            text = m.captured(1);
+            return;
+        }
+    }
+    kind = -1;
+    text = formula;
+}
+
+void setFooter(TQivColumn *column, int kind, const QString &text)
+{
+    switch (kind) {
+    case fkNone:
+    case fkStaticText:
+        column->SetFooterFormula({});
+        column->SetFooterString(text);
+        column->SetFooterType(kind == fkNone ? cfoNone : cfoStatic);
+        return;
+    default:
+        break;
+    }
+    for (const FormulaShape &shape : kShapes) {
+        if (shape.kind != kind)
+            continue;
+        column->SetFooterType(shape.type);
+        column->setStoredFooterString(QString());
+        column->SetFooterFormula(text.trimmed().isEmpty() ? QStringList()
+                                                          : QStringList{QString::fromLatin1(shape.text).arg(text.trimmed())});
+        return;
+    }
+}
+
+} // namespace qiv::designer
+
+using namespace qiv::designer;
+
+TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_dataSet(dataSet), m_grid(grid)
+{
+    setObjectName(QStringLiteral("SetFooterForm"));
+    setWindowTitle(QStringLiteral("设定底栏"));
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    const QFontMetrics fm(font());
+    TreeView1->setMinimumSize(fm.averageCharWidth() * 28, fm.lineSpacing() * 18);
+
+    Edit2 = new QLineEdit(QStringLiteral("0"), this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaximumWidth(fm.averageCharWidth() * 8);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    RadioGroup1 = new QGroupBox(QStringLiteral("类型"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    kinds = new QButtonGroup(this);
+    auto *radios = new QGridLayout(RadioGroup1);
+    const QStringList captions = footerKindCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *radio = new QRadioButton(captions.at(i), RadioGroup1);
+        kinds->addButton(radio, i);
+        radios->addWidget(radio, i / 2, i % 2);
+    }
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button5 = new QPushButton(QStringLiteral("退出"), this);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button6 = new QPushButton(QStringLiteral("取消"), this);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    for (QPushButton *b : {BitBtn1, Button1, Button5, Button6})
+        b->setAutoDefault(false);
+
+    auto *rowCount = new QHBoxLayout;
+    rowCount->addWidget(new QLabel(QStringLiteral("底端行数"), this));
+    rowCount->addWidget(Edit2);
+    rowCount->addWidget(BitBtn1);
+    rowCount->addStretch();
+    auto *label = new QHBoxLayout;
+    label->addWidget(new QLabel(QStringLiteral("标示"), this));
+    label->addWidget(Edit1);
+    QHBoxLayout *buttons = qiv::designer::buttonRow({Button1}, {Button5, Button6});
+    auto *side = new QVBoxLayout;
+    side->addLayout(rowCount);
+    side->addWidget(RadioGroup1);
+    side->addLayout(label);
+    side->addWidget(CheckBox1);
+    side->addStretch();
+    side->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(TreeView1, 1);
+    layout->addLayout(side);
+
+    Edit1->setEnabled(false);
+    CheckBox1->setEnabled(false);
+    Button1->setEnabled(false);
+    RadioGroup1->setEnabled(false);
+
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { TreeView1Changing(current); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button9Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { ApplyFooterRowCount(); });
+    connect(Button5, &QPushButton::clicked, this, &QWidget::close);
+    connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TSetFooterForm::prepare()
+{
+    if (!m_dataSet || !m_grid)
+        return false;
+    if (!qiv::ui::guarded(this, [this] {
+            if (!m_dataSet->Active())
+                m_dataSet->Open();
+        }))
+        return false;
+    m_fields.clear();
+    TFields *fields = m_dataSet->Fields();
+    for (int i = 0; fields && i < fields->Count(); ++i)
+        if (fields->Fields(i)->Visible())
+            m_fields << fields->Fields(i)->FieldName();
+    m_shown.clear();
+    TDBGridColumns *columns = m_grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        m_shown << columns->Items(i)->FieldName();
+    m_rows = m_grid->FooterType() == foNone ? 0 : 1;
+    Edit2->setText(QString::number(m_rows));
+    BuildFooterTree();
+    return true;
+}
+
+TQivColumn *TSetFooterForm::lastColumnOf(const QString &fieldName) const
+{
+    TQivColumn *found = nullptr;
+    TDBGridColumns *columns = m_grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (columns->Items(i)->FieldName() == fieldName)
+            if (auto *column = qobject_cast<TQivColumn *>(columns->Items(i)))
+                found = column;
+    return found;
+}
+
+QTreeWidgetItem *TSetFooterForm::fieldNode(const QString &fieldName) const
+{
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (TreeView1->topLevelItem(i)->data(0, FieldRole).toString() == fieldName)
+            return TreeView1->topLevelItem(i);
+    return nullptr;
+}
+
+void TSetFooterForm::addRows(QTreeWidgetItem *field, const QString &fieldName)
+{
+    TQivColumn *column = lastColumnOf(fieldName);
+    for (int n = field->childCount() + 1; n <= m_rows; ++n) {
+        auto *row = new QTreeWidgetItem(field, {QStringLiteral("第[%1]行").arg(n)});
+        int kind = fkNone;
+        QString text;
+        if (column)
+            footerOf(column, kind, text);
+        row->setData(0, KindRole, kind);
+        row->setData(0, TextRole, text);
+        row->setData(0, SavedRole, false);
+    }
+}
+
+void TSetFooterForm::BuildFooterTree()
+{
+    TreeView1->clear();
+    for (const QString &name : std::as_const(m_fields)) {
+        auto *field = new QTreeWidgetItem(TreeView1, {name});
+        field->setData(0, FieldRole, name);
+        if (m_shown.contains(name))
+            addRows(field, name);
+    }
+    TreeView1->expandAll();
+}
+
+void TSetFooterForm::TreeView1Changing(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    if (node->parent()) {
+        CheckBox1->setEnabled(false);
+        RadioGroup1->setEnabled(true);
+        Edit1->setEnabled(true);
+        Button1->setEnabled(true);
+        const int kind = node->data(0, KindRole).toInt();
+        // A formula of the column's own shows no kind until one is chosen.
+        kinds->setExclusive(false);
+        for (QAbstractButton *b : kinds->buttons())
+            b->setChecked(kinds->id(b) == kind);
+        kinds->setExclusive(true);
+        Edit1->setText(node->data(0, TextRole).toString());
+        return;
+    }
+    CheckBox1->setEnabled(true);
+    Button1->setEnabled(true);
+    RadioGroup1->setEnabled(false);
+    Edit1->setEnabled(false);
+    CheckBox1->setChecked(m_shown.contains(node->data(0, FieldRole).toString()));
+}
+
+void TSetFooterForm::Button9Click()
+{
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    if (node->parent()) {
+        if (kinds->checkedId() < 0)
+            return;
+        node->setData(0, KindRole, kinds->checkedId());
+        node->setData(0, TextRole, Edit1->text());
+        node->setData(0, SavedRole, true);
+        return;
+    }
+    const QString name = node->data(0, FieldRole).toString();
+    if (CheckBox1->isChecked() && !m_shown.contains(name)) {
+        m_shown << name;
+        addRows(node, name);
+        node->setExpanded(true);
+    } else if (!CheckBox1->isChecked() && m_shown.contains(name)) {
+        m_shown.removeAll(name);
+        qDeleteAll(node->takeChildren());
+    }
+}
+
+void TSetFooterForm::ApplyFooterRowCount()
+{
+    bool ok = false;
+    const int count = Edit2->text().trimmed().toInt(&ok);
+    if (!ok) {
+        qiv::ui::showException(this, QStringLiteral("“%1”不是有效的整数").arg(Edit2->text()));
+        return;
+    }
+    if (count < 0 || count > 1) {
+        qiv::ui::showException(this, QStringLiteral("这个表格只有一行底栏，底端行数只能是 0 或 1"));
+        return;
+    }
+    if (count == m_rows)
+        return;
+    m_rows = count;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *field = TreeView1->topLevelItem(i);
+        while (field->childCount() > m_rows)
+            delete field->takeChild(field->childCount() - 1);
+        if (m_shown.contains(field->data(0, FieldRole).toString()))
+            addRows(field, field->data(0, FieldRole).toString());
+    }
+    TreeView1->expandAll();
+}
+
+void TSetFooterForm::apply()
+{
+    TDBGridColumns *columns = m_grid->Columns();
+    bool changed = false;
+    columns->BeginUpdate();
+    // Columns of fields taken off; columns of fields the dataset does not show are left alone.
+    for (int i = columns->Count() - 1; i >= 0; --i) {
+        const QString name = columns->Items(i)->FieldName();
+        if (m_fields.contains(name) && !m_shown.contains(name)) {
+            columns->Delete(i);
+            changed = true;
+        }
+    }
+    // Fields put on become columns after the others.
+    for (const QString &name : std::as_const(m_fields)) {
+        if (!m_shown.contains(name))
+            continue;
+        bool present = false;
+        for (int i = 0; i < columns->Count() && !present; ++i)
+            present = columns->Items(i)->FieldName() == name;
+        if (!present) {
+            columns->Add()->SetFieldName(name);
+            changed = true;
+        }
+    }
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *field = TreeView1->topLevelItem(i);
+        if (field->childCount() == 0 || !field->child(0)->data(0, SavedRole).toBool())
+            continue;
+        if (TQivColumn *column = lastColumnOf(field->data(0, FieldRole).toString())) {
+            setFooter(column, field->child(0)->data(0, KindRole).toInt(), field->child(0)->data(0, TextRole).toString());
+            changed = true;
+        }
+    }
+    if (changed)
+        columns->SetState(csCustomized);
+    columns->EndUpdate();
+    if (m_rows == 0 && m_grid->FooterType() != foNone)
+        m_grid->SetFooterType(foNone);
+    else if (m_rows > 0 && m_grid->FooterType() == foNone)
+        m_grid->SetFooterType(foColumn);
+}
+
+void TSetFooterForm::closeEvent(QCloseEvent *event)
+{
+    // The close box ends the dialog as "退出" does: the tree goes into the grid.
+    if (!m_applied && qiv::ui::guarded(this, [this] { apply(); }))
+        m_applied = true;
+    event->accept();
+    QDialog::accept();
+}
+
+bool EditGridFooters(TDataSet *DataSet, TQivDBGrid *Grid, TSeSkinEngine *SkinEngine)
+{
+    Q_UNUSED(SkinEngine);
+    TSetFooterForm form(DataSet, Grid);
+    if (!form.prepare())
+        return false;
+    return form.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "controls/GridTypes.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtWidgets/QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDataSet;
+class TQivColumn;
+class TQivDBGrid;
+class TSeSkinEngine;
+
+namespace qiv::designer {
+
+// The footer kinds the dialog offers, in the order of their captions.
+enum FooterKind { fkNone, fkSum, fkAvg, fkCount, fkFieldValue, fkStaticText };
+QStringList footerKindCaptions();
+// The kind and text a column's footer shows in the dialog (kind -1: a formula of its own).
+void footerOf(const TQivColumn *column, int &kind, QString &text);
+// Gives the column the footer of that kind and text.
+void setFooter(TQivColumn *column, int kind, const QString &text);
+
+} // namespace qiv::designer
+
+// The grid footer editor: one top node per visible field of the dataset, and under each field that
+// is a column of the grid one node per footer row. The grid is changed only when the dialog ends
+// with "退出" or its close box, and then in place: columns keep their titles, widths, colours and
+// order; only the rows saved with "保存", the shown fields and the row count change. "取消"
+// leaves the grid as it was. The grid has one footer row, so the row count is 0 or 1.
+class TSetFooterForm : public QDialog
+{
+    Q_OBJECT
+public:
+    TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *parent = nullptr);
+
+    // Opens the dataset and builds the tree; false (after telling the user) when it cannot open.
+    bool prepare();
+    // Writes the tree into the grid.
+    void apply();
+    QTreeWidgetItem *fieldNode(const QString &fieldName) const;
+
+    QTreeWidget *TreeView1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    QButtonGroup *kinds = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button6 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildFooterTree();
+    void TreeView1Changing(QTreeWidgetItem *node);
+    void Button9Click();
+    void ApplyFooterRowCount();
+    void addRows(QTreeWidgetItem *field, const QString &fieldName);
+    TQivColumn *lastColumnOf(const QString &fieldName) const;
+
+    QPointer<TDataSet> m_dataSet;
+    QPointer<TQivDBGrid> m_grid;
+    QStringList m_fields; // visible fields of the dataset
+    QStringList m_shown;  // fields that are, or will become, columns
+    int m_rows = 0;
+    bool m_applied = false;
+};
+
+// Edits the grid's columns and footer: true when the dialog ended by applying its tree.
+bool EditGridFooters(TDataSet *DataSet, TQivDBGrid *Grid, TSeSkinEngine *SkinEngine = nullptr);

@@ -1,0 +1,181 @@
+#include "controls/TColumn.h"
+#include "controls/TQivDBGrid.h"
+#include "designer/editors/TCollEditor.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+
+using qiv::designer::CollectionInspector;
+using qiv::designer::EditedCollection;
+
+namespace {
+
+// A collection that describes its items in three columns.
+class ThreeColumns : public EditedCollection
+{
+public:
+    QObject owner;
+    QList<QObject *> items{new QObject(&owner), new QObject(&owner)};
+    QObject *object() const override { return const_cast<QObject *>(&owner); }
+    int count() const override { return int(items.size()); }
+    QObject *item(int index) const override { return items.value(index); }
+    QString displayName(int index) const override { return QString::number(index); }
+    int columnCount() const override { return 3; }
+    QString columnCaption(int c) const override { return QStringList{QStringLiteral("名称"), QStringLiteral("宽度"), QStringLiteral("颜色")}.value(c); }
+    QString columnText(int c, int i) const override { return QStringLiteral("%1/%2").arg(c).arg(i); }
+    void add() override {}
+    void remove(int) override {}
+    void clear() override {}
+    void move(int, int) override {}
+};
+
+} // namespace
+
+class tst_TCollEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openTwiceFindsTheFirstEvenInAnotherCase();
+    void addAndDeleteGoStraightIntoTheCollection();
+    void moveUpKeepsTheBlockTogetherAndClearsTheSelection();
+    void clickShowsTheItemAndClosingShowsTheComponent();
+    void typingDoesNothingAndColumnsShowHeaders();
+
+private:
+    QStringList fieldNames() const;
+    TCollEditor *open(const QString &name = QStringLiteral("TDBGridColumns"));
+
+    QWidget *m_inspector = nullptr;
+    TQivDBGrid *m_grid = nullptr;
+    QList<QObject *> m_shown;
+};
+
+void tst_TCollEditor::init()
+{
+    m_inspector = new QWidget;
+    m_grid = new TQivDBGrid;
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    // A new grid holds one empty column of its own: the four columns take its place.
+    for (const char *name : {"甲", "乙", "丙", "丁"})
+        m_grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (m_grid->Columns()->Count() > 4)
+        m_grid->Columns()->Delete(0);
+    m_shown.clear();
+}
+
+void tst_TCollEditor::cleanup()
+{
+    delete m_inspector;
+    delete m_grid;
+}
+
+QStringList tst_TCollEditor::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_grid->Columns()->Count(); ++i)
+        names << m_grid->Columns()->Items(i)->FieldName();
+    return names;
+}
+
+TCollEditor *tst_TCollEditor::open(const QString &name)
+{
+    CollectionInspector hooks;
+    hooks.showItem = [this](QObject *item) { m_shown << item; };
+    hooks.showComponent = [this](QObject *component) { m_shown << component; };
+    return EditCollection(m_inspector, m_grid, qiv::designer::gridColumnsCollection(m_grid->Columns()), name, hooks);
+}
+
+void tst_TCollEditor::openTwiceFindsTheFirstEvenInAnotherCase()
+{
+    TCollEditor *first = open();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), QStringLiteral("DBGrid1.TDBGridColumns"));
+    QCOMPARE(first->ListView1->topLevelItem(1)->text(0), QStringLiteral("1 - 乙"));
+    QCOMPARE(open(QStringLiteral("tdbgridcolumns")), first);
+    QCOMPARE(TCollEditor::openEditors().size(), 1);
+    TCollEditor *other = open(QStringLiteral("Other"));
+    QVERIFY(other != first);
+    QCOMPARE(TCollEditor::openEditors().size(), 2);
+}
+
+void tst_TCollEditor::addAndDeleteGoStraightIntoTheCollection()
+{
+    TCollEditor *editor = open();
+    editor->AddCmd->trigger();
+    QCOMPARE(m_grid->Columns()->Count(), 5);
+    QCOMPARE(editor->selectedRows(), QList<int>{4});
+    editor->selectRows({1, 2});
+    editor->DeleteCmd->trigger();
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("丁"), QString()}));
+    // The row at the noted place is selected again.
+    QCOMPARE(editor->selectedRows(), QList<int>{1});
+    // Every row selected: the collection is cleared in one step.
+    editor->SelectAllCmd->trigger();
+    editor->DeleteCmd->trigger();
+    QCOMPARE(m_grid->Columns()->Count(), 0);
+    QCOMPARE(editor->ListView1->topLevelItemCount(), 0);
+    QVERIFY(!editor->DeleteCmd->isEnabled());
+}
+
+void tst_TCollEditor::moveUpKeepsTheBlockTogetherAndClearsTheSelection()
+{
+    TCollEditor *editor = open();
+    editor->selectRows({0});
+    editor->MoveUpCmd->trigger();
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+    QVERIFY(editor->selectedRows().isEmpty());
+    editor->selectRows({2, 3});
+    editor->MoveUpCmd->trigger();
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("乙")}));
+    QVERIFY(editor->selectedRows().isEmpty());
+    // Nothing selected: a second Move Up does nothing.
+    editor->MoveUpCmd->trigger();
+    QCOMPARE(fieldNames().constFirst(), QStringLiteral("甲"));
+    editor->selectRows({0, 1});
+    editor->MoveDownCmd->trigger();
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("丁"), QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙")}));
+    QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - 丁"));
+}
+
+void tst_TCollEditor::clickShowsTheItemAndClosingShowsTheComponent()
+{
+    TCollEditor *editor = open();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTreeWidget *list = editor->ListView1;
+    const QRect third = list->visualItemRect(list->topLevelItem(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(m_shown, QList<QObject *>{m_grid->Columns()->Items(2)});
+    editor->close();
+    QCOMPARE(m_shown.constLast(), m_grid);
+}
+
+void tst_TCollEditor::typingDoesNothingAndColumnsShowHeaders()
+{
+    TCollEditor *editor = open();
+    editor->selectRows({3});
+    QTest::keyClicks(editor->ListView1, QStringLiteral("0"));
+    QCOMPARE(editor->selectedRows(), QList<int>{3});
+    QCOMPARE(m_grid->Columns()->Count(), 4);
+
+    auto three = std::make_unique<ThreeColumns>();
+    CollectionInspector none;
+    TCollEditor *columns = ShowCollectionEditor(m_inspector, m_grid, qiv::designer::coAdd, QStringLiteral("Panels"),
+                                                std::move(three), none);
+    QVERIFY(!columns->ListView1->isHeaderHidden());
+    QCOMPARE(columns->ListView1->columnCount(), 3);
+    QCOMPARE(columns->ListView1->headerItem()->text(1), QStringLiteral("宽度"));
+    QCOMPARE(columns->ListView1->topLevelItem(1)->text(2), QStringLiteral("2/1"));
+    // Only adding is allowed.
+    columns->selectRows({0});
+    QVERIFY(columns->AddCmd->isEnabled());
+    QVERIFY(!columns->DeleteCmd->isEnabled());
+    QVERIFY(!columns->MoveUpCmd->isEnabled());
+}
+
+QTEST_MAIN(tst_TCollEditor)
+#include "tst_TCollEditor.moc"
