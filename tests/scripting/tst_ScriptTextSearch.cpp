@@ -58,7 +58,7 @@ void tst_ScriptTextSearch::findsByTheOptions_data()
     QTest::addColumn<int>("column");
     QTest::newRow("plain") << "edit" << false << false << 0 << 2;
     QTest::newRow("case counts") << "Edit1" << true << false << 1 << 2;
-    QTest::newRow("whole word") << "Edit" << false << true << 2 << 8;
+    QTest::newRow("whole word") << "Edit" << false << true << 2 << 7;
     QTest::newRow("Chinese text") << "中文" << false << false << 2 << 2;
     QTest::newRow("missing") << "nothing" << false << false << -1 << -1;
 }

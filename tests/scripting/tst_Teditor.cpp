@@ -16,6 +16,8 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
