@@ -114,10 +114,14 @@ int main(int argc, char **argv)
     QTest::qWaitForWindowExposed(form.get());
 
     std::printf("script: %d lines\n", int(script.count(QLatin1Char('\n')) + 1));
+    // The script as it compiles once the statement being typed is complete.
+    QStringList finished = script.split(QLatin1Char('\n'));
+    finished[dotLine] = QStringLiteral("  Edit1.Text := s;");
+    const QString complete = finished.join(QLatin1Char('\n'));
     {
         TIFPS3CompExec check(host.api(), host.importer());
         check.OnCompile = [&](TIFPS3CompExec &, TIFPSPascalCompiler &c) { cell.ScriptCompile(c); };
-        check.Script = QStringList{script};
+        check.Script = QStringList{complete};
         if (!check.Compile()) {
             std::printf("the bench script does not compile: %s\n", qPrintable(check.CompilerErrorToStr(0)));
             return 2;
@@ -150,7 +154,7 @@ int main(int argc, char **argv)
     }
     TIFPS3CompExec peer(host.api(), host.importer());
     peer.OnCompile = [&](TIFPS3CompExec &, TIFPSPascalCompiler &c) { cell.ScriptCompile(c); };
-    peer.Script = QStringList{script};
+    peer.Script = QStringList{complete};
     const double peerMs = qiv::bench::medianWallMs(kRuns, [&] { peer.Compile(); });
     std::printf("\".\" to member list: median %.2f ms over %d (bound %.0f ms, goal %.0f ms)\n", oursMs, kRuns, kBoundMs,
                 kGoalMs);
