@@ -11,7 +11,8 @@ namespace qiv::scripting {
 inline QFont scriptEditorFont()
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei Mono"));
-    font.setPixelSize(ui::programFont().pixelSize() + 1);
+    // QScintilla sizes its styles in points: a pixel-sized face would draw at its smallest.
+    font.setPointSize(10);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     return font;
