@@ -24,6 +24,8 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
+#include "scripting/TEventDesignForm.h"
+#include "scripting/Teditor.h"
 #include "shell/MessagingPrograms.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
@@ -218,6 +220,8 @@ void installProgramServices()
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    // An event with breakpoints waits in the debugger window while the administrator is logged in.
+    host.debugEvent = qiv::scripting::debugEventInWindow;
     qiv::core::setScriptHost(std::move(host));
     // A query command (":" and an expression) runs in the expression language, which lives above the cells.
     qiv::core::QueryCellHost queries;
@@ -231,6 +235,8 @@ void installProgramServices()
     qiv::controls::installEntryFormLayout();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
+    // The node forms and the main window's event-edit mode open the script event editor.
+    qiv::scripting::installEventDesigner();
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

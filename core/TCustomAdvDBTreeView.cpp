@@ -117,6 +117,7 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
 {
     if (Changing() || m_binding.Loading() || !m_binding.tableOpen() || !m_binding.CheckFields())
         return;
+    emit nodesAboutToReload();
     NodeWriteScope busy(nullptr, false, [this](bool value) { SetChanging(value); });
     if (TAdvDBNode *node = Selected()) {
         m_rememberedId = node->NodeID();

@@ -148,6 +148,11 @@ public:
     void tableOpened() override;
     void tableClosed() override;
 
+signals:
+    // The nodes and their cells are about to be built anew from the table: a cell whose changes
+    // are not written yet must be written now or they are lost.
+    void nodesAboutToReload();
+
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;

@@ -32,6 +32,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -51,6 +53,14 @@ public:
     EventFrame(const EventFrame &) = delete;
     EventFrame &operator=(const EventFrame &) = delete;
 };
+
+// The cells whose event waits in the debugger window: none of their other events starts meanwhile,
+// since the paused event holds the cell's first engine and its form in a half-done state.
+QSet<const TCustomDBCell *> &cellsInDebugger()
+{
+    static QSet<const TCustomDBCell *> cells;
+    return cells;
+}
 
 template <class Engine>
 std::unique_ptr<Engine> makeEngine()
@@ -558,7 +568,7 @@ bool TCustomDBCell::SplitDelimited(const QString &AText, QChar ADelimiter, QStri
 
 void TCustomDBCell::ExecuteEvent(const QString &AName)
 {
-    if (EventEditMode || eventStack().contains(AName))
+    if (EventEditMode || eventStack().contains(AName) || cellsInDebugger().contains(this))
         return;
     EventFrame frame(AName);
     TEvent *event = m_events ? m_events->FindEvent(AName) : nullptr;
@@ -569,7 +579,12 @@ void TCustomDBCell::ExecuteEvent(const QString &AName)
     if (!event->GetBreakPoints().isEmpty() && IsAdmin && debug && !m_engine1->Running()) {
         m_engine1->Script.clear();
         SplitDelimited(event->GetBreakPoints(), QLatin1Char('|'), m_engine1->BreakPoints);
-        debug(*m_engine1, *event);
+        cellsInDebugger().insert(this);
+        const auto leave = qScopeGuard([this] { cellsInDebugger().remove(this); });
+        // The event may be edited while it waits: the window works on a copy.
+        TEvent copy(event->GetName());
+        copy.Assign(*event);
+        debug(*m_engine1, copy);
         return;
     }
     int index = 0;

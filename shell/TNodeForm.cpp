@@ -790,11 +790,10 @@ void TNodeForm::SpeedButton1Click()
         return;
     }
     showModalWindow(editor);
+    // The editor marks the cell changed itself, and only when its events changed; the node row
+    // is then written back when the form returns.
     if (editor)
         editor->deleteLater();
-    // Whatever the editor's outcome: the node row is written back when its form returns.
-    if (CELL())
-        CELL()->SetISDESIGN(true);
 }
 
 void TNodeForm::StartClick()

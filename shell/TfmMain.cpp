@@ -510,6 +510,20 @@ void TfmMain::buildClientArea()
     connect(AdvDBTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         qiv::ui::guarded(this, [&] { treeCurrentChanged(dynamic_cast<TAdvDBNode *>(current)); });
     });
+    connect(AdvDBTreeView1, &TCustomAdvDBTreeView::nodesAboutToReload, this, [this] {
+        if (m_treeChange != TreeChangeHandler::ShowEvents || !m_eventNode)
+            return;
+        qiv::ui::guarded(this, [&] { closeEventEditorKeepingEdits(); });
+        // The rebuilt tree selects its node again quietly: its editor comes back once it has.
+        QTimer::singleShot(0, this, [this] {
+            if (m_treeChange != TreeChangeHandler::ShowEvents || m_embeddedForm || m_destroying)
+                return;
+            if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
+                m_eventNode = node;
+                qiv::ui::guarded(this, [&] { ShowNodeEventsEmbedded(node); });
+            }
+        });
+    });
 
     m_clientArea = new QStackedWidget(this);
     Panel1 = new QWidget(m_clientArea);
@@ -978,13 +992,23 @@ void TfmMain::SwitchEventEditMode()
         EventEditMode = true;
         return;
     }
-    // Leaving writes nothing: only moving the selection writes the cell of the node left.
     m_embeddedMode = false;
-    closeEmbeddedForm();
-    m_eventNode = nullptr;
+    closeEventEditorKeepingEdits();
     m_treeChange = TreeChangeHandler::None;
     m_clientArea->setCurrentWidget(Panel1);
     EventEditMode = false;
+}
+
+void TfmMain::closeEventEditorKeepingEdits()
+{
+    closeEmbeddedForm();
+    const QPointer<TAdvDBNode> shown = m_eventNode;
+    m_eventNode = nullptr;
+    auto *cell = shown ? qobject_cast<TCustomDBCell *>(shown->Cell()) : nullptr;
+    if (!cell || !cell->ISDESIGN())
+        return;
+    AdvDBTreeView1->SaveNodeCell(shown);
+    cell->SetISDESIGN(false);
 }
 
 void TfmMain::treeCurrentChanged(TAdvDBNode *current)

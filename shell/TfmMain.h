@@ -227,6 +227,10 @@ private:
     void placeForm(QWidget *form, TqmdrScrollBox *box);
     void releaseForm(QPointer<QWidget> &slot);
     void closeEmbeddedForm() { releaseForm(m_embeddedForm); }
+    // Closes the event editor shown in event-edit mode, which hands its edits to the node's cell,
+    // and writes that cell when the editor marked it changed: edits survive leaving the mode and
+    // a rebuild of the tree, which reads every cell anew.
+    void closeEventEditorKeepingEdits();
     void closeFolderPage() { releaseForm(m_folderPage); }
     void showNodeInfo(int imageIndex, const QString &caption, const QString &description);
     void setStatusPanel(int index, const QString &text);

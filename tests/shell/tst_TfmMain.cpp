@@ -101,6 +101,8 @@ protected:
             TEvent typed(QStringLiteral("OnFormShow"));
             typed.SetText(edit);
             m_cell->UpdateEvent(typed, QString());
+            // As the event editor does: a cell whose events changed is marked changed.
+            m_cell->SetISDESIGN(true);
         }
         QWidget::closeEvent(event);
     }
@@ -108,6 +110,17 @@ protected:
 private:
     QPointer<TCustomDBCell> m_cell;
 };
+
+// Every event editor the main window asks for is a TEventWindow, listed in windows.
+static void installEventWindows(QList<QPointer<TEventWindow>> &windows)
+{
+    qiv::core::setEventDesignerFactory([&windows](TCustomDBCell &cell, TFieldPropList *, TSeSkinEngine *, bool,
+                                                  const QString &) {
+        auto *window = new TEventWindow(cell);
+        windows << window;
+        return window;
+    });
+}
 
 class tst_TfmMain : public QObject
 {
@@ -125,6 +138,7 @@ private slots:
     void bankMenuLeavesOutItsFirstItems();
     void eventEditModeWritesOnlyTheNodeLeft();
     void eventEditModeWithoutTheEditorSaysSo();
+    void leavingEventEditModeKeepsTheEdits();
     void treeCommandsBuildFolders();
     void aNewcomerBuildsATreeThatOutlivesTheWindow();
     void childOfANodeThatIsNoFolderIsRefused();
@@ -472,11 +486,7 @@ void tst_TfmMain::bankMenuLeavesOutItsFirstItems()
 void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
 {
     QList<QPointer<TEventWindow>> windows;
-    qiv::core::setEventDesignerFactory([&](TCustomDBCell &cell, TFieldPropList *, TSeSkinEngine *, bool, const QString &) {
-        auto *window = new TEventWindow(cell);
-        windows << window;
-        return window;
-    });
+    installEventWindows(windows);
     TfmMain &w = *showWindow();
     const QByteArray stored2 = m_table->value(2, QStringLiteral("CellData")).toByteArray();
     const QByteArray stored5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
@@ -499,16 +509,39 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
 
     clickNode(w, 5);
     QCOMPARE(windows.size(), 2);
+    // A rebuild of the tree reads every cell anew: the shown node's edits are written first, and
+    // its editor comes back.
     windows.at(1)->edit = QStringLiteral("begin end.");
-    // Leaving the mode writes nothing.
+    w.AdvDBTreeView1->LoadNodesFrame(w.AdvDBTreeView1->RootID(), false);
+    QTRY_VERIFY(!windows.at(1));
+    const QByteArray written5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
+    QVERIFY(written5 != stored5);
+    QTRY_COMPARE(windows.size(), 3);
+    QCOMPARE(w.EmbeddedForm(), windows.at(2).data());
+    // Leaving the mode without an edit writes nothing.
     w.CustomItem61->trigger();
     QCOMPARE(w.Presentation(), TMainPresentation::List);
     QCOMPARE(w.CustomItem61->text(), QStringLiteral("事件编辑模式"));
     QVERIFY(!EventEditMode);
-    QTRY_VERIFY(!windows.at(1));
-    QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
+    QTRY_VERIFY(!windows.at(2));
+    QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), written5);
     QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
     QVERIFY(shownListView(w)->isVisible());
+}
+
+void tst_TfmMain::leavingEventEditModeKeepsTheEdits()
+{
+    QList<QPointer<TEventWindow>> windows;
+    installEventWindows(windows);
+    TfmMain &w = *showWindow();
+    const QByteArray stored5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
+    w.CustomItem61->trigger();
+    clickNode(w, 5);
+    QCOMPARE(windows.size(), 1);
+    windows.at(0)->edit = QStringLiteral("begin end.");
+    w.CustomItem61->trigger();
+    QTRY_VERIFY(!windows.at(0));
+    QVERIFY(m_table->value(5, QStringLiteral("CellData")).toByteArray() != stored5);
 }
 
 void tst_TfmMain::eventEditModeWithoutTheEditorSaysSo()

@@ -1,0 +1,326 @@
+#include "ScriptTest_helper.h"
+
+#include "scripting/CompletionPopup.h"
+#include "scripting/FullScriptApi.h"
+#include "scripting/SearchSettings.h"
+#include "scripting/TEventDesignForm.h"
+
+#include "core/GlobalState.h"
+#include "core/ScriptHost.h"
+#include "core/TCustomDBCell.h"
+#include "core/TDBTemplate.h"
+#include "core/TEvent.h"
+
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+// The form a node runs: it does nothing, but while it lives the cell's form counts as running.
+class RunningForm : public TDBTemplate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE RunningForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell) {}
+    void Execute() override {}
+};
+
+class EditorCell : public TCustomDBCell
+{
+public:
+    EditorCell()
+    {
+        // What a running form declares: its objects.
+        ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) {
+            c.DeclareVariable("Form1", "TForm");
+            c.DeclareVariable("Edit1", "TEdit");
+        };
+    }
+    TDataSet *CreateDataset() override { return nullptr; }
+    TDBTemplateClass GetFormClass() override { return TDBTemplateClass::of<RunningForm>(); }
+};
+
+void define(TCustomDBCell &cell, const QString &name, const QString &text, const QString &breakPoints = QString())
+{
+    TEvent e(name);
+    e.SetText(text);
+    e.SetBreakPoints(breakPoints);
+    cell.UpdateEvent(e, QString());
+}
+
+const QString kScript = QStringLiteral("var s: string;\n"
+                                       "begin\n"
+                                       "  // 中文注释：显示编辑框\n"
+                                       "  Edit1\n"
+                                       "end.");
+
+} // namespace
+
+class tst_TEventDesignForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { qiv::core::setScriptHost({}); }
+    void init();
+    void cleanup();
+
+    void dotListsMembersAndEnterInsertsTheName();
+    void dotWithoutRunningFormShowsNothing();
+    void unresolvedPathShowsTheNoMembersTitle();
+    void openParenShowsTheDeclaration();
+    void requestedEventIsShown();
+    void enterDropsTheBreakPoints();
+    void fourthBreakPointShowsTheLimit();
+    void closingMarksTheCellOnlyWhenChanged();
+    void compileShowsTheMessages_data();
+    void compileShowsTheMessages();
+    void searchAgainInAFreshEditorFindsNothing();
+    void cutWithoutSelectionCutsEverything();
+
+private:
+    TEventDesignForm *openEditor(const QString &event = QString());
+
+    std::unique_ptr<EditorCell> m_cell;
+    std::unique_ptr<TEventDesignForm> m_form;
+};
+
+void tst_TEventDesignForm::initTestCase()
+{
+    installScriptWiring();
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    qiv::core::setScriptHost(host);
+}
+
+void tst_TEventDesignForm::init()
+{
+    m_cell = std::make_unique<EditorCell>();
+    qiv::scripting::searchSettings() = {};
+}
+
+void tst_TEventDesignForm::cleanup()
+{
+    m_form.reset();
+    if (TDBTemplate *form = m_cell->CURRENTFORM())
+        delete form;
+    m_cell.reset();
+}
+
+TEventDesignForm *tst_TEventDesignForm::openEditor(const QString &event)
+{
+    m_form.reset(qiv::scripting::CreateEventDesigner(m_cell.get(), nullptr, nullptr, event));
+    m_form->resize(900, 600);
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        qWarning("editor not exposed");
+    return m_form.get();
+}
+
+void tst_TEventDesignForm::dotListsMembersAndEnterInsertsTheName()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), kScript);
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    QCOMPARE(form->Editor->text(), kScript);
+    form->Editor->setFocus();
+    form->Editor->setCursorPosition(3, 7);
+    QTest::keyClick(form->Editor, Qt::Key_Period);
+    QTRY_VERIFY(form->SynCom->isVisible());
+    QCOMPARE(form->SynCom->title().toUpper(), QStringLiteral("TEDIT的属性、方法、函数"));
+    QVERIFY(form->SynCom->visibleTexts().size() > 10);
+    QTest::keyClicks(form->Editor, QStringLiteral("tex"));
+    // Only the members whose name starts with what was typed stay listed.
+    const auto narrowed = [form] {
+        const QStringList texts = form->SynCom->visibleTexts();
+        return !texts.isEmpty() && std::all_of(texts.cbegin(), texts.cend(), [](const QString &t) {
+            return t.contains(QLatin1String(" TEX"), Qt::CaseInsensitive);
+        });
+    };
+    QTRY_VERIFY(narrowed());
+    QVERIFY(form->SynCom->visibleTexts().first().startsWith(QLatin1String("property TEXT")));
+    QTest::keyClick(form->Editor, Qt::Key_Return);
+    QVERIFY(!form->SynCom->isVisible());
+    QCOMPARE(form->Editor->text(3), QStringLiteral("  Edit1.text\n"));
+}
+
+void tst_TEventDesignForm::dotWithoutRunningFormShowsNothing()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), kScript);
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->Editor->setCursorPosition(3, 7);
+    QTest::keyClick(form->Editor, Qt::Key_Period);
+    QTest::qWait(50);
+    QVERIFY(!form->SynCom->isVisible());
+    QCOMPARE(form->Editor->text(3), QStringLiteral("  Edit1.\n"));
+}
+
+void tst_TEventDesignForm::unresolvedPathShowsTheNoMembersTitle()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), QString(kScript).replace(QStringLiteral("Edit1"), QStringLiteral("s")));
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->Editor->setCursorPosition(3, 3);
+    QTest::keyClick(form->Editor, Qt::Key_Period);
+    QTRY_VERIFY(form->SynCom->isVisible());
+    QCOMPARE(form->SynCom->title(), QStringLiteral("无法显示属性、方法、函数"));
+    QVERIFY(form->SynCom->visibleTexts().isEmpty());
+}
+
+void tst_TEventDesignForm::openParenShowsTheDeclaration()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"),
+           QString(kScript).replace(QStringLiteral("  Edit1"), QStringLiteral("  s := IntToStr")));
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->Editor->setCursorPosition(3, 15);
+    QTest::keyClick(form->Editor, Qt::Key_ParenLeft);
+    QVERIFY(form->CallHint->isVisible());
+    QVERIFY2(form->CallHint->text().startsWith(QLatin1String("function IntToStr(")), qPrintable(form->CallHint->text()));
+    QTest::keyClick(form->Editor, Qt::Key_Escape);
+    QVERIFY(!form->CallHint->isVisible());
+}
+
+void tst_TEventDesignForm::requestedEventIsShown()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("a"));
+    define(*m_cell, QStringLiteral("B"), QStringLiteral("b"));
+    TEventDesignForm *form = openEditor(QStringLiteral("b"));
+    QCOMPARE(form->EventList->count(), 2);
+    QCOMPARE(form->EventList->currentRow(), 1);
+    QCOMPARE(form->Editor->text(), QStringLiteral("b"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("编辑事件   B"));
+    // Clicking the other event shows it.
+    const QRect a = form->EventList->visualItemRect(form->EventList->item(0));
+    QTest::mouseClick(form->EventList->viewport(), Qt::LeftButton, {}, a.center());
+    QCOMPARE(form->Editor->text(), QStringLiteral("a"));
+}
+
+void tst_TEventDesignForm::enterDropsTheBreakPoints()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("begin\n  s := 1;\nend."), QStringLiteral("|2|3"));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    QCOMPARE(form->model().breakPoints().size(), 2);
+    form->Editor->setFocus();
+    form->Editor->setCursorPosition(1, 2);
+    QTest::keyClick(form->Editor, Qt::Key_X);
+    QCOMPARE(form->model().breakPoints().size(), 2);
+    QTest::keyClick(form->Editor, Qt::Key_Return);
+    QVERIFY(form->model().breakPoints().isEmpty());
+    form->close();
+    QCOMPARE(m_cell->GetCreatedEvent(QStringLiteral("A"))->GetBreakPoints(), QString());
+}
+
+void tst_TEventDesignForm::fourthBreakPointShowsTheLimit()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("1\n2\n3\n4\n5"));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("eventEditor.tooManyBreakPoints"), qiv::ui::IDOK);
+    for (int line = 0; line < 4; ++line) {
+        form->Editor->setCursorPosition(line, 0);
+        form->ToggleBreakPoint();
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("eventEditor.tooManyBreakPoints")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("注意：设置断点不要超过3个！*（临时）"));
+    // The popup item toggles the caret line off again.
+    form->Editor->setCursorPosition(0, 0);
+    form->PopupMenu1->actions().last()->trigger();
+    form->close();
+    QCOMPARE(m_cell->GetCreatedEvent(QStringLiteral("A"))->GetBreakPoints(), QStringLiteral("|2|3"));
+}
+
+void tst_TEventDesignForm::closingMarksTheCellOnlyWhenChanged()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("a"));
+    {
+        TEventDesignForm *form = openEditor(QStringLiteral("A"));
+        form->close();
+        QVERIFY(!m_cell->ISDESIGN());
+    }
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    form->Editor->setFocus();
+    form->Editor->selectAll();
+    QTest::keyClick(form->Editor, Qt::Key_Space);
+    form->close();
+    QVERIFY(m_cell->ISDESIGN());
+    QVERIFY(!m_cell->GetCreatedEvent(QStringLiteral("A")));
+}
+
+void tst_TEventDesignForm::compileShowsTheMessages_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("caretLine");
+    QTest::newRow("good") << QStringLiteral("begin\n  Edit1.Text := '中文';\nend.") << "成功编译" << -1;
+    QTest::newRow("bad") << QStringLiteral("begin\n  x := 1;\nend.") << "编译失败！" << 1;
+}
+
+void tst_TEventDesignForm::compileShowsTheMessages()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, first);
+    QFETCH(int, caretLine);
+    define(*m_cell, QStringLiteral("A"), script);
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    form->Editor->setFocus();
+    // The key acts when it is released.
+    QTest::keyPress(form->Editor, Qt::Key_F9, Qt::ControlModifier);
+    QCOMPARE(form->Memo1->toPlainText(), QString());
+    QTest::keyRelease(form->Editor, Qt::Key_F9, Qt::ControlModifier);
+    const QStringList lines = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), first);
+    if (caretLine < 0)
+        return;
+    QVERIFY(lines.size() > 1);
+    QVERIFY(lines[1].startsWith(QLatin1String("Compiler: ")));
+    int line = 0, index = 0;
+    form->Editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, caretLine);
+}
+
+void tst_TEventDesignForm::searchAgainInAFreshEditorFindsNothing()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("abc abc"));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    form->Editor->setFocus();
+    QTest::keyRelease(form->Editor, Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(form->StatusPanels[3]->text(), QStringLiteral("没有发现要查找的"));
+    // Without a dialog search every search starts at the top: the same first hit each time.
+    qiv::scripting::searchSettings().searchText = QStringLiteral("abc");
+    form->Editor->setCursorPosition(0, 5);
+    for (int i = 0; i < 2; ++i) {
+        form->SearchAgain(false, false);
+        QCOMPARE(form->StatusPanels[3]->text(), QString());
+        int line = 0, from = 0, lineTo = 0, to = 0;
+        form->Editor->getSelection(&line, &from, &lineTo, &to);
+        QCOMPARE(from, 0);
+    }
+}
+
+void tst_TEventDesignForm::cutWithoutSelectionCutsEverything()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("begin end."));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    const QList<QAction *> items = form->PopupMenu1->actions();
+    QCOMPARE(items.at(1)->text(), QStringLiteral("剪切"));
+    items.at(1)->trigger();
+    QCOMPARE(form->Editor->text(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("begin end."));
+}
+
+QTEST_MAIN(tst_TEventDesignForm)
+#include "tst_TEventDesignForm.moc"
