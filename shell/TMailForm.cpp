@@ -224,6 +224,8 @@ void TMailForm::buildListColumns()
         {QStringLiteral("发送时间"), QString(), 0},
         {QStringLiteral("类型"), QString(), 0},
     };
+    // The list's own columns replace whatever the grid started with.
+    BrowseGrid->Columns()->Clear();
     for (const ListColumn &c : columns) {
         TColumn *column = BrowseGrid->Columns()->Add();
         column->SetFieldName(c.field);

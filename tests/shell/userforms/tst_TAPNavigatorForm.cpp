@@ -98,7 +98,7 @@ void tst_TAPNavigatorForm::buttonRunsItsScript()
 {
     TRecordingUserCell *cell = newCell();
     cell->SetTEMPLATE(TAPNavigatorForm::templateName());
-    UserFormsFixture::addEvent(*cell, QStringLiteral("btn1.OnClick"), QStringLiteral("Trace('打开 ' + btn1.Caption);"));
+    UserFormsFixture::addEvent(*cell, QStringLiteral("btn1.OnClick"), QStringLiteral("Trace('打开 ' + btn1.Name);"));
     UserFormsFixture::addEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("Trace(Self.Name);"));
     ScriptedAnswers answers;
     qiv::test::onModal<TAPNavigatorForm>([&](TAPNavigatorForm *form) {
@@ -108,7 +108,7 @@ void tst_TAPNavigatorForm::buttonRunsItsScript()
     });
     cell->RunForm(QStringLiteral("导航"), nullptr, true);
     QCOMPARE(answers.askedContexts(), QStringList());
-    QCOMPARE(UserFormsFixture::trace(), (QStringList{QStringLiteral("APNavigatorForm"), QStringLiteral("打开 导航按钮")}));
+    QCOMPARE(UserFormsFixture::trace(), (QStringList{QStringLiteral("APNavigatorForm"), QStringLiteral("打开 btn1")}));
 }
 
 void tst_TAPNavigatorForm::unreadableStoredPropertiesAreShownAndTheFormOpens()

@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     if (which == QLatin1String("navigator")) {
         cell.SetCELLTYPE(ct_Navigator);
         cell.SetTEMPLATE(TAPNavigatorForm::templateName());
-        QTimer::singleShot(0, [] {
+        // After the form has opened: the run processes events before it makes the form.
+        QTimer::singleShot(800, [] {
             // A page as an administrator might have laid it out: a few buttons that open nodes.
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *form = qobject_cast<TAPNavigatorForm *>(w);
@@ -112,7 +113,8 @@ int main(int argc, char **argv)
         cell.SetCELLTYPE(ct_EMail);
         cell.SetTEMPLATE(TMailForm::templateName());
         cell.SetDataSetName(QStringLiteral("客户"));
-        QTimer::singleShot(0, [] {
+        // After the form has opened: the run processes events before it makes the form.
+        QTimer::singleShot(800, [] {
             // The node's script would give the list its SQL; here the look program does.
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *form = qobject_cast<TMailForm *>(w))
