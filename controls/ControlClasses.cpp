@@ -45,6 +45,7 @@
 #include "controls/TWoxDBComboBox.h"
 #include "controls/TWoxListBox.h"
 #include "controls/TmxXPButton.h"
+#include "controls/TExplorerButton.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -116,6 +117,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TOleContainer, QWidget>();
     registry.RegisterClass<TMediaPlayer, QWidget>();
     registry.RegisterClass<TmxXPButton, QWidget>();
+    registry.RegisterClass<TExplorerButton, QWidget>();
     registry.RegisterClass<TPageControles, QWidget>();
     registry.RegisterClass<TTabSheetes, QWidget>();
     // The data-bound node trees and the list box that reports its scrolling.

@@ -1,7 +1,10 @@
 #include "shell/NodeForms.h"
 
+#include "shell/TAPNavigatorForm.h"
 #include "shell/TCellDataForm.h"
 #include "shell/TDBFindForm.h"
+#include "shell/TMailForm.h"
+#include "shell/TNullForm.h"
 
 #include "expr/StdLibraryState.h"
 
@@ -10,6 +13,9 @@ namespace qiv::shell {
 void registerNodeForms()
 {
     RegisterTableTemplate(TCellDataForm::templateName(), TDBTemplateClass::of<TCellDataForm>());
+    RegisterTableTemplate(TNullForm::templateName(), TDBTemplateClass::of<TNullForm>());
+    RegisterTableTemplate(TAPNavigatorForm::templateName(), TDBTemplateClass::of<TAPNavigatorForm>());
+    RegisterTableTemplate(TMailForm::templateName(), TDBTemplateClass::of<TMailForm>());
     qiv::expr::stdLibraryState().locateRecord = [](TDataSet *dataSet, const QString &fieldName, const QVariant &value) {
         DBFindLocate(dataSet, fieldName, value);
     };

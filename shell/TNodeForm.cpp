@@ -1,6 +1,7 @@
 #include "shell/TNodeForm.h"
 
 #include "shell/ControlEventRoute.h"
+#include "shell/FormScriptObjects.h"
 #include "shell/HandleDataSetKey.h"
 #include "shell/NodeFormDesigner.h"
 
@@ -413,15 +414,19 @@ bool TNodeForm::prepareFields(bool ASwallowOpenError, bool AForceAutoLayout)
         cell->ArrangeControls();
         fitStage();
     }
-    // Fields shown in check boxes are drawn as check marks in the grid.
-    TFieldPropList *props = cell->FIELDPROPS();
+    markCheckBoxFields();
+    updateActions();
+    return true;
+}
+
+void TNodeForm::markCheckBoxFields()
+{
+    TFieldPropList *props = CELL() ? CELL()->FIELDPROPS() : nullptr;
     for (int i = 0; props && i < props->Count(); ++i) {
         TFieldProp *prop = props->GetProp(i);
         if (prop->Field() && prop->EDITCLASS().contains(QLatin1String("CheckBox"), Qt::CaseInsensitive))
             prop->Field()->SetTag(1);
     }
-    updateActions();
-    return true;
 }
 
 // The generated editors show the form's own data source, so that a layout stored from them names
@@ -517,46 +522,64 @@ void TNodeForm::FormShow()
         g_redesignRequested = false;
         prepareFields(false, true);
     }
-    if (table && !table->TEMPLATEPROPS().isEmpty()) {
-        QByteArray props = table->TEMPLATEPROPS();
-        QBuffer buffer(&props);
-        buffer.open(QIODevice::ReadOnly);
-        LoadTemplateProps(this, buffer);
-    }
-    QByteArray layout = layoutStream();
-    if (qiv::core::hasLayout(layout)) {
-        cell->ClearControls();
-        m_autoLayout = false;
-        QBuffer buffer(&layout);
-        buffer.open(QIODevice::ReadOnly);
-        DsnStage1->LoadFromStream(buffer);
-        routeStoredEvents(*this, DsnStage1);
-        cell->SetDESIGNING(true);
-        fitStage();
-    }
+    applyTemplateProps();
+    loadStoredLayout();
+    const bool noLayout = layoutStream().isEmpty();
     ArrangeToolBar(DBNavigator1, PanelToolBar, TitlePanel);
     btnClose->setVisible(!EmbeddingForm);
     runCellEvent(QStringLiteral("OnFormShow"));
     if (!self)
         return;
-    if (layout.isEmpty()) {
-        if (!m_titleLabel) {
-            m_titleLabel = new QLabel(DsnStage1);
-            m_titleLabel->setObjectName(QString());
-            QFont f(font());
-            f.setPointSize(10);
-            f.setBold(true);
-            m_titleLabel->setFont(f);
-            QPalette p = m_titleLabel->palette();
-            p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-            m_titleLabel->setPalette(p);
-            m_titleLabel->setProperty("Tag", 100);
-        }
-        m_titleLabel->setText(windowTitle());
-        m_titleLabel->adjustSize();
-        m_titleLabel->show();
-        centreTitleLabel();
+    if (noLayout)
+        showTitleLabel();
+}
+
+void TNodeForm::applyTemplateProps()
+{
+    auto *table = qobject_cast<TTableCell *>(CELL());
+    if (!table || table->TEMPLATEPROPS().isEmpty())
+        return;
+    QByteArray props = table->TEMPLATEPROPS();
+    QBuffer buffer(&props);
+    buffer.open(QIODevice::ReadOnly);
+    LoadTemplateProps(this, buffer);
+}
+
+bool TNodeForm::loadStoredLayout()
+{
+    TCustomDBCell *cell = CELL();
+    QByteArray layout = layoutStream();
+    if (!cell || !qiv::core::hasLayout(layout))
+        return false;
+    cell->ClearControls();
+    m_autoLayout = false;
+    QBuffer buffer(&layout);
+    buffer.open(QIODevice::ReadOnly);
+    DsnStage1->LoadFromStream(buffer);
+    routeStoredEvents(*this, DsnStage1);
+    cell->SetDESIGNING(true);
+    fitStage();
+    return true;
+}
+
+void TNodeForm::showTitleLabel()
+{
+    if (!m_titleLabel) {
+        m_titleLabel = new QLabel(DsnStage1);
+        m_titleLabel->setObjectName(QString());
+        QFont f(font());
+        f.setPointSize(10);
+        f.setBold(true);
+        m_titleLabel->setFont(f);
+        QPalette p = m_titleLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+        m_titleLabel->setPalette(p);
+        m_titleLabel->setProperty("Tag", 100);
     }
+    m_titleLabel->setText(windowTitle());
+    m_titleLabel->adjustSize();
+    m_titleLabel->show();
+    centreTitleLabel();
 }
 
 void TNodeForm::FormActivate()
@@ -1046,34 +1069,36 @@ TCustomDBCell *TNodeForm::currentTableCell()
 
 void TNodeForm::SetCurrentReadOnly(bool Value)
 {
-    TCustomDBCell *cell = g_currentTableCell;
-    TDataSet *ds = cell ? cell->DATASET() : nullptr;
-    if (!ds)
-        return;
-    ds->Close();
-    ds->setProperty("ReadOnly", Value);
-    ds->Open();
+    qiv::shell::setCellReadOnly(g_currentTableCell, Value);
+}
+
+QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()
+{
+    return {{"Application", "TApplication", qApp},
+            {"Self", "TForm", this},
+            {"Cell", "TTableCell", CELL()},
+            {"MainTable", "TAdoCellTable", dataSet()}};
 }
 
 void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
-    m_declared.clear();
-    QStringList taken = {QStringLiteral("APPLICATION"), QStringLiteral("SELF"), QStringLiteral("CELL"),
-                         QStringLiteral("MAINTABLE"), QStringLiteral("REDESIGN"), QStringLiteral("READONLY")};
-    ACompiler.DeclareVariable("Application", "TApplication");
-    ACompiler.DeclareVariable("Self", "TForm");
-    ACompiler.DeclareVariable("Cell", "TTableCell");
-    ACompiler.DeclareVariable("MainTable", "TAdoCellTable");
+    QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
     ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
     ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
+    declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
+}
+
+void TNodeForm::declareComponents(TIFPSPascalCompiler &ACompiler, QStringList ATaken)
+{
+    m_declared.clear();
     for (QObject *component : findChildren<QObject *>()) {
         const QString name = component->objectName();
         const QByteArray className = component->metaObject()->className();
-        if (name.isEmpty() || className.isEmpty() || !isIdentifier(name) || taken.contains(name.toUpper()))
+        if (name.isEmpty() || className.isEmpty() || !isIdentifier(name) || ATaken.contains(name.toUpper()))
             continue;
         // A class the script API does not know declares nothing, and the name stays free.
         if (ACompiler.DeclareVariable(name.toLatin1(), className)) {
-            taken << name.toUpper();
+            ATaken << name.toUpper();
             m_declared << QPointer<QObject>(component);
         }
     }
@@ -1081,11 +1106,13 @@ void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 
 void TNodeForm::BindScriptObjects(TIFPS3CompExec &AEngine)
 {
+    qiv::shell::bindFormObjects(AEngine.Exec(), scriptObjects());
+    bindComponents(AEngine);
+}
+
+void TNodeForm::bindComponents(TIFPS3CompExec &AEngine)
+{
     TIFPSExec &exec = AEngine.Exec();
-    exec.SetVarToInstance("APPLICATION", qApp);
-    exec.SetVarToInstance("SELF", this);
-    exec.SetVarToInstance("CELL", CELL());
-    exec.SetVarToInstance("MAINTABLE", dataSet());
     // Only what was declared: a script's own variable of the same name is left alone.
     for (const QPointer<QObject> &component : std::as_const(m_declared))
         if (component)

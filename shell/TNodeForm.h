@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/FormScriptObjects.h"
+
 #include "core/TDBTemplate.h"
 
 #include <QtCore/QByteArray>
@@ -90,10 +92,10 @@ public:
 
     // Form events, as the form runs them itself; public so that tests and the main window can
     // drive an embedded form.
-    void FormShow();
+    virtual void FormShow();
     void FormActivate();
     // False refuses the closing (design mode is on).
-    bool FormClose();
+    virtual bool FormClose();
     void FormResize();
 
     // Toolbar and page buttons.
@@ -131,12 +133,12 @@ public:
     void AOnChange(QObject *Sender);
     void AOnClick(QObject *Sender);
     // Only Enter runs ".OnKeyDown"; the key is passed on.
-    void AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    virtual void AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
     // Only the Enter character runs ".OnKeyPress"; the character is swallowed first.
-    void AOnKeyPress(QObject *Sender, QChar &Key);
+    virtual void AOnKeyPress(QObject *Sender, QChar &Key);
     void AOnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     // Runs the event of the column's grid and ".OnCellClick".
-    void AOnCellClick(QObject *Column);
+    virtual void AOnCellClick(QObject *Column);
     // The names of the routing handlers, as event properties store them.
     static QStringList routingHandlerNames();
     // Wires the control's event (OnChange, OnClick, OnKeyDown, OnKeyPress, OnMouseMove or
@@ -163,7 +165,23 @@ protected:
     // Runs one of the cell's events.
     void runCellEvent(const QString &AName);
     // Enter moves the focus, Insert adds a record (the form's key preview).
-    bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent);
+    virtual bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent);
+    // The steps of showing that the node forms share: the cell's stored template properties put
+    // on the form (their errors raised), the stored layout loaded into the stage (false, and
+    // nothing loaded, when the cell keeps none), and the title label over an undesigned page.
+    virtual void applyTemplateProps();
+    bool loadStoredLayout();
+    void showTitleLabel();
+    // The objects the form's scripts see besides its components, in the order they are declared.
+    virtual QList<qiv::shell::FormScriptObject> scriptObjects();
+    // Declares every named component of the form whose name is not taken under its class name,
+    // and binds what the last compile declared.
+    void declareComponents(TIFPSPascalCompiler &ACompiler, QStringList ATaken);
+    // Fields shown in check boxes get tag 1, so that grids draw them as check marks.
+    void markCheckBoxFields();
+    // Undoes the mark that design mode was started: nothing is stored at close.
+    void clearLayoutChanged() { m_layoutChanged = false; }
+    void bindComponents(TIFPS3CompExec &AEngine);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,0 +1,226 @@
+#include "UserForms_helper.h"
+
+#include "../../core/ModalDriver_helper.h"
+
+#include "shell/TMailForm.h"
+
+#include "designer/TDsnStage.h"
+
+#include "controls/TColumn.h"
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TDBEdit.h"
+#include "controls/TQivDBGrid.h"
+
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/TQueryTableCell.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QInputMethodEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+
+using qiv::test::UserFormsFixture;
+using qiv::ui::ScriptedAnswers;
+
+class tst_TMailForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qiv::test::initUserFormsTestCase(); }
+    void init();
+    void cleanup();
+    void registeredForItsTemplate();
+    void cellThatIsNoTableCellIsRefusedWithAMessage();
+    void listShowsTheFormsQueryWithNarrowFlagColumns();
+    void mailCellGivesAReadOnlyRowList();
+    void enterPostsAndStays();
+    void gridEventsAndTheTreesDesignMark();
+    void scriptsSeeTheFormsObjects();
+
+private:
+    TRecordingUserCell *newCell();
+
+    std::unique_ptr<UserFormsFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_TMailForm::init()
+{
+    m_fixture = std::make_unique<UserFormsFixture>();
+    m_owner = std::make_unique<QObject>();
+    qiv::core::withConnectionOf(QStringLiteral("aq"), [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE mails (id INTEGER PRIMARY KEY, 已查看 VARCHAR(1), 已处理 VARCHAR(1), "
+                                     "移出 VARCHAR(1), 删除 VARCHAR(1), 标题 VARCHAR(40), 发送人 VARCHAR(20), "
+                                     "发送时间 VARCHAR(20), 类型 VARCHAR(10))"));
+        c.execCommand(QStringLiteral("INSERT INTO mails VALUES (1, '0', '0', '0', '0', '周会通知', '张三', '2026-12-01', '通知'), "
+                                     "(2, '1', '0', '0', '0', '报销单', '李四', '2026-12-02', '审批')"));
+    });
+}
+
+void tst_TMailForm::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    m_fixture.reset();
+}
+
+TRecordingUserCell *tst_TMailForm::newCell()
+{
+    auto *cell = new TRecordingUserCell(m_owner.get());
+    cell->SetTEMPLATE(TMailForm::templateName());
+    cell->SetDataSetName(QStringLiteral("goods"));
+    cell->SetCaption(QStringLiteral("收件箱"));
+    return cell;
+}
+
+void tst_TMailForm::registeredForItsTemplate()
+{
+    QCOMPARE(FindTableTemplate(QStringLiteral("察看邮件")).metaObject(), &TMailForm::staticMetaObject);
+}
+
+void tst_TMailForm::cellThatIsNoTableCellIsRefusedWithAMessage()
+{
+    TQueryTableCell cell;
+    cell.SetCaption(QStringLiteral("查询录入"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mailForm.notTableCell"), qiv::ui::IDOK);
+    auto *form = new TMailForm(nullptr, &cell);
+    std::unique_ptr<TMailForm> owned(form);
+    form->setWindowTitle(QStringLiteral("查询录入"));
+    QCOMPARE(form->PrepareData(), 3);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("mailForm.notTableCell")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("查询录入")));
+    // Nothing of the form assumes a table cell afterwards either.
+    form->FormShow();
+    QVERIFY(!TMailForm::currentMailCell() || TMailForm::currentMailCell() != &cell);
+}
+
+void tst_TMailForm::listShowsTheFormsQueryWithNarrowFlagColumns()
+{
+    TRecordingUserCell *cell = newCell();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
+        QCOMPARE(form->DataSource2->DataSet(), form->Query1);
+        // The cell's own table is open, the list waits for its SQL.
+        QVERIFY(cell->DATASET()->Active());
+        QVERIFY(!form->Query1->Active());
+        auto *query = qobject_cast<TADOQuery *>(form->Query1);
+        QVERIFY(query);
+        query->SetSQL({QStringLiteral("select * from mails")});
+        query->Open();
+        QCOMPARE(query->RecordCount(), 2);
+        form->resize(form->width() + 200, form->height());
+        QCoreApplication::processEvents();
+        TDBGridColumns *columns = form->BrowseGrid->Columns();
+        QCOMPARE(columns->Count(), 8);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(columns->Items(i)->Width(), 32);
+        QCOMPARE(columns->Items(4)->FieldName(), QStringLiteral("标题"));
+        QCOMPARE(columns->Items(4)->Field()->AsString(), QStringLiteral("周会通知"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TMailForm::mailCellGivesAReadOnlyRowList()
+{
+    TRecordingUserCell *cell = newCell();
+    cell->SetISMAIL(true);
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        const TDBGridOptions options = form->BrowseGrid->Options();
+        QVERIFY(options.contains(dgRowSelect));
+        QVERIFY(options.contains(dgAlwaysShowSelection));
+        QVERIFY(!options.contains(dgEditing));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+}
+
+void tst_TMailForm::enterPostsAndStays()
+{
+    TRecordingUserCell *cell = newCell();
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        auto *name = new TDBEdit(form->DsnStage1);
+        name->SetDataSource(form->DataSource1);
+        name->SetDataField(QStringLiteral("name"));
+        auto *qty = new TDBEdit(form->DsnStage1);
+        qty->SetDataSource(form->DataSource1);
+        qty->SetDataField(QStringLiteral("qty"));
+        qty->move(0, 40);
+        name->show();
+        qty->show();
+        name->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        name->selectAll();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("青苹果"));
+        QCoreApplication::sendEvent(name, &typed);
+        QCOMPARE(int(cell->DATASET()->State()), int(dsEdit));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(int(cell->DATASET()->State()), int(dsBrowse));
+        QCOMPARE(QApplication::focusWidget(), name);
+        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT name FROM goods WHERE id = 1")), QStringLiteral("青苹果"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+}
+
+void tst_TMailForm::gridEventsAndTheTreesDesignMark()
+{
+    TRecordingUserCell *cell = newCell();
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        cell->events.clear();
+        form->BrowseGridColEnter(form->BrowseGrid);
+        form->FireDblClick(form->BrowseGrid);
+        QCOMPARE(cell->events, (QStringList{QStringLiteral("BrowseGridOnColEnter"), QStringLiteral("BrowseGrid.OnDblClick")}));
+        QCOMPARE(form->SeSkinSpeedButton6->text(), QStringLiteral("设计"));
+        QTest::mouseClick(form->SeSkinSpeedButton6, Qt::LeftButton);
+        QCOMPARE(form->SeSkinSpeedButton6->text(), QStringLiteral("结束"));
+        QVERIFY(form->SQLDBTreeView1->DesignMode());
+        QTest::mouseClick(form->SeSkinSpeedButton6, Qt::LeftButton);
+        QVERIFY(!form->SQLDBTreeView1->DesignMode());
+        QTest::mouseClick(form->SeSkinSpeedButton5, Qt::LeftButton);
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QVERIFY(cell->events.contains(QStringLiteral("OnFormClose")));
+}
+
+void tst_TMailForm::scriptsSeeTheFormsObjects()
+{
+    TRecordingUserCell *cell = newCell();
+    // A redesign asked before the layout loads drops the stored layout and lays nothing out.
+    UserFormsFixture::addEvent(*cell, QStringLiteral("OnBeforeFormShow"), QStringLiteral("ReDesign;"));
+    UserFormsFixture::addEvent(*cell, QStringLiteral("OnFormShow"),
+                               QStringLiteral("Trace(MainTable.FieldByName('name').AsString);\n"
+                                              "Trace(BrowseGrid.Name);\n"
+                                              "Trace(Query1.Name);\n"
+                                              "if Column = nil then Trace('无列');"));
+    cell->SetDESIGNSTREAM(QByteArray(40, '\x01'));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        QVERIFY(form->SeSkinMenuBar1->isVisible());
+        QVERIFY(form->DsnStage1->childControls().isEmpty());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(UserFormsFixture::trace(), (QStringList{QStringLiteral("苹果"), QStringLiteral("BrowseGrid"),
+                                                     QStringLiteral("Query1"), QStringLiteral("无列")}));
+    QVERIFY(cell->DESIGNSTREAM().isEmpty());
+    QVERIFY(cell->ISDESIGN());
+}
+
+QTEST_MAIN(tst_TMailForm)
+#include "tst_TMailForm.moc"
