@@ -14,6 +14,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGraphicsLineItem>
@@ -213,6 +214,7 @@ void FlowPage::enter()
     m_model.restartCascade();
     ClearFlow();
     LoadFlowNames();
+    scrollToOrigin();
     const QScopedValueRollback filling(m_filling, true);
     // No flow is loaded, so the suggested name marks nothing.
     EdtFlowName->setText(QStringLiteral("新建流程"));
@@ -249,6 +251,7 @@ void FlowPage::LoadFlow()
         EdtFlowDescript->setText(m_model.flowDescript());
     }
     rebuildBoxes();
+    scrollToOrigin();
     // The last step stays the current one, as pressing every box in turn leaves it.
     if (!m_model.steps().isEmpty())
         selectStep(m_model.steps().last().controlName);
@@ -284,6 +287,13 @@ void FlowPage::rebuildBoxes()
     else
         m_current.clear();
     redrawLines();
+}
+
+void FlowPage::scrollToOrigin()
+{
+    // The area is larger than the view: start where the boxes' coordinates start.
+    FlowView->horizontalScrollBar()->setValue(FlowView->horizontalScrollBar()->minimum());
+    FlowView->verticalScrollBar()->setValue(FlowView->verticalScrollBar()->minimum());
 }
 
 void FlowPage::redrawLines()

@@ -86,6 +86,7 @@ private:
     // Asks "当前流程已被修改，要保存吗？"; returns the answer (yes already saved).
     int askToSave();
     void placeChildPanel();
+    void scrollToOrigin();
 
     FlowModel m_model;
     QGraphicsScene *m_scene = nullptr;

@@ -80,7 +80,7 @@ TUserDialog::TUserDialog(QWidget *parent)
     layout->addWidget(m_mainPages, 1);
     layout->addLayout(buttons);
     const int em = fontMetrics().horizontalAdvance(QStringLiteral("国"));
-    resize(QSize(683, 395).expandedTo(QSize(em * 52, fontMetrics().height() * 24)));
+    resize(QSize(683, 395).expandedTo(QSize(em * 60, fontMetrics().height() * 30)));
 
     connect(TabControl, &QTabBar::currentChanged, this, [this](int to) {
         if (to == m_tab)
