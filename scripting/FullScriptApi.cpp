@@ -1,5 +1,6 @@
 #include "scripting/FullScriptApi.h"
 
+#include "scripting/AppFunctions.h"
 #include "scripting/RtlFunctions.h"
 #include "scripting/ScriptAreas.h"
 
@@ -27,6 +28,7 @@ FullScriptApi build()
         // The function libraries come after every area: the run-time library first, then the
         // application library, so a name both declare reaches the run-time library's routine.
         RegisterRtlFunctions(x);
+        RegisterAppFunctions(x);
     }
     for (const RunSideEntry &e : runSideEntries())
         if (e.entry)

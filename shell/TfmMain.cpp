@@ -13,6 +13,8 @@
 #include "shell/TfrmInputMemo.h"
 #include "shell/TqmdrScrollBox.h"
 
+#include "users/TUserMaintain.h"
+
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
 #include "core/NodeMenu.h"
@@ -150,6 +152,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     SeSkinEngine1 = new TSeSkinEngine(this);
     SeSkinEngine1->setObjectName(QStringLiteral("SeSkinEngine1"));
+    UserMaintain1 = new TUserMaintain(this);
     Table1 = new TTable(this);
     Table1->setObjectName(QStringLiteral("Table1"));
     DataSource1 = new TDataSource(this);
@@ -157,6 +160,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     DataSource1->SetDataSet(Table1);
 
     buildMenus();
+    UserMaintain1->SetMenu(SeSkinMenuBar1);
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
     auto *layout = new QVBoxLayout(central);
@@ -632,6 +636,8 @@ void TfmMain::buildStatusBar()
 
 void TfmMain::BindNodeViews()
 {
+    UserMaintain1->SetGroupName(SysDatabaseName);
+    UserMaintain1->SetDatabaseName(SysDatabaseName);
     if (!IniFileName.isEmpty()) {
         const TIniFile ini(IniFileName);
         const QString caption = ini.ReadString(QStringLiteral("外观"), QStringLiteral("Caption"), QString());
@@ -1142,7 +1148,9 @@ void TfmMain::notBuilt(const QString &what)
 
 void TfmMain::CustomItem1Click()
 {
-    notBuilt(QStringLiteral("用户与权限管理"));
+    // The dialog reads the whole node tree (folders and leaves) from the node table itself, so the
+    // window's own tree stays as it is.
+    UserMaintain1->Execute(SeSkinEngine1);
 }
 
 void TfmMain::CustomItem57Click()

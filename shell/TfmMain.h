@@ -26,6 +26,7 @@ class TAdvDBTreeView;
 class TDataSource;
 class TSeSkinEngine;
 class TSeSkinSpeedButton;
+class TUserMaintain;
 class TTable;
 class TqmdrScrollBox;
 
@@ -87,6 +88,8 @@ public:
     QAction *CustomItem33 = nullptr; // 程序外观
     QAction *CustomItem57 = nullptr; // 关于
     QAction *CustomItem2 = nullptr;  // 退出
+    // The administration of users, rights and workflows, bound to the menu bar.
+    TUserMaintain *UserMaintain1 = nullptr;
 
     QFrame *ToolBar = nullptr;
     TSeSkinSpeedButton *SpdBtnDesign = nullptr;

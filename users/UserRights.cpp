@@ -1,5 +1,6 @@
 #include "users/UserRights.h"
 
+#include "users/MenuRightsModel.h"
 #include "users/UserTables.h"
 
 #include "core/GlobalState.h"
@@ -16,13 +17,24 @@ namespace qiv::users {
 
 namespace {
 
-QAction *topLevelItem(QMenuBar *bar, const QString &name)
+// The first item of the bar, in menu order at any depth, whose component name is exactly name.
+QAction *menuItemNamed(QMenuBar *bar, const QString &name)
 {
-    for (QAction *action : bar->actions()) {
-        if (action->objectName() == name)
+    // Menus nest only a few levels; deeper is not followed.
+    constexpr int kMaxDepth = 16;
+    QList<QPair<QAction *, int>> stack;
+    const QList<QAction *> top = bar->actions();
+    for (auto it = top.crbegin(); it != top.crend(); ++it)
+        stack.append({*it, 0});
+    while (!stack.isEmpty()) {
+        const auto [action, depth] = stack.takeLast();
+        if (menuItemName(action) == name)
             return action;
-        if (action->menu() && action->menu()->objectName() == name)
-            return action;
+        if (action->menu() && depth < kMaxDepth) {
+            const QList<QAction *> sub = action->menu()->actions();
+            for (auto it = sub.crbegin(); it != sub.crend(); ++it)
+                stack.append({*it, depth + 1});
+        }
     }
     return nullptr;
 }
@@ -124,7 +136,7 @@ void ApplyUserRights(QWidget *mainWindow, const LoginRights &rights)
     if (!bar)
         return;
     for (const QString &name : rights.deniedMenus)
-        if (QAction *item = topLevelItem(bar, name))
+        if (QAction *item = menuItemNamed(bar, name))
             item->setEnabled(false);
 }
 

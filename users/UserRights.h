@@ -44,8 +44,8 @@ QStringList hiddenSubtrees(const QStringList &tops);
 // Puts a person's rights into the process-wide state and the main window: HiddenNodes becomes the
 // hidden nodes with everything below them (an empty list without node rights), BrowseOnlyNodes
 // the browse-only list when the person has node rights (else it stays as it is), and each denied
-// name switches off the first top-level item of the window's first menu bar whose object name is
-// exactly that name (sub-items and names in another letter case switch nothing off).
+// name switches off the first item of the window's first menu bar, in menu order at any depth,
+// whose component name is exactly that name (a name in another letter case switches nothing off).
 void ApplyUserRights(QWidget *mainWindow, const LoginRights &rights);
 
 } // namespace qiv::users

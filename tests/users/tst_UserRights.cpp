@@ -57,7 +57,7 @@ private slots:
     void hiddenFolderHidesItsWholeSubtree();
     void damagedBlobFailsClosed_data();
     void damagedBlobFailsClosed();
-    void applyFillsStateAndSwitchesOffTopLevelItems();
+    void applyFillsStateAndSwitchesOffNamedItems();
     void applyWithoutNodeRightsHidesNothing();
 };
 
@@ -147,7 +147,7 @@ void tst_UserRights::damagedBlobFailsClosed()
     }
 }
 
-void tst_UserRights::applyFillsStateAndSwitchesOffTopLevelItems()
+void tst_UserRights::applyFillsStateAndSwitchesOffNamedItems()
 {
     UsersFixture f;
     addNodes(f);
@@ -157,6 +157,8 @@ void tst_UserRights::applyFillsStateAndSwitchesOffTopLevelItems()
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction *open = file->addAction(QStringLiteral("打开"));
     open->setObjectName(QStringLiteral("mnuOpen"));
+    QAction *save = file->addAction(QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("mnuSave"));
     QAction *tools = bar->addAction(QStringLiteral("工具"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     QAction *help = bar->addAction(QStringLiteral("帮助"));
@@ -164,7 +166,7 @@ void tst_UserRights::applyFillsStateAndSwitchesOffTopLevelItems()
 
     LoginRights rights;
     rights.nodes = NodeRights{{QStringLiteral("10")}, {QStringLiteral("14")}};
-    // A sub-item and a name in another letter case switch nothing off.
+    // A sub-item is switched off as stored; a name in another letter case switches nothing off.
     rights.deniedMenus = {QStringLiteral("mnuFile"), QStringLiteral("mnuOpen"), QStringLiteral("MNUHELP"),
                           QStringLiteral("mnuTools"), QStringLiteral("mnuGone")};
     ApplyUserRights(&window, rights);
@@ -174,7 +176,8 @@ void tst_UserRights::applyFillsStateAndSwitchesOffTopLevelItems()
              (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}));
     QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("14")});
     QVERIFY(!file->menuAction()->isEnabled());
-    QVERIFY(open->isEnabled());
+    QVERIFY(!open->isEnabled());
+    QVERIFY(save->isEnabled());
     QVERIFY(!tools->isEnabled());
     QVERIFY(help->isEnabled());
 }

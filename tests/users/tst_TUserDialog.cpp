@@ -1,0 +1,411 @@
+#include "UsersFixture_helper.h"
+
+#include "tests/core/ModalDriver_helper.h"
+
+#include "users/FlowPage.h"
+#include "users/FlowStepBox.h"
+#include "users/RightsBlob.h"
+#include "users/RightsPanel.h"
+#include "users/TUserDialog.h"
+#include "users/TUserLoginDialog.h"
+#include "users/TUserMaintain.h"
+#include "users/TfrmSetLink.h"
+#include "users/UserTreeWidget.h"
+
+#include "core/GlobalState.h"
+#include "core/UserState.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+using qiv::test::onModal;
+using qiv::test::UsersFixture;
+using qiv::ui::ScriptedAnswers;
+using namespace qiv::users;
+
+namespace {
+
+// 总部 (1) > 北区 (2) > 经理 (3) > li (4); 北区 > wang (5); 总部 > adm (6, a group); 南区 (7) > zhao (8).
+void addOffice(UsersFixture &f)
+{
+    f.addUser({.gid = 1, .name = QStringLiteral("总部"), .type = 0, .parent = -1});
+    f.addUser({.gid = 2, .name = QStringLiteral("北区"), .type = 1, .parent = 1});
+    f.addUser({.gid = 3, .name = QStringLiteral("经理"), .type = 2, .parent = 2});
+    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3, .password = QStringLiteral("Secret1")});
+    f.addUser({.gid = 5, .name = QStringLiteral("wang"), .type = 3, .parent = 2});
+    f.addUser({.gid = 6, .name = QStringLiteral("adm"), .type = 1, .parent = 1});
+    f.addUser({.gid = 7, .name = QStringLiteral("南区"), .type = 1, .parent = 1});
+    f.addUser({.gid = 8, .name = QStringLiteral("zhao"), .type = 3, .parent = 7});
+    // Folder 10 with data entry 11 and query 12; data entry 14 at the top.
+    f.addNode(10, 0, 0, 0);
+    f.addNode(11, 10, 1, 0);
+    f.addNode(12, 10, 2, 1);
+    f.addNode(14, 0, 1, 1);
+}
+
+// The main window's menu bar as the rights name it.
+struct MainWindow
+{
+    QMainWindow window;
+    QAction *config, *look, *about, *quit;
+    MainWindow()
+    {
+        const auto item = [this](const char *caption, const char *name) {
+            QAction *a = window.menuBar()->addAction(QString::fromUtf8(caption));
+            a->setObjectName(QString::fromLatin1(name));
+            return a;
+        };
+        config = item("程序配置", "CustomItem1");
+        look = item("程序外观", "CustomItem33");
+        about = item("关于", "CustomItem57");
+        quit = item("退出", "CustomItem2");
+    }
+};
+
+QTreeWidgetItem *userItem(TUserDialog &d, int gid)
+{
+    for (QTreeWidgetItemIterator it(d.UserGroupTree); *it; ++it)
+        if (groupInfoOf(*it)->GID == gid)
+            return *it;
+    return nullptr;
+}
+
+void select(TUserDialog &d, int gid)
+{
+    // Children are read when their parent opens: open the tree until the node is there.
+    for (int depth = 0; depth < 4 && !userItem(d, gid); ++depth)
+        d.UserGroupTree->expandAll();
+    QTreeWidgetItem *item = userItem(d, gid);
+    QVERIFY(item);
+    d.UserGroupTree->setCurrentItem(item);
+}
+
+void clickIcon(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + tree->iconSize().width() / 2 + 1, rect.center().y()));
+}
+
+void clickTab(QTabBar *bar, int index)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Closing answers the question about groups with full rights with Cancel: close anyway.
+void closeDialog(TUserDialog &d, ScriptedAnswers &answers)
+{
+    answers.answer(QStringLiteral("users.fullRights"), qiv::ui::IDCANCEL);
+    QTest::mouseClick(d.btnClose, Qt::LeftButton);
+}
+
+struct Dialog
+{
+    TUserDialog d;
+    explicit Dialog(QMenuBar *bar = nullptr)
+    {
+        d.bind(bar);
+        d.show();
+        (void)QTest::qWaitForWindowExposed(&d);
+    }
+};
+
+} // namespace
+
+class tst_TUserDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void buttonsCreateNodesWhereTheSelectionSays();
+    void editedNameIsAppliedAndPasswordStoredAsHash();
+    void deleteAsksAndRemovesTheWholeSubtree();
+    void nonAdministratorCannotCreateOrDelete();
+    void closingAsksAboutGroupsWithFullRights();
+    void rightsEditedInTheDialogAreHiddenAtTheNextLogin();
+    void admRowIsNeverRestricted();
+    void aFlowOfFiveStepsIsDrawnAndSaved();
+    void maintainMakesOneDialogAndFreesIt();
+};
+
+void tst_TUserDialog::buttonsCreateNodesWhereTheSelectionSays()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 2);
+    QVERIFY(d.spdBtnNewGroup->isEnabled());
+    QVERIFY(d.SpdBtnNewPerson->isEnabled());
+    QTest::mouseClick(d.spdBtnNewGroup, Qt::LeftButton);
+    // A group beside the selected group, under the same domain.
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 9")).toInt(), 1);
+    QCOMPARE(d.selectedNode()->GID, 9);
+    QCOMPARE(d.UserGroupTree->currentItem()->parent(), userItem(d, 1));
+    QCOMPARE(QApplication::focusWidget(), d.edtName);
+    QVERIFY(d.spdBtnNewDuty->isEnabled());
+    // A person under the new group.
+    QTest::mouseClick(d.SpdBtnNewPerson, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 10")).toInt(), 9);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 10")).toString(), QStringLiteral("新建个人节点"));
+    QVERIFY(!d.spdBtnNewGroup->isEnabled());
+    // A domain whatever is selected.
+    QTest::mouseClick(d.spdBtnNewDomain, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 11")).toInt(), -1);
+    QCOMPARE(d.UserGroupTree->topLevelItemCount(), 2);
+    ScriptedAnswers answers;
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::editedNameIsAppliedAndPasswordStoredAsHash()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 5);
+    QCOMPARE(d.edtName->text(), QStringLiteral("wang"));
+    QVERIFY(!d.btnApply->isEnabled());
+    d.edtName->clear();
+    QTest::keyClicks(d.edtName, QStringLiteral("wang2"));
+    QTest::keyClicks(d.edtPassword, QStringLiteral("New pass 1"));
+    QVERIFY(d.btnApply->isEnabled());
+    QCOMPARE(d.lblState->text(), QStringLiteral("[编辑]"));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("wang2"));
+    const QString hash = f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 5")).toString();
+    QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(f.scalar(QStringLiteral("SELECT Pswd FROM User_aq WHERE GID = 5")).isNull());
+    QCOMPARE(userItem(d, 5)->text(0), QStringLiteral("wang2"));
+    QVERIFY(d.edtPassword->text().isEmpty());
+    QVERIFY(!d.btnApply->isEnabled());
+    // Moving to another node posts what was typed; reset drops it.
+    QTest::keyClicks(d.edtDescript, QStringLiteral("x"));
+    select(d, 4);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupDescript FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("x"));
+    QTest::keyClicks(d.edtDescript, QStringLiteral("y"));
+    QTest::mouseClick(d.btnReset, Qt::LeftButton);
+    QCOMPARE(d.edtDescript->text(), QString());
+    ScriptedAnswers answers;
+    closeDialog(d, answers);
+    QVERIFY(f.scalar(QStringLiteral("SELECT GroupDescript FROM User_aq WHERE GID = 4")).toString().isEmpty());
+}
+
+void tst_TUserDialog::deleteAsksAndRemovesTheWholeSubtree()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 2);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.confirmDelete"), qiv::ui::IDCANCEL);
+    QTest::mouseClick(d.spdBtnDel, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 8);
+    answers.answer(QStringLiteral("users.confirmDelete"), qiv::ui::IDOK);
+    QTest::mouseClick(d.spdBtnDel, Qt::LeftButton);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("删除组节点[北区]吗？"));
+    // The duty below was never expanded: its person goes too.
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 4);
+    QVERIFY(!userItem(d, 2));
+    QCOMPARE(d.selectedNode()->GID, 1);
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::nonAdministratorCannotCreateOrDelete()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = false;
+    CurrentUserID = 4;
+    Dialog w;
+    TUserDialog &d = w.d;
+    // Only the own group below the domain.
+    QCOMPARE(userItem(d, 1)->childCount(), 1);
+    select(d, 2);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.createRefused"), qiv::ui::IDOK);
+    QTest::mouseClick(d.SpdBtnNewPerson, Qt::LeftButton);
+    answers.answer(QStringLiteral("users.deleteRefused"), qiv::ui::IDOK);
+    QTest::mouseClick(d.spdBtnDel, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 8);
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::closingAsksAboutGroupsWithFullRights()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.fullRights"), qiv::ui::IDOK);
+    QTest::mouseClick(d.btnClose, Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("北区\r\nadm\r\n南区\r\n")));
+    closeDialog(d, answers);
+    QVERIFY(!d.isVisible());
+}
+
+void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    MainWindow main;
+    {
+        Dialog w(main.window.menuBar());
+        TUserDialog &d = w.d;
+        clickTab(d.TabControl, TUserDialog::RightsTab);
+        QCOMPARE(d.currentTab(), int(TUserDialog::RightsTab));
+        select(d, 2);
+        RightsPanel *r = d.Rights;
+        // Menu rights: "程序外观" denied for the group.
+        clickIcon(r->MenuTree, r->menuItem(1));
+        QVERIFY(d.btnApply->isEnabled());
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        QVERIFY(!d.btnApply->isEnabled());
+        // Node rights: folder 10 hidden, data entry 14 browse-only.
+        clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+        select(d, 2);
+        clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(10)));
+        clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(14)));
+        QCOMPARE(r->nodeModel().items().at(r->nodeModel().indexOf(11)).state, 0);
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        // The main window's own items were never touched.
+        QVERIFY(main.look->isEnabled());
+        ScriptedAnswers answers;
+        closeDialog(d, answers);
+    }
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray()),
+             (NodeRights{{QStringLiteral("10")}, {QStringLiteral("14")}}));
+
+    // li logs in through the login dialog and inherits the group's rights.
+    IsAdmin = false;
+    onModal<TUserLoginDialog>([](TUserLoginDialog *login) {
+        QTest::keyClicks(login->UserName->lineEdit(), QStringLiteral("li"));
+        QTest::keyClicks(login->UserPswd, QStringLiteral("Secret1"));
+        QTest::mouseClick(login->btnOK, Qt::LeftButton);
+    });
+    int id = 0;
+    QVERIFY(RunLoginDialog(0, &main.window, id, nullptr));
+    QCOMPARE(id, 4);
+    QVERIFY(HiddenNodes);
+    QCOMPARE(*HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+    QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("14")});
+    QVERIFY(!main.look->isEnabled());
+    QVERIFY(main.config->isEnabled());
+}
+
+void tst_TUserDialog::admRowIsNeverRestricted()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    MainWindow main;
+    Dialog w(main.window.menuBar());
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    select(d, 6);
+    RightsPanel *r = d.Rights;
+    clickIcon(r->MenuTree, r->menuItem(0));
+    QVERIFY(r->menuModel().items().at(0).enabled);
+    clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+    select(d, 6);
+    clickIcon(r->Tree, r->nodeItem(0));
+    QCOMPARE(r->nodeModel().items().at(0).state, 1);
+    QVERIFY(!d.btnApply->isEnabled());
+    // The same clicks on another group do change it.
+    select(d, 7);
+    clickIcon(r->Tree, r->nodeItem(0));
+    QCOMPARE(r->nodeModel().items().at(0).state, 0);
+    ScriptedAnswers answers;
+    // Leaving with unapplied changes drops them on a new selection, without a question.
+    select(d, 2);
+    QVERIFY(!d.btnApply->isEnabled());
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::aFlowOfFiveStepsIsDrawnAndSaved()
+{
+    UsersFixture f;
+    addOffice(f);
+    f.addNode(15, 0, 1, 2);
+    f.addNode(16, 0, 1, 3);
+    IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::FlowTab);
+    FlowPage *page = d.Flow;
+    QVERIFY(!d.btnApply->isVisible());
+    QCOMPARE(page->EdtFlowName->text(), QStringLiteral("新建流程"));
+    page->EdtFlowName->setText(QStringLiteral("报销"));
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(page->WorkTree); *it; ++it)
+        if ((*it)->childCount() == 0)
+            nodes << *it;
+    QCOMPARE(nodes.size(), 5);
+    for (QTreeWidgetItem *n : nodes)
+        page->dropNode(n);
+    QCOMPARE(page->box(QStringLiteral("LinkControl5"))->topLeft(), QPoint(50, 50));
+    // Name step 2 with step 1 before it, in the step editor.
+    page->selectStep(QStringLiteral("LinkControl2"));
+    onModal<TfrmSetLink>([](TfrmSetLink *e) {
+        e->edtStep->clear();
+        QTest::keyClicks(e->edtStep, QStringLiteral("2"));
+        e->EdtName->setText(QStringLiteral("审批"));
+        QTreeWidgetItem *north = e->UserGroupTree->topLevelItem(0)->child(0);
+        e->UserGroupTree->setCurrentItem(north);
+        e->addUserTo(e->ListUser);
+        QTest::mouseClick(e->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->spdBtnEditLink, Qt::LeftButton);
+    QCOMPARE(page->box(QStringLiteral("LinkControl2"))->caption(), QStringLiteral("审批-环节2"));
+    QVERIFY(page->SpdBtnSaveFlow->isEnabled());
+    QTest::mouseClick(page->SpdBtnSaveFlow, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM Flow_Link WHERE FlowName = '报销'")).toInt(), 5);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT LinkUser FROM Flow_Link WHERE ControlName = 'LinkControl2'")).toString(),
+             QStringLiteral("2;"));
+    QCOMPARE(page->CombFlowName->currentText(), QStringLiteral("报销"));
+    QVERIFY(!page->SpdBtnSaveFlow->isEnabled());
+    ScriptedAnswers answers;
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::maintainMakesOneDialogAndFreesIt()
+{
+    UsersFixture f;
+    addOffice(f);
+    IsAdmin = true;
+    MainWindow main;
+    TUserMaintain maintain;
+    maintain.SetMenu(main.window.menuBar());
+    QPointer<TUserDialog> seen;
+    onModal<TUserDialog>([&seen](TUserDialog *d) {
+        seen = d;
+        QCOMPARE(d->windowTitle(), QStringLiteral("用户管理"));
+        QCOMPARE(TUserMaintain::dialog(), d);
+        ScriptedAnswers answers;
+        closeDialog(*d, answers);
+    });
+    maintain.Execute(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!seen);
+    QVERIFY(!TUserMaintain::dialog());
+}
+
+QTEST_MAIN(tst_TUserDialog)
+#include "tst_TUserDialog.moc"

@@ -1,0 +1,239 @@
+#include "UsersFixture_helper.h"
+
+#include "users/UserAdministration.h"
+#include "users/UserTables.h"
+#include "users/UserTree.h"
+
+#include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QSet>
+
+#include <QtTest/QTest>
+
+using namespace qiv::users;
+using qiv::test::UsersFixture;
+
+namespace {
+
+// Domain 总部 (1) > group 北区 (2) > duty 经理 (3) > person li (4); wang (5) in 北区; sub-group
+// 一组 (6) with sun (7); group 南区 (8) with zhao (9); qian (10) directly under the domain; a second
+// domain 分部 (11) with group 西区 (12) and zhou (13); a root group 独立组 (14).
+void addOrganisation(UsersFixture &f)
+{
+    f.addUser({.gid = 1, .name = QStringLiteral("总部"), .type = 0, .parent = -1});
+    f.addUser({.gid = 2, .name = QStringLiteral("北区"), .type = 1, .parent = 1});
+    f.addUser({.gid = 3, .name = QStringLiteral("经理"), .type = 2, .parent = 2});
+    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3});
+    f.addUser({.gid = 5, .name = QStringLiteral("wang"), .type = 3, .parent = 2});
+    f.addUser({.gid = 6, .name = QStringLiteral("一组"), .type = 1, .parent = 2});
+    f.addUser({.gid = 7, .name = QStringLiteral("sun"), .type = 3, .parent = 6});
+    f.addUser({.gid = 8, .name = QStringLiteral("南区"), .type = 1, .parent = 1});
+    f.addUser({.gid = 9, .name = QStringLiteral("zhao"), .type = 3, .parent = 8});
+    f.addUser({.gid = 10, .name = QStringLiteral("qian"), .type = 3, .parent = 1});
+    f.addUser({.gid = 11, .name = QStringLiteral("分部"), .type = 0, .parent = -1});
+    f.addUser({.gid = 12, .name = QStringLiteral("西区"), .type = 1, .parent = 11});
+    f.addUser({.gid = 13, .name = QStringLiteral("zhou"), .type = 3, .parent = 12});
+    f.addUser({.gid = 14, .name = QStringLiteral("独立组"), .type = 1, .parent = -1});
+}
+
+QList<int> gids(const QList<TGroupInfo> &nodes)
+{
+    QList<int> out;
+    for (const TGroupInfo &n : nodes)
+        out << n.GID;
+    return out;
+}
+
+QList<int> remainingGids(UsersFixture &f)
+{
+    QList<int> out;
+    const auto c = qiv::users::userConnection();
+    qiv::data::SqlRows rows = c->select(QStringLiteral("SELECT GID FROM User_aq ORDER BY GID"));
+    while (rows.next())
+        out << rows.value(0).toInt();
+    (void)f;
+    return out;
+}
+
+} // namespace
+
+class tst_UserAdministration : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newNodeParentFollowsKindAndSelection_data();
+    void newNodeParentFollowsKindAndSelection();
+    void administratorSeesEveryNodeAndRootsAsDomains();
+    void nonAdministratorSeesOnlyOwnGroup();
+    void personOutsideEveryGroupSeesNoOtherPersons();
+    void deletingADomainRemovesItsWholeSubtreeAndNothingElse();
+    void deletingTakesDeletedUsersOutOfFlowSteps();
+    void onlyTheAdministratorCreatesAndDeletes();
+    void createdNodeGetsTheNextGidAndDefaultName();
+    void fullRightsQuestionListsAtMostEighteenGroups();
+};
+
+void tst_UserAdministration::newNodeParentFollowsKindAndSelection_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("selectedType"); // -1: nothing selected
+    QTest::addColumn<int>("parent");       // -2: the button does nothing
+    // The selected node is GID 20 under parent 10.
+    const int under = 20, beside = 10, nothing = -2;
+    struct Row
+    {
+        const char *name;
+        NewNodeKind kind;
+        int type;
+        int parent;
+    };
+    const Row rows[] = {
+        {"domain without selection", NewNodeKind::Domain, -1, -1},
+        {"domain beside a person", NewNodeKind::Domain, 3, -1},
+        {"group without selection", NewNodeKind::Group, -1, nothing},
+        {"group under a domain", NewNodeKind::Group, 0, under},
+        {"group beside a group", NewNodeKind::Group, 1, beside},
+        {"group not under a duty", NewNodeKind::Group, 2, nothing},
+        {"group not under a person", NewNodeKind::Group, 3, nothing},
+        {"duty not under a domain", NewNodeKind::Duty, 0, nothing},
+        {"duty under a group", NewNodeKind::Duty, 1, under},
+        {"duty beside a duty", NewNodeKind::Duty, 2, beside},
+        {"duty not under a person", NewNodeKind::Duty, 3, nothing},
+        {"person not under a domain", NewNodeKind::Person, 0, nothing},
+        {"person under a group", NewNodeKind::Person, 1, under},
+        {"person under a duty", NewNodeKind::Person, 2, under},
+        {"person beside a person", NewNodeKind::Person, 3, beside},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(r.name) << int(r.kind) << r.type << r.parent;
+}
+
+void tst_UserAdministration::newNodeParentFollowsKindAndSelection()
+{
+    QFETCH(int, kind);
+    QFETCH(int, selectedType);
+    QFETCH(int, parent);
+    std::optional<SelectedUserNode> selected;
+    if (selectedType >= 0)
+        selected = SelectedUserNode{20, selectedType, 10};
+    const std::optional<int> got = newNodeParent(NewNodeKind(kind), selected);
+    QCOMPARE(got.value_or(-2), parent);
+    if (selectedType >= 0 && NewNodeKind(kind) != NewNodeKind::Domain)
+        QCOMPARE(newNodeEnabled(NewNodeKind(kind), selectedType), parent != -2);
+}
+
+void tst_UserAdministration::administratorSeesEveryNodeAndRootsAsDomains()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = true;
+    const QList<TGroupInfo> roots = userTreeRoots(UserTreeViewer::current());
+    QCOMPARE(gids(roots), (QList<int>{1, 11, 14}));
+    // A root group is shown as a domain.
+    QCOMPARE(roots.at(2).GType, 0);
+    QCOMPARE(gids(userTreeChildren(1, UserTreeViewer::current())), (QList<int>{2, 8, 10}));
+}
+
+void tst_UserAdministration::nonAdministratorSeesOnlyOwnGroup()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = false;
+    CurrentUserID = 4; // li, under the duty of 北区
+    const UserTreeViewer viewer = UserTreeViewer::current();
+    QCOMPARE(viewer.group, 2);
+    // The domains, not the root group of another.
+    QCOMPARE(gids(userTreeRoots(viewer)), (QList<int>{1, 11}));
+    // Below them only 北区: not 南区, not the person directly under the domain.
+    QCOMPARE(gids(userTreeChildren(1, viewer)), (QList<int>{2}));
+    QVERIFY(userTreeChildren(11, viewer).isEmpty());
+    // Below 北区 its duty and persons; its sub-group is a group of its own.
+    QCOMPARE(gids(userTreeChildren(2, viewer)), (QList<int>{3, 5}));
+    QCOMPARE(gids(userTreeChildren(3, viewer)), (QList<int>{4}));
+}
+
+void tst_UserAdministration::personOutsideEveryGroupSeesNoOtherPersons()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = false;
+    CurrentUserID = 10; // qian, directly under the domain
+    QVERIFY(userTreeChildren(1, UserTreeViewer::current()).isEmpty());
+}
+
+void tst_UserAdministration::deletingADomainRemovesItsWholeSubtreeAndNothingElse()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = true;
+    // Nothing of the tree was ever expanded: the rows come from the table.
+    const QList<int> deleted = deleteUserSubtree(1);
+    QCOMPARE(deleted.first(), 1);
+    QCOMPARE(QSet<int>(deleted.cbegin(), deleted.cend()), (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QCOMPARE(remainingGids(f), (QList<int>{11, 12, 13, 14}));
+}
+
+void tst_UserAdministration::deletingTakesDeletedUsersOutOfFlowSteps()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = true;
+    const auto step = [&](const char *control, const QString &users, const QString &addit) {
+        f.exec(QStringLiteral("INSERT INTO Flow_Link (FlowName, ControlName, LinkID, LinkUser, LinkAdditUser) VALUES (?, ?, 1, ?, ?)"),
+               {QStringLiteral("报销"), QString::fromLatin1(control), users, addit});
+    };
+    step("LinkControl1", QStringLiteral("4;13;"), QStringLiteral("7;"));
+    step("LinkControl2", QStringLiteral("13;"), QString());
+    deleteUserSubtree(2);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT LinkUser FROM Flow_Link WHERE ControlName = 'LinkControl1'")).toString(),
+             QStringLiteral("13;"));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT LinkAdditUser FROM Flow_Link WHERE ControlName = 'LinkControl1'")).toString(),
+             QString());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT LinkUser FROM Flow_Link WHERE ControlName = 'LinkControl2'")).toString(),
+             QStringLiteral("13;"));
+}
+
+void tst_UserAdministration::onlyTheAdministratorCreatesAndDeletes()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = false;
+    CurrentUserID = 4;
+    QVERIFY_THROWS_EXCEPTION(Exception, createUserNode(NewNodeKind::Person, 2));
+    QVERIFY_THROWS_EXCEPTION(Exception, deleteUserSubtree(5));
+    QCOMPARE(remainingGids(f).size(), 14);
+}
+
+void tst_UserAdministration::createdNodeGetsTheNextGidAndDefaultName()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    IsAdmin = true;
+    const int gid = createUserNode(NewNodeKind::Duty, 8);
+    QCOMPARE(gid, 15);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 15")).toString(), QStringLiteral("新建职务节点"));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GType FROM User_aq WHERE GID = 15")).toInt(), 2);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 15")).toInt(), 8);
+}
+
+void tst_UserAdministration::fullRightsQuestionListsAtMostEighteenGroups()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    QCOMPARE(groupsWithoutNodeRights(),
+             (QStringList{QStringLiteral("北区"), QStringLiteral("一组"), QStringLiteral("南区"), QStringLiteral("西区"),
+                          QStringLiteral("独立组")}));
+    QStringList many;
+    for (int i = 1; i <= 20; ++i)
+        many << QStringLiteral("组%1").arg(i);
+    const QString text = fullRightsQuestion(many);
+    QVERIFY(text.startsWith(QStringLiteral("提示：\r\n下列用户具有最高权限！\r\n----------------------\r\n组1\r\n")));
+    QVERIFY(text.contains(QStringLiteral("组18\r\n...\r\n----------------------\r\n继续设置上述用户的权限吗？\r\n设置请点击OK否则请点击Cancel")));
+    QVERIFY(!text.contains(QStringLiteral("组19")));
+    QVERIFY(!fullRightsQuestion(many.mid(0, 18)).contains(QStringLiteral("...")));
+}
+
+QTEST_MAIN(tst_UserAdministration)
+#include "tst_UserAdministration.moc"

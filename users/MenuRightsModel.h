@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class QAction;
+class QMenuBar;
+
+namespace qiv::users {
+
+// The menu rights being edited: a copy of the main menu bar's items (top-level items and their
+// sub-items, separators below the top level left out), each with its own allowed state. The main
+// window's items are never touched; the login applies what is stored.
+class MenuRightsModel
+{
+public:
+    struct Item
+    {
+        QString name;    // the item's component name, as the rights blob names it
+        QString caption;
+        bool enabled = true;
+        bool edited = false; // set in this editor or by a shown blob: stored when denied
+        int parent = -1;
+        QList<int> children;
+    };
+
+    // Copies the items of bar; nothing for no bar.
+    void build(const QMenuBar *bar);
+    const QList<Item> &items() const { return m_items; }
+    const QList<int> &roots() const { return m_roots; }
+
+    // Shows a stored blob: every item allowed, then each named item denied (the first item of
+    // that component name, in menu order, at any depth). Raises EReadError for a damaged blob.
+    void show(const std::optional<QByteArray> &blob);
+    // The names of the denied items in menu order, each item before its sub-items.
+    QByteArray blob() const;
+    // The captions of the denied items (the cap a group puts on its members).
+    QStringList deniedCaptions() const;
+
+    // A click on the item's icon for the selected user node. The administrator edits groups, anyone
+    // else duties and persons, never an item whose caption is in cap; an item below a denied one
+    // cannot change. The item and everything below it take the new state. True when it changed.
+    bool toggle(int index, bool admin, int selectedType, const QStringList &cap);
+
+private:
+    QList<Item> m_items;
+    QList<int> m_roots;
+};
+
+// The component name the rights blob uses for a menu item: the action's, else its menu's.
+QString menuItemName(const QAction *action);
+
+} // namespace qiv::users

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "users/MenuRightsModel.h"
+#include "users/NodeRightsModel.h"
+#include "users/TGroupInfo.h"
+
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class QMenuBar;
+class QStackedWidget;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qiv::users {
+
+// The rights page of the administration dialog: the menu rights and the node-tree rights of the
+// node selected in the user tree, edited on copies of the main menu and of the node tree and
+// stored by "应用". The administrator edits groups; anyone else edits duties and persons (menu) or
+// persons (nodes) of his own group, never beyond the rights of that group.
+class RightsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Tab { MenuTab = 0, NodeTab = 1 };
+
+    explicit RightsPanel(QWidget *parent = nullptr);
+
+    // Copies the menu bar's items (nothing for none) and reads the node tree.
+    void build(const QMenuBar *menuBar);
+    // The node selected in the user tree (nothing for none): its rights are shown; unapplied
+    // changes are dropped.
+    void setSelectedNode(const std::optional<TGroupInfo> &node);
+
+    bool editing() const { return m_editing; }
+    // Stores the shown tab's rights of the selected node and resets or merges its subordinates.
+    void apply();
+    // Shows the stored rights again.
+    void reset();
+    int currentTab() const;
+
+    // Clicks on the icon of an item, as the mouse gives them.
+    void clickMenuItem(int index);
+    void clickNodeItem(int index);
+
+    QTabBar *SkinTabControl = nullptr;
+    QTreeWidget *MenuTree = nullptr;
+    QTreeWidget *Tree = nullptr;
+
+    const MenuRightsModel &menuModel() const { return m_menu; }
+    const NodeRightsModel &nodeModel() const { return m_nodes; }
+    QTreeWidgetItem *menuItem(int index) const;
+    QTreeWidgetItem *nodeItem(int index) const;
+
+signals:
+    void editMarkChanged(bool editing);
+    // The tab changed: the dialog selects the first user node (a non-administrator's own group on
+    // the node tab).
+    void tabShown(int tab);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setEditing(bool editing);
+    void resetTab(int tab);
+    void refreshMenuTree();
+    void refreshNodeTree();
+    bool SkinTabControlChanging(int to);
+    bool protectedNode() const;
+
+    MenuRightsModel m_menu;
+    NodeRightsModel m_nodes;
+    QList<QTreeWidgetItem *> m_menuItems;
+    QList<QTreeWidgetItem *> m_nodeItems;
+    std::optional<TGroupInfo> m_selected;
+    // The rights of the person's own group, which a non-administrator cannot go beyond.
+    QStringList m_menuCap;
+    QStringList m_nodeCap;
+    bool m_editing = false;
+    int m_tab = MenuTab;
+    QStackedWidget *m_pages = nullptr;
+};
+
+} // namespace qiv::users

@@ -1,0 +1,523 @@
+#include "users/DialogButtons.h"
+#include "users/TUserDialog.h"
+
+#include "users/FlowPage.h"
+#include "users/RightsPanel.h"
+#include "users/UserPasswords.h"
+#include "users/UserTables.h"
+#include "users/UserTreeWidget.h"
+
+#include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/TSeSkinEngine.h"
+
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace qiv::users;
+
+namespace {
+
+QString deleteQuestion(const TGroupInfo &node)
+{
+    static const char *const kinds[] = {"删除域节点[", "删除组节点[", "删除职务节点[", "删除个人节点["};
+    const int type = node.GType >= 0 && node.GType < 4 ? node.GType : gtPerson;
+    return QString::fromUtf8(kinds[type]) + node.GroupName + QStringLiteral("]吗？");
+}
+
+} // namespace
+
+TUserDialog::TUserDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
+{
+    setObjectName(QStringLiteral("UserDialog"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    TabControl = new QTabBar(this);
+    TabControl->setObjectName(QStringLiteral("TabControl"));
+    TabControl->addTab(QStringLiteral("用户管理"));
+    TabControl->addTab(QStringLiteral("程序控制"));
+    TabControl->addTab(QStringLiteral("流程控制"));
+    m_mainPages = new QStackedWidget(this);
+    m_mainPages->addWidget(buildUsersPage());
+    Flow = new FlowPage(m_mainPages);
+    m_mainPages->addWidget(Flow);
+
+    btnClose = makeButton(QStringLiteral("关闭"), "btnClose", this);
+    btnApply = makeButton(QStringLiteral("应用"), "btnApply", this);
+    btnReset = makeButton(QStringLiteral("重置"), "btnReset", this);
+    btnCopy = makeButton(QStringLiteral("拷贝设置"), "btnCopy", this);
+    btnPaste = makeButton(QStringLiteral("粘贴设置"), "btnPaste", this);
+    for (QPushButton *b : {btnApply, btnReset, btnCopy, btnPaste})
+        b->setEnabled(false);
+    btnCopy->hide();
+    btnPaste->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnCopy);
+    buttons->addWidget(btnPaste);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    buttons->addWidget(btnApply);
+    buttons->addWidget(btnReset);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabControl);
+    layout->addWidget(m_mainPages, 1);
+    layout->addLayout(buttons);
+    const int em = fontMetrics().horizontalAdvance(QStringLiteral("国"));
+    resize(QSize(683, 395).expandedTo(QSize(em * 60, fontMetrics().height() * 30)));
+
+    connect(TabControl, &QTabBar::currentChanged, this, [this](int to) {
+        if (to == m_tab)
+            return;
+        bool go = false;
+        qiv::ui::guarded(this, [&] { go = TabControlChanging(to); });
+        if (!go) {
+            const QSignalBlocker block(TabControl);
+            TabControl->setCurrentIndex(m_tab);
+            return;
+        }
+        qiv::ui::guarded(this, [&] { TabControlChange(to); });
+    });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnApply, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnApplyClick(); }); });
+    connect(btnReset, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnResetClick(); }); });
+    connect(Rights, &RightsPanel::editMarkChanged, this, [this] { showEditMark(); });
+    connect(Rights, &RightsPanel::tabShown, this, [this](int tab) {
+        // A non-administrator edits node-tree rights of his group's persons: his group comes first.
+        QTreeWidgetItem *first = UserGroupTree->topLevelItemCount() > 0 ? UserGroupTree->topLevelItem(0) : nullptr;
+        if (tab == RightsPanel::NodeTab && !IsAdmin) {
+            first = nullptr;
+            for (QTreeWidgetItemIterator it(UserGroupTree); *it; ++it)
+                if (const auto info = groupInfoOf(*it); info && info->GType == gtGroup) {
+                    first = *it;
+                    break;
+                }
+        }
+        if (first)
+            UserGroupTree->setCurrentItem(first);
+        Rights->setSelectedNode(groupInfoOf(first));
+    });
+}
+
+TUserDialog::~TUserDialog() = default;
+
+QWidget *TUserDialog::buildUsersPage()
+{
+    auto *page = new QWidget(this);
+    m_toolBar = new QWidget(page);
+    spdBtnNewDomain = makeToolButton(QStringLiteral("新建域节点"), "spdBtnNewDomain", m_toolBar);
+    spdBtnNewGroup = makeToolButton(QStringLiteral("新建组节点"), "spdBtnNewGroup", m_toolBar);
+    spdBtnNewDuty = makeToolButton(QStringLiteral("新建职务节点"), "spdBtnNewDuty", m_toolBar);
+    SpdBtnNewPerson = makeToolButton(QStringLiteral("新建个人节点"), "SpdBtnNewPerson", m_toolBar);
+    spdBtnDel = makeToolButton(QStringLiteral("删除"), "spdBtnDel", m_toolBar);
+    auto *bar = new QHBoxLayout(m_toolBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton *b : {spdBtnNewDomain, spdBtnNewGroup, spdBtnNewDuty, SpdBtnNewPerson, spdBtnDel})
+        bar->addWidget(b);
+    bar->addStretch();
+    for (QToolButton *b : {spdBtnNewGroup, spdBtnNewDuty, SpdBtnNewPerson, spdBtnDel})
+        b->setEnabled(false);
+
+    UserGroupTree = new QTreeWidget(page);
+    UserGroupTree->setObjectName(QStringLiteral("UserGroupTree"));
+    UserGroupTree->setHeaderHidden(true);
+    const int side = fontMetrics().height();
+    UserGroupTree->setIconSize(QSize(side, side));
+    loadChildrenOnExpand(UserGroupTree);
+
+    auto *left = new QWidget(page);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(m_toolBar);
+    leftLayout->addWidget(UserGroupTree, 1);
+
+    Notebook1 = new QStackedWidget(page);
+    auto *users = new QWidget(Notebook1);
+    users->setObjectName(QStringLiteral("UsersPanel"));
+    edtName = new QLineEdit(users);
+    edtName->setObjectName(QStringLiteral("edtName"));
+    edtName->setMaxLength(50);
+    edtDescript = new QLineEdit(users);
+    edtDescript->setObjectName(QStringLiteral("edtDescript"));
+    edtDescript->setMaxLength(100);
+    edtSkinFile = new QLineEdit(users);
+    edtSkinFile->setObjectName(QStringLiteral("edtSkinFile"));
+    edtSkinFile->setMaxLength(100);
+    BtnSelSkinFile = makeButton(QStringLiteral("..."), "BtnSelSkinFile", users);
+    BtnSelSkinFile->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("...")) + side);
+    edtPassword = new QLineEdit(users);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setMaxLength(32767);
+    edtPassword->setPlaceholderText(QStringLiteral("不修改口令时请留空"));
+    lblState = new QLabel(QStringLiteral("浏览"), users);
+    lblState->setObjectName(QStringLiteral("lblState"));
+    auto *grid = new QGridLayout(users);
+    grid->addWidget(new QLabel(QStringLiteral("名称："), users), 0, 0);
+    grid->addWidget(edtName, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("描述："), users), 1, 0);
+    grid->addWidget(edtDescript, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("皮肤文件："), users), 2, 0);
+    grid->addWidget(edtSkinFile, 2, 1);
+    grid->addWidget(BtnSelSkinFile, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("口令："), users), 3, 0);
+    grid->addWidget(edtPassword, 3, 1, 1, 2);
+    grid->setRowStretch(4, 1);
+    auto *state = new QHBoxLayout;
+    state->addStretch();
+    state->addWidget(new QLabel(QStringLiteral("状态："), users));
+    state->addWidget(lblState);
+    grid->addLayout(state, 5, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    Notebook1->addWidget(users);
+    Rights = new RightsPanel(Notebook1);
+    Notebook1->addWidget(Rights);
+
+    auto *split = new QSplitter(page);
+    split->addWidget(left);
+    split->addWidget(Notebook1);
+    split->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    const auto create = [this](NewNodeKind kind) {
+        return [this, kind] { qiv::ui::guarded(this, [&] { NewGroupNode(kind); }); };
+    };
+    connect(spdBtnNewDomain, &QToolButton::clicked, this, create(NewNodeKind::Domain));
+    connect(spdBtnNewGroup, &QToolButton::clicked, this, create(NewNodeKind::Group));
+    connect(spdBtnNewDuty, &QToolButton::clicked, this, create(NewNodeKind::Duty));
+    connect(SpdBtnNewPerson, &QToolButton::clicked, this, create(NewNodeKind::Person));
+    connect(spdBtnDel, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { spdBtnDelClick(); }); });
+    connect(BtnSelSkinFile, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnSelSkinFileClick(); }); });
+    connect(UserGroupTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                qiv::ui::guarded(this, [&] { UserGroupTreeChange(current, previous); });
+            });
+    for (QLineEdit *e : {edtName, edtDescript, edtSkinFile, edtPassword})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_loadingRow)
+                setUserEditing(true);
+        });
+    return page;
+}
+
+void TUserDialog::LoadGroupRoots(QTreeWidget *tree)
+{
+    fillUserTreeRoots(tree, UserTreeViewer::current());
+}
+
+void TUserDialog::LoadGroupChildren(QTreeWidget *, QTreeWidgetItem *node, int)
+{
+    fillUserTreeChildren(node, UserTreeViewer::current());
+}
+
+void TUserDialog::bind(const QMenuBar *menuBar)
+{
+    Rights->build(menuBar);
+    Flow->loadNodeTree();
+}
+
+void TUserDialog::setSkinEngine(TSeSkinEngine *skinEngine)
+{
+    m_skinEngine = skinEngine;
+    Flow->setSkinEngine(skinEngine);
+}
+
+std::optional<TGroupInfo> TUserDialog::selectedNode() const
+{
+    return groupInfoOf(UserGroupTree->currentItem());
+}
+
+bool TUserDialog::editing() const
+{
+    return m_tab == RightsTab ? Rights->editing() : m_userEditing;
+}
+
+void TUserDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        qiv::ui::guarded(this, [&] { FormShow(); });
+    }
+}
+
+void TUserDialog::FormShow()
+{
+    LoadGroupRoots(UserGroupTree);
+    if (UserGroupTree->topLevelItemCount() > 0)
+        UserGroupTree->setCurrentItem(UserGroupTree->topLevelItem(0));
+    if (!IsAdmin)
+        Flow->lockForViewer();
+    setTab(UsersTab);
+}
+
+void TUserDialog::setTab(int tab)
+{
+    TabControl->setCurrentIndex(tab);
+    if (tab == m_tab)
+        TabControlChange(tab);
+}
+
+bool TUserDialog::TabControlChanging(int)
+{
+    if (m_tab == FlowTab)
+        return Flow->settle();
+    if (m_tab == UsersTab && m_userEditing)
+        return postUserRow(UserGroupTree->currentItem());
+    return true;
+}
+
+void TUserDialog::TabControlChange(int tab)
+{
+    m_tab = tab;
+    m_mainPages->setCurrentIndex(tab == FlowTab ? 1 : 0);
+    m_toolBar->setVisible(tab == UsersTab);
+    Notebook1->setCurrentIndex(tab == RightsTab ? 1 : 0);
+    btnApply->setVisible(tab != FlowTab);
+    btnReset->setVisible(tab != FlowTab);
+    if (tab == UsersTab)
+        loadUserRow();
+    else if (tab == RightsTab)
+        Rights->setSelectedNode(selectedNode());
+    else
+        Flow->enter();
+    showEditMark();
+}
+
+void TUserDialog::UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    spdBtnDel->setEnabled(current != nullptr);
+    const std::optional<TGroupInfo> info = groupInfoOf(current);
+    const int type = info ? info->GType : -1;
+    spdBtnNewGroup->setEnabled(info && newNodeEnabled(NewNodeKind::Group, type));
+    spdBtnNewDuty->setEnabled(info && newNodeEnabled(NewNodeKind::Duty, type));
+    SpdBtnNewPerson->setEnabled(info && newNodeEnabled(NewNodeKind::Person, type));
+    if (m_tab == RightsTab) {
+        Rights->setSelectedNode(info);
+        return;
+    }
+    // Moving to another node posts the pending change of the one left, as the row's table does.
+    if (m_userEditing && previous)
+        postUserRow(previous);
+    loadUserRow();
+}
+
+void TUserDialog::loadUserRow()
+{
+    const QScopedValueRollback loading(m_loadingRow, true);
+    const std::optional<TGroupInfo> info = selectedNode();
+    const std::optional<UserRowText> row = info ? readUserRow(info->GID) : std::nullopt;
+    edtName->setText(row ? row->name : QString());
+    edtDescript->setText(row ? row->description : QString());
+    edtSkinFile->setText(row ? row->skinFile : QString());
+    edtPassword->clear();
+    const bool person = info && info->GType == gtPerson;
+    for (QWidget *w : {static_cast<QWidget *>(edtSkinFile), static_cast<QWidget *>(BtnSelSkinFile),
+                       static_cast<QWidget *>(edtPassword)})
+        w->setEnabled(person);
+    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtDescript)})
+        w->setEnabled(row.has_value());
+    setUserEditing(false);
+    lblState->setText(QStringLiteral("浏览"));
+}
+
+bool TUserDialog::postUserRow(QTreeWidgetItem *item)
+{
+    const std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (!info || !m_userEditing)
+        return true;
+    const bool ok = qiv::ui::guarded(this, [&] {
+        writeUserRow(info->GID, {edtName->text(), edtDescript->text(), edtSkinFile->text()});
+        // The password is never stored as typed: the row gets its hash.
+        if (info->GType == gtPerson && !edtPassword->text().isEmpty())
+            setPersonPassword(info->GID, edtPassword->text());
+    });
+    if (!ok)
+        return false;
+    TGroupInfo renamed = *info;
+    renamed.GroupName = edtName->text();
+    const QScopedValueRollback loading(m_loadingRow, true);
+    item->setText(0, renamed.GroupName);
+    setGroupInfo(item, renamed);
+    edtPassword->clear();
+    setUserEditing(false);
+    return true;
+}
+
+void TUserDialog::setUserEditing(bool editing)
+{
+    m_userEditing = editing;
+    showEditMark();
+}
+
+void TUserDialog::showEditMark()
+{
+    const bool mark = editing();
+    btnApply->setEnabled(mark && m_tab != FlowTab);
+    btnReset->setEnabled(mark && m_tab != FlowTab);
+    lblState->setText(mark ? QStringLiteral("[编辑]") : QStringLiteral("[浏览]"));
+}
+
+void TUserDialog::btnApplyClick()
+{
+    if (m_tab == RightsTab)
+        Rights->apply();
+    else
+        postUserRow(UserGroupTree->currentItem());
+    showEditMark();
+}
+
+void TUserDialog::btnResetClick()
+{
+    if (m_tab == RightsTab) {
+        Rights->reset();
+    } else {
+        loadUserRow();
+        lblState->setText(QStringLiteral("浏览"));
+    }
+}
+
+void TUserDialog::NewGroupNode(NewNodeKind kind)
+{
+    QTreeWidgetItem *selected = UserGroupTree->currentItem();
+    const std::optional<TGroupInfo> info = groupInfoOf(selected);
+    std::optional<SelectedUserNode> node;
+    if (info)
+        node = SelectedUserNode{info->GID, info->GType, info->ParentGID};
+    const std::optional<int> parentGid = newNodeParent(kind, node);
+    if (!parentGid)
+        return;
+    if (m_userEditing && !postUserRow(selected))
+        return;
+    if (!IsAdmin) {
+        qiv::ui::messageBox(this, QStringLiteral("users.createRefused"),
+                            QStringLiteral("你不具有新建用户组的权利！\r\n如确实需要新建用户请联系系统管理员。"), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    int gid = 0;
+    try {
+        gid = createUserNode(kind, *parentGid);
+    } catch (const std::exception &e) {
+        qiv::ui::messageBox(this, QStringLiteral("users.createFailed"),
+                            defaultNodeName(kind) + QStringLiteral("失败！\n") + qiv::ui::exceptionMessage(e), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    // The parent item: the selected node, or the one it stands beside.
+    QTreeWidgetItem *parentItem = nullptr;
+    if (*parentGid != -1)
+        parentItem = info && info->GID == *parentGid ? selected : selected->parent();
+    QTreeWidgetItem *created = nullptr;
+    const TGroupInfo newInfo{gid, nodeType(kind), defaultNodeName(kind), *parentGid};
+    if (!parentItem) {
+        created = newUserTreeItem(newInfo);
+        UserGroupTree->addTopLevelItem(created);
+    } else if (!userTreeChildrenLoaded(parentItem)) {
+        // Reading the children now brings the new row with the others.
+        fillUserTreeChildren(parentItem, UserTreeViewer::current());
+        for (int i = 0; i < parentItem->childCount() && !created; ++i)
+            if (groupInfoOf(parentItem->child(i))->GID == gid)
+                created = parentItem->child(i);
+    } else {
+        created = newUserTreeItem(newInfo);
+        parentItem->addChild(created);
+    }
+    if (parentItem) {
+        parentItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        parentItem->setExpanded(true);
+    }
+    if (!created)
+        return;
+    UserGroupTree->setCurrentItem(created);
+    if (m_tab == UsersTab) {
+        edtName->setFocus();
+        edtName->selectAll();
+    }
+}
+
+void TUserDialog::spdBtnDelClick()
+{
+    QTreeWidgetItem *item = UserGroupTree->currentItem();
+    const std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (!info)
+        return;
+    if (!IsAdmin) {
+        qiv::ui::messageBox(this, QStringLiteral("users.deleteRefused"),
+                            QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。"), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    if (qiv::ui::messageBox(this, QStringLiteral("users.confirmDelete"), deleteQuestion(*info), windowTitle(),
+                            qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
+        != qiv::ui::IDOK)
+        return;
+    // The pending edit belongs to the row that goes.
+    setUserEditing(false);
+    deleteUserSubtree(info->GID);
+    QTreeWidgetItem *parent = item->parent();
+    delete item;
+    if (parent) {
+        parent->setExpanded(true);
+        UserGroupTree->setCurrentItem(parent);
+    }
+    if (!UserGroupTree->currentItem())
+        UserGroupTree->setCurrentItem(parent ? parent
+                                             : UserGroupTree->topLevelItemCount() > 0 ? UserGroupTree->topLevelItem(0)
+                                                                                      : nullptr);
+    if (!UserGroupTree->currentItem()) {
+        spdBtnDel->setEnabled(false);
+        loadUserRow();
+    }
+}
+
+void TUserDialog::BtnSelSkinFileClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择皮肤文件"), edtSkinFile->text(),
+                                                      QStringLiteral("皮肤文件 (*.skn *.ini);;所有文件 (*)"));
+    if (!file.isEmpty())
+        edtSkinFile->setText(file);
+}
+
+void TUserDialog::closeEvent(QCloseEvent *event)
+{
+    bool close = true;
+    qiv::ui::guarded(this, [&] {
+        if (m_userEditing && !postUserRow(UserGroupTree->currentItem())) {
+            close = false;
+            return;
+        }
+        const QStringList groups = groupsWithoutNodeRights();
+        if (!groups.isEmpty()
+            && qiv::ui::messageBox(this, QStringLiteral("users.fullRights"), fullRightsQuestion(groups), windowTitle(),
+                                   qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
+                   == qiv::ui::IDOK) {
+            close = false;
+            return;
+        }
+        if (m_tab == FlowTab && !Flow->settle())
+            close = false;
+    });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "users/TGroupInfo.h"
+#include "users/UserAdministration.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TSeSkinEngine;
+
+namespace qiv::users {
+class FlowPage;
+class RightsPanel;
+} // namespace qiv::users
+
+// The administration of the organisation: the user tree of domains, groups, duties and persons
+// with their names, descriptions, skin files and passwords ("用户管理"), their menu and node-tree
+// rights ("程序控制") and the workflows ("流程控制"). One exists at a time; TUserMaintain makes,
+// shows and frees it.
+class TUserDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Tab { UsersTab = 0, RightsTab = 1, FlowTab = 2 };
+
+    explicit TUserDialog(QWidget *parent = nullptr);
+    ~TUserDialog() override;
+
+    // The user tree shared with the step editor, for the viewer logged in.
+    static void LoadGroupRoots(QTreeWidget *tree);
+    static void LoadGroupChildren(QTreeWidget *tree, QTreeWidgetItem *node, int gid);
+
+    // Copies the menu bar's items and the node tree for the rights and the workflow pages.
+    void bind(const QMenuBar *menuBar);
+    void setSkinEngine(TSeSkinEngine *skinEngine);
+
+    // What the buttons do.
+    void NewGroupNode(qiv::users::NewNodeKind kind);
+    void spdBtnDelClick();
+    void btnApplyClick();
+    void btnResetClick();
+    void setTab(int tab);
+    int currentTab() const { return m_tab; }
+    std::optional<TGroupInfo> selectedNode() const;
+    bool editing() const;
+
+    QTabBar *TabControl = nullptr;
+    QTreeWidget *UserGroupTree = nullptr;
+    QToolButton *spdBtnNewDomain = nullptr;
+    QToolButton *spdBtnNewGroup = nullptr;
+    QToolButton *spdBtnNewDuty = nullptr;
+    QToolButton *SpdBtnNewPerson = nullptr;
+    QToolButton *spdBtnDel = nullptr;
+    QLineEdit *edtName = nullptr;
+    QLineEdit *edtDescript = nullptr;
+    QLineEdit *edtSkinFile = nullptr;
+    QPushButton *BtnSelSkinFile = nullptr;
+    QLineEdit *edtPassword = nullptr;
+    QLabel *lblState = nullptr;
+    QPushButton *btnClose = nullptr;
+    QPushButton *btnApply = nullptr;
+    QPushButton *btnReset = nullptr;
+    QPushButton *btnCopy = nullptr;
+    QPushButton *btnPaste = nullptr;
+    qiv::users::RightsPanel *Rights = nullptr;
+    qiv::users::FlowPage *Flow = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    bool TabControlChanging(int to);
+    void TabControlChange(int tab);
+    void BtnSelSkinFileClick();
+    void loadUserRow();
+    void setUserEditing(bool editing);
+    void showEditMark();
+    bool postUserRow(QTreeWidgetItem *item);
+    QWidget *buildUsersPage();
+
+    QWidget *m_toolBar = nullptr;
+    QStackedWidget *m_mainPages = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    bool m_userEditing = false;
+    bool m_loadingRow = false;
+    bool m_shown = false;
+    int m_tab = UsersTab;
+    QPointer<TSeSkinEngine> m_skinEngine;
+};

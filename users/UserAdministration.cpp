@@ -1,0 +1,204 @@
+#include "users/UserAdministration.h"
+
+#include "users/LinkList.h"
+#include "users/UserLookups.h"
+#include "users/UserTables.h"
+
+#include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TransactionGuard.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QSet>
+
+namespace qiv::users {
+
+namespace {
+
+void requireAdmin(const QString &refusal)
+{
+    if (!IsAdmin)
+        throw Exception(refusal);
+}
+
+// Every GID at or below gid, the node first, then depth first in GID order. A seen set keeps a
+// damaged ParentGID chain from looping; the walk uses its own stack, not the C++ one.
+QList<int> subtreeOf(data::SqlConnection &c, int gid)
+{
+    const QString sql = QStringLiteral("SELECT GID FROM %1 WHERE ParentGID = ? ORDER BY GID DESC").arg(c.quote(userTable()));
+    QList<int> order;
+    QSet<int> seen;
+    QList<int> stack{gid};
+    while (!stack.isEmpty()) {
+        const int node = stack.takeLast();
+        if (seen.contains(node))
+            continue;
+        seen.insert(node);
+        order << node;
+        data::SqlRows rows = c.select(sql, {node});
+        while (rows.next())
+            stack << rows.value(0).toInt();
+    }
+    return order;
+}
+
+QString withoutIds(const QString &list, const QSet<int> &ids)
+{
+    QStringList kept;
+    for (const QString &item : splitLinkList(list)) {
+        bool ok = false;
+        const int id = item.trimmed().toInt(&ok);
+        if (!ok || !ids.contains(id))
+            kept << item;
+    }
+    return joinLinkList(kept);
+}
+
+} // namespace
+
+bool newNodeEnabled(NewNodeKind kind, int selectedType)
+{
+    switch (kind) {
+    case NewNodeKind::Domain:
+        return true;
+    case NewNodeKind::Group:
+        return selectedType == gtDomain || selectedType == gtGroup;
+    case NewNodeKind::Duty:
+        return selectedType == gtGroup || selectedType == gtDuty;
+    case NewNodeKind::Person:
+        return selectedType == gtGroup || selectedType == gtDuty || selectedType == gtPerson;
+    }
+    return false;
+}
+
+int nodeType(NewNodeKind kind)
+{
+    switch (kind) {
+    case NewNodeKind::Domain:
+        return gtDomain;
+    case NewNodeKind::Group:
+        return gtGroup;
+    case NewNodeKind::Duty:
+        return gtDuty;
+    case NewNodeKind::Person:
+        return gtPerson;
+    }
+    return gtPerson;
+}
+
+std::optional<int> newNodeParent(NewNodeKind kind, const std::optional<SelectedUserNode> &selected)
+{
+    if (kind == NewNodeKind::Domain)
+        return -1;
+    if (!selected || !newNodeEnabled(kind, selected->type))
+        return std::nullopt;
+    return selected->type == nodeType(kind) ? selected->parentGid : selected->gid;
+}
+
+QString defaultNodeName(NewNodeKind kind)
+{
+    switch (kind) {
+    case NewNodeKind::Domain:
+        return QStringLiteral("新建域节点");
+    case NewNodeKind::Group:
+        return QStringLiteral("新建组节点");
+    case NewNodeKind::Duty:
+        return QStringLiteral("新建职务节点");
+    case NewNodeKind::Person:
+        return QStringLiteral("新建个人节点");
+    }
+    return {};
+}
+
+int createUserNode(NewNodeKind kind, int parentGid)
+{
+    requireAdmin(QStringLiteral("你不具有新建用户组的权利！\r\n如确实需要新建用户请联系系统管理员。"));
+    return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid});
+}
+
+QList<int> deleteUserSubtree(int gid)
+{
+    requireAdmin(QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。"));
+    const auto c = userConnection();
+    data::TransactionGuard transaction(*c);
+    const QList<int> deleted = subtreeOf(*c, gid);
+    const QString table = c->quote(userTable());
+    for (int id : deleted)
+        c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ?").arg(table), {id});
+
+    // The steps name users by GID: a deleted one would name nobody, or a later node that draws
+    // the same GID.
+    const QSet<int> ids(deleted.cbegin(), deleted.cend());
+    struct Step
+    {
+        QString flow, control, users, addit;
+    };
+    QList<Step> changed;
+    {
+        data::SqlRows rows = c->select(QStringLiteral("SELECT FlowName, ControlName, LinkUser, LinkAdditUser FROM %1")
+                                           .arg(c->quote(FlowTable)));
+        while (rows.next()) {
+            const Step before{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                              rows.value(3).toString()};
+            const Step after{before.flow, before.control, withoutIds(before.users, ids), withoutIds(before.addit, ids)};
+            if (after.users != before.users || after.addit != before.addit)
+                changed << after;
+        }
+    }
+    for (const Step &s : changed)
+        c->execCommand(QStringLiteral("UPDATE %1 SET LinkUser = ?, LinkAdditUser = ? WHERE FlowName = ? AND ControlName = ?")
+                           .arg(c->quote(FlowTable)),
+                       {s.users, s.addit, s.flow, s.control});
+    transaction.commit();
+    return deleted;
+}
+
+std::optional<UserRowText> readUserRow(int gid)
+{
+    const auto c = userConnection();
+    data::SqlRows rows = c->select(
+        QStringLiteral("SELECT GroupName, GroupDescript, SkinFile FROM %1 WHERE GID = ?").arg(c->quote(userTable())), {gid});
+    if (!rows.next())
+        return std::nullopt;
+    return UserRowText{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()};
+}
+
+void writeUserRow(int gid, const UserRowText &row)
+{
+    const auto c = userConnection();
+    if (c->execCommand(QStringLiteral("UPDATE %1 SET GroupName = ?, GroupDescript = ?, SkinFile = ? WHERE GID = ?")
+                           .arg(c->quote(userTable())),
+                       {row.name, row.description, row.skinFile, gid})
+        == 0)
+        throw Exception(QStringLiteral("这个节点已经不存在，修改没有保存。"));
+}
+
+QStringList groupsWithoutNodeRights()
+{
+    const auto c = userConnection();
+    data::SqlRows rows = c->select(QStringLiteral("SELECT GroupName FROM %1 WHERE GroupData IS NULL AND GType = ? ORDER BY GID")
+                                       .arg(c->quote(userTable())),
+                                   {int(gtGroup)});
+    QStringList names;
+    while (rows.next())
+        names << rows.value(0).toString();
+    return names;
+}
+
+QString fullRightsQuestion(const QStringList &groupNames)
+{
+    constexpr int kMaxListed = 18;
+    const QString rule = QStringLiteral("----------------------");
+    QString text = QStringLiteral("提示：\r\n下列用户具有最高权限！\r\n") + rule + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < groupNames.size(); ++i) {
+        if (i == kMaxListed) {
+            text += QStringLiteral("...\r\n");
+            break;
+        }
+        text += groupNames.at(i) + QStringLiteral("\r\n");
+    }
+    text += rule + QStringLiteral("\r\n继续设置上述用户的权限吗？\r\n设置请点击OK否则请点击Cancel");
+    return text;
+}
+
+} // namespace qiv::users
