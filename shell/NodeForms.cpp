@@ -1,6 +1,9 @@
 #include "shell/NodeForms.h"
 
 #include "shell/TCellDataForm.h"
+#include "shell/TCellQueryForm.h"
+#include "shell/TQueryMDForm.h"
+#include "shell/TMasterDetailForm.h"
 #include "shell/TDBFindForm.h"
 
 #include "expr/StdLibraryState.h"
@@ -10,6 +13,9 @@ namespace qiv::shell {
 void registerNodeForms()
 {
     RegisterTableTemplate(TCellDataForm::templateName(), TDBTemplateClass::of<TCellDataForm>());
+    RegisterTableTemplate(TMasterDetailForm::templateName(), TDBTemplateClass::of<TMasterDetailForm>());
+    RegisterQueryTableTemplate(TCellQueryForm::templateName(), TDBTemplateClass::of<TCellQueryForm>());
+    RegisterQueryTableTemplate(TQueryMDForm::templateName(), TDBTemplateClass::of<TQueryMDForm>());
     qiv::expr::stdLibraryState().locateRecord = [](TDataSet *dataSet, const QString &fieldName, const QVariant &value) {
         DBFindLocate(dataSet, fieldName, value);
     };

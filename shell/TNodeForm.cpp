@@ -1,6 +1,7 @@
 #include "shell/TNodeForm.h"
 
 #include "shell/ControlEventRoute.h"
+#include "shell/DataSetReadOnly.h"
 #include "shell/HandleDataSetKey.h"
 #include "shell/NodeFormDesigner.h"
 
@@ -1028,12 +1029,7 @@ TCustomDBCell *TNodeForm::currentTableCell()
 void TNodeForm::SetCurrentReadOnly(bool Value)
 {
     TCustomDBCell *cell = g_currentTableCell;
-    TDataSet *ds = cell ? cell->DATASET() : nullptr;
-    if (!ds)
-        return;
-    ds->Close();
-    ds->setProperty("ReadOnly", Value);
-    ds->Open();
+    qiv::shell::reopenReadOnly(cell ? cell->DATASET() : nullptr, Value);
 }
 
 void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
@@ -1043,8 +1039,8 @@ void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
                          QStringLiteral("MAINTABLE"), QStringLiteral("REDESIGN"), QStringLiteral("READONLY")};
     ACompiler.DeclareVariable("Application", "TApplication");
     ACompiler.DeclareVariable("Self", "TForm");
-    ACompiler.DeclareVariable("Cell", "TTableCell");
-    ACompiler.DeclareVariable("MainTable", "TAdoCellTable");
+    ACompiler.DeclareVariable("Cell", scriptCellClass());
+    ACompiler.DeclareVariable("MainTable", scriptDataSetClass());
     ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
     ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
     for (QObject *component : findChildren<QObject *>()) {

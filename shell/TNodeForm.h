@@ -153,6 +153,9 @@ public:
     static void SetCurrentReadOnly(bool Value);
 
 protected:
+    // The script classes of the cell and of its dataset, as the form's scripts see them.
+    virtual QByteArray scriptCellClass() const { return QByteArrayLiteral("TTableCell"); }
+    virtual QByteArray scriptDataSetClass() const { return QByteArrayLiteral("TAdoCellTable"); }
     // The cell's designed layout and where it is kept; empty for a cell that keeps none.
     virtual QByteArray layoutStream() const;
     virtual void setLayoutStream(const QByteArray &AStream);
@@ -164,6 +167,8 @@ protected:
     void runCellEvent(const QString &AName);
     // Enter moves the focus, Insert adds a record (the form's key preview).
     bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent);
+    // Shows a window modally until it is closed or gone.
+    void showModalWindow(QWidget *window);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -180,8 +185,6 @@ private:
     void fitStage();
     void applyAdminLook();
     void moveTargets(int dx, int dy);
-    // Shows a window modally until it is closed or gone.
-    void showModalWindow(QWidget *window);
 
     QList<QAction *> m_actions;
     QList<QToolButton *> m_actionButtons;
