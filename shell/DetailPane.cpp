@@ -189,6 +189,11 @@ TCustomDBCell *DetailPane::detail(int index) const
     return item ? item->data().value<TCustomDBCell *>() : nullptr;
 }
 
+TCustomDBCell *DetailPane::currentDetail() const
+{
+    return m_current;
+}
+
 QLabel *DetailPane::titleLabel() const
 {
     return m_titleLabel;

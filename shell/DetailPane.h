@@ -78,7 +78,7 @@ public:
     // The data source of the shown detail, remade for each detail shown; owned by the form.
     QPointer<TDataSource> DataSource2;
 
-    TCustomDBCell *currentDetail() const { return m_current; }
+    TCustomDBCell *currentDetail() const;
     int detailCount() const { return int(m_items.size()); }
     TCustomDBCell *detail(int index) const;
     int currentIndex() const;
