@@ -132,7 +132,7 @@ bool MasterDetailLinks::storeLayout(const QString &detailName, int masterId, con
 int MasterDetailLinks::newDetailId(int masterId)
 {
     constexpr qint64 kMax = std::numeric_limits<int>::max();
-    qint64 next = 0;
+    qint64 next = 1;
     bool ok = false;
     const qint64 first = (QStringLiteral("91") + QString::number(masterId)).toLongLong(&ok);
     if (ok && masterId >= 0 && first <= kMax)
