@@ -1,5 +1,7 @@
 #include "shell/FormScriptObjects.h"
 
+#include "shell/DataSetReadOnly.h"
+
 #include "core/TCustomDBCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -13,7 +15,7 @@ QStringList declareFormObjects(TIFPSPascalCompiler &ACompiler, const QList<FormS
     QStringList names;
     for (const FormScriptObject &o : AObjects) {
         ACompiler.DeclareVariable(o.name, o.className);
-        names << QString::fromLatin1(o.name).toUpper();
+        names << QString::fromLatin1(o.name.toUpper());
     }
     return names;
 }
@@ -21,17 +23,12 @@ QStringList declareFormObjects(TIFPSPascalCompiler &ACompiler, const QList<FormS
 void bindFormObjects(TIFPSExec &AExec, const QList<FormScriptObject> &AObjects)
 {
     for (const FormScriptObject &o : AObjects)
-        AExec.SetVarToInstance(QByteArray(o.name).toUpper(), o.instance);
+        AExec.SetVarToInstance(o.name.toUpper(), o.instance);
 }
 
 void setCellReadOnly(TCustomDBCell *ACell, bool AValue)
 {
-    TDataSet *ds = ACell ? ACell->DATASET() : nullptr;
-    if (!ds)
-        return;
-    ds->Close();
-    ds->setProperty("ReadOnly", AValue);
-    ds->Open();
+    reopenReadOnly(ACell ? ACell->DATASET() : nullptr, AValue);
 }
 
 } // namespace qiv::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
@@ -14,8 +15,8 @@ namespace qiv::shell {
 // class, and the object it is bound to when a script runs (nullptr binds nil).
 struct FormScriptObject
 {
-    const char *name;
-    const char *className;
+    QByteArray name;
+    QByteArray className;
     QObject *instance;
 };
 

@@ -1076,8 +1076,8 @@ QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()
 {
     return {{"Application", "TApplication", qApp},
             {"Self", "TForm", this},
-            {"Cell", "TTableCell", CELL()},
-            {"MainTable", "TAdoCellTable", dataSet()}};
+            {"Cell", scriptCellClass(), CELL()},
+            {"MainTable", scriptDataSetClass(), dataSet()}};
 }
 
 void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)

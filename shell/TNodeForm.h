@@ -155,6 +155,9 @@ public:
     static void SetCurrentReadOnly(bool Value);
 
 protected:
+    // The script classes of the cell and of its dataset, as the form's scripts see them.
+    virtual QByteArray scriptCellClass() const { return QByteArrayLiteral("TTableCell"); }
+    virtual QByteArray scriptDataSetClass() const { return QByteArrayLiteral("TAdoCellTable"); }
     // The cell's designed layout and where it is kept; empty for a cell that keeps none.
     virtual QByteArray layoutStream() const;
     virtual void setLayoutStream(const QByteArray &AStream);
@@ -182,6 +185,8 @@ protected:
     // Undoes the mark that design mode was started: nothing is stored at close.
     void clearLayoutChanged() { m_layoutChanged = false; }
     void bindComponents(TIFPS3CompExec &AEngine);
+    // Shows a window modally until it is closed or gone.
+    void showModalWindow(QWidget *window);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -198,8 +203,6 @@ private:
     void fitStage();
     void applyAdminLook();
     void moveTargets(int dx, int dy);
-    // Shows a window modally until it is closed or gone.
-    void showModalWindow(QWidget *window);
 
     QList<QAction *> m_actions;
     QList<QToolButton *> m_actionButtons;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace qiv::data {
+class SqlConnection;
+}
+
+namespace qiv::shell {
+
+// One row of the master/detail link table: a detail of a master node, with the whole detail cell
+// (its stream) and its designed layout (compressed), which live only here.
+struct MasterDetailLink
+{
+    int id = 0;
+    QString masterName;
+    int masterId = 0;
+    QString detailName;
+    QByteArray detail;
+    QString alias;
+    QByteArray layout;
+};
+
+// The master/detail link table of the platform database (database name + "_MasterDetail"). Every
+// selection binds its values, so a table name or alias holding a quote selects what it says.
+// Rows come in the order they were made.
+class MasterDetailLinks
+{
+public:
+    // The table on the connection the cells' datasets use.
+    static MasterDetailLinks platform();
+    MasterDetailLinks(std::shared_ptr<qiv::data::SqlConnection> connection, const QString &table);
+
+    QString tableName() const { return m_table; }
+
+    // The details of one master: its name (a table name, or a query-entry master's cell id as text)
+    // and its node id.
+    QList<MasterDetailLink> rowsOf(const QString &masterName, int masterId);
+    // The rows of one detail table of a data-entry master.
+    QList<MasterDetailLink> detailRows(const QString &masterName, int masterId, const QString &detailName);
+    // The row of an id, or an empty row (id 0) when there is none.
+    MasterDetailLink row(int id);
+    // Adds the row; its new ID.
+    int insert(const MasterDetailLink &link);
+    void setDetail(int id, const QByteArray &detail);
+    void setAlias(int id, const QString &alias);
+    void remove(int id);
+    // Writes the layout into the first row of that detail of the master; false when there is none.
+    bool storeLayout(const QString &detailName, int masterId, const QByteArray &layout);
+
+    // The cell id for a new query-entry detail of the master: one more than the highest detail id
+    // in the table, and at least the id the master's first detail gets ("9", "1", the master id),
+    // so that no two details ever share an id (their dictionary rows are keyed by it). Raises
+    // EConvertError when no 32-bit id is left.
+    int newDetailId(int masterId);
+
+private:
+    // The text with its column names quoted and "@" replaced by the quoted table name.
+    QString statement(const QString &text) const;
+    QList<MasterDetailLink> select(const QString &where, const QVariantList &values);
+
+    std::shared_ptr<qiv::data::SqlConnection> m_connection;
+    QString m_table;
+};
+
+} // namespace qiv::shell

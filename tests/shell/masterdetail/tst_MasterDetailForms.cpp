@@ -1,0 +1,819 @@
+#include "../../core/ModalDriver_helper.h"
+#include "../../core/NodeTable_helper.h"
+
+#include "shell/DetailLinkFilter.h"
+#include "shell/DetailPane.h"
+#include "shell/MasterDetailDesigner.h"
+#include "shell/MasterDetailLinks.h"
+#include "shell/NodeFormDesigner.h"
+#include "shell/NodeForms.h"
+#include "shell/QueryDialogs.h"
+#include "shell/TCellQueryForm.h"
+#include "shell/TMasterDetailForm.h"
+#include "shell/TQueryMDForm.h"
+#include "shell/TfrmDesignMD.h"
+#include "shell/TfrmSetMD.h"
+
+#include "scripting/FullScriptApi.h"
+
+#include "designer/TDsnStage.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/EntryFormLayout.h"
+#include "controls/TDBEdit.h"
+
+#include "core/CompressStream.h"
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/QueryCellHost.h"
+#include "core/ScriptHost.h"
+#include "core/TEvent.h"
+#include "core/TQueryTableCell.h"
+#include "core/TTableCell.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/PublishedProperty.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/PublishedProperties.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QBuffer>
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QToolButton>
+
+using qiv::shell::MasterDetailLink;
+using qiv::shell::MasterDetailLinks;
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+
+QStringList &trace()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void traceNative(qiv::pascal::NativeCall &c)
+{
+    trace() << qiv::text::fromAnsi(qiv::pascal::toBytes(c.arg(0)));
+}
+
+void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
+{
+    c.DeclareFunction({traceNative, nullptr}, "procedure Trace(S: string);");
+}
+
+void addEvent(TCustomDBCell &cell, const QString &name, const QString &body)
+{
+    TEvent e(name);
+    e.SetText(QStringLiteral("begin\n") + body + QStringLiteral("\nend."));
+    cell.UpdateEvent(e, QString());
+}
+
+QByteArray streamOf(TCustomDBCell &cell)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        cell.Store(writer);
+    }
+    return buffer.data();
+}
+
+int rowsOf(TDataSet *ds)
+{
+    int n = 0;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        ++n;
+    ds->First();
+    return n;
+}
+
+// A designer that only records being asked.
+class TRecordingDesigner : public qiv::shell::NodeFormDesigner
+{
+public:
+    bool startDesign(TNodeForm &, TDsnStage &stage) override
+    {
+        calls << QStringLiteral("start ") + stage.objectName();
+        return true;
+    }
+    void endDesign(TNodeForm &, TDsnStage &stage) override { calls << QStringLiteral("end ") + stage.objectName(); }
+    void toggleInspector(TNodeForm &) override {}
+    static inline QStringList calls;
+};
+
+} // namespace
+
+class tst_MasterDetailForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void linkRowsBindTheirValues();
+    void newDetailIdIsTheHighestPlusOne_data();
+    void newDetailIdIsTheHighestPlusOne();
+    void newDetailIdRunsOutWithAMessage();
+
+    void detailFollowsTheMasterEndToEnd();
+    void defaultLinkFieldsAreTheFirstFields();
+    void detailDesignIsStoredInTheLinkRow();
+    void redesignWithoutDetailDesignKeepsTheLayout();
+    void closingDuringDetailDesignAsksToStore_data();
+    void closingDuringDetailDesignAsksToStore();
+    void noLinkBelongsToTheFormThatSetIt();
+    void detailCellsGoWithTheForm();
+    void masterWithoutDetailsShowsNoTabs();
+
+    void queryEntryFormRunsItsQuery();
+    void queryReadonlyMakesTheQueryReadOnly();
+    void queryDetailFollowsTheMasterWithoutMovingIt();
+    void queryDetailEventsAreStoredInTheLinkRow();
+
+    void recordingADetailReplacesOnlyItsCell();
+    void fieldLinkDialogKeepsOneFieldPerList();
+    void fieldLinkErrorEndsCancelled();
+    void newQueryDetailIsDesignedNamedAndStored();
+    void unconfirmedQueryDetailIsNotAdded();
+
+private:
+    TTableCell *newMaster();
+    static std::unique_ptr<TTableCell> detailCell(const QString &table, const QString &indexFields = QString());
+    int addLink(const QString &masterName, int masterId, TCustomDBCell &detail, const QString &alias);
+    TQueryTableCell *newQueryMaster();
+    QString scalar(const QString &sql);
+
+    std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_MasterDetailForms::initTestCase()
+{
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
+    qiv::controls::installEntryFormLayout();
+    qiv::shell::registerNodeForms();
+    qiv::core::QueryCellHost host;
+    qiv::shell::installQueryDialogs(host);
+    qiv::core::setQueryCellHost(std::move(host));
+}
+
+void tst_MasterDetailForms::init()
+{
+    m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
+    m_owner = std::make_unique<QObject>();
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    host.registerAppFunctions = registerAppFunctions;
+    qiv::core::setScriptHost(host);
+    UseADO = true;
+    IsAdmin = true;
+    DictTableName = kSys + QStringLiteral("_Columns");
+    QueryDictTableName = kSys + QStringLiteral("_Columns1");
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        DBFilePath = c.database().databaseName();
+        c.execCommand(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer VARCHAR(20), ref INTEGER)"));
+        c.execCommand(QStringLiteral("INSERT INTO orders VALUES (1, '张三', 1), (2, '李四', 2), (3, '王五', NULL)"));
+        c.execCommand(QStringLiteral(
+            "CREATE TABLE items (item_id INTEGER PRIMARY KEY, order_id INTEGER, goods VARCHAR(20), qty INTEGER)"));
+        c.execCommand(QStringLiteral("INSERT INTO items VALUES (1, 1, '苹果', 3), (2, 1, '香蕉', 5), (3, 2, '梨', 7)"));
+        // A detail whose first field is its link, for the default link fields.
+        c.execCommand(QStringLiteral("CREATE TABLE notes (order_id INTEGER, note VARCHAR(40))"));
+        c.execCommand(QStringLiteral("INSERT INTO notes VALUES (1, '加急'), (2, '送货上门'), (2, '开发票')"));
+    });
+    trace().clear();
+    TRecordingDesigner::calls.clear();
+}
+
+void tst_MasterDetailForms::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::core::setScriptHost({});
+    qiv::shell::setNodeFormDesigner(nullptr);
+    m_fixture.reset();
+    UseADO = false;
+    IsAdmin = false;
+    EmbeddingForm = false;
+    DBFilePath.clear();
+    PendingScriptError = false;
+    PendingScriptErrorText.clear();
+    DictTableName = QStringLiteral("fielddefs");
+    QueryDictTableName = QStringLiteral("fielddefs");
+}
+
+TTableCell *tst_MasterDetailForms::newMaster()
+{
+    auto *cell = new TTableCell(m_owner.get());
+    cell->SetTEMPLATE(TMasterDetailForm::templateName());
+    cell->SetDataSetName(QStringLiteral("orders"));
+    cell->SetCELLID(7);
+    cell->SetCaption(QStringLiteral("订单"));
+    return cell;
+}
+
+std::unique_ptr<TTableCell> tst_MasterDetailForms::detailCell(const QString &table, const QString &indexFields)
+{
+    auto detail = std::make_unique<TTableCell>();
+    detail->SetISMASTERDETAIL(true);
+    detail->SetDataSetName(table);
+    detail->SetINDEXFIELDS(indexFields);
+    return detail;
+}
+
+int tst_MasterDetailForms::addLink(const QString &masterName, int masterId, TCustomDBCell &detail, const QString &alias)
+{
+    MasterDetailLink link;
+    link.masterName = masterName;
+    link.masterId = masterId;
+    link.detailName = DetailPane::linkNameOf(detail);
+    link.detail = streamOf(detail);
+    link.alias = alias;
+    return MasterDetailLinks::platform().insert(link);
+}
+
+TQueryTableCell *tst_MasterDetailForms::newQueryMaster()
+{
+    auto *cell = new TQueryTableCell(m_owner.get());
+    cell->SetTEMPLATE(TCellQueryForm::templateName());
+    cell->SetMANUALSQL(true);
+    cell->SetSQLText({QStringLiteral("SELECT * FROM orders ORDER BY id")});
+    cell->SetCELLID(8);
+    cell->SetCaption(QStringLiteral("订单查询"));
+    return cell;
+}
+
+QString tst_MasterDetailForms::scalar(const QString &sql)
+{
+    return qiv::core::connectionOf(kSys)->scalar(sql).toString();
+}
+
+// Link table ---------------------------------------------------------------------------------
+
+void tst_MasterDetailForms::linkRowsBindTheirValues()
+{
+    MasterDetailLinks links = MasterDetailLinks::platform();
+    const QString quoted = QStringLiteral("o'rders");
+    MasterDetailLink a{0, quoted, 7, QStringLiteral("it'ems"), QByteArray("A"), QStringLiteral("明细'一"), QByteArray()};
+    MasterDetailLink b{0, QStringLiteral("orders"), 7, QStringLiteral("notes"), QByteArray("B"), QStringLiteral("备注"), {}};
+    MasterDetailLink other{0, quoted, 8, QStringLiteral("it'ems"), QByteArray("C"), QStringLiteral("别的"), {}};
+    const int idA = links.insert(a);
+    links.insert(b);
+    links.insert(other);
+    // A quote in a name selects that name, not more and not an error.
+    QCOMPARE(links.rowsOf(quoted, 7).size(), 1);
+    QCOMPARE(links.rowsOf(quoted, 7).first().alias, QStringLiteral("明细'一"));
+    QCOMPARE(links.rowsOf(QStringLiteral("o' or '1'='1"), 7).size(), 0);
+    QCOMPARE(links.detailRows(quoted, 8, QStringLiteral("it'ems")).first().detail, QByteArray("C"));
+    QVERIFY(links.storeLayout(QStringLiteral("it'ems"), 7, QByteArray("layout")));
+    QCOMPARE(links.row(idA).layout, QByteArray("layout"));
+    QCOMPARE(links.row(idA + 2).layout, QByteArray());
+    QVERIFY(!links.storeLayout(QStringLiteral("none"), 7, QByteArray("x")));
+    links.setAlias(idA, QStringLiteral("新别名"));
+    links.setDetail(idA, QByteArray("D"));
+    QCOMPARE(links.row(idA).alias, QStringLiteral("新别名"));
+    QCOMPARE(links.row(idA).detail, QByteArray("D"));
+    links.remove(idA);
+    QCOMPARE(links.row(idA).id, 0);
+    QCOMPARE(links.rowsOf(quoted, 8).size(), 1);
+}
+
+void tst_MasterDetailForms::newDetailIdIsTheHighestPlusOne_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<int>("masterId");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first detail") << QStringList() << 8 << 918;
+    QTest::newRow("after the highest") << QStringList{QStringLiteral("918"), QStringLiteral("925")} << 8 << 926;
+    // A row deleted before does not hand its id to the next detail.
+    QTest::newRow("gap stays") << QStringList{QStringLiteral("925")} << 8 << 926;
+    QTest::newRow("table names do not count") << QStringList{QStringLiteral("items")} << 8 << 918;
+    QTest::newRow("another master's details count") << QStringList{QStringLiteral("930")} << 5 << 931;
+    QTest::newRow("master id too long for the first id") << QStringList() << 123456789 << 1;
+}
+
+void tst_MasterDetailForms::newDetailIdIsTheHighestPlusOne()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(int, masterId);
+    QFETCH(int, expected);
+    MasterDetailLinks links = MasterDetailLinks::platform();
+    for (const QString &name : existing)
+        links.insert({0, QStringLiteral("8"), 8, name, QByteArray(), QString(), QByteArray()});
+    QCOMPARE(links.newDetailId(masterId), expected);
+}
+
+void tst_MasterDetailForms::newDetailIdRunsOutWithAMessage()
+{
+    MasterDetailLinks links = MasterDetailLinks::platform();
+    links.insert({0, QStringLiteral("8"), 8, QString::number(std::numeric_limits<int>::max()), {}, {}, {}});
+    QVERIFY_THROWS_EXCEPTION(EConvertError, links.newDetailId(8));
+}
+
+// Master/detail entry form -----------------------------------------------------------------------
+
+void tst_MasterDetailForms::detailFollowsTheMasterEndToEnd()
+{
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addEvent(*detail, QStringLiteral("DetailTable.BeforePost"),
+             QStringLiteral("Trace('BeforePost ' + DetailTable.FieldByName('goods').AsString + ' ' + "
+                            "DetailTable.FieldByName('order_id').AsString);"));
+    addEvent(*detail, QStringLiteral("OnDetailFormShow"), QStringLiteral("Trace('shown ' + DetailCell.DATASETNAME);"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    auto notes = detailCell(QStringLiteral("notes"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        DetailPane *pane = form->pane();
+        QCOMPARE(pane->Tab->count(), 2);
+        QCOMPARE(pane->Tab->tabText(0), QStringLiteral("订单明细"));
+        TDataSet *items = pane->currentDetail()->DATASET();
+        QCOMPARE(items->objectName(), QStringLiteral("DetailTable"));
+        QCOMPARE(rowsOf(items), 2);
+        // The detail's form page shows its fields, the grid its rows.
+        QVERIFY(!pane->DsnStage2->findChildren<TDBEdit *>().isEmpty());
+        form->action(TNodeForm::Next)->trigger();
+        QCOMPARE(rowsOf(items), 1);
+        QCOMPARE(items->FieldByName(QStringLiteral("goods"))->AsString(), QStringLiteral("梨"));
+        // A new detail row takes the master's key, and the detail's script runs before it is posted.
+        items->Append();
+        items->FieldByName(QStringLiteral("goods"))->SetAsString(QStringLiteral("葡萄"));
+        items->Post();
+        // The second tab shows the other detail.
+        QTest::mouseClick(pane->Tab, Qt::LeftButton, {}, pane->Tab->tabRect(1).center());
+        QCOMPARE(pane->currentIndex(), 1);
+        QCOMPARE(rowsOf(pane->currentDetail()->DATASET()), 2);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(scalar(QStringLiteral("SELECT order_id FROM items WHERE goods = '葡萄'")), QStringLiteral("2"));
+    QCOMPARE(trace(), (QStringList{QStringLiteral("shown items"), QStringLiteral("BeforePost 葡萄 2")}));
+}
+
+void tst_MasterDetailForms::defaultLinkFieldsAreTheFirstFields()
+{
+    TTableCell *master = newMaster();
+    auto notes = detailCell(QStringLiteral("notes"));
+    addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        auto *table = qobject_cast<TADOTable *>(form->pane()->currentDetail()->DATASET());
+        QVERIFY(table);
+        QCOMPARE(table->IndexFieldNames(), QStringLiteral("order_id"));
+        QCOMPARE(table->MasterFields(), QStringLiteral("id"));
+        QCOMPARE(rowsOf(table), 1);
+        form->action(TNodeForm::Next)->trigger();
+        QCOMPARE(rowsOf(table), 2);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::detailDesignIsStoredInTheLinkRow()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QToolButton *design = form->detailButton(TMasterDetailForm::DetailDesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        QCOMPARE(design->text(), QStringLiteral("结束"));
+        // Master design waits while the detail is designed.
+        QVERIFY(!form->captionButton(TNodeForm::DesignButton)->isEnabled());
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(form->captionButton(TNodeForm::DesignButton)->isEnabled());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(TRecordingDesigner::calls, (QStringList{QStringLiteral("start DsnStage2"), QStringLiteral("end DsnStage2")}));
+    const QByteArray stored = MasterDetailLinks::platform().row(row).layout;
+    QVERIFY(stored.startsWith("PM"));
+    QVERIFY(qiv::core::decompressBytes(stored).size() > 10);
+    // The next run loads the stored layout instead of laying the detail out.
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QVERIFY(!form->pane()->autoLayout());
+        QVERIFY(!form->pane()->DsnStage2->findChildren<TDBEdit *>().isEmpty());
+        QVERIFY(!form->pane()->titleLabel());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+}
+
+void tst_MasterDetailForms::redesignWithoutDetailDesignKeepsTheLayout()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        form->CustomItem1DetailClick();
+        form->CustomItem1DetailClick();
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    const QByteArray designed = MasterDetailLinks::platform().row(row).layout;
+    QVERIFY(designed.size() > 10);
+    // A script asks for a fresh detail layout; no detail design follows in this form.
+    addEvent(*master, QStringLiteral("OnFormShow"), QStringLiteral("ReDesign1;"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QVERIFY(form->pane()->autoLayout());
+        QVERIFY(!form->pane()->redesignRequested());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(MasterDetailLinks::platform().row(row).layout, designed);
+}
+
+void tst_MasterDetailForms::closingDuringDetailDesignAsksToStore_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("yes stores") << int(qiv::ui::IDYES) << true;
+    QTest::newRow("no keeps none") << int(qiv::ui::IDNO) << false;
+}
+
+void tst_MasterDetailForms::closingDuringDetailDesignAsksToStore()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, stored);
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("masterDetail.saveDetailLayout"), answer);
+    bool closed = false;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        form->CustomItem1DetailClick();
+        QVERIFY(form->pane()->detailDesignOn());
+        closed = form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QVERIFY(closed);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.saveDetailLayout")});
+    QCOMPARE(TRecordingDesigner::calls.last(), QStringLiteral("end DsnStage2"));
+    QCOMPARE(MasterDetailLinks::platform().row(row).layout.size() > 10, stored);
+}
+
+void tst_MasterDetailForms::noLinkBelongsToTheFormThatSetIt()
+{
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    addEvent(*master, QStringLiteral("OnFormShow"), QStringLiteral("NoLink(True);"));
+    ScriptedAnswers answers;
+    int unlinked = -1;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        unlinked = rowsOf(form->pane()->currentDetail()->DATASET());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(unlinked, 3);
+    // Another form of the same kind starts linked.
+    TTableCell *second = newMaster();
+    int linked = -1;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QVERIFY(!form->pane()->noLink());
+        linked = rowsOf(form->pane()->currentDetail()->DATASET());
+        form->close();
+    });
+    second->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(linked, 2);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::detailCellsGoWithTheForm()
+{
+    TTableCell *master = newMaster();
+    auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
+    auto notes = detailCell(QStringLiteral("notes"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    QList<QPointer<TCustomDBCell>> cells;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        for (int i = 0; i < form->pane()->detailCount(); ++i)
+            cells << form->pane()->detail(i);
+        // Rebuilding the menu frees the cells of the menu before.
+        form->BuildDetailMenu();
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(cells.size(), 2);
+    for (const QPointer<TCustomDBCell> &cell : std::as_const(cells))
+        QVERIFY(!cell);
+}
+
+void tst_MasterDetailForms::masterWithoutDetailsShowsNoTabs()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QCOMPARE(form->pane()->Tab->count(), 0);
+        QVERIFY(!form->pane()->currentDetail());
+        // Detail design and the detail layout reset have nothing to act on.
+        form->CustomItem1DetailClick();
+        form->CustomItem23Click();
+        QVERIFY(!form->pane()->detailDesignOn());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(TRecordingDesigner::calls, QStringList());
+}
+
+// Query-entry forms --------------------------------------------------------------------------------
+
+void tst_MasterDetailForms::queryEntryFormRunsItsQuery()
+{
+    TQueryTableCell *cell = newQueryMaster();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        QCOMPARE(rowsOf(cell->DATASET()), 3);
+        QVERIFY(form->SeSkinMenuBar1->isVisible());
+        QVERIFY(!form->Captionbtn->isVisible());
+        QVERIFY(!form->btnParam->isEnabled());
+        QVERIFY(form->autoLayout());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!cell->DATASET()->Active());
+    // An ordinary user sees no menu bar.
+    IsAdmin = false;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        QVERIFY(!form->SeSkinMenuBar1->isVisible());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+}
+
+void tst_MasterDetailForms::queryReadonlyMakesTheQueryReadOnly()
+{
+    TQueryTableCell *cell = newQueryMaster();
+    addEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("Readonly(True);"));
+    ScriptedAnswers answers;
+    bool canModify = true;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        canModify = cell->DATASET()->CanModify();
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!canModify);
+    addEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("Readonly(False);"));
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        canModify = cell->DATASET()->CanModify();
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QVERIFY(canModify);
+}
+
+void tst_MasterDetailForms::queryDetailFollowsTheMasterWithoutMovingIt()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
+    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
+    detail.INDEXFIELDS = QStringLiteral("order_id");
+    detail.MASTERFIELDS = QStringLiteral("ref");
+    addEvent(detail, QStringLiteral("DetailTable.BeforePost"), QStringLiteral("Trace('BeforePost');"));
+    addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        TDataSet *orders = master->DATASET();
+        TDataSet *items = form->pane()->currentDetail()->DATASET();
+        QCOMPARE(form->pane()->Tab->count(), 1);
+        // Showing the detail neither moves the master nor changes it.
+        QCOMPARE(orders->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+        QCOMPARE(int(orders->State()), int(dsBrowse));
+        QCOMPARE(items->Filter(), QStringLiteral("order_id=1"));
+        QCOMPARE(rowsOf(items), 2);
+        orders->Next();
+        QCOMPARE(rowsOf(items), 1);
+        items->Append();
+        QCOMPARE(items->FieldByName(QStringLiteral("order_id"))->AsInteger(), 2);
+        items->FieldByName(QStringLiteral("goods"))->SetAsString(QStringLiteral("葡萄"));
+        items->Post();
+        // A master without a link value shows no detail rows, and says nothing.
+        orders->Next();
+        QCOMPARE(orders->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+        QCOMPARE(rowsOf(items), 0);
+        // A detail that is not browsing gets the filter no row passes while the master moves.
+        items->Close();
+        orders->First();
+        QCOMPARE(items->Filter(), qiv::shell::noDetailRowsFilter());
+        QCOMPARE(orders->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), QStringList{QStringLiteral("BeforePost")});
+    QCOMPARE(scalar(QStringLiteral("SELECT order_id FROM items WHERE goods = '葡萄'")), QStringLiteral("2"));
+    // The master query outlives the form and no longer calls back into it.
+    QVERIFY(!master->DATASET()->AfterScroll);
+}
+
+void tst_MasterDetailForms::queryDetailEventsAreStoredInTheLinkRow()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items")});
+    detail.SetCELLID(918);
+    detail.INDEXFIELDS = QStringLiteral("order_id");
+    detail.MASTERFIELDS = QStringLiteral("id");
+    const int row = addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        TCustomDBCell *shown = form->pane()->currentDetail();
+        addEvent(*shown, QStringLiteral("DetailTable.AfterPost"), QStringLiteral("Trace('saved');"));
+        QVERIFY(form->pane()->storeDetailCell(*shown));
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    TQueryTableCell reread;
+    reread.SetISMASTERDETAIL(true);
+    QByteArray bytes = MasterDetailLinks::platform().row(row).detail;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(&buffer);
+    reread.Load(reader);
+    QVERIFY(reread.EVENTS() && reread.EVENTS()->FindEvent(QStringLiteral("DetailTable.AfterPost")));
+    QCOMPARE(reread.INDEXFIELDS, QStringLiteral("order_id"));
+}
+
+// Link designers of query-entry masters ------------------------------------------------------------
+
+void tst_MasterDetailForms::recordingADetailReplacesOnlyItsCell()
+{
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    detail->SetMASTERNAME(QStringLiteral("orders"));
+    ScriptedAnswers answers;
+    // A new detail is named by the user; a cancelled box names it after its table.
+    answers.answerInput(QStringLiteral("masterDetail.alias"), std::nullopt);
+    ShowMasterDetailDesigner(detail.get(), 7, QStringLiteral("items"));
+    QList<MasterDetailLink> rows = MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().alias, QStringLiteral("items"));
+    MasterDetailLinks::platform().setAlias(rows.first().id, QStringLiteral("明细"));
+    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, QByteArray("layout-bytes"));
+    // Recording it again replaces its cell and nothing else, and asks nothing.
+    addEvent(*detail, QStringLiteral("DetailTable.AfterPost"), QStringLiteral("Trace('x');"));
+    ShowMasterDetailDesigner(detail.get(), 7, QStringLiteral("items"));
+    rows = MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().alias, QStringLiteral("明细"));
+    QCOMPARE(rows.first().layout, QByteArray("layout-bytes"));
+    QCOMPARE(rows.first().detail, streamOf(*detail));
+    // Without a table name or a master nothing is recorded.
+    ShowMasterDetailDesigner(detail.get(), -1, QStringLiteral("notes"));
+    ShowMasterDetailDesigner(detail.get(), 7, QString());
+    QCOMPARE(MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7).size(), 1);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+}
+
+void tst_MasterDetailForms::fieldLinkDialogKeepsOneFieldPerList()
+{
+    TQueryTableCell *master = newQueryMaster();
+    TQueryTableCell detail;
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items")});
+    detail.SetCELLID(918);
+    detail.MASTERFIELDS = QStringLiteral("customer");
+    TfrmSetMD dialog(master, &detail);
+    QCOMPARE(dialog.StatusBar1->currentMessage(), QStringLiteral("当前主表 [8]  ->  当前副表 [918]"));
+    // The stored master field is checked; the detail, without one, starts at its first field.
+    QCOMPARE(dialog.masterIndex(), 1);
+    QCOMPARE(dialog.ChkListBoxMaster->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(dialog.detailIndex(), 0);
+    // Clearing the chosen field checks it again; choosing another clears the one before.
+    dialog.ChkListBoxMaster->item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(dialog.ChkListBoxMaster->item(1)->checkState(), Qt::Checked);
+    dialog.ChkListBoxMaster->item(2)->setCheckState(Qt::Checked);
+    QCOMPARE(dialog.ChkListBoxMaster->item(1)->checkState(), Qt::Unchecked);
+    dialog.ChkListBoxDetail->item(1)->setCheckState(Qt::Checked);
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(detail.INDEXFIELDS, QStringLiteral("order_id"));
+    QCOMPARE(detail.MASTERFIELDS, QStringLiteral("ref"));
+}
+
+void tst_MasterDetailForms::fieldLinkErrorEndsCancelled()
+{
+    auto master = std::make_unique<TQueryTableCell>();
+    master->SetMANUALSQL(true);
+    master->SetSQLText({QStringLiteral("SELECT * FROM orders")});
+    TQueryTableCell detail;
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items")});
+    detail.INDEXFIELDS = QStringLiteral("qty");
+    TfrmSetMD dialog(master.get(), &detail);
+    // The master goes while the dialog is open: its field cannot be taken.
+    master.reset();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("setMD.linkError"), qiv::ui::IDOK);
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton); });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("setMD.linkError")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("字段关联错误！"));
+    QCOMPARE(detail.INDEXFIELDS, QStringLiteral("qty"));
+}
+
+void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
+{
+    qiv::core::QueryCellHost host = qiv::core::queryCellHost();
+    host.executeQueryTableDesigner = [](TQueryCell &cell, TSeSkinEngine *, bool detail) {
+        if (!detail)
+            return 0;
+        cell.SetMANUALSQL(true);
+        cell.SetSQLText({QStringLiteral("SELECT * FROM items")});
+        return 1;
+    };
+    const qiv::core::QueryCellHost before = qiv::core::queryCellHost();
+    qiv::core::setQueryCellHost(host);
+    TQueryTableCell *master = newQueryMaster();
+    MasterDetailLinks::platform().insert({0, QStringLiteral("8"), 8, QStringLiteral("925"), {}, QStringLiteral("旧"), {}});
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("masterDetail.alias"), QStringLiteral("新明细"));
+    {
+        TfrmDesignMD dialog(master, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
+        QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 2);
+        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(0), QStringLiteral("926"));
+        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(1), QStringLiteral("新明细"));
+        QCOMPARE(dialog.currentRow(), 1);
+        TQueryTableCell *added = dialog.loadSelectedDetail();
+        QCOMPARE(added->GetCellID(), 926);
+        QVERIFY(added->SQLText().contains(QStringLiteral("items")));
+        // Removing asks first.
+        answers.answer(QStringLiteral("masterDetail.removeLink"), qiv::ui::IDNO);
+        QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
+        QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 2);
+    }
+    qiv::core::setQueryCellHost(before);
+    QCOMPARE(answers.askedContexts(),
+             (QStringList{QStringLiteral("masterDetail.alias"), QStringLiteral("masterDetail.removeLink")}));
+}
+
+void tst_MasterDetailForms::unconfirmedQueryDetailIsNotAdded()
+{
+    TQueryTableCell *master = newQueryMaster();
+    ScriptedAnswers answers;
+    TfrmDesignMD dialog(master, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Without a confirmed design there is no detail to add, and nothing is asked.
+    QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
+    QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 0);
+    QVERIFY(!dialog.spdBtnSetDetail->isEnabled());
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+QTEST_MAIN(tst_MasterDetailForms)
+#include "tst_MasterDetailForms.moc"
