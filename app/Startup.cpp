@@ -10,6 +10,7 @@
 #include "core/QueryCellHost.h"
 #include "core/ScriptHost.h"
 #include "core/UserState.h"
+#include "designer/DesignClasses.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
@@ -25,6 +26,8 @@
 #include "platform/vcl/PublishedProperties.h"
 #include "scripting/FullScriptApi.h"
 #include "shell/MessagingPrograms.h"
+#include "shell/NodeFormDesignMode.h"
+#include "shell/NodeFormDesigner.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/ShellClasses.h"
@@ -212,6 +215,7 @@ void installProgramServices()
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::shell::registerShellClasses(qiv::vcl::ClassRegistry::global());
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
     // Scripts reach the published properties that streams write and the inspector shows.
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     // The cells compile their scripts against the whole script API, which lives above them.
@@ -231,6 +235,9 @@ void installProgramServices()
     qiv::controls::installEntryFormLayout();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
+    // The administrator lays the node forms out in the run-time form designer.
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    qiv::shell::installFormEventBindings();
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

@@ -1,6 +1,7 @@
 #include "platform/vcl/ComponentReader.h"
 
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/EventBindings.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EFilerError.h"
 #include "platform/vcl/PropertyCodec.h"
@@ -260,6 +261,15 @@ void ComponentReader::readPropertyValue(QObject *object, bool component, const Q
         if (!complete)
             break;
         readValueInto(target, *property, offset);
+        return;
+    }
+    // An event property names a handler of the root; one the root does not publish leaves the
+    // event unbound without failing the read.
+    if (component && parts.size() == 1 && name.startsWith(QLatin1String("On"), Qt::CaseInsensitive)
+        && m_reader.NextValue() == vaIdent) {
+        const QString handler = m_reader.ReadIdent();
+        if (const EventBindings &events = eventBindings(); events.bind && m_reader.Root())
+            events.bind(m_reader.Root(), object, name, handler);
         return;
     }
     m_reader.raiseError(QStringLiteral("Property %1 does not exist").arg(name), offset);

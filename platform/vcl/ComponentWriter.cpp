@@ -1,6 +1,7 @@
 #include "platform/vcl/ComponentWriter.h"
 
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/EventBindings.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TWriter.h"
@@ -36,6 +37,13 @@ void ComponentWriter::writeComponent(QObject *component)
     m_writer.WriteStr(registry.streamClassName(component));
     m_writer.WriteStr(component->objectName());
     writeProperties(component, true, QByteArray(), registry.defaultValues(component->metaObject()));
+    // Bound events follow the properties, each as the name of the root's handler.
+    if (const EventBindings &events = eventBindings(); events.handlersOf) {
+        for (const auto &[event, handler] : events.handlersOf(component)) {
+            m_writer.WriteStr(event);
+            m_writer.WriteIdent(handler);
+        }
+    }
     m_writer.WriteListEnd();
     const QList<QObject *> children = component->children();
     for (QObject *child : children) {
