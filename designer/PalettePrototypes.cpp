@@ -90,7 +90,6 @@ const QList<std::pair<QString, Prototype>> &prototypes()
             {"TSeSkinDBCheckBox", box,
              {{"Caption", QStringLiteral("CheckBox")},
               {"Spacing", 5},
-              {"Checked", false},
               {"ValueChecked", QStringLiteral("True")},
               {"ValueUnchecked", QStringLiteral("False")}}});
         add("Dpst_TmxXPButton",
