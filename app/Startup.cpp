@@ -10,6 +10,7 @@
 #include "core/QueryCellHost.h"
 #include "core/ScriptHost.h"
 #include "core/UserState.h"
+#include "designer/DesignClasses.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
@@ -27,6 +28,8 @@
 #include "scripting/TEventDesignForm.h"
 #include "scripting/Teditor.h"
 #include "shell/MessagingPrograms.h"
+#include "shell/NodeFormDesignMode.h"
+#include "shell/NodeFormDesigner.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/ShellClasses.h"
@@ -214,6 +217,7 @@ void installProgramServices()
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::shell::registerShellClasses(qiv::vcl::ClassRegistry::global());
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
     // Scripts reach the published properties that streams write and the inspector shows.
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     // The cells compile their scripts against the whole script API, which lives above them.
@@ -237,6 +241,8 @@ void installProgramServices()
     qiv::shell::registerNodeForms();
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
+    // The administrator lays the node forms out in the run-time form designer.
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

@@ -16,4 +16,6 @@ public:
     virtual QObject *SelectedPrototype() const = 0;
     virtual void SelectPrototype(QObject *Prototype) = 0;
     virtual void PressArrow() = 0;
+    // The button that stands for placing nothing; a palette without one ignores it.
+    virtual void SetArrowButton(QWidget *) {}
 };

@@ -3,7 +3,11 @@
 #include "designer/DesignedControls.h"
 #include "designer/TCustomCmpPlt.h"
 #include "designer/TCustomInspector.h"
+#include "designer/TContextProps.h"
+#include "designer/MultiPropRules.h"
 #include "designer/TDsnCtrl.h"
+#include "designer/TDsnMenuItem.h"
+#include "designer/TDsnPanel.h"
 #include "designer/TMultiHandler.h"
 #include "designer/TMultiProps.h"
 #include "designer/TMultiShape.h"
@@ -13,6 +17,7 @@
 #include "controls/VclColor.h"
 #include "core/GlobalState.h"
 #include "platform/os/Clipboard.h"
+#include "platform/ui/Guarded.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -25,6 +30,7 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <exception>
@@ -72,6 +78,7 @@ TDsnRegister::~TDsnRegister()
     freeSelection();
     m_shape.reset();
     delete m_overlay;
+    freeDesignMenu();
     if (m_stage && m_stage->controller() == this)
         m_stage->setController(nullptr);
     if (m_inspector && m_inspector->controller() == this)
@@ -177,9 +184,15 @@ void TDsnRegister::SetDesigning(bool Value)
             if (!m_overlay)
                 m_overlay = new TDsnOverlay(m_stage);
             CoverStage();
+            BuildDesignMenu();
         }
-        if (m_palette)
+        if (m_palette) {
+            if (auto *arrow = qobject_cast<TArrowButton *>(m_arrow.data())) {
+                m_palette->SetArrowButton(arrow);
+                arrow->SetPalette(qobject_cast<TDsnPanel *>(m_palette.data()));
+            }
             m_palette->SetActive(true);
+        }
         if (m_inspector) {
             m_inspector->SetActive(true);
             if (m_stage)
@@ -190,6 +203,7 @@ void TDsnRegister::SetDesigning(bool Value)
     UncoverAll();
     if (m_stage)
         m_stage->DesigningChanged(false);
+    freeDesignMenu();
     if (m_palette) {
         m_palette->SetActive(false);
         m_palette->SelectPrototype(nullptr);
@@ -469,9 +483,91 @@ void TDsnRegister::DblClick(QWidget *Hit)
         m_stage->OnCoverDblClick(m_stage, Hit);
 }
 
-void TDsnRegister::RightClick(QWidget *Covered, QWidget *Hit, QPoint)
+void TDsnRegister::RightClick(QWidget *Covered, QWidget *Hit, QPoint P)
 {
     SelectForPopup(Covered, Hit);
+    if (!m_designMenu || !m_selection || !m_stage)
+        return;
+    TContextProps context;
+    QList<QObject *> targets;
+    for (QWidget *control : m_selection->targets())
+        targets << control;
+    context.Setup(m_stage->SelfProps(), m_stage->OutProps(), targets);
+    // The property items of the last popup go; the cover menu's items stay.
+    const QList<QAction *> items = m_designMenu->actions();
+    for (int i = int(m_coverItems.size()); i < items.size(); ++i) {
+        m_designMenu->removeAction(items.at(i));
+        delete items.at(i);
+    }
+    if (!m_coverItems.isEmpty() && !context.CommonNames.isEmpty())
+        m_designMenu->addSeparator();
+    for (int i = 0; i < context.CommonNames.size(); ++i) {
+        auto *item = new TDsnMenuItem(context.Caption(i), m_designMenu);
+        item->PropName = context.CommonNames.at(i);
+        item->Value = context.CommonValues.value(i);
+        connect(item, &QAction::triggered, this, [this, item = QPointer<TDsnMenuItem>(item)] {
+            if (item)
+                qiv::ui::guarded(m_stage, [&] { DesignMenuItemClick(item); });
+        });
+        m_designMenu->addAction(item);
+    }
+    if (m_stage->OnPopup)
+        m_stage->OnPopup(m_designMenu);
+    if (m_designMenu && !m_designMenu->isEmpty())
+        m_designMenu->popup(Covered->mapToGlobal(P));
+}
+
+void TDsnRegister::BuildDesignMenu()
+{
+    if (!m_stage)
+        return;
+    QMenu *cover = m_stage->CoverMenu();
+    if (!cover && m_stage->SelfProps().isEmpty())
+        return;
+    freeDesignMenu();
+    m_designMenu = new QMenu(form());
+    qiv::designer::markDesignAid(m_designMenu);
+    if (!cover)
+        return;
+    // The items keep their own handlers while they stand in the design menu.
+    const QList<QAction *> items = cover->actions();
+    for (QAction *item : items) {
+        cover->removeAction(item);
+        m_designMenu->addAction(item);
+        m_coverItems << item;
+    }
+}
+
+void TDsnRegister::freeDesignMenu()
+{
+    QMenu *cover = m_stage ? m_stage->CoverMenu() : nullptr;
+    for (const QPointer<QAction> &item : std::as_const(m_coverItems)) {
+        if (!item)
+            continue;
+        if (m_designMenu)
+            m_designMenu->removeAction(item);
+        if (cover)
+            cover->addAction(item);
+    }
+    m_coverItems.clear();
+    if (m_designMenu) {
+        m_designMenu->hide();
+        m_designMenu->deleteLater();
+        m_designMenu = nullptr;
+    }
+}
+
+void TDsnRegister::DesignMenuItemClick(TDsnMenuItem *Item)
+{
+    if (!Item || !m_stage || !m_stage->OnMenuClick || !m_selection)
+        return;
+    QList<QObject *> targets;
+    for (QWidget *control : m_selection->targets())
+        targets << control;
+    QString value = Item->Value;
+    m_stage->OnMenuClick(m_stage, targets, Item->PropName, value);
+    SetPropOnSelection(targets, Item->PropName, value);
+    updateReceivers();
 }
 
 void TDsnRegister::SelectForPopup(QWidget *Covered, QWidget *Hit)

@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QTemporaryDir;
 class TDsnCtrl;
+class TDsnMenuItem;
 class TDsnOverlay;
 class TMultiHandler;
 class TMultiProps;
@@ -50,6 +52,13 @@ public:
     void SetDsnPanel(TCustomCmpPlt *Value);
     TCustomInspector *DsnInspector() const { return m_inspector; }
     void SetDsnInspector(TCustomInspector *Value);
+    // The palette's selection tool (a TArrowButton); handed to the palette when design mode starts.
+    QWidget *ArrowButton() const { return m_arrow; }
+    void SetArrowButton(QWidget *Value) { m_arrow = Value; }
+    // The design popup menu: exists while design mode is on and the stage has a cover menu or
+    // offers properties. It holds the cover menu's items, then the property items of the last
+    // right click.
+    QMenu *designMenu() const { return m_designMenu; }
 
     // The control pressed last in any agent, the one the arrow keys nudge.
     static QWidget *lastPressed();
@@ -125,6 +134,13 @@ public:
     // The form: the root of the layout and the owner of the controls.
     QWidget *form() const;
 
+    // Makes the design menu and moves the stage's cover menu items into it (design mode on).
+    virtual void BuildDesignMenu();
+    // Fires the stage's OnMenuClick with the selection, the item's property and its value (which
+    // the handler may change), then sets that value on every selected control. Nothing without a
+    // handler; a value that does not fit raises.
+    virtual void DesignMenuItemClick(TDsnMenuItem *Item);
+
     // A handle finished a resize: the values and the inspector follow.
     virtual void BoundsChanged();
     virtual void Moved();
@@ -185,6 +201,7 @@ private:
     void readerSetName(QObject *component, QString &name);
     void componentRemoved(QObject *component);
     void freeSelection();
+    void freeDesignMenu();
     QTemporaryDir *undoDir();
 
     QPointer<TDsnStage> m_stage;
@@ -192,6 +209,10 @@ private:
     const QObject *m_stageObject = nullptr;
     QPointer<TCustomCmpPlt> m_palette;
     QPointer<TCustomInspector> m_inspector;
+    QPointer<QWidget> m_arrow;
+    QPointer<QMenu> m_designMenu;
+    // The cover menu's items, which go back to it when design mode ends.
+    QList<QPointer<QAction>> m_coverItems;
     bool m_designing = false;
     std::unique_ptr<TTargetList> m_selection;
     TMultiHandler *m_handler = nullptr; // owned; a receiver of the selection

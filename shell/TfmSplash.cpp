@@ -2,15 +2,26 @@
 
 #include "shell/SplashFile.h"
 
+#include "designer/DesignPopup.h"
+#include "designer/FormDesignMode.h"
+#include "designer/TDsnStage.h"
+
+#include "controls/TExtCtrls.h"
+#include "controls/TStdCtrls.h"
+#include "core/GlobalState.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -28,8 +39,10 @@ TfmSplash::TfmSplash(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, f
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    DsnStage1 = new QWidget(this);
+    DsnStage1 = new TDsnStage(this);
     DsnStage1->setObjectName(QStringLiteral("DsnStage1"));
+    DsnStage1->setForm(this);
+    DsnStage1->installEventFilter(this);
     layout->addWidget(DsnStage1, 1);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -39,24 +52,46 @@ TfmSplash::TfmSplash(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, f
     strip.setColor(QPalette::Window, kStripColor);
     Panel2->setPalette(strip);
     layout->addWidget(Panel2);
-    auto *stageLayout = new QVBoxLayout(DsnStage1);
-    stageLayout->setContentsMargins(0, 0, 0, 0);
+    buildDesignMenus();
+    layout->setMenuBar(DesignMenuBar);
     buildResourceLayout();
     resize(398, 353);
     LoadSplashLayout();
 }
 
+void TfmSplash::buildDesignMenus()
+{
+    DesignMenuBar = new QMenuBar(this);
+    DesignMenuBar->setObjectName(QStringLiteral("DesignMenuBar"));
+    Start = DesignMenuBar->addAction(QStringLiteral("开始设计"));
+    Cancel = DesignMenuBar->addAction(QStringLiteral("撤消设计"));
+    Cancel->setEnabled(false);
+    DesignToolBar = DesignMenuBar->addAction(QStringLiteral("工具栏"));
+    connect(Start, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [this] { StartClick(); }); });
+    connect(Cancel, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [this] { CancelClick(); }); });
+    connect(DesignToolBar, &QAction::triggered, this, [this] { DesignToolBarClick(); });
+    DesignMenuBar->hide();
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    qiv::designer::fillDesignPopup(PopupMenu1, DsnStage1);
+    DsnStage1->SetCoverMenu(PopupMenu1);
+}
+
 void TfmSplash::buildResourceLayout()
 {
-    Panel1 = new QFrame(DsnStage1);
+    auto *panel = new TPanel(DsnStage1);
+    panel->SetBevelOuter(TPanel::bvNone);
+    Panel1 = panel;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
     QPalette light = Panel1->palette();
     light.setColor(QPalette::Window, light.color(QPalette::Light));
     Panel1->setPalette(light);
-    auto *inner = new QVBoxLayout(Panel1);
-    inner->setContentsMargins(0, 0, 0, 0);
-    ImgSplash = new QLabel(QStringLiteral("Qiv信息平台"), Panel1);
+    Panel1->installEventFilter(this);
+    auto *label = new TLabel(Panel1);
+    label->SetAutoSize(false);
+    label->setText(QStringLiteral("Qiv信息平台"));
+    ImgSplash = label;
     ImgSplash->setObjectName(QStringLiteral("ImgSplash"));
     ImgSplash->setAlignment(Qt::AlignCenter);
     // Twice the program's font, whichever unit that font is given in.
@@ -67,8 +102,20 @@ void TfmSplash::buildResourceLayout()
         f.setPointSizeF(f.pointSizeF() * 2);
     ImgSplash->setFont(f);
     ImgSplash->installEventFilter(this);
-    inner->addWidget(ImgSplash);
-    DsnStage1->layout()->addWidget(Panel1);
+    m_panel = Panel1;
+    m_image = ImgSplash;
+    Panel1->show();
+    fitResourceLayout();
+}
+
+void TfmSplash::fitResourceLayout()
+{
+    // The resource's panel and picture fill the stage; once designed, controls stand where placed.
+    if (m_designMode || !m_panel)
+        return;
+    m_panel->setGeometry(DsnStage1->rect());
+    if (m_image && m_image->parentWidget() == m_panel)
+        m_image->setGeometry(m_panel->rect());
 }
 
 void TfmSplash::clearStage()
@@ -108,20 +155,56 @@ bool TfmSplash::LoadSplashLayout()
 
 QString TfmSplash::SaveSplashLayout()
 {
-    QByteArray layout;
-    QBuffer buffer(&layout);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    writer.SetRoot(this);
-    const QList<QWidget *> children = DsnStage1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child->objectName().isEmpty() || !writer.registry().findClassOf(child->metaObject()))
-            continue;
-        writer.WriteSignature();
-        writer.WriteComponent(child);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    DsnStage1->SaveToStream(buffer);
+    return qiv::shell::SplashFile::write(buffer.data());
+}
+
+void TfmSplash::StartClick()
+{
+    if (!IsAdmin)
+        return;
+    if (m_designMode) {
+        leaveDesign();
+        SaveSplashLayout();
+        return;
     }
-    writer.WriteListEnd();
-    return qiv::shell::SplashFile::write(layout);
+    if (qiv::shell::SplashFile::currentPath().isEmpty())
+        SaveSplashLayout();
+    if (!qiv::designer::startFormDesign(this, DsnStage1, nullptr))
+        return;
+    m_designMode = true;
+    Start->setText(QStringLiteral("结束设计"));
+    Cancel->setEnabled(true);
+}
+
+void TfmSplash::CancelClick()
+{
+    if (!m_designMode)
+        return;
+    leaveDesign();
+    LoadSplashLayout();
+}
+
+void TfmSplash::leaveDesign()
+{
+    qiv::designer::endFormDesign(this, nullptr);
+    m_designMode = false;
+    Start->setText(QStringLiteral("开始设计"));
+    Cancel->setEnabled(false);
+}
+
+void TfmSplash::DesignToolBarClick()
+{
+    if (m_designMode)
+        qiv::designer::toggleFormDesignTools(this);
+}
+
+void TfmSplash::showEvent(QShowEvent *event)
+{
+    DesignMenuBar->setVisible(IsAdmin);
+    QDialog::showEvent(event);
 }
 
 void TfmSplash::SetClientHeight(int height)
@@ -136,7 +219,9 @@ void TfmSplash::SetClientWidth(int width)
 
 bool TfmSplash::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ImgSplash && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == DsnStage1 || watched == m_panel) && event->type() == QEvent::Resize)
+        fitResourceLayout();
+    if (watched == m_image && event->type() == QEvent::MouseButtonRelease && !m_designMode) {
         close();
         return true;
     }

@@ -3,6 +3,11 @@
 #include "shell/SplashFile.h"
 #include "shell/TfmSplash.h"
 
+#include "designer/DesignClasses.h"
+#include "designer/FormDesignMode.h"
+#include "designer/TDsnDpRegister.h"
+#include "designer/TDsnStage.h"
+
 #include "controls/ControlClasses.h"
 #include "controls/TAdvLabel.h"
 #include "core/CompressStream.h"
@@ -17,6 +22,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenuBar>
 
 using qiv::shell::SplashFile;
 
@@ -70,6 +76,9 @@ private slots:
     void damagedFilesLeaveTheOwnContent();
     void noProgramFolderCannotSave();
     void clickOnThePictureClosesTheAboutBox();
+    void onlyTheAdministratorSeesTheDesignMenu();
+    void designingWritesTheFileAtOnceAndStoresAtTheEnd();
+    void cancelledDesignRestoresTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -79,6 +88,7 @@ void tst_TfmSplash::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
 }
 
 void tst_TfmSplash::init()
@@ -90,6 +100,7 @@ void tst_TfmSplash::init()
 
 void tst_TfmSplash::cleanup()
 {
+    IsAdmin = false;
     QFile::remove(SplashFile::userPath());
     ExePath.clear();
     m_dir.reset();
@@ -191,6 +202,64 @@ void tst_TfmSplash::clickOnThePictureClosesTheAboutBox()
     });
     ShowAboutBox();
     QVERIFY(shown);
+}
+
+void tst_TfmSplash::onlyTheAdministratorSeesTheDesignMenu()
+{
+    for (const bool admin : {false, true}) {
+        IsAdmin = admin;
+        TfmSplash form(nullptr, Qt::Dialog);
+        form.show();
+        QCOMPARE(form.DesignMenuBar->isVisible(), admin);
+        QCOMPARE(form.Start->text(), QStringLiteral("开始设计"));
+        QVERIFY(!form.Cancel->isEnabled());
+        // The handler refuses an ordinary user itself.
+        form.StartClick();
+        QCOMPARE(form.designMode(), admin);
+        if (admin)
+            form.StartClick();
+    }
+}
+
+void tst_TfmSplash::designingWritesTheFileAtOnceAndStoresAtTheEnd()
+{
+    IsAdmin = true;
+    const QString path = ExePath + QStringLiteral("Splash.dat");
+    TfmSplash form(nullptr, Qt::Dialog);
+    form.show();
+    QVERIFY(!QFile::exists(path));
+    form.Start->trigger();
+    QVERIFY(form.designMode());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(form.Start->text(), QStringLiteral("结束设计"));
+    QVERIFY(form.Cancel->isEnabled());
+    QCOMPARE(qiv::designer::formController(&form)->undoCaptions(), QStringList{QStringLiteral("开始设计状态")});
+    QVERIFY(form.DsnStage1->Designing());
+    form.Panel1->move(30, 40);
+    form.Start->trigger();
+    QVERIFY(!form.designMode());
+    QVERIFY(!form.DsnStage1->Designing());
+    TfmSplash again(nullptr, Qt::Dialog);
+    auto *panel = again.DsnStage1->findChild<QFrame *>(QStringLiteral("Panel1"));
+    QVERIFY(panel);
+    QCOMPARE(panel->pos(), QPoint(30, 40));
+    QVERIFY(again.DsnStage1->findChild<QLabel *>(QStringLiteral("ImgSplash")));
+}
+
+void tst_TfmSplash::cancelledDesignRestoresTheFile()
+{
+    IsAdmin = true;
+    saveLabelLayout(QStringLiteral("欢迎"));
+    TfmSplash form(nullptr, Qt::Dialog);
+    form.show();
+    QVERIFY(stageLabel(form));
+    form.Start->trigger();
+    stageLabel(form)->move(200, 200);
+    form.Cancel->trigger();
+    QVERIFY(!form.designMode());
+    QCOMPARE(form.Start->text(), QStringLiteral("开始设计"));
+    QVERIFY(stageLabel(form));
+    QCOMPARE(stageLabel(form)->pos(), QPoint(10, 20));
 }
 
 QTEST_MAIN(tst_TfmSplash)

@@ -1,9 +1,13 @@
-// Shows a data-entry-like form in design mode, on the display the session has, for looking at the
-// handles, marks and outlines and driving them by hand (not a test). Click, Shift+click, drag on
-// the bare stage for a band, drag handles, Ctrl+C/V/X, Delete, Ctrl+Z. On close it prints the
+// Shows a data-entry-like form in design mode with the component palette, on the display the
+// session has, for looking at the handles, marks, outlines and the design popup and driving them by
+// hand (not a test). Click, Shift+click, drag on the bare stage for a band, drag handles, a palette
+// button then a drag to place, right click, Ctrl+C/V/X, Delete, Ctrl+Z. On close it prints the
 // selected controls and the undo steps.
 // It runs with the program's font and locale, so the window shows what users see.
 
+#include "designer/ComponentPalette.h"
+#include "designer/DesignClasses.h"
+#include "designer/DesignPopup.h"
 #include "designer/TDsnDpRegister.h"
 #include "designer/TDsnStage.h"
 
@@ -13,6 +17,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <cstdio>
 
@@ -34,7 +39,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qiv::ui::applyProgramLook();
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::vcl::ClassRegistry::global().RegisterClass<TDsnStage, QWidget>();
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
 
     QWidget form;
     form.setObjectName(QStringLiteral("fmEntry"));
@@ -57,11 +62,23 @@ int main(int argc, char **argv)
     place<TButton>(stage, "Button1", QRect(360, 40, 96, 30))->setText(QStringLiteral("保存"));
     place<TButton>(stage, "Button2", QRect(360, 88, 96, 30))->setText(QStringLiteral("取消"));
 
+    // The design popup: the form's commands, then the properties the stage offers.
+    auto *popup = new QMenu(&form);
+    qiv::designer::fillDesignPopup(popup, stage);
+    stage->SetCoverMenu(popup);
+    stage->SetSelfProps({QStringLiteral("Color|背景颜色"), QStringLiteral("Enabled|可用")});
+
     TDsnDpRegister controller(&form);
     controller.SetDsnStage(stage);
+    ComponentPalette palette;
+    palette.setWindowTitle(QStringLiteral("控件"));
+    palette.bindController(&controller);
+    palette.resize(700, palette.minimumHeight());
+    palette.move(form.x(), form.y() + form.height() + 40);
     controller.SetDesigning(true);
     controller.SaveUndoStep(QStringLiteral("开始设计状态"));
     form.show();
+    palette.show();
     const int result = app.exec();
 
     for (QWidget *control : controller.selectedControls())

@@ -1,0 +1,238 @@
+#include "../../core/ModalDriver_helper.h"
+#include "../../core/NodeTable_helper.h"
+
+#include "shell/NodeFormDesignMode.h"
+#include "shell/NodeForms.h"
+#include "shell/QueryDialogs.h"
+#include "shell/ShellClasses.h"
+#include "shell/TCellDataForm.h"
+
+#include "scripting/FullScriptApi.h"
+
+#include "designer/ComponentPalette.h"
+#include "designer/DesignClasses.h"
+#include "designer/FormDesignMode.h"
+#include "designer/TDsnDpRegister.h"
+#include "designer/TDsnPanel.h"
+#include "designer/TDsnStage.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/EntryFormLayout.h"
+#include "controls/TStdCtrls.h"
+
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/QueryCellHost.h"
+#include "core/ScriptHost.h"
+#include "core/TEvent.h"
+#include "core/TTableCell.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/PublishedProperty.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/PublishedProperties.h"
+
+#include "tests/designer/MouseDrag_helper.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+
+using qiv::test::drag;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+
+QStringList &trace()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void traceNative(qiv::pascal::NativeCall &c)
+{
+    trace() << qiv::text::fromAnsi(qiv::pascal::toBytes(c.arg(0)));
+}
+
+void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
+{
+    c.DeclareFunction({traceNative, nullptr}, "procedure Trace(S: string);");
+}
+
+// Presses the palette button of the prototype and drags the rectangle on the stage.
+QWidget *place(ComponentPalette *palette, TDsnDpRegister *controller, TDsnStage *stage, const QString &prototype,
+               QRect at)
+{
+    QTest::mouseClick(palette->buttonFor(prototype), Qt::LeftButton);
+    drag(stage, at.topLeft(), at.bottomRight() + QPoint(1, 1));
+    return controller->selectedControls().value(0);
+}
+
+} // namespace
+
+class tst_FormDesignEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void designedControlsStandWhereLeftAndRunTheirScripts();
+    void designModeWithoutChangesStillStoresTheLayout();
+
+private:
+    TTableCell *newCell();
+
+    std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_FormDesignEndToEnd::initTestCase()
+{
+    qiv::vcl::ClassRegistry &registry = qiv::vcl::ClassRegistry::global();
+    qiv::core::registerCoreClasses(registry);
+    qiv::controls::registerControlClasses(registry);
+    qiv::shell::registerShellClasses(registry);
+    qiv::designer::RegisterDesignClasses(registry);
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
+    qiv::controls::installEntryFormLayout();
+    qiv::shell::registerNodeForms();
+    qiv::core::QueryCellHost host;
+    qiv::shell::installQueryDialogs(host);
+    qiv::core::setQueryCellHost(std::move(host));
+}
+
+void tst_FormDesignEndToEnd::init()
+{
+    m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
+    m_owner = std::make_unique<QObject>();
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    host.registerAppFunctions = registerAppFunctions;
+    qiv::core::setScriptHost(host);
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    UseADO = true;
+    IsAdmin = true;
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        DBFilePath = c.database().databaseName();
+        c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
+        c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20)"));
+    });
+    trace().clear();
+}
+
+void tst_FormDesignEndToEnd::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::core::setScriptHost({});
+    qiv::shell::setNodeFormDesigner(nullptr);
+    m_fixture.reset();
+    UseADO = false;
+    IsAdmin = false;
+    DBFilePath.clear();
+}
+
+TTableCell *tst_FormDesignEndToEnd::newCell()
+{
+    auto *cell = new TTableCell(m_owner.get());
+    cell->SetTEMPLATE(TCellDataForm::templateName());
+    cell->SetDataSetName(QStringLiteral("goods"));
+    cell->SetCaption(QStringLiteral("商品录入"));
+    TEvent click(QStringLiteral("Button1.OnClick"));
+    click.SetText(QStringLiteral("begin\nTrace('按钮被点击');\nend."));
+    cell->UpdateEvent(click, QString());
+    return cell;
+}
+
+void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
+{
+    TTableCell *cell = newCell();
+    QString editName;
+    QRect editAt;
+    QRect buttonAt;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(form->designMode());
+        QCOMPARE(design->text(), QStringLiteral("结束"));
+        TDsnDpRegister *controller = qiv::designer::formController(form);
+        QCOMPARE(controller->undoCaptions(), QStringList{QStringLiteral("开始设计状态")});
+        ComponentPalette *palette = qiv::designer::formPalette(form);
+        QVERIFY(palette);
+        QVERIFY(qiv::designer::formPaletteWindow(form)->isVisible());
+        QWidget *edit = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TEdit"), QRect(480, 40, 120, 24));
+        QWidget *button = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
+        QVERIFY(qobject_cast<TEdit *>(edit));
+        QVERIFY(qobject_cast<TButton *>(button));
+        QCOMPARE(button->objectName(), QStringLiteral("Button1"));
+        editName = edit->objectName();
+        // The inspector links the event; here the form's routing handler is named directly.
+        QVERIFY(form->routeControlEvent(button, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        // Both move together by whole grid steps.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 4));
+        QCOMPARE(controller->selectedControls().size(), 2);
+        drag(button, QPoint(10, 10), QPoint(10 + 33, 10 + 17));
+        editAt = edit->geometry();
+        buttonAt = button->geometry();
+        QCOMPARE(editAt, QRect(512, 56, 120, 24));
+        QCOMPARE(buttonAt, QRect(512, 112, 96, 32));
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(!form->designMode());
+        QVERIFY(!qiv::designer::formPaletteWindow(form)->isVisible());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(cell->ISDESIGN());
+    QVERIFY(cell->DESIGNSTREAM().size() > 10);
+    QCOMPARE(cell->TEMPLATEPROPS(), QByteArray(1, '\0'));
+
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *edit = form->DsnStage1->findChild<TEdit *>(editName);
+        auto *button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+        QVERIFY(edit && button);
+        QCOMPARE(edit->geometry(), editAt);
+        QCOMPARE(button->geometry(), buttonAt);
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(trace(), QStringList{QStringLiteral("按钮被点击")});
+}
+
+void tst_FormDesignEndToEnd::designModeWithoutChangesStillStoresTheLayout()
+{
+    TTableCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        // F11's button hides the palette and shows it again.
+        form->CustomItem2Click();
+        QVERIFY(!qiv::designer::formPaletteWindow(form)->isVisible());
+        form->CustomItem2Click();
+        QVERIFY(qiv::designer::formPaletteWindow(form)->isVisible());
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(qiv::designer::formController(form)->undoCaptions().isEmpty());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(cell->ISDESIGN());
+    QVERIFY(cell->DESIGNSTREAM().size() > 10);
+}
+
+QTEST_MAIN(tst_FormDesignEndToEnd)
+#include "tst_FormDesignEndToEnd.moc"
