@@ -44,17 +44,3 @@ void TSpeedButton::Click()
     click();
 }
 
-// TExplorerButton
-
-TExplorerButton::TExplorerButton(QWidget *parent) : QToolButton(parent)
-{
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    resize(75, 25);
-}
-
-void TExplorerButton::SetOptions(TExplorerButtonOptions value)
-{
-    m_options = value;
-    setPopupMode(value & boPopupMark ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
-    setAutoRaise(!(value & boShowBevel));
-}

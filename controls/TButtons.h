@@ -80,31 +80,3 @@ private:
     int m_spacing = 4;
 };
 
-class TExplorerButton : public QToolButton, public qiv::controls::VclControl<TExplorerButton>
-{
-    Q_OBJECT
-    QIV_VCL_CONTROL_PROPERTIES
-    Q_PROPERTY(QString Caption READ text WRITE setText)
-    Q_PROPERTY(TExplorerButtonDropDownStyle DropDownStyle READ DropDownStyle WRITE SetDropDownStyle)
-    Q_PROPERTY(TExplorerButtonOptions Options READ Options WRITE SetOptions)
-    Q_PROPERTY(bool Down READ isDown WRITE setDown)
-
-public:
-    enum TExplorerButtonDropDownStyle { ddsIE, ddsExplorer };
-    Q_ENUM(TExplorerButtonDropDownStyle)
-    enum TExplorerButtonOption { boMonoDisplay = 1, boIconOnly = 2, boPopupMark = 4, boShowBevel = 8, boShowDownPattern = 16, boTransparent = 32 };
-    Q_DECLARE_FLAGS(TExplorerButtonOptions, TExplorerButtonOption)
-    Q_FLAG(TExplorerButtonOptions)
-
-    Q_INVOKABLE explicit TExplorerButton(QWidget *parent = nullptr);
-
-    TExplorerButtonDropDownStyle DropDownStyle() const { return m_dropDownStyle; }
-    void SetDropDownStyle(TExplorerButtonDropDownStyle value) { m_dropDownStyle = value; }
-    TExplorerButtonOptions Options() const { return m_options; }
-    void SetOptions(TExplorerButtonOptions value);
-
-private:
-    TExplorerButtonDropDownStyle m_dropDownStyle = ddsIE;
-    TExplorerButtonOptions m_options;
-};
-Q_DECLARE_OPERATORS_FOR_FLAGS(TExplorerButton::TExplorerButtonOptions)

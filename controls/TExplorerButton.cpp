@@ -10,22 +10,22 @@ TExplorerButton::TExplorerButton(QWidget *parent) : QToolButton(parent)
     applyLook();
 }
 
-void TExplorerButton::SetDropDownStyle(int Value)
+void TExplorerButton::SetDropDownStyle(TExplorerButtonDropDownStyle Value)
 {
     m_dropDownStyle = Value;
     applyLook();
 }
 
-void TExplorerButton::SetOptions(int Value)
+void TExplorerButton::SetOptions(TExplorerButtonOptions Value)
 {
-    m_options = Value & 0xFF;
+    m_options = Value;
     applyLook();
 }
 
 void TExplorerButton::applyLook()
 {
     // A popup mark shows as the tool button's menu arrow; without a menu it only marks the button.
-    setPopupMode(m_dropDownStyle != 0 && (m_options & boPopupMark) ? QToolButton::MenuButtonPopup
+    setPopupMode(m_dropDownStyle != ddsIE && (m_options & boPopupMark) ? QToolButton::MenuButtonPopup
                                                                    : QToolButton::DelayedPopup);
     setAutoRaise(!(m_options & boShowBevel));
     setToolButtonStyle(m_options & boIconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);

@@ -15,6 +15,7 @@
 #include "controls/TAtdbedit.h"
 #include "controls/TBiDiDBNavigator.h"
 #include "controls/TButtons.h"
+#include "controls/TExplorerButton.h"
 #include "controls/TComCtrls.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"

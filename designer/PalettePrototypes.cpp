@@ -1,6 +1,7 @@
 #include "designer/PalettePrototypes.h"
 
 #include "controls/TButtons.h"
+#include "controls/TExplorerButton.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TReader.h"

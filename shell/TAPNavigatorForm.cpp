@@ -45,7 +45,7 @@ TAPNavigatorForm::TAPNavigatorForm(QWidget *Owner, TCustomDBCell *ACell) : TNode
     btn1 = new TExplorerButton(DsnStage1);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setText(QStringLiteral("导航按钮"));
-    btn1->SetDropDownStyle(1);
+    btn1->SetDropDownStyle(TExplorerButton::ddsExplorer);
     btn1->SetOptions(TExplorerButton::boPopupMark | TExplorerButton::boShowBevel | TExplorerButton::boShowDownPattern);
     btn1->SetShadingType(1);
     btn1->resize(btn1->sizeHint());
