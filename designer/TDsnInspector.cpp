@@ -3,7 +3,7 @@
 #include "designer/MultiPropRules.h"
 #include "designer/TInspectorFm.h"
 #include "designer/TMultiProps.h"
-#include "designer/TemplatePropsWriter.h"
+#include "designer/AttachedComponents.h"
 
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
@@ -101,7 +101,7 @@ void TDsnInspector::toggleWindow()
 void TDsnInspector::ActiveChanged()
 {
     if (TCustomDBCell *cell = Cell()) {
-        const QByteArray stream = qiv::designer::writeTemplateProps(DesignedForm());
+        const QByteArray stream = qiv::designer::attachedComponentStream(DesignedForm());
         if (auto *table = qobject_cast<TTableCell *>(cell))
             table->SetTEMPLATEPROPS(stream);
         else if (auto *query = qobject_cast<TQueryTableCell *>(cell))

@@ -12,7 +12,7 @@
 #include "designer/TDsnStage.h"
 #include "designer/TMultiProps.h"
 #include "designer/TObjInfo.h"
-#include "designer/TemplatePropsWriter.h"
+#include "designer/AttachedComponents.h"
 
 #include "controls/ControlBeep.h"
 #include "controls/TImageList.h"
@@ -452,7 +452,7 @@ void TInspectorFm::addChildren(QTreeWidgetItem *node, QObject *component, int de
         m_inspector->OnFilterObject(component, ok);
     if (!ok)
         return;
-    if (auto *dataSet = qobject_cast<TDataSet *>(component); dataSet && qiv::vcl::componentTag(dataSet) == qiv::designer::attachedTag) {
+    if (auto *dataSet = qobject_cast<TDataSet *>(component); dataSet && qiv::vcl::componentTag(dataSet) == qiv::designer::kAttachedTag) {
         for (TField *field : dataSet->findChildren<TField *>(QString(), Qt::FindDirectChildrenOnly)) {
             QString text = field->objectName();
             text.remove(dataSet->objectName());
@@ -461,7 +461,7 @@ void TInspectorFm::addChildren(QTreeWidgetItem *node, QObject *component, int de
         }
     }
     for (QObject *child : component->children()) {
-        if (qiv::vcl::componentTag(child) != qiv::designer::attachedTag || qobject_cast<QWidget *>(child)
+        if (qiv::vcl::componentTag(child) != qiv::designer::kAttachedTag || qobject_cast<QWidget *>(child)
             || qobject_cast<TDsnInspector *>(child) || qobject_cast<TField *>(child))
             continue;
         auto *item = new QTreeWidgetItem(node, {child->objectName()});
@@ -671,7 +671,7 @@ QObject *TInspectorFm::addAttachedComponent(const QString &className)
     if (!made)
         return nullptr;
     made->setObjectName(name);
-    qiv::vcl::setComponentTag(made, qiv::designer::attachedTag);
+    qiv::vcl::setComponentTag(made, qiv::designer::kAttachedTag);
     RebuildTree();
     SelectTreeNode(made);
     return made;

@@ -9,7 +9,7 @@
 #include "designer/TDsnStage.h"
 #include "designer/TInspectorFm.h"
 #include "designer/TMultiProps.h"
-#include "designer/TemplatePropsWriter.h"
+#include "designer/AttachedComponents.h"
 
 #include "controls/ControlBeep.h"
 #include "controls/ControlClasses.h"
@@ -373,7 +373,7 @@ void tst_TDsnInspector::attachedComponentsAreStoredWithTheForm()
     auto *source = m_form->findChild<TDataSource *>(QStringLiteral("DataSource9"));
     auto *table = m_form->findChild<TDataSet *>(QStringLiteral("Table9"));
     QVERIFY(source && table);
-    QCOMPARE(qiv::vcl::componentTag(source), qiv::designer::attachedTag);
+    QCOMPARE(qiv::vcl::componentTag(source), qiv::designer::kAttachedTag);
     source->SetDataSet(table);
     // The non-visual tree lists exactly the attached components.
     window()->RebuildTree();
