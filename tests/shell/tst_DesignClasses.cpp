@@ -122,7 +122,10 @@ void tst_DesignClasses::everyPrototypeIsDroppedStoredAndReloaded()
         QCOMPARE(controller.selectedControls().size(), 1);
         QWidget *control = controller.selectedControls().first();
         QCOMPARE(QByteArray(control->metaObject()->className()), QByteArray(prototype->metaObject()->className()));
-        QCOMPARE(control->geometry(), QRect(at, QSize(80, 40)));
+        // The dragged place and size; navigators keep the width their buttons need.
+        QVERIFY2(control->pos() == at, qPrintable(entry.prototype));
+        if (!entry.prototype.contains(QLatin1String("Navigator")))
+            QVERIFY2(control->size() == QSize(80, 40), qPrintable(entry.prototype));
         QVERIFY(control->objectName() != entry.prototype && !control->objectName().isEmpty());
         made << control;
         if (++x == 9) {
