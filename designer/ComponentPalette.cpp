@@ -154,6 +154,11 @@ ComponentPalette::ComponentPalette(QWidget *parent, const qiv::vcl::ClassRegistr
     setMinimumHeight(PageControl2->tabBar()->sizeHint().height() + kButtonSide + 2 * kMargin + 8);
 }
 
+TDsnRegister *ComponentPalette::controller() const
+{
+    return m_controller;
+}
+
 void ComponentPalette::bindController(TDsnRegister *controller)
 {
     m_controller = controller;

@@ -30,7 +30,7 @@ public:
 
     // Binds the shown page to the controller (nullptr unbinds).
     void bindController(TDsnRegister *controller);
-    TDsnRegister *controller() const { return m_controller; }
+    TDsnRegister *controller() const;
     // The page became the shown one: with a controller, its panel and arrow become the
     // controller's palette and arrow; while design mode is on the page is active.
     void PageControl2Change(int index);
