@@ -219,9 +219,11 @@ void TfmSplash::SetClientWidth(int width)
 
 bool TfmSplash::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == DsnStage1 || watched == m_panel) && event->type() == QEvent::Resize)
+    // The event type first: the guarded pointers cast what they hold, and a control being destroyed
+    // still sends events while it is no longer of its class.
+    if (event->type() == QEvent::Resize && (watched == DsnStage1 || watched == m_panel))
         fitResourceLayout();
-    if (watched == m_image && event->type() == QEvent::MouseButtonRelease && !m_designMode) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_image && !m_designMode) {
         close();
         return true;
     }

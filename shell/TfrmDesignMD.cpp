@@ -107,7 +107,7 @@ void TfrmDesignMD::refresh()
     DBGrid1->clear();
     for (const qiv::shell::MasterDetailLink &row : std::as_const(m_rows))
         new QTreeWidgetItem(DBGrid1, {row.detailName, row.alias});
-    setCurrentRow(qBound(0, keep, int(m_rows.size()) - 1));
+    setCurrentRow(m_rows.isEmpty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1));
     const bool any = !m_rows.isEmpty();
     spdBtnSetDetail->setEnabled(any);
     SpeedButton2->setEnabled(any);
