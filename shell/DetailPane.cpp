@@ -27,6 +27,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
@@ -90,6 +91,36 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &captio
 }
 
 } // namespace
+
+bool loadDetailCell(TCustomDBCell &ACell, TNodeForm &AForm, const qiv::shell::MasterDetailLink &ARow,
+                    const std::function<void(const QByteArray &)> &ASetLayout)
+{
+    ACell.DATASET()->setObjectName(QStringLiteral("DetailTable"));
+    QPointer<TNodeForm> form(&AForm);
+    ACell.ONIMPORTUSERVAR = [form](TIFPSPascalCompiler &c) {
+        if (form)
+            form->DeclareScriptObjects(c);
+    };
+    ACell.ONSETUSERVARTOINSTANCE = [form](TIFPS3CompExec &e) {
+        if (form)
+            form->BindScriptObjects(e);
+    };
+    try {
+        if (!ARow.detail.isEmpty()) {
+            QByteArray bytes = qiv::core::decompressBytes(ARow.detail);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            TReader reader(&buffer);
+            ACell.Load(reader);
+        }
+        if (qiv::core::hasLayout(ARow.layout))
+            ASetLayout(qiv::core::decompressBytes(ARow.layout));
+    } catch (const std::exception &e) {
+        qiv::ui::showException(&AForm, QStringLiteral("副表“%1”读不出来：").arg(ARow.alias) + qiv::ui::exceptionMessage(e));
+        return false;
+    }
+    return true;
+}
 
 DetailPane::DetailPane(TNodeForm *AForm, Hooks AHooks)
     : QWidget(AForm), m_form(AForm), m_hooks(std::move(AHooks)), m_cells(std::make_unique<QObject>())

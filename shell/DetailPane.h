@@ -30,6 +30,12 @@ class TNodeForm;
 class TQivDBGrid;
 class TSeSkinNavigator;
 
+// Prepares a detail cell (marked as a detail by its maker) of a master/detail form from its link row: the form's script objects for
+// its scripts, its stored cell, and its layout handed to ASetLayout. False, after telling the user,
+// when the row cannot be read.
+bool loadDetailCell(TCustomDBCell &ACell, TNodeForm &AForm, const qiv::shell::MasterDetailLink &ARow,
+                    const std::function<void(const QByteArray &)> &ASetLayout);
+
 // The detail half of the master/detail forms: a tab per link row of the master, and below it the
 // shown detail's own toolbar, form page (a design stage with the designed or automatic layout),
 // grid page and navigator. The pane owns the detail cells it loads: they live until the menu is

@@ -3,9 +3,7 @@
 #include "shell/DetailPane.h"
 #include "shell/MasterDetailLinks.h"
 
-#include "core/CompressStream.h"
 #include "core/GlobalState.h"
-#include "core/HasLayout.h"
 #include "core/TFieldProp.h"
 #include "core/TTableCell.h"
 
@@ -17,9 +15,7 @@
 #include "platform/data/TTable.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/vcl/TReader.h"
 
-#include <QtCore/QBuffer>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -195,30 +191,8 @@ TTableCell *TMasterDetailForm::LoadDetailItem(const qiv::shell::MasterDetailLink
 {
     auto cell = std::make_unique<TTableCell>();
     cell->SetISMASTERDETAIL(true);
-    cell->DATASET()->setObjectName(QStringLiteral("DetailTable"));
-    QPointer<TMasterDetailForm> self(this);
-    cell->ONIMPORTUSERVAR = [self](TIFPSPascalCompiler &c) {
-        if (self)
-            self->DeclareScriptObjects(c);
-    };
-    cell->ONSETUSERVARTOINSTANCE = [self](TIFPS3CompExec &e) {
-        if (self)
-            self->BindScriptObjects(e);
-    };
-    try {
-        if (!ARow.detail.isEmpty()) {
-            QByteArray bytes = qiv::core::decompressBytes(ARow.detail);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            TReader reader(&buffer);
-            cell->Load(reader);
-        }
-        if (qiv::core::hasLayout(ARow.layout))
-            cell->SetDESIGNSTREAM(qiv::core::decompressBytes(ARow.layout));
-    } catch (const std::exception &e) {
-        qiv::ui::showException(this, QStringLiteral("副表“%1”读不出来：").arg(ARow.alias) + qiv::ui::exceptionMessage(e));
+    if (!loadDetailCell(*cell, *this, ARow, [&cell](const QByteArray &layout) { cell->SetDESIGNSTREAM(layout); }))
         return nullptr;
-    }
     // A table named with its owner's prefix is opened, and its events named, without it.
     const QString table = cell->GetDataSetName().toLower();
     if (table.contains(QLatin1String("dbo."))) {

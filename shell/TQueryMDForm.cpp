@@ -6,10 +6,8 @@
 #include "shell/TMasterDetailForm.h"
 #include "shell/TParamDialog.h"
 
-#include "core/CompressStream.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
-#include "core/HasLayout.h"
 #include "core/TQueryTableCell.h"
 
 #include "platform/data/TADOQuery.h"
@@ -19,9 +17,7 @@
 #include "platform/data/TQuery.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/vcl/TReader.h"
 
-#include <QtCore/QBuffer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
@@ -140,30 +136,8 @@ TQueryTableCell *TQueryMDForm::LoadDetailItem(const qiv::shell::MasterDetailLink
 {
     auto cell = std::make_unique<TQueryTableCell>();
     cell->SetISMASTERDETAIL(true);
-    cell->DATASET()->setObjectName(QStringLiteral("DetailTable"));
-    QPointer<TQueryMDForm> self(this);
-    cell->ONIMPORTUSERVAR = [self](TIFPSPascalCompiler &c) {
-        if (self)
-            self->DeclareScriptObjects(c);
-    };
-    cell->ONSETUSERVARTOINSTANCE = [self](TIFPS3CompExec &e) {
-        if (self)
-            self->BindScriptObjects(e);
-    };
-    try {
-        if (!ARow.detail.isEmpty()) {
-            QByteArray bytes = qiv::core::decompressBytes(ARow.detail);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            TReader reader(&buffer);
-            cell->Load(reader);
-        }
-        if (qiv::core::hasLayout(ARow.layout))
-            cell->SetDESIGNSTREAM(qiv::core::decompressBytes(ARow.layout));
-    } catch (const std::exception &e) {
-        qiv::ui::showException(this, QStringLiteral("副表“%1”读不出来：").arg(ARow.alias) + qiv::ui::exceptionMessage(e));
+    if (!loadDetailCell(*cell, *this, ARow, [&cell](const QByteArray &layout) { cell->SetDESIGNSTREAM(layout); }))
         return nullptr;
-    }
     return cell.release();
 }
 
