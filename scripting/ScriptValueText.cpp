@@ -1,5 +1,10 @@
 #include "scripting/ScriptValueText.h"
 
+#include "scripting/FullScriptApi.h"
+
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/Types.h"
 #include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
@@ -9,6 +14,7 @@
 #include <QtCore/QObject>
 
 #include <cmath>
+#include <optional>
 
 namespace qiv::scripting {
 
@@ -31,6 +37,47 @@ QString scientific(double value)
     const int exponent = text.mid(e + 1).toInt();
     return (value < 0 || std::signbit(value) ? QStringLiteral("-") : QStringLiteral(" ")) + mantissa + QLatin1Char('E')
            + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + QString::number(std::abs(exponent)).rightJustified(4, QLatin1Char('0'));
+}
+
+// A property that is no Qt property of the object, read as a script reads it; nothing when no
+// class of the object's line declares it with a routine to read it.
+std::optional<QString> formatScriptOnlyProperty(QObject *object, const QString &part, const QString &rest, TIFPSExec *exec)
+{
+    const FullScriptApi &full = fullScriptApi();
+    const QByteArray key = part.toUpper().toLatin1();
+    const pascal::ClassDecl *declared = nullptr;
+    for (const QMetaObject *m = object->metaObject(); m && !declared; m = m->superClass())
+        declared = full.api->findClass(QByteArray(m->className()).toUpper());
+    for (const pascal::ClassDecl *c = declared; c; c = c->parent == c ? nullptr : c->parent) {
+        const pascal::MemberDecl *member = c->findMember(key, true);
+        if (!member || member->owner != c || member->kind != pascal::MemberKind::Property || !member->indexTypes.empty()
+            || member->access == 2)
+            continue;
+        // The routine a script's read of the property reaches: the one bound for it, else the
+        // component's published property of that name as the script rules read it (Tag).
+        const pascal::NativeFn read = full.importer->resolve({pascal::ImportKind::Read, c, member});
+        if (!read)
+            continue;
+        const Type *type = member->propType;
+        Slot args[2] = {};
+        args[1].r = pascal::newObj(object);
+        pascal::NativeCall call{exec, args, 1, read.data};
+        QString text;
+        try {
+            read.fn(call);
+            if (type && type->kind == TypeKind::Enum && args[0].i >= 0 && size_t(args[0].i) < type->enumNames.size())
+                text = QString::fromLatin1(type->enumNames[size_t(args[0].i)]);
+            else
+                text = FormatScriptValue(args[0], type, rest, exec);
+        } catch (const std::exception &) {
+            text = kInvalid;
+        }
+        pascal::release(args[1].r);
+        if (type && type->isManaged())
+            pascal::release(args[0].r);
+        return text;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -62,7 +109,7 @@ QString PascalQuoteString(const QByteArray &text)
     return text::fromAnsi(out);
 }
 
-QString FormatObjectPath(QObject *object, const QString &memberPath)
+QString FormatObjectPath(QObject *object, const QString &memberPath, TIFPSExec *exec)
 {
     QObject *current = object;
     QString rest = memberPath;
@@ -82,8 +129,11 @@ QString FormatObjectPath(QObject *object, const QString &memberPath)
                 break;
             }
         }
-        if (index < 0)
-            return kInvalid;
+        if (index < 0) {
+            if (!exec)
+                return kInvalid;
+            return formatScriptOnlyProperty(current, part, rest, exec).value_or(kInvalid);
+        }
         const QMetaProperty property = meta->property(index);
         const QVariant value = property.read(current);
         if (property.isEnumType()) {
@@ -124,7 +174,7 @@ QString FormatObjectPath(QObject *object, const QString &memberPath)
     return kInvalid;
 }
 
-QString FormatScriptValue(const Slot &slot, const Type *type, const QString &memberPath)
+QString FormatScriptValue(const Slot &slot, const Type *type, const QString &memberPath, TIFPSExec *exec)
 {
     if (!type)
         return QStringLiteral("[无效的值]");
@@ -158,7 +208,7 @@ QString FormatScriptValue(const Slot &slot, const Type *type, const QString &mem
         // A freed object's handle reads as gone.
         if (!handle->qobj)
             return kInvalid;
-        return FormatObjectPath(handle->qobj.data(), memberPath);
+        return FormatObjectPath(handle->qobj.data(), memberPath, exec);
     }
     case TypeKind::Proc:
         return QStringLiteral("Proc: ") + QString::number(quint32(slot.i));

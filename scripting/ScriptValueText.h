@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 class QObject;
+class TIFPSExec;
 namespace qiv::pascal {
 struct Type;
 union Slot;
@@ -19,9 +20,13 @@ QString PascalQuoteString(const QByteArray &text);
 // The value of a script slot of that type: numbers in decimal or the 23-character scientific
 // form, strings quoted, objects by FormatObjectPath with the member path, arrays and records as
 // [a, b], anything else "[无效的值]".
-QString FormatScriptValue(const pascal::Slot &slot, const pascal::Type *type, const QString &memberPath);
+// With an executor, a member path may also name properties that only the script API declares.
+QString FormatScriptValue(const pascal::Slot &slot, const pascal::Type *type, const QString &memberPath,
+                          TIFPSExec *exec = nullptr);
 // An object's class name for an empty path, else the published property the path names (through
 // objects for a longer path); "nil" for a nil object on the way, "无效的值" when a part is unknown.
-QString FormatObjectPath(QObject *object, const QString &memberPath);
+// With an executor, a part that is no published property is read, as a script reads it, through
+// the read routine the script API binds for it on the object's class or an ancestor.
+QString FormatObjectPath(QObject *object, const QString &memberPath, TIFPSExec *exec = nullptr);
 
 } // namespace qiv::scripting

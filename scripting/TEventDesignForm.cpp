@@ -16,6 +16,7 @@
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/ListTableFields.h"
+#include "core/NodeRepository.h"
 #include "core/TCustomDBCell.h"
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
@@ -31,7 +32,11 @@
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <vector>
+
 #include <QtCore/QEventLoop>
+#include <QtCore/QMultiHash>
+#include <QtCore/QSet>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -209,6 +214,16 @@ TEventDesignForm::TEventDesignForm(QWidget *parent)
             qiv::ui::guarded(this, [&] { InsertPickedText(chosen); });
         };
     }
+
+    PopupMenuName = new QMenu(this);
+    PopupMenuName->setObjectName(QStringLiteral("PopupMenuName"));
+    excel = new QMenu(this);
+    excel->setObjectName(QStringLiteral("excel"));
+    for (QMenu *menu : {PopupMenuName, excel})
+        connect(menu, &QMenu::triggered, this, [this](QAction *a) {
+            qiv::ui::guarded(this, [&] { InsertPickedText(QString::number(a->data().toInt())); });
+        });
+    fillIdMenus();
 
     buildAddEventMenu();
     buildToolBars(m_toolBar, m_pickerBar);
@@ -886,8 +901,8 @@ bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
             showPickList(Tips, ControlKind, true);
             return true;
         case Qt::Key_O: showPickList(IniFunction, ClassKind, true); return true;
-        case Qt::Key_N:
-        case Qt::Key_E: return true;
+        case Qt::Key_N: showIdMenu(PopupMenuName); return true;
+        case Qt::Key_E: showIdMenu(excel); return true;
         default: break;
         }
         if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
@@ -938,6 +953,63 @@ bool TEventDesignForm::editorKeyRelease(QKeyEvent *event)
 void TEventDesignForm::showPickList(TPopupListbox *list, int kind, bool refresh)
 {
     list->Popup(Editor, Editor, refresh, kind);
+}
+
+void TEventDesignForm::fillIdMenus()
+{
+    if (SysDatabaseName.isEmpty())
+        return;
+    // The lists only help typing ids: a platform database without these tables leaves them
+    // empty, and the editor works on.
+    try {
+        qiv::core::NodeRepository nodes(SysDatabaseName, SysDatabaseName + QStringLiteral("_Cells"));
+        const QList<qiv::core::NodeRow> rows = nodes.allRows();
+        QMultiHash<int, int> childrenOf; // parent id -> row indexes, in the tree's sibling order
+        for (int i = rows.size() - 1; i >= 0; --i)
+            childrenOf.insert(rows[i].parentId, i);
+        struct Pending
+        {
+            int row;
+            int level;
+        };
+        std::vector<Pending> stack;
+        const auto pushChildren = [&](int parentId, int level) {
+            // values() gives the last inserted first: here the first row, the first sibling.
+            const QList<int> kids = childrenOf.values(parentId);
+            for (int k = int(kids.size()) - 1; k >= 0; --k)
+                stack.push_back({kids[k], level});
+        };
+        pushChildren(0, 0);
+        QSet<int> seen; // a ring of parents in the table must not make the walk endless
+        while (!stack.empty()) {
+            const Pending p = stack.back();
+            stack.pop_back();
+            const qiv::core::NodeRow &row = rows[p.row];
+            if (seen.contains(row.id))
+                continue;
+            seen.insert(row.id);
+            if (!row.display.isEmpty())
+                PopupMenuName->addAction(QString((p.level + 1) * 3, QLatin1Char(' ')) + row.display)->setData(row.id);
+            pushChildren(row.id, p.level + 1);
+        }
+    } catch (const std::exception &) {
+        PopupMenuName->clear();
+    }
+    try {
+        qiv::core::NodeRepository templates(SysDatabaseName, SysDatabaseName + QStringLiteral("_ExcelTemp"));
+        for (const qiv::core::NodeRow &row : templates.allRows())
+            excel->addAction(row.display)->setData(row.id);
+    } catch (const std::exception &) {
+        excel->clear();
+    }
+}
+
+void TEventDesignForm::showIdMenu(QMenu *menu)
+{
+    if (menu->isEmpty())
+        return;
+    const QRect caret = caretRect();
+    menu->popup(Editor->viewport()->mapToGlobal(caret.bottomLeft()));
 }
 
 void TEventDesignForm::pickItems(int kind, QStringList &items)

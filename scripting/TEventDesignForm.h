@@ -86,6 +86,8 @@ public:
     qiv::scripting::CompletionPopup *SynCom = nullptr;
     TPopupListbox *Tips = nullptr;
     TPopupListbox *IniFunction = nullptr;
+    QMenu *PopupMenuName = nullptr; // Ctrl+N: the nodes of the tree, each inserting its id
+    QMenu *excel = nullptr;         // Ctrl+E: the spreadsheet templates, each inserting its id
     QMenu *PopupMenu1 = nullptr; // the editor's
     QMenu *PopupMenu3 = nullptr; // the add-event commands
 
@@ -114,6 +116,8 @@ private:
     void chooseCompletion();
     void showPickList(TPopupListbox *list, int kind, bool refresh);
     void pickItems(int kind, QStringList &items);
+    void fillIdMenus();
+    void showIdMenu(QMenu *menu);
     void addNamedEvent(const QString &prompt, const QString &suffix, bool emptyAllowed);
     void addFieldEvent(QChar separator, const QString &suffix);
     void fillControlPicker();

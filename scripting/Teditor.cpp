@@ -2,11 +2,13 @@
 
 #include "scripting/ScriptEditorFont.h"
 #include "scripting/ScriptValueText.h"
+#include "scripting/Tdebugoutput.h"
 
 #include "core/TfrmInput.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 
+#include "platform/pascal/Disassembler.h"
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Guarded.h"
@@ -139,6 +141,17 @@ Teditor::Teditor(QWidget *parent) : QMainWindow(parent), m_ownEngine(std::make_u
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件"));
     file->addAction(QStringLiteral("另存为"), this, [this] { qiv::ui::guarded(this, [&] { saveAs(); }); });
+    // Not in the menu, but their keys work anywhere in the window.
+    const auto hiddenFileCommand = [this](const QString &text, const QKeySequence &key, void (Teditor::*f)()) {
+        QAction *a = new QAction(text, this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, f] { qiv::ui::guarded(this, [&] { (this->*f)(); }); });
+        addAction(a);
+    };
+    hiddenFileCommand(QStringLiteral("新文件"), QKeySequence(Qt::CTRL | Qt::Key_N), &Teditor::NewFile);
+    hiddenFileCommand(QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &Teditor::OpenFile);
+    hiddenFileCommand(QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), &Teditor::SaveFile);
     QMenu *run = menuBar()->addMenu(QStringLiteral("运行"));
     auto command = [&](const QString &text, const QKeySequence &key, std::function<void()> f) {
         QAction *a = run->addAction(text, this, [this, f = std::move(f)] { qiv::ui::guarded(this, f); });
@@ -152,6 +165,10 @@ Teditor::Teditor(QWidget *parent) : QMainWindow(parent), m_ownEngine(std::make_u
     command(QStringLiteral("停止"), QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { StopScript(); });
     command(QStringLiteral("察看"), QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { AddWatch(); });
     command(QStringLiteral("设置或取消断点"), QKeySequence(Qt::Key_F5), [this] { ToggleBreakPoint(); });
+    // Kept out of sight of the users: the listing is a tool for whoever works on the engine.
+    QAction *decompile = run->addAction(QStringLiteral("反编译"), this, [this] { qiv::ui::guarded(this, [&] { Decompile(); }); });
+    decompile->setObjectName(QStringLiteral("Decompile"));
+    decompile->setVisible(false);
     resize(fontMetrics().averageCharWidth() * 100, fontMetrics().height() * 36);
 }
 
@@ -243,6 +260,18 @@ bool Teditor::CompileScript()
     if (ok)
         messages->addItem(QStringLiteral("Succesfully compiled"));
     return ok;
+}
+
+void Teditor::Decompile()
+{
+    if (!CompileScript())
+        return;
+    const qiv::pascal::Program *program = m_engine->Exec().program();
+    if (!program)
+        return;
+    if (!m_debugOutput)
+        m_debugOutput = new Tdebugoutput;
+    m_debugOutput->ShowListing(qiv::pascal::Disassembler::listing(*program));
 }
 
 void Teditor::ExecuteScript()
@@ -358,7 +387,7 @@ QString Teditor::WatchValue(const QString &expression) const
         return kInvalid;
     try {
         const qiv::pascal::Slot *slot = exec.GlobalSlot(index);
-        return slot ? qiv::scripting::FormatScriptValue(*slot, exec.GlobalType(index), path) : kInvalid;
+        return slot ? qiv::scripting::FormatScriptValue(*slot, exec.GlobalType(index), path, &exec) : kInvalid;
     } catch (const std::exception &) {
         return kInvalid;
     }
@@ -445,26 +474,90 @@ bool Teditor::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+const QString kScriptFileFilter = QStringLiteral("IFPS3 Files (*.ifps3)");
+}
+
 void Teditor::saveAs()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QString(), m_fileName, QStringLiteral("IFPS3 Files (*.ifps3)"));
+    const QString name = QFileDialog::getSaveFileName(this, QString(), m_fileName, kScriptFileFilter);
     if (name.isEmpty())
         return;
-    const QString file = name.endsWith(QLatin1String(".ifps3")) ? name : name + QStringLiteral(".ifps3");
+    writeFile(name.endsWith(QLatin1String(".ifps3")) ? name : name + QStringLiteral(".ifps3"));
+}
+
+bool Teditor::writeFile(const QString &file)
+{
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(qiv::text::toAnsi(ed->text())) < 0) {
         qiv::ui::messageBox(this, QStringLiteral("debugger.saveFailed"), QStringLiteral("文件“%1”不能写入。").arg(file),
                             windowTitle());
-        return;
+        return false;
     }
-    out.write(qiv::text::toAnsi(ed->text()));
     m_fileName = file;
     ed->setModified(false);
+    return true;
+}
+
+bool Teditor::askToSave()
+{
+    if (!ed->isModified())
+        return true;
+    switch (qiv::ui::messageBox(this, QStringLiteral("debugger.saveFirst"), QStringLiteral("File has not been saved, save now?"),
+                                windowTitle(), qiv::ui::Buttons::YesNoCancel)) {
+    case qiv::ui::IDYES:
+        SaveFile();
+        // Going on is safe only when the text really went to a file.
+        return !m_fileName.isEmpty() && !ed->isModified();
+    case qiv::ui::IDNO: return true;
+    default: return false;
+    }
+}
+
+void Teditor::NewFile()
+{
+    if (!askToSave())
+        return;
+    ed->setText(QStringLiteral("Program test;\nbegin\nend."));
+    ed->setModified(false);
+    m_fileName.clear();
+}
+
+void Teditor::OpenFile()
+{
+    if (!askToSave())
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, QString(), m_fileName, kScriptFileFilter);
+    if (!name.isEmpty())
+        LoadFile(name);
+}
+
+bool Teditor::LoadFile(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qiv::ui::messageBox(this, QStringLiteral("debugger.openFailed"), QStringLiteral("文件“%1”不能读取。").arg(file),
+                            windowTitle());
+        return false;
+    }
+    ed->setText(qiv::text::fromAnsi(in.readAll()));
+    ed->setModified(false);
+    m_fileName = file;
+    return true;
+}
+
+void Teditor::SaveFile()
+{
+    if (m_fileName.isEmpty())
+        saveAs();
+    else
+        writeFile(m_fileName);
 }
 
 void Teditor::closeEvent(QCloseEvent *event)
 {
     ValueHint->hide();
+    delete m_debugOutput.data();
     if (m_engine && m_engine->Running()) {
         try {
             m_engine->Stop();

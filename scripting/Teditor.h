@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripting/Tdebugoutput.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QMainWindow>
@@ -41,6 +43,15 @@ public:
     void StopScript(); // Ctrl+F2
     void AddWatch();   // Ctrl+F5
     void ToggleBreakPoint(); // F5
+    // Compiles and, on success, shows the byte code's listing in the byte-code window.
+    void Decompile();
+    // The file commands (Ctrl+N, Ctrl+O, Ctrl+S): each of the first two asks first whether a
+    // modified text is to be saved, and does nothing when that is cancelled.
+    void NewFile();
+    void OpenFile();
+    bool LoadFile(const QString &file); // what OpenFile does with the chosen file
+    void SaveFile();
+    const QString &fileName() const { return m_fileName; }
     void RefreshWatches();
     // The value text of a watch expression (name, optionally "." and a member path).
     QString WatchValue(const QString &expression) const;
@@ -50,6 +61,7 @@ public:
     // The line the paused script stands on (1-based), -1 when none is shown, 0 after a run.
     int executionLine() const { return m_execLine; }
     TIFPS3DebugCompExec *engine() const { return m_engine; }
+    Tdebugoutput *debugOutput() const { return m_debugOutput; }
 
     QsciScintilla *ed = nullptr;
     QListWidget *messages = nullptr;
@@ -70,6 +82,9 @@ private:
     void editWatch(QListWidgetItem *item, const QString &prefill);
     void showHover();
     void saveAs();
+    bool writeFile(const QString &file);
+    // "File has not been saved, save now?": true when the command may go on.
+    bool askToSave();
 
     TIFPS3DebugCompExec *m_engine = nullptr;
     std::unique_ptr<TIFPS3DebugCompExec> m_ownEngine;
@@ -77,6 +92,7 @@ private:
     bool m_resumeRequested = false;
     bool m_stepping = false;
     QString m_fileName;
+    QPointer<Tdebugoutput> m_debugOutput;
 };
 
 namespace qiv::scripting {

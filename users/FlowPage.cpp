@@ -139,6 +139,7 @@ FlowPage::FlowPage(QWidget *parent)
     FlowChildPanel->adjustSize();
     FlowChildPanel->installEventFilter(this);
     flowPanel->installEventFilter(this);
+    FlowView->viewport()->installEventFilter(this);
 
     auto *split = new QSplitter(this);
     split->addWidget(WorkTree);
@@ -447,14 +448,16 @@ bool FlowPage::settle()
 
 void FlowPage::placeChildPanel()
 {
+    // Measured from the drawing area's visible part, so the panel never covers its scroll bars.
     QWidget *panel = FlowChildPanel->parentWidget();
+    const QRect area(FlowView->viewport()->mapTo(panel, QPoint(0, 0)), FlowView->viewport()->size());
     FlowChildPanel->adjustSize();
-    FlowChildPanel->move(panel->width() - FlowChildPanel->width() - 7, panel->height() - FlowChildPanel->height() - 7);
+    FlowChildPanel->move(area.right() + 1 - FlowChildPanel->width() - 7, area.bottom() + 1 - FlowChildPanel->height() - 7);
 }
 
 bool FlowPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FlowChildPanel->parentWidget() && event->type() == QEvent::Resize) {
+    if ((watched == FlowChildPanel->parentWidget() || watched == FlowView->viewport()) && event->type() == QEvent::Resize) {
         placeChildPanel();
     } else if (watched == FlowChildPanel) {
         // The panel can be moved out of the way of the boxes with the mouse.

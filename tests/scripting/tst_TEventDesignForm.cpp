@@ -1,4 +1,5 @@
 #include "ScriptTest_helper.h"
+#include "../core/NodeTable_helper.h"
 
 #include "scripting/CompletionPopup.h"
 #include "scripting/FullScriptApi.h"
@@ -88,6 +89,8 @@ private slots:
     void compileShowsTheMessages();
     void searchAgainInAFreshEditorFindsNothing();
     void cutWithoutSelectionCutsEverything();
+    void idMenusListNodesAndTemplatesAndInsertTheId_data();
+    void idMenusListNodesAndTemplatesAndInsertTheId();
 
 private:
     TEventDesignForm *openEditor(const QString &event = QString());
@@ -320,6 +323,65 @@ void tst_TEventDesignForm::cutWithoutSelectionCutsEverything()
     items.at(1)->trigger();
     QCOMPARE(form->Editor->text(), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("begin end."));
+}
+
+
+void tst_TEventDesignForm::idMenusListNodesAndTemplatesAndInsertTheId_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("inserted");
+    // Folders first among their siblings, then by index; three blanks per level, one level more
+    // than the node's depth; a node without a caption is left out, its children are not.
+    QTest::newRow("nodes") << int(Qt::Key_N)
+                           << QStringList{QStringLiteral("   销售"), QStringLiteral("      合同"),
+                                          QStringLiteral("            合同明细"), QStringLiteral("      客户登记"),
+                                          QStringLiteral("   财务")}
+                           << 2 << QStringLiteral("x := 14;");
+    QTest::newRow("templates") << int(Qt::Key_E) << QStringList{QStringLiteral("出库单"), QStringLiteral("入库单")}
+                               << 1 << QStringLiteral("x := 22;");
+}
+
+void tst_TEventDesignForm::idMenusListNodesAndTemplatesAndInsertTheId()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, captions);
+    QFETCH(int, chosen);
+    QFETCH(QString, inserted);
+    qiv::test::NodeTable nodes;
+    nodes.add(5, 0, QStringLiteral("财务"), 0, 2);
+    nodes.add(3, 0, QStringLiteral("销售"), 0, 1);
+    nodes.add(11, 3, QStringLiteral("客户登记"), 1, 0);
+    nodes.add(12, 3, QStringLiteral("合同"), 0, 5);
+    nodes.add(13, 12, QString(), 1, 0);
+    nodes.add(14, 13, QStringLiteral("合同明细"), 1, 0);
+    qiv::core::NodeRepository templates(QStringLiteral("aq"), QStringLiteral("aq_ExcelTemp"));
+    for (const auto &[id, display] : {std::pair{21, QStringLiteral("出库单")}, std::pair{22, QStringLiteral("入库单")}}) {
+        qiv::core::NodeRow row;
+        row.id = id;
+        row.display = display;
+        row.type = 1;
+        row.index = id;
+        templates.saveRow(row);
+    }
+
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->Editor->setText(QStringLiteral("x := ;"));
+    form->Editor->setFocus();
+    form->Editor->setCursorPosition(0, 5);
+    QTest::keyClick(form->Editor, Qt::Key(key), Qt::ControlModifier);
+    QMenu *menu = key == Qt::Key_N ? form->PopupMenuName : form->excel;
+    QTRY_VERIFY(menu->isVisible());
+    QStringList shown;
+    for (QAction *a : menu->actions())
+        shown << a->text();
+    QCOMPARE(shown, captions);
+    // The menu is filled once, when the editor is made: a node added later is not listed.
+    nodes.add(30, 0, QStringLiteral("后来的"), 0, 9);
+    menu->actions().at(chosen)->trigger();
+    menu->hide();
+    QCOMPARE(form->Editor->text(0), inserted);
 }
 
 QTEST_MAIN(tst_TEventDesignForm)

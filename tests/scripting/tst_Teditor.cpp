@@ -2,7 +2,10 @@
 
 #include "scripting/FullScriptApi.h"
 #include "scripting/ScriptValueText.h"
+#include "scripting/Tdebugoutput.h"
 #include "scripting/Teditor.h"
+
+#include "controls/ControlClasses.h"
 
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"
@@ -14,13 +17,17 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/ClassRegistry.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <functional>
 
@@ -84,6 +91,12 @@ private slots:
     void runtimeErrorShowsItsLine();
     void closingWithoutRunningSkipsTheEvent();
     void valuesReadAsTheDebuggerShowsThem_data();
+    void decompileListsTheByteCodeUntilTheWindowCloses();
+    void objectPathsReachScriptOnlyProperties_data();
+    void objectPathsReachScriptOnlyProperties();
+    void newFileAsksBeforeDroppingChanges_data();
+    void newFileAsksBeforeDroppingChanges();
+    void savedFileLoadsBackWithChineseText();
     void valuesReadAsTheDebuggerShowsThem();
 
 private:
@@ -93,6 +106,7 @@ private:
 void tst_Teditor::initTestCase()
 {
     installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
@@ -230,6 +244,135 @@ void tst_Teditor::valuesReadAsTheDebuggerShowsThem()
     const QString text = qiv::scripting::FormatScriptValue(*slot, engine.Exec().GlobalType(0), QString());
     QCOMPARE(text, shown);
     QCOMPARE(text.size() == 23, declaration.startsWith(QLatin1Char('r')));
+}
+
+
+void tst_Teditor::decompileListsTheByteCodeUntilTheWindowCloses()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"),
+           QStringLiteral("var a: Integer;\nbegin\n  a := 41;\n  a := a + 1;\nend."), QStringLiteral("|3"));
+    QString listing;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        Teditor *w = Teditor::instance();
+        w->Decompile();
+        QVERIFY(w->debugOutput());
+        QVERIFY(w->debugOutput()->isVisible());
+        QCOMPARE(w->debugOutput()->windowTitle(), QStringLiteral("Debug Output"));
+        onTop = w->debugOutput()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        listing = w->debugOutput()->output->toPlainText();
+        // A script that does not compile leaves the last listing as it was.
+        w->ed->setText(QStringLiteral("begin a := ; end."));
+        w->Decompile();
+        QCOMPARE(w->debugOutput()->output->toPlainText(), listing);
+        w->close();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QVERIFY(onTop);
+    // The listing shows the constant and the routine's instructions with their source lines.
+    QVERIFY2(listing.contains(QLatin1String("41")), qPrintable(listing));
+    QVERIFY2(listing.contains(QLatin1String("4:")), qPrintable(listing));
+    QVERIFY(!Teditor::instance()->debugOutput());
+}
+
+void tst_Teditor::newFileAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancel keeps the text") << int(qiv::ui::IDCANCEL) << false << false;
+    QTest::newRow("no drops it") << int(qiv::ui::IDNO) << true << false;
+    QTest::newRow("yes saves it first") << int(qiv::ui::IDYES) << true << true;
+}
+
+void tst_Teditor::newFileAsksBeforeDroppingChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.ifps3"));
+    Teditor w;
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("debugger.openFailed"), qiv::ui::IDOK);
+        w.ed->setText(QStringLiteral("begin end."));
+        // Nothing there yet: said, and the text stays.
+        QVERIFY(!w.LoadFile(file));
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.openFailed")});
+        QCOMPARE(w.ed->text(), QStringLiteral("begin end."));
+    }
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QVERIFY(w.LoadFile(file));
+    w.ed->setText(QStringLiteral("begin x; end."));
+    w.ed->setModified(true);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("debugger.saveFirst"), answer);
+    w.NewFile();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.saveFirst")});
+    QCOMPARE(w.ed->text() == QStringLiteral("Program test;\nbegin\nend."), replaced);
+    QCOMPARE(w.fileName().isEmpty(), replaced);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll() == QByteArray("begin x; end."), written);
+    // An unmodified text is replaced without a question.
+    if (replaced) {
+        w.NewFile();
+        QCOMPARE(answers.askedContexts().size(), 1);
+    }
+}
+
+void tst_Teditor::savedFileLoadsBackWithChineseText()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("脚本.ifps3"));
+    const QString text = QStringLiteral("begin\n  ShowMessage('保存成功');\nend.");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    Teditor w;
+    QVERIFY(w.LoadFile(file));
+    w.ed->setText(text);
+    w.SaveFile();
+    QVERIFY(!w.ed->isModified());
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    // Script files are written in the program's ANSI code page, as the other script tools read them.
+    QCOMPARE(raw.readAll(), qiv::text::toAnsi(text));
+    Teditor other;
+    QVERIFY(other.LoadFile(file));
+    QCOMPARE(other.ed->text(), text);
+}
+
+void tst_Teditor::objectPathsReachScriptOnlyProperties_data()
+{
+    QTest::addColumn<QString>("watch");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("published") << "e.Tag" << "7";
+    QTest::newRow("script-only integer") << "p.ComponentCount" << "1";
+    QTest::newRow("script-only object") << "e.Owner" << "TComboBox";
+    QTest::newRow("through a script-only object") << "e.Owner.ComponentCount" << "1";
+    QTest::newRow("script-only, any case") << "p.componentcount" << "1";
+    QTest::newRow("unknown") << "p.NoSuchThing" << "无效的值";
+}
+
+void tst_Teditor::objectPathsReachScriptOnlyProperties()
+{
+    QFETCH(QString, watch);
+    QFETCH(QString, shown);
+    define(*m_cell, QStringLiteral("OnFormShow"),
+           QStringLiteral("var p: TComboBox; e: TEdit;\nbegin\n  p := TComboBox.Create(nil);\n  e := TEdit.Create(p);\n"
+                          "  e.Tag := 7;\n  p.Free;\nend."),
+           QStringLiteral("|6"));
+    QString withEngine;
+    QTimer::singleShot(0, [&] {
+        Teditor *w = Teditor::instance();
+        whenPaused([&, w] {
+            withEngine = w->WatchValue(watch);
+            w->Run();
+        });
+        w->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QCOMPARE(withEngine, shown);
 }
 
 QTEST_MAIN(tst_Teditor)

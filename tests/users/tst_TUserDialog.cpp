@@ -18,6 +18,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -352,6 +353,10 @@ void tst_TUserDialog::aFlowOfFiveStepsIsDrawnAndSaved()
     FlowPage *page = d.Flow;
     QVERIFY(!d.btnApply->isVisible());
     QCOMPARE(page->EdtFlowName->text(), QStringLiteral("新建流程"));
+    // The name panel stands inside the drawing area's visible part, clear of its scroll bars.
+    QWidget *viewport = page->FlowView->viewport();
+    const QRect visible(viewport->mapTo(page->FlowChildPanel->parentWidget(), QPoint(0, 0)), viewport->size());
+    QVERIFY(visible.contains(page->FlowChildPanel->geometry()));
     page->EdtFlowName->setText(QStringLiteral("报销"));
     QList<QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator it(page->WorkTree); *it; ++it)
