@@ -24,6 +24,7 @@ private slots:
     void databasePassesWhatTheRecordTestPasses_data();
     void databasePassesWhatTheRecordTestPasses();
     void translatedFilterReadsOnlyPassingRecords();
+    void openingFilteredTableReadsAScreenful();
     void recordWrittenOutsideFilterLeavesIt();
     void valuesAreBoundNeverWrittenIntoSql();
 
@@ -207,6 +208,30 @@ void tst_FilterPushdown::translatedFilterReadsOnlyPassingRecords()
     QCOMPARE(n, 28);
     QCOMPARE(t.RecordCount(), 28);
     QCOMPARE(t.fetchedRowCount(), 28);
+}
+
+// Under a filter the database may pass over many rows for each one it hands back: opening reads
+// what a grid shows at once, and reading on brings the rest, in order and complete.
+void tst_FilterPushdown::openingFilteredTableReadsAScreenful()
+{
+    m_db.recreate(QStringLiteral("many"), QStringLiteral("id INTEGER PRIMARY KEY, grp VARCHAR(10), qty INTEGER"));
+    m_db.fillSequence(QStringLiteral("many"), QStringLiteral("id, grp, qty"),
+                      QStringLiteral("i, CASE WHEN i % 3 = 0 THEN '华东' ELSE '西南' END, i % 7"), 3000);
+    TTable t;
+    t.SetDatabaseName(m_db.databaseName());
+    t.SetTableName(QStringLiteral("many"));
+    t.SetFilter(QStringLiteral("grp = '华东'"));
+    t.SetFiltered(true);
+    t.Open();
+    QCOMPARE(t.FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QVERIFY2(t.fetchedRowCount() <= 80, qPrintable(QString::number(t.fetchedRowCount())));
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        ++n;
+        QCOMPARE(t.FieldByName(QStringLiteral("id"))->AsInteger(), 3 * n);
+    }
+    QCOMPARE(n, 1000);
+    QCOMPARE(t.fetchedRowCount(), 1000);
 }
 
 // A record posted while the filter is on is still judged by the filter: one that does not pass
