@@ -6,6 +6,7 @@
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TCellDataForm.h"
+#include "shell/TQueryResultDlg.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
                                      "(4, '赵六', '成都', '028-66667777', '2025-02-20', 4500, '')"));
     });
     if (argc > 1 && QByteArray(argv[1]) == "query") {
+        qiv::shell::registerQueryResultForm();
+        ShowQueryResult = true;
         TQueryCell query;
         query.SetCaption(QStringLiteral("客户查询"));
         query.SetDatabaseName(SysDatabaseName);
