@@ -33,7 +33,11 @@ bool integerKey(const QStringList &keyColumns, const TableInfo &info)
     }
 }
 
-constexpr int kFirstBlock = 128;
+// Opening reads what the tallest grid shows at once, no more: every record read is converted
+// column by column, and under a filter the database may pass over many rows to find each one, so
+// reading ahead of the screen made a filtered open cost twice what the user sees
+// (bench/bench_entryform). Reading on doubles the block, so a scan still goes in large blocks.
+constexpr int kFirstBlock = 64;
 constexpr int kLargestBlock = 8192;
 constexpr int kReloadBlock = 256;
 const QLatin1String kTableAlias("qiv_t");

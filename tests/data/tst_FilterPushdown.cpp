@@ -24,12 +24,15 @@ private slots:
     void databasePassesWhatTheRecordTestPasses_data();
     void databasePassesWhatTheRecordTestPasses();
     void translatedFilterReadsOnlyPassingRecords();
+    void openingFilteredTableReadsAScreenful();
     void recordWrittenOutsideFilterLeavesIt();
     void valuesAreBoundNeverWrittenIntoSql();
 
 private:
     void fill();
     TTable *openTable();
+    // The table "many" of count records, each every-th of them in the group 华东, opened filtered.
+    TTable *openMany(int every, int count, const QString &filter);
     // The ids, in id order, of the records the filter passes when each record is tested here.
     QList<int> idsTestedHere(const QString &filter, TFilterOptions options);
 
@@ -79,6 +82,20 @@ TTable *tst_FilterPushdown::openTable()
     m_table->SetDatabaseName(m_db.databaseName());
     m_table->SetTableName(QStringLiteral("goods"));
     m_table->SetIndexFieldNames(QStringLiteral("id"));
+    m_table->Open();
+    return m_table.get();
+}
+
+TTable *tst_FilterPushdown::openMany(int every, int count, const QString &filter)
+{
+    m_db.recreate(QStringLiteral("many"), QStringLiteral("id INTEGER PRIMARY KEY, grp VARCHAR(10), qty INTEGER"));
+    m_db.fillSequence(QStringLiteral("many"), QStringLiteral("id, grp, qty"),
+                      QStringLiteral("i, CASE WHEN i % %1 = 0 THEN '华东' ELSE '西南' END, i % 7").arg(every), count);
+    m_table = std::make_unique<TTable>();
+    m_table->SetDatabaseName(m_db.databaseName());
+    m_table->SetTableName(QStringLiteral("many"));
+    m_table->SetFilter(filter);
+    m_table->SetFiltered(true);
     m_table->Open();
     return m_table.get();
 }
@@ -189,15 +206,7 @@ void tst_FilterPushdown::databasePassesWhatTheRecordTestPasses()
 // Over many records, a filter the database tests reads the passing records only.
 void tst_FilterPushdown::translatedFilterReadsOnlyPassingRecords()
 {
-    m_db.recreate(QStringLiteral("many"), QStringLiteral("id INTEGER PRIMARY KEY, grp VARCHAR(10), qty INTEGER"));
-    m_db.fillSequence(QStringLiteral("many"), QStringLiteral("id, grp, qty"),
-                      QStringLiteral("i, CASE WHEN i % 100 = 0 THEN '华东' ELSE '西南' END, i % 7"), 5000);
-    TTable t;
-    t.SetDatabaseName(m_db.databaseName());
-    t.SetTableName(QStringLiteral("many"));
-    t.SetFilter(QStringLiteral("grp = '华东' and qty > 2"));
-    t.SetFiltered(true);
-    t.Open();
+    TTable &t = *openMany(100, 5000, QStringLiteral("grp = '华东' and qty > 2"));
     int n = 0;
     for (t.First(); !t.Eof(); t.Next()) {
         QCOMPARE(t.FieldByName(QStringLiteral("grp"))->AsString(), QStringLiteral("华东"));
@@ -207,6 +216,22 @@ void tst_FilterPushdown::translatedFilterReadsOnlyPassingRecords()
     QCOMPARE(n, 28);
     QCOMPARE(t.RecordCount(), 28);
     QCOMPARE(t.fetchedRowCount(), 28);
+}
+
+// Under a filter the database may pass over many rows for each one it hands back: opening reads
+// what a grid shows at once, and reading on brings the rest, in order and complete.
+void tst_FilterPushdown::openingFilteredTableReadsAScreenful()
+{
+    TTable &t = *openMany(3, 3000, QStringLiteral("grp = '华东'"));
+    QCOMPARE(t.FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QVERIFY2(t.fetchedRowCount() <= 80, qPrintable(QString::number(t.fetchedRowCount())));
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        ++n;
+        QCOMPARE(t.FieldByName(QStringLiteral("id"))->AsInteger(), 3 * n);
+    }
+    QCOMPARE(n, 1000);
+    QCOMPARE(t.fetchedRowCount(), 1000);
 }
 
 // A record posted while the filter is on is still judged by the filter: one that does not pass

@@ -1,11 +1,12 @@
 // Opens an entry node's form over Chinese fixture data on the display the session has, for looking
-// at it and driving it by hand (not a test): shell_entryform_look [admin]
+// at it and driving it by hand (not a test): shell_entryform_look [admin | query]
 // A temporary platform database holds the table 客户 with a few rows; the find button opens the
-// find dialog over it. It runs with the program's font and locale, so the form shows what users see.
+// find dialog over it. "query" opens the query result form of a query over the same table. It runs with the program's font and locale, so the form shows what users see.
 
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TCellDataForm.h"
+#include "shell/TQueryResultDlg.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
@@ -15,6 +16,7 @@
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
 #include "core/QueryCellHost.h"
+#include "core/TQueryCell.h"
 #include "core/TTableCell.h"
 
 #include "expr/StdFunctions.h"
@@ -61,6 +63,17 @@ int main(int argc, char **argv)
                                      "(3, '王五', '广州', '020-81112222', '2025-01-08', 0, '新开户'), "
                                      "(4, '赵六', '成都', '028-66667777', '2025-02-20', 4500, '')"));
     });
+    if (argc > 1 && QByteArray(argv[1]) == "query") {
+        qiv::shell::registerQueryResultForm();
+        ShowQueryResult = true;
+        TQueryCell query;
+        query.SetCaption(QStringLiteral("客户查询"));
+        query.SetDatabaseName(SysDatabaseName);
+        query.SetMANUALSQL(true);
+        query.SetSQLText({QStringLiteral("select 编号, 姓名, 城市, 电话, 登记日期, 余额, 备注 from 客户 order by 编号")});
+        query.RunForm(QStringLiteral("客户查询"), nullptr, true);
+        return 0;
+    }
     TTableCell cell;
     cell.SetTEMPLATE(TCellDataForm::templateName());
     cell.SetDataSetName(QStringLiteral("客户"));
