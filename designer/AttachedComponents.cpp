@@ -1,5 +1,6 @@
 #include "designer/AttachedComponents.h"
 
+#include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -34,11 +35,15 @@ QByteArray attachedComponentStream(QObject *Form)
 
 bool storeAttachedComponents(TCustomDBCell *Cell, QObject *Form)
 {
-    auto *table = qobject_cast<TTableCell *>(Cell);
-    if (!table)
-        return false;
-    table->SetTEMPLATEPROPS(attachedComponentStream(Form));
-    return true;
+    if (auto *table = qobject_cast<TTableCell *>(Cell)) {
+        table->SetTEMPLATEPROPS(attachedComponentStream(Form));
+        return true;
+    }
+    if (auto *query = qobject_cast<TQueryTableCell *>(Cell)) {
+        query->SetTemplateProps(attachedComponentStream(Form));
+        return true;
+    }
+    return false;
 }
 
 } // namespace qiv::designer

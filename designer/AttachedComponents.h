@@ -21,7 +21,8 @@ void WriteAttachedComponent(QIODevice &Stream, QObject *Form, QObject *Component
 // gives the single byte 0x00.
 QByteArray attachedComponentStream(QObject *Form);
 
-// Writes the stream into the cell when the cell keeps one (table cells); false when it keeps none.
+// Writes the stream into the cell when the cell keeps one (table and query-entry cells); false when
+// it keeps none.
 bool storeAttachedComponents(TCustomDBCell *Cell, QObject *Form);
 
 } // namespace qiv::designer

@@ -100,13 +100,8 @@ void TDsnInspector::toggleWindow()
 
 void TDsnInspector::ActiveChanged()
 {
-    if (TCustomDBCell *cell = Cell()) {
-        const QByteArray stream = qiv::designer::attachedComponentStream(DesignedForm());
-        if (auto *table = qobject_cast<TTableCell *>(cell))
-            table->SetTEMPLATEPROPS(stream);
-        else if (auto *query = qobject_cast<TQueryTableCell *>(cell))
-            query->SetTemplateProps(stream);
-    }
+    if (TCustomDBCell *cell = Cell())
+        qiv::designer::storeAttachedComponents(cell, DesignedForm());
     if (TInspectorFm *shown = window()) {
         shown->hide();
         shown->deleteLater();

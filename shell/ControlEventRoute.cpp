@@ -16,6 +16,7 @@ const QString kOnKeyDown = QStringLiteral("ONKEYDOWN");
 const QString kOnKeyPress = QStringLiteral("ONKEYPRESS");
 const QString kOnMouseMove = QStringLiteral("ONMOUSEMOVE");
 const QString kOnCellClick = QStringLiteral("ONCELLCLICK");
+const QString kOnDblClick = QStringLiteral("ONDBLCLICK");
 
 // The signals by which the controls tell that their value changed, most specific first.
 const char *const kChangeSignals[] = {
@@ -49,6 +50,8 @@ ControlEventRoute::Signature ControlEventRoute::signatureOf(const QString &event
         return MouseMove;
     if (e == kOnCellClick)
         return CellClick;
+    if (e == kOnDblClick)
+        return DblClick;
     return NoSignature;
 }
 
@@ -100,6 +103,15 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
             const Handler h = m_handlers.value(kOnCellClick);
             if (h.notify)
                 h.notify(column);
+        };
+    } else if (e == kOnDblClick) {
+        auto *grid = qobject_cast<TDBGrid *>(m_control);
+        if (!grid)
+            return false;
+        grid->OnDblClick = [this](QObject *) {
+            const Handler h = m_handlers.value(kOnDblClick);
+            if (h.notify)
+                h.notify(m_control);
         };
     } else if (e == kOnMouseMove) {
         m_control->setMouseTracking(true);

@@ -12,14 +12,14 @@ class QWidget;
 
 // The events of one designed control that a node form routes to its scripts: which handler each
 // event property names, and when the control's widget fires that event (a change of its value, a
-// click, a key, a mouse move, a grid cell click). One per control, a child of it, made on first
+// click, a key, a mouse move, a grid cell click, a grid double click). One per control, a child of it, made on first
 // use; it dies with the control.
 class ControlEventRoute : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Signature { Notify, Key, KeyPress, MouseMove, CellClick, NoSignature };
+    enum Signature { Notify, Key, KeyPress, MouseMove, CellClick, DblClick, NoSignature };
 
     using NotifyHandler = std::function<void(QObject *Sender)>;
     using KeyHandler = std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)>;

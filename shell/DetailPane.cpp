@@ -90,6 +90,19 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
+// The handler names of the two stages: (plain, master stage, detail stage).
+struct StageHandlers
+{
+    const char *plain;
+    const char *master;
+    const char *detail;
+};
+constexpr StageHandlers kStageHandlers[] = {
+    {"AOnClick", "AOnClick2", "AOnClick1"},         {"AOnChange", "AOnChange2", "AOnChange1"},
+    {"AOnMouseMove", "AOnMouseMove1", "AOnMouseMove2"}, {"AOnCellClick", "AOnCellClick1", "AOnCellClick2"},
+    {"AOnKeyDown", "AOnKeyDown1", "AOnKeyDown2"},   {"AOnKeyPress", "AOnKeyPress1", "AOnKeyPress2"},
+};
+
 } // namespace
 
 bool loadDetailCell(TCustomDBCell &ACell, TNodeForm &AForm, const qiv::shell::MasterDetailLink &ARow,
@@ -297,6 +310,18 @@ int DetailPane::addDetail(TCustomDBCell *ADetail, const QString &ACaption)
     return index;
 }
 
+void DetailPane::adoptDetail(TCustomDBCell *ADetail)
+{
+    if (!ADetail)
+        return;
+    ADetail->setParent(m_cells.get());
+    for (QAction *item : std::as_const(m_items))
+        item->setChecked(false);
+    releaseCurrentSource();
+    clearStage();
+    m_current = ADetail;
+}
+
 void DetailPane::BuildDetailMenu(const QString &masterName, int masterId)
 {
     ClearDetailMenu();
@@ -402,6 +427,7 @@ void DetailPane::ShowDetail(int index)
         buffer.open(QIODevice::ReadOnly);
         try {
             DsnStage2->LoadFromStream(buffer);
+            m_form->routeStoredEvents(DsnStage2);
         } catch (const std::exception &e) {
             qiv::ui::showException(m_form, e);
         }
@@ -448,6 +474,26 @@ void DetailPane::fitStage()
         if (!w->isHidden())
             used |= w->geometry();
     DsnStage2->setMinimumSize(used.right() + 8, used.bottom() + 8);
+}
+
+std::optional<TNodeForm::RoutingHandler> DetailPane::routingHandler(const QString &AName)
+{
+    const QString name = AName.trimmed();
+    for (const StageHandlers &h : kStageHandlers) {
+        if (name.compare(QLatin1String(h.master), Qt::CaseInsensitive) == 0)
+            return TNodeForm::RoutingHandler{QLatin1String(h.master), QLatin1String(h.plain), false};
+        if (name.compare(QLatin1String(h.detail), Qt::CaseInsensitive) == 0)
+            return TNodeForm::RoutingHandler{QLatin1String(h.detail), QLatin1String(h.plain), true};
+    }
+    return std::nullopt;
+}
+
+QString DetailPane::stageHandlerName(const QString &APlain, bool ADetailStage)
+{
+    for (const StageHandlers &h : kStageHandlers)
+        if (APlain == QLatin1String(h.plain))
+            return QLatin1String(ADetailStage ? h.detail : h.master);
+    return APlain;
 }
 
 QByteArray DetailPane::layoutOf(TCustomDBCell &ADetail)
@@ -536,6 +582,20 @@ void DetailPane::toggleDetailDesign()
     }
     if (m_hooks.designChanged)
         m_hooks.designChanged(m_designOn);
+}
+
+void DetailPane::cancelDetailDesign()
+{
+    if (!m_designOn || !m_form)
+        return;
+    if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
+        designer->endDesign(*m_form, *DsnStage2);
+    m_designOn = false;
+    m_designUsed = false;
+    if (m_current)
+        m_current->ClearControls();
+    if (m_hooks.designChanged)
+        m_hooks.designChanged(false);
 }
 
 void DetailPane::formClosing()

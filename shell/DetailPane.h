@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/MasterDetailLinks.h"
+#include "shell/TNodeForm.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -26,7 +27,6 @@ class TDataSource;
 class TDsnStage;
 class TIFPS3CompExec;
 class TIFPSPascalCompiler;
-class TNodeForm;
 class TQivDBGrid;
 class TSeSkinNavigator;
 
@@ -101,6 +101,9 @@ public:
     int addDetail(TCustomDBCell *ADetail, const QString &ACaption);
     // Shows the detail of the item; nothing for an index out of range.
     void ShowDetail(int index);
+    // Makes a detail that has no item yet (a new one being designed) the shown one; the pane owns
+    // it from now on.
+    void adoptDetail(TCustomDBCell *ADetail);
     // Writes the detail stage's layout into the shown detail (when detail design was used) and its
     // link row. A detail without a layout never overwrites a stored one.
     void SaveDetailLayout();
@@ -118,6 +121,8 @@ public:
     // Detail design on or off; nothing while no detail is shown.
     void toggleDetailDesign();
     bool detailDesignOn() const { return m_designOn; }
+    // Detail design ends without its layout being stored; the detail drops its generated labels.
+    void cancelDetailDesign();
     // Closing the form: a detail design still on asks whether to store the layout, then ends.
     void formClosing();
     // The detail layout reset ("恢复"): asks, lays the detail out afresh, asks whether to keep it.
@@ -139,6 +144,11 @@ public:
     void setNoLink(bool value) { m_noLink = value; }
     bool noLink() const { return m_noLink; }
     void setDetailReadOnly(bool value);
+
+    // The routing handlers of the master/detail forms: each plain handler has a name for the
+    // master stage and one for the detail stage, whose events run on the detail shown.
+    static std::optional<TNodeForm::RoutingHandler> routingHandler(const QString &AName);
+    static QString stageHandlerName(const QString &APlain, bool ADetailStage);
 
     // The layout stream of a detail cell of either kind.
     static QByteArray layoutOf(TCustomDBCell &ADetail);

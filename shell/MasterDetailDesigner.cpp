@@ -1,6 +1,7 @@
 #include "shell/MasterDetailDesigner.h"
 
 #include "shell/MasterDetailLinks.h"
+#include "shell/TfrmDesignMasterDetail.h"
 
 #include "core/TTableCell.h"
 
@@ -41,4 +42,16 @@ void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, const QString 
     } catch (const std::exception &e) {
         qiv::ui::showException(parent, e);
     }
+}
+
+void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, bool AShowList, TSeSkinEngine *ASkinEngine)
+{
+    if (!ADetail)
+        return;
+    if (!AShowList) {
+        ShowMasterDetailDesigner(ADetail, AMasterId, ADetail->GetDataSetName());
+        return;
+    }
+    TfrmDesignMasterDetail list(ADetail, AMasterId, ASkinEngine);
+    list.exec();
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 
 class QWidget;
+class TSeSkinEngine;
 class TTableCell;
 
 // Records the detail table of a data-entry master as the cell design dialog confirms it: the row of
@@ -11,3 +12,7 @@ class TTableCell;
 // cancelled). Nothing without a detail table name or a master id. An error while writing is shown,
 // and the dialog that called goes on.
 void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, const QString &ADetailTableName, QWidget *parent = nullptr);
+// The entry of the cell design dialog of a detail table: with AShowList the list of the master's
+// details (the detail's MasterName and AMasterId) is shown modally; otherwise the detail is
+// recorded as above under its own table name.
+void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, bool AShowList, TSeSkinEngine *ASkinEngine);

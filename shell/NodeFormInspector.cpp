@@ -17,7 +17,7 @@ qiv::designer::InspectorButtonActions inspectorActionsFor(TNodeForm &form, qiv::
     QPointer<TNodeForm> self(&form);
     actions.linkEvent = [self](QObject *target, const QString &event, const QString &handler) {
         auto *control = qobject_cast<QWidget *>(target);
-        return self && control && self->routeControlEvent(control, event, handler);
+        return self && control && self->routeControlEvent(control, event, self->stageHandlerName(handler));
     };
     return actions;
 }

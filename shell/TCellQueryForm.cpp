@@ -40,6 +40,7 @@ TCellQueryForm::TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm
     Cancel = new QAction(QStringLiteral("撤销设计"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Cancel->setEnabled(false);
+    connect(Cancel, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { CancelClick(); }); });
     CustomItem5 = item("CustomItem5", QStringLiteral("工具栏"), &TNodeForm::CustomItem2Click);
     CustomItem1 = new QMenu(QStringLiteral("恢复窗体布局"), SeSkinMenuBar1);
     CustomItem1->setObjectName(QStringLiteral("CustomItem1"));
@@ -133,6 +134,19 @@ void TCellQueryForm::StartMenuClick()
     StartClick();
     start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
     Cancel->setEnabled(designMode());
+}
+
+void TCellQueryForm::CancelClick()
+{
+    if (!IsAdmin)
+        return;
+    if (designMode())
+        StartClick();
+    start->setText(QStringLiteral("开始设计"));
+    Cancel->setEnabled(false);
+    if (CELL())
+        CELL()->ClearControls();
+    clearLayoutChanged();
 }
 
 void TCellQueryForm::resetQueryLayout()

@@ -39,6 +39,9 @@ public:
 
     // "开始设计"/"结束设计" on the menu.
     void StartMenuClick();
+    // "撤销设计" (hidden, for scripts): design mode ends without the layout being stored at close;
+    // the generated labels are dropped.
+    void CancelClick();
     // "恢复窗体布局": the layout made afresh (the parameters asked again), then kept if wanted.
     void resetQueryLayout();
 

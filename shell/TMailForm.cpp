@@ -382,6 +382,14 @@ void TMailForm::AOnCellClick(QObject *Column)
     TNodeForm::AOnCellClick(Column);
 }
 
+std::optional<TNodeForm::RoutingHandler> TMailForm::routingHandler(const QString &AName) const
+{
+    const QString name = QStringLiteral("AOnCellDblClick");
+    if (AName.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        return RoutingHandler{name, name, false};
+    return TCellDataForm::routingHandler(AName);
+}
+
 QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
 {
     return {{"Application", "TApplication", qApp},

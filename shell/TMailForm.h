@@ -70,6 +70,8 @@ public:
     void AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
     void AOnKeyPress(QObject *Sender, QChar &Key) override;
     void AOnCellClick(QObject *Column) override;
+    // Besides the plain handlers, AOnCellDblClick: a designed grid's double click.
+    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
     QList<qiv::shell::FormScriptObject> scriptObjects() override;
     void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
 

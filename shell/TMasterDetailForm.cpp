@@ -275,3 +275,20 @@ void TMasterDetailForm::BindScriptObjects(TIFPS3CompExec &AEngine)
     TCellDataForm::BindScriptObjects(AEngine);
     m_pane->bindScriptObjects(AEngine);
 }
+
+std::optional<TNodeForm::RoutingHandler> TMasterDetailForm::routingHandler(const QString &AName) const
+{
+    if (std::optional<RoutingHandler> staged = DetailPane::routingHandler(AName))
+        return staged;
+    return TCellDataForm::routingHandler(AName);
+}
+
+QString TMasterDetailForm::stageHandlerName(const QString &APlain) const
+{
+    return DetailPane::stageHandlerName(APlain, m_pane->detailDesignOn());
+}
+
+TCustomDBCell *TMasterDetailForm::routedDetailCell() const
+{
+    return m_pane->currentDetail();
+}

@@ -51,9 +51,13 @@ public:
 
     void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
     void BindScriptObjects(TIFPS3CompExec &AEngine) override;
+    // Besides the plain handlers, those of each stage: the detail stage's run on the detail shown.
+    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
+    QString stageHandlerName(const QString &APlain) const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    TCustomDBCell *routedDetailCell() const override;
 
 private:
     void updateDesignButtons();

@@ -19,6 +19,7 @@
 #include "core/QueryCellHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
+#include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 #include "core/TWaitCursor.h"
 #include "core/TemplateProps.h"
@@ -36,6 +37,7 @@
 #include "platform/vcl/EventBindings.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -115,16 +117,6 @@ void nativeReDesign(qiv::pascal::NativeCall &)
 void nativeReadonly(qiv::pascal::NativeCall &c)
 {
     TNodeForm::SetCurrentReadOnly(c.arg(0).i != 0);
-}
-
-// The event properties a loaded layout gave its controls, wired to the form's routing handlers; a
-// handler the form does not have is kept for the layout but runs nothing.
-void routeStoredEvents(TNodeForm &form, QWidget *stage)
-{
-    const QList<QWidget *> controls = stage->findChildren<QWidget *>();
-    for (QWidget *control : controls)
-        for (const qiv::vcl::EventBinding &binding : qiv::vcl::eventBindings(control))
-            form.routeControlEvent(control, binding.event, binding.handler);
 }
 
 } // namespace
@@ -489,6 +481,14 @@ void TNodeForm::runCellEvent(const QString &AName)
         cell->ExecuteEvent(AName);
 }
 
+void TNodeForm::runRoutedEvent(const QString &AName)
+{
+    if (!m_routingToDetail)
+        runCellEvent(AName);
+    else if (TCustomDBCell *detail = routedDetailCell())
+        detail->ExecuteEvent(AName);
+}
+
 void TNodeForm::applyAdminLook()
 {
     Captionbtn->setVisible(IsAdmin);
@@ -536,10 +536,13 @@ void TNodeForm::FormShow()
 
 void TNodeForm::applyTemplateProps()
 {
-    auto *table = qobject_cast<TTableCell *>(CELL());
-    if (!table || table->TEMPLATEPROPS().isEmpty())
+    QByteArray props;
+    if (auto *table = qobject_cast<TTableCell *>(CELL()))
+        props = table->TEMPLATEPROPS();
+    else if (auto *query = qobject_cast<TQueryTableCell *>(CELL()))
+        props = query->TemplateProps();
+    if (props.isEmpty())
         return;
-    QByteArray props = table->TEMPLATEPROPS();
     QBuffer buffer(&props);
     buffer.open(QIODevice::ReadOnly);
     LoadTemplateProps(this, buffer);
@@ -556,7 +559,7 @@ bool TNodeForm::loadStoredLayout()
     QBuffer buffer(&layout);
     buffer.open(QIODevice::ReadOnly);
     DsnStage1->LoadFromStream(buffer);
-    routeStoredEvents(*this, DsnStage1);
+    routeStoredEvents(DsnStage1);
     cell->SetDESIGNING(true);
     fitStage();
     return true;
@@ -949,18 +952,18 @@ QString senderName(QObject *Sender)
 
 void TNodeForm::AOnChange(QObject *Sender)
 {
-    runCellEvent(senderName(Sender) + QStringLiteral(".OnChange"));
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnChange"));
 }
 
 void TNodeForm::AOnClick(QObject *Sender)
 {
-    runCellEvent(senderName(Sender) + QStringLiteral(".OnClick"));
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnClick"));
 }
 
 void TNodeForm::AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers)
 {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        runCellEvent(senderName(Sender) + QStringLiteral(".OnKeyDown"));
+        runRoutedEvent(senderName(Sender) + QStringLiteral(".OnKeyDown"));
 }
 
 void TNodeForm::AOnKeyPress(QObject *Sender, QChar &Key)
@@ -968,19 +971,24 @@ void TNodeForm::AOnKeyPress(QObject *Sender, QChar &Key)
     if (Key != QChar(u'\r'))
         return;
     Key = QChar();
-    runCellEvent(senderName(Sender) + QStringLiteral(".OnKeyPress"));
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnKeyPress"));
 }
 
 void TNodeForm::AOnMouseMove(QObject *Sender, Qt::KeyboardModifiers, int, int)
 {
-    runCellEvent(senderName(Sender) + QStringLiteral(".OnMouseMove"));
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnMouseMove"));
 }
 
 void TNodeForm::AOnCellClick(QObject *Column)
 {
     auto *column = qobject_cast<TColumn *>(Column);
     QObject *grid = column ? static_cast<QObject *>(column->Grid()) : nullptr;
-    runCellEvent(senderName(grid) + QStringLiteral(".OnCellClick"));
+    runRoutedEvent(senderName(grid) + QStringLiteral(".OnCellClick"));
+}
+
+void TNodeForm::AOnCellDblClick(QObject *Sender)
+{
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnDblClick"));
 }
 
 QStringList TNodeForm::routingHandlerNames()
@@ -989,22 +997,51 @@ QStringList TNodeForm::routingHandlerNames()
             QStringLiteral("AOnKeyPress"), QStringLiteral("AOnMouseMove"), QStringLiteral("AOnCellClick")};
 }
 
+std::optional<TNodeForm::RoutingHandler> TNodeForm::routingHandler(const QString &AName) const
+{
+    const QString name = AName.trimmed();
+    for (const QString &plain : routingHandlerNames())
+        if (name.compare(plain, Qt::CaseInsensitive) == 0)
+            return RoutingHandler{plain, plain, false};
+    return std::nullopt;
+}
+
+void TNodeForm::routeStoredEvents(QWidget *AStage)
+{
+    if (!AStage)
+        return;
+    const QList<QWidget *> controls = AStage->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        for (const qiv::vcl::EventBinding &binding : qiv::vcl::eventBindings(control))
+            routeControlEvent(control, binding.event, binding.handler);
+}
+
 bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, const QString &AHandler)
 {
-    if (!AControl)
+    const std::optional<RoutingHandler> routing = routingHandler(AHandler);
+    if (!AControl || !routing)
         return false;
     using Route = ControlEventRoute;
     Route::Handler h;
     QPointer<TNodeForm> self(this);
     Route::Signature wanted = Route::NoSignature;
-    const QString handler = AHandler.trimmed();
-    const auto is = [&](const char *name) { return handler.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    // Each handler runs from the control's events, which may outlive a closing form.
-    const auto notify = [self](void (TNodeForm::*f)(QObject *)) {
-        return [self, f](QObject *s) {
+    const bool detail = routing->detail;
+    // Each handler runs from the control's events, which may outlive a closing form, and the
+    // script it runs may close the form: the stage mark is put back only on a form still there.
+    const auto onStage = [self, detail](const std::function<void()> &run) {
+        if (!self)
+            return;
+        const bool outer = self->m_routingToDetail;
+        self->m_routingToDetail = detail;
+        const auto restore = qScopeGuard([&] {
             if (self)
-                qiv::ui::guarded(self, [&] { (self.data()->*f)(s); });
-        };
+                self->m_routingToDetail = outer;
+        });
+        qiv::ui::guarded(self, run);
+    };
+    const auto is = [&](const char *name) { return routing->plain == QLatin1String(name); };
+    const auto notify = [self, onStage](void (TNodeForm::*f)(QObject *)) {
+        return [self, onStage, f](QObject *s) { onStage([&] { (self.data()->*f)(s); }); };
     };
     if (is("AOnChange")) {
         wanted = Route::Notify;
@@ -1015,35 +1052,29 @@ bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, cons
     } else if (is("AOnCellClick")) {
         wanted = Route::CellClick;
         h.notify = notify(&TNodeForm::AOnCellClick);
+    } else if (is("AOnCellDblClick")) {
+        wanted = Route::DblClick;
+        h.notify = notify(&TNodeForm::AOnCellDblClick);
     } else if (is("AOnKeyDown")) {
         wanted = Route::Key;
-        h.key = [self](QObject *s, int &k, Qt::KeyboardModifiers m) {
-            if (self)
-                qiv::ui::guarded(self, [&] { self->AOnKeyDown(s, k, m); });
-        };
+        h.key = [self, onStage](QObject *s, int &k, Qt::KeyboardModifiers m) { onStage([&] { self->AOnKeyDown(s, k, m); }); };
     } else if (is("AOnKeyPress")) {
         wanted = Route::KeyPress;
-        h.keyPress = [self](QObject *s, QChar &k) {
-            if (self)
-                qiv::ui::guarded(self, [&] { self->AOnKeyPress(s, k); });
-        };
+        h.keyPress = [self, onStage](QObject *s, QChar &k) { onStage([&] { self->AOnKeyPress(s, k); }); };
     } else if (is("AOnMouseMove")) {
         wanted = Route::MouseMove;
-        h.mouseMove = [self](QObject *s, Qt::KeyboardModifiers m, int x, int y) {
-            if (self)
-                qiv::ui::guarded(self, [&] { self->AOnMouseMove(s, m, x, y); });
+        h.mouseMove = [self, onStage](QObject *s, Qt::KeyboardModifiers m, int x, int y) {
+            onStage([&] { self->AOnMouseMove(s, m, x, y); });
         };
     }
     if (wanted == Route::NoSignature || Route::signatureOf(AEvent) != wanted)
         return false;
-    for (const QString &name : routingHandlerNames())
-        if (is(name.toLatin1().constData()))
-            h.name = name;
+    h.name = routing->name;
     if (!Route::of(AControl)->setHandler(AEvent, h))
         return false;
     // The layout written from now on names the handler, under the event's own spelling.
     QString event = AEvent.trimmed();
-    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick"})
+    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick", "OnDblClick"})
         if (event.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             event = QLatin1String(name);
     qiv::vcl::setEventBinding(AControl, event, h.name);

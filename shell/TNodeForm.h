@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <optional>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -139,12 +141,31 @@ public:
     void AOnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     // Runs the event of the column's grid and ".OnCellClick".
     virtual void AOnCellClick(QObject *Column);
+    // Runs the grid's ".OnDblClick"; only forms whose routingHandler knows the name route to it.
+    void AOnCellDblClick(QObject *Sender);
     // The names of the routing handlers, as event properties store them.
     static QStringList routingHandlerNames();
+    // What a routing handler name of this form stands for: one of the six handlers above, run on
+    // the node's cell or (the detail stage's handlers of the master/detail forms) on the detail
+    // shown; nothing for a name the form does not have.
+    struct RoutingHandler
+    {
+        // The name as the form spells it, which layouts store.
+        QString name;
+        QString plain;
+        bool detail = false;
+    };
+    virtual std::optional<RoutingHandler> routingHandler(const QString &AName) const;
+    // The handler the inspector links an event to: the plain one here, the one of the stage being
+    // designed on the master/detail forms.
+    virtual QString stageHandlerName(const QString &APlain) const { return APlain; }
     // Wires the control's event (OnChange, OnClick, OnKeyDown, OnKeyPress, OnMouseMove or
     // OnCellClick) to the routing handler of that name, as a loaded layout names it; false, and
     // nothing wired, when the form has no such handler or the control no such event.
     bool routeControlEvent(QWidget *AControl, const QString &AEvent, const QString &AHandler);
+    // Wires the event properties that a layout loaded into the stage gave its controls; a handler
+    // the form does not have is kept for the layout but runs nothing.
+    void routeStoredEvents(QWidget *AStage);
 
     // The script procedure ReDesign: the next show of a node form lays the form out afresh.
     static void RequestRedesign();
@@ -167,6 +188,11 @@ protected:
     bool prepareFields(bool ASwallowOpenError, bool AForceAutoLayout);
     // Runs one of the cell's events.
     void runCellEvent(const QString &AName);
+    // Runs the event of a routing handler: on the node's cell, or, while a detail stage's handler
+    // runs, on the detail shown (nothing without one).
+    void runRoutedEvent(const QString &AName);
+    // The cell the detail stage's handlers run on; none here.
+    virtual TCustomDBCell *routedDetailCell() const { return nullptr; }
     // Enter moves the focus, Insert adds a record (the form's key preview).
     virtual bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent);
     // The steps of showing that the node forms share: the cell's stored template properties put
@@ -215,4 +241,6 @@ private:
     bool m_layoutChanged = false;
     bool m_shown = false;
     bool m_closeRefused = false;
+    // Set while a handler of the detail stage runs.
+    bool m_routingToDetail = false;
 };

@@ -42,6 +42,7 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : TCellQueryFor
     hooks.afterShow = [this](TCustomDBCell &) { Afterscroll(); };
     hooks.designChanged = [this](bool on) {
         CustomItem7->setText(on ? QStringLiteral("结束附表设计") : QStringLiteral("开始附表设计"));
+        CustomItem8->setEnabled(on);
         start->setEnabled(!on);
     };
     m_pane = new DetailPane(this, std::move(hooks));
@@ -70,6 +71,16 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : TCellQueryFor
     connect(CustomItem23, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { CustomItem23Click(); }); });
     CustomItem7 = item("CustomItem7", QStringLiteral("开始附表设计"), &TQueryMDForm::CustomItem1DetailClick);
     CustomItem9 = item("CustomItem9", QStringLiteral("编辑附表事件"), &TQueryMDForm::SpeedButton3Click);
+    // Commands of scripts, not of the menu.
+    const auto hidden = [this](const char *name, const QString &caption, void (TQueryMDForm::*handler)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+        return a;
+    };
+    CustomItem8 = hidden("CustomItem8", QStringLiteral("撤销附表设计"), &TQueryMDForm::CustomItem3Click);
+    CustomItem8->setEnabled(false);
+    CustomItem12 = hidden("CustomItem12", QStringLiteral("编辑附表"), &TQueryMDForm::spdBtnSetDetailClick);
     // Master design and detail design exclude each other.
     connect(start, &QAction::triggered, this, [this] { CustomItem7->setEnabled(!designMode()); });
 
@@ -234,6 +245,46 @@ void TQueryMDForm::CustomItem1DetailClick()
     m_pane->toggleDetailDesign();
 }
 
+void TQueryMDForm::CustomItem3Click()
+{
+    m_pane->cancelDetailDesign();
+}
+
+void TQueryMDForm::spdBtnSetDetailClick()
+{
+    if (!IsAdmin)
+        return;
+    TQueryTableCell *master = queryCell();
+    if (!master)
+        return;
+    TQueryTableCell *detail = currentDetail();
+    std::unique_ptr<TQueryTableCell> made;
+    if (!detail) {
+        made = std::make_unique<TQueryTableCell>();
+        made->SetISMASTERDETAIL(true);
+        made->SetDatabaseName(master->GetDatabaseName());
+        loadDetailCell(*made, *this, qiv::shell::MasterDetailLink(), [](const QByteArray &) {});
+        detail = made.get();
+    }
+    detail->MASTERNAME = QString::number(master->GetCellID());
+    const bool confirmed = detail->Design(SKINENGINE());
+    // A detail the designer gave neither a confirmation nor a name has nothing new to show.
+    if (!confirmed && detail->GetDataSetName().isEmpty())
+        return;
+    if (made)
+        m_pane->adoptDetail(made.release());
+    else if (confirmed)
+        // The detail lives in its link row: a design not written there would be gone with the form.
+        m_pane->storeDetailCell(*detail);
+    // Opened again, so that a changed query runs.
+    if (TDataSet *ds = detail->DATASET())
+        ds->Close();
+    m_pane->bindDataSource(*detail);
+    prepareDetail(*detail, false);
+    linkDetail(*detail);
+    Afterscroll();
+}
+
 void TQueryMDForm::SpeedButton3Click()
 {
     if (!IsAdmin)
@@ -272,4 +323,21 @@ void TQueryMDForm::BindScriptObjects(TIFPS3CompExec &AEngine)
 {
     TCellQueryForm::BindScriptObjects(AEngine);
     m_pane->bindScriptObjects(AEngine);
+}
+
+std::optional<TNodeForm::RoutingHandler> TQueryMDForm::routingHandler(const QString &AName) const
+{
+    if (std::optional<RoutingHandler> staged = DetailPane::routingHandler(AName))
+        return staged;
+    return TCellQueryForm::routingHandler(AName);
+}
+
+QString TQueryMDForm::stageHandlerName(const QString &APlain) const
+{
+    return DetailPane::stageHandlerName(APlain, m_pane->detailDesignOn());
+}
+
+TCustomDBCell *TQueryMDForm::routedDetailCell() const
+{
+    return m_pane->currentDetail();
 }

@@ -29,7 +29,10 @@ public:
     QAction *CustomItem22 = nullptr;
     QAction *CustomItem23 = nullptr;
     QAction *CustomItem7 = nullptr;
+    // "撤销附表设计" and "编辑附表": hidden, for scripts.
+    QAction *CustomItem8 = nullptr;
     QAction *CustomItem9 = nullptr;
+    QAction *CustomItem12 = nullptr;
     DetailPane *pane() const { return m_pane; }
 
     TQueryTableCell *LoadDetailItem(const qiv::shell::MasterDetailLink &ARow);
@@ -40,16 +43,25 @@ public:
     // A detail row is added: its link field takes the master's value, unless MDInsert says not.
     void NewRecord();
 
-    // "开始附表设计"/"结束附表设计", "编辑附表事件", "恢复副表窗体布局".
+    // "开始附表设计"/"结束附表设计", "撤销附表设计", "编辑附表事件", "恢复副表窗体布局".
     void CustomItem1DetailClick();
+    void CustomItem3Click();
     void SpeedButton3Click();
     void CustomItem23Click();
+    // "编辑附表": the shown detail (or, without one, a new detail of the master) in the query
+    // designer; confirmed with a query, the detail is opened again, and a detail that has a link
+    // row keeps the design there.
+    void spdBtnSetDetailClick();
 
     void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
     void BindScriptObjects(TIFPS3CompExec &AEngine) override;
+    // Besides the plain handlers, those of each stage: the detail stage's run on the detail shown.
+    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
+    QString stageHandlerName(const QString &APlain) const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    TCustomDBCell *routedDetailCell() const override;
 
 private:
     bool prepareDetail(TCustomDBCell &ADetail, bool AForceAutoLayout);

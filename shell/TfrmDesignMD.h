@@ -1,14 +1,12 @@
 #pragma once
 
-#include "shell/MasterDetailLinks.h"
+#include "shell/DetailListDialog.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <memory>
 
 class QToolButton;
-class QTreeWidget;
 class TQueryTableCell;
 class TSeSkinEngine;
 
@@ -16,7 +14,7 @@ class TSeSkinEngine;
 // are added (each gets a new cell id and is designed in the query-entry designer first), designed,
 // linked to the master's fields, renamed and removed. Every change is written to the link row at
 // once; the dialog keeps no rows of its own.
-class TfrmDesignMD : public QDialog
+class TfrmDesignMD : public DetailListDialog
 {
     Q_OBJECT
 
@@ -24,17 +22,10 @@ public:
     TfrmDesignMD(TQueryTableCell *AMaster, TSeSkinEngine *ASkinEngine, QWidget *parent = nullptr);
     ~TfrmDesignMD() override;
 
-    QTreeWidget *DBGrid1 = nullptr;
     QToolButton *btnInsert = nullptr;
     QToolButton *btnDelete = nullptr;
     QToolButton *spdBtnSetDetail = nullptr;
     QToolButton *SpeedButton2 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-
-    // The link rows shown, in their order; the current one.
-    QList<qiv::shell::MasterDetailLink> rows() const { return m_rows; }
-    int currentRow() const;
-    void setCurrentRow(int index);
 
     // Adds a detail: a new query-entry detail cell designed first (not confirmed: nothing is
     // added), then named by the alias box (cancelled: no name).
@@ -45,20 +36,18 @@ public:
     void spdBtnSetDetailClick();
     // Chooses the current detail's link fields, and stores them when confirmed.
     void SpeedButton2Click();
-    // Renames the current detail.
-    void DBGrid1EditButtonClick();
     // The working detail: the detail of the current row, read from its stream.
     TQueryTableCell *loadSelectedDetail();
 
+protected:
+    void rowsChanged() override;
+
 private:
-    void refresh();
     void storeWorkingDetail();
 
     QPointer<TQueryTableCell> m_master;
     QPointer<TSeSkinEngine> m_skinEngine;
     QString m_databaseName;
-    int m_masterId = -1;
-    QList<qiv::shell::MasterDetailLink> m_rows;
     std::unique_ptr<TQueryTableCell> m_working;
 };
 

@@ -1,26 +1,33 @@
 #include "../../core/ModalDriver_helper.h"
 #include "../../core/NodeTable_helper.h"
 
+#include "shell/DetailCellDesignDialog.h"
+#include "shell/ControlEventRoute.h"
 #include "shell/DetailLinkFilter.h"
 #include "shell/DetailPane.h"
 #include "shell/MasterDetailDesigner.h"
 #include "shell/MasterDetailLinks.h"
 #include "shell/NodeFormDesigner.h"
+#include "shell/NodeFormInspector.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TCellQueryForm.h"
 #include "shell/TMasterDetailForm.h"
 #include "shell/TQueryMDForm.h"
 #include "shell/TfrmDesignMD.h"
+#include "shell/TfrmDesignMasterDetail.h"
 #include "shell/TfrmSetMD.h"
 
 #include "scripting/FullScriptApi.h"
 
+#include "designer/AttachedComponents.h"
+#include "designer/DesignClasses.h"
 #include "designer/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
 #include "controls/TDBEdit.h"
+#include "controls/TStdCtrls.h"
 
 #include "core/CompressStream.h"
 #include "core/CoreClasses.h"
@@ -35,6 +42,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/PublishedProperty.h"
@@ -44,12 +52,16 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/Component.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -123,6 +135,21 @@ public:
     static inline QStringList calls;
 };
 
+// A detail's cell design dialog that only records what the detail list asks of it.
+class TRecordingDesignDialog : public qiv::shell::DetailCellDesignDialog
+{
+public:
+    TRecordingDesignDialog() { qiv::shell::setCurrentDetailCellDesignDialog(this); }
+    ~TRecordingDesignDialog() override { qiv::shell::setCurrentDetailCellDesignDialog(nullptr); }
+    TTableCell *cell() override { return &detail; }
+    void SetTableName(const QString &AName) override { calls << QStringLiteral("table ") + AName; }
+    void clearIndexFields() override { calls << QStringLiteral("index cleared"); }
+    void OKClick() override { calls << QStringLiteral("ok"); }
+
+    TTableCell detail;
+    QStringList calls;
+};
+
 } // namespace
 
 class tst_MasterDetailForms : public QObject
@@ -147,17 +174,32 @@ private slots:
     void noLinkBelongsToTheFormThatSetIt();
     void detailCellsGoWithTheForm();
     void masterWithoutDetailsShowsNoTabs();
+    void detailStageEventsRunOnTheDetailCell();
+    void inspectorLinksTheHandlerOfTheStageDesigned();
 
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
     void queryDetailFollowsTheMasterWithoutMovingIt();
     void queryDetailEventsAreStoredInTheLinkRow();
+    void queryCancelDesignStoresNoLayout();
+    void queryTemplatePropertiesComeBack();
+    void queryDetailDesignedAgainIsStored();
+    void queryDetailWithoutDesignAddsNothing();
+    void queryDetailFindSearchesTheDetail();
+    void queryDetailDesignCancelled();
 
     void recordingADetailReplacesOnlyItsCell();
     void fieldLinkDialogKeepsOneFieldPerList();
     void fieldLinkErrorEndsCancelled();
     void newQueryDetailIsDesignedNamedAndStored();
     void unconfirmedQueryDetailIsNotAdded();
+
+    void detailListRenamesOnlyWhenConfirmed_data();
+    void detailListRenamesOnlyWhenConfirmed();
+    void detailListRemovesOnlyWhenConfirmed_data();
+    void detailListRemovesOnlyWhenConfirmed();
+    void detailListHandsTheRowToTheDesignDialog();
+    void removingTheLastDetailEndsTheDesignDialogWithoutOne();
 
 private:
     TTableCell *newMaster();
@@ -174,6 +216,7 @@ void tst_MasterDetailForms::initTestCase()
 {
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
@@ -557,6 +600,76 @@ void tst_MasterDetailForms::masterWithoutDetailsShowsNoTabs()
     QCOMPARE(TRecordingDesigner::calls, QStringList());
 }
 
+// A control of the detail's layout runs its event on the detail, one of the master's on the
+// master, each with its own record.
+void tst_MasterDetailForms::detailStageEventsRunOnTheDetailCell()
+{
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addEvent(*master, QStringLiteral("Button1.OnClick"),
+             QStringLiteral("Trace('主表 ' + MainTable.FieldByName('customer').AsString);"));
+    addEvent(*detail, QStringLiteral("Button2.OnClick"),
+             QStringLiteral("Trace('副表 ' + DetailTable.FieldByName('goods').AsString);"));
+    QByteArray layout;
+    {
+        TMasterDetailForm maker(nullptr, master);
+        auto *button = new TButton(maker.pane()->DsnStage2);
+        button->setObjectName(QStringLiteral("Button2"));
+        button->setText(QStringLiteral("明细"));
+        QVERIFY(maker.routeControlEvent(button, QStringLiteral("OnClick"), QStringLiteral("aonclick1")));
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        maker.pane()->DsnStage2->SaveToStream(buffer);
+    }
+    QVERIFY(layout.contains("AOnClick1"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, qiv::core::compressBytes(layout));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        auto *detailButton = form->pane()->DsnStage2->findChild<TButton *>(QStringLiteral("Button2"));
+        QVERIFY(detailButton);
+        auto *masterButton = new TButton(form->DsnStage1);
+        masterButton->setObjectName(QStringLiteral("Button1"));
+        masterButton->show();
+        QVERIFY(form->routeControlEvent(masterButton, QStringLiteral("OnClick"), QStringLiteral("AOnClick2")));
+        // The plain entry-form handler stays the master's; a name of no stage is none.
+        QVERIFY(!form->routeControlEvent(masterButton, QStringLiteral("OnClick"), QStringLiteral("AOnClick3")));
+        QTest::mouseClick(masterButton, Qt::LeftButton);
+        QTest::mouseClick(detailButton, Qt::LeftButton);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), (QStringList{QStringLiteral("主表 张三"), QStringLiteral("副表 苹果")}));
+}
+
+void tst_MasterDetailForms::inspectorLinksTheHandlerOfTheStageDesigned()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        const qiv::designer::InspectorButtonActions actions = qiv::shell::inspectorActionsFor(*form);
+        auto *masterEdit = new QLineEdit(form->DsnStage1);
+        auto *detailEdit = new QLineEdit(form->pane()->DsnStage2);
+        QVERIFY(actions.linkEvent(masterEdit, QStringLiteral("OnMouseMove"), QStringLiteral("AOnMouseMove")));
+        form->CustomItem1DetailClick();
+        QVERIFY(form->pane()->detailDesignOn());
+        QVERIFY(actions.linkEvent(detailEdit, QStringLiteral("OnMouseMove"), QStringLiteral("AOnMouseMove")));
+        QVERIFY(actions.linkEvent(detailEdit, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        form->CustomItem1DetailClick();
+        QCOMPARE(ControlEventRoute::find(masterEdit)->handlerName(QStringLiteral("OnMouseMove")), QStringLiteral("AOnMouseMove1"));
+        QCOMPARE(ControlEventRoute::find(detailEdit)->handlerName(QStringLiteral("OnMouseMove")), QStringLiteral("AOnMouseMove2"));
+        QCOMPARE(ControlEventRoute::find(detailEdit)->handlerName(QStringLiteral("OnClick")), QStringLiteral("AOnClick1"));
+        QCOMPARE(form->stageHandlerName(QStringLiteral("BrowseGridDblClick")), QStringLiteral("BrowseGridDblClick"));
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
 // Query-entry forms --------------------------------------------------------------------------------
 
 void tst_MasterDetailForms::queryEntryFormRunsItsQuery()
@@ -683,6 +796,196 @@ void tst_MasterDetailForms::queryDetailEventsAreStoredInTheLinkRow()
     reread.Load(reader);
     QVERIFY(reread.EVENTS() && reread.EVENTS()->FindEvent(QStringLiteral("DetailTable.AfterPost")));
     QCOMPARE(reread.INDEXFIELDS, QStringLiteral("order_id"));
+}
+
+void tst_MasterDetailForms::queryCancelDesignStoresNoLayout()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TQueryTableCell *cell = newQueryMaster();
+    ScriptedAnswers answers;
+    // Closed in design mode the layout is stored; design cancelled first, nothing is.
+    for (const bool cancel : {false, true}) {
+        cell->SetDESIGNSTREAM(QByteArray());
+        qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+            QVERIFY(!form->Cancel->isEnabled());
+            form->start->trigger();
+            QCOMPARE(form->start->text(), QStringLiteral("结束设计"));
+            QVERIFY(form->Cancel->isEnabled());
+            if (cancel) {
+                form->Cancel->trigger();
+                QVERIFY(!form->designMode());
+                QCOMPARE(form->start->text(), QStringLiteral("开始设计"));
+                QVERIFY(!form->Cancel->isEnabled());
+            }
+            form->close();
+        });
+        cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+        QCOMPARE(cell->DESIGNSTREAM().size() > 10, !cancel);
+    }
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::queryTemplatePropertiesComeBack()
+{
+    TQueryTableCell *cell = newQueryMaster();
+    {
+        TCellQueryForm maker(nullptr, cell);
+        auto *source = new TDataSource(&maker);
+        source->setObjectName(QStringLiteral("DataSource9"));
+        qiv::vcl::setComponentTag(source, qiv::designer::kAttachedTag);
+        QVERIFY(qiv::designer::storeAttachedComponents(cell, &maker));
+    }
+    QVERIFY(cell->TemplateProps().startsWith("TPF0"));
+    ScriptedAnswers answers;
+    bool found = false;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        found = form->findChild<TDataSource *>(QStringLiteral("DataSource9")) != nullptr;
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QVERIFY(found);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+namespace {
+
+// A query master "8" with one detail over items, linked order_id = id.
+TQueryTableCell *queryDetailOf(TQueryTableCell &detail)
+{
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items")});
+    detail.SetCELLID(918);
+    detail.SetDataSetName(QStringLiteral("918"));
+    detail.INDEXFIELDS = QStringLiteral("order_id");
+    detail.MASTERFIELDS = QStringLiteral("id");
+    return &detail;
+}
+
+// Replaces the query designer for the life of the object.
+class TQueryDesignerReplacement
+{
+public:
+    explicit TQueryDesignerReplacement(std::function<int(TQueryCell &, TSeSkinEngine *, bool)> designer)
+        : m_before(qiv::core::queryCellHost())
+    {
+        qiv::core::QueryCellHost host = m_before;
+        host.executeQueryTableDesigner = std::move(designer);
+        qiv::core::setQueryCellHost(std::move(host));
+    }
+    ~TQueryDesignerReplacement() { qiv::core::setQueryCellHost(m_before); }
+
+private:
+    qiv::core::QueryCellHost m_before;
+};
+
+} // namespace
+
+void tst_MasterDetailForms::queryDetailDesignedAgainIsStored()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    const int row = addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
+    QStringList designed;
+    TQueryDesignerReplacement designer([&](TQueryCell &cell, TSeSkinEngine *, bool isDetail) {
+        designed << QStringLiteral("%1 %2").arg(cell.GetDataSetName()).arg(isDetail);
+        cell.SetSQLText({QStringLiteral("SELECT * FROM items WHERE qty > 4")});
+        return 1;
+    });
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QCOMPARE(rowsOf(form->pane()->currentDetail()->DATASET()), 2);
+        // A command of scripts, not of the menu.
+        QVERIFY(!form->SeSkinMenuBar1->actions().contains(form->CustomItem12));
+        form->CustomItem12->trigger();
+        // Opened again with the new query, still following the master's first record.
+        TDataSet *items = form->pane()->currentDetail()->DATASET();
+        QVERIFY(items->Active());
+        QCOMPARE(rowsOf(items), 1);
+        QCOMPARE(items->FieldByName(QStringLiteral("goods"))->AsString(), QStringLiteral("香蕉"));
+        QCOMPARE(form->pane()->DataSource2->DataSet(), items);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(designed, QStringList{QStringLiteral("918 1")});
+    QVERIFY(MasterDetailLinks::platform().row(row).detail.contains("qty > 4"));
+}
+
+void tst_MasterDetailForms::queryDetailWithoutDesignAddsNothing()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryDesignerReplacement designer([](TQueryCell &, TSeSkinEngine *, bool) { return 0; });
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QVERIFY(!form->pane()->currentDetail());
+        form->spdBtnSetDetailClick();
+        QVERIFY(!form->pane()->currentDetail());
+        QCOMPARE(form->pane()->Tab->count(), 0);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(MasterDetailLinks::platform().rowsOf(QStringLiteral("8"), 8).size(), 0);
+}
+
+void tst_MasterDetailForms::queryDetailFindSearchesTheDetail()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
+    const qiv::core::QueryCellHost before = qiv::core::queryCellHost();
+    qiv::core::QueryCellHost host = before;
+    TDataSet *searched = nullptr;
+    int mode = -1;
+    host.showFindDialog = [&](TDataSet *ds, int m, TSeSkinEngine *) {
+        searched = ds;
+        mode = m;
+    };
+    qiv::core::setQueryCellHost(host);
+    TDataSet *items = nullptr;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        items = form->pane()->currentDetail()->DATASET();
+        QCOMPARE(form->pane()->SeSkinSpeedButton6->text(), QStringLiteral("查找"));
+        QTest::mouseClick(form->pane()->SeSkinSpeedButton6, Qt::LeftButton);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    qiv::core::setQueryCellHost(before);
+    QVERIFY(items);
+    QCOMPARE(searched, items);
+    QCOMPARE(mode, 1);
+}
+
+void tst_MasterDetailForms::queryDetailDesignCancelled()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    const int row = addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QVERIFY(!form->CustomItem8->isEnabled());
+        form->CustomItem7->trigger();
+        QCOMPARE(form->CustomItem7->text(), QStringLiteral("结束附表设计"));
+        QVERIFY(form->CustomItem8->isEnabled());
+        QVERIFY(!form->start->isEnabled());
+        form->CustomItem8->trigger();
+        QVERIFY(!form->pane()->detailDesignOn());
+        QCOMPARE(form->CustomItem7->text(), QStringLiteral("开始附表设计"));
+        QVERIFY(!form->CustomItem8->isEnabled());
+        QVERIFY(form->start->isEnabled());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    // Closing asked nothing: the cancelled design is over and its layout is not kept.
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(TRecordingDesigner::calls, (QStringList{QStringLiteral("start DsnStage2"), QStringLiteral("end DsnStage2")}));
+    QVERIFY(MasterDetailLinks::platform().row(row).layout.isEmpty());
 }
 
 // Link designers of query-entry masters ------------------------------------------------------------
@@ -813,6 +1116,132 @@ void tst_MasterDetailForms::unconfirmedQueryDetailIsNotAdded()
     QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 0);
     QVERIFY(!dialog.spdBtnSetDetail->isEnabled());
     QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+// Link list of data-entry masters ---------------------------------------------------------------------
+
+void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("OK stores") << std::optional<QString>(QStringLiteral("送货备注")) << QStringLiteral("送货备注");
+    QTest::newRow("Cancel changes nothing") << std::optional<QString>() << QStringLiteral("备注");
+}
+
+void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, alias);
+    auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    items->SetMASTERNAME(QStringLiteral("orders"));
+    addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
+    auto notes = detailCell(QStringLiteral("notes"));
+    const int row = addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
+    qiv::test::onModal<TfrmDesignMasterDetail>([&](TfrmDesignMasterDetail *list) {
+        QCOMPARE(list->windowTitle(), QStringLiteral("查看已存在的副表"));
+        QCOMPARE(list->DBGrid1->topLevelItemCount(), 2);
+        // The detail the design dialog holds is the red one.
+        QCOMPARE(list->DBGrid1->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+        QVERIFY(list->DBGrid1->topLevelItem(1)->foreground(0).color() != QColor(Qt::red));
+        QTest::mouseClick(list->btnLast, Qt::LeftButton);
+        QCOMPARE(list->currentRow(), 1);
+        QTreeWidgetItem *item = list->DBGrid1->topLevelItem(1);
+        const QPoint at(list->DBGrid1->header()->sectionViewportPosition(1) + 4, list->DBGrid1->visualItemRect(item).center().y());
+        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(list->DBGrid1->topLevelItem(1)->text(1), alias);
+        QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
+    });
+    ShowMasterDetailDesigner(items.get(), 7, true, nullptr);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("请为子表输入一个别名"));
+    QCOMPARE(MasterDetailLinks::platform().row(row).alias, alias);
+}
+
+void tst_MasterDetailForms::detailListRemovesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("left");
+    QTest::newRow("yes removes") << int(qiv::ui::IDYES) << 1;
+    QTest::newRow("no keeps") << int(qiv::ui::IDNO) << 2;
+}
+
+void tst_MasterDetailForms::detailListRemovesOnlyWhenConfirmed()
+{
+    QFETCH(int, answer);
+    QFETCH(int, left);
+    auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    items->SetMASTERNAME(QStringLiteral("orders"));
+    addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
+    auto notes = detailCell(QStringLiteral("notes"));
+    addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("masterDetail.removeLink"), answer);
+    TfrmDesignMasterDetail list(items.get(), 7, nullptr);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTest::mouseClick(list.btnNext, Qt::LeftButton);
+    QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("你确定要去掉子表“notes”和主表“orders”的关联吗？"));
+    QCOMPARE(list.DBGrid1->topLevelItemCount(), left);
+    QCOMPARE(MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7).size(), left);
+    // Without a design dialog nothing else happens: the list stays.
+    QVERIFY(list.isVisible());
+    QVERIFY(list.spdBtnSetDetail->isEnabled());
+}
+
+void tst_MasterDetailForms::detailListHandsTheRowToTheDesignDialog()
+{
+    TRecordingDesignDialog dialog;
+    dialog.detail.SetISMASTERDETAIL(true);
+    dialog.detail.SetDataSetName(QStringLiteral("items"));
+    dialog.detail.SetMASTERNAME(QStringLiteral("orders"));
+    addEvent(dialog.detail, QStringLiteral("DetailTable.AfterPost"), QStringLiteral("Trace('items');"));
+    addLink(QStringLiteral("orders"), 7, dialog.detail, QStringLiteral("订单明细"));
+    auto notes = detailCell(QStringLiteral("notes"), QStringLiteral("order_id"));
+    addEvent(*notes, QStringLiteral("DetailTable.BeforePost"), QStringLiteral("Trace('notes');"));
+    addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    ScriptedAnswers answers;
+    {
+        // The row the dialog already holds only closes the list.
+        TfrmDesignMasterDetail list(&dialog.detail, 7, nullptr);
+        list.show();
+        QTest::mouseClick(list.spdBtnSetDetail, Qt::LeftButton);
+        QVERIFY(!list.isVisible());
+        QCOMPARE(dialog.calls, QStringList());
+    }
+    TfrmDesignMasterDetail list(&dialog.detail, 7, nullptr);
+    list.show();
+    QTest::mouseClick(list.btnLast, Qt::LeftButton);
+    QTest::mouseClick(list.spdBtnSetDetail, Qt::LeftButton);
+    QVERIFY(!list.isVisible());
+    QCOMPARE(dialog.calls, (QStringList{QStringLiteral("index cleared"), QStringLiteral("table notes"), QStringLiteral("ok")}));
+    // The dialog's detail is now the row's, with only the row's events.
+    QCOMPARE(dialog.detail.GetDataSetName(), QStringLiteral("notes"));
+    QCOMPARE(dialog.detail.INDEXFIELDS(), QStringLiteral("order_id"));
+    QVERIFY(dialog.detail.EVENTS()->FindEvent(QStringLiteral("DetailTable.BeforePost")));
+    QVERIFY(!dialog.detail.EVENTS()->FindEvent(QStringLiteral("DetailTable.AfterPost")));
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::removingTheLastDetailEndsTheDesignDialogWithoutOne()
+{
+    TRecordingDesignDialog dialog;
+    dialog.detail.SetISMASTERDETAIL(true);
+    dialog.detail.SetDataSetName(QStringLiteral("items"));
+    dialog.detail.SetMASTERNAME(QStringLiteral("orders"));
+    addLink(QStringLiteral("orders"), 7, dialog.detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("masterDetail.removeLink"), qiv::ui::IDYES);
+    TfrmDesignMasterDetail list(&dialog.detail, 7, nullptr);
+    list.show();
+    QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+    QVERIFY(!list.isVisible());
+    QVERIFY(!list.spdBtnSetDetail->isEnabled());
+    QCOMPARE(dialog.calls, (QStringList{QStringLiteral("table "), QStringLiteral("ok")}));
+    QVERIFY(MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7).isEmpty());
 }
 
 QTEST_MAIN(tst_MasterDetailForms)

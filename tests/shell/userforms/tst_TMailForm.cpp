@@ -45,6 +45,7 @@ private slots:
     void mailCellGivesAReadOnlyRowList();
     void enterPostsAndStays();
     void gridEventsAndTheTreesDesignMark();
+    void designedGridDoubleClickRunsItsScript();
     void scriptsSeeTheFormsObjects();
 
 private:
@@ -195,6 +196,31 @@ void tst_TMailForm::gridEventsAndTheTreesDesignMark()
     });
     cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
     QVERIFY(cell->events.contains(QStringLiteral("OnFormClose")));
+}
+
+void tst_TMailForm::designedGridDoubleClickRunsItsScript()
+{
+    TRecordingUserCell *cell = newCell();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        auto *grid = new TQivDBGrid(form->DsnStage1);
+        grid->setObjectName(QStringLiteral("Grid9"));
+        grid->SetDataSource(form->DataSource1);
+        grid->resize(300, 120);
+        grid->show();
+        // The mail form's double-click handler is for grids only.
+        auto *edit = new TDBEdit(form->DsnStage1);
+        QVERIFY(!form->routeControlEvent(edit, QStringLiteral("OnDblClick"), QStringLiteral("AOnCellDblClick")));
+        QVERIFY(!form->routeControlEvent(grid, QStringLiteral("OnClick"), QStringLiteral("AOnCellDblClick")));
+        QVERIFY(form->routeControlEvent(grid, QStringLiteral("OnDblClick"), QStringLiteral("aoncelldblclick")));
+        cell->events.clear();
+        const QRect row = grid->CellRect(1, 1);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(cell->events.filter(QStringLiteral("Grid9")), QStringList{QStringLiteral("Grid9.OnDblClick")});
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
 }
 
 void tst_TMailForm::scriptsSeeTheFormsObjects()

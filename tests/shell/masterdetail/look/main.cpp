@@ -1,14 +1,18 @@
 // Opens a master/detail form over Chinese fixture data on the display the session has, for looking
-// at it and driving it by hand (not a test): shell_masterdetail_look [query] [admin]
-// A temporary platform database holds the orders table 订单 and its lines 订单明细, linked as one
-// detail of the master; with "query" the master and the detail are query-entry nodes.
+// at it and driving it by hand (not a test): shell_masterdetail_look [query|entry|list] [admin]
+// A temporary platform database holds the orders table 订单 and its lines 订单明细 and notes
+// 订单备注, linked as two details of the master; with "query" the master and the detail are
+// query-entry nodes, "entry" shows the plain query-entry form of the orders, and "list" the list
+// of the master's details as the detail's cell design dialog opens it.
 
 #include "shell/DetailPane.h"
+#include "shell/MasterDetailDesigner.h"
 #include "shell/MasterDetailLinks.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TMasterDetailForm.h"
 #include "shell/TQueryMDForm.h"
+#include "shell/TCellQueryForm.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
@@ -86,14 +90,34 @@ int main(int argc, char **argv)
                                      "数量 INTEGER, 单价 REAL)"));
         c.execCommand(QStringLiteral("INSERT INTO 订单明细 VALUES (1, 1, '苹果', 30, 8.5), (2, 1, '香蕉', 50, 5.2), "
                                      "(3, 1, '葡萄', 10, 27), (4, 2, '梨', 12, 7.2), (5, 3, '西瓜', 6, 70)"));
+        c.execCommand(QStringLiteral("CREATE TABLE 订单备注 (订单号 INTEGER, 备注 VARCHAR(40))"));
+        c.execCommand(QStringLiteral("INSERT INTO 订单备注 VALUES (1, '送货上门'), (1, '开增值税发票'), (2, '周末不收货')"));
     });
     qiv::shell::MasterDetailLinks links = qiv::shell::MasterDetailLinks::platform();
+    if (args.contains(QStringLiteral("entry"))) {
+        TQueryTableCell cell;
+        cell.SetTEMPLATE(TCellQueryForm::templateName());
+        cell.SetMANUALSQL(true);
+        cell.SetSQLText({QStringLiteral("SELECT * FROM 订单")});
+        cell.SetCELLID(4);
+        cell.RunForm(QStringLiteral("订单浏览"), nullptr, true);
+        return 0;
+    }
     if (!query) {
         TTableCell detail;
         detail.SetISMASTERDETAIL(true);
         detail.SetDataSetName(QStringLiteral("订单明细"));
         detail.SetINDEXFIELDS(QStringLiteral("订单号"));
+        detail.SetMASTERNAME(QStringLiteral("订单"));
         links.insert({0, QStringLiteral("订单"), 5, QStringLiteral("订单明细"), streamOf(detail), QStringLiteral("订单明细"), {}});
+        TTableCell notes;
+        notes.SetISMASTERDETAIL(true);
+        notes.SetDataSetName(QStringLiteral("订单备注"));
+        links.insert({0, QStringLiteral("订单"), 5, QStringLiteral("订单备注"), streamOf(notes), QStringLiteral("送货备注"), {}});
+        if (args.contains(QStringLiteral("list"))) {
+            ShowMasterDetailDesigner(&detail, 5, true, nullptr);
+            return 0;
+        }
         TTableCell cell;
         cell.SetTEMPLATE(TMasterDetailForm::templateName());
         cell.SetDataSetName(QStringLiteral("订单"));
