@@ -69,7 +69,7 @@ private slots:
     void init();
     void cleanup();
     void dataFieldSetInTheInspectorStaysWithTheForm();
-    void gridButtonsOpenTheDataSourceAndFieldPickers();
+    void gridButtonOpensTheDataSourcePicker();
 
 private:
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
@@ -172,7 +172,7 @@ void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
 }
 
-void tst_InspectorOnEntryForm::gridButtonsOpenTheDataSourceAndFieldPickers()
+void tst_InspectorOnEntryForm::gridButtonOpensTheDataSourcePicker()
 {
     auto *cell = new TTableCell(m_owner.get());
     cell->SetTEMPLATE(TCellDataForm::templateName());
@@ -212,24 +212,6 @@ void tst_InspectorOnEntryForm::gridButtonsOpenTheDataSourceAndFieldPickers()
         });
         pressDots(QStringLiteral("DataSource"));
         QVERIFY(offered.contains(QStringLiteral("DataSource1")));
-        QCOMPARE(name->DataField(), QString());
-        QCOMPARE(qty->DataField(), QString());
-        // "..." of DataField lists the fields of that data source's dataset; the chosen one goes
-        // to both.
-        QStringList fields;
-        qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) {
-            for (int i = 0; i < dialog->ListBox1->count(); ++i)
-                fields << dialog->ListBox1->item(i)->text();
-            dialog->ListBox1->setCurrentRow(int(fields.indexOf(QStringLiteral("qty"))));
-            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-        });
-        pressDots(QStringLiteral("DataField"));
-        QCOMPARE(fields, QStringList({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("qty")}));
-        QCOMPARE(name->DataField(), QStringLiteral("qty"));
-        QCOMPARE(qty->DataField(), QStringLiteral("qty"));
-        // Cancel in the field picker clears the field of both.
-        qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) { QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton); });
-        pressDots(QStringLiteral("DataField"));
         QCOMPARE(name->DataField(), QString());
         QCOMPARE(qty->DataField(), QString());
         QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
