@@ -11,6 +11,9 @@
 #include "core/ScriptHost.h"
 #include "core/UserState.h"
 #include "designer/DesignClasses.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEditors.h"
+#include "designer/PropertyEditorTable.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
@@ -30,6 +33,7 @@
 #include "shell/MessagingPrograms.h"
 #include "shell/NodeFormDesignMode.h"
 #include "shell/NodeFormDesigner.h"
+#include "shell/NodeFormInspector.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/ShellClasses.h"
@@ -243,6 +247,11 @@ void installProgramServices()
     qiv::scripting::installEventDesigner();
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    // Its inspector stands beside the form with the palette; the events page opens the event editor.
+    qiv::shell::installFormInspector();
+    // The inspector's "..." buttons open the property editors and option dialogs.
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

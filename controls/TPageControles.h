@@ -5,6 +5,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include <algorithm>
+#include <functional>
 
 class TPageControles;
 
@@ -74,6 +75,13 @@ public:
     void SetBevelWidth(int value) { m_bevelWidth = std::max(1, value); }
     void sheetChanged(TTabSheetes *sheet);
     void addSheet(TTabSheetes *sheet);
+
+    // Asked before another tab is chosen with the mouse or the keyboard: the tab's index, and a
+    // permission the handler may clear to keep the current page.
+    std::function<void(QObject *Sender, int NewTab, bool &AllowChange)> OnChangingToTab;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_tabFillGradient = false;

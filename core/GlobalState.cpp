@@ -20,8 +20,11 @@ bool UseADO = false;
 QPointer<TDatabase> MainDatabase;
 QPointer<TDatabase> LocalDatabase;
 QList<DBRecord *> DatabaseList;
-QString DictTableName = QStringLiteral("fielddefs");
-QString QueryDictTableName = QStringLiteral("fielddefs");
+// The platform database's dictionary tables: the main database object is always "aq", so a cell
+// that runs before the start-up has named them (a tool, a test) still reads the dictionary, where
+// a name of no table made every table cell's form close before it was shown.
+QString DictTableName = QStringLiteral("aq_Columns");
+QString QueryDictTableName = QStringLiteral("aq_Columns1");
 
 bool UsesLocalDB = false;
 bool FirstRun = false;
@@ -209,8 +212,8 @@ void FinalizeGlobalState()
     ReportPath.clear();
     DBFilePath.clear();
     SysDatabaseName.clear();
-    DictTableName = QStringLiteral("fielddefs");
-    QueryDictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
+    QueryDictTableName = QStringLiteral("aq_Columns1");
     MsgClientPath.clear();
     MsgSendPath.clear();
     UseMessage.clear();

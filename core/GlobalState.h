@@ -50,7 +50,8 @@ extern bool UseADO;
 extern QPointer<TDatabase> MainDatabase;
 extern QPointer<TDatabase> LocalDatabase;
 extern QList<DBRecord *> DatabaseList;
-// Data-dictionary tables of table cells and query-entry cells ("fielddefs" until the start-up names them).
+// Data-dictionary tables of table cells and query-entry cells (the platform database's "aq_Columns" and
+// "aq_Columns1" until the start-up names them after the main database).
 extern QString DictTableName;
 extern QString QueryDictTableName;
 

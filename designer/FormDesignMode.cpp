@@ -4,6 +4,8 @@
 #include "designer/ComponentPalette.h"
 #include "designer/InspectorFactory.h"
 #include "designer/TCustomInspector.h"
+#include "designer/TDsnInspector.h"
+#include "designer/TInspectorFm.h"
 #include "designer/TDsnDpRegister.h"
 #include "designer/TDsnStage.h"
 
@@ -82,7 +84,11 @@ TDsnDpRegister *formController(QWidget *Form)
 
 QWidget *formPaletteWindow(QWidget *Form)
 {
-    FormPaletteLink *link = Form ? paletteLinkOf(Form) : nullptr;
+    if (!Form)
+        return nullptr;
+    if (auto *inspector = qobject_cast<TDsnInspector *>(formInspector(Form)))
+        return inspector->window();
+    FormPaletteLink *link = paletteLinkOf(Form);
     return link ? link->window.data() : nullptr;
 }
 
@@ -90,6 +96,11 @@ ComponentPalette *formPalette(QWidget *Form)
 {
     QWidget *window = formPaletteWindow(Form);
     return window ? window->findChild<ComponentPalette *>() : nullptr;
+}
+
+TCustomInspector *formInspectorOf(QWidget *Form)
+{
+    return Form ? formInspector(Form) : nullptr;
 }
 
 bool startFormDesign(QWidget *Form, TDsnStage *Stage, TCustomDBCell *Cell)
@@ -119,6 +130,18 @@ bool startFormDesign(QWidget *Form, TDsnStage *Stage, TCustomDBCell *Cell)
         qiv::ui::showException(Form, e);
     }
     if (inspector) {
+        if (auto *dsn = qobject_cast<TDsnInspector *>(inspector)) {
+            dsn->Position()->Top = 120;
+            dsn->Position()->Left = 10;
+            dsn->SetCell(Cell);
+            QList<QWidget *> covered;
+            for (QWidget *control : Stage->findChildren<QWidget *>()) {
+                if (controller->agentOf(control))
+                    covered << control;
+            }
+            dsn->SetCoveredControls(covered);
+            dsn->SetDllPath(ExePath);
+        }
         inspector->ShowWindow();
     } else if (QWidget *window = formPaletteWindow(Form)) {
         window->move(10, 120);
@@ -151,7 +174,10 @@ void toggleFormDesignTools(QWidget *Form)
     if (!Form)
         return;
     if (TCustomInspector *inspector = formInspector(Form)) {
-        inspector->ShowWindow();
+        if (auto *dsn = qobject_cast<TDsnInspector *>(inspector))
+            dsn->toggleWindow();
+        else
+            inspector->ShowWindow();
         return;
     }
     if (QWidget *window = formPaletteWindow(Form))

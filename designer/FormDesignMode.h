@@ -3,6 +3,7 @@
 class QWidget;
 class ComponentPalette;
 class TCustomDBCell;
+class TCustomInspector;
 class TDsnDpRegister;
 class TDsnStage;
 
@@ -14,9 +15,13 @@ namespace qiv::designer {
 
 // The form's controller, made (owned by the form) on first need.
 TDsnDpRegister *formController(QWidget *Form);
-// The palette window of the form; nullptr until design mode first started without an inspector.
+// The window that carries the form's palette: the inspector's window while design mode is on,
+// else the form's own palette window; nullptr while there is neither.
 QWidget *formPaletteWindow(QWidget *Form);
 ComponentPalette *formPalette(QWidget *Form);
+// The form's inspector ("DsnInspector1"), made by the installed factory when design mode first
+// started; nullptr without one.
+TCustomInspector *formInspectorOf(QWidget *Form);
 
 // Binds the controller to the stage, switches design mode on, records "开始设计状态" and shows
 // the inspector (or the palette) at left 10, top 120. False when the form cannot be designed.

@@ -5,6 +5,7 @@
 #include "designer/InspectorRowDelegate.h"
 #include "designer/InspectorRowModel.h"
 #include "designer/PropertyEditorTable.h"
+#include "designer/TListScreen.h"
 
 #include "controls/VclColor.h"
 #include "platform/ui/Guarded.h"
@@ -13,8 +14,13 @@
 #include <QtWidgets/QHeaderView>
 
 InspectorPropertyView::InspectorPropertyView(QWidget *parent)
-    : QTreeView(parent), m_model(new InspectorRowModel(this)), m_delegate(new InspectorRowDelegate(m_model, this))
+    : QTreeView(parent), m_model(new InspectorRowModel(this)), m_delegate(new InspectorRowDelegate(m_model, this)),
+      m_pickList(new TListScreen(this))
 {
+    m_pickList->onHidden = [this] { m_dropDownOpen = false; };
+    connect(m_delegate, &InspectorRowDelegate::dropDownClicked, this, [this](const QModelIndex &index) {
+        qiv::ui::guarded(this, [&] { dropDown(index); });
+    });
     setModel(m_model);
     setItemDelegateForColumn(InspectorRowModel::ValueColumn, m_delegate);
     setExpandsOnDoubleClick(false);
@@ -34,6 +40,29 @@ InspectorPropertyView::InspectorPropertyView(QWidget *parent)
     connect(m_delegate, &InspectorRowDelegate::buttonClicked, this, [this](const QModelIndex &index) {
         qiv::ui::guarded(this, [&] { valueAction(index); });
     });
+}
+
+bool InspectorPropertyView::dropDown(const QModelIndex &index)
+{
+    if (m_dropDownOpen)
+        return false;
+    const QModelIndex value = m_model->index(index.row(), InspectorRowModel::ValueColumn, index.parent());
+    if (m_model->editorKind(value) != InspectorRowModel::PickEditor)
+        return false;
+    const QList<QPair<QString, QObject *>> items = m_model->pickList(value);
+    if (items.isEmpty())
+        return false;
+    const QRect cell = visualRect(value);
+    const QPixmap snapshot = viewport()->grab(cell);
+    QPersistentModelIndex at(value);
+    m_pickList->onChoose = [this, at](const QString &text, QObject *choice) {
+        if (at.isValid())
+            m_model->applyPick(at, text, choice);
+    };
+    m_dropDownOpen = true;
+    m_pickList->popup(QRect(viewport()->mapToGlobal(cell.topLeft()), cell.size()), snapshot, items,
+                      value.data(Qt::EditRole).toString());
+    return true;
 }
 
 void InspectorPropertyView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 
 class InspectorRowDelegate;
 class InspectorRowModel;
+class TListScreen;
 
 // One property page of the inspector: the rows of an object under a movable divider, with the
 // in-place editors of their values. A double-click (or "...") on a value runs the row's dialog,
@@ -22,6 +23,13 @@ public:
     InspectorRowDelegate *rowDelegate() const { return m_delegate; }
     // The double-click action on a row, as the pointer in the value or the name column starts it.
     void runRowAction(const QModelIndex &index);
+    // Opens the pick list under the row's value: data sources, datasets, image lists, field names
+    // or the names of an enumeration. A field row whose data source has no dataset opens nothing.
+    // False when nothing opened.
+    bool dropDown(const QModelIndex &index);
+    // The pick list, made with the view; open while dropDownOpen().
+    TListScreen *pickList() const { return m_pickList; }
+    bool dropDownOpen() const { return m_dropDownOpen; }
 
     // Opens the collection editor on a collection value: the collection and its type's name.
     std::function<void(QObject *collection, const QString &typeName)> onEditCollection;
@@ -39,4 +47,6 @@ private:
 
     InspectorRowModel *m_model;
     InspectorRowDelegate *m_delegate;
+    TListScreen *m_pickList;
+    bool m_dropDownOpen = false;
 };

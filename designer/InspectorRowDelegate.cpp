@@ -3,15 +3,31 @@
 #include "designer/InspectorRowModel.h"
 
 #include <QtCore/QPersistentModelIndex>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 namespace {
 
-constexpr int maxPickRows = 6;
-constexpr char kPickRole[] = "pickObjects";
+// A value line with a button at its right end, the line taking the focus.
+QWidget *buttonBox(QWidget *parent, const char *name, const char *buttonName, bool readOnly)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    auto *line = new QLineEdit(box);
+    line->setFrame(false);
+    line->setReadOnly(readOnly);
+    auto *button = new QToolButton(box);
+    button->setObjectName(QLatin1String(buttonName));
+    layout->addWidget(line, 1);
+    layout->addWidget(button);
+    box->setFocusProxy(line);
+    return box;
+}
 
 QLineEdit *lineOf(QWidget *editor)
 {
@@ -33,40 +49,22 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
         return nullptr;
     switch (m_model->editorKind(index)) {
     case InspectorRowModel::PickEditor: {
-        const auto items = m_model->pickList(index);
-        // A field list without a data source behind it opens nothing.
-        if (items.isEmpty())
-            return nullptr;
-        auto *combo = new QComboBox(parent);
-        combo->setObjectName(QStringLiteral("inspectorPick"));
-        combo->setMaxVisibleItems(maxPickRows);
-        for (const auto &item : items)
-            combo->addItem(item.first, QVariant::fromValue(item.second));
-        combo->setProperty(kPickRole, true);
+        // The value with a drop-down button; the button opens the list's pick list.
+        auto *box = buttonBox(parent, "inspectorPick", "inspectorDropDown", true);
+        auto *button = box->findChild<QToolButton *>();
+        button->setArrowType(Qt::DownArrow);
         QPersistentModelIndex at(index);
-        connect(combo, &QComboBox::activated, this, [this, combo, at](int) {
+        connect(button, &QToolButton::clicked, this, [this, at] {
             if (at.isValid())
-                m_model->applyPick(at, combo->currentText(), combo->currentData().value<QObject *>());
+                emit const_cast<InspectorRowDelegate *>(this)->dropDownClicked(at);
         });
-        return combo;
+        return box;
     }
     case InspectorRowModel::ButtonEditor: {
-        auto *box = new QWidget(parent);
-        box->setObjectName(QStringLiteral("inspectorButtonBox"));
-        box->setAutoFillBackground(true);
-        auto *layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(1);
-        auto *line = new QLineEdit(box);
-        line->setFrame(false);
         const TInspectorRow *row = m_model->rowAt(index);
-        line->setReadOnly(!row || !InspectorRowModel::isColorRow(*row));
-        auto *button = new QToolButton(box);
-        button->setObjectName(QStringLiteral("inspectorEllipsis"));
+        auto *box = buttonBox(parent, "inspectorButtonBox", "inspectorEllipsis", !row || !InspectorRowModel::isColorRow(*row));
+        auto *button = box->findChild<QToolButton *>();
         button->setText(QStringLiteral("..."));
-        layout->addWidget(line, 1);
-        layout->addWidget(button);
-        box->setFocusProxy(line);
         QPersistentModelIndex at(index);
         connect(button, &QToolButton::clicked, this, [this, at] {
             if (at.isValid())
@@ -89,11 +87,6 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
 void InspectorRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const int at = combo->findText(text);
-        combo->setCurrentIndex(at);
-        return;
-    }
     if (QLineEdit *line = lineOf(editor)) {
         if (line->text() != text) {
             line->setText(text);
@@ -104,8 +97,6 @@ void InspectorRowDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
 
 void InspectorRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    if (qobject_cast<QComboBox *>(editor))
-        return; // a choice is written when it is made
     QLineEdit *line = lineOf(editor);
     if (!line || line->isReadOnly() || !line->isModified())
         return;

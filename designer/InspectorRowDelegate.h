@@ -5,7 +5,7 @@
 class InspectorRowModel;
 
 // The in-place editors of the inspector's value cells: a line for typed values (read-only for
-// sets and objects), a drop-down list of at most six rows for enumerations, data sources,
+// sets and objects), a drop-down button opening the pick list for enumerations, data sources,
 // datasets, image lists and field names, and a "..." button for values that have a dialog. A
 // typed text is written when the editor is left; one that does not fit beeps and changes nothing.
 class InspectorRowDelegate : public QStyledItemDelegate
@@ -24,6 +24,8 @@ public:
 signals:
     // The "..." button of the row was pressed.
     void buttonClicked(const QModelIndex &index);
+    // The drop-down button of a row with a pick list was pressed.
+    void dropDownClicked(const QModelIndex &index);
 
 private:
     InspectorRowModel *m_model;

@@ -1,7 +1,9 @@
 #include "designer/TDsnInspector.h"
 
+#include "designer/ComponentPalette.h"
 #include "designer/MultiPropRules.h"
 #include "designer/TInspectorFm.h"
+#include "designer/TDsnRegister.h"
 #include "designer/TMultiProps.h"
 #include "designer/AttachedComponents.h"
 
@@ -80,6 +82,13 @@ void TDsnInspector::ShowWindow()
         m_windowGuard = m_windowPtr;
         if (m_stayOnTop)
             m_windowPtr->setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The window's top bar carries the palette, showing the controller's page.
+        if (TDsnRegister *designer = controller()) {
+            auto *palette = new ComponentPalette;
+            palette->setObjectName(QStringLiteral("ComponentPalette"));
+            m_windowPtr->setPaletteWidget(palette);
+            palette->bindController(designer);
+        }
     }
     m_windowPtr->show();
     m_windowPtr->raise();

@@ -16,6 +16,8 @@
 
 #include "controls/ControlBeep.h"
 #include "controls/TImageList.h"
+#include "controls/TPageControles.h"
+#include "controls/TmxOutlookBar.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
 #include "core/TCellQuery.h"
@@ -43,6 +45,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
@@ -120,8 +123,19 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     SeSkinPanel3->setToolTip(QStringLiteral("双击打开或隐藏控件树，点击右边箭头显示或隐藏控件面板"));
     auto *barLayout = new QVBoxLayout(SeSkinPanel3);
     barLayout->setContentsMargins(4, 1, 4, 1);
+    barLayout->setSpacing(1);
+    auto *titleRow = new QHBoxLayout;
     auto *barTitle = new QLabel(QStringLiteral("控件"), SeSkinPanel3);
-    barLayout->addWidget(barTitle);
+    titleRow->addWidget(barTitle, 1);
+    // The arrow rolls the palette up and down; the bar starts rolled up.
+    m_rollButton = new QToolButton(SeSkinPanel3);
+    m_rollButton->setObjectName(QStringLiteral("rollButton"));
+    m_rollButton->setAutoRaise(true);
+    m_rollButton->setArrowType(Qt::DownArrow);
+    m_rollButton->setToolTip(QStringLiteral("显示或隐藏控件面板"));
+    titleRow->addWidget(m_rollButton);
+    barLayout->addLayout(titleRow);
+    connect(m_rollButton, &QToolButton::clicked, this, [this] { setPaletteRolledUp(!paletteRolledUp()); });
     SeSkinPanel3->installEventFilter(this);
     barTitle->installEventFilter(this);
     outer->addWidget(SeSkinPanel3);
@@ -293,6 +307,12 @@ void TInspectorFm::buildMenus()
         if (auto *w = qobject_cast<QWidget *>(treeComponent()))
             w->raise();
     }, true);
+    guardedAction(PopupMenu1, QStringLiteral("add page"), QStringLiteral("addPage"),
+                  [this] { addChildControl(QStringLiteral("TTabSheetes")); }, false);
+    guardedAction(PopupMenu1, QStringLiteral("add Header"), QStringLiteral("addHeader"),
+                  [this] { addChildControl(QStringLiteral("TmxOutlookBarHeader")); }, false);
+    guardedAction(PopupMenu1, QStringLiteral("add button"), QStringLiteral("addButton"),
+                  [this] { addChildControl(QStringLiteral("TOutlookButton")); }, false);
     guardedAction(PopupMenu1, QStringLiteral("ListViewEditor"), QStringLiteral("ListViewEditor"), [this] {
         qiv::designer::inspectorEditors().editListViewItems(this, treeComponent());
     }, false);
@@ -342,6 +362,9 @@ void TInspectorFm::updateMenuItems()
         if (QAction *a = menu->findChild<QAction *>(QLatin1String(name)))
             a->setVisible(visible);
     };
+    show(PopupMenu1, "addPage", o && o->inherits("TPageControles"));
+    show(PopupMenu1, "addHeader", o && o->inherits("TmxOutlookBar"));
+    show(PopupMenu1, "addButton", o && o->inherits("TmxOutlookBarHeader"));
     show(PopupMenu1, "ListViewEditor", o && o->inherits("TListView"));
     show(PopupMenu1, "TreeViewEditor", o && o->inherits("TTreeView"));
     show(PopupMenu2, "ImageListEditor", qobject_cast<TImageList *>(o) != nullptr);
@@ -392,7 +415,16 @@ void TInspectorFm::setPaletteWidget(QWidget *palette)
     if (palette) {
         palette->setParent(SeSkinPanel3);
         SeSkinPanel3->layout()->addWidget(palette);
+        palette->setVisible(!m_rolledUp);
     }
+}
+
+void TInspectorFm::setPaletteRolledUp(bool rolledUp)
+{
+    m_rolledUp = rolledUp;
+    m_rollButton->setArrowType(rolledUp ? Qt::DownArrow : Qt::UpArrow);
+    if (m_palette)
+        m_palette->setVisible(!rolledUp);
 }
 
 QObject *TInspectorFm::treeComponent() const
@@ -553,7 +585,15 @@ void TInspectorFm::fillEvents(QTreeWidget *list, QObject *object, bool attached)
     QScopedValueRollback<bool> filling(m_filling, true);
     list->clear();
     const qiv::designer::InspectorEventHost &host = qiv::designer::inspectorEventHost();
-    for (const QString &event : host.eventNames(object)) {
+    const QStringList events = host.eventNames(object);
+    // The name column holds the check box and the widest event name, whatever the font.
+    const QFontMetrics metrics(list->font());
+    int widest = metrics.horizontalAdvance(list->headerItem()->text(EventNameColumn));
+    for (const QString &event : events)
+        widest = qMax(widest, metrics.horizontalAdvance(event));
+    list->setColumnWidth(EventNameColumn, widest + list->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                                              + list->indentation() + 3 * metrics.averageCharWidth());
+    for (const QString &event : events) {
         const QString handler = host.handlerName(object, event);
         auto *item = new QTreeWidgetItem(list);
         item->setText(EventNameColumn, event);
@@ -616,29 +656,76 @@ void TInspectorFm::moveSelected(int dx, int dy)
         w->move(w->x() + dx, w->y() + dy);
 }
 
-QObject *TInspectorFm::addAttachedComponent(const QString &className)
+std::optional<QString> TInspectorFm::askComponentName()
 {
     QObject *form = m_inspector->DesignedForm();
     if (!form)
-        return nullptr;
+        return std::nullopt;
     const std::optional<QString> answer = qiv::ui::inputBox(this, QStringLiteral("inspector.componentName"), QString(),
                                                             QStringLiteral("请输入控件名称"));
     if (!answer)
-        return nullptr;
+        return std::nullopt;
     const QString name = answer->trimmed();
     // The name is checked before anything is made, so a refused name leaves nothing behind.
     if (!isIdentifier(name)) {
         qiv::ui::messageBox(this, QStringLiteral("inspector.badComponentName"),
                             QStringLiteral("“%1”不是有效的控件名称：名称以字母或下划线开头，只含字母、数字和下划线。").arg(*answer),
                             QStringLiteral("属性编辑"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        return nullptr;
+        return std::nullopt;
     }
     if (qiv::vcl::findOwnedComponent(form, name)) {
         qiv::ui::messageBox(this, QStringLiteral("inspector.componentNameTaken"),
                             QStringLiteral("窗体中已有名为“%1”的控件。").arg(name), QStringLiteral("属性编辑"),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        return nullptr;
+        return std::nullopt;
     }
+    return name;
+}
+
+QWidget *TInspectorFm::addChildControl(const QString &className)
+{
+    auto *container = qobject_cast<QWidget *>(treeComponent());
+    if (!container || !container->inherits(className == QLatin1String("TTabSheetes")       ? "TPageControles"
+                                           : className == QLatin1String("TmxOutlookBarHeader") ? "TmxOutlookBar"
+                                                                                              : "TmxOutlookBarHeader"))
+        return nullptr;
+    const std::optional<QString> name = askComponentName();
+    if (!name)
+        return nullptr;
+    QWidget *made = nullptr;
+    if (auto *pages = qobject_cast<TPageControles *>(container)) {
+        auto *sheet = new TTabSheetes(pages);
+        sheet->setObjectName(*name);
+        sheet->SetCaption(*name);
+        pages->addSheet(sheet);
+        pages->setCurrentWidget(sheet);
+        made = sheet;
+    } else if (className == QLatin1String("TmxOutlookBarHeader")) {
+        made = new TmxOutlookBarHeader(container);
+        made->setObjectName(*name);
+        made->setProperty("Caption", *name);
+    } else {
+        auto *button = new TOutlookButton(container);
+        button->setObjectName(*name);
+        button->setProperty("ImageIndex", 0);
+        made = button;
+    }
+    made->show();
+    // The new control is designed like the others from now on.
+    if (TDsnRegister *controller = m_inspector->controller(); controller && controller->designing())
+        controller->CoverControl(made);
+    RebuildTree();
+    SelectTreeNode(made);
+    return made;
+}
+
+QObject *TInspectorFm::addAttachedComponent(const QString &className)
+{
+    QObject *form = m_inspector->DesignedForm();
+    const std::optional<QString> answer = askComponentName();
+    if (!form || !answer)
+        return nullptr;
+    const QString name = *answer;
     TCustomDBCell *cell = m_inspector->Cell();
     QObject *made = nullptr;
     if (className == QLatin1String("TCellTable")) {

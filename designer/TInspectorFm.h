@@ -4,6 +4,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 class InspectorPropertyView;
 class QComboBox;
 class QFrame;
@@ -56,6 +58,11 @@ public:
     QString gridValue(const QString &propName) const;
     // The widget of the palette in the top bar (the designer's palette, when there is one).
     void setPaletteWidget(QWidget *palette);
+    QWidget *paletteWidget() const { return m_palette; }
+    // The top bar's palette is hidden while the bar is rolled up (at start) and shown when the
+    // bar's arrow rolls it down.
+    bool paletteRolledUp() const { return m_rolledUp; }
+    void setPaletteRolledUp(bool rolledUp);
     static bool visualMode();
     static void setVisualMode(bool visual);
 
@@ -66,6 +73,9 @@ public:
     void eventHandlerEdited(QTreeWidgetItem *item, const QString &text);
     // The non-visual add commands: ask a name, then make the component when the name is free.
     QObject *addAttachedComponent(const QString &className);
+    // The tree's "add page", "add Header" and "add button": a page of the selected page control,
+    // a header of the selected outlook bar or a button of the selected header, named as asked.
+    QWidget *addChildControl(const QString &className);
 
     QFrame *SeSkinPanel3 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
@@ -101,12 +111,17 @@ private:
     void editDatabase();
     QObject *treeComponent() const;
     void updateMenuItems();
+    // Asks the new component's name; nothing when cancelled or when the name is no identifier or
+    // taken in the form (the user is told).
+    std::optional<QString> askComponentName();
 
     TDsnInspector *m_inspector;
     QPointer<QObject> m_shown;
     QPointer<QObject> m_shownItem;
     QWidget *m_treePanel = nullptr;
     QWidget *m_palette = nullptr;
+    QToolButton *m_rollButton = nullptr;
+    bool m_rolledUp = true;
     QString m_gridName;
     bool m_syncing = false;
     bool m_filling = false;

@@ -1,11 +1,22 @@
 #include "shell/NodeFormInspector.h"
 
 #include "shell/ControlEventRoute.h"
+#include "shell/TAPNavigatorForm.h"
+#include "shell/TCellQueryForm.h"
+#include "shell/TMailForm.h"
 #include "shell/TNodeForm.h"
+#include "shell/TNullForm.h"
+#include "shell/TfmSplash.h"
 
+#include "designer/InspectorFactory.h"
+#include "designer/StandardInspectorLists.h"
 #include "designer/TDsnInspector.h"
 #include "designer/TInspectorFm.h"
 
+#include "core/EventDesignerHook.h"
+#include "core/TCustomDBCell.h"
+
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -22,10 +33,10 @@ qiv::designer::InspectorButtonActions inspectorActionsFor(TNodeForm &form, qiv::
     return actions;
 }
 
-void connectInspectorActions(TDsnInspector &inspector, TNodeForm &form, qiv::designer::InspectorButtonActions actions)
+void connectInspectorActions(TDsnInspector &inspector, QWidget &form, qiv::designer::InspectorButtonActions actions)
 {
     QPointer<TDsnInspector> watched(&inspector);
-    QPointer<TNodeForm> self(&form);
+    QPointer<QWidget> self(&form);
     inspector.OnBtnClick = [watched, self, actions](QObject *, const QList<QObject *> &targets, const QString &name,
                                                     QString &value) {
         if (!self)
@@ -41,6 +52,71 @@ void connectInspectorActions(TDsnInspector &inspector, TNodeForm &form, qiv::des
         };
         actions.run(call);
     };
+}
+
+qiv::designer::InspectorFormProfile inspectorProfileOf(const TNodeForm &form)
+{
+    using Profile = qiv::designer::InspectorFormProfile;
+    // Most derived first: the mail and custom forms are data-entry forms too.
+    if (qobject_cast<const TMailForm *>(&form))
+        return Profile::mail();
+    if (qobject_cast<const TNullForm *>(&form))
+        return Profile::customForm();
+    if (qobject_cast<const TAPNavigatorForm *>(&form))
+        return Profile::navigation();
+    if (qobject_cast<const TCellQueryForm *>(&form))
+        return Profile::queryEntry();
+    return Profile::dataEntry();
+}
+
+TCustomInspector *makeFormInspector(QWidget *form, TCustomDBCell *cell, const QString &programFolder)
+{
+    if (!form)
+        return nullptr;
+    auto *inspector = new TDsnInspector(form);
+    qiv::designer::applyNodeFormInspectorSettings(*inspector);
+    inspector->SetCell(cell);
+    inspector->SetDllPath(programFolder);
+    if (auto *node = qobject_cast<TNodeForm *>(form)) {
+        connectInspectorActions(*inspector, *node, inspectorActionsFor(*node, inspectorProfileOf(*node)));
+    } else if (qobject_cast<TfmSplash *>(form)) {
+        // The start screen links no events: its actions are colours, pictures, files and fonts.
+        connectInspectorActions(*inspector, *form,
+                                qiv::designer::InspectorButtonActions(qiv::designer::InspectorFormProfile::startScreenForm()));
+    }
+    return inspector;
+}
+
+namespace {
+
+// The event editor over the cell, at the event's script, until the user closes it.
+bool openEventEditor(TCustomDBCell *cell, const QString &eventName)
+{
+    if (!cell)
+        return false;
+    QPointer<QWidget> editor = qiv::core::CreateEventDesigner(*cell, cell->FIELDPROPS(), nullptr, true, eventName);
+    if (!editor)
+        return false;
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    editor->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(editor, &QObject::destroyed, &loop, &QEventLoop::quit);
+    editor->show();
+    while (editor && editor->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (editor)
+        editor->deleteLater();
+    return true;
+}
+
+} // namespace
+
+void installFormInspector()
+{
+    qiv::designer::setInspectorFactory(makeFormInspector);
+    auto host = std::make_unique<NodeFormEventHost>();
+    host->openEditor = openEventEditor;
+    qiv::designer::setInspectorEventHost(std::move(host));
 }
 
 QString NodeFormEventHost::handlerName(const QObject *component, const QString &event) const

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+class TCustomInspector;
 class TDsnInspector;
 class TNodeForm;
 
@@ -14,8 +16,21 @@ namespace qiv::shell {
 // linking the events and the form offering its data sources.
 qiv::designer::InspectorButtonActions inspectorActionsFor(
     TNodeForm &form, qiv::designer::InspectorFormProfile profile = qiv::designer::InspectorFormProfile::dataEntry());
-// Makes the actions the inspector's OnBtnClick; the grid's values come from its window.
-void connectInspectorActions(TDsnInspector &inspector, TNodeForm &form, qiv::designer::InspectorButtonActions actions);
+// Makes the actions the inspector's OnBtnClick over the form's data sources and dialogs; the
+// grid's values come from the inspector's window.
+void connectInspectorActions(TDsnInspector &inspector, QWidget &form, qiv::designer::InspectorButtonActions actions);
+// What the form's "..." actions differ in: the query-entry, mail, navigation and custom forms
+// have their own, every other node form the data-entry form's.
+qiv::designer::InspectorFormProfile inspectorProfileOf(const TNodeForm &form);
+
+// The inspector of a designable form of this library (a node form, the start screen): owned by
+// the form, with the node forms' property lists, the form's cell and "..." actions, and the
+// program folder for its icons.
+TCustomInspector *makeFormInspector(QWidget *form, TCustomDBCell *cell, const QString &programFolder);
+// Installs makeFormInspector as the designer's inspector factory and the events page over the
+// designed controls' routes, whose double-click opens the script event editor (modal) at the
+// event's script. app/ calls it once at start-up.
+void installFormInspector();
 
 // The events page over the routes of the designed controls: the handler an event names is its
 // route's, and unlinking clears the route. The event editor is the scripting library's, which

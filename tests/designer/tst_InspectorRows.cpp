@@ -1,6 +1,7 @@
 #include "designer/InspectorPropertyView.h"
 #include "designer/InspectorRowModel.h"
 #include "designer/PropertyEditorTable.h"
+#include "designer/TListScreen.h"
 
 #include "controls/ControlBeep.h"
 #include "controls/TBitmap.h"
@@ -13,6 +14,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 
 // A control with a property of every kind the rows show.
@@ -85,6 +88,7 @@ private slots:
     void fontExpandsAndCollapses();
     void enumerationDoubleClickStepsAndWraps();
     void fieldDropDownNeedsADataSource();
+    void pickListShowsSixRowsAndEscChangesNothing();
     void editorTableFindsByClassAndReplaces();
     void inactiveDataSetIsNotOpenedWithoutYes();
 
@@ -294,17 +298,56 @@ void tst_InspectorRows::fieldDropDownNeedsADataSource()
     QCOMPARE(model->editorKind(field), InspectorRowModel::PickEditor);
     QVERIFY(model->pickList(field).isEmpty());
     clickValue(QStringLiteral("DataField"));
-    QVERIFY(!m_view->findChild<QComboBox *>(QStringLiteral("inspectorPick")));
+    auto *dropDown = m_view->findChild<QToolButton *>(QStringLiteral("inspectorDropDown"));
+    QVERIFY(dropDown);
+    QTest::mouseClick(dropDown, Qt::LeftButton);
+    QVERIFY(!m_view->dropDownOpen());
+    QVERIFY(!m_view->pickList()->isVisible());
 
-    // The data source row offers the form's data sources and takes the chosen one.
+    // The data source row offers the form's data sources in the pick list; a click takes one.
     auto *source = new TDataSource(m_form);
     source->setObjectName(QStringLiteral("DataSource1"));
     const QModelIndex sourceRow = valueIndex(QStringLiteral("DataSource"));
     const auto choices = model->pickList(sourceRow);
     QCOMPARE(choices.size(), 1);
     QCOMPARE(choices.first().first, QStringLiteral("DataSource1"));
-    QVERIFY(model->applyPick(sourceRow, choices.first().first, choices.first().second));
+    QVERIFY(m_view->dropDown(sourceRow));
+    TListScreen *pick = m_view->pickList();
+    QVERIFY(pick->isVisible() && m_view->dropDownOpen());
+    QCOMPARE(pick->ListBox1->count(), 1);
+    QListWidgetItem *row = pick->ListBox1->item(0);
+    QTest::mouseClick(pick->ListBox1->viewport(), Qt::LeftButton, {}, pick->ListBox1->visualItemRect(row).center());
     QCOMPARE(m_box->DataSource, source);
+    QVERIFY(!pick->isVisible());
+    QVERIFY(!m_view->dropDownOpen());
+}
+
+void tst_InspectorRows::pickListShowsSixRowsAndEscChangesNothing()
+{
+    // Eight data sources: six rows show, the list scrolls.
+    for (int i = 1; i <= 8; ++i)
+        (new TDataSource(m_form))->setObjectName(QStringLiteral("Source%1").arg(i));
+    const QModelIndex source = valueIndex(QStringLiteral("DataSource"));
+    QVERIFY(m_view->dropDown(source));
+    TListScreen *pick = m_view->pickList();
+    QCOMPARE(pick->ListBox1->count(), 8);
+    const int rowHeight = pick->ListBox1->visualItemRect(pick->ListBox1->item(0)).height();
+    QVERIFY(pick->ListBox1->viewport()->height() < rowHeight * (TListScreen::maxRows + 1));
+    QVERIFY(pick->ListBox1->viewport()->height() >= rowHeight * TListScreen::maxRows);
+    // A second drop-down while one is open opens nothing.
+    QVERIFY(!m_view->dropDown(source));
+    QTest::keyClick(pick->ListBox1, Qt::Key_Down);
+    QTest::keyClick(pick->ListBox1, Qt::Key_Escape);
+    QVERIFY(!pick->isVisible());
+    QCOMPARE(m_box->DataSource, nullptr);
+    // Enter takes the current row; an enumeration lists its names.
+    const QModelIndex align = valueIndex(QStringLiteral("Align"));
+    QVERIFY(m_view->dropDown(align));
+    QCOMPARE(pick->ListBox1->count(), 4);
+    QCOMPARE(pick->ListBox1->currentItem()->text(), QStringLiteral("alNone"));
+    QTest::keyClick(pick->ListBox1, Qt::Key_Down);
+    QTest::keyClick(pick->ListBox1, Qt::Key_Return);
+    QCOMPARE(m_box->Align, TRowBox::alTop);
 }
 
 void tst_InspectorRows::editorTableFindsByClassAndReplaces()

@@ -1,6 +1,7 @@
 #include "designer/InspectorButtonActions.h"
 #include "designer/InspectorChoosers.h"
 #include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEditors.h"
 #include "designer/InspectorEventHost.h"
 #include "designer/InspectorPropertyView.h"
 #include "designer/InspectorRowModel.h"
@@ -10,9 +11,13 @@
 #include "designer/TInspectorFm.h"
 #include "designer/TMultiProps.h"
 #include "designer/AttachedComponents.h"
+#include "designer/editors/TFlagSetForm.h"
+
+#include "../core/ModalDriver_helper.h"
 
 #include "controls/ControlBeep.h"
 #include "controls/ControlClasses.h"
+#include "controls/TPageControles.h"
 #include "controls/TQivDBGrid.h"
 #include "controls/TStdCtrls.h"
 #include "core/CoreClasses.h"
@@ -110,6 +115,7 @@ private slots:
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
     void addCommandRefusesBadNamesBeforeMakingAnything();
     void attachedComponentsAreStoredWithTheForm();
+    void addPageMakesADesignedSheetOfTheSelectedPageControl();
     void buttonActionsByName_data();
     void buttonActionsByName();
     void dataSourceClearsFieldsAndCancelledFieldClearsIt();
@@ -117,6 +123,8 @@ private slots:
     void penStyleIsRangeChecked();
     void pictureErrorIsShown();
     void missingEditorSaysWhichOne();
+    void optionSetsOpenTheFlagDialog_data();
+    void optionSetsOpenTheFlagDialog();
 
 private:
     TInspectorFm *window() const { return m_inspector->window(); }
@@ -356,6 +364,40 @@ void tst_TDsnInspector::addCommandRefusesBadNamesBeforeMakingAnything()
     QCOMPARE(int(m_form->findChildren<TDataSource *>().size()), before);
 }
 
+void tst_TDsnInspector::addPageMakesADesignedSheetOfTheSelectedPageControl()
+{
+    auto *pages = new TPageControles(m_stage);
+    pages->setObjectName(QStringLiteral("PageControles1"));
+    pages->setGeometry(140, 16, 300, 200);
+    pages->show();
+    m_controller->CoverControl(pages);
+    m_controller->SelectOnly(pages);
+    window()->RebuildTree();
+    window()->SelectTreeNode(pages);
+    QAction *addPage = window()->PopupMenu1->findChild<QAction *>(QStringLiteral("addPage"));
+    QVERIFY(addPage);
+
+    // A taken name is refused before anything is made.
+    {
+        ScriptedAnswers answers;
+        answers.answerInput(QStringLiteral("inspector.componentName"), QStringLiteral("Button1"));
+        answers.answer(QStringLiteral("inspector.componentNameTaken"), qiv::ui::IDOK);
+        addPage->trigger();
+        QCOMPARE(pages->count(), 0);
+    }
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("inspector.componentName"), QStringLiteral("TabSheet9"));
+    addPage->trigger();
+    QCOMPARE(pages->count(), 1);
+    auto *sheet = qobject_cast<TTabSheetes *>(pages->widget(0));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->objectName(), QStringLiteral("TabSheet9"));
+    QCOMPARE(pages->tabText(0), QStringLiteral("TabSheet9"));
+    // It is designed like the others and listed in the tree.
+    QVERIFY(m_controller->agentOf(sheet));
+    QCOMPARE(window()->shownObject(), sheet);
+}
+
 void tst_TDsnInspector::attachedComponentsAreStoredWithTheForm()
 {
     // No attached component: one list-end byte.
@@ -552,6 +594,35 @@ void tst_TDsnInspector::missingEditorSaysWhichOne()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.editorMissing")});
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("字符串列表")));
     QCOMPARE(lines, QStringList{QStringLiteral("甲")});
+}
+
+void tst_TDsnInspector::optionSetsOpenTheFlagDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("确定") << true << QStringList{QStringLiteral("dghFixed3D"), QStringLiteral("dghRowHighlight")};
+    QTest::newRow("取消") << false << QStringList{QStringLiteral("dghRowHighlight")};
+}
+
+void tst_TDsnInspector::optionSetsOpenTheFlagDialog()
+{
+    QFETCH(bool, accept);
+    QFETCH(QStringList, expected);
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    const QStringList members = qiv::designer::gridEhOptionsKind().flags;
+    QStringList checked{QStringLiteral("dghRowHighlight")};
+    QString caption;
+    bool lastBoxChecked = false;
+    qiv::test::onModal<TFlagSetForm>([&](TFlagSetForm *dialog) {
+        caption = dialog->windowTitle();
+        lastBoxChecked = dialog->box(14)->isChecked();
+        QTest::mouseClick(dialog->box(0), Qt::LeftButton);
+        QTest::mouseClick(accept ? dialog->BitBtn1 : dialog->BitBtn2, Qt::LeftButton);
+    });
+    QCOMPARE(qiv::designer::inspectorEditors().editOptions(m_form, QStringLiteral("OptionsEh"), members, checked), accept);
+    QCOMPARE(caption, QStringLiteral("设置DBGridEhOptions"));
+    QVERIFY(lastBoxChecked);
+    QCOMPARE(checked, expected);
 }
 
 QTEST_MAIN(tst_TDsnInspector)

@@ -2,16 +2,22 @@
 #include "../../core/NodeTable_helper.h"
 
 #include "shell/NodeFormDesignMode.h"
+#include "shell/NodeFormInspector.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/ShellClasses.h"
 #include "shell/TCellDataForm.h"
 
 #include "scripting/FullScriptApi.h"
+#include "scripting/TEventDesignForm.h"
 
 #include "designer/ComponentPalette.h"
 #include "designer/DesignClasses.h"
 #include "designer/FormDesignMode.h"
+#include "designer/InspectorEventHost.h"
+#include "designer/InspectorFactory.h"
+#include "designer/TDsnInspector.h"
+#include "designer/TInspectorFm.h"
 #include "designer/TDsnDpRegister.h"
 #include "designer/TDsnPanel.h"
 #include "designer/TDsnStage.h"
@@ -44,7 +50,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 using qiv::test::drag;
 
@@ -66,6 +74,26 @@ void traceNative(qiv::pascal::NativeCall &c)
 void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
 {
     c.DeclareFunction({traceNative, nullptr}, "procedure Trace(S: string);");
+}
+
+TDsnInspector *inspectorOf(QWidget *form)
+{
+    return qobject_cast<TDsnInspector *>(qiv::designer::formInspectorOf(form));
+}
+
+// The inspector's events page, as the user reaches it: the page's tab, then the event's row.
+QTreeWidgetItem *eventRow(TInspectorFm *window, const QString &event)
+{
+    window->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
+    const QList<QTreeWidgetItem *> rows = window->ListBox2->findItems(event, Qt::MatchExactly, TInspectorFm::EventNameColumn);
+    return rows.value(0);
+}
+
+void doubleClickRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    list->scrollToItem(row);
+    const QPoint at = list->visualItemRect(row).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Presses the palette button of the prototype and drags the rectangle on the stage.
@@ -121,6 +149,9 @@ void tst_FormDesignEndToEnd::init()
     host.registerAppFunctions = registerAppFunctions;
     qiv::core::setScriptHost(host);
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    // The inspector and its event editor, as the program installs them.
+    qiv::shell::installFormInspector();
+    qiv::scripting::installEventDesigner();
     UseADO = true;
     IsAdmin = true;
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
@@ -138,6 +169,8 @@ void tst_FormDesignEndToEnd::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qiv::core::setScriptHost({});
     qiv::shell::setNodeFormDesigner(nullptr);
+    qiv::designer::setInspectorFactory({});
+    qiv::designer::setInspectorEventHost(nullptr);
     m_fixture.reset();
     UseADO = false;
     IsAdmin = false;
@@ -158,13 +191,11 @@ TTableCell *tst_FormDesignEndToEnd::newCell()
 
 void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
 {
-    // Known open fault: on the merged tree the modal run closes the form before it is shown, so
-    // design mode is never reached. To be found and mended before design mode is called done.
-    QSKIP("the modal run closes the form before it is shown");
     TTableCell *cell = newCell();
     QString editName;
     QRect editAt;
     QRect buttonAt;
+    QString editorOpenedAt;
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         form->DsnStage1->setMinimumSize(800, 600);
         QToolButton *design = form->captionButton(TNodeForm::DesignButton);
@@ -173,29 +204,55 @@ void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
         QCOMPARE(design->text(), QStringLiteral("结束"));
         TDsnDpRegister *controller = qiv::designer::formController(form);
         QCOMPARE(controller->undoCaptions(), QStringList{QStringLiteral("开始设计状态")});
+        // The inspector stands beside the form, the palette rolled up in its top bar.
+        TDsnInspector *inspector = inspectorOf(form);
+        QVERIFY(inspector);
+        QCOMPARE(inspector->Cell(), cell);
+        TInspectorFm *window = inspector->window();
+        QVERIFY(window && window->isVisible());
         ComponentPalette *palette = qiv::designer::formPalette(form);
         QVERIFY(palette);
-        QVERIFY(qiv::designer::formPaletteWindow(form)->isVisible());
+        QCOMPARE(palette->parentWidget(), window->SeSkinPanel3);
+        QVERIFY(!palette->isVisible());
+        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
+        QVERIFY(palette->isVisible());
         QWidget *edit = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TEdit"), QRect(480, 40, 120, 24));
         QWidget *button = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
         QVERIFY(qobject_cast<TEdit *>(edit));
         QVERIFY(qobject_cast<TButton *>(button));
         QCOMPARE(button->objectName(), QStringLiteral("Button1"));
         editName = edit->objectName();
-        // The inspector links the event; here the form's routing handler is named directly.
-        QVERIFY(form->routeControlEvent(button, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        // The button is the inspector's; a double-click on its OnClick links the form's handler
+        // and opens the event editor at "Button1.OnClick".
+        QCOMPARE(window->shownObject(), button);
+        QTreeWidgetItem *click = eventRow(window, QStringLiteral("OnClick"));
+        QVERIFY(click);
+        QCOMPARE(click->checkState(TInspectorFm::EventNameColumn), Qt::Unchecked);
+        qiv::test::onModal<TEventDesignForm>([&](TEventDesignForm *editor) {
+            editorOpenedAt = editor->EventList->currentItem() ? editor->EventList->currentItem()->text() : QString();
+            editor->close();
+        });
+        doubleClickRow(window->ListBox2, click);
+        QCOMPARE(editorOpenedAt, QStringLiteral("Button1.OnClick"));
+        QCOMPARE(click->text(TInspectorFm::EventHandlerColumn), QStringLiteral("AOnClick"));
+        QCOMPARE(click->checkState(TInspectorFm::EventNameColumn), Qt::Checked);
         // Both move together by whole grid steps.
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 4));
         QCOMPARE(controller->selectedControls().size(), 2);
+        QVERIFY(!window->PageControl1->isTabVisible(TInspectorFm::PropertiesPage));
+        QVERIFY(window->PageControl1->isTabVisible(TInspectorFm::CommonPage));
         drag(button, QPoint(10, 10), QPoint(10 + 33, 10 + 17));
         editAt = edit->geometry();
         buttonAt = button->geometry();
         QCOMPARE(editAt, QRect(512, 56, 120, 24));
         QCOMPARE(buttonAt, QRect(512, 112, 96, 32));
+        // Ending design mode closes the inspector with its palette.
+        QPointer<TInspectorFm> closing(window);
         QTest::mouseClick(design, Qt::LeftButton);
         QVERIFY(!form->designMode());
-        QVERIFY(!qiv::designer::formPaletteWindow(form)->isVisible());
+        QVERIFY(!closing || !closing->isVisible());
+        QVERIFY(!inspector->window());
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
@@ -219,18 +276,17 @@ void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
 
 void tst_FormDesignEndToEnd::designModeWithoutChangesStillStoresTheLayout()
 {
-    // Known open fault: on the merged tree the modal run closes the form before it is shown, so
-    // design mode is never reached. To be found and mended before design mode is called done.
-    QSKIP("the modal run closes the form before it is shown");
     TTableCell *cell = newCell();
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         QToolButton *design = form->captionButton(TNodeForm::DesignButton);
         QTest::mouseClick(design, Qt::LeftButton);
-        // F11's button hides the palette and shows it again.
+        TDsnInspector *inspector = inspectorOf(form);
+        QVERIFY(inspector && inspector->window());
+        // F11's button hides the inspector and shows it again.
         form->CustomItem2Click();
-        QVERIFY(!qiv::designer::formPaletteWindow(form)->isVisible());
+        QVERIFY(!inspector->window()->isVisible());
         form->CustomItem2Click();
-        QVERIFY(qiv::designer::formPaletteWindow(form)->isVisible());
+        QVERIFY(inspector->window()->isVisible());
         QTest::mouseClick(design, Qt::LeftButton);
         QVERIFY(qiv::designer::formController(form)->undoCaptions().isEmpty());
         form->close();

@@ -1,17 +1,26 @@
 #include "../../core/ModalDriver_helper.h"
 #include "../../core/NodeTable_helper.h"
 
+#include "shell/NodeFormDesignMode.h"
 #include "shell/NodeFormDesigner.h"
+#include "shell/NodeFormInspector.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TCellDataForm.h"
 
+#include "designer/FormDesignMode.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEditors.h"
+#include "designer/InspectorEventHost.h"
+#include "designer/InspectorFactory.h"
 #include "designer/InspectorPropertyView.h"
 #include "designer/InspectorRowModel.h"
 #include "designer/TDsnDpRegister.h"
 #include "designer/TDsnInspector.h"
 #include "designer/TDsnStage.h"
 #include "designer/TInspectorFm.h"
+#include "designer/TListScreen.h"
+#include "designer/editors/TSetDataSourceForm.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
@@ -27,38 +36,20 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 
 namespace {
 
 const QString kSys = QStringLiteral("aq");
 
-// Design mode as the designer library gives it to a node form: a controller over the stage and
-// the inspector with the form's cell.
-class TInspectingDesigner : public qiv::shell::NodeFormDesigner
+TDsnInspector *inspectorOf(QWidget *form)
 {
-public:
-    bool startDesign(TNodeForm &form, TDsnStage &stage) override
-    {
-        controller = new TDsnDpRegister(&form);
-        inspector = new TDsnInspector(&form);
-        inspector->SetCell(form.CELL());
-        controller->SetDsnStage(&stage);
-        controller->SetDsnInspector(inspector);
-        controller->SetDesigning(true);
-        inspector->ShowWindow();
-        return true;
-    }
-    void endDesign(TNodeForm &, TDsnStage &) override
-    {
-        if (controller)
-            controller->SetDesigning(false);
-    }
-    void toggleInspector(TNodeForm &) override {}
-
-    static inline QPointer<TDsnDpRegister> controller;
-    static inline QPointer<TDsnInspector> inspector;
-};
+    return qobject_cast<TDsnInspector *>(qiv::designer::formInspectorOf(form));
+}
 
 TDBEdit *editorOf(TCellDataForm *form, const QString &field)
 {
@@ -78,6 +69,7 @@ private slots:
     void init();
     void cleanup();
     void dataFieldSetInTheInspectorStaysWithTheForm();
+    void gridButtonOpensTheDataSourcePicker();
 
 private:
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
@@ -107,7 +99,10 @@ void tst_InspectorOnEntryForm::init()
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20)"));
     });
-    qiv::shell::setNodeFormDesigner(std::make_unique<TInspectingDesigner>());
+    // Design mode, its inspector and the inspector's editors, as the program installs them.
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    qiv::shell::installFormInspector();
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
 }
 
 void tst_InspectorOnEntryForm::cleanup()
@@ -116,6 +111,9 @@ void tst_InspectorOnEntryForm::cleanup()
     m_owner.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qiv::shell::setNodeFormDesigner(nullptr);
+    qiv::designer::setInspectorFactory({});
+    qiv::designer::setInspectorEventHost(nullptr);
+    qiv::designer::inspectorEditors() = qiv::designer::missingEditors();
     m_fixture.reset();
     UseADO = false;
     IsAdmin = false;
@@ -135,11 +133,11 @@ void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()
         QVERIFY(edit);
         QToolButton *design = form->captionButton(TNodeForm::DesignButton);
         QTest::mouseClick(design, Qt::LeftButton);
-        QVERIFY(TInspectingDesigner::inspector);
+        QVERIFY(inspectorOf(form));
         // Select the edit on the stage: the inspector shows it.
         QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(3, 3));
-        TInspectorFm *window = TInspectingDesigner::inspector->window();
+        TInspectorFm *window = inspectorOf(form)->window();
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->ListBox1->rowModel()->object(), edit);
         // Its DataField row offers the dataset's fields; choose "qty".
@@ -148,11 +146,14 @@ void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()
         QVERIFY(field.isValid());
         rows->scrollTo(field);
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(field).center());
-        auto *pick = rows->findChild<QComboBox *>(QStringLiteral("inspectorPick"));
-        QVERIFY(pick);
-        QVERIFY(pick->findText(QStringLiteral("qty")) >= 0);
-        for (int i = 0; i < pick->count() && pick->currentText() != QLatin1String("qty"); ++i)
-            QTest::keyClick(pick, Qt::Key_Down);
+        auto *dropDown = rows->findChild<QToolButton *>(QStringLiteral("inspectorDropDown"));
+        QVERIFY(dropDown && dropDown->isVisible());
+        QTest::mouseClick(dropDown, Qt::LeftButton);
+        TListScreen *pick = rows->pickList();
+        QVERIFY(pick->isVisible());
+        const QList<QListWidgetItem *> qty = pick->ListBox1->findItems(QStringLiteral("qty"), Qt::MatchExactly);
+        QCOMPARE(qty.size(), 1);
+        QTest::mouseClick(pick->ListBox1->viewport(), Qt::LeftButton, {}, pick->ListBox1->visualItemRect(qty.first()).center());
         QCOMPARE(edit->DataField(), QStringLiteral("qty"));
         QTest::mouseClick(design, Qt::LeftButton);
         form->close();
@@ -166,6 +167,54 @@ void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()
         TDBEdit *edit = editorOf(form, QStringLiteral("qty"));
         QVERIFY(edit);
         QCOMPARE(edit->text(), QStringLiteral("10"));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_InspectorOnEntryForm::gridButtonOpensTheDataSourcePicker()
+{
+    auto *cell = new TTableCell(m_owner.get());
+    cell->SetTEMPLATE(TCellDataForm::templateName());
+    cell->SetDataSetName(QStringLiteral("goods"));
+    cell->SetCaption(QStringLiteral("商品录入"));
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TDBEdit *name = editorOf(form, QStringLiteral("name"));
+        TDBEdit *qty = editorOf(form, QStringLiteral("qty"));
+        QVERIFY(name && qty);
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(qty, Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 3));
+        TInspectorFm *window = inspectorOf(form)->window();
+        QVERIFY(window->PageControl1->isTabVisible(TInspectorFm::CommonPage));
+        const auto rowOf = [window](const QString &prop) {
+            for (int row = 1; row < window->StringGrid1->rowCount(); ++row)
+                if (window->StringGrid1->item(row, 0) && window->StringGrid1->item(row, 0)->text() == prop)
+                    return row;
+            return -1;
+        };
+        const auto pressDots = [window, rowOf](const QString &prop) {
+            const int row = rowOf(prop);
+            QVERIFY(row > 0);
+            const QRect cellRect = window->StringGrid1->visualRect(window->StringGrid1->model()->index(row, 2));
+            QTest::mouseClick(window->StringGrid1->viewport(), Qt::LeftButton, {}, cellRect.center());
+            QVERIFY(window->SpeedButton1->isVisible());
+            QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        };
+        // "..." of DataSource opens "设定数据源" over the form's data sources; the one chosen is
+        // given to both edits, whose fields are cleared.
+        QStringList offered;
+        qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) {
+            for (int i = 0; i < dialog->ListBox1->count(); ++i)
+                offered << dialog->ListBox1->item(i)->text();
+            dialog->ListBox1->setCurrentRow(int(offered.indexOf(QStringLiteral("DataSource1"))));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        });
+        pressDots(QStringLiteral("DataSource"));
+        QVERIFY(offered.contains(QStringLiteral("DataSource1")));
+        QCOMPARE(name->DataField(), QString());
+        QCOMPARE(qty->DataField(), QString());
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
