@@ -193,7 +193,8 @@ void tst_FieldDictionary::cleanup()
     UsesLocalDB = false;
     IsAdmin = false;
     LocalDatabase = nullptr;
-    DictTableName = QueryDictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
+    QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 void tst_FieldDictionary::cleanupTestCase()

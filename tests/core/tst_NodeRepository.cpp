@@ -224,7 +224,7 @@ void tst_NodeRepository::cleanup()
     CompanyCode.clear();
     VersionNo.clear();
     SysDatabaseName.clear();
-    QueryDictTableName = QStringLiteral("fielddefs");
+    QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 void tst_NodeRepository::cleanupTestCase()

@@ -137,7 +137,7 @@ void tst_TQueryTableCell::cleanup()
     m_db = nullptr;
     SysDatabaseName.clear();
     DBFilePath.clear();
-    QueryDictTableName = QStringLiteral("fielddefs");
+    QueryDictTableName = QStringLiteral("aq_Columns1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

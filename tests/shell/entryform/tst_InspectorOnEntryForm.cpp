@@ -118,7 +118,7 @@ void tst_InspectorOnEntryForm::cleanup()
     UseADO = false;
     IsAdmin = false;
     DBFilePath.clear();
-    DictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
 }
 
 void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()

@@ -223,7 +223,7 @@ void tst_TCellDataForm::cleanup()
     DBFilePath.clear();
     PendingScriptError = false;
     PendingScriptErrorText.clear();
-    DictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
 }
 
 TRecordingCell *tst_TCellDataForm::newCell(const QString &table)

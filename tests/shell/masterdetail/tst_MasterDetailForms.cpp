@@ -267,8 +267,8 @@ void tst_MasterDetailForms::cleanup()
     DBFilePath.clear();
     PendingScriptError = false;
     PendingScriptErrorText.clear();
-    DictTableName = QStringLiteral("fielddefs");
-    QueryDictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
+    QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 TTableCell *tst_MasterDetailForms::newMaster()

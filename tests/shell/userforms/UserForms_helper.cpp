@@ -110,7 +110,7 @@ UserFormsFixture::~UserFormsFixture()
     PendingScriptErrorText.clear();
     PyText.clear();
     KeyChar = QChar();
-    DictTableName = QStringLiteral("fielddefs");
+    DictTableName = QStringLiteral("aq_Columns");
 }
 
 QStringList &UserFormsFixture::trace()
