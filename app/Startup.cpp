@@ -2,6 +2,7 @@
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
+#include "controls/TApplication.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -199,6 +200,8 @@ bool Startup::start()
     // Made before the login, so its node views are bound and the local copies fresh whoever logs in.
     m_main = std::make_unique<TfmMain>();
     AppSkinEngine = m_main->SeSkinEngine1;
+    // Scripts find the node tree and the menu bar they run nodes through on the main form.
+    TApplication::instance()->setMainForm(m_main.get());
     freeSplash();
 
     if (!m_login(*m_main))

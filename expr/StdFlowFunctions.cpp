@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
 #include "expr/Conversions.h"
+#include "expr/FlowQueries.h"
 #include "expr/PlatformTables.h"
 #include "expr/StdFunctionArgs.h"
 #include "expr/StdFunctionHost.h"
@@ -21,28 +22,11 @@ namespace {
 
 using qiv::data::SqlConnection;
 using qiv::expr::stdLibraryState;
+using qiv::expr::rowsOf;
 
 int currentUser()
 {
     return qiv::core::loggedInUserId();
-}
-
-const int GroupType = 1;
-const int DutyType = 2;
-const int PersonType = 3;
-
-// The first columns of every row of a select.
-QList<QVariantList> rowsOf(SqlConnection &c, int columns, const QString &sql, const QVariantList &values)
-{
-    qiv::data::SqlRows rows = c.select(sql, values);
-    QList<QVariantList> result;
-    while (rows.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row.append(rows.value(i));
-        result.append(row);
-    }
-    return result;
 }
 
 QByteArray bytesOf(const QVariant &value)
@@ -50,76 +34,19 @@ QByteArray bytesOf(const QVariant &value)
     return qiv::text::toAnsi(value.toString());
 }
 
-// The persons (at any depth) below a group. A tree whose parents run in a circle is walked once.
-QSet<int> collectPersons(SqlConnection &c, int gid)
-{
-    QSet<int> persons;
-    QSet<int> expanded;
-    QList<int> pending{gid};
-    const QString sql = QStringLiteral("SELECT GID, GType FROM %1 WHERE ParentGID = ?").arg(qiv::expr::userTable(c));
-    while (!pending.isEmpty()) {
-        const int parent = pending.takeLast();
-        if (expanded.contains(parent))
-            continue;
-        expanded.insert(parent);
-        for (const QVariantList &row : rowsOf(c, 2, sql, {parent})) {
-            const int child = row[0].toInt();
-            if (row[1].toInt() == PersonType)
-                persons.insert(child);
-            else
-                pending.append(child);
-        }
-    }
-    return persons;
-}
-
-// A user list: ids in decimal, each ended by ";" (what follows the last ";" is not part of it);
-// a listed id is the user or a group of persons.
-bool isUserInList(SqlConnection &c, const QByteArray &list, int userId)
-{
-    QList<int> ids;
-    qsizetype from = 0;
-    for (qsizetype end = list.indexOf(';'); end >= 0; end = list.indexOf(';', from)) {
-        const int id = qiv::expr::strToInt(list.mid(from, end - from));
-        if (id == userId)
-            return true;
-        ids.append(id);
-        from = end + 1;
-    }
-    for (int id : std::as_const(ids)) {
-        if (collectPersons(c, id).contains(userId))
-            return true;
-    }
-    return false;
-}
-
-// The current user is a step's user in some row, or else its additional user in some row.
 bool rowsAllowUser(SqlConnection &c, const QList<QVariantList> &rows)
 {
-    for (int column = 0; column < 2; ++column) {
-        for (const QVariantList &row : rows) {
-            if (isUserInList(c, bytesOf(row[column]), currentUser()))
-                return true;
-        }
-    }
-    return false;
+    return qiv::expr::rowsAllowUser(c, rows, currentUser());
 }
 
 bool flowAllowsUser(SqlConnection &c, const QString &flowName, int nodeId)
 {
-    if (nodeId == -1)
-        return false;
-    return rowsAllowUser(c, rowsOf(c, 2, QStringLiteral("SELECT LinkUser, LinkAdditUser FROM Flow_Link WHERE FlowName = ? AND LinkCellID = ?"),
-                                   {flowName, nodeId}));
+    return qiv::expr::flowAllowsUser(c, flowName, nodeId, currentUser());
 }
 
 bool linkAllowsUser(SqlConnection &c, const QString &flowName, const QString &linkName, int linkId)
 {
-    if (flowName.isEmpty() || linkName.isEmpty() || linkId == -1)
-        return false;
-    return rowsAllowUser(
-        c, rowsOf(c, 2, QStringLiteral("SELECT LinkUser, LinkAdditUser FROM Flow_Link WHERE FlowName = ? AND LinkID = ? AND LinkName = ?"),
-                  {flowName, linkId, linkName}));
+    return qiv::expr::linkAllowsUser(c, flowName, linkName, linkId, currentUser());
 }
 
 QString nextLinkText(SqlConnection &c)
@@ -143,39 +70,16 @@ std::optional<qsizetype> choose(const QStringList &names)
     return chosen < 0 ? std::nullopt : std::optional<qsizetype>(chosen);
 }
 
-// Follows ParentGID upwards from gid to the first row of the wanted type, whose column gives the
-// result; a missing row or a circle of parents ends the walk with nothing.
-std::optional<QVariant> walkUp(SqlConnection &c, int gid, int wantedType, const char *column)
-{
-    const QString sql = QStringLiteral("SELECT GType, %1, ParentGID FROM %2 WHERE GID = ?")
-                            .arg(QLatin1String(column), qiv::expr::userTable(c));
-    QSet<int> seen;
-    while (!seen.contains(gid)) {
-        seen.insert(gid);
-        const QList<QVariantList> rows = rowsOf(c, 3, sql, {gid});
-        if (rows.isEmpty())
-            return std::nullopt;
-        if (rows.first()[0].toInt() == wantedType)
-            return rows.first()[1];
-        gid = rows.first()[2].toInt();
-    }
-    return std::nullopt;
-}
+using qiv::expr::groupNameUp;
+using qiv::expr::walkUp;
 
-QByteArray groupNameUp(SqlConnection &c, int gid)
-{
-    return bytesOf(walkUp(c, gid, GroupType, "GroupName").value_or(QVariant()));
-}
-
-// The current user's parent in the user table, when the user has a row.
 std::optional<int> userParent(SqlConnection &c)
 {
-    const QList<QVariantList> rows =
-        rowsOf(c, 1, QStringLiteral("SELECT ParentGID FROM %1 WHERE GID = ?").arg(qiv::expr::userTable(c)), {currentUser()});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first()[0].toInt();
+    return qiv::expr::userParent(c, currentUser());
 }
+
+const int GroupType = qiv::expr::UserGroup;
+const int DutyType = qiv::expr::UserDuty;
 
 } // namespace
 
@@ -308,7 +212,7 @@ bool TFuncIsAdditUser::GetAsBoolean()
         return false;
     const auto c = qiv::expr::platformConnection();
     for (const QVariantList &row : rowsOf(*c, 1, QStringLiteral("SELECT LinkAdditUser FROM Flow_Link WHERE LinkCellID = ?"), {nodeId})) {
-        if (isUserInList(*c, bytesOf(row[0]), currentUser()))
+        if (qiv::expr::isUserInList(*c, bytesOf(row[0]), currentUser()))
             return true;
     }
     return false;

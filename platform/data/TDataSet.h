@@ -171,6 +171,9 @@ public:
     // The value of a field in the record at a 0-based position, without moving (what a grid row
     // shows); calculated fields are calculated for that record.
     QVariant valueAt(int position, const TField *field);
+    // In insert state, the 0-based position the new record takes among the stored ones (their
+    // count when it is appended); -1 in any other state.
+    int insertPosition() const { return m_state == dsInsert ? m_insertAt : -1; }
 
 protected:
     // Where the records come from; called when the dataset opens.
