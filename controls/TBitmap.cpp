@@ -148,6 +148,10 @@ void TBitmap::Assign(const QObject *Source)
     m_transparentColor = bitmap->m_transparentColor;
     m_transparentMode = bitmap->m_transparentMode;
     SetTransparent(bitmap->Transparent());
-    setImage(bitmap->m_image);
+    // The size too: a bitmap with one side 0 has no pixels but keeps the other side.
+    m_image = bitmap->m_image;
+    m_width = bitmap->m_width;
+    m_height = bitmap->m_height;
     m_mask = bitmap->m_mask;
+    Changed();
 }

@@ -357,7 +357,13 @@ TNotebook::TNotebook(QWidget *parent) : QWidget(parent), m_stack(new QStackedLay
     resize(150, 150);
     m_stack->setContentsMargins(0, 0, 0, 0);
     SetPages({QStringLiteral("Default")});
+    m_shown = m_stack->currentWidget();
+    // Only another page shown is a change: a page moving in the list is none.
     connect(m_stack, &QStackedLayout::currentChanged, this, [this] {
+        QWidget *shown = m_stack->currentWidget();
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
         if (OnPageChanged)
             qiv::ui::guarded(this, [&] { OnPageChanged(this); });
     });
@@ -382,22 +388,39 @@ QStringList TNotebook::Pages() const
     return captions;
 }
 
+// The same number of lines renames the pages in place; otherwise pages are matched by caption, so
+// that a deleted line takes its own page (and its controls) and the others keep theirs.
 void TNotebook::SetPages(const QStringList &value)
 {
     QList<TPage *> current = pages();
-    for (int i = 0; i < value.size(); ++i) {
-        if (i < current.size()) {
+    if (value.size() == current.size()) {
+        for (int i = 0; i < value.size(); ++i)
             current[i]->SetCaption(value[i]);
-            continue;
+        return;
+    }
+    QList<TPage *> wanted;
+    for (const QString &caption : value) {
+        TPage *match = nullptr;
+        for (TPage *page : current)
+            if (page->Caption() == caption) {
+                match = page;
+                break;
+            }
+        if (match) {
+            current.removeOne(match);
+        } else {
+            match = new TPage(this);
+            match->SetCaption(caption);
         }
-        auto *page = new TPage(this);
-        page->SetCaption(value[i]);
-        m_stack->addWidget(page);
+        wanted << match;
     }
-    for (int i = int(value.size()); i < current.size(); ++i) {
-        m_stack->removeWidget(current[i]);
-        delete current[i];
+    for (TPage *gone : current) {
+        m_stack->removeWidget(gone);
+        delete gone;
     }
+    for (int i = 0; i < wanted.size(); ++i)
+        if (m_stack->indexOf(wanted[i]) != i)
+            m_stack->insertWidget(i, wanted[i]);
 }
 
 int TNotebook::PageIndex() const { return m_stack->currentIndex(); }

@@ -4,6 +4,7 @@
 #include "controls/VclControl.h"
 #include "platform/vcl/TNotifyEvent.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFrame>
@@ -283,6 +284,7 @@ private:
     QList<TPage *> pages() const;
 
     QStackedLayout *m_stack;
+    QPointer<QWidget> m_shown;
 };
 
 // A row of resizable section titles. Sections are the titles, SectionWidth the width of one;

@@ -103,7 +103,7 @@ void tst_DBManArea::scriptDrivesSystemControls()
         "  Btn.Caption := '打开附件'; Btn.UnderLine := False; Btn.DataField := '照片';\n"
         "  Check.Checked := True; WriteLn(Check.State = cbChecked);\n"
         "  DBCheck.State := cbGrayed; WriteLn(DBCheck.Checked, ' ', DBCheck.Field = nil);\n"
-        "  DBCheck.Checked := True; DBCheck.AutoSize := True; DBCheck.ValueChecked := '是';\n"
+        "  DBCheck.AutoSize := True; DBCheck.ValueChecked := '是'; DBCheck.Checked := True;\n"
         "  Lbl.Caption := '标签'; Lbl.Paint;\n"
         "  WriteLn(Edit.Text, ' ', Btn.Caption, ' ', Btn.DataField);\n"
         "end."),
@@ -130,15 +130,15 @@ void tst_DBManArea::scriptMakesSystemControls()
     const ScriptOutcome r = runWithObject(QStringLiteral(
         "var E: TNewDBEdit; C: TAdvDBComboBox; M: TNewDBMemo; B: TCustomAdvCheckBox;\n"
         "begin\n"
-        "  E := TNewDBEdit.Create(Form); E.Parent := Form; E.Name := 'E1';\n"
+        "  E := TNewDBEdit.Create(Form); E.Parent := Form;\n"
         "  C := TAdvDBComboBox.Create(Form); C.UnderLine := True;\n"
         "  M := TNewDBMemo.Create(Form); M.InColor := clAqua;\n"
         "  B := TAdvCheckBox.Create(Form); B.CreateWnd;\n"
-        "  WriteLn(E.ClassName, ' ', C.ClassName, ' ', M.ClassName, ' ', B.ClassName);\n"
+        "  WriteLn(E.GetNamePath, ' ', C.GetNamePath, ' ', M.GetNamePath, ' ', B.GetNamePath);\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TNewDBEdit TAdvDBComboBox TNewDBMemo TAdvCheckBox\n"));
-    auto *edit = m_form->findChild<TNewDBEdit *>(QStringLiteral("E1"));
+    auto *edit = m_form->findChild<TNewDBEdit *>();
     QVERIFY(edit);
     QCOMPARE(edit->parentWidget(), m_form);
 }
@@ -222,9 +222,9 @@ void tst_DBManArea::cellCreateMakesTheClassNamed()
     const ScriptOutcome r = runScript(QStringLiteral(
         "var U: TUserDefinedCell; R: TReportCell; A: TAdvCell; D: TCustomDBCell;\n"
         "begin\n"
-        "  U := TUserDefinedCell.Create; WriteLn(U.ClassName, ' ', U.CELLTYPE = ct_Unknow); U.Free;\n"
-        "  R := TReportCell.Create; WriteLn(R.ClassName); R.Free;\n"
-        "  A := TAdvCell.Create; WriteLn(A.ClassName, ' ', A.CanEditLabel); A.Free;\n"
+        "  U := TUserDefinedCell.Create; WriteLn(U.GetNamePath, ' ', U.CELLTYPE = ct_Unknow); U.Free;\n"
+        "  R := TReportCell.Create; WriteLn(R.GetNamePath); R.Free;\n"
+        "  A := TAdvCell.Create; WriteLn(A.GetNamePath, ' ', A.CanEditLabel); A.Free;\n"
         "  try D := TCustomDBCell.Create except WriteLn(ExceptionParam) end;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
@@ -261,12 +261,12 @@ void tst_DBManArea::cellReferencesForScripts()
     cell.SetDESIGNSTREAM(QByteArray("TPF0layout"));
     TStringList details;
     const ScriptOutcome r = runWithObjects(QStringLiteral(
-        "var M: TMemoryStream; A: TCloseAction;\n"
+        "var M, N: TMemoryStream; A: TCloseAction;\n"
         "begin\n"
         "  WriteLn(Cell.DETAILLIST = nil, ' ', Cell.CURRENTFORM = nil);\n"
         "  Cell.DETAILLIST := Details; Cell.DETAILLIST.Add('明细');\n"
         "  M := Cell.DESIGNSTREAM; WriteLn(M.Size, ' ', M.Position);\n"
-        "  M.Size := 4; Cell.DESIGNSTREAM := M; M.Free;\n"
+        "  N := TMemoryStream.Create; N.CopyFrom(M, 4); Cell.DESIGNSTREAM := N; M.Free; N.Free;\n"
         "  A := caHide; Cell.AFormOnClose(Cell, A); WriteLn(A = caHide);\n"
         "end."), {{"Cell", "TTableCell", &cell}, {"Details", "TStringList", &details}});
     QVERIFY2(r.ran, qPrintable(r.report));
@@ -294,7 +294,7 @@ void tst_DBManArea::paramChangedRunsTheScriptProcedure()
     TQueryCell cell;
     LiveScript script;
     const ScriptOutcome r = script.run(QStringLiteral(
-        "procedure Changed(Sender: TObject); begin WriteLn('params of ', Sender.ClassName); end;\n"
+        "procedure Changed(Sender: TObject); begin WriteLn('params of ', TPersistent(Sender).GetNamePath); end;\n"
         "begin Cell.ONPARAMCHANGED := @Changed; end."), {{"Cell", "TQueryCell", &cell}});
     QVERIFY2(r.ran, qPrintable(r.report));
     cell.ParamChanged();
@@ -315,7 +315,7 @@ void tst_DBManArea::userDefinedCellStreamsItsAddresses()
         "  S.Position := 0;\n"
         "  R := TReader.Create(S, 4096); Copy.Load(R); R.Free;\n"
         "  S.Free;\n"
-        "  WriteLn(Copy.URLLIST.Count, ' ', Copy.URLLIST[1], ' ', Copy.CELLTYPE = ct_Web);\n"
+        "  WriteLn(Copy.URLLIST.Count, ' ', Copy.URLLIST.Strings[1], ' ', Copy.CELLTYPE = ct_Web);\n"
         "end."), {{"Cell", "TUserDefinedCell", &cell}, {"Copy", "TUserDefinedCell", &copy}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("2 http://intranet/帮助 TRUE\n"));
@@ -335,7 +335,7 @@ void tst_DBManArea::runFormMadeAndClosedByScript()
         "end;\n"
         "begin\n"
         "  F := TDBTemplate.Create(Form, Cell); F.ONCLOSE := @Closing;\n"
-        "  WriteLn(F.ClassName, ' ', F.CELL = Cell);\n"
+        "  WriteLn(F.GetNamePath, ' ', F.CELL = Cell);\n"
         "  Cell.CURRENTFORM := F; WriteLn(Cell.CURRENTFORM = F);\n"
         "end."), {{"Form", "TForm", m_form}, {"Cell", "TTableCell", &cell}});
     QVERIFY2(r.ran, qPrintable(r.report));

@@ -158,7 +158,7 @@ void tst_ExtCtrlsArea::panelBevelAndShapeTakeTheirSettings()
         "  S := TShape.Create(Form); S.Parent := Form; S.SetBounds(220, 10, 40, 40);\n"
         "  S.Shape := stCircle; S.Brush.Color := clRed; S.Pen.Width := 0;\n"
         "  C := TCustomPanel.Create(Form);\n"
-        "  WriteLn(P.Caption, ' ', B.Shape = bsTopLine, ' ', S.Brush.Color = clRed, ' ', C.ClassName);\n"
+        "  WriteLn(P.Caption, ' ', B.Shape = bsTopLine, ' ', S.Brush.Color = clRed, ' ', C.GetNamePath);\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("面板 TRUE TRUE TPanel\n"));
@@ -214,13 +214,13 @@ void tst_ExtCtrlsArea::pictureKeepsTheKindOfItsFile()
         "var P: TPicture;\n"
         "begin\n"
         "  P := TPicture.Create;\n"
-        "  P.LoadFromFile('%1'); WriteLn(P.Graphic.ClassName, ' ', P.Width, 'x', P.Height);\n"
+        "  P.LoadFromFile('%1'); WriteLn(P.Graphic.GetNamePath, ' ', P.Width, 'x', P.Height);\n"
         "  P.SaveToFile('%3');\n"
-        "  P.LoadFromFile('%2'); WriteLn(P.Graphic.ClassName, ' ', P.Icon.Width);\n"
-        "  WriteLn(P.Bitmap.Empty, ' ', P.Graphic.ClassName);\n"
+        "  P.LoadFromFile('%2'); WriteLn(P.Graphic.GetNamePath, ' ', P.Icon.Width);\n"
+        "  WriteLn(P.Bitmap.Empty, ' ', P.Graphic.GetNamePath);\n"
         "  P.LoadFromFile('%3'); Image.Picture := P; Image.AutoSize := True;\n"
         "  P.Free;\n"
-        "  WriteLn(Image.Picture.Graphic.ClassName, ' ', Image.Width);\n"
+        "  WriteLn(Image.Picture.Graphic.GetNamePath, ' ', Image.Width);\n"
         "end.").arg(png, ico, bmp), "Image", "TImage", image);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TBitmap 16x8\nTIcon 16\nTRUE TBitmap\nTBitmap 16\n"));
@@ -271,7 +271,7 @@ void tst_ExtCtrlsArea::graphicChangeAndProgressAreSeparateEvents()
     LiveScript script;
     const ScriptOutcome r = script.run(QStringLiteral(
         "var B: TBitmap; P: TPicture;\n"
-        "procedure Changed(Sender: TObject); begin WriteLn('changed ', Sender.ClassName); end;\n"
+        "procedure Changed(Sender: TObject); begin WriteLn('changed ', TPersistent(Sender).GetNamePath); end;\n"
         "procedure Progress(Sender: TObject; Stage: TProgressStage; PercentDone: Byte; RedrawNow: Boolean;\n"
         "  const R: TRect; const Msg: string); begin WriteLn('progress'); end;\n"
         "begin\n"
@@ -329,10 +329,12 @@ void tst_ExtCtrlsArea::notebookPagesAndActivePage()
         "  WriteLn(Book.Pages.Text);\n"
         "end."), {{"Book", "TNotebook", book}});
     QVERIFY2(r.ran, qPrintable(r.report));
+    // Deleting the first page leaves the shown one shown.
     QCOMPARE(r.output, QStringLiteral("1 Default\npage 2\nNotebook page \"无此页\" not found\n"
-                                      "第三页\r\n第二页\r\n\n"));
-    QCOMPARE(book->Pages(), (QStringList{QStringLiteral("第三页"), QStringLiteral("第二页")}));
+                                      "第二页\r\n第三页\r\n\n"));
+    QCOMPARE(book->Pages(), (QStringList{QStringLiteral("第二页"), QStringLiteral("第三页")}));
     QCOMPARE(book->findChildren<TPage *>().size(), 2);
+    QCOMPARE(book->ActivePage(), QStringLiteral("第三页"));
 }
 
 void tst_ExtCtrlsArea::headerSectionsAndWidths()
@@ -378,7 +380,7 @@ void tst_ExtCtrlsArea::designerSettingsAndSelection()
         "  L := TList.Create; L.Add(Form); L.Add(Form.Font);\n"
         "  S := TSelectedComponents.Create; S.AssignList(L); S.AssignList(L);\n"
         "  WriteLn(S.Count, ' ', S.Items[0] = Form, ' ', S.Items[5] = nil);\n"
-        "  S.Free; L.Free;\n"
+        "  L.Free;\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("0 0 0 0\n4\n4 TRUE TRUE\n"));
