@@ -41,11 +41,13 @@
 #include "controls/TSeSkinNavigator.h"
 #include "controls/TSplitter.h"
 #include "controls/TStdCtrls.h"
+#include "controls/TTimer.h"
 #include "controls/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
 #include "controls/TWoxListBox.h"
 #include "controls/TmxXPButton.h"
 #include "controls/TExplorerButton.h"
+#include "controls/TExtCtrls.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -120,6 +122,20 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TExplorerButton, QWidget>();
     registry.RegisterClass<TPageControles, QWidget>();
     registry.RegisterClass<TTabSheetes, QWidget>();
+    // The panels, shapes, images, bevels, notebooks, headers, radio groups, timers and explorer
+    // popups of designed forms.
+    registry.RegisterClass<TPanel, QWidget>();
+    registry.RegisterClass<TShape, QWidget>();
+    registry.RegisterClass<TImage, QWidget>();
+    registry.RegisterClass<TPaintBox, QWidget>();
+    registry.RegisterClass<TRadioGroup, QWidget>();
+    registry.RegisterClass<TBevel, QWidget>();
+    registry.RegisterClass<TPage, QWidget>();
+    registry.RegisterClass<TNotebook, QWidget>();
+    registry.RegisterClass<THeader, QWidget>();
+    registry.RegisterClass<TControlBar, QWidget>();
+    registry.RegisterClass<TExplorerPopup, QWidget>();
+    registry.RegisterClass<TTimer>();
     // The data-bound node trees and the list box that reports its scrolling.
     registry.RegisterClass<TSQLDBTreeView, QWidget>();
     registry.RegisterClass<TWoxDBTreeView, QWidget>();

@@ -1,36 +1,78 @@
 #pragma once
 
+#include "controls/TGraphic.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 class TCanvas;
 
-// A picture in memory with a canvas that draws on it; a form's image and a canvas's source.
-class TBitmap : public QObject
+// A picture in memory with a canvas that draws on it; a form's image and a canvas's source. It
+// reads every format Qt reads and writes the Windows bitmap format.
+class TBitmap : public TGraphic
 {
     Q_OBJECT
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome)
+    Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat)
+    Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor)
+    Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode)
 
 public:
+    enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+    Q_ENUM(TPixelFormat)
+    enum TTransparentMode { tmAuto, tmFixed };
+    Q_ENUM(TTransparentMode)
+
     Q_INVOKABLE explicit TBitmap(QObject *parent = nullptr);
     explicit TBitmap(const QImage &image, QObject *parent = nullptr);
 
-    int Width() const { return m_width; }
-    void SetWidth(int value) { resize(value, m_height); }
-    int Height() const { return m_height; }
-    void SetHeight(int value) { resize(m_width, value); }
+    int Width() const override { return m_width; }
+    void SetWidth(int value) override { resize(value, m_height); }
+    int Height() const override { return m_height; }
+    void SetHeight(int value) override { resize(m_width, value); }
+    bool Empty() const override { return m_width == 0 || m_height == 0; }
     TCanvas *Canvas();
+
+    // A monochrome bitmap keeps black and white only; the pixel format follows (pf1bit).
+    bool Monochrome() const { return m_pixelFormat == pf1bit; }
+    void SetMonochrome(bool Value);
+    // The colour depth the pixels are reduced to; pfDevice and pfCustom keep them as they are.
+    TPixelFormat PixelFormat() const { return m_pixelFormat; }
+    void SetPixelFormat(TPixelFormat Value);
+    // tmAuto: the colour of the bottom left pixel (clDefault $20000000 while empty); setting a colour
+    // switches to tmFixed.
+    int TransparentColor() const;
+    void SetTransparentColor(int Value);
+    TTransparentMode TransparentMode() const { return m_transparentMode; }
+    void SetTransparentMode(TTransparentMode Value) { m_transparentMode = Value; }
+
+    // Builds the mask: the pixels of that colour are the transparent ones.
+    void Mask(int TransparentColor);
+    const QImage &mask() const { return m_mask; }
+    // Nothing is held for drawing besides the pixels, so there is nothing to free.
+    void Dormant() {}
+    void FreeImage() {}
+
+    void LoadFromStream(QIODevice &Stream) override;
+    void SaveToStream(QIODevice &Stream) const override;
+    void Assign(const QObject *Source) override;
+    QImage toImage() const override { return m_image; }
 
     QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }
+    void setImage(const QImage &image);
 
 private:
     void resize(int width, int height);
+    void applyPixelFormat();
 
     QImage m_image; // null while either side is 0
+    QImage m_mask;
     int m_width = 0;
     int m_height = 0;
+    int m_transparentColor = 0;
+    TPixelFormat m_pixelFormat = pfDevice;
+    TTransparentMode m_transparentMode = tmAuto;
     QPointer<TCanvas> m_canvas;
 };

@@ -89,6 +89,50 @@ void TCustomAdvDateTimeEdit::SetDateTimeText(const QDateTime &Value)
     setModified(true);
 }
 
+QDateTime TCustomAdvDateTimeEdit::DateTimeValue() const
+{
+    const QString shown = text().trimmed();
+    if (shown.isEmpty())
+        return {};
+    bool ok = false;
+    const QDateTime dt = qiv::data::toDateTime(qiv::data::convertTo(shown, ftDateTime, &ok));
+    if (!ok || !dt.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(shown));
+    return dt;
+}
+
+void TCustomAdvDateTimeEdit::SetDateTimeValue(const QDateTime &Value)
+{
+    if (Value.isValid())
+        SetDateTimeText(Value);
+    else
+        setText(QString());
+}
+
+QDateTime TCustomAdvDateTimeEdit::DateValue() const
+{
+    const QDateTime dt = DateTimeValue();
+    return dt.isValid() ? QDateTime(dt.date(), QTime(0, 0)) : dt;
+}
+
+void TCustomAdvDateTimeEdit::SetDateValue(const QDateTime &Value)
+{
+    const QDateTime current = DateTimeValue();
+    SetDateTimeValue(QDateTime(Value.date(), current.isValid() ? current.time() : QTime(0, 0)));
+}
+
+QDateTime TCustomAdvDateTimeEdit::TimeValue() const
+{
+    const QDateTime dt = DateTimeValue();
+    return dt.isValid() ? QDateTime(QDate(1899, 12, 30), dt.time()) : dt;
+}
+
+void TCustomAdvDateTimeEdit::SetTimeValue(const QDateTime &Value)
+{
+    const QDateTime current = DateTimeValue();
+    SetDateTimeValue(QDateTime(current.isValid() ? current.date() : QDate::currentDate(), Value.time()));
+}
+
 void TCustomAdvDateTimeEdit::keyPressEvent(QKeyEvent *event)
 {
     if (popupVisible() && !(event->modifiers() & Qt::AltModifier)) {

@@ -26,6 +26,14 @@ public:
     // Raises EConvertError when the text is not empty and not a date and time.
     virtual void LoadPanelValue();
     virtual void SetDateTimeText(const QDateTime &Value);
+    // The date and time the text shows; an empty text is the null date (invalid), a text that is
+    // no date and time raises EConvertError. The date and the time part change alone.
+    QDateTime DateTimeValue() const;
+    void SetDateTimeValue(const QDateTime &Value);
+    QDateTime DateValue() const;
+    void SetDateValue(const QDateTime &Value);
+    QDateTime TimeValue() const;
+    void SetTimeValue(const QDateTime &Value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

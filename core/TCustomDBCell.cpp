@@ -130,6 +130,26 @@ void TCustomDBCell::SetDatabaseName(const QString &AName)
             db->SetDatabaseName(AName);
 }
 
+TDataSource *TCustomDBCell::DATASOURCE() const
+{
+    if (!m_dataSource) {
+        m_dataSource = new TDataSource(const_cast<TCustomDBCell *>(this));
+        m_dataSource->SetDataSet(m_dataSet);
+    }
+    return m_dataSource;
+}
+
+TFieldPropList *TCustomDBCell::FIELDPROPS() const
+{
+    if (!m_fieldProps)
+        m_fieldProps = new TFieldPropList(const_cast<TCustomDBCell *>(this));
+    return m_fieldProps;
+}
+
+void TCustomDBCell::SetDATASET(TDataSet *Value) { m_dataSet = Value; }
+void TCustomDBCell::SetDATASOURCE(TDataSource *Value) { m_dataSource = Value; }
+void TCustomDBCell::SetFIELDPROPS(TFieldPropList *Value) { m_fieldProps = Value; }
+
 TDataSet *TCustomDBCell::DATASET()
 {
     if (!m_dataSet) {
@@ -137,7 +157,7 @@ TDataSet *TCustomDBCell::DATASET()
         if (m_dataSet) {
             if (!m_dataSet->parent())
                 m_dataSet->setParent(this);
-            m_dataSource->SetDataSet(m_dataSet);
+            DATASOURCE()->SetDataSet(m_dataSet);
         }
     }
     return m_dataSet;
@@ -394,15 +414,15 @@ void TCustomDBCell::CreateDictFields(TDataSet *ADict)
     TField *descript = column("descript");
     TField *lkQuery = column("lkquery");
     ADict->First();
-    const bool fresh = m_fieldProps->Count() == 0;
+    const bool fresh = FIELDPROPS()->Count() == 0;
     for (; !ADict->Eof(); ADict->Next()) {
         const QString name = code->AsString();
         TFieldProp *prop = nullptr;
         if (fresh) {
             prop = new TFieldProp(name);
-            m_fieldProps->AddProp(prop);
+            FIELDPROPS()->AddProp(prop);
         } else {
-            prop = m_fieldProps->IndexOf(name);
+            prop = FIELDPROPS()->IndexOf(name);
         }
         if (!prop)
             continue;
@@ -442,11 +462,11 @@ void TCustomDBCell::CreateDictFields(TDataSet *ADict)
             field->SetLookupResultField(lkValue->AsString());
         }
     }
-    for (int i = m_fieldProps->Count() - 1; i >= 0; --i)
-        if (!m_fieldProps->GetProp(i)->Field())
-            m_fieldProps->Delete(i);
-    for (int i = 0; i < m_fieldProps->Count(); ++i)
-        m_fieldProps->GetProp(i)->Field()->SetDataSet(ds);
+    for (int i = FIELDPROPS()->Count() - 1; i >= 0; --i)
+        if (!FIELDPROPS()->GetProp(i)->Field())
+            FIELDPROPS()->Delete(i);
+    for (int i = 0; i < FIELDPROPS()->Count(); ++i)
+        FIELDPROPS()->GetProp(i)->Field()->SetDataSet(ds);
     try {
         ds->Open();
     } catch (const std::exception &e) {

@@ -65,11 +65,19 @@ public:
 
     // Made by CreateDataset on first use; owned by the cell.
     TDataSet *DATASET();
-    TDataSource *DATASOURCE() const { return m_dataSource; }
+    TDataSource *DATASOURCE() const;
     TEventList *EVENTS() const { return m_events; }
     // The settings of the cell's fields, in the order of its dataset's fields; owned by the cell.
-    TFieldPropList *FIELDPROPS() const { return m_fieldProps; }
+    TFieldPropList *FIELDPROPS() const;
     TDBTemplate *CURRENTFORM() const { return m_currentForm; }
+    void SetCURRENTFORM(TDBTemplate *Value) { m_currentForm = Value; }
+    // Scripts may put objects of their own in place of these; the cell keeps the reference only
+    // and neither frees the one it had nor takes the new one over. One that is freed later is
+    // replaced by a new one of the cell's own when next needed (a new dataset is made by
+    // CreateDataset), so the cell never reaches a freed object.
+    void SetDATASET(TDataSet *Value);
+    void SetDATASOURCE(TDataSource *Value);
+    void SetFIELDPROPS(TFieldPropList *Value);
 
     // State stream of the run form.
     void NeedStream();
@@ -159,10 +167,10 @@ private:
     QString m_dataSetName;
     QString m_reportFile;
     std::unique_ptr<QBuffer> m_stateStream;
-    TDataSet *m_dataSet = nullptr;
-    TDataSource *m_dataSource = nullptr;
+    QPointer<TDataSet> m_dataSet;
+    mutable QPointer<TDataSource> m_dataSource;
     TEventList *m_events = nullptr;
-    TFieldPropList *m_fieldProps = nullptr;
+    mutable QPointer<TFieldPropList> m_fieldProps;
     QPointer<TDBTemplate> m_currentForm;
     std::unique_ptr<TIFPS3DebugCompExec> m_engine1;
     std::unique_ptr<TIFPS3CompExec> m_engine2;

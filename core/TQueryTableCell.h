@@ -3,7 +3,10 @@
 #include "core/TQueryCell.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+
+class TStrings;
 
 // The cell of query-entry nodes: the query of a query cell (hand-written or designed SQL,
 // parameters, description, the ":" command) whose records are edited in an entry form like a
@@ -41,6 +44,8 @@ public:
     QString MASTERNAME, INDEXFIELDS, MASTERFIELDS;
     // Master/detail settings for scripts; not stored.
     QString MDFILTER, MDINSERT;
+    // Given to scripts; not owned and not used by the cell (nil once its owner freed it).
+    QPointer<TStrings> DETAILLIST;
     bool DefaultFields() const;
 
     // The designed layout of the run form and the stored properties of its non-visual components.

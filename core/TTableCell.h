@@ -3,9 +3,11 @@
 #include "core/TCustomDBCell.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class TStrings;
 class TTable;
 
 // The cell of entry nodes: it edits one table of the platform database through the table dataset
@@ -42,8 +44,8 @@ public:
     void SetISMAIL(bool Value) { m_isMail = Value; }
     QString INDEXFIELDS();
     void SetINDEXFIELDS(const QString &Value);
-    // Given to scripts; not owned and not used by the cell.
-    QStringList *DETAILLIST = nullptr;
+    // Given to scripts; not owned and not used by the cell (nil once its owner freed it).
+    QPointer<TStrings> DETAILLIST;
 
     // The designed layout of the run form, written and read by its design stage.
     QByteArray DESIGNSTREAM() const { return m_designStream; }

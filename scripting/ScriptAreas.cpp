@@ -8,6 +8,7 @@
 #include "scripting/bindings/ImportDBCtrls.h"
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 #include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportExtCtrls.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportGrids.h"
@@ -30,7 +31,7 @@ const CompileSideEntry kCompileSide[] = {
     {"Graphics", CompImportGraphics},
     {"Controls", CompImportControls},
     {"StdCtrls", CompImportStdCtrls},
-    {"ExtCtrls", nullptr},
+    {"ExtCtrls", CompImportExtCtrls},
     {"Forms", CompImportForms},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},
@@ -59,7 +60,7 @@ const RunSideEntry kRunSide[] = {
     {"Graphics", ExecImportGraphics},
     {"Controls", ExecImportControls},
     {"StdCtrls", ExecImportStdCtrls},
-    {"ExtCtrls", nullptr},
+    {"ExtCtrls", ExecImportExtCtrls},
     {"Forms", ExecImportForms},
     {"Dialogs", nullptr},
     {"CheckLst", nullptr},

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportDBMan.h"
 
+#include "scripting/bindings/ImportDBManControls.h"
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/NativeBinding.h"
 
@@ -26,6 +27,7 @@
 #include "platform/pascal/Value.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/FilerObjects.h"
+#include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
 namespace qiv::scripting {
@@ -135,7 +137,83 @@ void propListGetProp(NativeCall &c) { setObject(c.result(), self<TFieldPropList>
 
 // TCustomDBCell
 void cellDataset(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->DATASET()); }
+void cellSetDataset(NativeCall &c) { self<TCustomDBCell>(c)->SetDATASET(objectArg<TDataSet>(c, 1)); }
 void cellDatasource(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->DATASOURCE()); }
+void cellSetDatasource(NativeCall &c) { self<TCustomDBCell>(c)->SetDATASOURCE(objectArg<TDataSource>(c, 1)); }
+void cellAFormOnClose(NativeCall &c)
+{
+    auto action = TCloseAction(c.varArg(2).i);
+    self<TCustomDBCell>(c)->AFormOnClose(binding::toQObject(c.arg(1)), action);
+    c.varArg(2).i = int64_t(action);
+}
+void cellCurrentForm(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->CURRENTFORM()); }
+void cellSetCurrentForm(NativeCall &c) { self<TCustomDBCell>(c)->SetCURRENTFORM(objectArg<TDBTemplate>(c, 1)); }
+
+// ONGETEVENTNAMES holds a notify procedure: it is called with the list of names as Sender, and
+// what it adds to that list joins the names.
+struct EventNamesHandler {
+    binding::ScriptHandler handler;
+    void operator()(QStringList &names) const
+    {
+        TStringList list;
+        list.setStringList(names);
+        QVariantList args{QVariant::fromValue(static_cast<QObject *>(&list))};
+        handler.run(args);
+        names = list.toStringList();
+    }
+};
+void cellEventNames(NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = self<TCustomDBCell>(c)->ONGETEVENTNAMES.target<EventNamesHandler>())
+        m = h->handler.method;
+    c.setMethodResult(m);
+}
+void cellSetEventNames(NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    auto &slot = self<TCustomDBCell>(c)->ONGETEVENTNAMES;
+    if (m.isAssigned())
+        slot = EventNamesHandler{binding::ScriptHandler{m}};
+    else
+        slot = nullptr;
+}
+
+// The detail list is a reference the cell keeps for scripts.
+template <class T>
+void cellDetailList(NativeCall &c) { setObject(c.result(), self<T>(c)->DETAILLIST.data()); }
+template <class T>
+void cellSetDetailList(NativeCall &c) { self<T>(c)->DETAILLIST = objectArg<TStrings>(c, 1); }
+
+// The designed layout is bytes here: a script reads a memory stream holding a copy of them (its
+// own, from position 0), and writing a stream stores a copy of that stream's bytes.
+void tableCellDesignStream(NativeCall &c)
+{
+    auto *stream = new TMemoryStream;
+    const QByteArray bytes = self<TTableCell>(c)->DESIGNSTREAM();
+    stream->WriteBuffer(bytes.constData(), bytes.size());
+    stream->SetPosition(0);
+    setObject(c.result(), stream, true);
+}
+void tableCellSetDesignStream(NativeCall &c)
+{
+    auto *stream = objectArg<TCustomMemoryStream>(c, 1);
+    self<TTableCell>(c)->SetDESIGNSTREAM(stream ? stream->data() : QByteArray());
+}
+
+// TUserDefinedCell: the page addresses as a string list over the cell's own lines.
+void userCellUrls(NativeCall &c)
+{
+    TUserDefinedCell *cell = self<TUserDefinedCell>(c);
+    QStringList *list = &cell->URLLIST;
+    setObject(c.result(), TStringsProxy::of(
+                              cell, list, [list] { return *list; }, [list](const QStringList &lines) { *list = lines; }));
+}
+void userCellSetUrls(NativeCall &c)
+{
+    auto *from = objectArg<TStrings>(c, 1);
+    self<TUserDefinedCell>(c)->URLLIST = from ? from->toStringList() : QStringList();
+}
 void cellClearControls(NativeCall &c) { self<TCustomDBCell>(c)->ClearControls(); }
 void cellRunForm(NativeCall &c)
 {
@@ -152,6 +230,7 @@ void cellCreateControlsAt(NativeCall &c) { self<TCustomDBCell>(c)->CreateControl
 void cellArrangeControls(NativeCall &c) { self<TCustomDBCell>(c)->ArrangeControls(); }
 // The field properties belong to every data cell; the table and query-entry cells publish them.
 void cellFieldProps(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->FIELDPROPS()); }
+void cellSetFieldProps(NativeCall &c) { self<TCustomDBCell>(c)->SetFIELDPROPS(objectArg<TFieldPropList>(c, 1)); }
 void cellExecuteEvent(NativeCall &c) { self<TCustomDBCell>(c)->ExecuteEvent(stringArg(c, 1)); }
 
 // TTableCell; its plain settings are published properties.
@@ -161,8 +240,23 @@ void tableCellClearFieldProps(NativeCall &c) { self<TTableCell>(c)->ClearFieldPr
 
 // The members the table, query and query-entry cells share; the bound operation is the named
 // class's own (a static binding), as the heading names it.
-template <class T>
-void cellCreate(NativeCall &c) { setObject(c.result(), new T, true); }
+// The cell class the script named (TUserDefinedCell.Create reaches the Create of TTableCell and
+// makes a user-defined cell); an abstract class cannot be made.
+void cellCreate(NativeCall &c)
+{
+    static const QMetaObject *const kCells[] = {
+        &TAdvCell::staticMetaObject,  &TTableCell::staticMetaObject,  &TQueryCell::staticMetaObject,
+        &TQueryTableCell::staticMetaObject, &TReportCell::staticMetaObject, &TChartCell::staticMetaObject,
+        &TUserDefinedCell::staticMetaObject};
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    const QByteArray name = cls ? cls->name : QByteArray();
+    for (const QMetaObject *meta : kCells)
+        if (name.compare(meta->className(), Qt::CaseInsensitive) == 0) {
+            setObject(c.result(), meta->newInstance(), true);
+            return;
+        }
+    throw EConvertError(QStringLiteral("Cannot create an instance of the abstract class %1").arg(QString::fromLatin1(name)));
+}
 template <class T>
 void cellStoreStatic(NativeCall &c) { self<T>(c)->T::Store(writerArg(c, 1)); }
 template <class T>
@@ -224,6 +318,34 @@ void formCell(NativeCall &c) { setObject(c.result(), self<TDBTemplate>(c)->CELL(
 void formSetCell(NativeCall &c) { self<TDBTemplate>(c)->SetCELL(objectArg<TCustomDBCell>(c, 1)); }
 void formSkin(NativeCall &c) { setObject(c.result(), self<TDBTemplate>(c)->SKINENGINE()); }
 void formSetSkin(NativeCall &c) { self<TDBTemplate>(c)->SetSKINENGINE(objectArg<TSeSkinEngine>(c, 1)); }
+// TDBTemplate is the base of the run forms: a script makes the form the cell runs in.
+void formCreate(NativeCall &c)
+{
+    auto *cell = objectArg<TCustomDBCell>(c, 2);
+    if (!cell)
+        throw EConvertError(QStringLiteral("Cannot create a TDBTemplate without a cell"));
+    const TDBTemplateClass formClass = cell->GetFormClass();
+    TDBTemplate *form = formClass ? formClass.CreateFormInstance(objectArg<QWidget>(c, 1), cell) : nullptr;
+    if (!form)
+        throw EConvertError(QStringLiteral("Cannot create a TDBTemplate for %1").arg(cell->Caption()));
+    setObject(c.result(), form, form->parent() == nullptr);
+}
+// The close handler runs inside the window's close event: a handler that fails keeps the form
+// open (its error is the script's), as an exception in OnClose stops the closing.
+struct CloseHandler {
+    binding::ScriptHandler handler;
+    void operator()(QObject *Sender, TCloseAction &Action) const
+    {
+        QVariantList args{QVariant::fromValue(Sender), int(Action)};
+        try {
+            handler.run(args);
+        } catch (const EAbort &) {
+            Action = caNone;
+            return;
+        }
+        Action = TCloseAction(args.value(1).toInt());
+    }
+};
 void formStop(NativeCall &c) { self<TDBTemplate>(c)->Stop(c.arg(1).i != 0); }
 void formRefreshFilter(NativeCall &c) { self<TDBTemplate>(c)->RefreshFilter(); }
 
@@ -231,6 +353,10 @@ void formRefreshFilter(NativeCall &c) { self<TDBTemplate>(c)->RefreshFilter(); }
 void queryValidate(NativeCall &c) { self<TCellQuery>(c)->DoValidate(); }
 
 // TAdvCell
+void advParent(NativeCall &c) { setObject(c.result(), self<TAdvCell>(c)->Parent()); }
+void advSetParent(NativeCall &c) { self<TAdvCell>(c)->SetParent(binding::toQObject(c.arg(1))); }
+void advLinked(NativeCall &c) { c.result().i = self<TAdvCell>(c)->Linked(); }
+void advSetLinked(NativeCall &c) { self<TAdvCell>(c)->SetLinked(c.arg(1).i != 0); }
 void advCanEditLabel(NativeCall &c) { c.result().i = self<TAdvCell>(c)->CanEditLabel(); }
 void advDesign(NativeCall &c) { c.result().i = self<TAdvCell>(c)->Design(objectArg<TSeSkinEngine>(c, 1)); }
 void advRun(NativeCall &c) { self<TAdvCell>(c)->Run(); }
@@ -239,6 +365,13 @@ void advRunForm(NativeCall &c)
     setObject(c.result(), self<TAdvCell>(c)->RunForm(stringArg(c, 1), objectArg<TSeSkinEngine>(c, 2), c.arg(3).i != 0));
 }
 void advStopForm(NativeCall &c) { self<TAdvCell>(c)->StopForm(objectArg<QWidget>(c, 1)); }
+
+// The script engines, plug-ins and variable hooks of a cell: their types are declared nowhere, so
+// the compiler drops these (and the API lists them).
+#define QIV_SCRIPT_ENGINE_PROPERTIES(exec, plugin, importVar, setVar)                                              \
+    {exec, "TIFPS3DebugCompExec"}, {exec "1", "TIFPS3CompExec"}, {exec "2", "TIFPS3CompExec"},                     \
+        {plugin, "TIFPS3DllPlugin"}, {plugin "1", "TIFPS3DllPlugin"}, {plugin "2", "TIFPS3DllPlugin"},             \
+        {importVar, "TImportUserVarEvent"}, {setVar, "TSetUserVarToInstanceEvent"}
 
 const ClassDecls kDeclarations[] = {
     {"TEvent",
@@ -273,9 +406,11 @@ const ClassDecls kDeclarations[] = {
       "procedure CloseDataset; virtual", "procedure CreateControlsAt(AParent: TWinControl); virtual",
       "procedure ArrangeControls; virtual"}},
     {"TTableCell",
-     {{"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"Table", "TTable"}, {"Events", "TEventList", 1},
-      {"DefaultFields", "Boolean"}, {"INDEXFIELDS", "String"}, {"FIELDPROPS", "TFieldPropList"}, {"FILTER", "String"},
-      {"TEMPLATE", "String"}, {"ISMAIL", "Boolean"}},
+     {{"DETAILLIST", "TStringList"}, {"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"Table", "TTable", 1},
+      {"Events", "TEventList", 1}, {"DefaultFields", "Boolean", 1}, {"INDEXFIELDS", "String"},
+      {"FIELDPROPS", "TFieldPropList"}, {"FILTER", "String"}, {"TEMPLATE", "String"}, {"ONGETEVENTNAMES", "TNotifyEvent"},
+      {"ISMAIL", "Boolean"}, {"DESIGNSTREAM", "TMemoryStream"}, {"CURRENTFORM", "TDBTemplate"},
+      QIV_SCRIPT_ENGINE_PROPERTIES("IFPS3COMPEXEC", "IFPS3DLLPLUGIN", "ONIMPORTUSERVAR", "ONSETUSERVARTOINSTANCE")},
      {"constructor Create", "destructor Destroy;", "function CreateDataset: TDBDataset",
       "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
       "function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure ExecuteEvent(AName: String)",
@@ -283,7 +418,8 @@ const ClassDecls kDeclarations[] = {
       "procedure GetSupportedEventNames(AList: TStrings); virtual", "function GetCreatedEvent(AName: String): TEvent",
       "procedure ClearFieldProps", "procedure FieldDeleted(AName: String)"}},
     {"TQueryCell",
-     {{"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"}, {"MEMO", "String"}, {"QUERY", "TQuery"}},
+     {{"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"}, {"MEMO", "String"}, {"ONPARAMCHANGED", "TNotifyEvent"},
+      {"QUERY", "TQuery", 1}},
      {"constructor Create", "destructor Destroy", "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
       "procedure InitBuildData", "procedure PrepareQuery", "procedure SetSQLText(AList: TStrings)",
       "procedure OpenDict(ADict: TDataset)", "procedure Reset", "procedure ParamChanged", "function GetCommandStr: String",
@@ -291,9 +427,11 @@ const ClassDecls kDeclarations[] = {
       "procedure OpenDataset"}},
     {"TQueryTableCell",
      {{"INDEXFIELDS", "String"}, {"MASTERFIELDS", "String"}, {"MDFILTER", "String"}, {"MDINSERT", "String"},
-      {"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"}, {"FIELDPROPS", "TFieldPropList"},
-      {"TEMPLATE", "String"}, {"ISMAIL", "Boolean"}, {"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"},
-      {"MEMO", "String"}},
+      {"DETAILLIST", "TStringList"}, {"MASTERNAME", "String"}, {"ISMASTERDETAIL", "Boolean"},
+      {"FIELDPROPS", "TFieldPropList"}, {"TEMPLATE", "String"}, {"ONGETEVENTNAMES", "TNotifyEvent"},
+      {"ISMAIL", "Boolean"}, {"CURRENTFORM", "TDBTemplate"}, {"DATAFILTERED", "Boolean"}, {"MANUALSQL", "Boolean"},
+      {"MEMO", "String"}, {"ONPARAMCHANGED", "TNotifyEvent"},
+      QIV_SCRIPT_ENGINE_PROPERTIES("IFPS3CompExec", "IFPS3DllPlugin", "OnImportUserVar", "OnSetUserVarToInstance")},
      {"constructor Create", "destructor Destroy", "function CreateDataset: TDBDataset",
       "procedure Store(AWriter: TWriter)", "procedure Load(AReader: TReader)",
       "function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure ExecuteEvent(AName: String)",
@@ -306,9 +444,11 @@ const ClassDecls kDeclarations[] = {
     {"TReportCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
     {"TChartCell", {}, {"function RunForm(ACaption: String; ASkinEngine: TSeSkinEngine;AShowForm: Boolean): TForm"}},
     {"TUserDefinedCell",
-     {{"CELLTYPE", "TUserCellType"}},
-     {"function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure CreateControlsAt(AParent: TWinControl)",
-      "procedure DesignNullForm(ASkinEngine: TSeSkinEngine); virtual"}},
+     {{"URLLIST", "TStrings"}, {"CELLTYPE", "TUserCellType"}},
+     {"function Design(ASkinEngine: TSeSkinEngine): Boolean", "procedure Store(AWriter: TWriter)",
+      "procedure Load(AReader: TReader)", "procedure CreateControlsAt(AParent: TWinControl)",
+      "procedure DesignNullForm(ASkinEngine: TSeSkinEngine); virtual",
+      "procedure GetSupportedEventNames(AList: TStrings;IncludeDBEvent: Boolean=True)"}},
     {"TDBTemplate",
      {{"CELL", "TCustomDBCell"}, {"SKINENGINE", "TSeSkinEngine"}, {"ONCLOSE", "TCloseEvent"}},
      {"class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
@@ -359,7 +499,9 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "GetProp", {propListGetProp, nullptr}}}},
     {"TCustomDBCell",
      &TCustomDBCell::staticMetaObject,
-     {{BindKind::Property, "DATASET", {cellDataset, nullptr}},
+     {{BindKind::Property, "DATASET", {cellDataset, nullptr}, {cellSetDataset, nullptr}},
+      QIV_BIND(Constructor, "Create", cellCreate),
+      QIV_BIND(Method, "AFormOnClose", cellAFormOnClose),
       {BindKind::Property, "SERIESNAME", {cellSeries<&TCustomDBCell::SERIESNAME>, nullptr},
        {cellSetSeries<&TCustomDBCell::SERIESNAME>, nullptr}},
       {BindKind::Property, "SERIESTYPE", {cellSeries<&TCustomDBCell::SERIESTYPE>, nullptr},
@@ -371,7 +513,7 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "Store", {storeTo<TCustomDBCell>, nullptr}},
       {BindKind::Method, "Load", {loadFrom<TCustomDBCell>, nullptr}},
       {BindKind::Method, "EndStateData", {cellEndStateData, nullptr}},
-      {BindKind::Property, "DATASOURCE", {cellDatasource, nullptr}},
+      {BindKind::Property, "DATASOURCE", {cellDatasource, nullptr}, {cellSetDatasource, nullptr}},
       {BindKind::VirtualMethod, "ClearControls", {cellClearControls, nullptr}},
       {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
       {BindKind::Method, "StopForm", {cellStopForm, nullptr}},
@@ -385,7 +527,11 @@ const ClassBindings kBindings[] = {
       {BindKind::VirtualMethod, "ArrangeControls", {cellArrangeControls, nullptr}}}},
     {"TTableCell",
      &TTableCell::staticMetaObject,
-     {{BindKind::Constructor, "Create", {cellCreate<TTableCell>, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate, nullptr}},
+      QIV_HELPERS("DETAILLIST", cellDetailList<TTableCell>, cellSetDetailList<TTableCell>),
+      QIV_HELPERS("DESIGNSTREAM", tableCellDesignStream, tableCellSetDesignStream),
+      QIV_HELPERS("CURRENTFORM", cellCurrentForm, cellSetCurrentForm),
+      {BindKind::EventProperty, "ONGETEVENTNAMES", {cellEventNames, nullptr}, {cellSetEventNames, nullptr}},
       {BindKind::Method, "CreateDataset", {cellCreateDataset<TTableCell>, nullptr}},
       {BindKind::Method, "Store", {cellStoreStatic<TTableCell>, nullptr}},
       {BindKind::Method, "Load", {cellLoadStatic<TTableCell>, nullptr}},
@@ -398,12 +544,13 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
       {BindKind::Property, "Table", {tableCellTable, nullptr}},
       {BindKind::Property, "DefaultFields", {tableCellDefaultFields, nullptr}},
-      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}, {cellSetFieldProps, nullptr}},
       {BindKind::Method, "ClearFieldProps", {tableCellClearFieldProps, nullptr}},
       {BindKind::Method, "FieldDeleted", {cellFieldDeleted, nullptr}}}},
     {"TQueryCell",
      &TQueryCell::staticMetaObject,
-     {{BindKind::Constructor, "Create", {cellCreate<TQueryCell>, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate, nullptr}},
+      QIV_EVENT_OF("ONPARAMCHANGED", &TQueryCell::ONPARAMCHANGED),
       {BindKind::Method, "Store", {cellStoreStatic<TQueryCell>, nullptr}},
       {BindKind::Method, "Load", {cellLoadStatic<TQueryCell>, nullptr}},
       {BindKind::Method, "SetSQLText", {queryCellSetSQLText, nullptr}},
@@ -418,7 +565,12 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}}}},
     {"TQueryTableCell",
      &TQueryTableCell::staticMetaObject,
-     {{BindKind::Constructor, "Create", {cellCreate<TQueryTableCell>, nullptr}},
+     {{BindKind::Constructor, "Create", {cellCreate, nullptr}},
+      QIV_HELPERS("DETAILLIST", cellDetailList<TQueryTableCell>, cellSetDetailList<TQueryTableCell>),
+      QIV_HELPERS("CURRENTFORM", cellCurrentForm, cellSetCurrentForm),
+      {BindKind::EventProperty, "ONGETEVENTNAMES", {cellEventNames, nullptr}, {cellSetEventNames, nullptr}},
+      {BindKind::EventProperty, "ONPARAMCHANGED", {binding::readEvent<&TQueryCell::ONPARAMCHANGED>, nullptr},
+       {binding::writeEvent<&TQueryCell::ONPARAMCHANGED>, nullptr}},
       {BindKind::Method, "CreateDataset", {cellCreateDataset<TQueryTableCell>, nullptr}},
       {BindKind::Method, "Store", {cellStoreStatic<TQueryTableCell>, nullptr}},
       {BindKind::Method, "Load", {cellLoadStatic<TQueryTableCell>, nullptr}},
@@ -433,7 +585,7 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "OpenDataset", {cellOpenDataset, nullptr}},
       {BindKind::Method, "RunForm", {cellRunForm, nullptr}},
       {BindKind::Method, "ExecuteEvent", {cellExecuteEvent, nullptr}},
-      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}},
+      {BindKind::Property, "FIELDPROPS", {cellFieldProps, nullptr}, {cellSetFieldProps, nullptr}},
       {BindKind::Method, "InitBuildData", {queryCellInitBuildData, nullptr}},
       {BindKind::Method, "PrepareQuery", {queryCellPrepareQuery, nullptr}},
       {BindKind::Method, "ParamChanged", {queryCellParamChanged, nullptr}},
@@ -443,7 +595,10 @@ const ClassBindings kBindings[] = {
     {"TChartCell", &TChartCell::staticMetaObject, {{BindKind::Method, "RunForm", {cellRunForm, nullptr}}}},
     {"TUserDefinedCell",
      &TUserDefinedCell::staticMetaObject,
-     {{BindKind::Property, "CELLTYPE", {userCellType, nullptr}, {userCellSetType, nullptr}},
+     {{BindKind::Property, "URLLIST", {userCellUrls, nullptr}, {userCellSetUrls, nullptr}},
+      {BindKind::Property, "CELLTYPE", {userCellType, nullptr}, {userCellSetType, nullptr}},
+      {BindKind::Method, "Store", {cellStoreStatic<TUserDefinedCell>, nullptr}},
+      {BindKind::Method, "Load", {cellLoadStatic<TUserDefinedCell>, nullptr}},
       {BindKind::Method, "Design", {advDesign, nullptr}},
       {BindKind::Method, "CreateControlsAt", {cellCreateControlsAt, nullptr}},
       {BindKind::VirtualMethod, "DesignNullForm", {userCellDesignNullForm, nullptr}}}},
@@ -451,6 +606,8 @@ const ClassBindings kBindings[] = {
      &TDBTemplate::staticMetaObject,
      {{BindKind::Property, "CELL", {formCell, nullptr}, {formSetCell, nullptr}},
       {BindKind::Property, "SKINENGINE", {formSkin, nullptr}, {formSetSkin, nullptr}},
+      QIV_TYPED_EVENT("ONCLOSE", CloseHandler, &TDBTemplate::ONCLOSE),
+      {BindKind::Constructor, "Create", {formCreate, nullptr}},
       {BindKind::VirtualMethod, "Stop", {formStop, nullptr}},
       {BindKind::VirtualMethod, "RefreshFilter", {formRefreshFilter, nullptr}}}},
     {"TCellTable",
@@ -462,7 +619,11 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
     {"TAdvCell",
      &TAdvCell::staticMetaObject,
-     {{BindKind::VirtualMethod, "Store", {storeTo<TAdvCell>, nullptr}},
+     {{BindKind::Property, "PARENT", {advParent, nullptr}, {advSetParent, nullptr}},
+      {BindKind::Property, "LINKED", {advLinked, nullptr}, {advSetLinked, nullptr}},
+      QIV_EVENT_OF("ONCHANGED", &TAdvCell::OnChanged),
+      {BindKind::Constructor, "Create", {cellCreate, nullptr}},
+      {BindKind::VirtualMethod, "Store", {storeTo<TAdvCell>, nullptr}},
       {BindKind::VirtualMethod, "Load", {loadFrom<TAdvCell>, nullptr}},
       {BindKind::VirtualMethod, "CanEditLabel", {advCanEditLabel, nullptr}},
       {BindKind::VirtualMethod, "Design", {advDesign, nullptr}},
@@ -481,11 +642,13 @@ std::span<const ClassBindings> dbManBindings() { return kBindings; }
 void CompImportDBMan(qiv::pascal::ApiBuilder &x)
 {
     qiv::scripting::declareArea(x, {}, qiv::scripting::dbManDeclarations());
+    qiv::scripting::declareArea(x, {}, qiv::scripting::dbManControlDeclarations());
     qiv::scripting::declareArea(x, {}, qiv::scripting::woxTreeDeclarations());
 }
 
 void ExecImportDBMan(TIFPSRuntimeClassImporter &x)
 {
     qiv::scripting::bindArea(x, qiv::scripting::dbManBindings());
+    qiv::scripting::bindArea(x, qiv::scripting::dbManControlBindings());
     qiv::scripting::bindArea(x, qiv::scripting::woxTreeBindings());
 }

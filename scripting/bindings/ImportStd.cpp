@@ -3,6 +3,8 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
 
+#include "designer/TRubberband.h"
+
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/ScriptApi.h"
@@ -49,10 +51,21 @@ QObject *make(QObject *owner)
 {
     return new T(owner);
 }
+// A stage's settings made by a script start from nothing, as an object's fields do.
+QObject *makeBlankRubberband(QObject *owner)
+{
+    auto *band = new TRubberband(owner);
+    band->SetColor(0);
+    band->SetPenWidth(0);
+    band->SetMoveWidth(0);
+    band->SetMoveHeight(0);
+    return band;
+}
 // Classes scripts make that no stream names, so the class registry does not hold them.
 Maker scriptMade(const QByteArray &key)
 {
     static const std::pair<const char *, Maker> kMade[] = {
+        {"TRUBBERBAND", makeBlankRubberband},
         {"TSTRINGLIST", make<TStringList>},
         {"TMEMORYSTREAM", make<TMemoryStream>},
         {"TBITS", make<TBits>},

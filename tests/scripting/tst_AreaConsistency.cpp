@@ -7,6 +7,9 @@
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportDBCtrls.h"
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
+#include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportDBManControls.h"
+#include "scripting/bindings/ImportExtCtrls.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportGrids.h"
@@ -41,6 +44,10 @@ struct Area {
     // single members.
     QSet<QByteArray> classesNotBuilt;
     QSet<QByteArray> membersNotBuilt;
+    // Declarations the area's tables keep as the API lists them though the compiler does not
+    // accept them (a destructor, a class method, a type declared nowhere): heading texts and
+    // "CLASS.PROPERTY" names.
+    QSet<QByteArray> dropped = {};
 };
 
 QSet<QByteArray> names(std::initializer_list<const char *> list)
@@ -114,6 +121,70 @@ QList<Area> areas()
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
          names({"TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
+        // Dragging, pop-up menus and the inherited look flags are not built for these controls, and
+        // Windows handles, palettes, resources and clipboard formats have no counterpart here; the
+        // selection list does not lend its components out as a pointer list.
+        {"ExtCtrls", extCtrlsDeclarations(),
+         names({"TBitmap.HANDLETYPE", "TBitmap.IGNOREPALETTE", "TGraphic.LOADFROMCLIPBOARDFORMAT",
+                "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT", "TPicture.SAVETOCLIPBOARDFORMAT",
+                "TIcon.HANDLE"}),
+         {},
+         names({"TSELECTEDCOMPONENTS.LIST", "TSHAPE.DRAGCURSOR", "TSHAPE.DRAGMODE", "TSHAPE.PARENTSHOWHINT", "TSHAPE.ONDRAGDROP", "TSHAPE.ONDRAGOVER",
+                "TSHAPE.ONENDDRAG", "TSHAPE.ONSTARTDRAG",
+                "TPAINTBOX.DRAGCURSOR", "TPAINTBOX.DRAGMODE", "TPAINTBOX.PARENTSHOWHINT", "TPAINTBOX.ONDRAGDROP",
+                "TPAINTBOX.ONDRAGOVER", "TPAINTBOX.ONENDDRAG", "TPAINTBOX.ONSTARTDRAG", "TPAINTBOX.PARENTCOLOR",
+                "TPAINTBOX.PARENTFONT", "TPAINTBOX.POPUPMENU",
+                "TIMAGE.DRAGCURSOR", "TIMAGE.DRAGMODE", "TIMAGE.PARENTSHOWHINT", "TIMAGE.ONDRAGDROP", "TIMAGE.ONDRAGOVER",
+                "TIMAGE.ONENDDRAG", "TIMAGE.ONSTARTDRAG", "TIMAGE.POPUPMENU",
+                "TBEVEL.PARENTSHOWHINT",
+                "TPANEL.DRAGCURSOR", "TPANEL.DRAGMODE", "TPANEL.PARENTSHOWHINT", "TPANEL.ONDRAGDROP", "TPANEL.ONDRAGOVER",
+                "TPANEL.ONENDDRAG", "TPANEL.ONSTARTDRAG", "TPANEL.CTL3D", "TPANEL.PARENTCOLOR", "TPANEL.PARENTCTL3D",
+                "TPANEL.PARENTFONT", "TPANEL.POPUPMENU",
+                "TNOTEBOOK.DRAGCURSOR", "TNOTEBOOK.DRAGMODE", "TNOTEBOOK.PARENTSHOWHINT", "TNOTEBOOK.ONDRAGDROP",
+                "TNOTEBOOK.ONDRAGOVER", "TNOTEBOOK.ONENDDRAG", "TNOTEBOOK.ONSTARTDRAG", "TNOTEBOOK.CTL3D",
+                "TNOTEBOOK.PARENTCOLOR", "TNOTEBOOK.PARENTCTL3D", "TNOTEBOOK.PARENTFONT", "TNOTEBOOK.POPUPMENU",
+                "THEADER.PARENTFONT", "THEADER.PARENTSHOWHINT", "THEADER.POPUPMENU",
+                "TRADIOGROUP.DRAGCURSOR", "TRADIOGROUP.DRAGMODE", "TRADIOGROUP.PARENTSHOWHINT", "TRADIOGROUP.ONDRAGDROP",
+                "TRADIOGROUP.ONDRAGOVER", "TRADIOGROUP.ONENDDRAG", "TRADIOGROUP.ONSTARTDRAG", "TRADIOGROUP.CTL3D",
+                "TRADIOGROUP.PARENTCOLOR", "TRADIOGROUP.PARENTCTL3D", "TRADIOGROUP.PARENTFONT", "TRADIOGROUP.POPUPMENU",
+                "TBITMAP.HANDLE", "TBITMAP.MASKHANDLE", "TBITMAP.LOADFROMCLIPBOARDFORMAT", "TBITMAP.LOADFROMRESOURCENAME",
+                "TBITMAP.LOADFROMRESOURCEID", "TBITMAP.RELEASEHANDLE", "TBITMAP.RELEASEMASKHANDLE",
+                "TBITMAP.RELEASEPALETTE", "TBITMAP.SAVETOCLIPBOARDFORMAT", "TGRAPHIC.PALETTE",
+                "TICON.LOADFROMCLIPBOARDFORMAT", "TICON.RELEASEHANDLE", "TICON.SAVETOCLIPBOARDFORMAT",
+                "TMETAFILE.HANDLE", "TMETAFILE.LOADFROMCLIPBOARDFORMAT", "TMETAFILE.SAVETOCLIPBOARDFORMAT",
+                "TMETAFILE.RELEASEHANDLE",
+                "TEXPLORERBUTTON.ALLOWALLUP", "TEXPLORERBUTTON.GROUPINDEX", "TEXPLORERBUTTON.LAYOUT",
+                "TEXPLORERBUTTON.BEVELSTYLE", "TEXPLORERBUTTON.NOFOCUSBITMAP", "TEXPLORERBUTTON.DOWNBITMAP",
+                "TEXPLORERBUTTON.BITMAP", "TEXPLORERBUTTON.DISABLEDBITMAP", "TEXPLORERBUTTON.DROPDOWNMENU",
+                "TEXPLORERBUTTON.UNSELECTEDFONTCOLOR", "TEXPLORERBUTTON.ONDROPDOWNCLICK", "TEXPLORERBUTTON.SMALLWIDTH",
+                "TEXPLORERBUTTON.SMALLHEIGHT", "TEXPLORERBUTTON.LARGEWIDTH", "TEXPLORERBUTTON.LARGEHEIGHT",
+                "TEXPLORERBUTTON.CUSTOMWIDTH", "TEXPLORERBUTTON.CUSTOMHEIGHT", "TEXPLORERBUTTON.BUTTONSIZE",
+                "TEXPLORERBUTTON.PARENTFONT", "TEXPLORERBUTTON.POPUPMENU", "TEXPLORERBUTTON.HELPCONTEXT"})},
+        // The cells, events, field properties, run-form base and cell datasets, then the system's own
+        // controls and the simple node tree. OpenDict of a query-entry cell and DoSetDefault and
+        // DoCellDblClick of a cell query have no counterpart.
+        {"DBMan", dbManDeclarations(),
+         names({"TQueryTableCell.OPENDICT", "TCellQuery.DOSETDEFAULT", "TCellQuery.DOCELLDBLCLICK"}), {}, {},
+         {"destructor Destroy", "destructor Destroy;",
+          "class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
+          "class function CellLabel: String; virtual",
+          "procedure GetSupportedEventNames(AList: TStrings;IncludeDBEvent: Boolean=True)",
+          "TTABLECELL.IFPS3COMPEXEC", "TTABLECELL.IFPS3COMPEXEC1", "TTABLECELL.IFPS3COMPEXEC2",
+          "TTABLECELL.IFPS3DLLPLUGIN", "TTABLECELL.IFPS3DLLPLUGIN1", "TTABLECELL.IFPS3DLLPLUGIN2",
+          "TTABLECELL.ONIMPORTUSERVAR", "TTABLECELL.ONSETUSERVARTOINSTANCE",
+          "TQUERYTABLECELL.IFPS3COMPEXEC", "TQUERYTABLECELL.IFPS3COMPEXEC1", "TQUERYTABLECELL.IFPS3COMPEXEC2",
+          "TQUERYTABLECELL.IFPS3DLLPLUGIN", "TQUERYTABLECELL.IFPS3DLLPLUGIN1", "TQUERYTABLECELL.IFPS3DLLPLUGIN2",
+          "TQUERYTABLECELL.ONIMPORTUSERVAR", "TQUERYTABLECELL.ONSETUSERVARTOINSTANCE"}},
+        {"DBMan controls", dbManControlDeclarations(), {}, {}, {},
+         {"destructor Destroy", "procedure DefaultHandler(var message)", "procedure CreateParams(var Params: TCreateParams)",
+          "TADVDBLOOKUPCOMBO.ONCLOSEUP", "TCUSTOMADVBUTTONEDIT.ONCLOSEUP"}},
+        {"DBMan node tree", woxTreeDeclarations(), {}, {}, {},
+         {"TWOXDBTREEVIEW.SELECTED", "TWOXDBTREEVIEW.COMPAREFUNC", "TCUSTOMWOXDBTREEVIEW.SELECTED",
+          "TCUSTOMWOXDBTREEVIEW.COMPAREFUNC", "destructor Destroy",
+          "function SearchNodeFrom(AFromNode: TAdvDBNode; Func: TCompareNodeFunc; Param: Pointer): TAdvDBNode; virtual",
+          "function FindNode(ANodeID: Integer): TAdvDBNode", "procedure FindNode1(ANode: TAdvDBNode); virtual",
+          "function SelectNode(ANodeID: Integer): TAdvDBNode",
+          "function AddNode(ANode: TAdvDBNode; ACaption: string): TAdvDBNode"}},
     };
 }
 
@@ -181,16 +252,18 @@ void tst_AreaConsistency::everyDeclarationCompiles()
         for (const char *heading : c.headings) {
             const bool found = std::any_of(cls->members.begin(), cls->members.end(),
                                            [&](const MemberDecl &m) { return m.decl == heading; });
-            if (!found)
-                missing << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.className), QString::fromLatin1(heading));
+            if (found == a.dropped.contains(heading))
+                missing << QStringLiteral("%1: %2%3").arg(QString::fromLatin1(c.className), QString::fromLatin1(heading),
+                                                          found ? QStringLiteral(" (listed as dropped)") : QString());
         }
         for (const PropertyDecl &p : c.properties) {
             const QByteArray key = QByteArray(p.name).toUpper();
             const bool found = std::any_of(cls->members.begin(), cls->members.end(), [&](const MemberDecl &m) {
                 return m.kind == MemberKind::Property && m.key == key && m.access == p.access;
             });
-            if (!found)
-                missing << QStringLiteral("%1.%2").arg(QString::fromLatin1(c.className), QString::fromLatin1(p.name));
+            const QByteArray name = QByteArray(c.className).toUpper() + '.' + key;
+            if (found == a.dropped.contains(name))
+                missing << QString::fromLatin1(name) + (found ? QStringLiteral(" (listed as dropped)") : QString());
         }
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));

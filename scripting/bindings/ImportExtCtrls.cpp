@@ -1,0 +1,412 @@
+#include "scripting/bindings/ImportExtCtrls.h"
+
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
+
+#include "designer/TDsnStage.h"
+#include "designer/TRubberband.h"
+#include "designer/TSelectedComponents.h"
+
+#include "controls/TBitmap.h"
+#include "controls/TCanvas.h"
+#include "controls/TExplorerButton.h"
+#include "controls/TExtCtrls.h"
+#include "controls/TGraphic.h"
+#include "controls/TPicture.h"
+#include "controls/TTimer.h"
+
+#include "platform/pascal/ScriptApi.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/TStream.h"
+#include "platform/vcl/TStrings.h"
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+// A control made through a class of the tree that has no native of its own (TCustomPanel): the
+// class the script named when the registry knows it, else the published class it stands for.
+template <class Fallback>
+void createControl(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    if (cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name))) {
+        component::create(c);
+        return;
+    }
+    QObject *owner = toQObject(c.arg(1));
+    auto *control = new Fallback(qobject_cast<QWidget *>(owner));
+    if (owner && !owner->isWidgetType())
+        control->setParent(nullptr);
+    putObject(c.result(), control, control->parent() == nullptr);
+}
+
+// Objects without an owner (bitmaps, pictures): the script's until something takes them.
+template <class T>
+void createFree(NativeCall &c)
+{
+    putObject(c.result(), new T, true);
+}
+
+QIODevice &deviceArg(NativeCall &c, int i)
+{
+    auto *stream = take<TStream *>(c, c.arg(i));
+    if (!stream)
+        throw EStreamError(QStringLiteral("Stream is nil"));
+    return *stream->device();
+}
+template <class T>
+void loadFromStream(NativeCall &c)
+{
+    self<T>(c)->LoadFromStream(deviceArg(c, 1));
+}
+template <class T>
+void saveToStream(NativeCall &c)
+{
+    self<T>(c)->SaveToStream(deviceArg(c, 1));
+}
+template <class T>
+void assignFrom(NativeCall &c)
+{
+    self<T>(c)->Assign(toQObject(c.arg(1)));
+}
+
+// String lists a control keeps as lines (pages, sections, items), read and changed through a
+// view that hands every change back to the control.
+template <class T, QStringList (T::*Get)() const, void (T::*Set)(const QStringList &)>
+void linesOf(NativeCall &c)
+{
+    static const char key = 0; // one view per list of a control
+    T *control = self<T>(c);
+    putObject(c.result(), TStringsProxy::of(
+                              control, &key, [control] { return (control->*Get)(); },
+                              [control](const QStringList &lines) { (control->*Set)(lines); }));
+}
+template <class T, void (T::*Set)(const QStringList &)>
+void setLines(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    (self<T>(c)->*Set)(from ? from->toStringList() : QStringList());
+}
+
+// OnProgress holds a procedure of the TProgressEvent kind.
+using ProgressHandler = EventHandler<QObject *, TGraphic::TProgressStage, int, bool, QRect, QString>;
+using SectionHandler = EventHandler<QObject *, int, int>;
+
+// An image's OnProgress is its picture's.
+void imageProgress(NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = self<TImage>(c)->PictureObject()->OnProgress.target<ProgressHandler>())
+        m = h->handler.method;
+    c.setMethodResult(m);
+}
+void setImageProgress(NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    auto &slot = self<TImage>(c)->PictureObject()->OnProgress;
+    slot = m.isAssigned() ? TGraphic::TProgressEvent(ProgressHandler{ScriptHandler{m}}) : nullptr;
+}
+void imagePicture(NativeCall &c) { putObject(c.result(), self<TImage>(c)->PictureObject()); }
+void setImagePicture(NativeCall &c) { self<TImage>(c)->PictureObject()->Assign(toQObject(c.arg(1))); }
+
+// The timer's handler goes through its setter, which starts or stops the count.
+void timerOnTimer(NativeCall &c)
+{
+    pascal::ScriptMethod m;
+    if (const auto *h = self<TTimer>(c)->OnTimer().target<ScriptHandler>())
+        m = h->method;
+    c.setMethodResult(m);
+}
+void setTimerOnTimer(NativeCall &c)
+{
+    const pascal::ScriptMethod m = c.methodArg(1);
+    self<TTimer>(c)->SetOnTimer(m.isAssigned() ? TNotifyEvent(ScriptHandler{m}) : TNotifyEvent());
+}
+
+// The radio buttons of a group follow its bidirectional mode, not FlipChildren, as in the VCL.
+void radioGroupFlipChildren(NativeCall &c) { selfOf(c); }
+
+// The objects of a script's pointer list join the selection; other pointers are left out.
+void selectionAssignList(NativeCall &c)
+{
+    QList<QObject *> objects;
+    if (auto *list = take<TList *>(c, c.arg(1)))
+        for (int i = 0; i < list->Count(); ++i)
+            if (QObject *o = toQObject(list->Items(i)))
+                objects << o;
+    self<TSelectedComponents>(c)->AssignList(objects);
+}
+
+void openPopup(NativeCall &c) { self<TExplorerPopup>(c)->Open(take<QWidget *>(c, c.arg(1))); }
+
+// TDsnStage: streams and files of its layout, the clipboard and the selection.
+void stageSaveToStream(NativeCall &c) { self<TDsnStage>(c)->SaveToStream(deviceArg(c, 1)); }
+void stageLoadFromStream(NativeCall &c) { self<TDsnStage>(c)->LoadFromStream(deviceArg(c, 1)); }
+
+const AreaTypeDecl kTypes[] = {
+    {"TStartDragEvent", "procedure(Sender: TObject;var DragObject: TDragObject) of object"},
+};
+
+#define QIV_DRAG_PROPS                                                                                   \
+    {"DragCursor", "Longint"}, {"DragMode", "TDragMode"}, {"OnDragDrop", "TDragDropEvent"},              \
+        {"OnDragOver", "TDragOverEvent"}, {"OnEndDrag", "TEndDragEvent"}, {"OnStartDrag", "TStartDragEvent"}
+#define QIV_MOUSE_PROPS {"OnMouseDown", "TMouseEvent"}, {"OnMouseMove", "TMouseMoveEvent"}, {"OnMouseUp", "TMouseEvent"}
+
+const ClassDecls kDeclarations[] = {
+    {"TShape",
+     {{"Brush", "TBrush"}, {"Pen", "TPen"}, {"Shape", "TShapeType"}, {"ParentShowHint", "Boolean"}, QIV_DRAG_PROPS,
+      QIV_MOUSE_PROPS},
+     {"procedure StyleChanged(Sender: TObject)", "constructor Create(AOwner: TComponent)"}},
+    {"TPaintBox",
+     {{"Canvas", "TCanvas", 1}, {"Color", "Longint"}, {"Font", "TFont"}, {"OnClick", "TNotifyEvent"},
+      {"OnDblClick", "TNotifyEvent"}, {"OnPaint", "TNotifyEvent"}, {"ParentColor", "Boolean"}, {"ParentFont", "Boolean"},
+      {"ParentShowHint", "Boolean"}, {"PopupMenu", "TPopupMenu"}, QIV_DRAG_PROPS, QIV_MOUSE_PROPS},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TImage",
+     {{"Canvas", "TCanvas", 1}, {"AutoSize", "Boolean"}, {"Center", "Boolean"}, {"Picture", "TPicture"},
+      {"Stretch", "Boolean"}, {"OnClick", "TNotifyEvent"}, {"OnDblClick", "TNotifyEvent"}, {"ParentShowHint", "Boolean"},
+      {"PopupMenu", "TPopupMenu"}, QIV_DRAG_PROPS, QIV_MOUSE_PROPS, {"IncrementalDisplay", "Boolean"},
+      {"Transparent", "Boolean"}, {"OnProgress", "TProgressEvent"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TBevel",
+     {{"Shape", "TBevelShape"}, {"Style", "TBevelStyle"}, {"ParentShowHint", "Boolean"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TTimer",
+     {{"Enabled", "Boolean"}, {"Interval", "Cardinal"}, {"OnTimer", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TCustomPanel", {}, {"constructor Create(AOwner: TComponent)"}},
+    {"TPanel",
+     {{"Caption", "String"}, {"Color", "Longint"}, {"Font", "TFont"}, {"OnClick", "TNotifyEvent"},
+      {"OnDblClick", "TNotifyEvent"}, {"Ctl3D", "Boolean"}, {"ParentColor", "Boolean"}, {"ParentCtl3D", "Boolean"},
+      {"ParentFont", "Boolean"}, {"ParentShowHint", "Boolean"}, {"PopupMenu", "TPopupMenu"}, QIV_DRAG_PROPS,
+      {"OnEnter", "TNotifyEvent"}, {"OnExit", "TNotifyEvent"}, QIV_MOUSE_PROPS, {"OnResize", "TNotifyEvent"}},
+     {}},
+    {"TPage", {{"Caption", "String"}}, {"constructor Create(AOwner: TComponent)"}},
+    {"TNotebook",
+     {{"ActivePage", "string"}, {"Color", "TColor"}, {"Font", "TFont"}, {"PageIndex", "Integer"}, {"Pages", "TStrings"},
+      {"OnClick", "TNotifyEvent"}, {"OnDblClick", "TNotifyEvent"}, {"OnPageChanged", "TNotifyEvent"},
+      {"Ctl3D", "Boolean"}, {"ParentColor", "Boolean"}, {"ParentCtl3D", "Boolean"}, {"ParentFont", "Boolean"},
+      {"ParentShowHint", "Boolean"}, {"PopupMenu", "TPopupMenu"}, QIV_DRAG_PROPS, {"OnEnter", "TNotifyEvent"},
+      {"OnExit", "TNotifyEvent"}, QIV_MOUSE_PROPS},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"THeader",
+     {{"SectionWidth", "Integer Integer"}, {"AllowResize", "Boolean"}, {"BorderStyle", "TFormBorderStyle"},
+      {"Font", "TFont"}, {"Sections", "TStrings"}, {"OnSizing", "TSectionEvent"}, {"OnSized", "TSectionEvent"},
+      {"ParentFont", "Boolean"}, {"ParentShowHint", "Boolean"}, {"PopupMenu", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TCustomRadioGroup",
+     {},
+     {"constructor Create(AOwner: TComponent)", "procedure FlipChildren(AllLevels: Boolean)"}},
+    {"TRadioGroup",
+     {{"Caption", "String"}, {"Color", "TColor"}, {"Columns", "Integer"}, {"Font", "TFont"}, {"ItemIndex", "Integer"},
+      {"Items", "TStrings"}, {"OnClick", "TNotifyEvent"}, {"Ctl3D", "Boolean"}, {"ParentColor", "Boolean"},
+      {"ParentCtl3D", "Boolean"}, {"ParentFont", "Boolean"}, {"ParentShowHint", "Boolean"}, {"PopupMenu", "TPopupMenu"},
+      {"DragCursor", "Longint"}, {"DragMode", "TDragMode"}, {"OnDragDrop", "TDragDropEvent"},
+      {"OnDragOver", "TDragOverEvent"}, {"OnEndDrag", "TEndDragEvent"}, {"OnEnter", "TNotifyEvent"},
+      {"OnExit", "TNotifyEvent"}, {"OnStartDrag", "TStartDragEvent"}},
+     {}},
+    {"TBitmap",
+     {{"Canvas", "TCanvas", 1}, {"Handle", "HBITMAP"}, {"HandleType", "TBitmapHandleType"},
+      {"IgnorePalette", "Boolean"}, {"MaskHandle", "HBITMAP"}, {"Monochrome", "Boolean"},
+      {"PixelFormat", "TPixelFormat"}, {"TransparentColor", "TColor"}, {"TransparentMode", "TTransparentMode"}},
+     {"constructor Create", "procedure Assign(Source: TPersistent)", "procedure Dormant", "procedure FreeImage",
+      "procedure LoadFromClipboardFormat(AFormat: Word; AData: THandle;APalette: HPALETTE)",
+      "procedure LoadFromStream(Stream: TStream)", "procedure LoadFromResourceName(Instance: THandle; const ResName: String)",
+      "procedure LoadFromResourceID(Instance: THandle; ResID: Integer)", "procedure Mask(TransparentColor: TColor)",
+      "function ReleaseHandle: HBITMAP", "function ReleaseMaskHandle: HBITMAP", "function ReleasePalette: HPALETTE",
+      "procedure SaveToClipboardFormat(var Format: Word; var Data: THandle;var APalette: HPALETTE)",
+      "procedure SaveToStream(Stream: TStream)"}},
+    {"TGraphic",
+     {{"Empty", "Boolean", 1}, {"Height", "Integer"}, {"Modified", "Boolean"}, {"Palette", "HPALETTE"},
+      {"PaletteModified", "Boolean"}, {"Transparent", "Boolean"}, {"Width", "Integer"}, {"OnChange", "TNotifyEvent"},
+      {"OnProgress", "TProgressEvent"}},
+     {"procedure LoadFromFile(const Filename: string); virtual", "procedure SaveToFile(const Filename: string); virtual",
+      "procedure LoadFromStream(Stream: TStream); virtual;abstract",
+      "procedure SaveToStream(Stream: TStream); virtual;abstract",
+      "procedure LoadFromClipboardFormat(AFormat: Word; AData: THandle;APalette: HPALETTE); virtual;abstract",
+      "procedure SaveToClipboardFormat(var AFormat: Word; var AData: THandle;var APalette: HPALETTE); virtual;abstract"}},
+    {"TPicture",
+     {{"Bitmap", "TBitmap"}, {"Graphic", "TGraphic"}, {"Height", "Integer", 1}, {"Icon", "TIcon"},
+      {"Metafile", "TMetafile"}, {"Width", "Integer", 1}, {"OnChange", "TNotifyEvent"}, {"OnProgress", "TProgressEvent"}},
+     {"constructor Create", "procedure LoadFromFile(const Filename: string)", "procedure SaveToFile(const Filename: string)",
+      "procedure LoadFromClipboardFormat(AFormat: Word; AData: THandle;APalette: HPALETTE)",
+      "procedure SaveToClipboardFormat(var AFormat: Word; var AData: THandle;var APalette: HPALETTE)",
+      "procedure Assign(Source: TPersistent)"}},
+    {"TIcon",
+     {{"Handle", "HICON"}},
+     {"constructor Create", "procedure Assign(Source: TPersistent)",
+      "procedure LoadFromClipboardFormat(AFormat: Word; AData: THandle;APalette: HPALETTE)",
+      "procedure LoadFromStream(Stream: TStream)", "function ReleaseHandle: HICON",
+      "procedure SaveToClipboardFormat(var Format: Word; var Data: THandle;var APalette: HPALETTE)",
+      "procedure SaveToStream(Stream: TStream)"}},
+    {"TRubberband",
+     {{"Color", "TColor"}, {"PenWidth", "Integer"}, {"MoveWidth", "Integer"}, {"MoveHeight", "Integer"}},
+     {}},
+    {"TMetafile",
+     {{"CreatedBy", "String", 1}, {"Description", "String", 1}, {"Enhanced", "Boolean"}, {"Handle", "HENHMETAFILE"},
+      {"MMWidth", "Integer"}, {"MMHeight", "Integer"}, {"Inch", "Word"}},
+     {"constructor Create", "procedure Clear", "procedure LoadFromStream(Stream: TStream)",
+      "procedure SaveToFile(const Filename: String)", "procedure SaveToStream(Stream: TStream)",
+      "procedure LoadFromClipboardFormat(AFormat: Word; AData: THandle;APalette: HPALETTE)",
+      "procedure SaveToClipboardFormat(var AFormat: Word; var AData: THandle;var APalette: HPALETTE)",
+      "procedure Assign(Source: TPersistent)", "function ReleaseHandle: HENHMETAFILE"}},
+    {"TSelectedComponents",
+     {{"Items", "TComponent Integer", 1}, {"List", "TList", 1}},
+     {"constructor Create", "procedure AssignList(Targets:TList)", "function Count:Integer"}},
+    {"TControlBar", {}, {}},
+    {"TExplorerPopup",
+     {{"Undockable", "Boolean"}, {"UndockThreshold", "Integer"}, {"Undocked", "Boolean"}, {"HideInactive", "Boolean"},
+      {"Redockable", "Boolean"}, {"OnUndock", "TNotifyEvent"}, {"OnClose", "TNotifyEvent"}, {"OnOpen", "TNotifyEvent"},
+      {"Caption", "String"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Open(btn: TControl)", "procedure Close",
+      "procedure CloseIfDocked"}},
+    {"TExplorerButton",
+     {{"AllowAllUp", "Boolean"}, {"GroupIndex", "Integer"}, {"Down", "Boolean"}, {"Caption", "String"}, {"Font", "TFont"},
+      {"Layout", "TExplorerButtonLayout"}, {"BevelStyle", "TBevelStyle"}, {"NoFocusBitmap", "TBitmap"},
+      {"DownBitmap", "TBitmap"}, {"Bitmap", "TBitmap"}, {"DisabledBitmap", "TBitmap"}, {"DropDownMenu", "TPopupMenu"},
+      {"DropDownStyle", "TExplorerButtonDropDownStyle"}, {"Enabled", "Boolean"}, {"OnClick", "TNotifyEvent"},
+      {"OnDblClick", "TNotifyEvent"}, QIV_MOUSE_PROPS, {"ExplorerPopup", "TExplorerPopup"},
+      {"Options", "TExplorerButtonOptions"}, {"ShadingType", "TExplorerButtonShadingType"},
+      {"UnselectedFontColor", "TColor"}, {"OnEnter", "TNotifyEvent"}, {"OnExit", "TNotifyEvent"},
+      {"OnDropDownClick", "TNotifyEvent"}, {"SmallWidth", "Integer"}, {"SmallHeight", "Integer"},
+      {"LargeWidth", "Integer"}, {"LargeHeight", "Integer"}, {"CustomWidth", "Integer"}, {"CustomHeight", "Integer"},
+      {"ButtonSize", "TExplorerButtonButtonSize"}, {"Visible", "Boolean"}, {"ShowHint", "Boolean"},
+      {"ParentFont", "Boolean"}, {"PopupMenu", "TPopupMenu"}, {"HelpContext", "THelpContext"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Click", "procedure Regenerate"}},
+};
+
+#define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
+#define QIV_MOUSE_BINDINGS QIV_CONTROL_EVENT("ONMOUSEDOWN"), QIV_CONTROL_EVENT("ONMOUSEMOVE"), QIV_CONTROL_EVENT("ONMOUSEUP")
+#define QIV_GRAPHIC_EVENTS(T)                                                                                     \
+    QIV_HELPERS("ONCHANGE", readEvent<&T::OnChange>, writeEvent<&T::OnChange>),                                  \
+        QIV_HELPERS("ONPROGRESS", (readAdaptedEvent<ProgressHandler, &T::OnProgress>),                          \
+                    (writeAdaptedEvent<ProgressHandler, &T::OnProgress>))
+
+// Run side, in the order of the compile side, with the design stage between TGraphic and TPicture.
+const ClassBindings kBindings[] = {
+    {"TShape",
+     &TShape::staticMetaObject,
+     {QIV_PROP("BRUSH", &TShape::Brush, &TShape::SetBrush), QIV_PROP("PEN", &TShape::Pen, &TShape::SetPen),
+      QIV_METHOD("STYLECHANGED", &TShape::StyleChanged), QIV_CREATES, QIV_MOUSE_BINDINGS}},
+    {"TPaintBox",
+     &TPaintBox::staticMetaObject,
+     {QIV_BIND(Property, "CANVAS", readControlCanvas), QIV_CREATES, QIV_CLICK_EVENTS, QIV_CONTROL_EVENT("ONPAINT"),
+      QIV_MOUSE_BINDINGS}},
+    {"TImage",
+     &TImage::staticMetaObject,
+     {QIV_READ("CANVAS", &TImage::Canvas), QIV_HELPERS("PICTURE", imagePicture, setImagePicture),
+      QIV_HELPERS("ONPROGRESS", imageProgress, setImageProgress), QIV_CREATES, QIV_CLICK_EVENTS, QIV_MOUSE_BINDINGS}},
+    {"TBevel", &TBevel::staticMetaObject, {QIV_CREATES}},
+    {"TTimer",
+     &TTimer::staticMetaObject,
+     {{BindKind::EventProperty, "ONTIMER", {timerOnTimer, nullptr}, {setTimerOnTimer, nullptr}}, QIV_CREATES}},
+    {"TCustomPanel", &TPanel::staticMetaObject, {QIV_BIND(Constructor, "CREATE", createControl<TPanel>)}},
+    {"TPanel",
+     &TPanel::staticMetaObject,
+     {QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_BINDINGS, QIV_CONTROL_EVENT("ONRESIZE")}},
+    {"TPage", &TPage::staticMetaObject, {QIV_CREATES}},
+    {"TNotebook",
+     &TNotebook::staticMetaObject,
+     {QIV_HELPERS("PAGES", (linesOf<TNotebook, &TNotebook::Pages, &TNotebook::SetPages>),
+                  (setLines<TNotebook, &TNotebook::SetPages>)),
+      QIV_PROP("ACTIVEPAGE", &TNotebook::ActivePage, &TNotebook::SetActivePage),
+      QIV_EVENT_OF("ONPAGECHANGED", &TNotebook::OnPageChanged), QIV_CREATES, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS,
+      QIV_MOUSE_BINDINGS}},
+    {"THeader",
+     &THeader::staticMetaObject,
+     {{BindKind::Property, "SECTIONWIDTH", {call<&THeader::SectionWidth>, nullptr},
+       {callIndexFirst<&THeader::SetSectionWidth>, nullptr}},
+      QIV_HELPERS("SECTIONS", (linesOf<THeader, &THeader::Sections, &THeader::SetSections>),
+                  (setLines<THeader, &THeader::SetSections>)),
+      QIV_TYPED_EVENT("ONSIZING", SectionHandler, &THeader::OnSizing),
+      QIV_TYPED_EVENT("ONSIZED", SectionHandler, &THeader::OnSized), QIV_CREATES}},
+    {"TCustomRadioGroup",
+     &TRadioGroup::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", createControl<TRadioGroup>),
+      QIV_BIND(Method, "FLIPCHILDREN", radioGroupFlipChildren)}},
+    {"TRadioGroup",
+     &TRadioGroup::staticMetaObject,
+     {QIV_HELPERS("ITEMS", (linesOf<TRadioGroup, &TRadioGroup::Items, &TRadioGroup::SetItems>),
+                  (setLines<TRadioGroup, &TRadioGroup::SetItems>)),
+      QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS}},
+    {"TBitmap",
+     &TBitmap::staticMetaObject,
+     {QIV_READ("CANVAS", &TBitmap::Canvas), QIV_BIND(Constructor, "CREATE", createFree<TBitmap>),
+      QIV_BIND(Method, "ASSIGN", assignFrom<TBitmap>), QIV_METHOD("DORMANT", &TBitmap::Dormant),
+      QIV_METHOD("FREEIMAGE", &TBitmap::FreeImage), QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TBitmap>),
+      QIV_METHOD("MASK", &TBitmap::Mask), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TBitmap>)}},
+    {"TGraphic",
+     &TGraphic::staticMetaObject,
+     {QIV_READ("EMPTY", &TGraphic::Empty), QIV_GRAPHIC_EVENTS(TGraphic),
+      QIV_VIRTUAL("LOADFROMFILE", &TGraphic::LoadFromFile),
+      QIV_VIRTUAL("SAVETOFILE", &TGraphic::SaveToFile),
+      QIV_BIND(VirtualMethod, "LOADFROMSTREAM", loadFromStream<TGraphic>),
+      QIV_BIND(VirtualMethod, "SAVETOSTREAM", saveToStream<TGraphic>)}},
+    // The stage's own operations; the compile side declares none of them, so only scripts of the
+    // program's own (which declare them) reach them.
+    {"TDsnStage",
+     &TDsnStage::staticMetaObject,
+     {QIV_READ("DESIGNING", &TDsnStage::Designing), QIV_READ("CANPASTE", &TDsnStage::CanPaste),
+      QIV_READ("CANCOPY", &TDsnStage::CanCopy), QIV_READ("TARGETS", &TDsnStage::Targets), QIV_CREATES,
+      QIV_METHOD("SAVETOFILE", &TDsnStage::SaveToFile), QIV_BIND(Method, "SAVETOSTREAM", stageSaveToStream),
+      QIV_METHOD("LOADFROMFILE", &TDsnStage::LoadFromFile), QIV_BIND(Method, "LOADFROMSTREAM", stageLoadFromStream),
+      QIV_METHOD("CUT", &TDsnStage::Cut), QIV_METHOD("COPY", &TDsnStage::Copy), QIV_METHOD("PASTE", &TDsnStage::Paste),
+      QIV_METHOD("UPDATECONTROL", &TDsnStage::UpdateControl), QIV_METHOD("TARGETSCOUNT", &TDsnStage::TargetsCount),
+      QIV_METHOD("DELETE", &TDsnStage::Delete)}},
+    {"TPicture",
+     &TPicture::staticMetaObject,
+     {QIV_PROP("BITMAP", &TPicture::Bitmap, &TPicture::SetBitmap),
+      QIV_HELPERS("GRAPHIC", call<&TPicture::Graphic>, call<&TPicture::SetGraphic>),
+      QIV_PROP("ICON", &TPicture::Icon, &TPicture::SetIcon), QIV_PROP("METAFILE", &TPicture::Metafile, &TPicture::SetMetafile),
+      QIV_READ("WIDTH", &TPicture::Width), QIV_READ("HEIGHT", &TPicture::Height), QIV_GRAPHIC_EVENTS(TPicture),
+      QIV_BIND(Constructor, "CREATE", createFree<TPicture>),
+      QIV_METHOD("LOADFROMFILE", &TPicture::LoadFromFile), QIV_METHOD("SAVETOFILE", &TPicture::SaveToFile),
+      QIV_BIND(Method, "ASSIGN", assignFrom<TPicture>)}},
+    {"TIcon",
+     &TIcon::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", createFree<TIcon>), QIV_BIND(Method, "ASSIGN", assignFrom<TIcon>),
+      QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TIcon>), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TIcon>)}},
+    {"TRubberband", &TRubberband::staticMetaObject, {}},
+    {"TMetafile",
+     &TMetafile::staticMetaObject,
+     {QIV_READ("CREATEDBY", &TMetafile::CreatedBy), QIV_READ("DESCRIPTION", &TMetafile::Description),
+      QIV_BIND(Constructor, "CREATE", createFree<TMetafile>), QIV_METHOD("CLEAR", &TMetafile::Clear),
+      QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TMetafile>), QIV_METHOD("SAVETOFILE", &TMetafile::SaveToFile),
+      QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TMetafile>), QIV_BIND(Method, "ASSIGN", assignFrom<TMetafile>)}},
+    {"TSelectedComponents",
+     &TSelectedComponents::staticMetaObject,
+     {QIV_READ("ITEMS", &TSelectedComponents::Items), QIV_BIND(Constructor, "CREATE", createFree<TSelectedComponents>),
+      QIV_BIND(Method, "ASSIGNLIST", selectionAssignList), QIV_METHOD("COUNT", &TSelectedComponents::Count)}},
+    {"TControlBar", &TControlBar::staticMetaObject, {}},
+    {"TExplorerPopup",
+     &TExplorerPopup::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "OPEN", openPopup), QIV_METHOD("CLOSE", &TExplorerPopup::Close),
+      QIV_METHOD("CLOSEIFDOCKED", &TExplorerPopup::CloseIfDocked), QIV_EVENT_OF("ONUNDOCK", &TExplorerPopup::OnUndock),
+      QIV_EVENT_OF("ONCLOSE", &TExplorerPopup::OnClose), QIV_EVENT_OF("ONOPEN", &TExplorerPopup::OnOpen)}},
+    {"TExplorerButton",
+     &TExplorerButton::staticMetaObject,
+     {QIV_CREATES, QIV_METHOD("CLICK", &TExplorerButton::Click), QIV_METHOD("REGENERATE", &TExplorerButton::Regenerate),
+      QIV_CLICK_EVENTS, QIV_MOUSE_BINDINGS, QIV_FOCUS_EVENTS}},
+};
+
+} // namespace
+
+std::span<const AreaTypeDecl> extCtrlsTypes() { return kTypes; }
+std::span<const ClassDecls> extCtrlsDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> extCtrlsBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportExtCtrls(qiv::pascal::ApiBuilder &x)
+{
+    qiv::scripting::declareArea(x, qiv::scripting::extCtrlsTypes(), qiv::scripting::extCtrlsDeclarations());
+}
+
+void ExecImportExtCtrls(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::extCtrlsBindings()); }

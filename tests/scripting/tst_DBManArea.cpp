@@ -1,0 +1,353 @@
+#include "ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/TAdvButton.h"
+#include "controls/TAdvCheckBox.h"
+#include "controls/TAdvDBCheckBox.h"
+#include "controls/TAdvDateTimeEdit.h"
+#include "controls/TAdvLabel.h"
+#include "controls/TForm.h"
+#include "controls/TNewDBEdit.h"
+#include "core/TDBTemplate.h"
+#include "core/TFieldProp.h"
+#include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
+#include "core/TTableCell.h"
+#include "core/TUserDefinedCell.h"
+#include "platform/data/TDataSource.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtTest/QTest>
+
+namespace {
+
+// A run form of the smallest kind, for the cell below.
+class TTestRunForm : public TDBTemplate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE TTestRunForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell) {}
+    void Execute() override { show(); }
+};
+
+// A table cell whose run form is the form above, whatever its template.
+class TTestFormCell : public TTableCell
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TTestFormCell(QObject *parent = nullptr) : TTableCell(parent) {}
+    TDBTemplateClass GetFormClass() override { return TDBTemplateClass::of<TTestRunForm>(); }
+};
+
+} // namespace
+
+// The DBMan area: scripts drive the system's own controls and reach the members of the cells and
+// of the run-form base, each checked on the real object afterwards.
+class tst_DBManArea : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scriptDrivesSystemControls();
+    void scriptMakesSystemControls();
+    void editorClickRunsTheScriptProcedure();
+    void dateEditorValuesFollowItsText();
+    void assignmentsTheApiRefuses_data();
+    void assignmentsTheApiRefuses();
+    void cellBaseMembers();
+    void cellCreateMakesTheClassNamed();
+    void cellObjectsCanBeReplacedAndFreed();
+    void cellReferencesForScripts();
+    void eventNamesHandlerAddsNames();
+    void paramChangedRunsTheScriptProcedure();
+    void userDefinedCellStreamsItsAddresses();
+    void runFormMadeAndClosedByScript();
+
+private:
+    TForm *m_form = nullptr;
+};
+
+void tst_DBManArea::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_DBManArea::init()
+{
+    m_form = new TForm;
+    m_form->resize(400, 300);
+    m_form->show();
+}
+
+void tst_DBManArea::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void tst_DBManArea::scriptDrivesSystemControls()
+{
+    auto *edit = new TNewDBEdit(m_form);
+    auto *button = new TAdvButton(m_form);
+    auto *check = new TAdvCheckBox(m_form);
+    auto *dbCheck = new TAdvDBCheckBox(m_form);
+    auto *label = new TAdvLabel(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  Edit.Text := '新值'; Edit.EditorCaption := '选'; Edit.EditorVisible := True; Edit.InColor := clYellow;\n"
+        "  Edit.UnderLine := True;\n"
+        "  Btn.Caption := '打开附件'; Btn.UnderLine := False; Btn.DataField := '照片';\n"
+        "  Check.Checked := True; WriteLn(Check.State = cbChecked);\n"
+        "  DBCheck.State := cbGrayed; WriteLn(DBCheck.Checked, ' ', DBCheck.Field = nil);\n"
+        "  DBCheck.AutoSize := True; DBCheck.ValueChecked := '是'; DBCheck.Checked := True;\n"
+        "  Lbl.Caption := '标签'; Lbl.Paint;\n"
+        "  WriteLn(Edit.Text, ' ', Btn.Caption, ' ', Btn.DataField);\n"
+        "end."),
+        {{"Edit", "TNewDBEdit", edit}, {"Btn", "TAdvButton", button}, {"Check", "TAdvCheckBox", check},
+         {"DBCheck", "TAdvDBCheckBox", dbCheck}, {"Lbl", "TAdvLabel", label}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\nFALSE TRUE\n新值 打开附件 照片\n"));
+    QCOMPARE(edit->text(), QStringLiteral("新值"));
+    QCOMPARE(edit->EditorCaption(), QStringLiteral("选"));
+    QVERIFY(edit->EditorVisible());
+    QCOMPARE(edit->InColor(), 0x00FFFF);
+    QCOMPARE(button->text(), QStringLiteral("打开附件"));
+    QVERIFY(!button->UnderLine());
+    QCOMPARE(button->Datafield(), QStringLiteral("照片"));
+    QCOMPARE(check->State(), TCustomAdvCheckBox::cbChecked);
+    QCOMPARE(dbCheck->State(), TCustomAdvCheckBox::cbChecked);
+    QVERIFY(dbCheck->AutoSize());
+    QCOMPARE(dbCheck->ValueChecked(), QStringLiteral("是"));
+    QCOMPARE(label->text(), QStringLiteral("标签"));
+}
+
+void tst_DBManArea::scriptMakesSystemControls()
+{
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var E: TNewDBEdit; C: TAdvDBComboBox; M: TNewDBMemo; B: TCustomAdvCheckBox;\n"
+        "begin\n"
+        "  E := TNewDBEdit.Create(Form); E.Parent := Form;\n"
+        "  C := TAdvDBComboBox.Create(Form); C.UnderLine := True;\n"
+        "  M := TNewDBMemo.Create(Form); M.InColor := clAqua;\n"
+        "  B := TAdvCheckBox.Create(Form); B.CreateWnd;\n"
+        "  WriteLn(E.GetNamePath, ' ', C.GetNamePath, ' ', M.GetNamePath, ' ', B.GetNamePath);\n"
+        "end."), "Form", "TForm", m_form);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TNewDBEdit TAdvDBComboBox TNewDBMemo TAdvCheckBox\n"));
+    auto *edit = m_form->findChild<TNewDBEdit *>();
+    QVERIFY(edit);
+    QCOMPARE(edit->parentWidget(), m_form);
+}
+
+void tst_DBManArea::editorClickRunsTheScriptProcedure()
+{
+    auto *edit = new TNewDBEdit(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Clicked(Sender: TObject); begin WriteLn('clicked ', TNewDBEdit(Sender).Text); end;\n"
+        "begin Edit.Text := '值'; Edit.OnEditorClick := @Clicked; end."), {{"Edit", "TNewDBEdit", edit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(edit->OnEditorClick);
+    edit->OnEditorClick(edit);
+    QCOMPARE(script.output(), QStringLiteral("clicked 值\n"));
+}
+
+void tst_DBManArea::dateEditorValuesFollowItsText()
+{
+    auto *edit = new TAdvDateTimeEdit(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "begin\n"
+        "  WriteLn(E.DateTimeValue = 0);\n"
+        "  E.DateTimeValue := EncodeDate(2026, 12, 13) + EncodeTime(8, 30, 0, 0);\n"
+        "  WriteLn(FormatDateTime('yyyy-mm-dd hh:nn', E.DateTimeValue));\n"
+        "  E.DateValue := EncodeDate(2027, 1, 2);\n"
+        "  E.TimeValue := EncodeTime(17, 5, 0, 0);\n"
+        "  WriteLn(FormatDateTime('yyyy-mm-dd', E.DateValue), ' ', FormatDateTime('hh:nn', E.TimeValue));\n"
+        "  E.Text := '不是日期';\n"
+        "  try WriteLn(E.DateValue) except WriteLn(ExceptionParam) end;\n"
+        "end."), "E", "TCustomAdvDateTimeEdit", edit);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n2026-12-13 08:30\n2027-01-02 17:05\n'不是日期' is not a valid date and time\n"));
+}
+
+void tst_DBManArea::assignmentsTheApiRefuses_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<bool>("compiles"); // and fails to load
+    QTest::newRow("check box field") << QStringLiteral("DBCheck.Field := nil") << false;
+    QTest::newRow("tree active id") << QStringLiteral("Tree.ACTIVEID := 3") << false;
+    QTest::newRow("table of a cell") << QStringLiteral("Cell.Table := nil") << false;
+    QTest::newRow("default fields") << QStringLiteral("Cell.DefaultFields := True") << false;
+    QTest::newRow("script engine") << QStringLiteral("WriteLn(Cell.IFPS3COMPEXEC = nil)") << false;
+}
+
+// What the API does not offer fails to compile; what has no counterpart compiles and fails to load.
+void tst_DBManArea::assignmentsTheApiRefuses()
+{
+    QFETCH(QString, use);
+    QFETCH(bool, compiles);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var DBCheck: TAdvDBCheckBox; Tree: TCustomWoxDBTreeView; Cell: TTableCell; DateEdit: TCustomAdvDateTimeEdit;\n"
+        "begin\n  %1;\nend.").arg(use));
+    QVERIFY(!r.compiled);
+    QCOMPARE(r.report.contains(QLatin1String("Cannot Import ")), compiles);
+}
+
+void tst_DBManArea::cellBaseMembers()
+{
+    TTableCell cell;
+    QObject node;
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Changed(Sender: TObject); begin WriteLn('changed ', TAdvCell(Sender).CAPTION); end;\n"
+        "var C: TAdvCell;\n"
+        "begin\n"
+        "  C := Cell; C.CAPTION := '节点'; C.LINKED := True; C.PARENT := Node; C.ONCHANGED := @Changed;\n"
+        "  WriteLn(C.LINKED, ' ', C.PARENT = Node);\n"
+        "end."), {{"Cell", "TTableCell", &cell}, {"Node", "TObject", &node}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n"));
+    QVERIFY(cell.Linked());
+    QCOMPARE(cell.Parent(), &node);
+    cell.Changed();
+    QCOMPARE(script.output(), QStringLiteral("changed 节点\n"));
+}
+
+void tst_DBManArea::cellCreateMakesTheClassNamed()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var U: TUserDefinedCell; R: TReportCell; A: TAdvCell; D: TCustomDBCell;\n"
+        "begin\n"
+        "  U := TUserDefinedCell.Create; WriteLn(U.GetNamePath, ' ', U.CELLTYPE = ct_Unknow); U.Free;\n"
+        "  R := TReportCell.Create; WriteLn(R.GetNamePath); R.Free;\n"
+        "  A := TAdvCell.Create; WriteLn(A.GetNamePath, ' ', A.CanEditLabel); A.Free;\n"
+        "  try D := TCustomDBCell.Create except WriteLn(ExceptionParam) end;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TUserDefinedCell TRUE\nTReportCell\nTAdvCell TRUE\n"
+                                      "Cannot create an instance of the abstract class TCustomDBCell\n"));
+}
+
+// A script may put its own data source, dataset and field list in a cell; the cell keeps the
+// reference only, and once the script frees them it makes its own again instead of using them.
+void tst_DBManArea::cellObjectsCanBeReplacedAndFreed()
+{
+    TTableCell cell;
+    TDataSource *own = cell.DATASOURCE();
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var S: TDataSource; L: TFieldPropList; P: TFieldProp;\n"
+        "begin\n"
+        "  S := TDataSource.Create(nil); Cell.DATASOURCE := S; WriteLn(Cell.DATASOURCE = S);\n"
+        "  L := TFieldPropList.Create; P := TFieldProp.Create('名称'); L.AddProp(P);\n"
+        "  Cell.FIELDPROPS := L; WriteLn(Cell.FIELDPROPS.GetProp(0).NAME);\n"
+        "  S.Free; L.Free;\n"
+        "  WriteLn(Cell.DATASOURCE <> nil, ' ', Cell.FIELDPROPS <> nil);\n"
+        "end."), "Cell", "TTableCell", &cell);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n名称\nTRUE TRUE\n"));
+    QVERIFY(cell.DATASOURCE());
+    QVERIFY(cell.DATASOURCE() != own);
+    QCOMPARE(cell.FIELDPROPS()->Count(), 0);
+    QVERIFY(own); // the cell's first source stays its child
+}
+
+void tst_DBManArea::cellReferencesForScripts()
+{
+    TTableCell cell;
+    cell.SetDESIGNSTREAM(QByteArray("TPF0layout"));
+    TStringList details;
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var M, N: TMemoryStream; A: TCloseAction;\n"
+        "begin\n"
+        "  WriteLn(Cell.DETAILLIST = nil, ' ', Cell.CURRENTFORM = nil);\n"
+        "  Cell.DETAILLIST := Details; Cell.DETAILLIST.Add('明细');\n"
+        "  M := Cell.DESIGNSTREAM; WriteLn(M.Size, ' ', M.Position);\n"
+        "  N := TMemoryStream.Create; N.CopyFrom(M, 4); Cell.DESIGNSTREAM := N; M.Free; N.Free;\n"
+        "  A := caHide; Cell.AFormOnClose(Cell, A); WriteLn(A = caHide);\n"
+        "end."), {{"Cell", "TTableCell", &cell}, {"Details", "TStringList", &details}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n10 0\nTRUE\n"));
+    QCOMPARE(cell.DETAILLIST.data(), &details);
+    QCOMPARE(details.toStringList(), QStringList{QStringLiteral("明细")});
+    QCOMPARE(cell.DESIGNSTREAM(), QByteArray("TPF0"));
+}
+
+void tst_DBManArea::eventNamesHandlerAddsNames()
+{
+    TQueryTableCell cell;
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Names(Sender: TObject); begin TStrings(Sender).Add('按钮1.OnClick'); end;\n"
+        "begin Cell.ONGETEVENTNAMES := @Names; end."), {{"Cell", "TQueryTableCell", &cell}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QStringList names;
+    cell.GetSupportedEventNames(names);
+    QVERIFY2(names.contains(QStringLiteral("按钮1.OnClick")), qPrintable(names.join(QLatin1Char(','))));
+}
+
+void tst_DBManArea::paramChangedRunsTheScriptProcedure()
+{
+    TQueryCell cell;
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Changed(Sender: TObject); begin WriteLn('params of ', TPersistent(Sender).GetNamePath); end;\n"
+        "begin Cell.ONPARAMCHANGED := @Changed; end."), {{"Cell", "TQueryCell", &cell}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    cell.ParamChanged();
+    QCOMPARE(script.output(), QStringLiteral("params of TQueryCell\n"));
+}
+
+void tst_DBManArea::userDefinedCellStreamsItsAddresses()
+{
+    TUserDefinedCell cell;
+    TUserDefinedCell copy;
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var S: TMemoryStream; W: TWriter; R: TReader;\n"
+        "begin\n"
+        "  Cell.URLLIST.Add('http://intranet/首页'); Cell.URLLIST.Add('http://intranet/帮助');\n"
+        "  Cell.CELLTYPE := ct_Web;\n"
+        "  S := TMemoryStream.Create;\n"
+        "  W := TWriter.Create(S, 4096); Cell.Store(W); W.Free;\n"
+        "  S.Position := 0;\n"
+        "  R := TReader.Create(S, 4096); Copy.Load(R); R.Free;\n"
+        "  S.Free;\n"
+        "  WriteLn(Copy.URLLIST.Count, ' ', Copy.URLLIST.Strings[1], ' ', Copy.CELLTYPE = ct_Web);\n"
+        "end."), {{"Cell", "TUserDefinedCell", &cell}, {"Copy", "TUserDefinedCell", &copy}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 http://intranet/帮助 TRUE\n"));
+    QCOMPARE(copy.URLLIST, cell.URLLIST);
+}
+
+void tst_DBManArea::runFormMadeAndClosedByScript()
+{
+    TTestFormCell cell;
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var F: TDBTemplate; Closes: Integer;\n"
+        "procedure Closing(Sender: TObject; var Action: TCloseAction);\n"
+        "begin\n"
+        "  Closes := Closes + 1; WriteLn('closing ', Closes);\n"
+        "  if Closes = 1 then Action := caNone;\n"
+        "end;\n"
+        "begin\n"
+        "  F := TDBTemplate.Create(Form, Cell); F.ONCLOSE := @Closing;\n"
+        "  WriteLn(F.GetNamePath, ' ', F.CELL = Cell);\n"
+        "  Cell.CURRENTFORM := F; WriteLn(Cell.CURRENTFORM = F);\n"
+        "end."), {{"Form", "TForm", m_form}, {"Cell", "TTableCell", &cell}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TTestRunForm TRUE\nTRUE\n"));
+    auto *form = m_form->findChild<TTestRunForm *>();
+    QVERIFY(form);
+    QCOMPARE(cell.CURRENTFORM(), form);
+    form->show();
+    QVERIFY(!form->close()); // the handler keeps it open the first time
+    QVERIFY(form->close());
+    QCOMPARE(script.output(), QStringLiteral("closing 1\nclosing 2\n"));
+}
+
+QTEST_MAIN(tst_DBManArea)
+#include "tst_DBManArea.moc"
