@@ -4,6 +4,7 @@
 #include "scripting/FullScriptApi.h"
 #include "scripting/bindings/ImportADODB.h"
 #include "scripting/bindings/ImportClasses.h"
+#include "scripting/bindings/ImportComCtrls.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportDBCtrls.h"
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
@@ -14,6 +15,7 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
+#include "scripting/bindings/ImportSkinCtrls.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/ImportStdCtrls.h"
 
@@ -114,6 +116,8 @@ QList<Area> areas()
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
          names({"TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
+        {"ComCtrls", comCtrlsDeclarations(), names({}), names({}), names({})},
+        {"SkinCtrls", skinCtrlsDeclarations(), names({}), names({}), names({})},
     };
 }
 
