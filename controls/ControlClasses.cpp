@@ -154,7 +154,6 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TSeSkinRadioButton, QWidget>();
     registry.RegisterClass<TSeSkinListBox, QWidget>();
     registry.RegisterClass<TSeSkinDBListBox, QWidget>();
-    registry.RegisterClass<TSeSkinSpeedButton, QWidget>();
     registry.RegisterClass<TSeSkinProgressBar, QWidget>();
     registry.RegisterClass<TSeSkinDrawGrid, QWidget>();
     registry.RegisterClass<TSeSkinStringGrid, QWidget>();

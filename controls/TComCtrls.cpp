@@ -23,10 +23,10 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
     setIndentation(19);
     resize(121, 97);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (m_autoExpand && current)
-            current->setExpanded(true);
         if (OnChange)
             OnChange(this, TTreeNodes::of(this)->nodeOf(current));
+        if (m_autoExpand && current)
+            current->setExpanded(true);
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (OnExpanded)

@@ -33,7 +33,6 @@ SkinLook *skinOf(QObject *control)
     QIV_SKIN_OF(TSeSkinRadioButton)
     QIV_SKIN_OF(TSeSkinDBListBox)
     QIV_SKIN_OF(TSeSkinListBox)
-    QIV_SKIN_OF(TSeSkinSpeedButton)
     QIV_SKIN_OF(TSeSkinProgressBar)
     QIV_SKIN_OF(TSeSkinStringGrid)
     QIV_SKIN_OF(TSeSkinDrawGrid)
@@ -56,7 +55,6 @@ TSeSkinRadioGroup::TSeSkinRadioGroup(QWidget *parent) : TRadioGroup(parent) { qi
 TSeSkinRadioButton::TSeSkinRadioButton(QWidget *parent) : TRadioButton(parent) { qiv::controls::applySkinLook(this); }
 TSeSkinListBox::TSeSkinListBox(QWidget *parent) : TListBox(parent) { qiv::controls::applySkinLook(this); }
 TSeSkinDBListBox::TSeSkinDBListBox(QWidget *parent) : TDBListBox(parent) { qiv::controls::applySkinLook(this); }
-TSeSkinSpeedButton::TSeSkinSpeedButton(QWidget *parent) : TSpeedButton(parent) { qiv::controls::applySkinLook(this); }
 TSeSkinProgressBar::TSeSkinProgressBar(QWidget *parent) : TProgressBar(parent) { qiv::controls::applySkinLook(this); }
 TSeSkinDrawGrid::TSeSkinDrawGrid(QWidget *parent) : TDrawGrid(parent) { qiv::controls::applySkinLook(this); }
 TSeSkinStringGrid::TSeSkinStringGrid(QWidget *parent) : TStringGrid(parent) { qiv::controls::applySkinLook(this); }

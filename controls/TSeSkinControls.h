@@ -203,16 +203,6 @@ public:
     Q_INVOKABLE explicit TSeSkinDBListBox(QWidget *parent = nullptr);
 };
 
-class TSeSkinSpeedButton : public TSpeedButton
-{
-    Q_OBJECT
-    QIV_SKIN_OBJECT_PROPERTY
-    QIV_SKIN_OBJECT_MEMBERS
-
-public:
-    Q_INVOKABLE explicit TSeSkinSpeedButton(QWidget *parent = nullptr);
-};
-
 class TSeSkinProgressBar : public TProgressBar
 {
     Q_OBJECT

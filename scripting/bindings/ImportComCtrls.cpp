@@ -244,8 +244,6 @@ void lvScroll(NativeCall &c)
 }
 void lvStringWidth(NativeCall &c) { c.result().i = listView(c)->fontMetrics().horizontalAdvance(toQString(c.arg(1))); }
 void lvUpdateItems(NativeCall &c) { listView(c)->viewport()->update(); }
-void lvItems(NativeCall &c) { putObject(c.result(), rowsOf(c)); }
-void lvSetItems(NativeCall &c) { rowsOf(c)->Assign(take<TListItems *>(c, c.arg(1))); }
 
 // TListItem: the state flags and image slots by their shared index.
 template <int Index>

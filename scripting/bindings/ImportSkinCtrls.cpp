@@ -10,6 +10,7 @@
 #include "controls/TSeSkinForm.h"
 #include "controls/TSeSkinMessage.h"
 #include "controls/TSeSkinNavigator.h"
+#include "shell/TSeSkinSpeedButton.h"
 #include "platform/data/TField.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/EListError.h"
@@ -571,7 +572,7 @@ const ClassBindings kBindings[] = {
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
     {"TSeSkinDBListBox",
      &TSeSkinDBListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_ITEMS(QListWidget, listItems, setListItems),
@@ -628,7 +629,7 @@ const ClassBindings kBindings[] = {
     {"TSeSkinRadioGroup",
      &TSeSkinRadioGroup::staticMetaObject,
      {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES}},
-    {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &TSpeedButton::Click)}},
+    {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),

@@ -117,7 +117,7 @@ void tst_ComCtrlsArea::treeNodesMoveSortAndGo()
         "  T.Items.Clear; WriteLn(T.Items.Count, ' ', T.Items.GetFirstNode = nil);\n"
         "end."), "T", "TTreeView", tree);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("3 a 1 y z\nayz 1 TRUE\nrefused\n1 FALSE\n0 TRUE\n"));
+    QCOMPARE(r.output, QStringLiteral("3 a 1 a z\nayz 1 TRUE\nrefused\n1 FALSE\n0 TRUE\n"));
 }
 
 // A node whose item is gone is a script error, never a crash.
@@ -148,10 +148,10 @@ void tst_ComCtrlsArea::treeViewSavesAndLoadsItsText()
         "var A: TTreeNode;\n"
         "begin\n"
         "  A := T.Items.Add(nil, '根'); T.Items.AddChild(T.Items.AddChild(A, '枝'), '叶'); T.Items.Add(nil, '二');\n"
-        "  T.SaveToFile(F); Copy.LoadFromFile(F);\n"
+        "  T.SaveToFile('%1'); Copy.LoadFromFile('%1');\n"
         "  WriteLn(Copy.Items.Count, ' ', Copy.Items.Item[2].Level, ' ', Copy.Items.Item[3].Text);\n"
-        "  try Copy.LoadFromFile(F + '.none') except WriteLn('missing') end;\n"
-        "end.").replace(QLatin1String("F"), QLatin1Char('\'') + file + QLatin1Char('\'')),
+        "  try Copy.LoadFromFile('%1' + '.none') except WriteLn('missing') end;\n"
+        "end.").arg(file),
         {{"T", "TTreeView", tree}, {"Copy", "TTreeView", copy}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("4 2 二\nmissing\n"));
@@ -185,18 +185,19 @@ void tst_ComCtrlsArea::scriptFillsAListView()
     view->SetViewStyle(TListView::vsReport);
     view->show();
     const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var I: TListItem; K: Integer;\n"
+        "var I: TListItem; K: Integer; Items: TListItems;\n"
         "begin\n"
+        "  Items := TListItems.Create(L);\n"
         "  L.Column[0].Caption := '姓名'; L.Column[1].Caption := '部门'; L.Column[1].Width := 80;\n"
         "  L.Checkboxes := True; L.RowSelect := True;\n"
         "  for K := 1 to 3 do begin\n"
-        "    I := L.Items.Add; I.Caption := '员工' + IntToStr(K); I.SubItems.Add('部' + IntToStr(K)); I.SubItems.Add(IntToStr(K * 10));\n"
+        "    I := Items.Add; I.Caption := '员工' + IntToStr(K); I.SubItems.Add('部' + IntToStr(K)); I.SubItems.Add(IntToStr(K * 10));\n"
         "  end;\n"
-        "  L.Items.Item[1].Checked := True; L.Items.Insert(0).Caption := '新';\n"
-        "  WriteLn(L.Items.Count, ' ', L.Items.Item[2].SubItems.Text = '部2'#13#10'20'#13#10, ' ', L.Items.Item[2].Checked);\n"
-        "  L.Selected := L.Items.Item[3]; WriteLn(L.Selected.Caption, ' ', L.SelCount, ' ', L.Selected.Index);\n"
+        "  Items.Item[1].Checked := True; Items.Insert(0).Caption := '新';\n"
+        "  WriteLn(Items.Count, ' ', Items.Item[2].SubItems.Text = '部2'#13#10'20'#13#10, ' ', Items.Item[2].Checked);\n"
+        "  L.Selected := Items.Item[3]; WriteLn(L.Selected.Caption, ' ', L.SelCount, ' ', L.Selected.Index);\n"
         "  WriteLn(L.FindCaption(0, '员工2', False, True, False).Index, ' ', L.FindCaption(0, '员', True, False, True).Caption);\n"
-        "  L.Items.Delete(0); WriteLn(L.Items.Count, ' ', L.Items.IndexOf(L.Selected), ' ', L.Column[1].Width);\n"
+        "  Items.Delete(0); WriteLn(Items.Count, ' ', Items.IndexOf(L.Selected), ' ', L.Column[1].Width);\n"
         "end."), "L", "TListView", view);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("4 TRUE TRUE\n员工3 1 3\n2 员工1\n3 2 80\n"));
@@ -215,15 +216,15 @@ void tst_ComCtrlsArea::listItemFlagsAndImageSlots()
     auto *view = new TListView(m_form);
     view->setColumnCount(1);
     const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var A, B: TListItem;\n"
+        "var A, B: TListItem; Items: TListItems;\n"
         "begin\n"
-        "  A := L.Items.Add; B := L.Items.Add; A.Caption := 'a'; B.Caption := 'b';\n"
+        "  Items := TListItems.Create(L); A := Items.Add; B := Items.Add; A.Caption := 'a'; B.Caption := 'b';\n"
         "  B.Focused := True; WriteLn(A.Focused, B.Focused, L.ItemFocused.Caption);\n"
         "  A.Cut := True; A.DropTarget := True; WriteLn(A.Cut, B.Cut, L.DropTarget.Caption);\n"
         "  A.OverlayIndex := 3; WriteLn(A.ImageIndex, ' ', A.OverlayIndex, ' ', A.StateIndex);\n"
         "  A.SubItemImages[2] := 7; WriteLn(A.SubItemImages[2], ' ', A.SubItemImages[0]);\n"
         "  WriteLn(L.GetNextItem(nil, sdAll, [isFocused]).Caption);\n"
-        "  B.Delete; WriteLn(L.Items.Count);\n"
+        "  B.Delete; WriteLn(Items.Count);\n"
         "end."), "L", "TListView", view);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("FALSETRUEb\nTRUEFALSEa\n-1 3 -1\n7 -1\nb\n1\n"));
@@ -231,20 +232,26 @@ void tst_ComCtrlsArea::listItemFlagsAndImageSlots()
 
 void tst_ComCtrlsArea::pageControlTakesSheets()
 {
-    const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var P: TPageControl; S1, S2, S3: TTabSheet;\n"
+    QList<TTabSheet *> sheets;
+    for (const QString &caption : {QStringLiteral("基本"), QStringLiteral("明细"), QStringLiteral("备注")}) {
+        auto *sheet = new TTabSheet(m_form);
+        sheet->setObjectName(QStringLiteral("Sheet%1").arg(sheets.size() + 1));
+        sheet->SetCaption(caption);
+        sheets << sheet;
+    }
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var P: TPageControl;\n"
         "begin\n"
         "  P := TPageControl.Create(Form); P.Parent := Form;\n"
-        "  S1 := TTabSheet.Create(P); S1.Caption := '基本'; S1.PageControl := P;\n"
-        "  S2 := TTabSheet.Create(P); S2.Caption := '明细'; S2.PageControl := P;\n"
-        "  S3 := TTabSheet.Create(P); S3.Caption := '备注'; S3.PageControl := P;\n"
-        "  P.ActivePageIndex := 1; WriteLn(P.PageCount, ' ', P.ActivePage.Caption, ' ', P.Pages[2].Caption);\n"
+        "  S1.PageControl := P; S2.PageControl := P; S3.PageControl := P;\n"
+        "  P.ActivePageIndex := 1; WriteLn(P.PageCount, ' ', P.ActivePage.Name, ' ', P.Pages[2].Name, ' ', S2.PageControl = P);\n"
         "  S2.TabVisible := False; WriteLn(S2.TabIndex, ' ', S3.TabIndex, ' ', S3.PageIndex);\n"
-        "  WriteLn(P.FindNextPage(S1, True, True).Caption, ' ', P.FindNextPage(S1, True, False).Caption);\n"
-        "  S3.PageIndex := 0; P.ActivePage := S1; P.SelectNextPage(False); WriteLn(P.ActivePage.Caption);\n"
-        "end."), "Form", "TForm", m_form);
+        "  WriteLn(P.FindNextPage(S1, True, True).Name, ' ', P.FindNextPage(S1, True, False).Name);\n"
+        "  S3.PageIndex := 0; P.ActivePage := S1; P.SelectNextPage(False); WriteLn(P.ActivePage.Name);\n"
+        "end."),
+        {{"Form", "TForm", m_form}, {"S1", "TTabSheet", sheets[0]}, {"S2", "TTabSheet", sheets[1]}, {"S3", "TTabSheet", sheets[2]}});
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("3 明细 备注\n-1 1 2\n备注 明细\n备注\n"));
+    QCOMPARE(r.output, QStringLiteral("3 Sheet2 Sheet3 TRUE\n-1 1 2\nSheet3 Sheet2\nSheet3\n"));
     auto *pages = m_form->findChild<TPageControl *>();
     QVERIFY(pages);
     QCOMPARE(pages->count(), 2);

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "shell/TSeSkinSpeedButton.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
