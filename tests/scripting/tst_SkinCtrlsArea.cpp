@@ -113,6 +113,7 @@ void tst_SkinCtrlsArea::scriptBuildsASkinnedForm()
     auto *group = m_form->findChild<TSeSkinGroupBox *>();
     QVERIFY(group);
     QCOMPARE(group->title(), QStringLiteral("查询条件"));
+    QVERIFY(group->isVisible()); // made on a shown form, it shows when it gets its parent
     QVERIFY(m_form->findChild<TSeSkinCheckBox *>()->isChecked());
     QCOMPARE(m_form->findChild<TSeSkinProgressBar *>()->value(), 7);
     if (const int ms = qEnvironmentVariableIntValue("QIV_SKIN_SHOW_MS"); ms > 0)
