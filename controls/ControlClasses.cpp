@@ -48,6 +48,12 @@
 #include "controls/TmxXPButton.h"
 #include "controls/TExplorerButton.h"
 #include "controls/TExtCtrls.h"
+#include "controls/TComCtrls.h"
+#include "controls/TDateTimePicker.h"
+#include "controls/TRichEdit.h"
+#include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinForm.h"
+#include "controls/TSeSkinMessage.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -140,6 +146,37 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TSQLDBTreeView, QWidget>();
     registry.RegisterClass<TWoxDBTreeView, QWidget>();
     registry.RegisterClass<TWoxListBox, QWidget>();
+    // The common controls scripts make.
+    registry.RegisterClass<TTreeView, QWidget>();
+    registry.RegisterClass<TListView, QWidget>();
+    registry.RegisterClass<TStatusBar, QWidget>();
+    registry.RegisterClass<TPageControl, QWidget>();
+    registry.RegisterClass<TTabSheet, QWidget>();
+    registry.RegisterClass<TTabControl, QWidget>();
+    registry.RegisterClass<TProgressBar, QWidget>();
+    registry.RegisterClass<TDateTimePicker, QWidget>();
+    registry.RegisterClass<TRichEdit, QWidget>();
+    // The skinned controls scripts make, and the skin engine and form frame they draw with.
+    registry.RegisterClass<TSeSkinButton, QWidget>();
+    registry.RegisterClass<TSeSkinCheckBox, QWidget>();
+    registry.RegisterClass<TSeSkinPanel, QWidget>();
+    registry.RegisterClass<TSeSkinComboBox, QWidget>();
+    registry.RegisterClass<TSeSkinEdit, QWidget>();
+    registry.RegisterClass<TSeSkinDBEdit, QWidget>();
+    registry.RegisterClass<TSeSkinDBCheckBox, QWidget>();
+    registry.RegisterClass<TSeSkinDBComboBox, QWidget>();
+    registry.RegisterClass<TSeSkinGroupBox, QWidget>();
+    registry.RegisterClass<TSeSkinRadioGroup, QWidget>();
+    registry.RegisterClass<TSeSkinRadioButton, QWidget>();
+    registry.RegisterClass<TSeSkinListBox, QWidget>();
+    registry.RegisterClass<TSeSkinDBListBox, QWidget>();
+    registry.RegisterClass<TSeSkinProgressBar, QWidget>();
+    registry.RegisterClass<TSeSkinDrawGrid, QWidget>();
+    registry.RegisterClass<TSeSkinStringGrid, QWidget>();
+    registry.RegisterClass<TSeSkinEngine>();
+    registry.RegisterClass<TSeSkinSource>();
+    registry.RegisterClass<TSeSkinForm>();
+    registry.RegisterClass<TSeSkinMessage>();
 }
 
 } // namespace qiv::controls

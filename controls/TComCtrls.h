@@ -2,12 +2,26 @@
 
 #include "controls/VclControl.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <functional>
+
+class QTabBar;
+class TTreeNode;
+class TPageControl;
+class TStatusBar;
+class TStatusPanels;
+
 // The common controls of designed forms: the animation, tree view, list view, tool bar, status
-// bar and tab sheet. There is no video library here: the animation keeps its settings and draws a
+// bar with its panels, page control with its sheets, tab control and progress bar. There is no video library here: the animation keeps its settings and draws a
 // plain frame.
 
 class TAnimate : public QFrame, public qiv::controls::VclControl<TAnimate>
@@ -62,9 +76,44 @@ class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool ShowRoot READ rootIsDecorated WRITE setRootIsDecorated)
     Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(bool AutoExpand READ AutoExpand WRITE SetAutoExpand)
+    Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
+    Q_PROPERTY(bool ShowLines READ ShowLines WRITE SetShowLines)
+    Q_PROPERTY(bool RowSelect READ RowSelect WRITE SetRowSelect)
+    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
+    Q_PROPERTY(bool ToolTips READ ToolTips WRITE SetToolTips)
+    Q_PROPERTY(bool RightClickSelect READ RightClickSelect WRITE SetRightClickSelect)
+    Q_PROPERTY(TSortType SortType READ SortType WRITE SetSortType)
 
 public:
+    enum TSortType { stNone, stData, stText, stBoth };
+    Q_ENUM(TSortType)
+
     Q_INVOKABLE explicit TTreeView(QWidget *parent = nullptr);
+
+    // A node expands when it is selected.
+    bool AutoExpand() const { return m_autoExpand; }
+    void SetAutoExpand(bool value) { m_autoExpand = value; }
+    bool ShowButtons() const { return m_showButtons; }
+    void SetShowButtons(bool value);
+    bool ShowLines() const { return m_showLines; }
+    void SetShowLines(bool value) { m_showLines = value; update(); }
+    bool RowSelect() const { return m_rowSelect; }
+    void SetRowSelect(bool value) { m_rowSelect = value; }
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value) { m_hotTrack = value; setMouseTracking(value); }
+    bool ToolTips() const { return m_toolTips; }
+    void SetToolTips(bool value) { m_toolTips = value; }
+    bool RightClickSelect() const { return m_rightClickSelect; }
+    void SetRightClickSelect(bool value) { m_rightClickSelect = value; }
+    TSortType SortType() const { return m_sortType; }
+    // Sorting by text keeps the nodes in alphabetical order; the other kinds leave them as added.
+    void SetSortType(TSortType value);
+
+    // The selected node changed, a node was expanded or collapsed.
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnChange;
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnExpanded;
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnCollapsed;
 
     int Indent() const { return indentation(); }
     void SetIndent(int value) { setIndentation(qMax(0, value)); }
@@ -74,7 +123,15 @@ public:
     void SetHideSelection(bool value) { m_hideSelection = value; }
 
 private:
+    TSortType m_sortType = stNone;
     bool m_hideSelection = true;
+    bool m_autoExpand = false;
+    bool m_showButtons = true;
+    bool m_showLines = true;
+    bool m_rowSelect = false;
+    bool m_hotTrack = false;
+    bool m_toolTips = true;
+    bool m_rightClickSelect = false;
 };
 
 class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView>
@@ -85,10 +142,19 @@ class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool RowSelect READ RowSelect WRITE SetRowSelect)
     Q_PROPERTY(bool GridLines READ GridLines WRITE SetGridLines)
+    Q_PROPERTY(bool Checkboxes READ Checkboxes WRITE SetCheckboxes)
+    Q_PROPERTY(bool ColumnClick READ ColumnClick WRITE SetColumnClick)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
+    Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(bool ShowColumnHeaders READ ShowColumnHeaders WRITE SetShowColumnHeaders)
+    Q_PROPERTY(TSortType SortType READ SortType WRITE SetSortType)
 
 public:
     enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
     Q_ENUM(TViewStyle)
+    enum TSortType { stNone, stData, stText, stBoth };
+    Q_ENUM(TSortType)
 
     Q_INVOKABLE explicit TListView(QWidget *parent = nullptr);
 
@@ -101,8 +167,28 @@ public:
     void SetRowSelect(bool value) { m_rowSelect = value; }
     bool GridLines() const { return m_gridLines; }
     void SetGridLines(bool value) { m_gridLines = value; }
+    bool Checkboxes() const { return m_checkboxes; }
+    // Check boxes show beside every item's caption.
+    void SetCheckboxes(bool value);
+    bool ColumnClick() const { return header()->sectionsClickable(); }
+    void SetColumnClick(bool value) { header()->setSectionsClickable(value); }
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool value) { m_hideSelection = value; }
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value) { m_hotTrack = value; setMouseTracking(value); }
+    bool MultiSelect() const { return selectionMode() == ExtendedSelection; }
+    void SetMultiSelect(bool value) { setSelectionMode(value ? ExtendedSelection : SingleSelection); }
+    bool ShowColumnHeaders() const { return m_showColumnHeaders; }
+    void SetShowColumnHeaders(bool value);
+    TSortType SortType() const { return m_sortType; }
+    void SetSortType(TSortType value);
 
 private:
+    TSortType m_sortType = stNone;
+    bool m_checkboxes = false;
+    bool m_hideSelection = true;
+    bool m_hotTrack = false;
+    bool m_showColumnHeaders = true;
     TViewStyle m_viewStyle = vsIcon;
     bool m_readOnly = false;
     bool m_rowSelect = false;
@@ -139,6 +225,75 @@ private:
     bool m_showCaptions = false;
 };
 
+// One panel of a status bar: its text, its width and its bevel style.
+class TStatusPanel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(TStatusPanelStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(TBiDiMode BiDiMode READ BiDiMode WRITE SetBiDiMode)
+    Q_PROPERTY(bool ParentBiDiMode READ ParentBiDiMode WRITE SetParentBiDiMode)
+
+public:
+    enum TStatusPanelStyle { psText, psOwnerDraw };
+    Q_ENUM(TStatusPanelStyle)
+    enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+    Q_ENUM(TBiDiMode)
+
+    // A new panel is the last of its collection.
+    explicit TStatusPanel(TStatusPanels *panels);
+
+    QString Text() const { return m_text; }
+    void SetText(const QString &value);
+    int Width() const { return m_width; }
+    void SetWidth(int value);
+    TStatusPanelStyle Style() const { return m_style; }
+    void SetStyle(TStatusPanelStyle value) { m_style = value; }
+    TBiDiMode BiDiMode() const { return m_biDiMode; }
+    void SetBiDiMode(TBiDiMode value);
+    bool ParentBiDiMode() const { return m_parentBiDiMode; }
+    void SetParentBiDiMode(bool value);
+    int Index() const;
+    void Assign(TStatusPanel *source);
+    // Takes the bar's reading order again while the panel follows its parent's.
+    void ParentBiDiModeChanged();
+    bool UseRightToLeftAlignment() const { return m_biDiMode == bdRightToLeft; }
+    bool UseRightToLeftReading() const { return m_biDiMode != bdLeftToRight; }
+
+private:
+    TStatusPanels *panels() const;
+
+    QString m_text;
+    int m_width = 50;
+    TStatusPanelStyle m_style = psText;
+    TBiDiMode m_biDiMode = bdLeftToRight;
+    bool m_parentBiDiMode = true;
+};
+
+// The panels of a status bar, left to right.
+class TStatusPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TStatusPanels(TStatusBar *bar);
+
+    TStatusBar *bar() const { return m_bar; }
+    int Count() const { return int(m_panels.size()); }
+    TStatusPanel *Items(int index) const;
+    void SetItems(TStatusPanel *value, int index) { Items(index)->Assign(value); }
+    TStatusPanel *Add();
+    void Clear();
+    void Delete(int index);
+    int indexOf(const TStatusPanel *panel) const { return int(m_panels.indexOf(const_cast<TStatusPanel *>(panel))); }
+    void adopt(TStatusPanel *panel);
+
+private:
+    TStatusBar *m_bar;
+    QList<TStatusPanel *> m_panels;
+};
+
 class TStatusBar : public QFrame, public qiv::controls::VclControl<TStatusBar>
 {
     Q_OBJECT
@@ -146,9 +301,19 @@ class TStatusBar : public QFrame, public qiv::controls::VclControl<TStatusBar>
     Q_PROPERTY(bool SimplePanel READ SimplePanel WRITE SetSimplePanel)
     Q_PROPERTY(QString SimpleText READ SimpleText WRITE SetSimpleText)
     Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
+    Q_PROPERTY(bool AutoHint READ AutoHint WRITE SetAutoHint)
+    Q_PROPERTY(bool UseSystemFont READ UseSystemFont WRITE SetUseSystemFont)
 
 public:
     Q_INVOKABLE explicit TStatusBar(QWidget *parent = nullptr);
+
+    TStatusPanels *Panels() const { return m_panels; }
+    bool AutoHint() const { return m_autoHint; }
+    void SetAutoHint(bool value) { m_autoHint = value; }
+    bool UseSystemFont() const { return m_useSystemFont; }
+    void SetUseSystemFont(bool value) { m_useSystemFont = value; }
+    // The panel areas from the left; the last panel takes the rest of the bar.
+    QList<QRect> panelRects() const;
 
     bool SimplePanel() const { return m_simplePanel; }
     void SetSimplePanel(bool value) { m_simplePanel = value; update(); }
@@ -161,12 +326,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    TStatusPanels *m_panels;
     QString m_simpleText;
     bool m_simplePanel = false;
     bool m_sizeGrip = true;
+    bool m_autoHint = false;
+    bool m_useSystemFont = true;
 };
 
-// One page of a page control; controls stand on it.
+// One page of a page control; controls stand on it. Setting its page control makes it that
+// control's last page; a hidden tab keeps the page but takes its tab out of the row.
 class TTabSheet : public QWidget, public qiv::controls::VclControl<TTabSheet>
 {
     Q_OBJECT
@@ -174,16 +343,166 @@ class TTabSheet : public QWidget, public qiv::controls::VclControl<TTabSheet>
     QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(bool Highlighted READ Highlighted WRITE SetHighlighted)
+    Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
 
 public:
     Q_INVOKABLE explicit TTabSheet(QWidget *parent = nullptr);
 
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &value) { m_caption = value; }
+    void SetCaption(const QString &value);
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int value) { m_imageIndex = value; }
+    bool Highlighted() const { return m_highlighted; }
+    void SetHighlighted(bool value);
+    bool TabVisible() const { return m_tabVisible; }
+    void SetTabVisible(bool value);
+
+    TPageControl *PageControl() const { return m_pageControl; }
+    void SetPageControl(TPageControl *value);
+    // The sheet's place among its control's pages, and among the visible tabs (-1 when hidden).
+    int PageIndex() const;
+    void SetPageIndex(int value);
+    int TabIndex() const;
 
 private:
+    QPointer<TPageControl> m_pageControl;
     QString m_caption;
     int m_imageIndex = -1;
+    bool m_highlighted = false;
+    bool m_tabVisible = true;
+};
+
+// Pages with a row of tabs; the pages are TTabSheets in their order, visible tabs or not.
+class TPageControl : public QTabWidget, public qiv::controls::VclControl<TPageControl>
+{
+    Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(int ActivePageIndex READ ActivePageIndex WRITE SetActivePageIndex)
+
+public:
+    Q_INVOKABLE explicit TPageControl(QWidget *parent = nullptr);
+
+    int PageCount() const { return int(m_pages.size()); }
+    TTabSheet *Pages(int index) const;
+    TTabSheet *ActivePage() const;
+    void SetActivePage(TTabSheet *page);
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int value);
+    TTabSheet *FindNextPage(TTabSheet *current, bool goForward, bool checkTabVisible) const;
+    void SelectNextPage(bool goForward);
+
+    // The sheet side of a sheet's PageControl, PageIndex and TabVisible.
+    void insertPage(TTabSheet *sheet, int index);
+    void removePage(TTabSheet *sheet);
+    int pageIndexOf(const TTabSheet *sheet) const { return int(m_pages.indexOf(const_cast<TTabSheet *>(sheet))); }
+    void sheetChanged(TTabSheet *sheet);
+
+private:
+    void rebuildTabs();
+
+    QList<QPointer<TTabSheet>> m_pages;
+};
+
+// A row of tabs over one client area: the tabs are texts, and choosing one changes TabIndex.
+class TTabControl : public QWidget, public qiv::controls::VclControl<TTabControl>
+{
+    Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
+    Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
+    Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(bool OwnerDraw READ OwnerDraw WRITE SetOwnerDraw)
+    Q_PROPERTY(bool RaggedRight READ RaggedRight WRITE SetRaggedRight)
+    Q_PROPERTY(bool ScrollOpposite READ ScrollOpposite WRITE SetScrollOpposite)
+    Q_PROPERTY(TTabStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(int TabHeight READ TabHeight WRITE SetTabHeight)
+    Q_PROPERTY(int TabIndex READ TabIndex WRITE SetTabIndex)
+    Q_PROPERTY(TTabPosition TabPosition READ TabPosition WRITE SetTabPosition)
+    Q_PROPERTY(int TabWidth READ TabWidth WRITE SetTabWidth)
+
+public:
+    enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+    Q_ENUM(TTabStyle)
+    enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+    Q_ENUM(TTabPosition)
+
+    Q_INVOKABLE explicit TTabControl(QWidget *parent = nullptr);
+
+    QTabBar *tabBar() const { return m_bar; }
+    QStringList Tabs() const;
+    void SetTabs(const QStringList &value);
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value) { m_hotTrack = value; }
+    bool MultiLine() const { return m_multiLine; }
+    void SetMultiLine(bool value) { m_multiLine = value; }
+    bool MultiSelect() const { return m_multiSelect; }
+    void SetMultiSelect(bool value) { m_multiSelect = value; }
+    bool OwnerDraw() const { return m_ownerDraw; }
+    void SetOwnerDraw(bool value) { m_ownerDraw = value; }
+    bool RaggedRight() const { return m_raggedRight; }
+    void SetRaggedRight(bool value) { m_raggedRight = value; }
+    bool ScrollOpposite() const { return m_scrollOpposite; }
+    void SetScrollOpposite(bool value) { m_scrollOpposite = value; }
+    TTabStyle Style() const { return m_style; }
+    void SetStyle(TTabStyle value);
+    int TabHeight() const { return m_tabHeight; }
+    void SetTabHeight(int value) { m_tabHeight = std::max(0, value); }
+    int TabIndex() const;
+    void SetTabIndex(int value);
+    TTabPosition TabPosition() const { return m_tabPosition; }
+    void SetTabPosition(TTabPosition value);
+    int TabWidth() const { return m_tabWidth; }
+    void SetTabWidth(int value) { m_tabWidth = std::max(0, value); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeBar();
+
+    QTabBar *m_bar;
+    TTabStyle m_style = tsTabs;
+    TTabPosition m_tabPosition = tpTop;
+    int m_tabHeight = 0;
+    int m_tabWidth = 0;
+    bool m_hotTrack = false;
+    bool m_multiLine = false;
+    bool m_multiSelect = false;
+    bool m_ownerDraw = false;
+    bool m_raggedRight = false;
+    bool m_scrollOpposite = false;
+};
+
+// A bar that fills from Min to Max as Position grows; StepIt moves it on by Step.
+class TProgressBar : public QProgressBar, public qiv::controls::VclControl<TProgressBar>
+{
+    Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int Step READ Step WRITE SetStep)
+    Q_PROPERTY(bool Smooth READ Smooth WRITE SetSmooth)
+
+public:
+    Q_INVOKABLE explicit TProgressBar(QWidget *parent = nullptr);
+
+    int Min() const { return minimum(); }
+    void SetMin(int value) { setMinimum(value); }
+    int Max() const { return maximum(); }
+    void SetMax(int value) { setMaximum(value); }
+    int Position() const { return value(); }
+    // Positions outside Min..Max stop at the nearer end.
+    void SetPosition(int value) { setValue(std::clamp(value, minimum(), std::max(minimum(), maximum()))); }
+    int Step() const { return m_step; }
+    void SetStep(int value) { m_step = value; }
+    bool Smooth() const { return m_smooth; }
+    void SetSmooth(bool value) { m_smooth = value; }
+    void StepBy(int delta) { SetPosition(Position() + delta); }
+    void StepIt() { StepBy(m_step); }
+
+private:
+    int m_step = 10;
+    bool m_smooth = false;
 };

@@ -25,6 +25,9 @@ void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text);
 // A count that reaches past a buffer the script handed in: a script error, never an overrun.
 [[noreturn]] void outOfBuffer(const char *routine);
 
+// The message dialog of MessageDlg: the text, a TMsgDlgType and a TMsgDlgButtons set; the answer
+// is the modal result of the button chosen.
+int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons);
 void MessageDlg(NativeCall &c);
 void ShowMessage(NativeCall &c);
 void VarArrayOf(NativeCall &c);

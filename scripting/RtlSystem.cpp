@@ -63,24 +63,24 @@ QString exceptionText(const Slot &object)
 
 } // namespace
 
-void MessageDlg(NativeCall &c)
+int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons)
 {
     enum { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
     static const char *const captions[] = {"警告", "错误", "信息", "确认"};
     static const ui::Icon icons[] = {ui::Icon::Warning, ui::Icon::Error, ui::Icon::Information, ui::Icon::Question};
-    const int64_t type = c.arg(1).i;
     ui::Question q;
     q.context = QStringLiteral("script.MessageDlg");
-    q.text = text(c.arg(0));
+    q.text = msg;
     q.caption = type >= mtWarning && type < mtCustom ? QString::fromUtf8(captions[type]) : QGuiApplication::applicationDisplayName();
     q.icon = type >= mtWarning && type < mtCustom ? icons[type] : ui::Icon::None;
     for (int b = 0; b < int(std::size(kButtonIds)); ++b)
-        if (setHas(c.arg(2), b))
+        if (setHas(buttons, b))
             q.buttons << kButtonIds[b];
     // OK is the default button when offered, else Yes, else the first.
     q.defaultButton = q.buttons.contains(ui::IDOK) ? ui::IDOK : q.buttons.contains(ui::IDYES) ? ui::IDYES : 0;
-    c.result().i = ui::ask(nullptr, q);
+    return ui::ask(nullptr, q);
 }
+void MessageDlg(NativeCall &c) { c.result().i = askMessageDlg(text(c.arg(0)), c.arg(1).i, c.arg(2)); }
 void ShowMessage(NativeCall &c)
 {
     ui::messageBox(nullptr, QStringLiteral("script.ShowMessage"), text(c.arg(0)), QGuiApplication::applicationDisplayName());

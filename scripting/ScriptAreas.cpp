@@ -3,6 +3,7 @@
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportADODB.h"
 #include "scripting/bindings/ImportClasses.h"
+#include "scripting/bindings/ImportComCtrls.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportDb.h"
 #include "scripting/bindings/ImportDBCtrls.h"
@@ -15,6 +16,7 @@
 #include "scripting/bindings/ImportIniFiles.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
+#include "scripting/bindings/ImportSkinCtrls.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/ImportStdCtrls.h"
 #include "scripting/bindings/ImportType.h"
@@ -42,9 +44,9 @@ const CompileSideEntry kCompileSide[] = {
     {"DBCtrls", CompImportDBCtrls},
     {"Grids", CompImportGrids},
     {"AppEvnts", nullptr},
-    {"ComCtrls", nullptr},
+    {"ComCtrls", CompImportComCtrls},
     {"DBClient", nullptr},
-    {"SkinCtrls", nullptr},
+    {"SkinCtrls", CompImportSkinCtrls},
     {"ImgList", nullptr},
     {"Buttons", nullptr},
     {"OleCtnrs", CompImportOleCtnrs},
@@ -71,9 +73,9 @@ const RunSideEntry kRunSide[] = {
     {"DBCtrls", ExecImportDBCtrls},
     {"Grids", ExecImportGrids},
     {"AppEvnts", nullptr},
-    {"ComCtrls", nullptr},
+    {"ComCtrls", ExecImportComCtrls},
     {"DBClient", nullptr},
-    {"SkinCtrls", nullptr},
+    {"SkinCtrls", ExecImportSkinCtrls},
     {"ImgList", nullptr},
     {"Buttons", nullptr},
     {"DBCtrlsAdd", ExecImportDBCtrlsAdd},

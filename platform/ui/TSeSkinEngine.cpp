@@ -1,3 +1,65 @@
 #include "platform/ui/TSeSkinEngine.h"
 
-TSeSkinEngine::TSeSkinEngine(QObject *parent) : QObject(parent) {}
+#include "platform/text/Exception.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+TSeSkinEngine::TSeSkinEngine(QObject *parent) : QObject(parent), m_source(new TSeSkinSource(this))
+{
+    m_source->setObjectName(QStringLiteral("SkinSource"));
+}
+
+void TSeSkinEngine::SetSkinFile(const QString &fileName)
+{
+    m_skinFile = fileName;
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    try {
+        m_source->LoadFromFile(fileName);
+    } catch (const EFOpenError &) {
+        // An unreadable skin keeps the one before: a form must still open without its skin.
+    }
+}
+
+void TSeSkinEngine::SetDeltaHue(int value)
+{
+    m_deltaHue = value;
+    m_source->SetDeltaHue(value);
+}
+
+void TSeSkinEngine::Update()
+{
+    if (OnBeforeChange)
+        OnBeforeChange(this);
+    if (OnAfterChange)
+        OnAfterChange(this);
+}
+
+TSeSkinSource::TSeSkinSource(QObject *parent) : QObject(parent) {}
+
+void TSeSkinSource::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(fileName));
+    m_data = file.readAll();
+    m_skinName = QFileInfo(fileName).completeBaseName();
+}
+
+void TSeSkinSource::SaveToFile(const QString &fileName) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_data) != m_data.size())
+        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(fileName));
+}
+
+void TSeSkinSource::Clear()
+{
+    m_data.clear();
+    m_skinName.clear();
+    m_skinVersion.clear();
+    m_author.clear();
+    m_authorEMail.clear();
+    m_authorUrl.clear();
+}

@@ -14,6 +14,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
@@ -118,6 +119,8 @@ ControlEvents::ControlEvents(QWidget *control) : QObject(control), m_control(con
         connect(slider, &QAbstractSlider::valueChanged, this, [this] { fire("ONCHANGE"); });
     if (auto *tabs = qobject_cast<QTabWidget *>(control))
         connect(tabs, &QTabWidget::currentChanged, this, [this] { fire("ONCHANGE"); });
+    if (auto *picker = qobject_cast<QDateTimeEdit *>(control))
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { fire("ONCHANGE"); });
 }
 
 void ControlEvents::setHandler(const QByteArray &event, const pascal::ScriptMethod &method)

@@ -129,7 +129,9 @@ void controlSetParent(NativeCall &c)
             pages->addSheet(sheet);
             return;
         }
-    const bool hidden = w->isHidden();
+    // A control the script never hid shows on its new parent, as a control made on a form that is
+    // already shown does (Qt leaves such a child hidden until it is shown).
+    const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
     w->setParent(parent);
     if (!hidden)
         w->show();

@@ -1,0 +1,89 @@
+#include "controls/TDateTimePicker.h"
+
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+
+#include <cmath>
+
+TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateTimeEdit(QDateTime::currentDateTime(), parent)
+{
+    resize(186, 21);
+    applyFormat();
+}
+
+bool TDateTimePicker::Checked() const { return !m_checkBox || m_checkBox->isChecked(); }
+
+void TDateTimePicker::SetChecked(bool value)
+{
+    if (m_checkBox)
+        m_checkBox->setChecked(value);
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat value)
+{
+    m_dateFormat = value;
+    applyFormat();
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode value)
+{
+    m_dateMode = value;
+    applyFormat();
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind value)
+{
+    m_kind = value;
+    applyFormat();
+}
+
+void TDateTimePicker::SetShowCheckBox(bool value)
+{
+    if (value == ShowCheckBox())
+        return;
+    if (value) {
+        m_checkBox = new QCheckBox(this);
+        m_checkBox->setChecked(true);
+        connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) { lineEdit()->setEnabled(on); });
+        const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+        setContentsMargins(box, 0, 0, 0);
+        m_checkBox->setGeometry(2, (height() - box) / 2, box, box);
+        m_checkBox->show();
+    } else {
+        delete m_checkBox;
+        m_checkBox = nullptr;
+        setContentsMargins(0, 0, 0, 0);
+        lineEdit()->setEnabled(true);
+    }
+}
+
+bool TDateTimePicker::DroppedDown() const { return calendarWidget() && calendarWidget()->isVisible(); }
+
+double TDateTimePicker::Time() const { return QDateTimeEdit::time().msecsSinceStartOfDay() / 86400000.0; }
+
+void TDateTimePicker::SetTime(double value)
+{
+    const double fraction = value - std::floor(value);
+    setTime(QTime::fromMSecsSinceStartOfDay(int(std::lround(fraction * 86400000.0)) % 86400000));
+}
+
+void TDateTimePicker::resizeEvent(QResizeEvent *event)
+{
+    QDateTimeEdit::resizeEvent(event);
+    if (m_checkBox)
+        m_checkBox->move(2, (height() - m_checkBox->height()) / 2);
+}
+
+void TDateTimePicker::applyFormat()
+{
+    const QLocale locale;
+    if (m_kind == dtkTime) {
+        setCalendarPopup(false);
+        setDisplayFormat(locale.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")).trimmed());
+        return;
+    }
+    setCalendarPopup(m_dateMode == dmComboBox);
+    setDisplayFormat(locale.dateFormat(m_dateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class TListItems;
+
+// One row of a list view: its caption in the first column and its sub-items in the next ones. The
+// row belongs to the view's item collection; a deleted row raises on every use.
+class TListItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    TListItem(TListItems *owner, QTreeWidgetItem *item);
+
+    QTreeWidgetItem *item() const; // raises when the row was deleted
+    bool isAliveRow() const { return m_item != nullptr; }
+
+    QString Caption() const;
+    void SetCaption(const QString &value);
+    bool Checked() const;
+    void SetChecked(bool value);
+    // The state flags by their index: 0 cut, 1 drop target, 2 focused, 3 selected.
+    bool State(int index) const;
+    void SetState(int index, bool value);
+    // The image slots by their index: 0 image, 1 overlay, 2 state image.
+    int Image(int index) const { return m_images[index]; }
+    void SetImage(int index, int value);
+    int Indent() const { return m_indent; }
+    void SetIndent(int value) { m_indent = value; }
+    QStringList SubItems() const;
+    void SetSubItems(const QStringList &value);
+    int SubItemImage(int index) const { return m_subItemImages.value(index, -1); }
+    void SetSubItemImage(int value, int index) { m_subItemImages.insert(index, value); }
+
+    int Index() const;
+    QTreeWidget *ListView() const;
+    TListItems *Owner() const { return m_owner; }
+
+    void Assign(TListItem *source);
+    void CancelEdit();
+    void Delete();
+    QRect DisplayRect(int code) const;
+    bool EditCaption();
+    void MakeVisible(bool partialOk);
+    void Update();
+    int WorkArea() const { return -1; } // the views have no work areas
+
+private:
+    friend class TListItems;
+    TListItems *m_owner;
+    QTreeWidgetItem *m_item;
+    QHash<int, int> m_subItemImages;
+    int m_images[3] = {-1, -1, -1};
+    int m_indent = 0;
+    bool m_cut = false;
+    bool m_dropTarget = false;
+};
+
+// The rows of a list view, each a TListItem made on first use.
+class TListItems : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TListItems(QTreeWidget *owner);
+    // The collection of a view, made on first use.
+    static TListItems *of(QTreeWidget *view);
+
+    TListItem *itemOf(QTreeWidgetItem *row);
+    QTreeWidget *view() const { return m_view; }
+
+    int Count() const;
+    // Fewer rows drop the last ones; more add empty ones.
+    void SetCount(int value);
+    TListItem *Item(int index);
+    void SetItem(TListItem *value, int index);
+    QTreeWidget *Owner() const { return m_view; }
+
+    TListItem *Add();
+    TListItem *Insert(int index);
+    void Assign(TListItems *source);
+    void BeginUpdate();
+    void EndUpdate();
+    void Clear();
+    void Delete(int index);
+    int IndexOf(TListItem *value) const;
+
+    void forget(QTreeWidgetItem *row);
+
+private:
+    QTreeWidget *m_view;
+    QHash<QTreeWidgetItem *, TListItem *> m_items;
+    int m_updates = 0;
+};
+
+// One column of a list view's report style: its header caption and its width limits.
+class TListColumn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int MinWidth READ MinWidth WRITE SetMinWidth)
+    Q_PROPERTY(int MaxWidth READ MaxWidth WRITE SetMaxWidth)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    TListColumn(QTreeWidget *view, int index);
+    // The column of that index, made on first use; a view has as many columns as its header.
+    static TListColumn *of(QTreeWidget *view, int index);
+
+    QString Caption() const;
+    void SetCaption(const QString &value);
+    int Width() const;
+    void SetWidth(int value);
+    int MinWidth() const { return m_minWidth; }
+    void SetMinWidth(int value);
+    int MaxWidth() const { return m_maxWidth; }
+    void SetMaxWidth(int value);
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool value);
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int value) { m_imageIndex = value; }
+    int Tag() const { return m_tag; }
+    void SetTag(int value) { m_tag = value; }
+    void Assign(TListColumn *source);
+
+private:
+    QTreeWidget *m_view;
+    int m_index;
+    int m_minWidth = 0;
+    int m_maxWidth = 0;
+    int m_imageIndex = -1;
+    int m_tag = 0;
+    bool m_autoSize = false;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+class QAbstractItemView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TTreeNodes;
+
+namespace qiv::controls {
+// The editor a view has open on one of its items, or nullptr.
+QWidget *openItemEditor(const QAbstractItemView *view);
+// Closes that editor, taking its text unless cancelled.
+void closeItemEditor(QAbstractItemView *view, bool cancel);
+} // namespace qiv::controls
+
+// One node of a tree view, over the view's item. The node belongs to the view's node collection;
+// once its item is gone (deleted with its parent, or the list cleared) every use of it raises
+// instead of reaching freed memory.
+class TTreeNode : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+    Q_ENUM(TNodeAttachMode)
+
+    TTreeNode(TTreeNodes *owner, QTreeWidgetItem *item);
+
+    QTreeWidgetItem *item() const; // raises when the node was deleted
+    bool isAlive() const { return m_item != nullptr; }
+
+    QString Text() const;
+    void SetText(const QString &value);
+    bool Expanded() const;
+    void SetExpanded(bool value);
+    bool Selected() const;
+    void SetSelected(bool value);
+    bool Focused() const;
+    void SetFocused(bool value);
+    bool HasChildren() const;
+    void SetHasChildren(bool value);
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int value) { m_imageIndex = value; }
+    int SelectedIndex() const { return m_selectedIndex; }
+    void SetSelectedIndex(int value) { m_selectedIndex = value; }
+    int StateIndex() const { return m_stateIndex; }
+    void SetStateIndex(int value) { m_stateIndex = value; }
+    int OverlayIndex() const { return m_overlayIndex; }
+    void SetOverlayIndex(int value) { m_overlayIndex = value; }
+    bool Cut() const { return m_cut; }
+    void SetCut(bool value) { m_cut = value; }
+    bool DropTarget() const { return m_dropTarget; }
+    void SetDropTarget(bool value) { m_dropTarget = value; }
+
+    int Count() const;
+    TTreeNode *Item(int index) const;
+    // Replaces the child at that index by a copy of the given node's text and children.
+    void SetItem(TTreeNode *value, int index);
+    int Level() const;
+    TTreeNode *Parent() const;
+    int Index() const;
+    int AbsoluteIndex() const;
+    bool IsVisible() const;
+    bool Deleting() const { return m_deleting; }
+    TTreeNodes *Owner() const { return m_owner; }
+    QTreeWidget *TreeView() const;
+
+    bool AlphaSort();
+    void Collapse(bool recurse);
+    void Expand(bool recurse);
+    void Delete();
+    void DeleteChildren();
+    QRect DisplayRect(bool textOnly) const;
+    bool EditText();
+    void EndEdit(bool cancel);
+    TTreeNode *GetFirstChild() const;
+    TTreeNode *GetLastChild() const;
+    TTreeNode *GetNext() const;
+    TTreeNode *GetPrev() const;
+    TTreeNode *GetNextChild(TTreeNode *value) const;
+    TTreeNode *GetPrevChild(TTreeNode *value) const;
+    TTreeNode *GetNextSibling() const;
+    TTreeNode *GetPrevSibling() const;
+    TTreeNode *GetNextVisible() const;
+    TTreeNode *GetPrevVisible() const;
+    bool HasAsParent(TTreeNode *value) const;
+    int IndexOf(TTreeNode *value) const;
+    void MakeVisible();
+    void MoveTo(TTreeNode *destination, TNodeAttachMode mode);
+
+private:
+    friend class TTreeNodes;
+    TTreeNodes *m_owner;
+    QTreeWidgetItem *m_item;
+    int m_imageIndex = -1;
+    int m_selectedIndex = -1;
+    int m_stateIndex = -1;
+    int m_overlayIndex = -1;
+    bool m_cut = false;
+    bool m_dropTarget = false;
+    bool m_deleting = false;
+};
+
+// The nodes of a tree view in their order (depth first), each a TTreeNode made on first use. Adding
+// with a node puts the new node beside it (Add, Insert) or under it (AddChild); with nil at the
+// top level.
+class TTreeNodes : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TTreeNodes(QTreeWidget *owner);
+    // The collection of a tree, made on first use.
+    static TTreeNodes *of(QTreeWidget *tree);
+
+    TTreeNode *nodeOf(QTreeWidgetItem *item);
+    QTreeWidget *tree() const { return m_tree; }
+
+    int Count() const;
+    TTreeNode *Item(int absoluteIndex);
+    QTreeWidget *Owner() const { return m_tree; }
+
+    TTreeNode *Add(TTreeNode *sibling, const QString &text);
+    TTreeNode *AddFirst(TTreeNode *sibling, const QString &text);
+    TTreeNode *AddChild(TTreeNode *parent, const QString &text);
+    TTreeNode *AddChildFirst(TTreeNode *parent, const QString &text);
+    TTreeNode *Insert(TTreeNode *sibling, const QString &text);
+    void Assign(TTreeNodes *source);
+    void BeginUpdate();
+    void EndUpdate();
+    void Clear();
+    void Delete(TTreeNode *node);
+    TTreeNode *GetFirstNode();
+
+    // The items of the tree in depth-first order.
+    QList<QTreeWidgetItem *> allItems() const;
+    // Forgets the nodes of an item and its descendants before the item is freed.
+    void forget(QTreeWidgetItem *item);
+
+private:
+    TTreeNode *place(QTreeWidgetItem *parent, int index, const QString &text);
+
+    QTreeWidget *m_tree;
+    QHash<QTreeWidgetItem *, TTreeNode *> m_nodes;
+    int m_updates = 0;
+};

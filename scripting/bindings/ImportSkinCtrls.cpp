@@ -1,0 +1,695 @@
+#include "scripting/bindings/ImportSkinCtrls.h"
+
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/NativeBinding.h"
+#include "scripting/RtlNatives_p.h"
+
+#include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinForm.h"
+#include "controls/TSeSkinMessage.h"
+#include "controls/TSeSkinNavigator.h"
+#include "shell/TSeSkinSpeedButton.h"
+#include "platform/data/TField.h"
+#include "platform/ui/TSeSkinEngine.h"
+#include "platform/vcl/EListError.h"
+#include "platform/vcl/TStrings.h"
+
+#include <QtGui/QFontDatabase>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QCompleter>
+#include <QtWidgets/QScrollBar>
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+// The image list's members are those of the image-list area, which comes later and wins; this
+// area adds only the resource-instance loader. The draw grid's Options are not offered: the type
+// the area would declare them with is the scroll-bar style, not a set of grid options.
+const ClassDecls kDeclarations[] = {
+    {"TseSkinGroupBox",
+     {{"CAPTION", "String"}, {"FONT", "TFont"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"COLOR", "Longint"}, {"CTL3D", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinEdit",
+     {{"AUTOSELECT", "Boolean"}, {"AUTOSIZE", "Boolean"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"HIDESELECTION", "Boolean"}, {"MAXLENGTH", "Integer"}, {"PASSWORDCHAR", "Char"}, {"READONLY", "Boolean"}, {"TEXT", "string"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"CHARCASE", "TEditCharCase"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"VERSION", "TSeSkinVersion"}, {"CTL3D", "Boolean"}, {"OEMCONVERT", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"POPUPMENU", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinComboBox",
+     {{"COLOR", "Longint"}, {"DROPDOWNCOUNT", "Integer"}, {"FONT", "TFont"}, {"MAXLENGTH", "Integer"}, {"SORTED", "Boolean"}, {"TEXT", "string"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"DRAGMODE", "TDragMode"}, {"DRAGCURSOR", "Longint"}, {"ITEMHEIGHT", "Integer"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"VERSION", "TSeSkinVersion"}, {"STYLE", "TComboBoxStyle"}, {"CTL3D", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDROPDOWN", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinButton",
+     {{"CAPTION", "String"}, {"DEFAULT", "BOOLEAN"}, {"FONT", "TFont"}, {"MODALRESULT", "LONGINT"}, {"ONCLICK", "TNotifyEvent"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"SHOWCAPTION", "boolean"}, {"SHOWGLYPH", "boolean"}, {"VERSION", "TSeSkinVersion"}, {"CANCEL", "BOOLEAN"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinCheckBox",
+     {{"CAPTION", "String"}, {"CHECKED", "Boolean"}, {"STATE", "TCheckBoxState"}, {"ONCLICK", "TNotifyEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"VERSION", "TSeSkinVersion"}, {"ALLOWGRAYED", "Boolean"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"CTL3D", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinRadioButton",
+     {{"CAPTION", "String"}, {"CHECKED", "BOOLEAN"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"VERSION", "TSeSkinVersion"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"CTL3D", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinListBox",
+     {{"COLOR", "Longint"}, {"FONT", "TFont"}, {"MULTISELECT", "Boolean"}, {"SORTED", "Boolean"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONKEYDOWN", "TKeyEvent"}, {"ONKEYPRESS", "TKeyPressEvent"}, {"ONKEYUP", "TKeyEvent"}, {"COLUMNS", "Integer"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ITEMHEIGHT", "Integer"}, {"PARENTCOLOR", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"VERSION", "TSeSkinVersion"}, {"BORDERSTYLE", "TFormBorderStyle"}, {"STYLE", "TListBoxStyle"}, {"CTL3D", "Boolean"}, {"EXTENDEDSELECT", "Boolean"}, {"INTEGRALHEIGHT", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"TABWIDTH", "Integer"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TSeSkinDBRadioGroup",
+     {{"DATAFIELD", "String"}, {"DATASOURCE", "TDataSource"}, {"READONLY", "Boolean"}, {"VALUE", "String"}, {"VALUES", "TStrings"}, {"ONCHANGE", "TNotifyEvent"}, {"Field", "TField", 1}},
+     {"constructor CREATE(AOwner: TComponent)", "function ExecuteAction(Action: TBasicAction): Boolean", "function UpdateAction(Action: TBasicAction): Boolean", "function UseRightToLeftAlignment: Boolean"}},
+    {"TSeSkinDBComboBox",
+     {{"DATAFIELD", "String"}, {"DATASOURCE", "TDataSource"}, {"READONLY", "Boolean"}, {"FIELD", "TField", 1}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded", "function ExecuteAction(Action: TBasicAction): Boolean", "function UpdateAction(Action: TBasicAction): Boolean", "function UseRightToLeftAlignment: Boolean"}},
+    {"TSeSkinStringGrid",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"CELLS", "string Integer Integer"}, {"COLS", "TStrings Integer"}, {"OBJECTS", "TObject Integer Integer"}, {"ROWS", "TStrings Integer"}},
+     {"constructor CREATE(AOwner: TComponent)"}},
+    {"TSeSkinDrawGrid",
+     {{"BORDERSTYLE", "TFormBorderStyle"}, {"COLCOUNT", "Longint"}, {"COLWIDTHS", "Integer Longint"}, {"DEFAULTCOLWIDTH", "Integer"}, {"DEFAULTDRAWING", "Boolean"}, {"DEFAULTROWHEIGHT", "Integer"}, {"FIXEDCOLOR", "TColor"}, {"FIXEDCOLS", "Integer"}, {"FIXEDROWS", "Integer"}, {"GRIDLINEWIDTH", "Integer"}, {"ROWCOUNT", "Longint"}, {"ROWHEIGHTS", "Integer Longint"}, {"TABSTOPS", "Boolean Longint"}, {"SCROLLBARS", "TScrollStyle"}, {"VISIBLECOLCOUNT", "Integer"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"COL", "Longint"}, {"EDITORMODE", "Boolean"}, {"GRIDHEIGHT", "Integer"}, {"GRIDWIDTH", "Integer"}, {"LEFTCOL", "Integer"}, {"ROW", "Longint"}, {"TOPROW", "Longint"}, {"SELECTION", "Integer"}},
+     {"constructor CREATE(AOwner: TComponent)"}},
+    {"TSeSkinSpeedButton",
+     {{"ALLOWALLUP", "BOOLEAN"}, {"GROUPINDEX", "INTEGER"}, {"DOWN", "BOOLEAN"}, {"CAPTION", "String"}, {"FONT", "TFont"}, {"GLYPH", "TBITMAP"}, {"LAYOUT", "TBUTTONLAYOUT"}, {"MARGIN", "INTEGER"}, {"NUMGLYPHS", "BYTE"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"SPACING", "INTEGER"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"ALLOWTIMER", "boolean"}, {"BLACKANDWHITEGLYPH", "boolean"}, {"CHEVRONMENU", "TPopupMenu"}, {"FLAT", "boolean"}, {"MENUPOSITION", "TKsChevronPos"}, {"SHOWCAPTION", "boolean"}, {"SHOWGLYPH", "boolean"}, {"SHOWCHEVRON", "boolean"}, {"ONCHEVRONCLICK", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinDBListBox",
+     {{"DATAFIELD", "String"}, {"DATASOURCE", "TDataSource"}, {"ITEMS", "TStrings"}, {"READONLY", "Boolean"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"FIELD", "TField", 1}},
+     {"constructor CREATE(AOwner: TComponent)", "function UseRightToLeftAlignment: Boolean", "function ExecuteAction(Action: TBasicAction): Boolean", "function UpdateAction(Action: TBasicAction): Boolean"}},
+    {"TSeSkinDBEdit",
+     {{"DATAFIELD", "String"}, {"DATASOURCE", "TDataSource"}, {"READONLY", "Boolean"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"FIELD", "TField", 1}},
+     {"constructor CREATE(AOwner: TComponent)", "function ExecuteAction(Action: TBasicAction): Boolean", "function UseRightToLeftAlignment: Boolean", "function UpdateAction(Action: TBasicAction): Boolean", "procedure Loaded"}},
+    {"TSeSkinProgressBar",
+     {{"MAX", "Integer"}, {"MIN", "Integer"}, {"POSITION", "Integer"}, {"ORIENTATION", "TProgressBarOrientation"}, {"SMOOTH", "Boolean"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"BORDERWIDTH", "integer"}, {"SHOWBORDER", "boolean"}, {"STEP", "Integer"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinTabControl",
+     {{"HOTTRACK", "Boolean"}, {"MULTILINE", "Boolean"}, {"OWNERDRAW", "Boolean"}, {"RAGGEDRIGHT", "Boolean"}, {"SCROLLOPPOSITE", "Boolean"}, {"TABHEIGHT", "Smallint"}, {"TABINDEX", "Integer"}, {"TABPOSITION", "TTabPosition"}, {"TABS", "TStrings"}, {"TABWIDTH", "Smallint"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"USEPAGES", "boolean"}, {"CANVAS", "TCanvas"}, {"DISPLAYRECT", "TRect"}, {"IMAGES", "TCustomImageList"}, {"MULTISELECT", "Boolean"}, {"STYLE", "TTabStyle"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinPanel",
+     {{"BEVELWIDTH", "TBevelWidth"}, {"BORDERWIDTH", "TBorderWidth"}, {"CAPTION", "String"}, {"COLOR", "Longint"}, {"FONT", "TFont"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"DRAGCURSOR", "Longint"}, {"DRAGMODE", "TDragMode"}, {"ONDRAGDROP", "TDragDropEvent"}, {"ONDRAGOVER", "TDragOverEvent"}, {"ONENDDRAG", "TEndDragEvent"}, {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}, {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"}, {"ONSTARTDRAG", "TStartDragEvent"}, {"VERSION", "TSeSkinVersion"}, {"BEVELINNER", "TPanelBevel"}, {"BEVELOUTER", "TPanelBevel"}, {"BORDERSTYLE", "TFormBorderStyle"}, {"CTL3D", "Boolean"}, {"LOCKED", "Boolean"}, {"PARENTCOLOR", "Boolean"}, {"PARENTCTL3D", "Boolean"}, {"PARENTFONT", "Boolean"}, {"PARENTSHOWHINT", "Boolean"}, {"POPUPMENU", "TPopupMenu"}, {"ONRESIZE", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinEngine",
+     {{"SKINFILE", "string"}, {"DELTAHUE", "integer"}, {"SKINSTORE", "string"}, {"VERSION", "TSeSkinVersion"}, {"ONBEFORECHANGE", "TNotifyEvent"}, {"ONAFTERCHANGE", "TNotifyEvent"}, {"SkinSource", "TSeSkinSource", 1}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded", "procedure Update"}},
+    {"TSeSkinForm",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"ACTIVE", "BOOLEAN"}, {"CANMOVE", "BOOLEAN"}, {"BORDERICONS", "TKsBorderIcons"}, {"BORDERSTYLE", "TKsBorderStyle"}, {"VERSION", "TSeSkinVersion"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded", "procedure UpdateForm", "procedure UpdateControls"}},
+    {"TSeSkinMenuBar",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}, {"ALIGN", "TAlign"}, {"IMAGES", "TCustomImageList"}, {"ITEMS", "TKsCustomItem"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinPopupMenu",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"IMAGES", "TCustomImageList"}, {"ITEMS", "TKsCustomItem"}, {"Version", "TSeSkinVersion"}, {"SKINOBJECT", "string"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded"}},
+    {"TSeSkinItem",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"CHECKED", "boolean"}, {"ENABLED", "boolean"}, {"CAPTION", "string"}, {"IMAGEINDEX", "integer"}, {"IMAGES", "TCustomImageList"}, {"ONCLICK", "TNotifyEvent"}, {"SKINOBJECT", "string"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure CalcSize(Buffer: TKsBitmap; View: TKsItemView; var AWidth, AHeight: integer)", "procedure DrawItem(Buffer: TKsBitmap; View: TKsItemView; Rect: TRect;Active, Hover: boolean)"}},
+    {"TKSCustomItem",
+     {{"COUNT", "Integer"}, {"PARENT", "TKsCustomItem"}, {"CHECKED", "Boolean"}, {"ENABLED", "Boolean"}, {"CAPTION", "string"}, {"IMAGEINDEX", "Integer"}, {"IMAGES", "TCustomImageList"}, {"VISIBLE", "Boolean"}, {"ONCLICK", "TNotifyEvent"}, {"HINT", "string"}, {"FIRST", "boolean"}, {"ONLYFIRST", "boolean"}, {"DROPSHADOW", "boolean"}, {"SHADOWWIDTH", "integer"}, {"SHOWANIMATION", "TKsAnimation"}, {"SHOWANIMATIONTIME", "integer"}, {"ACTIVEMDIFORM", "TComponent"}, {"BIDIMODE", "TBiDiMode"}, {"ISTOOLBAR", "boolean"}, {"MDIITEMKIND", "TKsMDIItemKind"}, {"OWNERFORM", "TWinControl"}, {"TRAY", "boolean"}, {"ONINTERNALCHANGE", "TNotifyEvent"}, {"ACTION", "TBasicAction"}, {"HELPCONTEXT", "THelpContext"}, {"PARENTCOMPONENT", "TComponent"}, {"POPUPBLEND", "boolean"}, {"POPUPBLENDVALUE", "integer"}, {"SHORTCUT", "TShortCut"}, {"IMGLIST", "TCustomImageList", 1}, {"ITEMS", "TKsCustomItem Integer", 1}, {"SKINENGINE", "TSeSkinEngine"}, {"SKINOBJECT", "string"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Loaded", "function HasParent: Boolean", "procedure GetChildren(Proc: TGetChildProc; Root: TComponent)", "function GetParentComponent: TComponent", "function IsShortCut(var Msg: TWMKey): boolean", "procedure Change; virtual", "procedure CalcSize(Buffer: TKsBitmap; View: TKsItemView; var AWidth, AHeight: integer); virtual", "procedure DrawItem(Buffer: TKsBitmap; View: TKsItemView; Rect: TRect;Active, Hover: boolean); virtual", "procedure InitiateAction; virtual", "function FindItem(Value: Integer; Kind: TFindItemKind): TKsCustomItem", "function FindItemByChar(C: Char): TKsCustomItem", "procedure Popup(View: TKsItemView; X, Y: integer; Rect: TRect)", "procedure Clear", "procedure Add(AItem: TKsCustomItem)", "procedure Delete(Index: Integer)", "function IndexOf(AItem: TComponent): Integer", "procedure Insert(NewIndex: Integer; AItem: TKsCustomItem)", "procedure Remove(Item: TKsCustomItem)"}},
+    {"TCustomImageList",
+     {},
+     {"function ResInstLoad(Instance: THandle; ResType: TResType; Name: string;MaskColor: TColor): Boolean"}},
+    {"TKsCustomGroupBox",
+     {{"CAPTIONMARGIN", "integer"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TKsCustomControl",
+     {{"BLEND", "boolean"}, {"BLENDVALUE", "integer"}, {"TRANSPARENT", "boolean"}, {"ONMOUSEENTER", "TNotifyEvent"}, {"ONMOUSELEAVE", "TNotifyEvent"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure Invalidate", "procedure Repaint", "procedure Resize", "procedure ImmediatelyUpdate", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)", "function GetScrollPos(ScrollBar: integer): integer", "procedure GetScrollRange(ScrollBar: integer; var Min, Max: integer)", "procedure SetScrollPos(ScrollBar, Pos: integer; Redraw: boolean)", "procedure SetScrollRange(ScrollBar, Min, Max: integer; Redraw: boolean)"}},
+    {"TKsCustomEdit",
+     {{"SELSTART", "integer"}, {"SELLENGTH", "integer"}, {"AUTOSELECT", "boolean"}, {"BORDERSTYLE", "TFormBorderStyle"}, {"CHARCASE", "TEditCharCase"}, {"HIDESELECTION", "Boolean"}, {"MAXLENGTH", "Integer"}, {"PASSWORDKIND", "TPasswordKind"}, {"PASSWORDCHAR", "Char"}, {"POPUPMENUBLEND", "boolean"}, {"POPUPMENUBLENDVALUE", "integer"}, {"POPUPMENUDROPSHADOW", "boolean"}, {"POPUPMENUSHADOWWIDTH", "integer"}, {"POPUPMENUSHOWANIMATION", "TKsAnimation"}, {"POPUPMENUSHOWANIMATIONTIME", "integer"}, {"READONLY", "Boolean"}, {"ONCHANGE", "TNotifyEvent"}, {"SelText", "string", 1}, {"SKINOBJECT", "string"}, {"SKINENGINE", "TSeSkinEngine"}, {"VERSION", "TSeSkinVersion"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure ShowCaret; virtual", "procedure HideCaret; virtual", "procedure CopyToClipboard", "procedure PasteFromClipboard", "procedure CutToClipboard", "procedure ClearSelection", "procedure SelectAll", "procedure UnDo", "procedure InsertAfter(Position: integer; S: string; Selected: boolean)", "procedure DeleteFrom(Position, Length : integer; MoveCaret : boolean)"}},
+    {"TKsCustomComboBox",
+     {{"AUTOCOMPLETE", "boolean"}, {"BUTTONALIGN", "TKsComboButtonAlign"}, {"COMBOSTYLE", "TKsComboStyle"}, {"DROPDOWNCOUNT", "integer"}, {"ITEMHEIGHT", "integer"}, {"ITEMS", "TStrings"}, {"FLAT", "boolean"}, {"FONTDEVICE", "TFontDialogDevice"}, {"FONTTYPE", "TKsFontType"}, {"ITEMINDEX", "integer"}, {"LISTSTYLE", "TListBoxStyle"}, {"SHOWCHECKBOXES", "boolean"}, {"SORTED", "Boolean"}, {"TEXT", "string"}, {"WORDWRAP", "boolean"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"FontValue", "TFont", 1}, {"ColorValue", "TColor", 1}, {"BUTTONPRESSED", "boolean"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure Change"}},
+    {"TKsCustomButton",
+     {{"BLACKANDWHITEGLYPH", "boolean"}, {"DEFAULT", "boolean"}, {"GLYPH", "TBitmap"}, {"KIND", "TBitBtnKind"}, {"LAYOUT", "TButtonLayout"}, {"MODALRESULT", "TModalResult"}, {"NUMGLYPHS", "TNumGlyphs"}, {"SPACING", "Integer"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure Click"}},
+    {"TKsCustomCheckBox",
+     {{"CHECKED", "boolean"}, {"SPACING", "integer"}, {"STATE", "TCheckBoxState"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TKsCustomRadioButton",
+     {{"GROUPINDEX", "byte"}, {"CHECKED", "boolean"}, {"SPACING", "integer"}, {"ITEMTABSTOP", "Boolean"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TKsCustomListBox",
+     {{"ITEMENABLED", "boolean Integer"}, {"ITEMINDEX", "integer"}, {"KEYBOARDCLICK", "boolean"}, {"SELECTED", "boolean Integer"}, {"ALLOWGRAYED", "boolean"}, {"ALWAYSSHOWSCRLBAR", "boolean"}, {"COLUMNS", "integer"}, {"FLAT", "boolean"}, {"FONTDEVICE", "TFontDialogDevice"}, {"FONTTYPE", "TKsFontType"}, {"ITEMS", "TStrings"}, {"ITEMHEIGHT", "integer"}, {"MULTISELECT", "boolean"}, {"SHOWCHECKBOXES", "boolean"}, {"SORTED", "Boolean"}, {"LISTSTYLE", "TListBoxStyle"}, {"WORDWRAP", "boolean"}, {"ONDRAWITEM", "TDrawItemEvent"}, {"ONMEASUREITEM", "TMeasureItemEvent"}, {"FontValue", "TFont", 1}, {"ColorValue", "TColor", 1}, {"TopIndex", "integer", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)", "procedure BuildFontList", "procedure BuildColorList"}},
+    {"TSeSkinRadioGroup",
+     {{"COLUMNS", "Integer"}, {"ITEMINDEX", "Integer"}, {"ITEMS", "TStrings"}},
+     {"constructor Create(AOwner: TComponent)", "procedure FlipChildren(AllLevels: Boolean)"}},
+    {"TKsCustomSpeedButton",
+     {{"ALLOWALLUP", "boolean"}, {"ALLOWTIMER", "boolean"}, {"BLACKANDWHITEGLYPH", "boolean"}, {"DOWN", "boolean"}, {"CHEVRONMENU", "TPopupMenu"}, {"FLAT", "boolean"}, {"GLYPH", "TBitmap"}, {"GROUPINDEX", "Integer"}, {"LAYOUT", "TButtonLayout"}, {"MARGIN", "integer"}, {"MENUPOSITION", "TKsChevronPos"}, {"NUMGLYPHS", "TNumGlyphs"}, {"SPACING", "Integer"}, {"SHOWCAPTION", "boolean"}, {"SHOWGLYPH", "boolean"}, {"SHOWCHEVRON", "boolean"}, {"ONCHEVRONCLICK", "TNotifyEvent"}, {"ChevronWidth", "integer", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure Click"}},
+    {"TKsGraphicControl",
+     {{"BLEND", "boolean"}, {"BLENDVALUE", "integer"}, {"TRANSPARENT", "boolean"}, {"ONMOUSEENTER", "TNotifyEvent"}, {"ONMOUSELEAVE", "TNotifyEvent"}, {"Buffer", "TKsBitmap", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Paint", "procedure Invalidate", "procedure Loaded", "procedure Resize", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"}},
+    {"TKsCustomDrawGrid",
+     {{"ONCOLUMNMOVED", "TMovedEvent"}, {"ONDRAWCELL", "TDrawCellEvent"}, {"ONGETEDITMASK", "TGetEditEvent"}, {"ONGETEDITTEXT", "TGetEditEvent"}, {"ONROWMOVED", "TMovedEvent"}, {"ONSELECTCELL", "TSelectCellEvent"}, {"ONSETEDITTEXT", "TSetEditEvent"}, {"ONTOPLEFTCHANGED", "TNotifyEvent"}},
+     {"function CellRect(ACol, ARow: Longint): TRect", "procedure MouseToCell(X, Y: Integer; var ACol, ARow: Longint)"}},
+    {"TKsCustomGrid",
+     {{"Canvas", "TCanvas", 1}},
+     {"constructor Create(AOwner: TComponent)", "function MouseCoord(X, Y: Integer): TGridCoord"}},
+    {"TKsCustomStringGrid",
+     {{"CELLS", "string Integer Integer"}, {"COLS", "TStrings Integer"}, {"OBJECTS", "TObject Integer Integer"}, {"ROWS", "TStrings Integer"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TKsCustomTabControl",
+     {{"HOTTRACK", "Boolean"}, {"MULTILINE", "Boolean"}, {"OWNERDRAW", "Boolean"}, {"TABS", "TStrings"}, {"TABPOSITION", "TTabPosition"}, {"TABINDEX", "integer"}, {"RAGGEDRIGHT", "Boolean"}, {"SCROLLOPPOSITE", "Boolean"}, {"TABHEIGHT", "integer"}, {"TABWIDTH", "integer"}, {"USEPAGES", "Boolean"}, {"ONCHANGE", "TNotifyEvent"}, {"ONCHANGING", "TTabChangingEvent"}, {"ONDRAWTAB", "TDrawTabEvent"}, {"ActivePageIndex", "integer", 1}, {"PageCount", "Integer", 1}, {"Pages", "TKsCustomTabSheet Integer", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded"}},
+    {"TKsCustomPanel",
+     {{"BEVELWIDTH", "integer"}, {"BORDERWIDTH", "integer"}, {"BUTTONKIND", "TKsPanelButtonKind"}, {"ROLLED", "boolean"}, {"SHOWBEVEL", "Boolean"}, {"SHOWBUTTON", "Boolean"}, {"SHOWCAPTION", "Boolean"}, {"ONBUTTONCLICK", "TNotifyEvent"}, {"ONROLLUP", "TNotifyEvent"}, {"ONHIDE", "TNotifyEvent"}, {"CAPTIONHEIGHT", "integer"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)"}},
+    {"TKsCustomForm",
+     {{"WINDOWSTATE", "TKsWindowState"}, {"USE2KFEATURES", "boolean"}, {"USEXPFEATURES", "boolean"}, {"BLEND", "boolean"}, {"BLENDVALUE", "integer"}, {"BORDERICONS", "TKsBorderIcons"}, {"BORDERSTYLE", "TKsBorderStyle"}, {"CANRESIZE", "boolean"}, {"CANMOVE", "boolean"}, {"DROPSHADOW", "boolean"}, {"SHADOWWIDTH", "integer"}, {"MAGNETIC", "boolean"}, {"MAGNETICVALUE", "integer"}, {"CONSTRAINTS", "TSizeConstraints"}, {"MENUBAR", "TKsCustomMenuBar"}, {"MINIMIZEAPPLICATION", "boolean"}, {"SIMPLEDRAG", "boolean"}, {"SHOWANIMATION", "TKsAnimation"}, {"SHOWANIMATIONTIME", "integer"}, {"STAYONTOP", "boolean"}, {"SYSMENUBLEND", "boolean"}, {"SYSMENUBLENDVALUE", "integer"}, {"SYSMENUDROPSHADOW", "boolean"}, {"SYSMENUSHADOWWIDTH", "integer"}, {"SYSMENUSHOWANIMATION", "TKsAnimation"}, {"SYSMENUSHOWANIMATIONTIME", "integer"}, {"TRAYMENU", "TPopupMenu"}, {"ONPAINT", "TPaintEvent"}, {"Width", "integer", 1}, {"Height", "integer", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure Update", "procedure DisableDrawing", "procedure EnableDrawing", "procedure Tile", "procedure Cascade", "procedure Close", "procedure Maximize", "procedure Minimize", "procedure Restore", "procedure Help", "procedure Rollup", "procedure MinToTray", "procedure SysMenu"}},
+    {"TKsHookComponent",
+     {{"ACTIVE", "boolean"}, {"CONTROL", "TWinControl"}, {"Handle", "HWnd", 1}, {"Form", "TForm", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure HookForm", "procedure UnHookForm"}},
+    {"TKsCustomMenuBar",
+     {{"AUTOSIZE", "boolean"}, {"IMAGES", "TCustomImageList"}, {"POPUPBLEND", "boolean"}, {"POPUPBLENDVALUE", "integer"}, {"DROPSHADOW", "boolean"}, {"SHADOWWIDTH", "integer"}, {"SHOWANIMATION", "TKsAnimation"}, {"SHOWANIMATIONTIME", "integer"}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)", "procedure EnterLoop", "function IsShortCut(var Msg: TWMKey): boolean", "procedure ShowMDIItems(AMDIForm: TComponent)", "procedure HideMDIItems"}},
+    {"TKsCustomPopupMenu",
+     {{"IMAGES", "TCustomImageList"}, {"POPUPBLEND", "boolean"}, {"POPUPBLENDVALUE", "integer"}, {"DROPSHADOW", "boolean"}, {"SHADOWWIDTH", "integer"}, {"SHOWANIMATION", "TKsAnimation"}, {"SHOWANIMATIONTIME", "integer"}, {"Items", "TKsCustomItem", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure Loaded", "procedure GetChildren(Proc: TGetChildProc; Root: TComponent)", "procedure Popup(X, Y: integer)", "procedure Close; virtual"}},
+    {"TSeSkinNavigator",
+     {{"DATASOURCE", "TDataSource"}, {"VISIBLEBUTTONS", "TSeSkinButtonSet"}, {"FLAT", "Boolean"}, {"HINTS", "TStrings"}, {"CONFIRMDELETE", "Boolean"}, {"BEFOREACTION", "ESeSkinNavClick"}, {"ONCLICK", "ESeSkinNavClick"}},
+     {"constructor Create(AOwner: TComponent)", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)", "procedure BtnClick(Index: TSeSkinNavigateBtn); virtual"}},
+    {"TKSCUSTOMMESSAGE",
+     {{"BLEND", "boolean"}, {"BLENDVALUE", "integer"}, {"CANMOVE", "boolean"}, {"DROPSHADOW", "boolean"}, {"POSITION", "TPosition"}, {"SHADOWWIDTH", "integer"}, {"SHOWBUTTONGLYPH", "boolean"}, {"SHOWICONIMAGE", "boolean"}, {"SHOWANIMATION", "TKsAnimation"}, {"SHOWANIMATIONTIME", "integer"}, {"SIMPLEDRAG", "boolean"}},
+     {"constructor Create(AOwner: TComponent)", "function InputBox(const ACaption, APrompt, ADefault: string): string", "function InputQuery(const ACaption, APrompt: string; var Value: string): Boolean", "function MessageDlg(const Msg: string; DlgType: TMsgDlgType;Buttons: TMsgDlgButtons; HelpCtx: Integer): Integer", "function MessageDlgPos(const Msg: string; DlgType: TMsgDlgType;Buttons: TMsgDlgButtons; HelpCtx, X, Y: Integer): Integer", "function MessageDlgPosHelp(const Msg: string; DlgType: TMsgDlgType;Buttons: TMsgDlgButtons; HelpCtx, X, Y: Integer;const HelpFileName: string): Integer", "procedure ShowMessage(const Msg: string)", "procedure ShowMessageFmt(const Msg: string; Params: array of const)", "procedure ShowMessagePos(const Msg: string; X, Y: Integer)"}},
+    {"TSeSkinMessage",
+     {{"SKINENGINE", "TSeSkinEngine"}, {"VERSION", "TSeSkinVersion"}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TSeSkinSource",
+     {{"DeltaHue", "integer"}, {"IsChanging", "boolean"}, {"SkinName", "string"}, {"SkinVersion", "string"}, {"Author", "string"}, {"AuthorEMail", "string"}, {"AuthorURL", "string"}, {"Count", "integer", 1}, {"Objects", "TSeSkinObject integer", 1}, {"Bitmaps", "TKsBitmapList", 1}, {"Sounds", "TList", 1}, {"Form", "TSeSkinObject", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure LoadFromStream(Stream: TStream)", "procedure SaveToStream(Stream: TStream)", "procedure LoadFromFile(FileName: string)", "procedure SaveToFile(FileName: string)", "procedure Clear", "procedure Add(SkinObject: TSeSkinObject)", "procedure Remove(SkinObject: TSeSkinObject)", "function GetObjectByKind(Kind: TSeKind): TSeSkinObject", "function GetObjectByName(Name: string): TSeSkinObject", "procedure ReplaceBitmap(Source, Dest: TKsBitmap)"}},
+    {"TChangeLink",
+     {},
+     {}},
+    {"TKsBitmap",
+     {{"Pixels", "TKColor Integer Integer"}, {"Font", "TFont"}, {"Width", "integer"}, {"Height", "integer"}, {"Name", "string"}, {"Blend", "boolean"}, {"Tag", "integer"}, {"OnChanged", "TNotifyEvent"}, {"Handle", "HBITMAP", 1}, {"DC", "HDC", 1}},
+     {"constructor Create; virtual", "procedure Assign(Source: TPersistent)", "procedure SetSize(AWidth, AHeight: Integer)", "function  Empty: Boolean", "procedure Changed", "procedure Clear(Color: TKColor)", "procedure PerformTransparent(Color: TKColor)", "procedure FillRect(R: TRect; Color: TKColor)", "procedure FillRoundRect(R: TRect; Radius: integer; Color: TKColor)", "procedure FillHalftoneRect(R: TRect; Color, HalfColor: TKColor)", "procedure FillGradientRect(Rect: TRect; BeginColor, EndColor: TKColor;Vertical: boolean)", "procedure FillEllipse(R: TRect; Color: TKColor)", "procedure DrawEdge(R: TRect; RaisedColor, SunkenColor: TKColor)", "procedure DrawBevel(R: TRect; Color: TKColor; Width: integer; Down: boolean)", "procedure DrawRect(R: TRect; Color: TKColor)", "procedure DrawFocusRect(R: TRect; Color: TKColor)", "procedure DrawRoundRect(R: TRect; Radius: integer; Color: TKColor)", "procedure DrawLine(R: TRect; Color: TKColor)", "procedure DrawEllipse(R: TRect; Color: TKColor)", "procedure MoveTo(X, Y: integer)", "procedure LineTo(X, Y: integer; Color: TKColor)", "procedure DrawVerticalText(AText: string; Bounds: TRect; Flag: cardinal;FromTop: boolean)", "function TextHeight(AText: string): integer", "procedure DrawTile(Bitmap: TKsBitmap; DstRect, SrcRect: TRect)", "procedure DrawStretch(Bitmap: TKsBitmap; DstRect, SrcRect: TRect)", "procedure DrawMargin(Bitmap: TKsBitmap; DstRect, SrcRect: TRect;MarginLeft, MarginTop, MarginRight, MarginBottom: integer; Stretch: boolean)", "procedure MergeDraw(Bitmap: TKsBitmap; X, Y: integer; SrcRect: TRect)", "procedure ChangeHue(DeltaHue: integer)", "procedure ChangeBrightness(DeltaBrightness: integer)", "procedure LoadFromStream(Stream: TStream)", "procedure SaveToStream(Stream: TStream)", "procedure LoadFromFile(const FileName: string)", "procedure SaveToFile(const FileName: string)", "procedure LoadFromBmpFile(const FileName: string)", "procedure SaveToBmpFile(const FileName: string)", "procedure LoadFromBmpStream(Stream: TStream)", "function DrawText(AText: string; var Bounds: TRect; Flag: cardinal): integer", "function DrawText(AText: string; X, Y: integer): integer", "procedure Draw(DC: HDC; X, Y: integer)", "procedure Draw(DC: HDC; X, Y: integer; SrcRect: TRect)", "procedure Draw(DC: HDC; DstRect, SrcRect: TRect)", "procedure Draw(Canvas: TCanvas; X, Y: integer)", "procedure Draw(Canvas: TCanvas; X, Y: integer; SrcRect: TRect)", "procedure Draw(Canvas: TCanvas; DstRect, SrcRect: TRect)", "procedure Draw(Bitmap: TKsBitmap; X, Y: integer)", "procedure Draw(Bitmap: TKsBitmap; X, Y: integer; SrcRect: TRect)", "procedure Draw(Bitmap: TKsBitmap; DstRect, SrcRect: TRect)", "procedure SetAlpha(Alpha: byte)", "procedure SetAlpha(Alpha: byte; Rect: TRect)", "function GetBitmapLink(Rect: TRect): TKsBitmapLink", "function GetBitmapLink(Rect: string): TKsBitmapLink"}},
+    {"TKsCustomTabSheet",
+     {{"OnHide", "TNotifyEvent"}, {"OnShow", "TNotifyEvent"}, {"TabControl", "TKsCustomTabControl", 1}, {"TabIndex", "Integer", 1}},
+     {"constructor Create(AOwner: TComponent)"}},
+    {"TKsBitmapList",
+     {{"Bitmaps", "TKsBitmap integer", 1}, {"BitmapByName", "TKsBitmap string", 1}},
+     {"constructor Create; virtual", "procedure Clear", "function GetBitmapLink(Bitmap: TKsBitmap; Rect: TRect): TKsBitmapLink", "function GetBitmapLink(Name: string; Rect: TRect): TKsBitmapLink", "function GetBitmapLink(Name, Rect: string): TKsBitmapLink"}},
+    {"TSeSkinObject",
+     {{"BiDiMode", "TBiDiMode"}, {"Bitmaps", "TKsBitmapList"}, {"Enabled", "boolean"}, {"ParentControl", "TWinControl"}, {"State", "TSeState"}, {"Text", "string"}, {"RightText", "string"}, {"Visible", "boolean"}, {"Align", "TSeAlign"}, {"Color", "TColor"}, {"DrawIfOwner", "boolean"}, {"Font", "TFont"}, {"Kind", "TSeKind"}, {"Left", "integer"}, {"Top", "integer"}, {"Height", "integer"}, {"Width", "integer"}, {"MarginLeft", "integer"}, {"MarginRight", "integer"}, {"MarginTop", "integer"}, {"MarginBottom", "integer"}, {"TextAlign", "TSeTextAlign"}, {"TextEffect", "TSeTextEffect"}, {"TextMarginLeft", "integer"}, {"TextMarginRight", "integer"}, {"TextMarginTop", "integer"}, {"BoundsRect", "TRect", 1}, {"Objects", "TSeSkinObject integer", 1}, {"Active", "boolean"}, {"Count", "integer", 1}},
+     {"constructor Create(AOwner: TComponent)", "procedure AfterLoad; virtual", "procedure Assign(Source: TPersistent)", "function CreateCopy(AOwner: TSeSkinObject): TSeSkinObject", "procedure Aligning", "procedure Invalidate", "procedure Draw(Buffer: TKsBitmap); virtual", "procedure DrawChild(Buffer: TKsBitmap)", "procedure ChangeHue(DeltaHue: integer); virtual", "procedure MouseHover; virtual", "procedure MouseLeave; virtual", "procedure MouseDown(Button: TMouseButton; X, Y: integer); virtual", "procedure MouseMove(Shift: TShiftState; X, Y: integer); virtual", "procedure MouseUp(Button: TMouseButton; X, Y: integer); virtual", "procedure MouseDouble(Button: TMouseButton; X, Y: integer); virtual", "procedure Add(SkinObject: TSeSkinObject)", "procedure Remove(SkinObject: TSeSkinObject)", "function FindObjectByKind(AKind: TSeKind): TSeSkinObject", "function FindObjectByName(AName: string): TSeSkinObject", "procedure SetCharset(CharSet: TFontCharset); virtual"}},
+    {"TKsBitmapLink",
+     {{"Bitmap", "TKsBitmap"}, {"Rect", "TRect"}, {"Name", "string"}, {"Left", "integer"}, {"Top", "integer"}, {"Right", "integer"}, {"Bottom", "integer"}, {"Assigned", "boolean", 1}},
+     {"constructor Create", "procedure Assign(Source: TPersistent)", "procedure Draw(Canvas: TCanvas; X, Y: integer)", "procedure Draw(Bitmap: TKsBitmap; X, Y: integer)"}},
+    {"TKsItemView",
+     {{"Buffer", "TKsBitmap"}, {"Items", "TKsCustomItem"}, {"ParentComponent", "TComponent"}, {"ParentView", "TKsItemView"}, {"Window", "TWinControl"}, {"Left", "integer"}, {"Top", "integer"}, {"IsMenuBar", "boolean", 1}},
+     {"constructor CreateView(AOwner: TComponent; AIsMenuBar: boolean;AOrientation: TKsViewOrientation)", "procedure CalcSize", "function MessageLoop: Boolean", "procedure Paint(Buffer: TKsBitmap); virtual", "function GetItemRect(Item: TKsCustomItem): TRect"}},
+};
+
+// What every skinned control keeps of its skin; a control that is not skinned raises as a failed
+// typecast would.
+controls::SkinLook &skinLook(NativeCall &c)
+{
+    controls::SkinLook *look = controls::skinOf(selfOf(c));
+    if (!look)
+        badTypecast();
+    return *look;
+}
+void skinEngineRead(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *form = qobject_cast<TSeSkinForm *>(o))
+        return putObject(c.result(), form->SkinEngine());
+    putObject(c.result(), skinLook(c).skinEngine());
+}
+void skinEngineWrite(NativeCall &c)
+{
+    auto *engine = take<TSeSkinEngine *>(c, c.arg(1));
+    if (auto *form = qobject_cast<TSeSkinForm *>(selfOf(c)))
+        return form->SetSkinEngine(engine);
+    skinLook(c).setSkinEngine(engine);
+}
+void versionRead(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *form = qobject_cast<TSeSkinForm *>(o))
+        return putString(c.result(), form->Version());
+    if (auto *engine = qobject_cast<TSeSkinEngine *>(o))
+        return putString(c.result(), engine->Version());
+    putString(c.result(), skinLook(c).skinVersion());
+}
+void versionWrite(NativeCall &c)
+{
+    const QString v = toQString(c.arg(1));
+    QObject *o = selfOf(c);
+    if (auto *form = qobject_cast<TSeSkinForm *>(o))
+        return form->SetVersion(v);
+    if (auto *engine = qobject_cast<TSeSkinEngine *>(o))
+        return engine->SetVersion(v);
+    skinLook(c).setSkinVersion(v);
+}
+void blendRead(NativeCall &c) { c.result().i = skinLook(c).blend(); }
+void blendWrite(NativeCall &c) { skinLook(c).setBlend(c.arg(1).i != 0); }
+void blendValueRead(NativeCall &c) { c.result().i = skinLook(c).blendValue(); }
+void blendValueWrite(NativeCall &c) { skinLook(c).setBlendValue(int(c.arg(1).i)); }
+void transparentRead(NativeCall &c) { c.result().i = skinLook(c).transparent(); }
+void transparentWrite(NativeCall &c) { skinLook(c).setTransparent(c.arg(1).i != 0); }
+
+// The control bases.
+QWidget *widget(NativeCall &c) { return self<QWidget>(c); }
+void ctlInvalidate(NativeCall &c) { widget(c)->update(); }
+void ctlRepaint(NativeCall &c) { widget(c)->repaint(); }
+void ctlResize(NativeCall &c) { widget(c)->updateGeometry(); }
+void ctlSetBounds(NativeCall &c)
+{
+    widget(c)->setGeometry(int(c.arg(1).i), int(c.arg(2).i), std::max(0, int(c.arg(3).i)), std::max(0, int(c.arg(4).i)));
+}
+// ScrollBar 0 is the horizontal bar, 1 the vertical one; a control without bars reports 0.
+QScrollBar *scrollBar(NativeCall &c)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(selfOf(c));
+    if (!area)
+        return nullptr;
+    return c.arg(1).i == 0 ? area->horizontalScrollBar() : area->verticalScrollBar();
+}
+void ctlGetScrollPos(NativeCall &c)
+{
+    QScrollBar *bar = scrollBar(c);
+    c.result().i = bar ? bar->value() : 0;
+}
+void ctlGetScrollRange(NativeCall &c)
+{
+    QScrollBar *bar = scrollBar(c);
+    c.varArg(2).i = bar ? bar->minimum() : 0;
+    c.varArg(3).i = bar ? bar->maximum() : 0;
+}
+void ctlSetScrollPos(NativeCall &c)
+{
+    if (QScrollBar *bar = scrollBar(c))
+        bar->setValue(int(c.arg(2).i));
+}
+void ctlSetScrollRange(NativeCall &c)
+{
+    if (QScrollBar *bar = scrollBar(c))
+        bar->setRange(int(c.arg(2).i), int(c.arg(3).i));
+}
+void ctlRightToLeft(NativeCall &c) { c.result().i = widget(c)->layoutDirection() == Qt::RightToLeft; }
+
+// Edits: the line edit itself, or the edit of a combo box.
+QLineEdit *lineOf(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *line = qobject_cast<QLineEdit *>(o))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(o); combo && combo->lineEdit())
+        return combo->lineEdit();
+    badTypecast();
+}
+void editSelStart(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    c.result().i = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+void editSetSelStart(NativeCall &c) { lineOf(c)->setCursorPosition(std::max(0, int(c.arg(1).i))); }
+void editSelLength(NativeCall &c) { c.result().i = lineOf(c)->selectionLength(); }
+void editSetSelLength(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    e->setSelection(start, std::max(0, int(c.arg(1).i)));
+}
+void editSelText(NativeCall &c) { putString(c.result(), lineOf(c)->selectedText()); }
+void editCopy(NativeCall &c) { lineOf(c)->copy(); }
+void editPaste(NativeCall &c) { lineOf(c)->paste(); }
+void editCut(NativeCall &c) { lineOf(c)->cut(); }
+void editClearSelection(NativeCall &c) { lineOf(c)->del(); }
+void editSelectAll(NativeCall &c) { lineOf(c)->selectAll(); }
+void editUndo(NativeCall &c) { lineOf(c)->undo(); }
+void editShowCaret(NativeCall &c) { lineOf(c)->setFocus(); }
+void editHideCaret(NativeCall &c) { lineOf(c)->clearFocus(); }
+// InsertAfter: S goes in after the first Position characters, selected when asked.
+void editInsertAfter(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    const QString s = toQString(c.arg(2));
+    const int at = std::clamp(int(c.arg(1).i), 0, int(e->text().size()));
+    QString text = e->text();
+    text.insert(at, s);
+    e->setText(text);
+    if (c.arg(3).i)
+        e->setSelection(at, int(s.size()));
+    else
+        e->setCursorPosition(at + int(s.size()));
+}
+void editDeleteFrom(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    const int at = std::clamp(int(c.arg(1).i), 0, int(e->text().size()));
+    const int n = std::clamp(int(c.arg(2).i), 0, int(e->text().size()) - at);
+    const int caret = e->cursorPosition();
+    e->setText(QString(e->text()).remove(at, n));
+    e->setCursorPosition(c.arg(3).i ? at : std::min(caret, int(e->text().size())));
+}
+
+// Combo boxes and list boxes: their lines.
+template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &)>
+void readLines(NativeCall &c)
+{
+    QPointer<W> guard(self<W>(c));
+    putObject(c.result(), TStringsProxy::of(
+                              guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      Set(guard.data(), lines);
+                              }));
+}
+template <class W, void (*Set)(W *, const QStringList &)>
+void writeLines(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    Set(self<W>(c), from ? from->toStringList() : QStringList());
+}
+QStringList comboItems(const QComboBox *box)
+{
+    QStringList lines;
+    for (int i = 0; i < box->count(); ++i)
+        lines << box->itemText(i);
+    return lines;
+}
+void setComboItems(QComboBox *box, const QStringList &lines)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(lines);
+    box->setCurrentIndex(box->findText(text));
+}
+QStringList listItems(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+void setListItems(QListWidget *list, const QStringList &lines)
+{
+    list->clear();
+    list->addItems(lines);
+}
+QStringList radioItems(const TRadioGroup *group) { return group->Items(); }
+void setRadioItems(TRadioGroup *group, const QStringList &lines) { group->SetItems(lines); }
+#define QIV_ITEMS(W, get, set) QIV_HELPERS("ITEMS", (readLines<W, get, set>), (writeLines<W, set>))
+
+void comboChange(NativeCall &c)
+{
+    auto *box = self<QComboBox>(c);
+    emit box->currentIndexChanged(box->currentIndex());
+}
+void comboAutoComplete(NativeCall &c) { c.result().i = self<QComboBox>(c)->completer() != nullptr; }
+void comboSetAutoComplete(NativeCall &c)
+{
+    auto *box = self<QComboBox>(c);
+    if (box->isEditable())
+        box->setCompleter(c.arg(1).i ? new QCompleter(box->model(), box) : nullptr);
+}
+
+QListWidget *listBox(NativeCall &c) { return self<QListWidget>(c); }
+QListWidgetItem *listRow(NativeCall &c, int argument)
+{
+    QListWidgetItem *row = listBox(c)->item(int(c.arg(argument).i));
+    if (!row)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(c.arg(argument).i));
+    return row;
+}
+void listSelected(NativeCall &c) { c.result().i = listRow(c, 1)->isSelected(); }
+void listSetSelected(NativeCall &c) { listRow(c, 2)->setSelected(c.arg(1).i != 0); }
+void listItemEnabled(NativeCall &c) { c.result().i = (listRow(c, 1)->flags() & Qt::ItemIsEnabled) != 0; }
+void listSetItemEnabled(NativeCall &c)
+{
+    QListWidgetItem *row = listRow(c, 2);
+    row->setFlags(c.arg(1).i ? row->flags() | Qt::ItemIsEnabled : row->flags() & ~Qt::ItemIsEnabled);
+}
+void listTopIndex(NativeCall &c)
+{
+    QListWidget *list = listBox(c);
+    c.result().i = list->count() ? list->row(list->itemAt(0, 0)) : -1;
+}
+// The font and colour lists a list box can fill itself with: the font families of this machine,
+// and the standard colours by their names.
+void listBuildFontList(NativeCall &c) { setListItems(listBox(c), QFontDatabase::families()); }
+void listBuildColorList(NativeCall &c)
+{
+    setListItems(listBox(c), {QStringLiteral("clBlack"), QStringLiteral("clMaroon"), QStringLiteral("clGreen"),
+                              QStringLiteral("clOlive"), QStringLiteral("clNavy"), QStringLiteral("clPurple"),
+                              QStringLiteral("clTeal"), QStringLiteral("clGray"), QStringLiteral("clSilver"),
+                              QStringLiteral("clRed"), QStringLiteral("clLime"), QStringLiteral("clYellow"),
+                              QStringLiteral("clBlue"), QStringLiteral("clFuchsia"), QStringLiteral("clAqua"),
+                              QStringLiteral("clWhite")});
+}
+
+// Data-aware skinned controls: the field of their data link.
+template <class W>
+void fieldOf(NativeCall &c) { putObject(c.result(), self<W>(c)->Field()); }
+
+// Grids
+template <auto Get, auto Set>
+void readGridLine(NativeCall &c)
+{
+    auto *grid = self<TStringGrid>(c);
+    QPointer<TStringGrid> guard(grid);
+    const int index = int(c.arg(1).i);
+    static char keys[2][4096];
+    const void *key = &keys[Set == &TStringGrid::SetRows ? 1 : 0][qBound(0, index, 4095)];
+    putObject(c.result(), TStringsProxy::of(
+                              grid, key, [guard, index] { return guard ? (guard.data()->*Get)(index) : QStringList(); },
+                              [guard, index](const QStringList &lines) {
+                                  if (guard)
+                                      (guard.data()->*Set)(index, lines);
+                              }));
+}
+template <auto Set>
+void writeGridLine(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    (self<TStringGrid>(c)->*Set)(int(c.arg(2).i), from ? from->toStringList() : QStringList());
+}
+void gridCells(NativeCall &c) { putString(c.result(), self<TStringGrid>(c)->Cells(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridSetCells(NativeCall &c) { self<TStringGrid>(c)->SetCells(int(c.arg(2).i), int(c.arg(3).i), toQString(c.arg(1))); }
+void gridObjects(NativeCall &c) { putObject(c.result(), self<TStringGrid>(c)->Objects(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridSetObjects(NativeCall &c) { self<TStringGrid>(c)->SetObjects(int(c.arg(2).i), int(c.arg(3).i), toQObject(c.arg(1))); }
+void gridCellRect(NativeCall &c) { putRect(c, c.result(), self<TCustomGrid>(c)->CellRect(int(c.arg(1).i), int(c.arg(2).i))); }
+#define QIV_GRID_LINES                                                                               \
+    QIV_HELPERS("CELLS", gridCells, gridSetCells),                                                   \
+        QIV_HELPERS("COLS", (readGridLine<&TStringGrid::Cols, &TStringGrid::SetCols>), writeGridLine<&TStringGrid::SetCols>), \
+        QIV_HELPERS("ROWS", (readGridLine<&TStringGrid::Rows, &TStringGrid::SetRows>), writeGridLine<&TStringGrid::SetRows>), \
+        QIV_HELPERS("OBJECTS", gridObjects, gridSetObjects)
+
+// The skinned form frame
+void formBorderIcons(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TSeSkinForm>(c)->BorderIcons())); }
+void formSetBorderIcons(NativeCall &c) { self<TSeSkinForm>(c)->SetBorderIcons(int(toSetBits(c.arg(1)))); }
+void formControl(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->Control()); }
+void formSetControl(NativeCall &c) { self<TSeSkinForm>(c)->SetControl(take<QWidget *>(c, c.arg(1))); }
+void formForm(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->Form()); }
+void formHandle(NativeCall &c)
+{
+    QWidget *form = self<TSeSkinForm>(c)->Form();
+    c.result().i = form ? qint64(form->winId()) : 0;
+}
+void formUpdateControls(NativeCall &c)
+{
+    if (QWidget *form = self<TSeSkinForm>(c)->Form())
+        for (QWidget *child : form->findChildren<QWidget *>())
+            child->update();
+}
+
+// The skinned message boxes
+void msgInputBox(NativeCall &c)
+{
+    putString(c.result(), self<TSeSkinMessage>(c)->InputBox(toQString(c.arg(1)), toQString(c.arg(2)), toQString(c.arg(3))));
+}
+void msgInputQuery(NativeCall &c)
+{
+    QString value = toQString(c.varArg(3));
+    c.result().i = self<TSeSkinMessage>(c)->InputQuery(toQString(c.arg(1)), toQString(c.arg(2)), value);
+    putString(c.varArg(3), value);
+}
+// The position and the help context of a box are not used: boxes stand where the message
+// service puts them.
+void msgMessageDlg(NativeCall &c)
+{
+    self<TSeSkinMessage>(c);
+    c.result().i = rtl::askMessageDlg(toQString(c.arg(1)), c.arg(2).i, c.arg(3));
+}
+void msgShowMessage(NativeCall &c) { self<TSeSkinMessage>(c)->ShowMessage(toQString(c.arg(1))); }
+void msgSkinEngine(NativeCall &c) { putObject(c.result(), self<TSeSkinMessage>(c)->SkinEngine()); }
+void msgSetSkinEngine(NativeCall &c) { self<TSeSkinMessage>(c)->SetSkinEngine(take<TSeSkinEngine *>(c, c.arg(1))); }
+void msgVersion(NativeCall &c) { putString(c.result(), self<TSeSkinMessage>(c)->Version()); }
+void msgSetVersion(NativeCall &c) { self<TSeSkinMessage>(c)->SetVersion(toQString(c.arg(1))); }
+
+// The skin engine and its source
+void engineSkinSource(NativeCall &c) { putObject(c.result(), self<TSeSkinEngine>(c)->SkinSource()); }
+void sourceLoad(NativeCall &c) { self<TSeSkinSource>(c)->LoadFromFile(toQString(c.arg(1))); }
+void sourceSave(NativeCall &c) { self<TSeSkinSource>(c)->SaveToFile(toQString(c.arg(1))); }
+
+using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
+
+#define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
+#define QIV_LOADED QIV_BIND(Method, "LOADED", component::nothing)
+#define QIV_SKIN_HELPERS QIV_HELPERS("SKINENGINE", skinEngineRead, skinEngineWrite)
+#define QIV_VERSION QIV_HELPERS("VERSION", versionRead, versionWrite)
+#define QIV_ACTIONS                                                                                  \
+    QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "UPDATEACTION", component::noAction), \
+        QIV_BIND(Method, "USERIGHTTOLEFTALIGNMENT", ctlRightToLeft)
+
+const ClassBindings kBindings[] = {
+    {"TSeSkinGroupBox",
+     &TSeSkinGroupBox::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TSeSkinEdit",
+     &TSeSkinEdit::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
+      QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TSeSkinComboBox",
+     &TSeSkinComboBox::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
+      QIV_FOCUS_EVENTS}},
+    {"TSeSkinButton",
+     &TSeSkinButton::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
+      QIV_MOUSE_EVENTS}},
+    {"TSeSkinCheckBox",
+     &TSeSkinCheckBox::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
+      QIV_MOUSE_EVENTS}},
+    {"TSeSkinRadioButton",
+     &TSeSkinRadioButton::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TSeSkinListBox",
+     &TSeSkinListBox::staticMetaObject,
+     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TSeSkinDBRadioGroup", nullptr, {}},
+    {"TSeSkinDBComboBox",
+     &TSeSkinDBComboBox::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBComboBox>, {}), QIV_ACTIONS}},
+    {"TSeSkinDrawGrid",
+     &TSeSkinDrawGrid::staticMetaObject,
+     {QIV_CREATES, QIV_SKIN_HELPERS,
+      {BindKind::Property, "COLWIDTHS", {call<&TCustomGrid::ColWidths>, nullptr}, {callIndexFirst<&TCustomGrid::SetColWidths>, nullptr}},
+      {BindKind::Property, "ROWHEIGHTS", {call<&TCustomGrid::RowHeights>, nullptr}, {callIndexFirst<&TCustomGrid::SetRowHeights>, nullptr}},
+      {BindKind::Property, "TABSTOPS", {call<&TCustomGrid::TabStops>, nullptr}, {callIndexFirst<&TCustomGrid::SetTabStops>, nullptr}}}},
+    {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
+    {"TSeSkinSpeedButton",
+     &TSeSkinSpeedButton::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TSeSkinDBListBox",
+     &TSeSkinDBListBox::staticMetaObject,
+     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_ITEMS(QListWidget, listItems, setListItems),
+      QIV_HELPERS("FIELD", fieldOf<TSeSkinDBListBox>, {}), QIV_ACTIONS}},
+    {"TSeSkinDBEdit",
+     &TSeSkinDBEdit::staticMetaObject,
+     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBEdit>, {}), QIV_ACTIONS}},
+    {"TSeSkinProgressBar", &TSeSkinProgressBar::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS}},
+    {"TSeSkinEngine",
+     &TSeSkinEngine::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_VERSION, QIV_HELPERS("SKINSOURCE", engineSkinSource, {}),
+      QIV_EVENT_OF("ONBEFORECHANGE", &TSeSkinEngine::OnBeforeChange), QIV_EVENT_OF("ONAFTERCHANGE", &TSeSkinEngine::OnAfterChange),
+      QIV_METHOD("UPDATE", &TSeSkinEngine::Update)}},
+    {"TSeSkinForm",
+     &TSeSkinForm::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons),
+      QIV_METHOD("UPDATEFORM", &TSeSkinForm::UpdateForm), QIV_BIND(Method, "UPDATECONTROLS", formUpdateControls)}},
+    {"TSeSkinMenuBar", nullptr, {}},
+    {"TSeSkinPopupMenu", nullptr, {}},
+    {"TSeSkinItem", nullptr, {}},
+    {"TKsCustomItem", nullptr, {}},
+    {"TCustomImageList", nullptr, {}},
+    {"TKsCustomGroupBox", &TSeSkinGroupBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomControl",
+     &QWidget::staticMetaObject,
+     {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
+      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_LOADED,
+      QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_BIND(Method, "REPAINT", ctlRepaint), QIV_BIND(Method, "RESIZE", ctlResize),
+      QIV_BIND(Method, "IMMEDIATELYUPDATE", ctlRepaint), QIV_BIND(Method, "SETBOUNDS", ctlSetBounds),
+      QIV_BIND(Method, "GETSCROLLPOS", ctlGetScrollPos), QIV_BIND(Method, "GETSCROLLRANGE", ctlGetScrollRange),
+      QIV_BIND(Method, "SETSCROLLPOS", ctlSetScrollPos), QIV_BIND(Method, "SETSCROLLRANGE", ctlSetScrollRange)}},
+    {"TKsCustomEdit",
+     &QLineEdit::staticMetaObject,
+     {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
+      QIV_HELPERS("SELTEXT", editSelText, {}), QIV_CONTROL_EVENT("ONCHANGE"), QIV_CREATES, QIV_LOADED,
+      QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
+      QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
+      QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
+      QIV_BIND(Method, "SELECTALL", editSelectAll), QIV_BIND(Method, "UNDO", editUndo),
+      QIV_BIND(Method, "INSERTAFTER", editInsertAfter), QIV_BIND(Method, "DELETEFROM", editDeleteFrom)}},
+    {"TKsCustomComboBox",
+     &TSeSkinComboBox::staticMetaObject,
+     {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
+      QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "CHANGE", comboChange)}},
+    {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
+    {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomRadioButton", &TSeSkinRadioButton::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomListBox",
+     &TSeSkinListBox::staticMetaObject,
+     {QIV_HELPERS("ITEMENABLED", listItemEnabled, listSetItemEnabled), QIV_HELPERS("SELECTED", listSelected, listSetSelected),
+      QIV_ITEMS(QListWidget, listItems, setListItems), QIV_HELPERS("TOPINDEX", listTopIndex, {}), QIV_CREATES,
+      QIV_BIND(Method, "SETBOUNDS", ctlSetBounds), QIV_BIND(Method, "BUILDFONTLIST", listBuildFontList),
+      QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList)}},
+    {"TSeSkinRadioGroup",
+     &TSeSkinRadioGroup::staticMetaObject,
+     {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES}},
+    {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
+    {"TKsGraphicControl",
+     &QWidget::staticMetaObject,
+     {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
+      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_BIND(Method, "PAINT", ctlRepaint),
+      QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_LOADED, QIV_BIND(Method, "RESIZE", ctlResize),
+      QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
+    {"TKsCustomDrawGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_BIND(Method, "CELLRECT", gridCellRect)}},
+    {"TKsCustomGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES}},
+    {"TKsCustomStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_GRID_LINES, QIV_CREATES}},
+    {"TKsCustomTabControl", nullptr, {}},
+    {"TKsCustomPanel",
+     &TSeSkinPanel::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
+    {"TKsCustomForm",
+     &TSeSkinForm::staticMetaObject,
+     {QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_READ("WIDTH", &TSeSkinForm::Width),
+      QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
+      QIV_METHOD("CLOSE", &TSeSkinForm::Close), QIV_METHOD("MAXIMIZE", &TSeSkinForm::Maximize),
+      QIV_METHOD("MINIMIZE", &TSeSkinForm::Minimize), QIV_METHOD("RESTORE", &TSeSkinForm::Restore),
+      QIV_METHOD("ROLLUP", &TSeSkinForm::Rollup)}},
+    {"TKsHookComponent",
+     &TSeSkinForm::staticMetaObject,
+     {QIV_HELPERS("CONTROL", formControl, formSetControl), QIV_HELPERS("HANDLE", formHandle, {}), QIV_HELPERS("FORM", formForm, {}),
+      QIV_CREATES, QIV_LOADED, QIV_METHOD("HOOKFORM", &TSeSkinForm::HookForm), QIV_METHOD("UNHOOKFORM", &TSeSkinForm::UnHookForm)}},
+    {"TKsCustomMenuBar", nullptr, {}},
+    {"TKsCustomPopupMenu", nullptr, {}},
+    {"TSeSkinNavigator",
+     &TSeSkinNavigator::staticMetaObject,
+     {QIV_CREATES, QIV_METHOD("SETBOUNDS", &TSeSkinNavigator::SetBounds), QIV_METHOD("BTNCLICK", &TSeSkinNavigator::BtnClick),
+      QIV_TYPED_EVENT("BEFOREACTION", NavClickHandler, &TSeSkinNavigator::BeforeAction),
+      QIV_TYPED_EVENT("ONCLICK", NavClickHandler, &TSeSkinNavigator::OnClick)}},
+    {"TKsCustomMessage",
+     &TSeSkinMessage::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
+      QIV_BIND(Method, "MESSAGEDLG", msgMessageDlg), QIV_BIND(Method, "MESSAGEDLGPOS", msgMessageDlg),
+      QIV_BIND(Method, "MESSAGEDLGPOSHELP", msgMessageDlg), QIV_BIND(Method, "SHOWMESSAGE", msgShowMessage),
+      QIV_BIND(Method, "SHOWMESSAGEPOS", msgShowMessage)}},
+    {"TSeSkinMessage",
+     &TSeSkinMessage::staticMetaObject,
+     {QIV_HELPERS("SKINENGINE", msgSkinEngine, msgSetSkinEngine), QIV_HELPERS("VERSION", msgVersion, msgSetVersion), QIV_CREATES}},
+    {"TSeSkinSource",
+     &TSeSkinSource::staticMetaObject,
+     {QIV_CREATES, QIV_BIND(Method, "LOADFROMFILE", sourceLoad), QIV_BIND(Method, "SAVETOFILE", sourceSave),
+      QIV_METHOD("CLEAR", &TSeSkinSource::Clear)}},
+    {"TChangeLink", nullptr, {}},
+    {"TKsBitmap", nullptr, {}},
+    {"TKsCustomTabSheet", nullptr, {}},
+    {"TKsBitmapList", nullptr, {}},
+    {"TSeSkinObject", nullptr, {}},
+    {"TKsBitmapLink", nullptr, {}},
+    {"TKsItemView", nullptr, {}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> skinCtrlsDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> skinCtrlsBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportSkinCtrls(qiv::pascal::ApiBuilder &x) { qiv::scripting::declareArea(x, {}, qiv::scripting::skinCtrlsDeclarations()); }
+
+void ExecImportSkinCtrls(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::skinCtrlsBindings()); }
