@@ -9,6 +9,7 @@
 #include "controls/EInvalidOperation.h"
 #include "controls/TBasicAction.h"
 #include "controls/TCanvas.h"
+#include "controls/ControlDrag.h"
 #include "controls/TDragImageList.h"
 #include "controls/TDragObject.h"
 #include "controls/TGraphicsObject.h"
@@ -81,10 +82,13 @@ void controlSetBounds(NativeCall &c)
 {
     widget(c)->setGeometry(int(c.arg(1).i), int(c.arg(2).i), std::max(0, int(c.arg(3).i)), std::max(0, int(c.arg(4).i)));
 }
-void controlDragging(NativeCall &c)
+void controlDragging(NativeCall &c) { c.result().i = controls::ControlDrag::isDragging(widget(c)); }
+// Drop: the drag ends on the control under the mouse if it accepts; otherwise it is cancelled.
+void controlEndDrag(NativeCall &c)
 {
-    widget(c);
-    c.result().i = 0; // no control is ever being dragged: drag and drop is not built
+    QWidget *w = widget(c);
+    if (controls::ControlDrag::isDragging(w))
+        controls::ControlDrag::of(w)->end(c.arg(1).i != 0);
 }
 void controlGetTextLen(NativeCall &c) { c.result().i = text::toAnsi(controlText(widget(c))).size(); }
 // The buffer is passed by value: the count is what would fit, without the closing zero.
@@ -447,7 +451,7 @@ void winDockClients(NativeCall &c)
     putObject(c.result(), list.at(i));
 }
 
-// Dragging: a drop the script makes runs the control's OnDragDrop; no drag is ever in progress.
+// A drop the script makes runs the control's OnDragDrop.
 void controlDragDrop(NativeCall &c)
 {
     QWidget *w = widget(c);
@@ -627,7 +631,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("WIDTH", controlWidth, controlSetWidth), QIV_HELPERS("HEIGHT", controlHeight, controlSetHeight),
       QIV_HELPERS("HINT", controlHint, controlSetHint), QIV_HELPERS("CURSOR", controlCursor, controlSetCursor),
       QIV_BIND(Method, "DOCK", controlDock), QIV_BIND(Method, "DRAGDROP", controlDragDrop),
-      QIV_BIND(Method, "ENDDRAG", controlNothing), QIV_BIND(Method, "MANUALFLOAT", controlManualFloat),
+      QIV_BIND(Method, "ENDDRAG", controlEndDrag), QIV_BIND(Method, "MANUALFLOAT", controlManualFloat),
       QIV_BIND(Method, "PERFORM", controlPerform), QIV_BIND(Method, "REPLACEDOCKEDCONTROL", controlReplaceDocked),
       QIV_HELPERS("ACTION", controlAction, controlSetAction), QIV_HELPERS("ALIGN", controlAlign, controlSetAlign),
       QIV_HELPERS("ANCHORS", controlAnchors, controlSetAnchors),

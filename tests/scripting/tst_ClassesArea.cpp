@@ -33,6 +33,7 @@ private slots:
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
     void pointerListKeepsObjectsInOrder();
+    void pointerCastsBackToItsObject();
     void pointerListIndexErrors_data();
     void pointerListIndexErrors();
     void parserWalksComponentText();
@@ -264,6 +265,24 @@ void tst_ClassesArea::pointerListKeepsObjectsInOrder()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("4 TRUETRUETRUE\n2\n0\n3\n012\n22-1\nTRUETRUETRUE\n0\n"));
+}
+
+// An object kept in a pointer casts back to its class; once freed, its use is a script error.
+void tst_ClassesArea::pointerCastsBackToItsObject()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var L: TList; S: TStringList; P: Pointer;\n"
+        "begin\n"
+        "  L := TList.Create; S := TStringList.Create; S.Add('甲'); L.Add(S); P := L.Items[0];\n"
+        "  TStringList(P).Add('乙');\n"
+        "  WriteLn(TStringList(P).Strings[1], TStringList(L.First).Count, TObject(P) = S);\n"
+        "  S.Free; WriteLn('释放');\n"
+        "  WriteLn(TStringList(P).Count);\n"
+        "end."));
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("乙2TRUE\n释放\n"));
+    QVERIFY(!r.report.isEmpty());
 }
 
 void tst_ClassesArea::pointerListIndexErrors_data()
