@@ -58,8 +58,8 @@ QList<Area> areas()
         {"Classes", classesDeclarations(),
          names({"TStrings.CAPACITY", "TFiler.DEFINEPROPERTY", "TFiler.DEFINEBINARYPROPERTY", "TFiler.FLUSHBUFFER"}),
          {},
-         // Collections have no script objects to read into; writers look for no ancestors.
-         names({"TReader.READCOLLECTION", "TWriter.WRITECOLLECTION", "TWriter.ONFINDANCESTOR"})},
+         // Writers look for no ancestors.
+         names({"TWriter.ONFINDANCESTOR"})},
         {"Graphics", graphicsDeclarations(), names({"TBrush.BITMAP"}),
          {}, {}},
         {"Controls", controlsDeclarations(), names({"TControl.DragKind", "TDragObject.Cancelling"}),
