@@ -61,25 +61,21 @@ public:
         m_parentShowHint = false;
         applyShowHint(value);
     }
-    // While ParentColor is on the control shows its parent's colour (Qt hands the parent's palette
-    // down); setting Color turns it off.
+    // While ParentColor is on (for a control that publishes it) the control shows its parent's
+    // colour (Qt hands the parent's palette down); setting another colour turns it off. Setting the
+    // parent's own colour keeps it on, so that a stored form reads back as it was.
     int Color() const
     {
-        const QWidget *parent = self().parentWidget();
-        const QVariant inherited = m_parentColor && parent ? parent->property("Color") : QVariant();
+        const QVariant inherited = parentColor();
         return inherited.isValid() ? inherited.toInt() : m_color;
     }
     void SetColor(int value)
     {
+        const QVariant inherited = parentColor();
+        if (inherited.isValid() && inherited.toInt() == value)
+            return;
         m_parentColor = false;
-        m_color = value;
-        QPalette p = self().palette();
-        const QColor c = colorFromTColor(value);
-        p.setColor(QPalette::Window, c);
-        p.setColor(QPalette::Base, c);
-        p.setColor(QPalette::Button, c);
-        self().setPalette(p);
-        self().setAutoFillBackground(true);
+        applyColor(value);
     }
     bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool value)
@@ -87,7 +83,9 @@ public:
         if (value == m_parentColor)
             return;
         if (!value) {
-            SetColor(Color()); // keeps the colour it shows now as its own
+            const int shown = Color(); // kept as its own
+            m_parentColor = false;
+            applyColor(shown);
             return;
         }
         m_parentColor = true;
@@ -161,6 +159,24 @@ public:
     }
 
 private:
+    void applyColor(int value)
+    {
+        m_color = value;
+        QPalette p = self().palette();
+        const QColor c = colorFromTColor(value);
+        p.setColor(QPalette::Window, c);
+        p.setColor(QPalette::Base, c);
+        p.setColor(QPalette::Button, c);
+        self().setPalette(p);
+        self().setAutoFillBackground(true);
+    }
+    QVariant parentColor() const
+    {
+        const QWidget *parent = self().parentWidget();
+        if (!m_parentColor || !parent || self().isWindow() || self().metaObject()->indexOfProperty("ParentColor") < 0)
+            return QVariant();
+        return parent->property("Color");
+    }
     void applyShowHint(bool value)
     {
         m_showHint = value;

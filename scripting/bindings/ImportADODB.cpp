@@ -3,9 +3,11 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TADOBlobStream.h"
+#include "scripting/bindings/TList.h"
 
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptApi.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADODataSet.h"
@@ -13,8 +15,8 @@
 #include "platform/data/TADOStoredProc.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TBlobField.h"
-#include "platform/data/EDatabaseError.h"
 #include "platform/data/TCustomADODataSet.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
@@ -221,6 +223,42 @@ void readIndexDefs(NativeCall &c)
 {
     putObject(c.result(), self<DS>(c)->IndexDefs());
 }
+// The master's link fields (MasterFields of the master source's dataset) and this dataset's
+// fields that follow them: its index fields, else fields of the same names.
+void addField(TList *list, TField *field)
+{
+    pascal::Slot s{};
+    putObject(s, field);
+    list->Add(s);
+    pascal::release(s.r);
+}
+void datasetDetailLinkFields(NativeCall &c)
+{
+    auto *ds = self<TCustomADODataSet>(c);
+    auto *masterList = take<TList *>(c, c.arg(1));
+    auto *detailList = take<TList *>(c, c.arg(2));
+    if (!masterList || !detailList)
+        throw EListError(QStringLiteral("主字段和明细字段的列表都必须是 TList"));
+    masterList->Clear();
+    detailList->Clear();
+    TDataSource *source = ds->DataSource();
+    if (!source)
+        source = qobject_cast<TDataSource *>(ds->property("MasterSource").value<QObject *>());
+    TDataSet *master = source ? source->DataSet() : nullptr;
+    QStringList masterNames = ds->property("MasterFields").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &n : masterNames)
+        n = n.trimmed();
+    if (!master || masterNames.isEmpty())
+        return;
+    QStringList detailNames = indexFieldNames(ds);
+    if (detailNames.isEmpty())
+        detailNames = masterNames;
+    for (const QString &n : masterNames)
+        addField(masterList, master->FieldByName(n));
+    for (const QString &n : detailNames)
+        addField(detailList, ds->FieldByName(n));
+}
+
 // Assigning index definitions copies them.
 template <class DS>
 void setIndexDefs(NativeCall &c)
@@ -387,7 +425,8 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("SORT", datasetSort, datasetSetSort), QIV_KEPT_SET("EXECUTEOPTIONS", kExecuteOptions),
       QIV_HELPERS("INDEXFIELDCOUNT", datasetIndexFieldCount, {}),
       QIV_HELPERS("INDEXFIELDS", datasetIndexFields, datasetSetIndexFields), QIV_BIND(Method, "SUPPORTS", datasetSupports),
-      QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream)}},
+      QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream),
+      QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields)}},
     {"TADODataSet",
      &TADODataSet::staticMetaObject,
      {QIV_METHOD("CREATEDATASET", &TADODataSet::CreateDataSet), QIV_BIND(Method, "GETINDEXNAMES", dataSetIndexNames),

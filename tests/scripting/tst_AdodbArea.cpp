@@ -288,7 +288,7 @@ void tst_AdodbArea::indexFieldsOptionsAndDatasetBlobStream()
 {
     QString why;
     const ScriptOutcome r = runScript(QStringLiteral(
-        "var Q: TADOQuery; B: TStream; S: string;\n"
+        "var Q: TADOQuery; B: TStream; S: string; D: TADODataSet; Src: TDataSource; LM, LD: TList;\n"
         "begin\n"
         "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
         "  Q.SQL.Text := 'create table goods (id integer primary key, name varchar(20), qty integer, data blob)'; Q.ExecSQL;\n"
@@ -305,11 +305,18 @@ void tst_AdodbArea::indexFieldsOptionsAndDatasetBlobStream()
         "  S := '内容'; B.WriteBuffer(S, Length(S)); B.Free; Q.Post;\n"
         "  WriteLn(Q.FieldByName('data').AsString);\n"
         "  try B := Q.CreateBlobStream(Q.FieldByName('name'), bmRead) except WriteLn(ExceptionParam) end;\n"
+        "  LM := TList.Create; LD := TList.Create; Src := TDataSource.Create(nil); Src.DataSet := Q;\n"
+        "  D := TADODataSet.Create(nil); D.ConnectionString := '%1'; D.CommandText := 'select id as gid, qty from goods';\n"
+        "  D.GetDetailLinkFields(LM, LD); WriteLn(LM.Count, LD.Count);\n"
+        "  D.DataSource := Src; D.MasterFields := 'id'; D.IndexFieldNames := 'gid'; D.Open;\n"
+        "  D.GetDetailLinkFields(LM, LD);\n"
+        "  WriteLn(LM.Count, LD.Count, ' ', TField(LM.Items[0]).FieldName, ' ', TField(LD.First).FieldName);\n"
+        "  D.Free; Src.Free; LM.Free; LD.Free;\n"
         "  Q.Free;\n"
         "end.").arg(connectionString(QStringLiteral("sqlite"), &why)));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0\n2namea\nqty;id1\nList index out of bounds (2)\nTRUEFALSE\n"
-                                      "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n"));
+                                      "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n00\n11 id gid\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)
