@@ -2,31 +2,15 @@
 
 #include "controls/VclColor.h"
 
-#include <QtCore/QEvent>
 #include <QtGui/QFontInfo>
 #include <QtWidgets/QWidget>
 
 TFont::TFont(QWidget *control) : QObject(control), m_control(control)
 {
-    readControl();
-    control->installEventFilter(this);
-}
-
-bool TFont::eventFilter(QObject *watched, QEvent *event)
-{
-    // A control that keeps its parent's font shows the parent's new font, and so does this one.
-    if (watched == m_control && event->type() == QEvent::FontChange && !m_control->testAttribute(Qt::WA_SetFont))
-        readControl();
-    return false;
-}
-
-void TFont::readControl()
-{
-    const QFont f = m_control->font();
-    m_style = {};
+    const QFont f = control->font();
     m_name = f.family();
     m_size = f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
-    m_color = qiv::controls::tColorFromColor(m_control->palette().color(QPalette::WindowText));
+    m_color = qiv::controls::tColorFromColor(control->palette().color(QPalette::WindowText));
     if (f.bold())
         m_style |= fsBold;
     if (f.italic())

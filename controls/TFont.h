@@ -56,13 +56,8 @@ public:
     // Copies this font onto a widget.
     void applyTo(QWidget *widget) const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void changed();
-    // Takes the control's font as it is now (after its parent's font changed).
-    void readControl();
 
     QPointer<QWidget> m_control;
     QString m_name;

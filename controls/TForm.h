@@ -11,7 +11,6 @@ class TForm : public QDialog, public qiv::controls::VclControl<TForm>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
     Q_PROPERTY(bool KeyPreview READ KeyPreview WRITE SetKeyPreview)

@@ -11,7 +11,6 @@ class TMediaPlayer : public QWidget, public qiv::controls::VclControl<TMediaPlay
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(bool AutoEnable READ AutoEnable WRITE SetAutoEnable)
     Q_PROPERTY(bool AutoOpen READ AutoOpen WRITE SetAutoOpen)
     Q_PROPERTY(bool AutoRewind READ AutoRewind WRITE SetAutoRewind)

@@ -15,7 +15,6 @@ class TOleContainer : public QFrame, public qiv::controls::VclControl<TOleContai
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(bool AllowInPlace READ AllowInPlace WRITE SetAllowInPlace)
     Q_PROPERTY(bool AllowActiveDoc READ AllowActiveDoc WRITE SetAllowActiveDoc)
     Q_PROPERTY(bool AutoVerbMenu READ AutoVerbMenu WRITE SetAutoVerbMenu)

@@ -91,7 +91,6 @@ class TScrollBox : public QFrame, public qiv::controls::VclControl<TScrollBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
     Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(TControlScrollBar *HorzScrollBar READ HorzScrollBar)

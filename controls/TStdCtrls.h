@@ -21,7 +21,6 @@ class TLabel : public QLabel, public qiv::controls::VclControl<TLabel>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
@@ -43,7 +42,6 @@ class TEdit : public QLineEdit, public qiv::controls::VclControl<TEdit>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
@@ -63,7 +61,6 @@ class TMemo : public QPlainTextEdit, public qiv::controls::VclControl<TMemo>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Text READ toPlainText WRITE setPlainText)
     Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
@@ -81,7 +78,6 @@ class TListBox : public QListWidget, public qiv::controls::VclControl<TListBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(int ItemIndex READ currentRow WRITE SetItemIndex)
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
     Q_PROPERTY(bool Sorted READ isSortingEnabled WRITE SetSorted)
@@ -104,7 +100,6 @@ class TComboBox : public QComboBox, public qiv::controls::VclControl<TComboBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Text READ currentText WRITE SetText)
     Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
     Q_PROPERTY(int DropDownCount READ maxVisibleItems WRITE setMaxVisibleItems)
@@ -127,7 +122,6 @@ class TButton : public QPushButton, public qiv::controls::VclControl<TButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
@@ -152,7 +146,6 @@ class TCheckBox : public QCheckBox, public qiv::controls::VclControl<TCheckBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
     Q_PROPERTY(bool AllowGrayed READ isTristate WRITE setTristate)
@@ -172,7 +165,6 @@ class TRadioButton : public QRadioButton, public qiv::controls::VclControl<TRadi
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
 
@@ -184,7 +176,6 @@ class TGroupBox : public QGroupBox, public qiv::controls::VclControl<TGroupBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
 
 public:
@@ -195,7 +186,6 @@ class TStaticText : public QLabel, public qiv::controls::VclControl<TStaticText>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
 
@@ -213,7 +203,6 @@ class TScrollBar : public QScrollBar, public qiv::controls::VclControl<TScrollBa
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    QIV_VCL_PARENT_LOOK_PROPERTIES
     Q_PROPERTY(int Min READ minimum WRITE setMinimum)
     Q_PROPERTY(int Max READ maximum WRITE setMaximum)
     Q_PROPERTY(int Position READ value WRITE setValue)

@@ -514,9 +514,9 @@ void TReader::ReadComponents(QObject *AOwner, QObject *AParent, const std::funct
     qiv::vcl::ComponentReader(*this).readComponents(AOwner, AParent, Proc);
 }
 
-void TReader::ReadCollection(const std::function<QObject *()> &AddItem, bool WithMarker)
+void TReader::ReadCollection(const std::function<QObject *()> &AddItem)
 {
-    qiv::vcl::ComponentReader(*this).readCollection(AddItem, WithMarker);
+    qiv::vcl::ComponentReader(*this).readCollection(AddItem);
 }
 
 void TReader::BeginReferences()

@@ -111,9 +111,8 @@ public:
     // Records, each with its own signature, until the list end; AOwner is Root and Owner. Proc
     // is told of each component read. References are resolved after the last record.
     void ReadComponents(QObject *AOwner, QObject *AParent, const std::function<void(QObject *)> &Proc = {});
-    // vaCollection (unless WithMarker is off: the caller read it); each item's properties go into
-    // the object AddItem returns.
-    void ReadCollection(const std::function<QObject *()> &AddItem, bool WithMarker = true);
+    // vaCollection; each item's properties go into the object AddItem returns.
+    void ReadCollection(const std::function<QObject *()> &AddItem);
     void BeginReferences();
     void FixupReferences();
     void EndReferences();

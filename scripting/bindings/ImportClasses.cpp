@@ -10,6 +10,7 @@
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/ComponentReader.h"
 #include "platform/vcl/EFilerError.h"
 #include "platform/vcl/FilerObjects.h"
 #include "platform/vcl/TBits.h"
@@ -272,7 +273,7 @@ void readerReadCollection(NativeCall &c)
     // A script reads the vaCollection marker with ReadValue first, as the VCL expects; one that
     // did not is served as well.
     const bool marked = reader.NextValue() == vaCollection;
-    reader.ReadCollection(
+    vcl::ComponentReader(reader).readCollection(
         [&] {
             if (!std::exchange(cleared, true))
                 collection.clear();
