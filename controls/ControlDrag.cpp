@@ -103,7 +103,9 @@ void ControlDrag::end(bool drop)
     m_dragging = false;
     m_pressedAt = QPoint();
     QGuiApplication::restoreOverrideCursor();
-    QPointer<QWidget> target = drop && m_accepted ? m_target : nullptr;
+    QPointer<QWidget> target;
+    if (drop && m_accepted)
+        target = m_target;
     m_target = nullptr;
     if (target) {
         ControlDragEvent dropped(ControlDragEvent::Drop, m_source, target->mapFromGlobal(m_lastGlobal));

@@ -306,17 +306,17 @@ void tst_AdodbArea::indexFieldsOptionsAndDatasetBlobStream()
         "  WriteLn(Q.FieldByName('data').AsString);\n"
         "  try B := Q.CreateBlobStream(Q.FieldByName('name'), bmRead) except WriteLn(ExceptionParam) end;\n"
         "  LM := TList.Create; LD := TList.Create; Src := TDataSource.Create(nil); Src.DataSet := Q;\n"
-        "  D := TADODataSet.Create(nil); D.ConnectionString := '%1'; D.CommandText := 'select id as gid, qty from goods';\n"
+        "  D := TADODataSet.Create(nil); D.ConnectionString := '%1'; D.CommandText := 'select id, qty from goods';\n"
         "  D.GetDetailLinkFields(LM, LD); WriteLn(LM.Count, LD.Count);\n"
-        "  D.DataSource := Src; D.MasterFields := 'id'; D.IndexFieldNames := 'gid'; D.Open;\n"
+        "  D.DataSource := Src; D.MasterFields := 'id'; D.IndexFieldNames := 'id'; D.Open;\n"
         "  D.GetDetailLinkFields(LM, LD);\n"
-        "  WriteLn(LM.Count, LD.Count, ' ', TField(LM.Items[0]).FieldName, ' ', TField(LD.First).FieldName);\n"
+        "  WriteLn(LM.Count, LD.Count, ' ', TField(LM.Items[0]).FieldName, TField(LM.Items[0]).DataSet = Q, TField(LD.First).DataSet = D);\n"
         "  D.Free; Src.Free; LM.Free; LD.Free;\n"
         "  Q.Free;\n"
         "end.").arg(connectionString(QStringLiteral("sqlite"), &why)));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0\n2namea\nqty;id1\nList index out of bounds (2)\nTRUEFALSE\n"
-                                      "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n00\n11 id gid\n"));
+                                      "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n00\n11 idTRUETRUE\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)
