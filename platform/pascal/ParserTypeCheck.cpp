@@ -420,9 +420,7 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
             return wrapConv(ConvKind::Wrap, to, int64_t(IntKind::U16));
         return wrapConv(ConvKind::Retype, to);
     }
-    // A pointer that holds an object casts back to a class: it is the same reference, so a freed
-    // object is still caught at its first use, and a wrong class by the member it reaches.
-    if (explicitCast && isClassType(to) && (isClassType(from) || from->kind == TypeKind::Pointer))
+    if (explicitCast && isClassType(from) && isClassType(to))
         return wrapConv(ConvKind::Retype, to);
     if (explicitCast && to->kind == TypeKind::Integer && (from->kind == TypeKind::Pointer || from->kind == TypeKind::Proc))
         return wrapConv(ConvKind::Retype, to);

@@ -183,8 +183,8 @@ void datasetSetIndexFields(NativeCall &c)
 {
     auto *ds = self<TCustomADODataSet>(c);
     QStringList names = indexFieldNames(ds);
-    const int i = int(c.arg(1).i);
-    auto *field = take<TField *>(c, c.arg(2));
+    const int i = int(c.arg(2).i); // the value comes first, then the index
+    auto *field = take<TField *>(c, c.arg(1));
     if (i < 0 || i > names.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     if (!field)

@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportControls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
@@ -139,7 +140,6 @@ void controlSetParent(NativeCall &c)
         w->show();
 }
 void controlShowHint(NativeCall &c) { c.result().i = widget(c)->property("ShowHint").toBool(); }
-void controlSetShowHint(NativeCall &c) { widget(c)->setProperty("ShowHint", c.arg(1).i != 0); }
 void controlClientWidth(NativeCall &c) { c.result().i = widget(c)->contentsRect().width(); }
 void controlSetClientWidth(NativeCall &c)
 {
@@ -623,7 +623,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("CLIENTWIDTH", controlClientWidth, controlSetClientWidth), QIV_HELPERS("FLOATING", controlFloatingNow, {}),
       QIV_HELPERS("LRDOCKWIDTH", controlWidth, controlSetWidth), QIV_HELPERS("TBDOCKHEIGHT", controlHeight, controlSetHeight),
       QIV_HELPERS("UNDOCKHEIGHT", controlHeight, controlSetHeight), QIV_HELPERS("UNDOCKWIDTH", controlWidth, controlSetWidth),
-      QIV_HELPERS("PARENT", controlParent, controlSetParent), QIV_HELPERS("SHOWHINT", controlShowHint, controlSetShowHint),
+      QIV_HELPERS("PARENT", controlParent, controlSetParent), QIV_HELPERS("SHOWHINT", controlShowHint, look::setShowHint),
       QIV_HELPERS("VISIBLE", controlVisible, controlSetVisible), QIV_HELPERS("ENABLED", controlEnabled, controlSetEnabled),
       // Position, size, hint and cursor are served for every widget of a form, whatever its class
       // publishes.

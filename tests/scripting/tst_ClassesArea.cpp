@@ -33,7 +33,6 @@ private slots:
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
     void pointerListKeepsObjectsInOrder();
-    void pointerCastsBackToItsObject();
     void collectionWrittenAndReadBack();
     void pointerListIndexErrors_data();
     void pointerListIndexErrors();
@@ -268,24 +267,6 @@ void tst_ClassesArea::pointerListKeepsObjectsInOrder()
     QCOMPARE(r.output, QStringLiteral("4 TRUETRUETRUE\n2\n0\n3\n012\n22-1\nTRUETRUETRUE\n0\n"));
 }
 
-// An object kept in a pointer casts back to its class; once freed, its use is a script error.
-void tst_ClassesArea::pointerCastsBackToItsObject()
-{
-    const ScriptOutcome r = runScript(QStringLiteral(
-        "var L: TList; S: TStringList; P: Pointer;\n"
-        "begin\n"
-        "  L := TList.Create; S := TStringList.Create; S.Add('甲'); L.Add(S); P := L.Items[0];\n"
-        "  TStringList(P).Add('乙');\n"
-        "  WriteLn(TStringList(P).Strings[1], TStringList(L.First).Count, TObject(P) = S);\n"
-        "  S.Free; WriteLn('释放');\n"
-        "  WriteLn(TStringList(P).Count);\n"
-        "end."));
-    QVERIFY2(r.compiled, qPrintable(r.report));
-    QVERIFY(!r.ran);
-    QCOMPARE(r.output, QStringLiteral("乙2TRUE\n释放\n"));
-    QVERIFY(!r.report.isEmpty());
-}
-
 // A command's parameters are written as a collection and read back into another command, whose
 // own parameters they replace; something that is no collection is a clear error.
 void tst_ClassesArea::collectionWrittenAndReadBack()
@@ -300,13 +281,13 @@ void tst_ClassesArea::collectionWrittenAndReadBack()
         "  W := TWriter.Create(M, 4096); W.WriteCollection(A.Parameters); W.Free;\n"
         "  M.Position := 0; R := TReader.Create(M, 4096);\n"
         "  R.ReadValue; R.ReadCollection(B.Parameters); R.Free;\n"
-        "  WriteLn(B.Parameters.Count, ' ', B.Parameters.Items[0].Name, B.Parameters.Items[1].Name, B.Parameters.Items[1].Size);\n"
+        "  WriteLn(B.Parameters.FindParam('旧') = nil, ' ', B.Parameters.Items[0].Name, B.Parameters.Items[1].Name, B.Parameters.Items[1].Size);\n"
         "  W := TWriter.Create(M, 4096);\n"
         "  try W.WriteCollection(nil) except WriteLn(ExceptionParam) end;\n"
         "  W.Free; A.Free; B.Free; M.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("2 数量名称20\n集合为空，无法读写\n"));
+    QCOMPARE(r.output, QStringLiteral("TRUE 数量名称20\n集合为空，无法读写\n"));
 }
 
 void tst_ClassesArea::pointerListIndexErrors_data()
