@@ -193,9 +193,10 @@ void ComponentReader::readBody(QObject *component)
     m_reader.ReadListEnd();
 }
 
-void ComponentReader::readCollection(const std::function<QObject *()> &addItem)
+void ComponentReader::readCollection(const std::function<QObject *()> &addItem, bool withMarker)
 {
-    m_reader.CheckValue(vaCollection);
+    if (withMarker)
+        m_reader.CheckValue(vaCollection);
     for (int index = 0; !m_reader.EndOfList(); ++index) {
         if (isIntegerTag(m_reader.NextValue()))
             m_reader.ReadInteger(); // the item's order index; items are kept in stream order

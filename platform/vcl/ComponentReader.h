@@ -24,7 +24,8 @@ public:
     QObject *readComponent(QObject *component);
     QObject *readRootComponent(QObject *root);
     void readComponents(QObject *owner, QObject *parent, const std::function<void(QObject *)> &proc);
-    void readCollection(const std::function<QObject *()> &addItem);
+    // The vaCollection marker first unless the caller has read it (as the VCL's ReadCollection expects).
+    void readCollection(const std::function<QObject *()> &addItem, bool withMarker = true);
     void fixupReferences();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/ControlDrag.h"
 #include "controls/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/text/Codec.h"
@@ -27,7 +28,8 @@ namespace {
 const char *const kEvents[] = {"ONCLICK",     "ONDBLCLICK",  "ONCHANGE",    "ONENTER",    "ONEXIT",
                                "ONKEYDOWN",   "ONKEYUP",     "ONKEYPRESS",  "ONMOUSEDOWN", "ONMOUSEUP",
                                "ONMOUSEMOVE", "ONRESIZE",    "ONSHOW",      "ONHIDE",     "ONACTIVATE",
-                               "ONDEACTIVATE", "ONCLOSE",    "ONCLOSEQUERY", "ONPAINT"};
+                               "ONDEACTIVATE", "ONCLOSE",    "ONCLOSEQUERY", "ONPAINT",    "ONSTARTDRAG",
+                               "ONDRAGOVER",  "ONDRAGDROP",  "ONENDDRAG"};
 
 // TShiftState: ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble.
 qulonglong shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {})
@@ -160,6 +162,10 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     const auto at = [&](const QMouseEvent *e) { return e->position().toPoint() + offset; };
+    if (event->type() == controls::ControlDragEvent::eventType()) {
+        fireDrag(static_cast<controls::ControlDragEvent *>(event));
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
@@ -232,6 +238,25 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+// The drag's steps run the script's drag events. A target with OnDragOver accepts unless the
+// handler says no, as the VCL starts Accept at True; one without refuses.
+void ControlEvents::fireDrag(controls::ControlDragEvent *e)
+{
+    using controls::ControlDragEvent;
+    const QVariant other = QVariant::fromValue(e->other);
+    switch (e->phase) {
+    case ControlDragEvent::Start:
+        if (fire("ONSTARTDRAG", {QVariant::fromValue<QObject *>(nullptr)}))
+            e->other = m_lastArgs.value(1).value<QObject *>();
+        break;
+    case ControlDragEvent::Over:
+        e->accept = fire("ONDRAGOVER", {other, e->pos.x(), e->pos.y(), int(e->state), true}) && m_lastArgs.value(5).toBool();
+        break;
+    case ControlDragEvent::Drop: fire("ONDRAGDROP", {other, e->pos.x(), e->pos.y()}); break;
+    case ControlDragEvent::End: fire("ONENDDRAG", {other, e->pos.x(), e->pos.y()}); break;
+    }
 }
 
 void readControlEvent(pascal::NativeCall &c)

@@ -12,14 +12,17 @@ class QWidget;
 namespace qiv::pascal {
 struct NativeCall;
 }
+namespace qiv::controls {
+class ControlDragEvent;
+}
 
 namespace qiv::scripting {
 
 // The script procedures assigned to a control's event properties (Edit1.OnChange := MyChange),
 // kept beside the control and run when the control's widget does what the event names: a click,
 // a change of its text or position, focus in and out, keys, mouse buttons and moves, resizing,
-// showing and hiding, activation, closing and painting (dragging and docking are not built). One per control, made on first use; a
-// handler that fails stops nothing but itself (the widget's event goes on).
+// showing and hiding, activation, closing, painting and dragging (docking is not built). One per control, made on
+// first use; a handler that fails stops nothing but itself (the widget's event goes on).
 class ControlEvents : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ private:
     explicit ControlEvents(QWidget *control);
     // Runs the handler with Sender first; var parameters come back in args.
     bool fire(const QByteArray &event, QVariantList args = {});
+    void fireDrag(controls::ControlDragEvent *e);
 
     QWidget *m_control;
     QPointer<QWidget> m_viewport;
@@ -61,3 +65,6 @@ void writeControlEvent(pascal::NativeCall &c);
 #define QIV_MOUSE_EVENTS QIV_CONTROL_EVENT("ONMOUSEDOWN"), QIV_CONTROL_EVENT("ONMOUSEMOVE"), QIV_CONTROL_EVENT("ONMOUSEUP")
 #define QIV_KEY_EVENTS QIV_CONTROL_EVENT("ONKEYDOWN"), QIV_CONTROL_EVENT("ONKEYPRESS"), QIV_CONTROL_EVENT("ONKEYUP")
 #define QIV_FOCUS_EVENTS QIV_CONTROL_EVENT("ONENTER"), QIV_CONTROL_EVENT("ONEXIT")
+#define QIV_DRAG_EVENTS                                                                              \
+    QIV_CONTROL_EVENT("ONSTARTDRAG"), QIV_CONTROL_EVENT("ONDRAGOVER"), QIV_CONTROL_EVENT("ONDRAGDROP"),   \
+        QIV_CONTROL_EVENT("ONENDDRAG")

@@ -3,9 +3,11 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TADOBlobStream.h"
+#include "scripting/bindings/TList.h"
 
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptApi.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADODataSet.h"
@@ -14,6 +16,8 @@
 #include "platform/data/TADOTable.h"
 #include "platform/data/TBlobField.h"
 #include "platform/data/TCustomADODataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
 #include "platform/text/Exception.h"
@@ -70,6 +74,8 @@ constexpr char kAttributes[] = "qivAttributes";
 constexpr char kConnectOptions[] = "qivConnectOptions";
 constexpr char kDesignerData[] = "qivDesignerData";
 constexpr char kFilterGroup[] = "qivFilterGroup";
+// Every command runs synchronously here; the options are kept.
+constexpr char kExecuteOptions[] = "qivExecuteOptions";
 #define QIV_KEPT(name, key) QIV_HELPERS(name, keptRead<key>, keptWrite<key>)
 #define QIV_KEPT_SET(name, key) QIV_HELPERS(name, keptSetRead<key>, keptSetWrite<key>)
 
@@ -154,6 +160,118 @@ void datasetSetSort(NativeCall &c)
     order.replace(QLatin1Char(','), QLatin1Char(';'));
     self<TCustomADODataSet>(c)->setProperty("IndexFieldNames", order.simplified());
 }
+// The fields of the current sort order (the index field list), in order.
+QStringList indexFieldNames(const TCustomADODataSet *ds)
+{
+    QStringList names = ds->property("IndexFieldNames").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &n : names)
+        n = n.trimmed();
+    return names;
+}
+void datasetIndexFieldCount(NativeCall &c) { c.result().i = indexFieldNames(self<TCustomADODataSet>(c)).size(); }
+void datasetIndexFields(NativeCall &c)
+{
+    auto *ds = self<TCustomADODataSet>(c);
+    const QStringList names = indexFieldNames(ds);
+    const int i = int(c.arg(1).i);
+    if (i < 0 || i >= names.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), ds->FieldByName(names.at(i)));
+}
+// Replaces the index field at that place (one past the end adds it); the order sorts anew.
+void datasetSetIndexFields(NativeCall &c)
+{
+    auto *ds = self<TCustomADODataSet>(c);
+    QStringList names = indexFieldNames(ds);
+    const int i = int(c.arg(2).i); // the value comes first, then the index
+    auto *field = take<TField *>(c, c.arg(1));
+    if (i < 0 || i > names.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    if (!field)
+        throw EDatabaseError(QStringLiteral("索引字段不能为空"));
+    if (i == names.size())
+        names << field->FieldName();
+    else
+        names[i] = field->FieldName();
+    ds->setProperty("IndexFieldNames", names.join(QLatin1Char(';')));
+}
+// TCursorOptions this dataset has: every record kept, moving back, adding, deleting and updating
+// unless it is read-only, bookmarks, record numbers, finding and sorting by an index; no batch
+// updates, resynchronising, notifications or seeking.
+void datasetSupports(NativeCall &c)
+{
+    auto *ds = self<TCustomADODataSet>(c);
+    enum { coHoldRecords, coMovePrevious, coAddNew, coDelete, coUpdate, coBookmark, coApproxPosition, coUpdateBatch,
+           coResync, coNotify, coFind, coSeek, coIndex };
+    std::uint32_t has = 1u << coHoldRecords | 1u << coMovePrevious | 1u << coBookmark | 1u << coApproxPosition
+        | 1u << coFind | 1u << coIndex;
+    if (ds->CanModify())
+        has |= 1u << coAddNew | 1u << coDelete | 1u << coUpdate;
+    const std::uint32_t asked = toSetBits(c.arg(1));
+    c.result().i = (asked & has) == asked;
+}
+void datasetCreateBlobStream(NativeCall &c)
+{
+    self<TCustomADODataSet>(c);
+    auto *field = take<TBlobField *>(c, c.arg(1));
+    if (!field)
+        throw EDatabaseError(QStringLiteral("只有备注或图像字段才能作为大字段流打开"));
+    putObject(c.result(), new TADOBlobStream(field, TBlobStreamMode(c.arg(2).i)), true);
+}
+template <class DS>
+void readIndexDefs(NativeCall &c)
+{
+    putObject(c.result(), self<DS>(c)->IndexDefs());
+}
+// The master's link fields (MasterFields of the master source's dataset) and this dataset's
+// fields that follow them: its index fields, else fields of the same names.
+void addField(TList *list, TField *field)
+{
+    pascal::Slot s{};
+    putObject(s, field);
+    list->Add(s);
+    pascal::release(s.r);
+}
+void datasetDetailLinkFields(NativeCall &c)
+{
+    auto *ds = self<TCustomADODataSet>(c);
+    auto *masterList = take<TList *>(c, c.arg(1));
+    auto *detailList = take<TList *>(c, c.arg(2));
+    if (!masterList || !detailList)
+        throw EListError(QStringLiteral("主字段和明细字段的列表都必须是 TList"));
+    masterList->Clear();
+    detailList->Clear();
+    TDataSource *source = ds->DataSource();
+    if (!source)
+        source = qobject_cast<TDataSource *>(ds->property("MasterSource").value<QObject *>());
+    TDataSet *master = source ? source->DataSet() : nullptr;
+    QStringList masterNames = ds->property("MasterFields").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &n : masterNames)
+        n = n.trimmed();
+    if (!master || masterNames.isEmpty())
+        return;
+    QStringList detailNames = indexFieldNames(ds);
+    if (detailNames.isEmpty())
+        detailNames = masterNames;
+    for (const QString &n : masterNames)
+        addField(masterList, master->FieldByName(n));
+    for (const QString &n : detailNames)
+        addField(detailList, ds->FieldByName(n));
+}
+
+// Assigning index definitions copies them.
+template <class DS>
+void setIndexDefs(NativeCall &c)
+{
+    TIndexDefs *own = self<DS>(c)->IndexDefs();
+    auto *from = take<TIndexDefs *>(c, c.arg(1));
+    if (!from || from == own)
+        return;
+    own->Clear();
+    for (int i = 0; i < from->Count(); ++i)
+        own->AddIndexDef()->Assign(from->Items(i));
+}
+
 void datasetRecordStatus(NativeCall &c)
 {
     self<TCustomADODataSet>(c);
@@ -304,15 +422,19 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("DESIGNERDATA", keptStringRead<kDesignerData>, keptStringWrite<kDesignerData>),
       QIV_HELPERS("INDEXNAME", datasetIndexName, datasetSetIndexName), QIV_KEPT("FILTERGROUP", kFilterGroup),
       QIV_HELPERS("RECORDSETSTATE", datasetRecordsetState, {}), QIV_HELPERS("RECORDSTATUS", datasetRecordStatus, {}),
-      QIV_HELPERS("SORT", datasetSort, datasetSetSort)}},
+      QIV_HELPERS("SORT", datasetSort, datasetSetSort), QIV_KEPT_SET("EXECUTEOPTIONS", kExecuteOptions),
+      QIV_HELPERS("INDEXFIELDCOUNT", datasetIndexFieldCount, {}),
+      QIV_HELPERS("INDEXFIELDS", datasetIndexFields, datasetSetIndexFields), QIV_BIND(Method, "SUPPORTS", datasetSupports),
+      QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream),
+      QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields)}},
     {"TADODataSet",
      &TADODataSet::staticMetaObject,
      {QIV_METHOD("CREATEDATASET", &TADODataSet::CreateDataSet), QIV_BIND(Method, "GETINDEXNAMES", dataSetIndexNames),
-      QIV_READ("INDEXDEFS", &TADODataSet::IndexDefs), QIV_PARAMETERS(TADODataSet)}},
+      QIV_HELPERS("INDEXDEFS", readIndexDefs<TADODataSet>, setIndexDefs<TADODataSet>), QIV_PARAMETERS(TADODataSet)}},
     {"TADOTable",
      &TADOTable::staticMetaObject,
      {QIV_CREATE(TADOTable), QIV_BIND(Method, "GETINDEXNAMES", tableIndexNames),
-      QIV_READ("INDEXDEFS", &TADOTable::IndexDefs)}},
+      QIV_HELPERS("INDEXDEFS", readIndexDefs<TADOTable>, setIndexDefs<TADOTable>)}},
     {"TADOQuery",
      &TADOQuery::staticMetaObject,
      {QIV_CREATE(TADOQuery), QIV_METHOD("EXECSQL", &TADOQuery::ExecSQL), QIV_READ("ROWSAFFECTED", &TADOQuery::RowsAffected),

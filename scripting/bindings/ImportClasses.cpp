@@ -3,10 +3,15 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/TColumn.h"
+#include "platform/data/TParameters.h"
+#include "platform/data/TParams.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/ComponentReader.h"
+#include "platform/vcl/EFilerError.h"
 #include "platform/vcl/FilerObjects.h"
 #include "platform/vcl/TBits.h"
 #include "platform/vcl/TParser.h"
@@ -226,8 +231,56 @@ void filerFlush(NativeCall &c) { filerOf(c)->FlushBuffer(); }
 // nothing to read or write, as in the VCL when the name is not the current property's.
 void filerDefine(NativeCall &c) { filerOf(c)->stream(); }
 
+// The collections a script can stream: the parameters of ADO objects and of datasets, and a
+// grid's columns. Each gives its items and makes a new one.
+struct CollectionAccess {
+    QList<QObject *> items;
+    std::function<QObject *()> add;
+    std::function<void()> clear;
+};
+template <class C, class Add>
+CollectionAccess accessOf(C *collection, Add add)
+{
+    CollectionAccess a;
+    for (int i = 0; i < collection->Count(); ++i)
+        a.items << collection->Items(i);
+    a.add = [collection, add] { return static_cast<QObject *>(add(collection)); };
+    a.clear = [collection] { collection->Clear(); };
+    return a;
+}
+CollectionAccess collectionOf(const pascal::Slot &s)
+{
+    QObject *o = toQObject(s);
+    if (auto *parameters = qobject_cast<TParameters *>(o))
+        return accessOf(parameters, [](TParameters *p) { return p->AddParameter(); });
+    if (auto *params = qobject_cast<TParams *>(o))
+        return accessOf(params, [](TParams *p) { return p->CreateParam(ftUnknown, QString(), ptUnknown); });
+    if (auto *columns = qobject_cast<TDBGridColumns *>(o))
+        return accessOf(columns, [](TDBGridColumns *c) { return c->Add(); });
+    if (!o)
+        throw EFilerError(QStringLiteral("集合为空，无法读写"));
+    throw EFilerError(QStringLiteral("%1 不是可以读写的集合").arg(QString::fromLatin1(o->metaObject()->className())));
+}
+
 // TReader
 TReader &readerOf(NativeCall &c) { return self<ReaderObject>(c)->reader(); }
+// The stored items replace the collection's (a stored empty collection leaves it as it is).
+void readerReadCollection(NativeCall &c)
+{
+    TReader &reader = readerOf(c);
+    CollectionAccess collection = collectionOf(c.arg(1));
+    bool cleared = false;
+    // A script reads the vaCollection marker with ReadValue first, as the VCL expects; one that
+    // did not is served as well.
+    const bool marked = reader.NextValue() == vaCollection;
+    vcl::ComponentReader(reader).readCollection(
+        [&] {
+            if (!std::exchange(cleared, true))
+                collection.clear();
+            return collection.add();
+        },
+        marked);
+}
 template <auto Fn>
 void readValue(NativeCall &c)
 {
@@ -332,6 +385,7 @@ void writeNothing(NativeCall &c)
 {
     (writerOf(c).*Fn)();
 }
+void writerWriteCollection(NativeCall &c) { writerOf(c).WriteCollection(collectionOf(c.arg(1)).items); }
 void writerWriteChar(NativeCall &c) { writerOf(c).WriteChar(char(c.arg(1).i)); }
 void writerWriteDate(NativeCall &c) { writerOf(c).WriteDate(TDateTime(c.arg(1).d)); }
 void writerWriteComponent(NativeCall &c) { writerOf(c).WriteComponent(toQObject(c.arg(1))); }
@@ -518,7 +572,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "FIXUPREFERENCES", readNothing<&TReader::FixupReferences>),
       QIV_BIND(Method, "FLUSHBUFFER", filerFlush), QIV_BIND(Method, "NEXTVALUE", readerNextValue),
       QIV_READER("READBOOLEAN", ReadBoolean), QIV_BIND(Method, "READCHAR", readerReadChar),
-      QIV_BIND(Method, "READCOMPONENT", readerReadComponent), QIV_READER("READFLOAT", ReadFloat),
+      QIV_BIND(Method, "READCOMPONENT", readerReadComponent), QIV_BIND(Method, "READCOLLECTION", readerReadCollection), QIV_READER("READFLOAT", ReadFloat),
       QIV_READER("READSINGLE", ReadSingle), QIV_READER("READCURRENCY", ReadCurrency),
       QIV_BIND(Method, "READDATE", readerReadDate), QIV_READER("READIDENT", ReadIdent),
       QIV_READER("READINTEGER", ReadInteger), QIV_READER("READINT64", ReadInt64),
@@ -536,7 +590,7 @@ const ClassBindings kBindings[] = {
      &WriterObject::staticMetaObject,
      {QIV_BIND(Method, "DEFINEPROPERTY", filerDefine), QIV_BIND(Method, "DEFINEBINARYPROPERTY", filerDefine),
       QIV_BIND(Method, "FLUSHBUFFER", filerFlush), QIV_BIND(Method, "WRITEBOOLEAN", (writeValue<&TWriter::WriteBoolean, bool>)),
-      QIV_BIND(Method, "WRITECOMPONENT", writerWriteComponent), QIV_BIND(Method, "WRITECHAR", writerWriteChar),
+      QIV_BIND(Method, "WRITECOMPONENT", writerWriteComponent), QIV_BIND(Method, "WRITECOLLECTION", writerWriteCollection), QIV_BIND(Method, "WRITECHAR", writerWriteChar),
       QIV_BIND(Method, "WRITEDESCENDENT", writerWriteDescendent),
       QIV_BIND(Method, "WRITEFLOAT", (writeValue<&TWriter::WriteFloat, double>)),
       QIV_BIND(Method, "WRITESINGLE", (writeValue<&TWriter::WriteSingle, float>)),

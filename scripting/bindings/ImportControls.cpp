@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportControls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
@@ -9,6 +10,7 @@
 #include "controls/EInvalidOperation.h"
 #include "controls/TBasicAction.h"
 #include "controls/TCanvas.h"
+#include "controls/ControlDrag.h"
 #include "controls/TDragImageList.h"
 #include "controls/TDragObject.h"
 #include "controls/TGraphicsObject.h"
@@ -81,10 +83,13 @@ void controlSetBounds(NativeCall &c)
 {
     widget(c)->setGeometry(int(c.arg(1).i), int(c.arg(2).i), std::max(0, int(c.arg(3).i)), std::max(0, int(c.arg(4).i)));
 }
-void controlDragging(NativeCall &c)
+void controlDragging(NativeCall &c) { c.result().i = controls::ControlDrag::isDragging(widget(c)); }
+// Drop: the drag ends on the control under the mouse if it accepts; otherwise it is cancelled.
+void controlEndDrag(NativeCall &c)
 {
-    widget(c);
-    c.result().i = 0; // no control is ever being dragged: drag and drop is not built
+    QWidget *w = widget(c);
+    if (controls::ControlDrag::isDragging(w))
+        controls::ControlDrag::of(w)->end(c.arg(1).i != 0);
 }
 void controlGetTextLen(NativeCall &c) { c.result().i = text::toAnsi(controlText(widget(c))).size(); }
 // The buffer is passed by value: the count is what would fit, without the closing zero.
@@ -137,7 +142,6 @@ void controlSetParent(NativeCall &c)
         w->show();
 }
 void controlShowHint(NativeCall &c) { c.result().i = widget(c)->property("ShowHint").toBool(); }
-void controlSetShowHint(NativeCall &c) { widget(c)->setProperty("ShowHint", c.arg(1).i != 0); }
 void controlClientWidth(NativeCall &c) { c.result().i = widget(c)->contentsRect().width(); }
 void controlSetClientWidth(NativeCall &c)
 {
@@ -449,7 +453,7 @@ void winDockClients(NativeCall &c)
     putObject(c.result(), list.at(i));
 }
 
-// Dragging: a drop the script makes runs the control's OnDragDrop; no drag is ever in progress.
+// A drop the script makes runs the control's OnDragDrop.
 void controlDragDrop(NativeCall &c)
 {
     QWidget *w = widget(c);
@@ -621,7 +625,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("CLIENTWIDTH", controlClientWidth, controlSetClientWidth), QIV_HELPERS("FLOATING", controlFloatingNow, {}),
       QIV_HELPERS("LRDOCKWIDTH", controlWidth, controlSetWidth), QIV_HELPERS("TBDOCKHEIGHT", controlHeight, controlSetHeight),
       QIV_HELPERS("UNDOCKHEIGHT", controlHeight, controlSetHeight), QIV_HELPERS("UNDOCKWIDTH", controlWidth, controlSetWidth),
-      QIV_HELPERS("PARENT", controlParent, controlSetParent), QIV_HELPERS("SHOWHINT", controlShowHint, controlSetShowHint),
+      QIV_HELPERS("PARENT", controlParent, controlSetParent), QIV_HELPERS("SHOWHINT", controlShowHint, look::setShowHint),
       QIV_HELPERS("VISIBLE", controlVisible, controlSetVisible), QIV_HELPERS("ENABLED", controlEnabled, controlSetEnabled),
       // Position, size, hint and cursor are served for every widget of a form, whatever its class
       // publishes.
@@ -629,7 +633,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("WIDTH", controlWidth, controlSetWidth), QIV_HELPERS("HEIGHT", controlHeight, controlSetHeight),
       QIV_HELPERS("HINT", controlHint, controlSetHint), QIV_HELPERS("CURSOR", controlCursor, controlSetCursor),
       QIV_BIND(Method, "DOCK", controlDock), QIV_BIND(Method, "DRAGDROP", controlDragDrop),
-      QIV_BIND(Method, "ENDDRAG", controlNothing), QIV_BIND(Method, "MANUALFLOAT", controlManualFloat),
+      QIV_BIND(Method, "ENDDRAG", controlEndDrag), QIV_BIND(Method, "MANUALFLOAT", controlManualFloat),
       QIV_BIND(Method, "PERFORM", controlPerform), QIV_BIND(Method, "REPLACEDOCKEDCONTROL", controlReplaceDocked),
       QIV_HELPERS("ACTION", controlAction, controlSetAction), QIV_HELPERS("ALIGN", controlAlign, controlSetAlign),
       QIV_HELPERS("ANCHORS", controlAnchors, controlSetAnchors),

@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportForms.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
@@ -279,7 +280,7 @@ const ClassBindings kBindings[] = {
       QIV_READ("SCROLLPOS", &TControlScrollBar::ScrollPos), QIV_READ("KIND", &TControlScrollBar::Kind)}},
     {"TScrollBox",
      &TScrollBox::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
       QIV_CONTROL_EVENT("ONRESIZE")}},
     {"TScrollingWinControl",
      &QWidget::staticMetaObject,
@@ -289,7 +290,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("VERTSCROLLBAR", vertScrollBar, setVertScrollBar)}},
     {"TForm",
      &TForm::staticMetaObject,
-     {QIV_BIND(VirtualConstructor, "CREATENEW", formCreateNew), QIV_FORM_COMMON,
+     {QIV_BIND(VirtualConstructor, "CREATENEW", formCreateNew), QIV_FORM_COMMON, QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS,
       QIV_BIND(Method, "SHOWMODAL", formShowModal), QIV_BIND(Method, "ARRANGEICONS", formNoChildren),
       QIV_BIND(Method, "CASCADE", formNoChildren), QIV_BIND(Method, "CLOSEQUERY", formCloseQuery),
       QIV_BIND(Method, "NEXT", formNoChildren), QIV_BIND(Method, "PREVIOUS", formNoChildren),

@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportOleCtnrs.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
@@ -90,10 +91,12 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("OLECLASSNAME", oleEmptyText, {}), QIV_HELPERS("OLEOBJECT", oleObject, {}),
       QIV_HELPERS("PRIMARYVERB", oleFalse, {}), QIV_HELPERS("SOURCEDOC", oleEmptyText, {}),
       QIV_HELPERS("STATE", oleState, {}), QIV_CONTROL_EVENT("ONACTIVATE"), QIV_CONTROL_EVENT("ONDEACTIVATE"),
-      QIV_CONTROL_EVENT("ONRESIZE"), QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS, QIV_CONTROL_LAYOUT_HELPERS}},
+      QIV_CONTROL_EVENT("ONRESIZE"), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS,
+      QIV_CONTROL_LAYOUT_HELPERS}},
     {"TMediaPlayer",
      &TMediaPlayer::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_NO_DEVICE("OPEN"), QIV_NO_DEVICE("CLOSE"),
+     {QIV_BIND(Constructor, "CREATE", component::create),
+      QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint), QIV_NO_DEVICE("OPEN"), QIV_NO_DEVICE("CLOSE"),
       QIV_NO_DEVICE("PLAY"), QIV_NO_DEVICE("STOP"), QIV_NO_DEVICE("PAUSE"), QIV_NO_DEVICE("STEP"), QIV_NO_DEVICE("BACK"),
       QIV_NO_DEVICE("PREVIOUS"), QIV_NO_DEVICE("NEXT"), QIV_NO_DEVICE("STARTRECORDING"), QIV_NO_DEVICE("EJECT"),
       QIV_NO_DEVICE("SAVE"), QIV_NO_DEVICE("PAUSEONLY"), QIV_NO_DEVICE("RESUME"), QIV_NO_DEVICE("REWIND"),

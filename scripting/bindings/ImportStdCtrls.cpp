@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportStdCtrls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
@@ -405,9 +406,9 @@ struct CanResizeHandler {
 
 const ClassBindings kBindings[] = {
     {"TCustomGroupBox", &QGroupBox::staticMetaObject, {QIV_CREATES}},
-    {"TGroupBox", &TGroupBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TGroupBox", &TGroupBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
     {"TCustomLabel", &QLabel::staticMetaObject, {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {})}},
-    {"TLabel", &TLabel::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TLabel", &TLabel::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomEdit",
      &QWidget::staticMetaObject,
      {QIV_CREATES, QIV_BIND(VirtualMethod, "CLEAR", editClear), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -418,9 +419,9 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("MODIFIED", editModified, editSetModified), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
       QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELTEXT", editSelText, editSetSelText),
       QIV_HELPERS("TEXT", editText, editSetText), QIV_HELPERS("CANUNDO", editCanUndo, {})}},
-    {"TEdit", &TEdit::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TEdit", &TEdit::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomMemo", &TMemo::staticMetaObject, {QIV_CREATES, QIV_WIDGET_LINES("LINES", QPlainTextEdit, memoLines, setMemoLines)}},
-    {"TMemo", &TMemo::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TMemo", &TMemo::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomComboBox",
      &TComboBox::staticMetaObject,
      {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,
@@ -428,24 +429,24 @@ const ClassBindings kBindings[] = {
       QIV_WIDGET_LINES("ITEMS", QComboBox, comboLines, setComboLines), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
       QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
       QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
-    {"TComboBox", &TComboBox::staticMetaObject, {QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TComboBox", &TComboBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS}},
     {"TButtonControl", &QAbstractButton::staticMetaObject, {QIV_CREATES}},
     {"TButton",
      &TButton::staticMetaObject,
      {QIV_CREATES, QIV_BIND(Method, "CLICK", buttonClick), QIV_BIND(Method, "USERIGHTTOLEFTALIGNMENT", buttonRightToLeft),
-      QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+      QIV_CONTROL_EVENT("ONCLICK"), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomCheckBox", &QCheckBox::staticMetaObject, {QIV_CREATES}},
-    {"TCheckbox", &TCheckBox::staticMetaObject, {QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
-    {"TRadioButton", &TRadioButton::staticMetaObject, {QIV_CREATES, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TCheckbox", &TCheckBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TRadioButton", &TRadioButton::staticMetaObject, {QIV_CREATES, QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomListBox",
      &TListBox::staticMetaObject,
      {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_LINES("ITEMS", TListBox, items, setItems),
       QIV_HELPERS("ITEMINDEX", listItemIndex, listSetItemIndex), QIV_HELPERS("SELCOUNT", listSelCount, {}),
       QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
-    {"TListBox", &TListBox::staticMetaObject, {QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TListBox", &TListBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
     {"TScrollBar",
      &TScrollBar::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "SETPARAMS", scrollSetParams), QIV_CONTROL_EVENT("ONCHANGE"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS}},
+     {QIV_CREATES, QIV_BIND(Method, "SETPARAMS", scrollSetParams), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS}},
     {"TList",
      &TList::staticMetaObject,
      {QIV_BIND(Method, "ADD", listAdd), QIV_VIRTUAL("CLEAR", &TList::Clear), QIV_METHOD("DELETE", &TList::Delete),
@@ -462,7 +463,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("ONMOVED", readEvent<&TSplitter::OnMoved>, writeEvent<&TSplitter::OnMoved>),
       QIV_CONTROL_EVENT("ONPAINT")}},
     {"TCustomStaticText", &QLabel::staticMetaObject, {QIV_CREATES}},
-    {"TStaticText", &TStaticText::staticMetaObject, {QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TStaticText", &TStaticText::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
 };
 
 } // namespace

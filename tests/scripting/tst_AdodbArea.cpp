@@ -30,6 +30,7 @@ private slots:
     void storedProcedures_data() { queryWithAParameter_data(); }
     void storedProcedures();
     void blobStreamWritesTheField();
+    void indexFieldsOptionsAndDatasetBlobStream();
 
 private:
     // The connection string for the driver, or empty (with the reason) when the server is not set.
@@ -279,6 +280,43 @@ void tst_AdodbArea::blobStreamWritesTheField()
         "end.").arg(connectionString(QStringLiteral("sqlite"), &why)));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("数据集不在编辑或插入状态\n4字节\n"));
+}
+
+// The index fields are the sort order's fields; Supports answers from what the dataset can do; the
+// dataset opens a blob stream on its own blob field and refuses any other field.
+void tst_AdodbArea::indexFieldsOptionsAndDatasetBlobStream()
+{
+    QString why;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TADOQuery; B: TStream; S: string; D: TADODataSet; Src: TDataSource; LM, LD: TList;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
+        "  Q.SQL.Text := 'create table goods (id integer primary key, name varchar(20), qty integer, data blob)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into goods values (1, ''b'', 5, null)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into goods values (2, ''a'', 5, null)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'select id, name, qty, data from goods'; Q.Open;\n"
+        "  WriteLn(Q.IndexFieldCount);\n"
+        "  Q.Sort := 'qty, name'; WriteLn(Q.IndexFieldCount, Q.IndexFields[1].FieldName);\n"
+        "  Q.IndexFields[1] := Q.FieldByName('id'); WriteLn(Q.IndexFields[1].FieldName, Q.IndexFieldCount);\n"
+        "  try WriteLn(Q.IndexFields[2].FieldName) except WriteLn(ExceptionParam) end;\n"
+        "  WriteLn(Q.Supports([coMovePrevious, coBookmark, coUpdate]), Q.Supports([coSeek]));\n"
+        "  Q.ExecuteOptions := [eoExecuteNoRecords]; WriteLn(eoExecuteNoRecords in Q.ExecuteOptions, eoAsyncFetch in Q.ExecuteOptions);\n"
+        "  Q.Edit; B := Q.CreateBlobStream(Q.FieldByName('data'), bmWrite);\n"
+        "  S := '内容'; B.WriteBuffer(S, Length(S)); B.Free; Q.Post;\n"
+        "  WriteLn(Q.FieldByName('data').AsString);\n"
+        "  try B := Q.CreateBlobStream(Q.FieldByName('name'), bmRead) except WriteLn(ExceptionParam) end;\n"
+        "  LM := TList.Create; LD := TList.Create; Src := TDataSource.Create(nil); Src.DataSet := Q;\n"
+        "  D := TADODataSet.Create(nil); D.ConnectionString := '%1'; D.CommandText := 'select id, qty from goods';\n"
+        "  D.GetDetailLinkFields(LM, LD); WriteLn(LM.Count, LD.Count);\n"
+        "  D.DataSource := Src; D.MasterFields := 'id'; D.IndexFieldNames := 'id'; D.Open;\n"
+        "  D.GetDetailLinkFields(LM, LD);\n"
+        "  WriteLn(LM.Count, LD.Count, ' ', LM.Items[0] = Q.FieldByName('id'), LD.First = D.FieldByName('id'));\n"
+        "  D.Free; Src.Free; LM.Free; LD.Free;\n"
+        "  Q.Free;\n"
+        "end.").arg(connectionString(QStringLiteral("sqlite"), &why)));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("0\n2name\nid2\nList index out of bounds (2)\nTRUEFALSE\n"
+                                      "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n00\n11 TRUETRUE\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)

@@ -33,6 +33,7 @@ private slots:
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
     void pointerListKeepsObjectsInOrder();
+    void collectionWrittenAndReadBack();
     void pointerListIndexErrors_data();
     void pointerListIndexErrors();
     void parserWalksComponentText();
@@ -264,6 +265,29 @@ void tst_ClassesArea::pointerListKeepsObjectsInOrder()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("4 TRUETRUETRUE\n2\n0\n3\n012\n22-1\nTRUETRUETRUE\n0\n"));
+}
+
+// A command's parameters are written as a collection and read back into another command, whose
+// own parameters they replace; something that is no collection is a clear error.
+void tst_ClassesArea::collectionWrittenAndReadBack()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var A, B: TADOCommand; M: TMemoryStream; W: TWriter; R: TReader; P: TParameter;\n"
+        "begin\n"
+        "  A := TADOCommand.Create(nil); B := TADOCommand.Create(nil); M := TMemoryStream.Create;\n"
+        "  P := A.Parameters.AddParameter; P.Name := '数量'; P.Size := 8;\n"
+        "  P := A.Parameters.AddParameter; P.Name := '名称'; P.Size := 20;\n"
+        "  B.Parameters.AddParameter.Name := '旧';\n"
+        "  W := TWriter.Create(M, 4096); W.WriteCollection(A.Parameters); W.Free;\n"
+        "  M.Position := 0; R := TReader.Create(M, 4096);\n"
+        "  R.ReadValue; R.ReadCollection(B.Parameters); R.Free;\n"
+        "  WriteLn(B.Parameters.FindParam('旧') = nil, ' ', B.Parameters.Items[0].Name, B.Parameters.Items[1].Name, B.Parameters.Items[1].Size);\n"
+        "  W := TWriter.Create(M, 4096);\n"
+        "  try W.WriteCollection(nil) except WriteLn(ExceptionParam) end;\n"
+        "  W.Free; A.Free; B.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 数量名称20\n集合为空，无法读写\n"));
 }
 
 void tst_ClassesArea::pointerListIndexErrors_data()
