@@ -13,10 +13,13 @@
 #include "controls/TAdvDateTimePanel.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
+#include "controls/TApplicationEvents.h"
 #include "controls/TBiDiDBNavigator.h"
+#include "controls/TButtons.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TDBCheckBox.h"
+#include "controls/TDialogs.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBListBox.h"
 #include "controls/TDBEditBtn.h"
@@ -33,6 +36,7 @@
 #include "controls/TQivDBGrid.h"
 #include "controls/TImageList.h"
 #include "controls/TMediaPlayer.h"
+#include "controls/TMenus.h"
 #include "controls/TOleContainer.h"
 #include "controls/TOleDBEdit.h"
 #include "controls/TPageControles.h"
@@ -46,6 +50,7 @@
 #include "controls/TWoxListBox.h"
 #include "controls/TmxXPButton.h"
 #include "controls/TExplorerButton.h"
+#include "controls/TExtCtrls.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtWidgets/QWidget>
@@ -124,6 +129,20 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TSQLDBTreeView, QWidget>();
     registry.RegisterClass<TWoxDBTreeView, QWidget>();
     registry.RegisterClass<TWoxListBox, QWidget>();
+    // Menus, glyph buttons, the check list, the common dialogs and the application's events.
+    registry.RegisterClass<TMainMenu>();
+    registry.RegisterClass<TPopupMenu>();
+    registry.RegisterClass<TMenuItem>();
+    registry.RegisterClass<TBitBtn, QWidget>();
+    registry.RegisterClass<TSpeedButton, QWidget>();
+    registry.RegisterClass<TCheckListBox, QWidget>();
+    registry.RegisterClass<TOpenDialog>();
+    registry.RegisterClass<TSaveDialog>();
+    registry.RegisterClass<TOpenPictureDialog>();
+    registry.RegisterClass<TColorDialog>();
+    registry.RegisterClass<TFontDialog>();
+    registry.RegisterClass<TApplicationEvents>();
+    registry.RegisterClass<TChangeLink>();
 }
 
 } // namespace qiv::controls
