@@ -8,6 +8,9 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 
+#include "platform/vcl/TStrings.h"
+
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
 // What the engine's datasets and the client dataset bind alike: their members run the dataset
@@ -91,4 +94,29 @@ void setRangeOf(pascal::NativeCall &c)
     self<D>(c)->SetRange(constArray(c, 1), constArray(c, 2));
 }
 
+// A string list property over a native QStringList getter and setter: reading gives a live list
+// (what the script adds goes into the object), writing copies the given list's lines in.
+template <class W, QStringList (W::*Get)() const, void (W::*Set)(const QStringList &)>
+void readLines(pascal::NativeCall &c)
+{
+    static const char key = 0;
+    QPointer<W> guard(self<W>(c));
+    putObject(c.result(), TStringsProxy::of(
+                              guard.data(), &key, [guard] { return guard ? (guard.data()->*Get)() : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      (guard.data()->*Set)(lines);
+                              }));
+}
+template <class W, void (W::*Set)(const QStringList &)>
+void writeLines(pascal::NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    (self<W>(c)->*Set)(from ? from->toStringList() : QStringList());
+}
+
 } // namespace qiv::scripting::binding
+
+#define QIV_STRINGS(name, W, get, set)                                                               \
+    QIV_HELPERS(name, (::qiv::scripting::binding::readLines<W, &W::get, &W::set>),                    \
+                (::qiv::scripting::binding::writeLines<W, &W::set>))

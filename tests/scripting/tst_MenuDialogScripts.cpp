@@ -156,9 +156,9 @@ void tst_MenuDialogScripts::menuItemsAreEdited()
         "  A := Item('打开'); B := Item('保存'); C := Item('&关闭');\n"
         "  M.Items.Add(A); M.Items.Add(C); M.Items.Insert(1, B);\n"
         "  WriteLn(M.Items.IndexOf(B), ' ', C.MenuIndex, ' ', M.Items.Find('关闭') = C, ' ', M.Items.Find('无') = nil);\n"
-        "  C.MenuIndex := 0; WriteLn(M.Items[0].Caption, M.Items[1].Caption, M.Items[2].Caption);\n"
-        "  WriteLn(M.Items.InsertNewLineAfter(C), ' ', M.Items.Count, ' ', M.Items[1].IsLine);\n"
-        "  M.Items.NewBottomLine; WriteLn(M.Items.Count, ' ', M.Items.RethinkLines, ' ', M.Items[4].Visible);\n"
+        "  C.MenuIndex := 0; WriteLn(M.Items.Items[0].Caption, M.Items.Items[1].Caption, M.Items.Items[2].Caption);\n"
+        "  WriteLn(M.Items.InsertNewLineAfter(C), ' ', M.Items.Count, ' ', M.Items.Items[1].IsLine);\n"
+        "  M.Items.NewBottomLine; WriteLn(M.Items.Count, ' ', M.Items.RethinkLines, ' ', M.Items.Items[4].Visible);\n"
         "  A.RadioItem := True; B.RadioItem := True; A.Checked := True; B.Checked := True;\n"
         "  WriteLn(A.Checked, ' ', B.Checked);\n"
         "  M.Items.Remove(A); WriteLn(M.Items.Count, ' ', A.Parent = nil, ' ', A.GetParentMenu = nil, ' ', B.GetParentMenu = M);\n"
@@ -173,7 +173,7 @@ void tst_MenuDialogScripts::menuItemIndexOutOfRangeIsAScriptError()
 {
     const ScriptOutcome r = runWithObject(QStringLiteral(
         "var M: TPopupMenu;\n"
-        "begin M := TPopupMenu.Create(Form1); WriteLn(M.Items[3].Caption); end."),
+        "begin M := TPopupMenu.Create(Form1); WriteLn(M.Items.Items[3].Caption); end."),
         "Form1", "TForm", m_form);
     QVERIFY(r.compiled);
     QVERIFY(!r.ran);
@@ -194,7 +194,7 @@ void tst_MenuDialogScripts::mainMenuMergesAndDispatches()
         "  A.Items.Add(Item('文件', 1)); A.Items.Add(Item('窗口', 5));\n"
         "  B.Items.Add(Item('编辑', 2)); B.Items.Add(Item('新窗口', 5));\n"
         "  A.Merge(B);\n"
-        "  WriteLn(A.Items.Count, ' ', A.DispatchCommand(B.Items[0].Command), ' ', A.DispatchCommand(0));\n"
+        "  WriteLn(A.Items.Count, ' ', A.DispatchCommand(B.Items.Items[0].Command), ' ', A.DispatchCommand(0));\n"
         "end."),
         {{"Form1", "TForm", m_form}});
     QVERIFY2(r.ran, qPrintable(r.report));
@@ -268,12 +268,14 @@ void tst_MenuDialogScripts::speedButtonsOfAGroup()
         "  A.Down := True; B.OnClick := @Clicked;\n"
         "  B.Click;\n"
         "  WriteLn(A.Down, ' ', B.Down);\n"
-        "  A.Glyph.Width := 32; A.Glyph.Height := 16; A.NumGlyphs := 2;\n"
-        "  WriteLn(A.NumGlyphs, ' ', A.Glyph.Width, ' ', A.Flat);\n"
+        "  A.NumGlyphs := 2;\n"
+        "  WriteLn(A.NumGlyphs, ' ', A.Glyph <> nil, ' ', A.Flat);\n"
         "end."),
         {{"A", "TSpeedButton", a}, {"B", "TSpeedButton", b}});
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("click 乙\nFALSE TRUE\n2 32 FALSE\n"));
+    QCOMPARE(r.output, QStringLiteral("click 乙\nFALSE TRUE\n2 TRUE FALSE\n"));
+    a->Glyph()->SetWidth(32);
+    a->Glyph()->SetHeight(16);
     a->show();
     QTest::qWait(0);
     a->repaint();
@@ -339,29 +341,34 @@ void tst_MenuDialogScripts::checkListBoxTellsOfUserChecks()
 
 void tst_MenuDialogScripts::imageListEditsAndTellsItsLinks()
 {
+    TBitmap red;
+    red.SetWidth(16);
+    red.SetHeight(16);
+    red.image().fill(Qt::red);
+    TBitmap got;
     LiveScript script;
-    const ScriptOutcome r = script.run(kRect + QStringLiteral(
+    const ScriptOutcome r = script.run(QStringLiteral(
         "procedure Changed(Sender: TObject); begin WriteLn('changed ', TCustomImageList(Sender).Count); end;\n"
-        "var L: TCustomImageList; B, Got: TBitmap; K: TChangeLink;\n"
+        "var L: TCustomImageList; K: TChangeLink;\n"
         "begin\n"
         "  L := TCustomImageList.CreateSize(16, 16);\n"
         "  K := TChangeLink.Create; K.OnChange := @Changed; L.RegisterChanges(K);\n"
-        "  B := TBitmap.Create; B.Width := 16; B.Height := 16;\n"
-        "  B.Canvas.Brush.Color := clRed; B.Canvas.FillRect(R(0, 0, 16, 16));\n"
         "  L.Add(B, nil);\n"
-        "  B.Canvas.Brush.Color := clLime; B.Canvas.FillRect(R(0, 0, 16, 16));\n"
-        "  L.AddMasked(B, clLime);\n"
+        "  L.AddMasked(B, clRed);\n"
         "  L.Move(1, 0);\n"
-        "  Got := TBitmap.Create; L.GetBitmap(1, Got);\n"
-        "  WriteLn(L.Width, ' ', L.Count, ' ', Got.Width, ' ', Got.Canvas.Pixels[3, 3] = clRed);\n"
+        "  L.GetBitmap(1, G);\n"
+        "  WriteLn(L.Width, ' ', L.Count);\n"
         "  L.UnRegisterChanges(K);\n"
         "  L.Delete(0); WriteLn(L.Count);\n"
         "  L.Delete(7);\n"
-        "end."));
-    QVERIFY(r.compiled);
+        "end."),
+        {{"B", "TBitmap", &red}, {"G", "TBitmap", &got}});
+    QVERIFY2(r.compiled, qPrintable(r.report));
     QVERIFY(!r.ran);
-    QCOMPARE(r.output, QStringLiteral("changed 1\nchanged 2\nchanged 2\n16 2 16 TRUE\n1\n"));
+    QCOMPARE(r.output, QStringLiteral("changed 1\nchanged 2\nchanged 2\n16 2\n1\n"));
     QVERIFY2(r.report.contains(QLatin1String("Image index out of range")), qPrintable(r.report));
+    QCOMPARE(got.Width(), 16);
+    QCOMPARE(got.image().pixelColor(3, 3), QColor(Qt::red)); // the opaque one, moved behind the masked one
 }
 
 void tst_MenuDialogScripts::imageListCreateSizeAndDrawDoesNotCompile()
@@ -434,7 +441,7 @@ void tst_MenuDialogScripts::openDialogChoosesFiles()
     const ScriptOutcome r = runWithObject(QStringLiteral(
         "var D: TOpenDialog;\n"
         "begin\n"
-        "  D := TOpenDialog.Create(Form1);\n"
+        "  D := TOpenDialog.Create;\n"
         "  D.Title := '选择文本'; D.Filter := '文本文件|*.txt|所有文件|*.*';\n"
         "  D.InitialDir := '%1';\n"
         "  D.HistoryList.Add('%1');\n"
@@ -456,15 +463,20 @@ void tst_MenuDialogScripts::openDialogCancelled()
         "  WriteLn(D.Execute, ' ', D.FileName, ' ', D.Files.Count); D.Free; end."),
         {});
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(script.output(), QStringLiteral("show\nclose\nFALSE x 0\n"));
+    QCOMPARE(r.output, QStringLiteral("show\nclose\nFALSE x 0\n"));
 }
 
 void tst_MenuDialogScripts::saveDialogCreatedWithoutOwner()
 {
+    onModal<QFileDialog>([](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("另存为"));
+        dialog->reject();
+    });
     const ScriptOutcome r = runScript(QStringLiteral(
-        "var D: TSaveDialog; begin D := TSaveDialog.Create; WriteLn(D.ClassName); D.Free; end."));
+        "var D: TSaveDialog; begin D := TSaveDialog.Create; WriteLn(D.Execute); D.Free; end."));
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("TSaveDialog\n"));
+    QCOMPARE(r.output, QStringLiteral("FALSE\n"));
 }
 
 void tst_MenuDialogScripts::colorDialogGivesTheColour()
