@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/data/DbTypes.h"
+#include "platform/data/TDataSet.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
-class TDataSet;
+
 class TQuery;
 
 // The base of the objects that write a dataset's changed records back with statements of their own.
