@@ -13,10 +13,13 @@
 #include "controls/TAdvDateTimePanel.h"
 #include "controls/TAdvLabel.h"
 #include "controls/TAtdbedit.h"
+#include "controls/TApplicationEvents.h"
 #include "controls/TBiDiDBNavigator.h"
+#include "controls/TButtons.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TDBCheckBox.h"
+#include "controls/TDialogs.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBListBox.h"
 #include "controls/TDBEditBtn.h"
@@ -33,6 +36,7 @@
 #include "controls/TQivDBGrid.h"
 #include "controls/TImageList.h"
 #include "controls/TMediaPlayer.h"
+#include "controls/TMenus.h"
 #include "controls/TOleContainer.h"
 #include "controls/TOleDBEdit.h"
 #include "controls/TPageControles.h"
@@ -177,6 +181,20 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TSeSkinSource>();
     registry.RegisterClass<TSeSkinForm>();
     registry.RegisterClass<TSeSkinMessage>();
+    // Menus, glyph buttons, the check list, the common dialogs and the application's events.
+    registry.RegisterClass<TMainMenu>();
+    registry.RegisterClass<TPopupMenu>();
+    registry.RegisterClass<TMenuItem>();
+    registry.RegisterClass<TBitBtn, QWidget>();
+    registry.RegisterClass<TSpeedButton, QWidget>();
+    registry.RegisterClass<TCheckListBox, QWidget>();
+    registry.RegisterClass<TOpenDialog>();
+    registry.RegisterClass<TSaveDialog>();
+    registry.RegisterClass<TOpenPictureDialog>();
+    registry.RegisterClass<TColorDialog>();
+    registry.RegisterClass<TFontDialog>();
+    registry.RegisterClass<TApplicationEvents>();
+    registry.RegisterClass<TChangeLink>();
 }
 
 } // namespace qiv::controls

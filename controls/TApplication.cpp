@@ -1,8 +1,11 @@
 #include "controls/TApplication.h"
 
+#include "controls/TApplicationEvents.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QAbstractEventDispatcher>
+
+#include <algorithm>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -15,10 +18,17 @@ TApplication::TApplication(QObject *AOwner) : QObject(AOwner)
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             // From the event loop: a handler that fails stops only itself.
             try {
-                if (state == Qt::ApplicationActive && OnActivate)
+                const bool active = state == Qt::ApplicationActive;
+                if (active && OnActivate)
                     OnActivate(this);
-                else if (state != Qt::ApplicationActive && OnDeactivate)
+                else if (!active && OnDeactivate)
                     OnDeactivate(this);
+                TCustomApplicationEvents::dispatch([this, active](TCustomApplicationEvents *e) {
+                    if (active && e->OnActivate)
+                        e->OnActivate(this);
+                    else if (!active && e->OnDeactivate)
+                        e->OnDeactivate(this);
+                });
             } catch (const std::exception &) {
             }
         });
@@ -61,6 +71,10 @@ void TApplication::SetHint(const QString &value)
     m_hint = value;
     if (OnHint)
         OnHint(this);
+    TCustomApplicationEvents::dispatch([this](TCustomApplicationEvents *e) {
+        if (e->OnHint)
+            e->OnHint(this);
+    });
 }
 
 void TApplication::BringToFront()
@@ -96,6 +110,10 @@ void TApplication::Minimize()
         w->showMinimized();
     if (OnMinimize)
         OnMinimize(this);
+    TCustomApplicationEvents::dispatch([this](TCustomApplicationEvents *e) {
+        if (e->OnMinimize)
+            e->OnMinimize(this);
+    });
 }
 
 void TApplication::Restore()
@@ -104,6 +122,10 @@ void TApplication::Restore()
         w->showNormal();
     if (OnRestore)
         OnRestore(this);
+    TCustomApplicationEvents::dispatch([this](TCustomApplicationEvents *e) {
+        if (e->OnRestore)
+            e->OnRestore(this);
+    });
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -122,16 +144,30 @@ void TApplication::ShowException(const QString &Message) { qiv::ui::showExceptio
 
 void TApplication::HandleException(QObject *Sender, const QString &Message)
 {
-    if (OnException)
+    bool handled = false;
+    if (OnException) {
         OnException(Sender, Message);
-    else if (!Message.isEmpty())
+        handled = true;
+    }
+    TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
+        if (e->OnException) {
+            e->OnException(Sender, Message);
+            handled = true;
+        }
+    });
+    if (!handled && !Message.isEmpty())
         ShowException(Message);
 }
 
 bool TApplication::HelpCommand(int Command, qint64 Data)
 {
     bool callHelp = true;
-    return OnHelp && OnHelp(Command, Data, callHelp);
+    bool answered = OnHelp && OnHelp(Command, Data, callHelp);
+    TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
+        if (e->OnHelp)
+            answered = e->OnHelp(Command, Data, callHelp) || answered;
+    });
+    return answered;
 }
 
 bool TApplication::IsRightToLeft() const { return QGuiApplication::layoutDirection() == Qt::RightToLeft; }
@@ -139,11 +175,19 @@ bool TApplication::IsRightToLeft() const { return QGuiApplication::layoutDirecti
 // Once per wait of the event loop; a handler that is not done is asked again straight away.
 void TApplication::idle()
 {
-    if (!OnIdle || m_idlePending)
+    const QList<TCustomApplicationEvents *> listeners = TCustomApplicationEvents::all();
+    const bool anyListener = std::any_of(listeners.begin(), listeners.end(),
+                                         [](const TCustomApplicationEvents *e) { return bool(e->OnIdle); });
+    if ((!OnIdle && !anyListener) || m_idlePending)
         return;
     bool done = true;
     try {
-        OnIdle(this, done);
+        if (OnIdle)
+            OnIdle(this, done);
+        TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
+            if (e->OnIdle)
+                e->OnIdle(this, done);
+        });
     } catch (const std::exception &) {
         // A failing handler is not run again until the next wait.
         done = true;

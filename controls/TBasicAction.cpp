@@ -1,5 +1,7 @@
 #include "controls/TBasicAction.h"
 
+#include "controls/TApplicationEvents.h"
+
 #include <QtCore/QHash>
 #include <QtWidgets/QAbstractButton>
 
@@ -24,8 +26,22 @@ TBasicAction::~TBasicAction()
             link->SetAction(nullptr);
 }
 
+// The application-events components may handle an action before it runs its own code.
+static bool handledByApplication(TBasicAction *action, bool update)
+{
+    bool handled = false;
+    TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
+        const auto &handler = update ? e->OnActionUpdate : e->OnActionExecute;
+        if (handler && !handled)
+            handler(action, handled);
+    });
+    return handled;
+}
+
 bool TBasicAction::Execute()
 {
+    if (handledByApplication(this, false))
+        return true;
     if (!OnExecute)
         return false;
     OnExecute(this);
@@ -34,6 +50,8 @@ bool TBasicAction::Execute()
 
 bool TBasicAction::Update()
 {
+    if (handledByApplication(this, true))
+        return true;
     if (!OnUpdate)
         return false;
     OnUpdate(this);

@@ -1,10 +1,57 @@
 #include "controls/TButtons.h"
 
+#include "controls/TBitmap.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+
+namespace qiv::controls {
+
+ButtonGlyph::ButtonGlyph(QAbstractButton *button) : m_button(button), m_bitmap(new TBitmap(button)) {}
+
+void ButtonGlyph::sync()
+{
+    const QImage &image = m_bitmap->image();
+    const qint64 key = image.isNull() ? 0 : image.cacheKey() ^ (qint64(numGlyphs) << 56);
+    if (key == m_shown)
+        return;
+    m_shown = key;
+    if (image.isNull()) {
+        m_button->setIcon(QIcon());
+        return;
+    }
+    const int width = std::max(1, image.width() / std::max(1, numGlyphs));
+    const QImage first = image.copy(0, 0, width, image.height());
+    m_button->setIcon(QIcon(QPixmap::fromImage(first)));
+    m_button->setIconSize(first.size());
+}
+
+} // namespace qiv::controls
+
 // TBitBtn
 
 TBitBtn::TBitBtn(QWidget *parent) : QPushButton(parent)
 {
     resize(75, 25);
+}
+
+void TBitBtn::SetLayout(int value)
+{
+    m_glyph.layout = value;
+    // A push button shows its picture beside the caption: right of it by turning the row round.
+    setLayoutDirection(value == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TBitBtn::SetNumGlyphs(int value)
+{
+    m_glyph.numGlyphs = std::clamp(value, 1, 4);
+    update();
+}
+
+void TBitBtn::paintEvent(QPaintEvent *event)
+{
+    m_glyph.sync();
+    QPushButton::paintEvent(event);
 }
 
 // TSpeedButton
@@ -19,6 +66,25 @@ TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)
             SetDown(m_allowAllUp ? !m_down : true);
         afterClick();
     });
+}
+
+void TSpeedButton::SetLayout(int value)
+{
+    m_glyph.layout = value;
+    setToolButtonStyle(value >= 2 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    setLayoutDirection(value == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TSpeedButton::SetNumGlyphs(int value)
+{
+    m_glyph.numGlyphs = std::clamp(value, 1, 4);
+    update();
+}
+
+void TSpeedButton::paintEvent(QPaintEvent *event)
+{
+    m_glyph.sync();
+    QToolButton::paintEvent(event);
 }
 
 void TSpeedButton::SetDown(bool value)

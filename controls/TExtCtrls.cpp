@@ -267,6 +267,51 @@ void TRadioGroup::rebuild()
 TCheckListBox::TCheckListBox(QWidget *parent) : QListWidget(parent)
 {
     resize(121, 97);
+    connect(this, &QListWidget::itemChanged, this, [this] {
+        if (!m_programmatic && OnClickCheck)
+            qiv::ui::guarded(this, [this] { OnClickCheck(this); });
+    });
+}
+
+QListWidgetItem *TCheckListBox::line(int Index) const
+{
+    QListWidgetItem *it = item(Index);
+    if (!it)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return it;
+}
+
+TCheckListBox::TCheckBoxState TCheckListBox::State(int Index) const
+{
+    switch (line(Index)->checkState()) {
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
+    }
+}
+
+void TCheckListBox::SetState(int Index, TCheckBoxState Value)
+{
+    QListWidgetItem *it = line(Index);
+    const QScopedValueRollback guard(m_programmatic, true);
+    it->setCheckState(Value == cbChecked ? Qt::Checked : Value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+bool TCheckListBox::ItemEnabled(int Index) const { return line(Index)->flags() & Qt::ItemIsEnabled; }
+
+void TCheckListBox::SetItemEnabled(int Index, bool Value)
+{
+    QListWidgetItem *it = line(Index);
+    const QScopedValueRollback guard(m_programmatic, true);
+    it->setFlags(Value ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+}
+
+void TCheckListBox::SetAllowGrayed(bool value)
+{
+    m_allowGrayed = value;
+    const QScopedValueRollback guard(m_programmatic, true);
+    for (int i = 0; i < count(); ++i)
+        item(i)->setFlags(value ? item(i)->flags() | Qt::ItemIsUserTristate : item(i)->flags() & ~Qt::ItemIsUserTristate);
 }
 
 QStringList TCheckListBox::Items() const
@@ -279,28 +324,21 @@ QStringList TCheckListBox::Items() const
 
 void TCheckListBox::SetItems(const QStringList &value)
 {
-    QList<bool> marks;
+    const QScopedValueRollback guard(m_programmatic, true);
+    QList<Qt::CheckState> marks;
     for (int i = 0; i < count(); ++i)
-        marks << (item(i)->checkState() == Qt::Checked);
+        marks << item(i)->checkState();
     clear();
     for (int i = 0; i < value.size(); ++i) {
         auto *line = new QListWidgetItem(value.at(i), this);
-        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
-        line->setCheckState(i < marks.size() && marks.at(i) ? Qt::Checked : Qt::Unchecked);
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable | (m_allowGrayed ? Qt::ItemIsUserTristate : Qt::NoItemFlags));
+        line->setCheckState(marks.value(i, Qt::Unchecked));
     }
 }
 
-bool TCheckListBox::Checked(int Index) const
-{
-    const QListWidgetItem *line = item(Index);
-    return line && line->checkState() == Qt::Checked;
-}
+bool TCheckListBox::Checked(int Index) const { return line(Index)->checkState() == Qt::Checked; }
 
-void TCheckListBox::SetChecked(int Index, bool Value)
-{
-    if (QListWidgetItem *line = item(Index))
-        line->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
-}
+void TCheckListBox::SetChecked(int Index, bool Value) { SetState(Index, Value ? cbChecked : cbUnchecked); }
 
 // TBevel
 

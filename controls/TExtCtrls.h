@@ -12,6 +12,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QHeaderView;
 class QStackedLayout;
@@ -196,15 +198,41 @@ class TCheckListBox : public QListWidget, public qiv::controls::VclControl<TChec
     QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int ItemIndex READ currentRow WRITE setCurrentRow)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
 
 public:
+    // The states of a line's check box, as TCheckBoxState numbers them.
+    enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
     Q_INVOKABLE explicit TCheckListBox(QWidget *parent = nullptr);
 
     QStringList Items() const;
     // The check marks of lines that stay are kept.
     void SetItems(const QStringList &value);
+    // The line accessors raise EListError for a line that does not exist.
     bool Checked(int Index) const;
     void SetChecked(int Index, bool Value);
+    TCheckBoxState State(int Index) const;
+    void SetState(int Index, TCheckBoxState Value);
+    // A disabled line cannot be selected or checked by the user.
+    bool ItemEnabled(int Index) const;
+    void SetItemEnabled(int Index, bool Value);
+    // A click on a line's box then also passes through the grayed state.
+    bool AllowGrayed() const { return m_allowGrayed; }
+    void SetAllowGrayed(bool value);
+    bool Flat() const { return m_flat; }
+    void SetFlat(bool value) { m_flat = value; }
+
+    // Runs when the user changes a line's check box (not when a program does).
+    std::function<void(QObject *Sender)> OnClickCheck;
+
+private:
+    QListWidgetItem *line(int Index) const;
+
+    bool m_allowGrayed = false;
+    bool m_flat = true;
+    bool m_programmatic = false;
 };
 
 // A line or box drawn as a lowered or raised edge.

@@ -1,15 +1,134 @@
 #include "controls/TImageList.h"
 
+#include "platform/vcl/EListError.h"
+
 #include <QtGui/QPainter>
+
+namespace {
+// The image with the pixels of that colour made transparent.
+QImage withTransparent(const QImage &image, const QColor &color)
+{
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = color.rgb() & 0xFFFFFF;
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x)
+            if ((masked.pixel(x, y) & 0xFFFFFF) == key)
+                masked.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return masked;
+}
+} // namespace
 
 TImageList::TImageList(QObject *AOwner) : QObject(AOwner) {}
 
+TImageList::~TImageList()
+{
+    for (const QPointer<TChangeLink> &link : std::as_const(m_links))
+        if (link && link->Sender() == this)
+            link->SetSender(nullptr);
+}
+
+QImage TImageList::fitted(const QImage &image) const
+{
+    return image.size() == QSize(m_width, m_height)
+        ? image
+        : image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TImageList::checkIndex(int index) const
+{
+    if (index < 0 || index >= m_images.size())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(index));
+}
+
+void TImageList::change()
+{
+    if (OnChange)
+        OnChange(this);
+    const QList<QPointer<TChangeLink>> links = m_links;
+    for (const QPointer<TChangeLink> &link : links)
+        if (link)
+            link->Change();
+}
+
 int TImageList::Add(const QImage &image)
 {
-    m_images.append(image.size() == QSize(m_width, m_height)
-                        ? image
-                        : image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_images.append(fitted(image));
+    change();
     return int(m_images.size()) - 1;
+}
+
+int TImageList::Add(const QImage &image, const QImage &mask)
+{
+    if (mask.isNull())
+        return Add(image);
+    QImage masked = fitted(image).convertToFormat(QImage::Format_ARGB32);
+    const QImage m = fitted(mask).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x)
+            if (qGray(m.pixel(x, y)) > 127)
+                masked.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return Add(masked);
+}
+
+int TImageList::AddMasked(const QImage &image, const QColor &maskColor)
+{
+    return Add(withTransparent(image, maskColor));
+}
+
+void TImageList::AddImages(const TImageList *Value)
+{
+    if (!Value || Value == this)
+        return;
+    for (const QImage &image : Value->m_images)
+        m_images.append(fitted(image));
+    change();
+}
+
+void TImageList::Insert(int Index, const QImage &image)
+{
+    if (Index < 0 || Index > m_images.size())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(Index));
+    m_images.insert(Index, fitted(image));
+    change();
+}
+
+void TImageList::Replace(int Index, const QImage &image)
+{
+    checkIndex(Index);
+    m_images[Index] = fitted(image);
+    change();
+}
+
+void TImageList::Delete(int Index)
+{
+    checkIndex(Index);
+    m_images.removeAt(Index);
+    change();
+}
+
+void TImageList::Move(int CurIndex, int NewIndex)
+{
+    checkIndex(CurIndex);
+    checkIndex(NewIndex);
+    m_images.move(CurIndex, NewIndex);
+    change();
+}
+
+void TImageList::Clear()
+{
+    m_images.clear();
+    change();
+}
+
+void TImageList::Assign(const TImageList *Source)
+{
+    if (!Source || Source == this)
+        return;
+    m_width = Source->m_width;
+    m_height = Source->m_height;
+    m_images = Source->m_images;
+    m_overlays = Source->m_overlays;
+    change();
 }
 
 void TImageList::Draw(QPainter &canvas, int X, int Y, int Index) const
@@ -17,4 +136,61 @@ void TImageList::Draw(QPainter &canvas, int X, int Y, int Index) const
     if (Index < 0 || Index >= m_images.size())
         return;
     canvas.drawImage(X, Y, m_images[Index]);
+}
+
+bool TImageList::Overlay(int ImageIndex, int OverlayIndex)
+{
+    if (ImageIndex < 0 || ImageIndex >= m_images.size() || OverlayIndex < 0 || OverlayIndex > 3)
+        return false;
+    m_overlays[size_t(OverlayIndex)] = ImageIndex;
+    return true;
+}
+
+void TImageList::DrawOverlay(QPainter &canvas, int X, int Y, int ImageIndex, int OverlayIndex) const
+{
+    Draw(canvas, X, Y, ImageIndex);
+    if (OverlayIndex >= 0 && OverlayIndex <= 3)
+        Draw(canvas, X, Y, m_overlays[size_t(OverlayIndex)]);
+}
+
+bool TImageList::FileLoad(const QString &FileName, const QColor &maskColor)
+{
+    QImage strip(FileName);
+    if (strip.isNull() || m_width <= 0)
+        return false;
+    const int count = std::max(1, strip.width() / m_width);
+    for (int i = 0; i < count; ++i) {
+        const QImage part = strip.copy(i * m_width, 0, m_width, strip.height());
+        m_images.append(fitted(maskColor.isValid() ? withTransparent(part, maskColor) : part));
+    }
+    change();
+    return true;
+}
+
+void TImageList::RegisterChanges(TChangeLink *Value)
+{
+    if (!Value)
+        return;
+    Value->SetSender(this);
+    if (!m_links.contains(Value))
+        m_links << Value;
+}
+
+void TImageList::UnRegisterChanges(TChangeLink *Value)
+{
+    m_links.removeAll(Value);
+    if (Value && Value->Sender() == this)
+        Value->SetSender(nullptr);
+}
+
+TChangeLink::~TChangeLink()
+{
+    if (m_sender)
+        m_sender->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change()
+{
+    if (OnChange)
+        OnChange(m_sender.data());
 }

@@ -2,11 +2,18 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 
-class QPainter;
+#include <array>
+#include <functional>
 
-// A list of equally sized images drawn by index (the grids' cell and title images).
+class QPainter;
+class TChangeLink;
+
+// A list of equally sized images drawn by index (the grids' cell and title images, the menus'
+// pictures). Every change tells OnChange and the registered change links.
 class TImageList : public QObject
 {
     Q_OBJECT
@@ -15,6 +22,7 @@ class TImageList : public QObject
 
 public:
     Q_INVOKABLE explicit TImageList(QObject *AOwner = nullptr);
+    ~TImageList() override;
 
     int Width() const { return m_width; }
     void SetWidth(int value) { m_width = value; }
@@ -23,13 +31,70 @@ public:
     int Count() const { return int(m_images.size()); }
     // Adds the image scaled to the list's size; returns its index.
     int Add(const QImage &image);
-    void Clear() { m_images.clear(); }
+    // The same with a mask: where the mask is white the image is transparent.
+    int Add(const QImage &image, const QImage &mask);
+    // The same with the pixels of maskColor made transparent.
+    int AddMasked(const QImage &image, const QColor &maskColor);
+    void AddImages(const TImageList *Value);
+    // Raises EListError ("Image index out of range") for an index outside the list.
+    void Insert(int Index, const QImage &image);
+    void Replace(int Index, const QImage &image);
+    void Delete(int Index);
+    void Move(int CurIndex, int NewIndex);
+    void Clear();
+    // The images and the image size of Source.
+    void Assign(const TImageList *Source);
     QImage image(int index) const { return m_images.value(index); }
     // Draws image index with its top-left corner at (X, Y); nothing for an index out of range.
     void Draw(QPainter &canvas, int X, int Y, int Index) const;
+    // Makes the image an overlay (0..3) drawn over others by DrawOverlay; false for a bad index.
+    bool Overlay(int ImageIndex, int OverlayIndex);
+    void DrawOverlay(QPainter &canvas, int X, int Y, int ImageIndex, int OverlayIndex) const;
+    // The image an overlay stands for (-1 when none).
+    int overlayImage(int OverlayIndex) const { return OverlayIndex >= 0 && OverlayIndex <= 3 ? m_overlays[size_t(OverlayIndex)] : -1; }
+    // Loads a picture file cut into images of the list's width; false when it cannot be read.
+    bool FileLoad(const QString &FileName, const QColor &maskColor);
+
+    // Kept as the platform keeps them; drawing here always blends with what lies beneath.
+    int AllocBy = 4;
+    int BkColor = 0x1FFFFFFF;    // clNone
+    int BlendColor = 0x1FFFFFFF; // clNone
+    int DrawingStyle = 2;        // dsNormal
+    int ImageType = 0;           // itImage
+    bool Masked = true;
+    bool ShareImages = false;
+
+    void RegisterChanges(TChangeLink *Value);
+    void UnRegisterChanges(TChangeLink *Value);
+    std::function<void(QObject *Sender)> OnChange;
 
 private:
+    QImage fitted(const QImage &image) const;
+    void checkIndex(int index) const;
+    void change();
+
     QList<QImage> m_images;
+    QList<QPointer<TChangeLink>> m_links;
+    std::array<int, 4> m_overlays{-1, -1, -1, -1};
     int m_width = 16;
     int m_height = 16;
+};
+
+// Tells its owner when an image list changes: Change runs OnChange with the list as Sender.
+class TChangeLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TChangeLink(QObject *parent = nullptr) : QObject(parent) {}
+    ~TChangeLink() override;
+
+    TImageList *Sender() const { return m_sender.data(); }
+    void SetSender(TImageList *value) { m_sender = value; }
+    void Change();
+
+    std::function<void(QObject *Sender)> OnChange;
+
+private:
+    QPointer<TImageList> m_sender;
 };

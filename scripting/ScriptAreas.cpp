@@ -2,18 +2,26 @@
 
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportADODB.h"
+#include "scripting/bindings/ImportAppEvnts.h"
+#include "scripting/bindings/ImportButtons.h"
+#include "scripting/bindings/ImportCheckLst.h"
 #include "scripting/bindings/ImportClasses.h"
 #include "scripting/bindings/ImportComCtrls.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportDb.h"
+#include "scripting/bindings/ImportDBClient.h"
 #include "scripting/bindings/ImportDBCtrls.h"
 #include "scripting/bindings/ImportDBCtrlsAdd.h"
 #include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportDBTables.h"
+#include "scripting/bindings/ImportDialogs.h"
 #include "scripting/bindings/ImportExtCtrls.h"
 #include "scripting/bindings/ImportForms.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportGrids.h"
+#include "scripting/bindings/ImportImgList.h"
 #include "scripting/bindings/ImportIniFiles.h"
+#include "scripting/bindings/ImportMenus.h"
 #include "scripting/bindings/ImportOleCtnrs.h"
 #include "scripting/bindings/ImportPages.h"
 #include "scripting/bindings/ImportSkinCtrls.h"
@@ -35,20 +43,20 @@ const CompileSideEntry kCompileSide[] = {
     {"StdCtrls", CompImportStdCtrls},
     {"ExtCtrls", CompImportExtCtrls},
     {"Forms", CompImportForms},
-    {"Dialogs", nullptr},
-    {"CheckLst", nullptr},
+    {"Dialogs", CompImportDialogs},
+    {"CheckLst", CompImportCheckLst},
     {"Db", CompImportDb},
     {"ADODB", CompImportADODB},
-    {"DBTables", nullptr},
-    {"Menus", nullptr},
+    {"DBTables", CompImportDBTables},
+    {"Menus", CompImportMenus},
     {"DBCtrls", CompImportDBCtrls},
     {"Grids", CompImportGrids},
-    {"AppEvnts", nullptr},
+    {"AppEvnts", CompImportAppEvnts},
     {"ComCtrls", CompImportComCtrls},
-    {"DBClient", nullptr},
+    {"DBClient", CompImportDBClient},
     {"SkinCtrls", CompImportSkinCtrls},
-    {"ImgList", nullptr},
-    {"Buttons", nullptr},
+    {"ImgList", CompImportImgList},
+    {"Buttons", CompImportButtons},
     {"OleCtnrs", CompImportOleCtnrs},
     {"DBCtrlsAdd", CompImportDBCtrlsAdd},
     {"Pages", CompImportPages},
@@ -64,20 +72,20 @@ const RunSideEntry kRunSide[] = {
     {"StdCtrls", ExecImportStdCtrls},
     {"ExtCtrls", ExecImportExtCtrls},
     {"Forms", ExecImportForms},
-    {"Dialogs", nullptr},
-    {"CheckLst", nullptr},
+    {"Dialogs", ExecImportDialogs},
+    {"CheckLst", ExecImportCheckLst},
     {"Db", ExecImportDb},
     {"ADODB", ExecImportADODB},
-    {"DBTables", nullptr},
-    {"Menus", nullptr},
+    {"DBTables", ExecImportDBTables},
+    {"Menus", ExecImportMenus},
     {"DBCtrls", ExecImportDBCtrls},
     {"Grids", ExecImportGrids},
-    {"AppEvnts", nullptr},
+    {"AppEvnts", ExecImportAppEvnts},
     {"ComCtrls", ExecImportComCtrls},
-    {"DBClient", nullptr},
+    {"DBClient", ExecImportDBClient},
     {"SkinCtrls", ExecImportSkinCtrls},
-    {"ImgList", nullptr},
-    {"Buttons", nullptr},
+    {"ImgList", ExecImportImgList},
+    {"Buttons", ExecImportButtons},
     {"DBCtrlsAdd", ExecImportDBCtrlsAdd},
     {"Pages", ExecImportPages},
     {"IniFiles", ExecImportIniFiles},

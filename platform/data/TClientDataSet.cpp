@@ -1,6 +1,7 @@
 #include "platform/data/TClientDataSet.h"
 
 #include "platform/data/DataMessages.h"
+#include "platform/data/TAggregates.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/MemoryRecordStore.h"
 #include "platform/data/NameList.h"
@@ -9,6 +10,7 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TIndexDefs.h"
+#include "platform/data/TParams.h"
 
 #include <QtCore/QScopedValueRollback>
 
@@ -16,7 +18,10 @@
 
 using namespace qiv::data;
 
-TClientDataSet::TClientDataSet(QObject *AOwner) : TDataSet(AOwner), m_indexDefs(new TIndexDefs(this)) {}
+TClientDataSet::TClientDataSet(QObject *AOwner)
+    : TDataSet(AOwner), m_indexDefs(new TIndexDefs(this)), m_aggregates(new TAggregates(this)), m_params(new TParams(this))
+{
+}
 
 void TClientDataSet::CreateDataSet()
 {
@@ -128,7 +133,10 @@ void TClientDataSet::applyView()
         order << MemoryRecordStore::OrderColumn{f->FieldNo() - 1, c.descending, c.caseInsensitive};
     }
     memory->setOrder(order);
-    memory->setConditions(restrictions());
+    QList<RecordCondition> conditions = restrictions();
+    if (m_statusFilter && !(m_statusFilter & (1u << usUnmodified)))
+        conditions << RecordCondition{RecordCondition::Nothing, {}, {}, false};
+    memory->setConditions(conditions);
     memory->reset();
 }
 
@@ -167,4 +175,90 @@ int TClientDataSet::ApplyUpdates(int MaxErrors)
 {
     Q_UNUSED(MaxErrors);
     throw EDatabaseError(msg::missingDataPacket());
+}
+
+void TClientDataSet::SetLogChanges(bool value)
+{
+    if (value)
+        throw EDatabaseError(QStringLiteral("客户数据集不保留更改日志"));
+}
+
+void TClientDataSet::SetSavePoint(int value)
+{
+    if (value != 0)
+        throw EDatabaseError(QStringLiteral("客户数据集不保留更改日志"));
+}
+
+void TClientDataSet::SetStatusFilter(unsigned value)
+{
+    if (value == m_statusFilter)
+        return;
+    m_statusFilter = value;
+    if (Active())
+        RestrictionChanged();
+}
+
+void TClientDataSet::Execute() { throw EDatabaseError(msg::missingDataPacket()); }
+void TClientDataSet::FetchBlobs() { throw EDatabaseError(msg::missingDataPacket()); }
+void TClientDataSet::FetchDetails() { throw EDatabaseError(msg::missingDataPacket()); }
+void TClientDataSet::FetchParams() { throw EDatabaseError(msg::missingDataPacket()); }
+int TClientDataSet::GetNextPacket() { throw EDatabaseError(msg::missingDataPacket()); }
+void TClientDataSet::RefreshRecord() { throw EDatabaseError(msg::missingDataPacket()); }
+
+void TClientDataSet::SetProvider(QObject *Provider)
+{
+    if (Provider)
+        throw EDatabaseError(msg::missingDataPacket());
+}
+
+unsigned TClientDataSet::GetGroupState(int Level)
+{
+    CheckActive();
+    const int n = std::min(Level, IndexFieldCount());
+    if (n <= 0 || IsEmpty())
+        return 0;
+    QVariantList here;
+    for (int i = 0; i < n; ++i)
+        here << IndexFields(i)->Value();
+    const auto sameGroup = [&] {
+        for (int i = 0; i < n; ++i)
+            if (IndexFields(i)->Value() != here.at(i))
+                return false;
+        return true;
+    };
+    const TBookmark mark = GetBookmark();
+    DisableControls();
+    Prior();
+    const bool first = Bof() || !sameGroup();
+    GotoBookmark(mark);
+    Next();
+    const bool last = Eof() || !sameGroup();
+    GotoBookmark(mark);
+    EnableControls();
+    unsigned state = 0;
+    if (first)
+        state |= 1;
+    if (last)
+        state |= 4;
+    if (!first && !last)
+        state |= 2;
+    return state;
+}
+
+void TClientDataSet::GotoCurrent(TDataSet *DataSet)
+{
+    if (!DataSet || DataSet == this)
+        return;
+    CheckActive();
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        const TField *f = DataSet->Fields()->Fields(i);
+        if (FindField(f->FieldName()) && !f->IsBlob()) {
+            names << f->FieldName();
+            values << f->Value();
+        }
+    }
+    if (names.isEmpty() || !Locate(names.join(QLatin1Char(';')), names.size() == 1 ? values.first() : QVariant(values), {}))
+        throw EDatabaseError(QStringLiteral("找不到记录"));
 }

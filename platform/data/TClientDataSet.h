@@ -2,10 +2,13 @@
 
 #include "platform/data/TDataSet.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
+class TAggregates;
+class TParams;
 class TIndexDefs;
 
 // An in-memory table: define its fields through FieldDefs (or persistent fields), call
@@ -64,12 +67,39 @@ public:
     void SetFetchOnDemand(bool value) { m_fetchOnDemand = value; }
     bool StoreDefs() const { return m_storeDefs; }
     void SetStoreDefs(bool value) { m_storeDefs = value; }
+    TAggregates *Aggregates() const { return m_aggregates; }
     bool AggregatesActive() const { return m_aggregatesActive; }
     void SetAggregatesActive(bool value) { m_aggregatesActive = value; }
+    // Changes are final at once: no change log is kept, and asking for one raises.
     bool LogChanges() const { return false; }
-    void SetLogChanges(bool) {}
+    void SetLogChanges(bool value);
     int ChangeCount() const { return 0; }
+    // The change log's position; only 0 (an empty log) can be gone back to.
+    int SavePoint() const { return 0; }
+    void SetSavePoint(int value);
     bool HasAppServer() const { return false; }
+    // The update states of the records shown (TUpdateStatus bits); without a change log every
+    // record is unmodified, so a filter without usUnmodified shows none.
+    unsigned StatusFilter() const { return m_statusFilter; }
+    void SetStatusFilter(unsigned value);
+    // The parameters a provider would take; kept for scripts.
+    TParams *Params() const { return m_params; }
+    QObject *RemoteServer() const { return m_remoteServer.data(); }
+    void SetRemoteServer(QObject *value) { m_remoteServer = value; }
+    // What needs a provider raises "缺少数据提供者或数据包": there are no providers here.
+    void Execute();
+    void FetchBlobs();
+    void FetchDetails();
+    void FetchParams();
+    int GetNextPacket();
+    void RefreshRecord();
+    void SetProvider(QObject *Provider);
+    // Whether the current record is the first, last or a middle one of its group: the records
+    // with the same values in the first Level index fields (TGroupPosInd bits: 1 first, 2 middle,
+    // 4 last).
+    unsigned GetGroupState(int Level);
+    // Moves to the record with the values of DataSet's current record in the fields both have.
+    void GotoCurrent(TDataSet *DataSet);
     // There is no provider: raises "缺少数据提供者或数据包".
     int ApplyUpdates(int MaxErrors);
     void CancelUpdates() {}
@@ -119,6 +149,10 @@ private:
     QString m_indexFieldNames;
     QString m_indexName;
     TIndexDefs *m_indexDefs;
+    TAggregates *m_aggregates;
+    TParams *m_params;
+    QPointer<QObject> m_remoteServer;
+    unsigned m_statusFilter = 0;
     QString m_fileName;
     QString m_providerName;
     QString m_commandText;

@@ -4,6 +4,7 @@
 #include "platform/data/DatabaseRegistry.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDatabase.h"
+#include "platform/data/TUpdateSQL.h"
 
 TBDEDataSet::TBDEDataSet(QObject *AOwner) : TDataSet(AOwner) {}
 
@@ -66,4 +67,15 @@ void TDBDataSet::InternalClose()
     if (TDatabase *db = Database())
         db->unregisterDataSet(this);
     TBDEDataSet::InternalClose();
+}
+
+TDataSetUpdateObject *TBDEDataSet::UpdateObject() const { return m_updateObject.data(); }
+
+void TBDEDataSet::SetUpdateObject(TDataSetUpdateObject *value)
+{
+    if (m_updateObject && m_updateObject->DataSet() == this)
+        m_updateObject->SetDataSet(nullptr);
+    m_updateObject = value;
+    if (value)
+        value->SetDataSet(this);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
 
 class TDatabase;
+class TDataSetUpdateObject;
 
 // The datasets of the database-engine road. Updates are written at once (cached updates are not
 // kept), so the cached-update operations have nothing to do.
@@ -29,8 +33,21 @@ public:
     // Reads every record of the source now.
     void FetchAll();
     void FlushBuffers() {}
+    // The object that writes this dataset's records with statements of its own; setting it makes
+    // this dataset the object's dataset.
+    TDataSetUpdateObject *UpdateObject() const;
+    void SetUpdateObject(TDataSetUpdateObject *value);
+    // Which kinds of cached record the dataset shows (TUpdateRecordType bits).
+    unsigned UpdateRecordTypes() const { return m_updateRecordTypes; }
+    void SetUpdateRecordTypes(unsigned value) { m_updateRecordTypes = value; }
+
+    // Cached updates are never kept here, so nothing raises it; a handler is kept for scripts.
+    std::function<void(TDataSet *DataSet, EDatabaseError &E, TUpdateKind UpdateKind, TUpdateAction &UpdateAction)>
+        OnUpdateError;
 
 private:
+    QPointer<TDataSetUpdateObject> m_updateObject;
+    unsigned m_updateRecordTypes = (1u << rtModified) | (1u << rtInserted) | (1u << rtUnmodified);
     bool m_cachedUpdates = false;
 };
 

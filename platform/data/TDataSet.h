@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -146,6 +147,11 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    // Record constraints stay off until every DisableConstraints is undone (no database here keeps
+    // client-side constraints; the count is what scripts read back).
+    void DisableConstraints() { ++m_constraintsOff; }
+    void EnableConstraints() { m_constraintsOff = std::max(0, m_constraintsOff - 1); }
+    bool ConstraintsDisabled() const { return m_constraintsOff > 0; }
     bool IsLinkedTo(TDataSource *DataSource) const;
     // The data source this dataset takes master values or parameters from (none by default).
     virtual TDataSource *DataSource() const { return nullptr; }
@@ -355,6 +361,7 @@ private:
         View view;
     };
     std::unique_ptr<RowView> m_rowView; // the row a data link made active
+    int m_constraintsOff = 0;
     int m_disableCount = 0;
     TDataSetState m_disableState = dsInactive;
     TDataEvent m_enableEvent = deDataSetChange;

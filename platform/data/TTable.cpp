@@ -135,3 +135,11 @@ void TTable::DeleteIndex(const QString &Name)
 {
     connection()->execCommand(QStringLiteral("DROP INDEX %1").arg(connection()->quote(Name)));
 }
+
+void TTable::OpenIndexFile(const QString &IndexFileName)
+{
+    if (IndexFileName.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("索引文件名不能为空"));
+    if (!m_indexFiles.contains(IndexFileName, Qt::CaseInsensitive))
+        m_indexFiles << IndexFileName;
+}

@@ -23,7 +23,8 @@ class TTable : public TDBDataSet
     Q_PROPERTY(Db::TTableType TableType READ TableType WRITE SetTableType)
     Q_PROPERTY(bool Exclusive READ Exclusive WRITE SetExclusive)
     Q_PROPERTY(bool StoreDefs READ StoreDefs WRITE SetStoreDefs)
-    Q_PROPERTY(QString DefaultIndex READ DefaultIndex WRITE SetDefaultIndex)
+    Q_PROPERTY(bool DefaultIndex READ DefaultIndex WRITE SetDefaultIndex)
+    Q_PROPERTY(QStringList IndexFiles READ IndexFiles WRITE SetIndexFiles)
 
 public:
     Q_INVOKABLE explicit TTable(QObject *AOwner = nullptr);
@@ -48,8 +49,13 @@ public:
     void SetExclusive(bool value) { m_exclusive = value; }
     bool StoreDefs() const { return m_storeDefs; }
     void SetStoreDefs(bool value) { m_storeDefs = value; }
-    QString DefaultIndex() const { return m_defaultIndex; }
-    void SetDefaultIndex(const QString &value) { m_defaultIndex = value; }
+    // Kept for scripts and layouts: a table is read in the order of its index fields either way.
+    bool DefaultIndex() const { return m_defaultIndex; }
+    void SetDefaultIndex(bool value) { m_defaultIndex = value; }
+    // The index files opened for the table (dBASE-style files; these databases keep their indexes
+    // inside, so the names are only kept).
+    QStringList IndexFiles() const { return m_indexFiles; }
+    void SetIndexFiles(const QStringList &value) { m_indexFiles = value; }
     int TableLevel() const { return 0; }
     void SetTableLevel(int) {}
     bool CanModify() const override;
@@ -68,8 +74,8 @@ public:
     void DeleteIndex(const QString &Name);
     void LockTable(TLockType LockType) { Q_UNUSED(LockType); }
     void UnlockTable(TLockType LockType) { Q_UNUSED(LockType); }
-    void OpenIndexFile(const QString &IndexFileName) { Q_UNUSED(IndexFileName); }
-    void CloseIndexFile(const QString &IndexFileName) { Q_UNUSED(IndexFileName); }
+    void OpenIndexFile(const QString &IndexFileName);
+    void CloseIndexFile(const QString &IndexFileName) { m_indexFiles.removeAll(IndexFileName); }
 
     // Keys and ranges over the index fields.
     void SetKey() { setKeyMode(KeyIndex::Lookup, true); }
@@ -101,7 +107,8 @@ private:
     QString m_tableName;
     QString m_indexFieldNames;
     QString m_indexName;
-    QString m_defaultIndex;
+    QStringList m_indexFiles;
+    bool m_defaultIndex = true;
     TIndexDefs *m_indexDefs;
     TTableType m_tableType = ttDefault;
     bool m_readOnly = false;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
 namespace qiv::vcl {
@@ -35,6 +36,39 @@ QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObjec
             return object;
     }
     return nullptr;
+}
+
+} // namespace qiv::vcl
+
+namespace qiv::vcl {
+
+namespace {
+constexpr char popupMenuProperty[] = "qivPopupMenu";
+}
+
+bool isControlClass(const QMetaObject *metaObject)
+{
+    for (const QMetaObject *m = metaObject; m; m = m->superClass())
+        if (qstrcmp(m->className(), "QWidget") == 0)
+            return true;
+    return false;
+}
+
+QObject *controlPopupMenu(const QObject *control)
+{
+    return control ? control->property(popupMenuProperty).value<QPointer<QObject>>().data() : nullptr;
+}
+
+void setControlPopupMenu(QObject *control, QObject *menu)
+{
+    QObject *old = controlPopupMenu(control);
+    if (old == menu)
+        return;
+    if (old)
+        QMetaObject::invokeMethod(old, "detachFrom", Q_ARG(QObject *, control));
+    control->setProperty(popupMenuProperty, QVariant::fromValue(QPointer<QObject>(menu)));
+    if (menu)
+        QMetaObject::invokeMethod(menu, "attachTo", Q_ARG(QObject *, control));
 }
 
 } // namespace qiv::vcl

@@ -21,6 +21,13 @@ bool isQtClass(const QMetaObject *metaObject);
 int componentTag(const QObject *component);
 void setComponentTag(QObject *component, int tag);
 
+// Every control has a PopupMenu, a reference to the pop-up menu component shown when it is
+// right-clicked; a class that declares none keeps it here. Setting it tells the menu (its
+// invokable attachTo/detachFrom), which is how the menu learns to show itself.
+bool isControlClass(const QMetaObject *metaObject);
+QObject *controlPopupMenu(const QObject *control);
+void setControlPopupMenu(QObject *control, QObject *menu);
+
 // The descendant of owner with that name (any case) other than `except`; nullptr when none or
 // when name is empty.
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except = nullptr);

@@ -152,12 +152,17 @@ std::optional<PublishedProperty> scriptProperty(const QMetaObject *metaObject, Q
 }
 
 bool isName(QByteArrayView name) { return name.compare(nameProperty, Qt::CaseInsensitive) == 0; }
+// The PopupMenu every control has (see Component.h), where its class declares none.
+bool isPopupMenu(const QMetaObject *metaObject, QByteArrayView name)
+{
+    return name.compare("PopupMenu", Qt::CaseInsensitive) == 0 && isControlClass(metaObject);
+}
 
 } // namespace
 
 bool ScriptPublishedProperties::publishes(const QMetaObject *metaObject, QByteArrayView name)
 {
-    return scriptProperty(metaObject, name) || isName(name);
+    return scriptProperty(metaObject, name) || isName(name) || isPopupMenu(metaObject, name);
 }
 
 std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, QByteArrayView name)
@@ -166,6 +171,8 @@ std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, Q
         return p->read(object);
     if (isName(name))
         return QVariant(object->objectName());
+    if (isPopupMenu(object->metaObject(), name))
+        return QVariant::fromValue(controlPopupMenu(object));
     return std::nullopt;
 }
 
@@ -173,6 +180,10 @@ bool ScriptPublishedProperties::write(QObject *object, QByteArrayView name, cons
 {
     if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name)) {
         p->write(object, value);
+        return true;
+    }
+    if (isPopupMenu(object->metaObject(), name)) {
+        setControlPopupMenu(object, value.value<QObject *>());
         return true;
     }
     if (!isName(name))

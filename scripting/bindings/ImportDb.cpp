@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportDb.h"
 
 #include "scripting/RtlFormat.h"
+#include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "platform/data/EDatabaseError.h"
@@ -28,15 +29,6 @@ namespace {
 using pascal::NativeCall;
 using namespace binding;
 
-// Values of "array of const" (AppendRecord, InsertRecord, SetFields) as the list the dataset takes.
-QVariantList constArray(NativeCall &c, int i)
-{
-    QVariantList values = c.exec->toVariant(c.arg(i), pascal::Builtins::get().arrayOfConst).toList();
-    for (QVariant &v : values)
-        if (v.typeId() == QMetaType::Nullptr)
-            v = QVariant();
-    return values;
-}
 void dsAppendRecord(NativeCall &c) { self<TDataSet>(c)->AppendRecord(constArray(c, 1)); }
 void dsInsertRecord(NativeCall &c) { self<TDataSet>(c)->InsertRecord(constArray(c, 1)); }
 void dsSetFields(NativeCall &c) { self<TDataSet>(c)->SetFields(constArray(c, 1)); }

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportForms.h"
 
+#include "scripting/bindings/ApplicationHandlers.h"
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportGraphics.h"
@@ -206,38 +207,6 @@ void appSetField(NativeCall &c)
 #define QIV_APP_FIELD(name, field) QIV_HELPERS(name, appField<&TApplication::field>, appSetField<&TApplication::field>)
 #define QIV_APP_EVENT(name, event)                                                                   \
     QIV_HELPERS(name, readEvent<&TApplication::event>, writeEvent<&TApplication::event>)
-
-struct IdleHandler {
-    ScriptHandler handler;
-    void operator()(QObject *Sender, bool &Done) const
-    {
-        QVariantList values{QVariant::fromValue(Sender), Done};
-        handler.run(values);
-        Done = values.value(1).toBool();
-    }
-};
-struct HelpHandler {
-    ScriptHandler handler;
-    bool operator()(int Command, qint64 Data, bool &CallHelp) const
-    {
-        QVariantList values{Command, Data, CallHelp};
-        QVariant result;
-        if (handler.method.isAlive() && !handler.method.call(values, &result))
-            throw EAbort(QString());
-        CallHelp = values.value(2).toBool();
-        return result.toBool();
-    }
-};
-// The handler gets an exception object with the message, alive for the call.
-struct ExceptionHandler {
-    ScriptHandler handler;
-    void operator()(QObject *Sender, const QString &Message) const
-    {
-        pascal::ScriptException e(QByteArrayLiteral("EXCEPTION"), Message);
-        QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(&e)};
-        handler.run(values);
-    }
-};
 
 const AreaTypeDecl kTypes[] = {{"TComponentClass", "TComponent"}};
 

@@ -98,6 +98,15 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
     return made;
 }
 
+void createOr(NativeCall &c, QObject *(*make)(QObject *owner))
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    if (cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)))
+        return create(c);
+    QObject *owner = toQObject(c.arg(1));
+    putObject(c.result(), make(owner), owner == nullptr);
+}
+
 void make(NativeCall &c, bool withOwner)
 {
     QObject *ownerObject = withOwner ? toQObject(c.arg(1)) : nullptr;
@@ -217,20 +226,19 @@ void nothing(NativeCall &c) { selfOf(c); }
 
 void create(NativeCall &c) { make(c, true); }
 
+void freeObject(NativeCall &c)
+{
+    auto *o = static_cast<pascal::ObjRep *>(c.arg(0).r);
+    if (o && o->isQObject && o->qobj)
+        delete o->qobj.data();
+}
+
 } // namespace component
 
 namespace {
 
 // TObject.Create takes no owner.
 void objectCreate(NativeCall &c) { component::make(c, false); }
-
-// TObject
-void objectFree(NativeCall &c)
-{
-    auto *o = static_cast<pascal::ObjRep *>(c.arg(0).r);
-    if (o && o->isQObject && o->qobj)
-        delete o->qobj.data();
-}
 
 // TPersistent
 void persistentAssign(NativeCall &c)
@@ -262,12 +270,12 @@ const ClassDecls kDeclarations[] = {
 const ClassBindings kBindings[] = {
     {"TObject",
      &QObject::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", objectCreate), QIV_BIND(Method, "FREE", objectFree),
+     {QIV_BIND(Constructor, "CREATE", objectCreate), QIV_BIND(Method, "FREE", component::freeObject),
       QIV_BIND(Method, "CLEANUPINSTANCE", component::nothing), QIV_BIND(VirtualMethod, "AFTERCONSTRUCTION", component::nothing),
       QIV_BIND(VirtualMethod, "BEFOREDESTRUCTION", component::nothing),
       // Releasing memory without the destructor would leave the object's owner and links dangling:
       // it frees the object.
-      QIV_BIND(VirtualMethod, "FREEINSTANCE", objectFree)}},
+      QIV_BIND(VirtualMethod, "FREEINSTANCE", component::freeObject)}},
     {"TPersistent",
      &QObject::staticMetaObject,
      {QIV_BIND(VirtualMethod, "ASSIGN", persistentAssign), QIV_BIND(Method, "GETNAMEPATH", component::namePath)}},

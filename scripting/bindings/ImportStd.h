@@ -29,6 +29,16 @@ void make(pascal::NativeCall &c, bool withOwner);
 // An object of the class the script named, with that owner (the parent of a control).
 QObject *makeObject(pascal::NativeCall &c, QObject *owner);
 void create(pascal::NativeCall &c);
+// TObject.Free: the object goes now.
+void freeObject(pascal::NativeCall &c);
+// For a class scripts make that no layout names: the registered class of the name the script
+// used when there is one (a descendant), else an object made by `make` with the owner.
+void createOr(pascal::NativeCall &c, QObject *(*make)(QObject *owner));
+template <class T>
+void createOr(pascal::NativeCall &c)
+{
+    createOr(c, [](QObject *owner) -> QObject * { return new T(owner); });
+}
 void findComponent(pascal::NativeCall &c);
 void destroyComponents(pascal::NativeCall &c);
 void insertComponent(pascal::NativeCall &c);

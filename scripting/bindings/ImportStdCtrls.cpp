@@ -161,27 +161,6 @@ void editCanUndo(NativeCall &c)
     c.result().i = t.line ? t.line->isUndoAvailable() : t.memo->document()->isUndoAvailable();
 }
 
-// The list properties: a string list over the widget's own lines.
-template <class W, QStringList (W::*Get)() const, void (W::*Set)(const QStringList &)>
-void readLines(NativeCall &c)
-{
-    W *w = self<W>(c);
-    QPointer<W> guard(w);
-    putObject(c.result(), TStringsProxy::of(
-                              w, &W::staticMetaObject, [guard] { return guard ? (guard->*Get)() : QStringList(); },
-                              [guard](const QStringList &lines) {
-                                  if (guard)
-                                      (guard->*Set)(lines);
-                              }));
-}
-template <class W, void (W::*Set)(const QStringList &)>
-void writeLines(NativeCall &c)
-{
-    auto *from = take<TStrings *>(c, c.arg(1));
-    (self<W>(c)->*Set)(from ? from->toStringList() : QStringList());
-}
-#define QIV_LINES(name, W, get, set) QIV_HELPERS(name, (readLines<W, &W::get, &W::set>), (writeLines<W, &W::set>))
-
 // The data-aware combo boxes and memos derive from the Qt widgets, not from the standard
 // controls: their lists are the widget's own lines (the standard controls keep their own rules).
 QStringList comboLines(const QComboBox *box)
@@ -271,7 +250,27 @@ void comboSetSelLength(NativeCall &c)
     line->setSelection(line->hasSelectedText() ? line->selectionStart() : line->cursorPosition(), int(c.arg(1).i));
 }
 
-// TCustomListBox
+// TCustomListBox: the lines of the list boxes of every kind (the check list keeps its own).
+QStringList listLines(const QListWidget *list)
+{
+    if (const auto *own = qobject_cast<const TListBox *>(list))
+        return own->items();
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+void setListLines(QListWidget *list, const QStringList &lines)
+{
+    if (auto *own = qobject_cast<TListBox *>(list))
+        return own->setItems(lines);
+    if (list->metaObject()->indexOfProperty("Items") >= 0) {
+        list->setProperty("Items", lines);
+        return;
+    }
+    list->clear();
+    list->addItems(lines);
+}
 void listClear(NativeCall &c) { self<QListWidget>(c)->clear(); }
 void listItemIndex(NativeCall &c) { c.result().i = self<QListWidget>(c)->currentRow(); }
 void listSetItemIndex(NativeCall &c) { self<QListWidget>(c)->setCurrentRow(int(c.arg(1).i)); }
@@ -440,7 +439,7 @@ const ClassBindings kBindings[] = {
     {"TRadioButton", &TRadioButton::staticMetaObject, {QIV_CREATES, QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomListBox",
      &TListBox::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_LINES("ITEMS", TListBox, items, setItems),
+     {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_WIDGET_LINES("ITEMS", QListWidget, listLines, setListLines),
       QIV_HELPERS("ITEMINDEX", listItemIndex, listSetItemIndex), QIV_HELPERS("SELCOUNT", listSelCount, {}),
       QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
     {"TListBox", &TListBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},

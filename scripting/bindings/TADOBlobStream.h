@@ -26,3 +26,15 @@ private:
     TBlobStreamMode m_mode;
     QByteArray m_original;
 };
+
+// The same stream on the database engine's road.
+class TBlobStream : public TADOBlobStream
+{
+    Q_OBJECT
+
+public:
+    TBlobStream(TBlobField *Field, TBlobStreamMode Mode, QObject *parent = nullptr)
+        : TADOBlobStream(Field, Mode, parent)
+    {
+    }
+};

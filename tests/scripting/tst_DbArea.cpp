@@ -352,6 +352,10 @@ void tst_DbArea::cellTableNewRecordEventsRunScriptHandlers()
         "  T.Append;\n"
         "  T.FieldByName('id').AsInteger := 9;\n"
         "  T.FieldByName('name').AsString := '记录';\n"
+        "  TDataSet(T).Post;\n"
+        "  T.Append;\n"
+        "  T.FieldByName('id').AsInteger := 10;\n"
+        "  T.FieldByName('name').AsString := '静态';\n"
         "  T.Post;\n"
         "  T.First;\n"
         "  T.Edit;\n"
@@ -360,9 +364,11 @@ void tst_DbArea::cellTableNewRecordEventsRunScriptHandlers()
         "  WriteLn(Assigned(T.BEFOREPOSTNEW));\n"
         "end."), nullptr, "TCellTable");
     QVERIFY2(r.ran, qPrintable(r.error));
-    // Only the new record runs them; an edited one does not.
+    // Only the new record runs them, and only when posted through TDataset (Post of the engine's
+    // table classes runs the table's own posting); an edited one does not.
     QCOMPARE(r.output, QStringLiteral("posted 9\nTRUE\n"));
     QCOMPARE(storedName(9), QStringLiteral("记录新"));
+    QCOMPARE(storedName(10), QStringLiteral("静态"));
     QCOMPARE(storedName(1), QStringLiteral("改"));
 }
 

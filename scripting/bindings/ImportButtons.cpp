@@ -1,0 +1,50 @@
+#include "scripting/bindings/ImportButtons.h"
+
+#include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/NativeBinding.h"
+
+#include "controls/TButtons.h"
+
+namespace qiv::scripting {
+
+namespace {
+
+using pascal::NativeCall;
+using namespace binding;
+
+const ClassDecls kDeclarations[] = {
+    {"TSpeedButton",
+     {{"ALLOWALLUP", "Boolean"}, {"GROUPINDEX", "Integer"}, {"DOWN", "Boolean"}, {"GLYPH", "TBitmap"},
+      {"LAYOUT", "TButtonLayout"}, {"MARGIN", "Integer"}, {"NUMGLYPHS", "BYTE"}, {"PARENTFONT", "Boolean"},
+      {"PARENTSHOWHINT", "Boolean"}, {"SPACING", "Integer"}, {"ONCLICK", "TNotifyEvent"}, {"ONDBLCLICK", "TNotifyEvent"},
+      {"ONMOUSEDOWN", "TMouseEvent"}, {"ONMOUSEMOVE", "TMouseMoveEvent"}, {"ONMOUSEUP", "TMouseEvent"},
+      {"FLAT", "Boolean"}, {"TRANSPARENT", "Boolean"}, {"CAPTION", "String"}, {"FONT", "TFont"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Click"}},
+    {"TBitBtn",
+     {{"GLYPH", "TBitmap"}, {"KIND", "TBitBtnKind"}, {"LAYOUT", "TButtonLayout"}, {"MARGIN", "Integer"},
+      {"NUMGLYPHS", "TNumGlyphs"}, {"PARENTSHOWHINT", "Boolean"}, {"STYLE", "TButtonStyle"}, {"SPACING", "Integer"},
+      {"ONENTER", "TNotifyEvent"}, {"ONEXIT", "TNotifyEvent"}},
+     {"constructor CREATE(AOwner: TComponent)", "procedure Click"}},
+};
+
+const ClassBindings kBindings[] = {
+    {"TSpeedButton",
+     &TSpeedButton::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TSpeedButton::Click), QIV_CLICK_EVENTS,
+      QIV_MOUSE_EVENTS}},
+    {"TBitBtn",
+     &TBitBtn::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TBitBtn::Click), QIV_FOCUS_EVENTS}},
+};
+
+} // namespace
+
+std::span<const ClassDecls> buttonsDeclarations() { return kDeclarations; }
+std::span<const ClassBindings> buttonsBindings() { return kBindings; }
+
+} // namespace qiv::scripting
+
+void CompImportButtons(qiv::pascal::ApiBuilder &x) { qiv::scripting::declareArea(x, {}, qiv::scripting::buttonsDeclarations()); }
+
+void ExecImportButtons(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::buttonsBindings()); }

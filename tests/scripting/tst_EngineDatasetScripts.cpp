@@ -1,0 +1,383 @@
+#include "ScriptTest_helper.h"
+
+#include "../data/DataFixture_helper.h"
+
+#include "platform/data/TSession.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+// Scripts that use the database engine's classes (queries, tables, the session, batch moves,
+// update objects, blob streams) on SQLite and PostgreSQL, and the in-memory client dataset, each
+// checked against what the database or the dataset holds afterwards.
+class tst_EngineDatasetScripts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_fixture.tearDown(); }
+
+    void queryWalksTheRecords_data() { qiv::test::addDriverRows(); }
+    void queryWalksTheRecords();
+    void queryValuesAreBoundNotPasted_data() { qiv::test::addDriverRows(); }
+    void queryValuesAreBoundNotPasted();
+    void badSqlIsAScriptError();
+    void tableKeysRangesAndSession_data() { qiv::test::addDriverRows(); }
+    void tableKeysRangesAndSession();
+    void batchMoveCopiesAndCountsRefusals_data() { qiv::test::addDriverRows(); }
+    void batchMoveCopiesAndCountsRefusals();
+    void updateSqlWritesTheEditedRecord_data() { qiv::test::addDriverRows(); }
+    void updateSqlWritesTheEditedRecord();
+    void blobStreamWritesAndReadsTheField();
+    void transactionsOfADatabase();
+    void sessionAliasesAreSavedAndRead();
+
+    void clientDataSetFillsIndexesAndSums();
+    void clientDataSetNeedsNoProvider_data();
+    void clientDataSetNeedsNoProvider();
+    void lookupList();
+
+private:
+    bool setUp();
+    qiv::test::DataFixture m_fixture;
+    QTemporaryDir m_config;
+};
+
+void tst_EngineDatasetScripts::initTestCase()
+{
+    installScriptWiring();
+    TSession::setConfigFile(m_config.filePath(QStringLiteral("sessions.cfg")));
+}
+
+void tst_EngineDatasetScripts::init() {}
+
+bool tst_EngineDatasetScripts::setUp()
+{
+    QString driver = QStringLiteral("sqlite");
+    if (QTest::currentDataTag() && qstrcmp(QTest::currentDataTag(), "postgresql") == 0)
+        driver = QStringLiteral("postgresql");
+    QString why;
+    if (!m_fixture.setUp(driver, &why)) {
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+        return false;
+    }
+    m_fixture.recreate(QStringLiteral("staff"), QStringLiteral("id INTEGER PRIMARY KEY, name VARCHAR(40), pay INTEGER"));
+    m_fixture.exec(QStringLiteral("INSERT INTO staff (id, name, pay) VALUES (1, '张三', 3000), (2, '李四', 4200), "
+                                  "(3, '王五', 3900), (4, '赵六', 5100)"));
+    return true;
+}
+
+void tst_EngineDatasetScripts::queryWalksTheRecords()
+{
+    if (!setUp())
+        return;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery; S: string; N: Integer;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil);\n"
+        "  Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQL.Text := 'SELECT id, name, pay FROM staff WHERE pay >= :least ORDER BY pay DESC';\n"
+        "  WriteLn(Q.ParamCount);\n"
+        "  Q.Params.ParamByName('least').AsInteger := 3900;\n"
+        "  Q.Open;\n"
+        "  S := ''; N := 0;\n"
+        "  while not Q.Eof do begin S := S + Q.FieldByName('name').AsString + ';'; N := N + Q.FieldByName('pay').AsInteger; Q.Next; end;\n"
+        "  WriteLn(S, N, ' ', Q.RecordCount, ' ', Q.Active);\n"
+        "  Q.Close;\n"
+        "  Q.SQL.Text := 'UPDATE staff SET pay = pay + :rise WHERE id <= :last';\n"
+        "  Q.ParamByName('rise').AsInteger := 100;\n"
+        "  Q.ParamByName('last').AsInteger := 2;\n"
+        "  Q.ExecSQL;\n"
+        "  WriteLn(Q.RowsAffected);\n"
+        "  Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("1\n赵六;李四;王五;13200 3 TRUE\n2\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT SUM(pay) FROM staff")).toInt(), 16400);
+}
+
+// A value that reads like SQL goes into the column as it is.
+void tst_EngineDatasetScripts::queryValuesAreBoundNotPasted()
+{
+    if (!setUp())
+        return;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil);\n"
+        "  Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQL.Text := 'INSERT INTO staff (id, name, pay) VALUES (9, :n, 1)';\n"
+        "  Q.ParamByName('n').AsString := 'x''); DELETE FROM staff; --';\n"
+        "  Q.ExecSQL;\n"
+        "  Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM staff")).toInt(), 5);
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT name FROM staff WHERE id = 9")).toString(),
+             QStringLiteral("x'); DELETE FROM staff; --"));
+}
+
+void tst_EngineDatasetScripts::badSqlIsAScriptError()
+{
+    if (!setUp())
+        return;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil);\n"
+        "  Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQL.Text := 'SELEC nothing FROM nowhere';\n"
+        "  Q.Open;\n"
+        "  WriteLn('not reached');\n"
+        "end."));
+    QVERIFY(r.compiled);
+    QVERIFY(!r.ran);
+    QVERIFY(!r.output.contains(QLatin1String("not reached")));
+    QVERIFY2(!r.report.isEmpty(), "the database's error is reported");
+}
+
+void tst_EngineDatasetScripts::tableKeysRangesAndSession()
+{
+    if (!setUp())
+        return;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var T: TTable; L: TStringList;\n"
+        "begin\n"
+        "  T := TTable.Create(nil);\n"
+        "  T.DatabaseName := 'qivtest';\n"
+        "  T.TableName := 'staff';\n"
+        "  T.IndexFieldNames := 'pay';\n"
+        "  T.Open;\n"
+        "  WriteLn(T.Exists, ' ', T.IndexFieldCount, ' ', T.IndexFields[0].FieldName);\n"
+        "  WriteLn(T.FindKey([4200]), ' ', T.FieldByName('name').AsString);\n"
+        "  T.SetRange([3500], [5000]);\n"
+        "  WriteLn(T.RecordCount);\n"
+        "  T.CancelRange;\n"
+        "  WriteLn(T.RecordCount);\n"
+        "  T.Edit; T.FieldByName('pay').AsInteger := 4300; T.Post;\n"
+        "  WriteLn(T.Locate('name', '赵六', []), ' ', T.FieldByName('id').AsInteger);\n"
+        "  WriteLn(T.Database.DatabaseName, ' ', T.DBSession.IsAlias('qivtest'));\n"
+        "  L := TStringList.Create;\n"
+        "  T.DBSession.GetTableNames('qivtest', 'st*', False, False, L);\n"
+        "  WriteLn(L.Text);\n"
+        "  L.Free; T.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 1 pay\nTRUE 李四\n2\n4\nTRUE 4\nqivtest FALSE\nstaff\r\n\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT pay FROM staff WHERE id = 1")).toInt(), 4300); // the first by pay
+}
+
+void tst_EngineDatasetScripts::batchMoveCopiesAndCountsRefusals()
+{
+    if (!setUp())
+        return;
+    m_fixture.recreate(QStringLiteral("archive"), QStringLiteral("code INTEGER PRIMARY KEY, who VARCHAR(40)"));
+    m_fixture.exec(QStringLiteral("INSERT INTO archive (code, who) VALUES (3, '旧')"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery; T: TTable; B: TBatchMove;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil); Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQL.Text := 'SELECT id, name FROM staff ORDER BY id';\n"
+        "  T := TTable.Create(nil); T.DatabaseName := 'qivtest'; T.TableName := 'archive';\n"
+        "  B := TBatchMove.Create(nil);\n"
+        "  B.Source := Q; B.Destination := T;\n"
+        "  B.Mappings.Add('code=id'); B.Mappings.Add('who=name');\n"
+        "  B.AbortOnKeyViol := False;\n"
+        "  B.Execute;\n"
+        "  WriteLn(B.MovedCount, ' ', B.KeyViolCount, ' ', B.ProblemCount);\n"
+        "  B.AbortOnKeyViol := True;\n"
+        "  try B.Execute; except WriteLn('stopped'); end;\n"
+        "  B.Free; T.Free; Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("3 1 0\nstopped\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM archive")).toInt(), 4);
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT who FROM archive WHERE code = 3")).toString(), QStringLiteral("旧"));
+}
+
+void tst_EngineDatasetScripts::updateSqlWritesTheEditedRecord()
+{
+    if (!setUp())
+        return;
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery; U: TUpdateSQL;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil); Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQL.Text := 'SELECT id, name FROM staff WHERE id = 3'; Q.RequestLive := True;\n"
+        "  U := TUpdateSQL.Create(nil);\n"
+        "  Q.UpdateObject := U;\n"
+        "  U.ModifySQL.Text := 'UPDATE staff SET name = :name WHERE id = :OLD_id';\n"
+        "  WriteLn(U.SQL[ukModify].Text = U.ModifySQL.Text, ' ', U.Query[ukModify].SQL.Count);\n"
+        "  Q.Open;\n"
+        "  Q.Edit; Q.FieldByName('name').AsString := '王五五';\n"
+        "  U.Apply(ukModify);\n"
+        "  Q.Cancel;\n"
+        "  WriteLn(U.Query[ukModify].RowsAffected);\n"
+        "  U.Free; Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 1\n1\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT name FROM staff WHERE id = 3")).toString(), QStringLiteral("王五五"));
+}
+
+void tst_EngineDatasetScripts::blobStreamWritesAndReadsTheField()
+{
+    if (!m_fixture.setUp(QStringLiteral("sqlite"), nullptr))
+        QFAIL("no SQLite fixture");
+    m_fixture.recreate(QStringLiteral("docs"), QStringLiteral("id INTEGER PRIMARY KEY, body BLOB"));
+    m_fixture.exec(QStringLiteral("INSERT INTO docs (id, body) VALUES (1, NULL)"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var T: TTable; S: TBlobStream; B: PChar; N: Longint;\n"
+        "begin\n"
+        "  T := TTable.Create(nil); T.DatabaseName := 'qivtest'; T.TableName := 'docs'; T.Open;\n"
+        "  T.Edit;\n"
+        "  S := TBlobStream.Create(TBlobField(T.FieldByName('body')), bmWrite);\n"
+        "  WriteLn(S.Write('abcdef', 4));\n"
+        "  S.Free;\n"
+        "  T.Post;\n"
+        "  WriteLn(TBlobField(T.FieldByName('body')).BlobSize, ' ', TBlobField(T.FieldByName('body')).Value);\n"
+        "  S := TBlobStream.Create(TBlobField(T.FieldByName('body')), bmRead);\n"
+        "  S.Seek(1, 0);\n"
+        "  N := S.Read(B, 100);\n"
+        "  WriteLn(N, ' ', B);\n"
+        "  S.Free; T.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4\n4 abcd\n3 bcd\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT length(body) FROM docs")).toInt(), 4);
+}
+
+void tst_EngineDatasetScripts::transactionsOfADatabase()
+{
+    if (!m_fixture.setUp(QStringLiteral("sqlite"), nullptr))
+        QFAIL("no SQLite fixture");
+    m_fixture.recreate(QStringLiteral("t"), QStringLiteral("v INTEGER"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery; D: TDatabase;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil); Q.DatabaseName := 'qivtest';\n"
+        "  D := Q.OpenDatabase;\n"
+        "  D.StartTransaction; WriteLn(D.InTransaction);\n"
+        "  Q.SQL.Text := 'INSERT INTO t VALUES (1)'; Q.ExecSQL;\n"
+        "  D.Rollback; WriteLn(D.InTransaction);\n"
+        "  D.StartTransaction; Q.SQL.Text := 'INSERT INTO t VALUES (2)'; Q.ExecSQL; D.Commit;\n"
+        "  D.TransIsolation := 2; WriteLn(D.TransIsolation, ' ', D.IsSQLBased);\n"
+        "  try D.TransIsolation := 7; except WriteLn('refused'); end;\n"
+        "  Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\nFALSE\n2 TRUE\nrefused\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT SUM(v) FROM t")).toInt(), 2);
+}
+
+// An alias made by one script opens as a database in another, and outlives the session in its
+// configuration file.
+void tst_EngineDatasetScripts::sessionAliasesAreSavedAndRead()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.db"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var S: TSession; L: TStringList; Q: TQuery;\n"
+        "begin\n"
+        "  S := TSession.Create(nil);\n"
+        "  L := TStringList.Create;\n"
+        "  L.Add('DATABASE NAME=%1');\n"
+        "  S.AddAlias('本地库', 'SQLITE', L);\n"
+        "  WriteLn(S.IsAlias('本地库'), ' ', S.GetAliasDriverName('本地库'));\n"
+        "  S.GetDriverNames(L); WriteLn(L.CommaText);\n"
+        "  try S.AddAlias('本地库', 'SQLITE', L); except WriteLn('twice'); end;\n"
+        "  S.SaveConfigFile;\n"
+        "  S.Free;\n"
+        "  S := TSession.Create(nil);\n"
+        "  WriteLn(S.IsAlias('本地库'));\n"
+        "  S.OpenDatabase('本地库');\n"
+        "  Q := TQuery.Create(nil); Q.DatabaseName := '本地库';\n"
+        "  Q.SQL.Text := 'CREATE TABLE x (a INTEGER)'; Q.ExecSQL;\n"
+        "  S.DeleteAlias('本地库'); S.SaveConfigFile;\n"
+        "  Q.Free; L.Free; S.Free;\n"
+        "end.").arg(file));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE SQLITE\nPOSTGRESQL,SQLITE\ntwice\nTRUE\n"));
+    QCOMPARE(sqliteValue(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")), QStringLiteral("x"));
+    QVERIFY(!TSession().IsAlias(QStringLiteral("本地库")));
+}
+
+void tst_EngineDatasetScripts::clientDataSetFillsIndexesAndSums()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; A: TAggregate; I: Integer; F: TField;\n"
+        "begin\n"
+        "  C := TClientDataSet.Create(nil);\n"
+        "  F := TIntegerField.Create(C); F.FieldName := 'code'; F.DataSet := C;\n"
+        "  F := TStringField.Create(C); F.FieldName := 'name'; F.Size := 20; F.DataSet := C;\n"
+        "  F := TIntegerField.Create(C); F.FieldName := 'qty'; F.DataSet := C;\n"
+        "  C.CreateDataSet;\n"
+        "  for I := 1 to 5 do C.AppendRecord([I, '物品' + IntToStr(I), I * 10]);\n"
+        "  C.Append; C.FieldByName('code').AsInteger := 6; C.FieldByName('qty').AsInteger := 5; C.Post;\n"
+        "  WriteLn(C.RecordCount, ' ', C.Active);\n"
+        "  C.IndexFieldNames := 'qty';\n"
+        "  C.First; WriteLn(C.FieldByName('code').AsInteger, ' ', C.IndexFields[0].FieldName);\n"
+        "  WriteLn(C.FindKey([30]), ' ', C.FieldByName('name').AsString, ' ', C.RecNo);\n"
+        "  C.RecNo := 2; WriteLn(C.FieldByName('qty').AsInteger);\n"
+        "  C.SetRange([10], [30]); WriteLn(C.RecordCount);\n"
+        "  A := C.Aggregates.Add; A.Expression := 'SUM(qty)'; A.Active := True; C.AggregatesActive := True;\n"
+        "  WriteLn(A.Value);\n"
+        "  C.CancelRange; WriteLn(A.Value);\n"
+        "  A := C.Aggregates.Add; A.AggregateName := '件数'; A.Expression := 'COUNT(*)'; A.Active := True;\n"
+        "  WriteLn(C.Aggregates.Find('件数').Value, ' ', C.Aggregates.IndexOf('件数'));\n"
+        "  try A.Expression := 'qty * 2'; except WriteLn('bad expression'); end;\n"
+        "  C.StatusFilter := [usInserted]; WriteLn(C.RecordCount);\n"
+        "  C.StatusFilter := []; WriteLn(C.RecordCount);\n"
+        "  C.EmptyDataSet; WriteLn(C.RecordCount);\n"
+        "  C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("6 TRUE\n6 qty\nTRUE 物品3 4\n10\n3\n60\n155\n6 1\nbad expression\n0\n6\n0\n"));
+}
+
+void tst_EngineDatasetScripts::clientDataSetNeedsNoProvider_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("ApplyUpdates") << QStringLiteral("C.ApplyUpdates(0)");
+    QTest::newRow("Execute") << QStringLiteral("C.Execute");
+    QTest::newRow("FetchParams") << QStringLiteral("C.FetchParams");
+    QTest::newRow("GetNextPacket") << QStringLiteral("C.GetNextPacket");
+    QTest::newRow("LogChanges") << QStringLiteral("C.LogChanges := True");
+}
+
+// What would need an application server says so in a script error; it never succeeds silently.
+void tst_EngineDatasetScripts::clientDataSetNeedsNoProvider()
+{
+    QFETCH(QString, call);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; F: TField;\n"
+        "begin\n"
+        "  C := TClientDataSet.Create(nil);\n"
+        "  F := TIntegerField.Create(C); F.FieldName := 'a'; F.DataSet := C; C.CreateDataSet;\n"
+        "  %1;\n"
+        "  WriteLn('went on');\n"
+        "end.").arg(call));
+    QVERIFY(r.compiled);
+    QVERIFY(!r.ran);
+    QVERIFY(!r.output.contains(QLatin1String("went on")));
+    QVERIFY2(r.report.contains(QStringLiteral("提供者")) || r.report.contains(QStringLiteral("日志")), qPrintable(r.report));
+}
+
+void tst_EngineDatasetScripts::lookupList()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var L: TLookupList;\n"
+        "begin\n"
+        "  L := TLookupList.Create;\n"
+        "  L.Add(1, '一'); L.Add('b', '二'); L.Add(1, '重复');\n"
+        "  WriteLn(L.ValueOfKey(1), L.ValueOfKey('b'), (VarGetType(L.ValueOfKey(3)) = 1));\n"
+        "  L.Clear; WriteLn((VarGetType(L.ValueOfKey(1)) = 1));\n"
+        "  L.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("一二TRUE\nTRUE\n"));
+}
+
+QTEST_MAIN(tst_EngineDatasetScripts)
+#include "tst_EngineDatasetScripts.moc"

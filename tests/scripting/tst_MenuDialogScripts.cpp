@@ -1,0 +1,505 @@
+#include "ScriptTest_helper.h"
+
+#include "../core/ModalDriver_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/TApplication.h"
+#include "controls/TApplicationEvents.h"
+#include "controls/TBasicAction.h"
+#include "controls/TBitmap.h"
+#include "controls/TButtons.h"
+#include "controls/TExtCtrls.h"
+#include "controls/TForm.h"
+#include "controls/TImageList.h"
+#include "controls/TMenus.h"
+#include "controls/TStdCtrls.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/Component.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QContextMenuEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+
+using qiv::test::onModal;
+
+namespace {
+// A TRect for the scripts, which have no Rect function.
+const QString kRect = QStringLiteral(
+    "function R(L, T, Rt, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := Rt; "
+    "Result.Bottom := B; end;\n");
+} // namespace
+
+// Menus, glyph buttons, common dialogs, the check list, image lists and the application's events,
+// each used by a script on the program's real objects and checked afterwards.
+class tst_MenuDialogScripts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void popupMenuBuiltByAScriptRunsItsItems();
+    void menuItemsAreEdited();
+    void menuItemIndexOutOfRangeIsAScriptError();
+    void mainMenuMergesAndDispatches();
+    void mainMenuHandleDoesNotLoad();
+    void popupMenuOfEveryControl_data();
+    void popupMenuOfEveryControl();
+
+    void speedButtonsOfAGroup();
+    void bitBtnGlyphAndClick();
+
+    void checkListBoxLines();
+    void checkListBoxTellsOfUserChecks();
+
+    void imageListEditsAndTellsItsLinks();
+    void imageListCreateSizeAndDrawDoesNotCompile();
+
+    void applicationEventsHearTheApplication();
+    void applicationEventsHandleActions();
+
+    void openDialogChoosesFiles();
+    void openDialogCancelled();
+    void saveDialogCreatedWithoutOwner();
+    void colorDialogGivesTheColour();
+    void customColorsDoesNotCompile();
+
+private:
+    TForm *m_form = nullptr;
+};
+
+void tst_MenuDialogScripts::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_MenuDialogScripts::init()
+{
+    m_form = new TForm;
+    m_form->setObjectName(QStringLiteral("Form1"));
+    m_form->resize(400, 300);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void tst_MenuDialogScripts::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+// The script builds the menu and gives it to an edit; a right click on the edit pops it up and a
+// click on an entry runs the script's handler.
+void tst_MenuDialogScripts::popupMenuBuiltByAScriptRunsItsItems()
+{
+    auto *edit = new TEdit(m_form);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setGeometry(10, 10, 120, 24);
+    edit->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure ItemClick(Sender: TObject);\n"
+        "begin WriteLn('点了 ', TMenuItem(Sender).Caption, ' ', TMenuItem(Sender).Checked); end;\n"
+        "var M: TPopupMenu; I, Sub: TMenuItem;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1); M.Name := 'PopupMenu1';\n"
+        "  I := TMenuItem.Create(M); I.Caption := '复制'; I.OnClick := @ItemClick; M.Items.Add(I);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '-'; M.Items.Add(I);\n"
+        "  Sub := TMenuItem.Create(M); Sub.Caption := '更多'; M.Items.Add(Sub);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '粘贴'; I.RadioItem := True; I.OnClick := @ItemClick; Sub.Add(I);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '停用'; I.Enabled := False; I.OnClick := @ItemClick; M.Items.Add(I);\n"
+        "  Edit1.PopupMenu := M;\n"
+        "  WriteLn(M.Items.Count, ' ', Sub.Count, ' ', Sub.Items[0].Parent = Sub, ' ', Edit1.PopupMenu = M);\n"
+        "end."),
+        {{"Form1", "TForm", m_form}, {"Edit1", "TEdit", edit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4 1 TRUE TRUE\n"));
+    auto *menu = m_form->findChild<TPopupMenu *>(QStringLiteral("PopupMenu1"));
+    QVERIFY(menu);
+    QCOMPARE(qiv::vcl::controlPopupMenu(edit), menu);
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &rightClick);
+    QMenu *shown = menu->shownMenu();
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QCOMPARE(menu->PopupComponent(), edit);
+    const QList<QAction *> actions = shown->actions();
+    QCOMPARE(actions.size(), 4);
+    QVERIFY(actions.at(1)->isSeparator());
+    QVERIFY(actions.at(2)->menu());
+    QVERIFY(!actions.at(3)->isEnabled());
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(actions.at(0)).center());
+    QTRY_COMPARE(script.output(), QStringLiteral("点了 复制 FALSE\n"));
+
+    // The submenu's radio item checks itself before its handler runs.
+    actions.at(2)->menu()->actions().at(0)->trigger();
+    QCOMPARE(script.output(), QStringLiteral("点了 复制 FALSE\n点了 粘贴 TRUE\n"));
+}
+
+void tst_MenuDialogScripts::menuItemsAreEdited()
+{
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "function Item(const C: string): TMenuItem; begin Result := TMenuItem.Create(Form1); Result.Caption := C; end;\n"
+        "var M: TPopupMenu; A, B, C: TMenuItem;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1);\n"
+        "  A := Item('打开'); B := Item('保存'); C := Item('&关闭');\n"
+        "  M.Items.Add(A); M.Items.Add(C); M.Items.Insert(1, B);\n"
+        "  WriteLn(M.Items.IndexOf(B), ' ', C.MenuIndex, ' ', M.Items.Find('关闭') = C, ' ', M.Items.Find('无') = nil);\n"
+        "  C.MenuIndex := 0; WriteLn(M.Items.Items[0].Caption, M.Items.Items[1].Caption, M.Items.Items[2].Caption);\n"
+        "  WriteLn(M.Items.InsertNewLineAfter(C), ' ', M.Items.Count, ' ', M.Items.Items[1].IsLine);\n"
+        "  M.Items.NewBottomLine; WriteLn(M.Items.Count, ' ', M.Items.RethinkLines, ' ', M.Items.Items[4].Visible);\n"
+        "  A.RadioItem := True; B.RadioItem := True; A.Checked := True; B.Checked := True;\n"
+        "  WriteLn(A.Checked, ' ', B.Checked);\n"
+        "  M.Items.Remove(A); WriteLn(M.Items.Count, ' ', A.Parent = nil, ' ', A.GetParentMenu = nil, ' ', B.GetParentMenu = M);\n"
+        "  WriteLn(M.FindItem(B.Command, fkCommand) = B, ' ', M.DispatchCommand(B.Command));\n"
+        "  M.Items.Clear; WriteLn(M.Items.Count);\n"
+        "end."), "Form1", "TForm", m_form);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("1 2 TRUE TRUE\n&关闭打开保存\n1 4 TRUE\n5 TRUE FALSE\nFALSE TRUE\n4 TRUE TRUE TRUE\nTRUE TRUE\n0\n"));
+}
+
+void tst_MenuDialogScripts::menuItemIndexOutOfRangeIsAScriptError()
+{
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var M: TPopupMenu;\n"
+        "begin M := TPopupMenu.Create(Form1); WriteLn(M.Items.Items[3].Caption); end."),
+        "Form1", "TForm", m_form);
+    QVERIFY(r.compiled);
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(QLatin1String("Menu index out of range")), qPrintable(r.report));
+}
+
+void tst_MenuDialogScripts::mainMenuMergesAndDispatches()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Hit(Sender: TObject); begin WriteLn('hit ', TMenuItem(Sender).Caption); end;\n"
+        "function Item(const C: string; G: Integer): TMenuItem;\n"
+        "begin Result := TMenuItem.Create(Form1); Result.Caption := C; Result.GroupIndex := G; Result.OnClick := @Hit; end;\n"
+        "var A, B: TMainMenu;\n"
+        "begin\n"
+        "  A := TMainMenu.Create(Form1); A.Name := 'MainMenu1';\n"
+        "  B := TMainMenu.Create(Form1); B.Name := 'MainMenu2';\n"
+        "  A.Items.Add(Item('文件', 1)); A.Items.Add(Item('窗口', 5));\n"
+        "  B.Items.Add(Item('编辑', 2)); B.Items.Add(Item('新窗口', 5));\n"
+        "  A.Merge(B);\n"
+        "  WriteLn(A.Items.Count, ' ', A.DispatchCommand(B.Items.Items[0].Command), ' ', A.DispatchCommand(0));\n"
+        "end."),
+        {{"Form1", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *main = m_form->findChild<TMainMenu *>(QStringLiteral("MainMenu1"));
+    QVERIFY(main);
+    QStringList shown;
+    for (TMenuItem *item : main->shownItems())
+        shown << item->Caption();
+    QCOMPARE(shown, (QStringList{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("新窗口")}));
+    QCOMPARE(r.output, QStringLiteral("2 FALSE FALSE\n"));
+    // Dispatch finds items of the menu itself only.
+    QVERIFY(main->DispatchCommand(main->Items()->Items(0)->Command()));
+    QCOMPARE(script.output(), QStringLiteral("hit 文件\n"));
+}
+
+void tst_MenuDialogScripts::mainMenuHandleDoesNotLoad()
+{
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var M: TMainMenu; begin M := TMainMenu.Create(Form1); WriteLn(M.Handle); end."),
+        "Form1", "TForm", m_form);
+    QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(QLatin1String("Cannot Import")), qPrintable(r.report));
+    const ScriptOutcome ok = runWithObject(QStringLiteral(
+        "var M: TMainMenu; begin M := TMainMenu.Create(Form1); WriteLn(M.Items.Handle = 0); end."),
+        "Form1", "TForm", m_form);
+    QVERIFY2(ok.ran, qPrintable(ok.report));
+    QCOMPARE(ok.output, QStringLiteral("TRUE\n"));
+}
+
+void tst_MenuDialogScripts::popupMenuOfEveryControl_data()
+{
+    QTest::addColumn<QByteArray>("cls");
+    QTest::newRow("TEdit") << QByteArray("TEdit");
+    QTest::newRow("TButton") << QByteArray("TButton");
+    QTest::newRow("TListBox") << QByteArray("TListBox");
+    QTest::newRow("TForm") << QByteArray("TForm");
+}
+
+// Every control has a PopupMenu: assigning nil takes it away again.
+void tst_MenuDialogScripts::popupMenuOfEveryControl()
+{
+    QFETCH(QByteArray, cls);
+    QObject *made = qiv::vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls))->factory(cls == "TForm" ? nullptr : m_form);
+    QVERIFY(made);
+    std::unique_ptr<QObject> own(cls == "TForm" ? made : nullptr);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var M: TPopupMenu;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1);\n"
+        "  C.PopupMenu := M; WriteLn(C.PopupMenu = M);\n"
+        "  C.PopupMenu := nil; WriteLn(C.PopupMenu = nil);\n"
+        "  C.PopupMenu := M;\n"
+        "end."),
+        {{"Form1", "TForm", m_form}, {"C", cls, made}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\nTRUE\n"));
+    auto *widget = qobject_cast<QWidget *>(made);
+    QCOMPARE(widget->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void tst_MenuDialogScripts::speedButtonsOfAGroup()
+{
+    auto *a = new TSpeedButton(m_form);
+    auto *b = new TSpeedButton(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Clicked(Sender: TObject); begin WriteLn('click ', TSpeedButton(Sender).Caption); end;\n"
+        "begin\n"
+        "  A.Caption := '甲'; B.Caption := '乙';\n"
+        "  A.GroupIndex := 1; B.GroupIndex := 1;\n"
+        "  A.Down := True; B.OnClick := @Clicked;\n"
+        "  B.Click;\n"
+        "  WriteLn(A.Down, ' ', B.Down);\n"
+        "  A.NumGlyphs := 2;\n"
+        "  WriteLn(A.NumGlyphs, ' ', A.Glyph <> nil, ' ', A.Flat);\n"
+        "end."),
+        {{"A", "TSpeedButton", a}, {"B", "TSpeedButton", b}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("click 乙\nFALSE TRUE\n2 TRUE FALSE\n"));
+    a->Glyph()->SetWidth(32);
+    a->Glyph()->SetHeight(16);
+    a->show();
+    QTest::qWait(0);
+    a->repaint();
+    QCOMPARE(a->iconSize(), QSize(16, 16)); // the first of the two pictures
+}
+
+void tst_MenuDialogScripts::bitBtnGlyphAndClick()
+{
+    auto *button = new TBitBtn(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Entered(Sender: TObject); begin WriteLn('enter'); end;\n"
+        "begin\n"
+        "  B.Kind := bkOK; B.Caption := '确定'; B.Layout := blGlyphRight; B.OnEnter := @Entered;\n"
+        "  WriteLn(B.Kind = bkOK, ' ', B.Layout = blGlyphRight);\n"
+        "end."),
+        {{"B", "TBitBtn", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n"));
+    QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
+    button->show();
+    button->setFocus();
+    QTRY_COMPARE(script.output(), QStringLiteral("enter\n"));
+}
+
+void tst_MenuDialogScripts::checkListBoxLines()
+{
+    auto *list = new TCheckListBox(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "begin\n"
+        "  L.Items.Add('一'); L.Items.Add('二'); L.Items.Add('三');\n"
+        "  L.Checked[2] := True; L.AllowGrayed := True; L.State[0] := cbGrayed;\n"
+        "  WriteLn(L.State[2] = cbChecked, ' ', L.Checked[0], ' ', L.State[0] = cbGrayed, ' ', L.Items.Count);\n"
+        "  L.ItemEnabled[1] := False; WriteLn(L.ItemEnabled[1], ' ', L.ItemEnabled[0]);\n"
+        "  L.Checked[5] := True;\n"
+        "end."), "L", "TCheckListBox", list);
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("TRUE FALSE TRUE 3\nFALSE TRUE\n"));
+    QVERIFY2(r.report.contains(QLatin1String("List index out of bounds")), qPrintable(r.report));
+    QCOMPARE(list->item(2)->checkState(), Qt::Checked);
+    QCOMPARE(list->item(0)->checkState(), Qt::PartiallyChecked);
+    QVERIFY(!(list->item(1)->flags() & Qt::ItemIsEnabled));
+}
+
+void tst_MenuDialogScripts::checkListBoxTellsOfUserChecks()
+{
+    auto *list = new TCheckListBox(m_form);
+    list->SetItems({QStringLiteral("一"), QStringLiteral("二")});
+    list->setGeometry(0, 0, 150, 100);
+    list->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Checked(Sender: TObject); begin WriteLn('checked ', TCheckListBox(Sender).Checked[1]); end;\n"
+        "begin L.OnClickCheck := @Checked; L.Checked[0] := True; end."),
+        {{"L", "TCheckListBox", list}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(script.output(), QString()); // a script's change is not the user's
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(script.output(), QStringLiteral("checked TRUE\n"));
+}
+
+void tst_MenuDialogScripts::imageListEditsAndTellsItsLinks()
+{
+    TBitmap red;
+    red.SetWidth(16);
+    red.SetHeight(16);
+    red.image().fill(Qt::red);
+    TBitmap got;
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Changed(Sender: TObject); begin WriteLn('changed ', TCustomImageList(Sender).Count); end;\n"
+        "var L: TCustomImageList; K: TChangeLink;\n"
+        "begin\n"
+        "  L := TCustomImageList.CreateSize(16, 16);\n"
+        "  K := TChangeLink.Create; K.OnChange := @Changed; L.RegisterChanges(K);\n"
+        "  L.Add(B, nil);\n"
+        "  L.AddMasked(B, clRed);\n"
+        "  L.Move(1, 0);\n"
+        "  L.GetBitmap(1, G);\n"
+        "  WriteLn(L.Width, ' ', L.Count);\n"
+        "  L.UnRegisterChanges(K);\n"
+        "  L.Delete(0); WriteLn(L.Count);\n"
+        "  L.Delete(7);\n"
+        "end."),
+        {{"B", "TBitmap", &red}, {"G", "TBitmap", &got}});
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("changed 1\nchanged 2\nchanged 2\n16 2\n1\n"));
+    QVERIFY2(r.report.contains(QLatin1String("Image index out of range")), qPrintable(r.report));
+    QCOMPARE(got.Width(), 16);
+    QCOMPARE(got.image().pixelColor(3, 3), QColor(Qt::red)); // the opaque one, moved behind the masked one
+}
+
+void tst_MenuDialogScripts::imageListCreateSizeAndDrawDoesNotCompile()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var L: TCustomImageList; begin L := TCustomImageList.CreateSize(16, 16); L.Draw(nil, 0, 0, 0, True); end."));
+    QVERIFY(!r.compiled);
+}
+
+void tst_MenuDialogScripts::applicationEventsHearTheApplication()
+{
+    auto *second = new TApplicationEvents(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var E1: TApplicationEvents;\n"
+        "procedure Heard(Sender: TObject); begin WriteLn('heard ', Application.Hint); end;\n"
+        "procedure Stopper(Sender: TObject); begin WriteLn('stopper'); E1.CancelDispatch; end;\n"
+        "procedure OnErr(Sender: TObject; E: Exception); begin WriteLn('error ', E.Message); end;\n"
+        "begin\n"
+        "  E1 := TApplicationEvents.Create(Form1); E1.Name := 'AppEvents1';\n"
+        "  E1.OnHint := @Stopper; E1.OnException := @OnErr;\n"
+        "  E2.OnHint := @Heard;\n"
+        "  Application.Hint := '提示一';\n"
+        "  E2.Activate;\n"
+        "  Application.Hint := '提示二';\n"
+        "  WriteLn(E1.Name);\n"
+        "end."),
+        {{"Form1", "TForm", m_form}, {"E2", "TApplicationEvents", second},
+         {"Application", "TApplication", TApplication::instance()}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    // E1 came last, so it hears first and keeps the first hint from E2; activated, E2 hears first.
+    QCOMPARE(r.output, QStringLiteral("stopper\nheard 提示二\nstopper\nAppEvents1\n"));
+    TApplication::instance()->HandleException(nullptr, QStringLiteral("坏了"));
+    QCOMPARE(script.output(), QStringLiteral("error 坏了\n"));
+    TApplication::instance()->SetHint(QString());
+}
+
+void tst_MenuDialogScripts::applicationEventsHandleActions()
+{
+    auto *action = new TBasicAction(m_form);
+    bool ran = false;
+    action->OnExecute = [&ran](QObject *) { ran = true; };
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Exec(Action: TBasicAction; var Handled: Boolean); begin WriteLn('handled'); Handled := True; end;\n"
+        "begin E.OnActionExecute := @Exec; end."),
+        {{"E", "TApplicationEvents", new TApplicationEvents(m_form)}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(action->Execute());
+    QVERIFY(!ran);
+    QCOMPARE(script.output(), QStringLiteral("handled\n"));
+}
+
+void tst_MenuDialogScripts::openDialogChoosesFiles()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"一.txt", "二.txt", "三.dat"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    onModal<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("选择文本"));
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("文本文件 (*.txt)"), QStringLiteral("所有文件 (*.*)")}));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("二.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var D: TOpenDialog;\n"
+        "begin\n"
+        "  D := TOpenDialog.Create;\n"
+        "  D.Title := '选择文本'; D.Filter := '文本文件|*.txt|所有文件|*.*';\n"
+        "  D.InitialDir := '%1';\n"
+        "  D.HistoryList.Add('%1');\n"
+        "  WriteLn(D.Execute, ' ', D.Files.Count, ' ', ExtractFileName(D.FileName), ' ', D.FilterIndex, ' ', D.HistoryList.Count);\n"
+        "end.").arg(dir.path()), "Form1", "TForm", m_form);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 1 二.txt 1 1\n"));
+}
+
+void tst_MenuDialogScripts::openDialogCancelled()
+{
+    onModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Shown(Sender: TObject); begin WriteLn('show'); end;\n"
+        "procedure Closed(Sender: TObject); begin WriteLn('close'); end;\n"
+        "var D: TOpenDialog;\n"
+        "begin D := TOpenDialog.Create; D.OnShow := @Shown; D.OnClose := @Closed; D.FileName := 'x';\n"
+        "  WriteLn(D.Execute, ' ', D.FileName, ' ', D.Files.Count); D.Free; end."),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("show\nclose\nFALSE x 0\n"));
+}
+
+void tst_MenuDialogScripts::saveDialogCreatedWithoutOwner()
+{
+    onModal<QFileDialog>([](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("另存为"));
+        dialog->reject();
+    });
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var D: TSaveDialog; begin D := TSaveDialog.Create; WriteLn(D.Execute); D.Free; end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE\n"));
+}
+
+void tst_MenuDialogScripts::colorDialogGivesTheColour()
+{
+    onModal<QColorDialog>([](QColorDialog *dialog) {
+        QCOMPARE(dialog->currentColor(), QColor(Qt::blue));
+        dialog->setCurrentColor(QColor(0, 128, 0));
+        dialog->accept();
+    });
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var D: TColorDialog;\n"
+        "begin D := TColorDialog.Create(Form1); D.Color := clBlue; WriteLn(D.Execute, ' ', D.Color = clGreen); end."),
+        "Form1", "TForm", m_form);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n"));
+}
+
+void tst_MenuDialogScripts::customColorsDoesNotCompile()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var D: TColorDialog; begin D := TColorDialog.Create(nil); D.CustomColors.Add('x'); end."));
+    QVERIFY(!r.compiled);
+}
+
+QTEST_MAIN(tst_MenuDialogScripts)
+#include "tst_MenuDialogScripts.moc"
