@@ -4,10 +4,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
 
 #include <functional>
-
-class QWidget;
 
 // The skinned frame of a form: dropped on a form, it takes over the form's caption bar, border
 // icons, border style, blending and window state. Skins are not drawn here; the frame's settings

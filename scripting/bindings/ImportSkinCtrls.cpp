@@ -4,6 +4,7 @@
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/WidgetLines.h"
 #include "scripting/RtlNatives_p.h"
 
 #include "controls/TSeSkinControls.h"
@@ -345,23 +346,6 @@ void editDeleteFrom(NativeCall &c)
 }
 
 // Combo boxes and list boxes: their lines.
-template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &)>
-void readLines(NativeCall &c)
-{
-    QPointer<W> guard(self<W>(c));
-    putObject(c.result(), TStringsProxy::of(
-                              guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
-                              [guard](const QStringList &lines) {
-                                  if (guard)
-                                      Set(guard.data(), lines);
-                              }));
-}
-template <class W, void (*Set)(W *, const QStringList &)>
-void writeLines(NativeCall &c)
-{
-    auto *from = take<TStrings *>(c, c.arg(1));
-    Set(self<W>(c), from ? from->toStringList() : QStringList());
-}
 QStringList comboItems(const QComboBox *box)
 {
     QStringList lines;
@@ -390,7 +374,7 @@ void setListItems(QListWidget *list, const QStringList &lines)
 }
 QStringList radioItems(const TRadioGroup *group) { return group->Items(); }
 void setRadioItems(TRadioGroup *group, const QStringList &lines) { group->SetItems(lines); }
-#define QIV_ITEMS(W, get, set) QIV_HELPERS("ITEMS", (readLines<W, get, set>), (writeLines<W, set>))
+#define QIV_ITEMS(W, get, set) QIV_HELPERS("ITEMS", (readWidgetLines<W, get, set>), (writeWidgetLines<W, set>))
 
 void comboChange(NativeCall &c)
 {

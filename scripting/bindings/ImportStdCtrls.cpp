@@ -6,6 +6,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
+#include "scripting/bindings/WidgetLines.h"
 
 #include "controls/TSplitter.h"
 #include "controls/TStdCtrls.h"
@@ -191,23 +192,6 @@ QStringList memoLines(const QPlainTextEdit *memo)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 void setMemoLines(QPlainTextEdit *memo, const QStringList &lines) { memo->setPlainText(lines.join(QLatin1Char('\n'))); }
-template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &)>
-void readWidgetLines(NativeCall &c)
-{
-    QPointer<W> guard(self<W>(c));
-    putObject(c.result(), TStringsProxy::of(
-                              guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
-                              [guard](const QStringList &lines) {
-                                  if (guard)
-                                      Set(guard.data(), lines);
-                              }));
-}
-template <class W, void (*Set)(W *, const QStringList &)>
-void writeWidgetLines(NativeCall &c)
-{
-    auto *from = take<TStrings *>(c, c.arg(1));
-    Set(self<W>(c), from ? from->toStringList() : QStringList());
-}
 #define QIV_WIDGET_LINES(name, W, get, set) QIV_HELPERS(name, (readWidgetLines<W, get, set>), (writeWidgetLines<W, set>))
 
 // TCustomComboBox
