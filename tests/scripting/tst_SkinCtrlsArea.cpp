@@ -127,7 +127,7 @@ void tst_SkinCtrlsArea::scriptBuildsASkinnedForm()
 void tst_SkinCtrlsArea::skinFileIsKept()
 {
     QTemporaryDir dir;
-    const QByteArray skin("SKIN\x00\x01\x02 blue office skin", 26);
+    const QByteArray skin = QByteArrayLiteral("SKIN\x00\x01\x02 blue office skin");
     const QString in = dir.filePath(QStringLiteral("蓝色.skn"));
     {
         QFile f(in);
