@@ -31,7 +31,11 @@ void setDragCursor(pascal::NativeCall &c);
 } // namespace qiv::scripting::look
 
 // The rows of a control class's table that serve these members.
-#define QIV_PARENT_LOOK_HELPERS                                                                      \
+#define QIV_PARENT_LOOK_HELPERS QIV_LOOK_HELPERS_BUT_PARENTCTL3D, QIV_PARENTCTL3D_HELPERS
+#define QIV_PARENTCTL3D_HELPERS \
+    QIV_HELPERS("PARENTCTL3D", ::qiv::scripting::look::parentCtl3D, ::qiv::scripting::look::setParentCtl3D)
+// For the controls whose ParentCtl3D the script API leaves without effect.
+#define QIV_LOOK_HELPERS_BUT_PARENTCTL3D                                                             \
     QIV_HELPERS("COLOR", ::qiv::scripting::look::color, ::qiv::scripting::look::setColor),          \
         QIV_HELPERS("PARENTCOLOR", ::qiv::scripting::look::parentColor, ::qiv::scripting::look::setParentColor), \
         QIV_HELPERS("PARENTFONT", ::qiv::scripting::look::parentFont, ::qiv::scripting::look::setParentFont), \
@@ -39,6 +43,5 @@ void setDragCursor(pascal::NativeCall &c);
         QIV_HELPERS("PARENTSHOWHINT", ::qiv::scripting::look::parentShowHint,                       \
                     ::qiv::scripting::look::setParentShowHint),                                      \
         QIV_HELPERS("CTL3D", ::qiv::scripting::look::ctl3D, ::qiv::scripting::look::setCtl3D),       \
-        QIV_HELPERS("PARENTCTL3D", ::qiv::scripting::look::parentCtl3D, ::qiv::scripting::look::setParentCtl3D), \
         QIV_HELPERS("DRAGMODE", ::qiv::scripting::look::dragMode, ::qiv::scripting::look::setDragMode), \
         QIV_HELPERS("DRAGCURSOR", ::qiv::scripting::look::dragCursor, ::qiv::scripting::look::setDragCursor)

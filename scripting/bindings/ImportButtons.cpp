@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportButtons.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
@@ -32,10 +33,11 @@ const ClassBindings kBindings[] = {
     {"TSpeedButton",
      &TSpeedButton::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TSpeedButton::Click), QIV_CLICK_EVENTS,
-      QIV_MOUSE_EVENTS}},
+      QIV_MOUSE_EVENTS, QIV_PARENT_LOOK_HELPERS}},
     {"TBitBtn",
      &TBitBtn::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TBitBtn::Click), QIV_FOCUS_EVENTS}},
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TBitBtn::Click), QIV_FOCUS_EVENTS,
+      QIV_PARENT_LOOK_HELPERS}},
 };
 
 } // namespace

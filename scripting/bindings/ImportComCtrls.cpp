@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportComCtrls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
@@ -574,7 +575,8 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_HELPERS("TIME", dtpTime, dtpSetTime), QIV_HELPERS("DROPPEDDOWN", dtpDropped, {}), QIV_CONTROL_EVENT("ONCHANGE")}},
     {"TListView",
      &TListView::staticMetaObject,
-     {QIV_COMMON_LOOK, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+     {QIV_COMMON_LOOK, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_DRAG_EVENTS,
+      QIV_LOOK_HELPERS_BUT_PARENTCTL3D}},
     {"TPageControl",
      &TPageControl::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("ACTIVEPAGE", pcActivePage, pcSetActivePage), QIV_READ("PAGECOUNT", &TPageControl::PageCount),
@@ -631,6 +633,7 @@ const ClassBindings kBindings[] = {
     {"TTreeView",
      &TTreeView::staticMetaObject,
      {QIV_COMMON_LOOK, QIV_HELPERS("ITEMS", tvItems, tvSetItems), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
+      QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS,
       QIV_EVENT_OF("ONCHANGE", &TTreeView::OnChange), QIV_EVENT_OF("ONEXPANDED", &TTreeView::OnExpanded),
       QIV_EVENT_OF("ONCOLLAPSED", &TTreeView::OnCollapsed)}},
     {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES}},

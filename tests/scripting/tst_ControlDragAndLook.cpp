@@ -1,12 +1,16 @@
 #include "ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/TButtons.h"
+#include "controls/TComCtrls.h"
+#include "controls/TExtCtrls.h"
 #include "controls/TForm.h"
 #include "controls/TStdCtrls.h"
 #include "controls/VclColor.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractScrollArea>
 
 namespace {
 QColor tcolor(int value) { return qiv::controls::colorFromTColor(value); }
@@ -28,6 +32,57 @@ const char *const kDragScript =
     "  ListBox1.OnDragOver := @Over; ListBox1.OnDragDrop := @Drop;\n"
     "  WriteLn(Label1.DragMode = dmAutomatic, Label1.DragCursor, Label1.Dragging);\n"
     "end.";
+
+// Any control dragged onto the list box, which takes it; the class is the row's.
+const char *const kAnyDragScript =
+    "procedure StartDrag(Sender: TObject; var DragObject: TDragObject);\n"
+    "begin WriteLn('开始 ', TControl(Sender).Name); end;\n"
+    "procedure Over(Sender, Source: TObject; X, Y: Integer; State: TDragState; var Accept: Boolean);\n"
+    "begin Accept := Source = Dragged1; end;\n"
+    "procedure Drop(Sender, Source: TObject; X, Y: Integer);\n"
+    "begin TListBox(Sender).Items.Add(TControl(Source).Name); end;\n"
+    "procedure EndDrag(Sender, Target: TObject; X, Y: Integer);\n"
+    "begin WriteLn('结束 ', Target = ListBox1); end;\n"
+    "begin\n"
+    "  Dragged1.DragMode := dmAutomatic; Dragged1.DragCursor := -13;\n"
+    "  Dragged1.OnStartDrag := @StartDrag; Dragged1.OnEndDrag := @EndDrag;\n"
+    "  ListBox1.OnDragOver := @Over; ListBox1.OnDragDrop := @Drop;\n"
+    "  WriteLn(Dragged1.DragMode = dmAutomatic, ' ', Dragged1.DragCursor);\n"
+    "end.";
+
+// The label dragged onto the row's control, which takes it.
+const char *const kDropOnAnyScript =
+    "procedure Over(Sender, Source: TObject; X, Y: Integer; State: TDragState; var Accept: Boolean);\n"
+    "begin Accept := Source = Label1; end;\n"
+    "procedure Drop(Sender, Source: TObject; X, Y: Integer);\n"
+    "begin WriteLn('放下 ', TControl(Sender).Name, ' ', TControl(Source).Name); end;\n"
+    "begin\n"
+    "  Label1.DragMode := dmAutomatic;\n"
+    "  Dragged1.OnDragOver := @Over; Dragged1.OnDragDrop := @Drop;\n"
+    "end.";
+
+QWidget *makeControl(const QString &cls, QWidget *parent)
+{
+    QWidget *w = nullptr;
+    if (cls == QLatin1String("TShape")) w = new TShape(parent);
+    else if (cls == QLatin1String("TPaintBox")) w = new TPaintBox(parent);
+    else if (cls == QLatin1String("TImage")) w = new TImage(parent);
+    else if (cls == QLatin1String("TPanel")) w = new TPanel(parent);
+    else if (cls == QLatin1String("TNotebook")) w = new TNotebook(parent);
+    else if (cls == QLatin1String("TRadioGroup")) w = new TRadioGroup(parent);
+    else if (cls == QLatin1String("THeader")) w = new THeader(parent);
+    else if (cls == QLatin1String("TBevel")) w = new TBevel(parent);
+    else if (cls == QLatin1String("TSpeedButton")) w = new TSpeedButton(parent);
+    else if (cls == QLatin1String("TBitBtn")) w = new TBitBtn(parent);
+    else if (cls == QLatin1String("TListView")) w = new TListView(parent);
+    else if (cls == QLatin1String("TTreeView")) w = new TTreeView(parent);
+    if (w) {
+        w->setObjectName(QStringLiteral("Dragged1"));
+        w->setGeometry(10, 110, 90, 70);
+        w->show();
+    }
+    return w;
+}
 } // namespace
 
 // Dragging one control onto another with the mouse runs the scripts' drag events, and a control
@@ -45,6 +100,10 @@ private slots:
     void childFollowsParentColourWhileParentColor();
     void childFollowsParentFontWhileParentFont();
     void hintAndCtl3DFollowTheParent();
+    void panelsPicturesAndCommonControlsDrag_data();
+    void panelsPicturesAndCommonControlsDrag();
+    void panelsPicturesAndButtonsFollowTheirParent_data();
+    void panelsPicturesAndButtonsFollowTheirParent();
 
 private:
     // Presses the left button on the source and moves it to the target's centre in steps.
@@ -89,6 +148,9 @@ void tst_ControlDragAndLook::cleanup()
 
 void tst_ControlDragAndLook::drag(QWidget *source, QWidget *target, bool release)
 {
+    // A scrolling control takes its mouse through its viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(source))
+        source = area->viewport();
     const QPoint from = source->rect().center();
     const QPoint to = source->mapFromGlobal(target->mapToGlobal(target->rect().center()));
     QTest::mousePress(source, Qt::LeftButton, {}, from);
@@ -214,6 +276,106 @@ void tst_ControlDragAndLook::hintAndCtl3DFollowTheParent()
     QCOMPARE(own.output, QStringLiteral("FALSETRUEFALSEFALSE\n"));
     QCOMPARE(memo->frameShadow(), QFrame::Sunken);
     QVERIFY(button->toolTip().isEmpty());
+}
+
+void tst_ControlDragAndLook::panelsPicturesAndCommonControlsDrag_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("asTarget");
+    for (const char *cls : {"TShape", "TPaintBox", "TImage", "TPanel", "TNotebook", "TRadioGroup", "TTreeView"})
+        QTest::newRow(cls) << QString::fromLatin1(cls) << false;
+    // A list view has no DragMode of its own for scripts; it takes drops.
+    for (const char *cls : {"TListView", "TPanel", "TImage"})
+        QTest::newRow(qPrintable(QStringLiteral("drop on %1").arg(QLatin1String(cls)))) << QString::fromLatin1(cls) << true;
+}
+
+// The shapes, paint boxes, pictures, panels, notebooks, radio groups and the common item views
+// drag with the mouse as the standard controls do, and their events run.
+void tst_ControlDragAndLook::panelsPicturesAndCommonControlsDrag()
+{
+    QFETCH(QString, cls);
+    QFETCH(bool, asTarget);
+    QWidget *dragged = makeControl(cls, m_form);
+    QVERIFY(dragged);
+    LiveScript script;
+    if (asTarget) {
+        const ScriptOutcome r = script.run(QString::fromUtf8(kDropOnAnyScript),
+                                           {{"Dragged1", cls.toLatin1(), dragged}, {"Label1", "TLabel", m_label}});
+        QVERIFY2(r.ran, qPrintable(r.report));
+        drag(m_label, dragged);
+        QCOMPARE(script.output(), QStringLiteral("放下 Dragged1 Label1\n"));
+        return;
+    }
+    const ScriptOutcome r = script.run(QString::fromUtf8(kAnyDragScript),
+                                       {{"Dragged1", cls.toLatin1(), dragged}, {"ListBox1", "TListBox", m_list}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE -13\n"));
+    drag(dragged, m_list);
+    QCOMPARE(m_list->items(), QStringList{QStringLiteral("Dragged1")});
+    QCOMPARE(script.output(), QStringLiteral("开始 Dragged1\n结束 TRUE\n"));
+}
+
+void tst_ControlDragAndLook::panelsPicturesAndButtonsFollowTheirParent_data()
+{
+    // What the class lets a script see of its look: colour, font, hint switch, 3D look.
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("color");
+    QTest::addColumn<bool>("font");
+    QTest::addColumn<bool>("ctl3D");
+    QTest::newRow("TPanel") << "TPanel" << true << true << true;
+    QTest::newRow("TNotebook") << "TNotebook" << true << true << true;
+    QTest::newRow("TRadioGroup") << "TRadioGroup" << true << true << true;
+    QTest::newRow("TPaintBox") << "TPaintBox" << true << true << false;
+    QTest::newRow("THeader") << "THeader" << false << true << false;
+    QTest::newRow("TSpeedButton") << "TSpeedButton" << false << true << false;
+    QTest::newRow("TTreeView") << "TTreeView" << true << true << true;
+    QTest::newRow("TListView") << "TListView" << true << true << false;
+    QTest::newRow("TShape") << "TShape" << false << false << false;
+    QTest::newRow("TImage") << "TImage" << false << false << false;
+    QTest::newRow("TBevel") << "TBevel" << false << false << false;
+    QTest::newRow("TBitBtn") << "TBitBtn" << false << false << false;
+}
+
+// Inside a panel, each control takes the panel's colour, font, hint switch and 3D look while its
+// Parent switch is on, and keeps its own once a script gives it one.
+void tst_ControlDragAndLook::panelsPicturesAndButtonsFollowTheirParent()
+{
+    QFETCH(QString, cls);
+    QFETCH(bool, color);
+    QFETCH(bool, font);
+    QFETCH(bool, ctl3D);
+    auto *panel = new TPanel(m_form);
+    panel->setGeometry(0, 100, 200, 150);
+    QWidget *child = makeControl(cls, panel);
+    QVERIFY(child);
+    QString text = QStringLiteral("begin\n  Panel1.ShowHint := True; Dragged1.Hint := '提示';\n"
+                                  "  WriteLn(Dragged1.ParentShowHint, Dragged1.ShowHint);\n");
+    QString expected = QStringLiteral("TRUETRUE\n");
+    if (color) {
+        text += QStringLiteral("  Panel1.Color := $0000FF; WriteLn(Dragged1.ParentColor, Dragged1.Color = $0000FF);\n"
+                               "  Dragged1.Color := $00FF00; Panel1.Color := $FF0000;\n"
+                               "  WriteLn(Dragged1.ParentColor, Dragged1.Color = $00FF00);\n");
+        expected += QStringLiteral("TRUETRUE\nFALSETRUE\n");
+    }
+    if (font) {
+        text += QStringLiteral("  Panel1.Font.Size := 15; WriteLn(Dragged1.ParentFont, ' ', Dragged1.Font.Size);\n"
+                               "  Dragged1.Font.Size := 9; Panel1.Font.Size := 20;\n"
+                               "  WriteLn(Dragged1.ParentFont, ' ', Dragged1.Font.Size);\n");
+        expected += QStringLiteral("TRUE 15\nFALSE 9\n");
+    }
+    if (ctl3D) {
+        text += QStringLiteral("  Panel1.Ctl3D := False; WriteLn(Dragged1.ParentCtl3D, Dragged1.Ctl3D);\n");
+        expected += QStringLiteral("TRUEFALSE\n");
+    }
+    text += QStringLiteral("  Dragged1.ShowHint := False; Panel1.ShowHint := True;\n"
+                           "  WriteLn(Dragged1.ParentShowHint, Dragged1.ShowHint);\nend.");
+    expected += QStringLiteral("FALSEFALSE\n");
+    const ScriptOutcome r = runWithObjects(text, {{"Panel1", "TPanel", panel}, {"Dragged1", cls.toLatin1(), child}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, expected);
+    QVERIFY(child->toolTip().isEmpty());
+    if (font)
+        QCOMPARE(child->font().pointSize(), 9);
 }
 
 QTEST_MAIN(tst_ControlDragAndLook)
