@@ -397,7 +397,8 @@ const ClassBindings kBindings[] = {
     {"TExplorerButton",
      &TExplorerButton::staticMetaObject,
      {QIV_CREATES, QIV_METHOD("CLICK", &TExplorerButton::Click), QIV_METHOD("REGENERATE", &TExplorerButton::Regenerate),
-      QIV_CLICK_EVENTS, QIV_MOUSE_BINDINGS, QIV_FOCUS_EVENTS}},
+      QIV_CLICK_EVENTS, QIV_MOUSE_BINDINGS, QIV_FOCUS_EVENTS, QIV_EVENT_OF("ONDROPDOWNCLICK", &TExplorerButton::OnDropDownClick),
+      QIV_PARENT_LOOK_HELPERS}},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "controls/TExtCtrls.h"
 #include "controls/TForm.h"
 #include "controls/TGraphic.h"
+#include "controls/TMenus.h"
 #include "controls/TPicture.h"
 #include "controls/TTimer.h"
 #include "controls/VclColor.h"
@@ -15,7 +16,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 
 namespace {
 QRgb rgb(int tcolor) { return qiv::controls::colorFromTColor(tcolor).rgb(); }
@@ -69,6 +72,10 @@ private slots:
     void headerSectionsAndWidths();
     void designerSettingsAndSelection();
     void explorerPopupOpensAndCloses();
+    void explorerButtonsOfAGroupStayDownOneAtATime();
+    void explorerButtonGlyphFollowsTheMouseAndState();
+    void explorerButtonDropsItsMenuDown();
+    void explorerButtonSizeKinds();
     void membersWithoutCounterpartFailToLoad_data();
     void membersWithoutCounterpartFailToLoad();
     void readOnlyMembersRefuseAssignment_data();
@@ -413,6 +420,109 @@ void tst_ExtCtrlsArea::explorerPopupOpensAndCloses()
     QVERIFY(popup->isOpen()); // an undocked panel stays
     popup->Close();
     QCOMPARE(script.output(), QStringLiteral("close\n"));
+}
+
+void tst_ExtCtrlsArea::explorerButtonsOfAGroupStayDownOneAtATime()
+{
+    auto *one = new TExplorerButton(m_form);
+    auto *two = new TExplorerButton(m_form);
+    two->move(0, one->height() + 4);
+    const QList<ScriptObject> objects{{"Btn1", "TExplorerButton", one}, {"Btn2", "TExplorerButton", two}};
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  Btn1.Down := True; WriteLn(Btn1.Down);\n" // outside a group a button does not stay down
+        "  Btn1.GroupIndex := 1; Btn2.GroupIndex := 1;\n"
+        "  Btn1.Down := True; Btn2.Down := True; WriteLn(Btn1.Down, Btn2.Down);\n"
+        "end."), objects);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE\nFALSETRUE\n"));
+    QTest::mouseClick(two, Qt::LeftButton);
+    QVERIFY(two->Down()); // a down button stays down unless AllowAllUp
+    QTest::mouseClick(one, Qt::LeftButton);
+    QVERIFY(one->Down() && !two->Down());
+    const ScriptOutcome allUp = runWithObjects(QStringLiteral("begin Btn1.AllowAllUp := True; end."), objects);
+    QVERIFY2(allUp.ran, qPrintable(allUp.report));
+    QTest::mouseClick(one, Qt::LeftButton);
+    QVERIFY(!one->Down() && !two->Down());
+}
+
+void tst_ExtCtrlsArea::explorerButtonGlyphFollowsTheMouseAndState()
+{
+    auto *button = new TExplorerButton(m_form);
+    button->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var B: TBitmap;\n"
+        "procedure Paint(C: TColor);\n"
+        "var R: TRect;\n"
+        "begin R.Left := 0; R.Top := 0; R.Right := 16; R.Bottom := 16;\n"
+        "  B.Canvas.Brush.Color := C; B.Canvas.FillRect(R); end;\n"
+        "begin\n"
+        "  B := TBitmap.Create; B.Width := 16; B.Height := 16;\n"
+        "  Paint(clRed); Btn.Bitmap := B;\n"
+        "  Paint(clBlue); Btn.NoFocusBitmap := B;\n"
+        "  Paint(clGreen); Btn.DownBitmap := B;\n"
+        "  Paint(clGray); Btn.DisabledBitmap := B;\n"
+        "  B.Free;\n"
+        "  Btn.UnselectedFontColor := clMaroon; Btn.Layout := eblGlyphLeft;\n"
+        "  WriteLn(Btn.Bitmap.Width, ' ', Btn.Layout = eblGlyphLeft);\n"
+        "end."), {{"Btn", "TExplorerButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("16 TRUE\n"));
+    const auto shown = [button] { return button->icon().pixmap(16, 16).toImage().pixel(8, 8); };
+    QCOMPARE(shown(), rgb(0xFF0000)); // clBlue: away from the mouse
+    QCOMPARE(button->palette().color(QPalette::ButtonText).rgb(), rgb(0x000080));
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(shown(), rgb(0x0000FF)); // clRed under the mouse
+    QVERIFY(button->palette().color(QPalette::ButtonText).rgb() != rgb(0x000080));
+    button->SetGroupIndex(3);
+    button->SetDown(true);
+    QCOMPARE(shown(), rgb(0x008000));
+    button->setEnabled(false);
+    QCOMPARE(shown(), rgb(0x808080));
+}
+
+void tst_ExtCtrlsArea::explorerButtonDropsItsMenuDown()
+{
+    auto *button = new TExplorerButton(m_form);
+    button->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var P: TPopupMenu; I: TMenuItem;\n"
+        "procedure Dropped(Sender: TObject); begin WriteLn('下拉 ', TExplorerButton(Sender).Caption); end;\n"
+        "procedure Clicked(Sender: TObject); begin WriteLn('按下'); end;\n"
+        "begin\n"
+        "  P := TPopupMenu.Create(Form); I := TMenuItem.Create(P); I.Caption := '打开'; P.Items.Add(I);\n"
+        "  Btn.Caption := '导航'; Btn.DropDownMenu := P;\n"
+        "  Btn.OnDropDownClick := @Dropped; Btn.OnClick := @Clicked;\n"
+        "end."), {{"Form", "TForm", m_form}, {"Btn", "TExplorerButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QRect mark = button->dropDownRect();
+    QVERIFY(!mark.isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton, {}, mark.center());
+    QCOMPARE(script.output(), QStringLiteral("下拉 导航\n"));
+    auto *menu = m_form->findChild<TPopupMenu *>();
+    QVERIFY(menu && menu->shownMenu() && menu->shownMenu()->isVisible());
+    menu->shownMenu()->close();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(script.output(), QStringLiteral("下拉 导航\n按下\n"));
+}
+
+void tst_ExtCtrlsArea::explorerButtonSizeKinds()
+{
+    auto *button = new TExplorerButton(m_form);
+    button->resize(97, 88);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  Btn.SmallWidth := 40; Btn.SmallHeight := 24; Btn.ButtonSize := ebbsSmall;\n"
+        "  WriteLn(Btn.Width, ' ', Btn.Height);\n"
+        "  Btn.SmallWidth := 44; WriteLn(Btn.Width);\n"
+        "  Btn.LargeWidth := 120; WriteLn(Btn.Width);\n" // not the kind in use
+        "  Btn.ButtonSize := ebbsCustom; WriteLn(Btn.Width, ' ', Btn.Height);\n"
+        "end."), {{"Btn", "TExplorerButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("40 24\n44\n44\n50 50\n"));
 }
 
 void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad_data()
