@@ -1,10 +1,15 @@
 #include "controls/TComCtrls.h"
 
 #include "controls/TTreeNodes.h"
+#include "platform/ui/Guarded.h"
 #include "platform/vcl/EListError.h"
 
+#include <algorithm>
+
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 
 // TAnimate
@@ -33,9 +38,117 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
             OnExpanded(this, TTreeNodes::of(this)->nodeOf(item));
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (m_recollapsing)
+            return;
+        if (OnCollapsing) {
+            // The view collapses first; the handler sees the node as it was and may keep it open.
+            const QSignalBlocker quiet(this);
+            item->setExpanded(true);
+            bool allow = true;
+            if (!qiv::ui::guarded(this, [&] { OnCollapsing(this, TTreeNodes::of(this)->nodeOf(item), allow); }) || !allow)
+                return;
+            item->setExpanded(false);
+        }
         if (OnCollapsed)
             OnCollapsed(this, TTreeNodes::of(this)->nodeOf(item));
     });
+}
+
+// A click or a key that would move the selection asks OnChanging first; a refused move leaves
+// the current node and the selection as they were. A click on a node's button only opens or
+// closes it.
+void TTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool onButton = at.isValid() && event->position().x() < visualRect(at).left();
+    if (!onButton && !allowsChangeTo(itemFromIndex(at))) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+QModelIndex TTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTreeWidget::moveCursor(cursorAction, modifiers);
+    return allowsChangeTo(itemFromIndex(to)) ? to : currentIndex();
+}
+
+bool TTreeView::allowsChangeTo(QTreeWidgetItem *item)
+{
+    if (!OnChanging || !item || item == currentItem())
+        return true;
+    bool allow = true;
+    return qiv::ui::guarded(this, [&] { OnChanging(this, TTreeNodes::of(this)->nodeOf(item), allow); }) && allow;
+}
+
+bool TTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (OnEditing && index.isValid() && trigger != QAbstractItemView::NoEditTriggers
+        && (editTriggers() & trigger || trigger == QAbstractItemView::AllEditTriggers)) {
+        bool allow = true;
+        TTreeNode *node = TTreeNodes::of(this)->nodeOf(itemFromIndex(index));
+        if (!qiv::ui::guarded(this, [&] { OnEditing(this, node, allow); }) || !allow)
+            return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void TTreeView::commitData(QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (OnEdited && line) {
+        QString text = line->text();
+        if (QTreeWidgetItem *item = currentItem())
+            qiv::ui::guarded(this, [&] { OnEdited(this, TTreeNodes::of(this)->nodeOf(item), text); });
+        line->setText(text);
+    }
+    QTreeWidget::commitData(editor);
+}
+
+void TTreeView::tellDeletion(QTreeWidgetItem *item)
+{
+    if (!OnDeletion || !item)
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        tellDeletion(item->child(i));
+    TTreeNode *node = TTreeNodes::of(this)->nodeOf(item);
+    qiv::ui::guarded(this, [&] { OnDeletion(this, node); });
+}
+
+void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse)
+{
+    QTreeWidgetItem *root = parent ? parent : invisibleRootItem();
+    QList<QTreeWidgetItem *> children;
+    for (int i = 0; i < root->childCount(); ++i)
+        children << root->child(i);
+    QList<QTreeWidgetItem *> sorted = children;
+    TTreeNodes *nodes = TTreeNodes::of(this);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        if (!OnCompare)
+            return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+        int compare = 0;
+        qiv::ui::guarded(this, [&] { OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, compare); });
+        return compare < 0;
+    });
+    if (sorted != children) {
+        // Taking the rows out forgets which were open and which was selected; both come back.
+        QList<QTreeWidgetItem *> open;
+        for (QTreeWidgetItem *item : nodes->allItems())
+            if (item->isExpanded())
+                open << item;
+        QTreeWidgetItem *current = currentItem();
+        const QSignalBlocker quiet(this);
+        root->takeChildren();
+        root->addChildren(sorted);
+        for (QTreeWidgetItem *item : open)
+            item->setExpanded(true);
+        if (current)
+            setCurrentItem(current);
+    }
+    if (recurse)
+        for (QTreeWidgetItem *child : sorted)
+            sortNodes(child, true);
 }
 
 // TListView

@@ -114,6 +114,24 @@ public:
     std::function<void(QObject *Sender, TTreeNode *Node)> OnChange;
     std::function<void(QObject *Sender, TTreeNode *Node)> OnExpanded;
     std::function<void(QObject *Sender, TTreeNode *Node)> OnCollapsed;
+    // Asked before the selection moves to Node, before Node collapses and before its text is
+    // edited in place; a handler that says no (or fails) keeps things as they are.
+    std::function<void(QObject *Sender, TTreeNode *Node, bool &AllowChange)> OnChanging;
+    std::function<void(QObject *Sender, TTreeNode *Node, bool &AllowCollapse)> OnCollapsing;
+    std::function<void(QObject *Sender, TTreeNode *Node, bool &AllowEdit)> OnEditing;
+    // The text typed in place, which the handler may change before it is taken.
+    std::function<void(QObject *Sender, TTreeNode *Node, QString &S)> OnEdited;
+    // A node and its children are about to go.
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnDeletion;
+    // The order of two nodes for sorting: Compare < 0 puts Node1 first.
+    std::function<void(QObject *Sender, TTreeNode *Node1, TTreeNode *Node2, int Data, int &Compare)> OnCompare;
+
+    // Sorts the children of parent (the top level for nil) by OnCompare, else by their texts
+    // regardless of case; with recurse their children too. The expanded nodes and the selection
+    // stay.
+    void sortNodes(QTreeWidgetItem *parent, bool recurse);
+    // Runs OnDeletion for an item about to be freed (its children first).
+    void tellDeletion(QTreeWidgetItem *item);
 
     int Indent() const { return indentation(); }
     void SetIndent(int value) { setIndentation(qMax(0, value)); }
@@ -122,7 +140,16 @@ public:
     bool HideSelection() const { return m_hideSelection; }
     void SetHideSelection(bool value) { m_hideSelection = value; }
 
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 private:
+    // Whether the selection may move to the item (OnChanging).
+    bool allowsChangeTo(QTreeWidgetItem *item);
+    bool m_recollapsing = false;
     TSortType m_sortType = stNone;
     bool m_hideSelection = true;
     bool m_autoExpand = false;

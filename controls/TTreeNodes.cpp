@@ -1,5 +1,7 @@
 #include "controls/TTreeNodes.h"
 
+#include "controls/TComCtrls.h"
+
 #include "platform/vcl/EListError.h"
 
 #include <QtGui/QKeyEvent>
@@ -135,7 +137,10 @@ QTreeWidget *TTreeNode::TreeView() const { return m_owner->tree(); }
 
 bool TTreeNode::AlphaSort()
 {
-    item()->sortChildren(0, Qt::AscendingOrder);
+    if (auto *view = qobject_cast<TTreeView *>(TreeView()))
+        view->sortNodes(item(), false);
+    else
+        item()->sortChildren(0, Qt::AscendingOrder);
     return true;
 }
 void TTreeNode::Collapse(bool recurse)
@@ -294,6 +299,8 @@ QList<QTreeWidgetItem *> TTreeNodes::allItems() const
 
 void TTreeNodes::forget(QTreeWidgetItem *item)
 {
+    if (auto *view = qobject_cast<TTreeView *>(m_tree))
+        view->tellDeletion(item);
     QList<QTreeWidgetItem *> gone;
     collectItems(item, gone);
     for (QTreeWidgetItem *i : gone) {

@@ -321,9 +321,17 @@ void tvSetDropTarget(NativeCall &c)
 }
 void tvAlphaSort(NativeCall &c)
 {
-    treeView(c)->sortItems(0, Qt::AscendingOrder);
+    if (auto *view = qobject_cast<TTreeView *>(treeView(c)))
+        view->sortNodes(nullptr, true);
+    else
+        treeView(c)->sortItems(0, Qt::AscendingOrder);
     c.result().i = 1;
 }
+
+// The tree view's events with var parameters.
+using TreeAllowHandler = EventHandler<QObject *, TTreeNode *, bool &>;
+using TreeEditedHandler = EventHandler<QObject *, TTreeNode *, QString &>;
+using TreeCompareHandler = EventHandler<QObject *, TTreeNode *, TTreeNode *, int, int &>;
 void tvFullExpand(NativeCall &c) { treeView(c)->expandAll(); }
 void tvFullCollapse(NativeCall &c) { treeView(c)->collapseAll(); }
 void tvGetNodeAt(NativeCall &c)
@@ -635,6 +643,12 @@ const ClassBindings kBindings[] = {
      {QIV_COMMON_LOOK, QIV_HELPERS("ITEMS", tvItems, tvSetItems), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
       QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS,
       QIV_EVENT_OF("ONCHANGE", &TTreeView::OnChange), QIV_EVENT_OF("ONEXPANDED", &TTreeView::OnExpanded),
+      QIV_TYPED_EVENT("ONCHANGING", TreeAllowHandler, &TTreeView::OnChanging),
+      QIV_TYPED_EVENT("ONCOLLAPSING", TreeAllowHandler, &TTreeView::OnCollapsing),
+      QIV_TYPED_EVENT("ONEDITING", TreeAllowHandler, &TTreeView::OnEditing),
+      QIV_TYPED_EVENT("ONEDITED", TreeEditedHandler, &TTreeView::OnEdited),
+      QIV_TYPED_EVENT("ONCOMPARE", TreeCompareHandler, &TTreeView::OnCompare),
+      QIV_EVENT_OF("ONDELETION", &TTreeView::OnDeletion),
       QIV_EVENT_OF("ONCOLLAPSED", &TTreeView::OnCollapsed)}},
     {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES}},
     {"TWorkAreas", nullptr, {}},

@@ -6,6 +6,7 @@
 #include "controls/TForm.h"
 #include "controls/TListItems.h"
 #include "controls/TRichEdit.h"
+#include "controls/TTreeNodes.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QFile>
@@ -13,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 
 // The common controls as scripts drive them: trees and their nodes, list views and their items,
@@ -30,6 +32,7 @@ private slots:
     void deletedNodeIsAScriptError();
     void treeViewSavesAndLoadsItsText();
     void treeViewReportsSelectionChanges();
+    void treeViewAsksBeforeItChanges();
     void scriptFillsAListView();
     void listItemFlagsAndImageSlots();
     void pageControlTakesSheets();
@@ -176,6 +179,73 @@ void tst_ComCtrlsArea::treeViewReportsSelectionChanges()
     QVERIFY2(r.ran, qPrintable(r.report));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
     QCOMPARE(script.output(), QStringLiteral("选中 甲\n展开 甲\n"));
+}
+
+// The tree view's handlers may refuse a move of the selection, a collapse and an edit, change the
+// text typed, order the nodes, and hear of every node deleted.
+void tst_ComCtrlsArea::treeViewAsksBeforeItChanges()
+{
+    auto *tree = new TTreeView(m_form);
+    tree->resize(200, 200);
+    tree->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var R: TTreeNode;\n"
+        "procedure Changing(Sender: TObject; Node: TTreeNode; var AllowChange: Boolean);\n"
+        "begin AllowChange := Node.Text <> '锁定'; WriteLn('换 ', Node.Text, ' ', AllowChange); end;\n"
+        "procedure Collapsing(Sender: TObject; Node: TTreeNode; var AllowCollapse: Boolean);\n"
+        "begin AllowCollapse := Node.Text <> '根'; WriteLn('收 ', Node.Text, ' ', Node.Expanded); end;\n"
+        "procedure Editing(Sender: TObject; Node: TTreeNode; var AllowEdit: Boolean);\n"
+        "begin AllowEdit := Node.Level > 0; end;\n"
+        "procedure Edited(Sender: TObject; Node: TTreeNode; var S: string);\n"
+        "begin S := S + '！'; end;\n"
+        "procedure Compare(Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer);\n"
+        "begin Compare := Length(Node1.Text) - Length(Node2.Text); end;\n"
+        "procedure Deletion(Sender: TObject; Node: TTreeNode); begin WriteLn('删 ', Node.Text); end;\n"
+        "begin\n"
+        "  R := T.Items.Add(nil, '根');\n"
+        "  T.Items.AddChild(T.Items.AddChild(R, '甲乙丙'), '子'); T.Items.AddChild(R, '锁定'); T.Items.AddChild(R, '丁');\n"
+        "  T.OnChanging := @Changing; T.OnCollapsing := @Collapsing; T.OnEditing := @Editing;\n"
+        "  T.OnEdited := @Edited; T.OnCompare := @Compare; T.OnDeletion := @Deletion;\n"
+        "  R.Expanded := True; R.Item[0].Expanded := True; T.AlphaSort;\n"
+        "  WriteLn(R.Item[0].Text, R.Item[1].Text, R.Item[2].Text, ' ', R.Item[2].Expanded);\n"
+        "end."), {{"T", "TTreeView", tree}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("丁锁定甲乙丙 TRUE\n"));
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    const auto click = [tree](QTreeWidgetItem *item) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    };
+    click(root->child(0));
+    QCOMPARE(tree->currentItem(), root->child(0));
+    click(root->child(1));
+    QCOMPARE(tree->currentItem(), root->child(0)); // refused
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{root->child(0)});
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), root->child(0)); // the keys ask too
+    QCOMPARE(script.output(), QStringLiteral("换 丁 TRUE\n换 锁定 FALSE\n换 锁定 FALSE\n"));
+
+    tree->collapseItem(root);
+    QVERIFY(root->isExpanded());
+    tree->collapseItem(root->child(2));
+    QVERIFY(!root->child(2)->isExpanded());
+    QVERIFY(script.output().endsWith(QStringLiteral("收 根 TRUE\n收 甲乙丙 TRUE\n")));
+
+    TTreeNodes *nodes = TTreeNodes::of(tree);
+    QVERIFY(!nodes->nodeOf(root)->EditText()); // the root refuses
+    QVERIFY(!tree->findChild<QLineEdit *>());
+    tree->setCurrentItem(root->child(0));
+    QVERIFY(nodes->nodeOf(root->child(0))->EditText());
+    auto *line = tree->findChild<QLineEdit *>();
+    QVERIFY(line);
+    line->setText(QStringLiteral("戊"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(root->child(0)->text(0), QStringLiteral("戊！")); // the editor commits when it closes
+
+    nodes->Clear();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(script.output().section(QStringLiteral("收 甲乙丙 TRUE\n"), 1),
+             QStringLiteral("删 戊！\n删 锁定\n删 子\n删 甲乙丙\n删 根\n"));
 }
 
 void tst_ComCtrlsArea::scriptFillsAListView()
