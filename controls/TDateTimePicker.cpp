@@ -1,5 +1,8 @@
 #include "controls/TDateTimePicker.h"
 
+#include "platform/ui/Guarded.h"
+
+#include <QtCore/QEvent>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -86,4 +89,20 @@ void TDateTimePicker::applyFormat()
     }
     setCalendarPopup(m_dateMode == dmComboBox);
     setDisplayFormat(locale.dateFormat(m_dateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
+    // The calendar drops down in a popup window of its own: its showing and hiding are the
+    // picker's drop-down and close-up.
+    if (QCalendarWidget *calendar = calendarWidget(); calendar && calendar->window() != m_watchedPopup) {
+        m_watchedPopup = calendar->window();
+        m_watchedPopup->installEventFilter(this);
+    }
+}
+
+bool TDateTimePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedPopup && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const TNotifyEvent &handler = event->type() == QEvent::Show ? OnDropDown : OnCloseUp;
+        if (handler)
+            qiv::ui::guarded(this, [&] { handler(this); });
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }

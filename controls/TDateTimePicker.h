@@ -2,6 +2,10 @@
 
 #include "controls/VclControl.h"
 
+#include "platform/vcl/TNotifyEvent.h"
+
+#include <QtCore/QPointer>
+
 #include <QtWidgets/QDateTimeEdit>
 
 class QCheckBox;
@@ -52,13 +56,19 @@ public:
     double Time() const;
     void SetTime(double value);
 
+    // The calendar dropped down, and closed again.
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyFormat();
 
     QCheckBox *m_checkBox = nullptr;
+    QPointer<QWidget> m_watchedPopup;
     TDTCalAlignment m_calAlignment = dtaLeft;
     TDTDateFormat m_dateFormat = dfShort;
     TDTDateMode m_dateMode = dmComboBox;

@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 
@@ -38,6 +39,7 @@ private slots:
     void pageControlTakesSheets();
     void tabControlAndStatusBarAndProgressBar();
     void dateTimePickerTime();
+    void dateTimePickerDropsItsCalendarDown();
     void richEditFormatsTheSelection();
     void membersWithoutCounterpart_data();
     void membersWithoutCounterpart();
@@ -372,6 +374,25 @@ void tst_ComCtrlsArea::dateTimePickerTime()
     QCOMPARE(picker->date(), QDate(2026, 12, 13));
     picker->setTime(QTime(13, 0));
     QCOMPARE(script.output(), QStringLiteral("changed\n"));
+}
+
+// The calendar dropping down and closing again run the picker's OnDropDown and OnCloseUp.
+void tst_ComCtrlsArea::dateTimePickerDropsItsCalendarDown()
+{
+    auto *picker = new TDateTimePicker(m_form);
+    picker->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Down(Sender: TObject); begin WriteLn('落下 ', TDateTimePicker(Sender).DroppedDown); end;\n"
+        "procedure Up(Sender: TObject); begin WriteLn('收起'); end;\n"
+        "begin D.OnDropDown := @Down; D.OnCloseUp := @Up; end."), {{"D", "TDateTimePicker", picker}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2)); // the arrow
+    QTRY_VERIFY(picker->DroppedDown());
+    QCOMPARE(script.output(), QStringLiteral("落下 TRUE\n"));
+    QTest::keyClick(picker->calendarWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!picker->DroppedDown());
+    QCOMPARE(script.output(), QStringLiteral("落下 TRUE\n收起\n"));
 }
 
 void tst_ComCtrlsArea::richEditFormatsTheSelection()
