@@ -10,6 +10,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabBar>
 
 // TAnimate
@@ -22,8 +23,33 @@ TAnimate::TAnimate(QWidget *parent) : QFrame(parent)
 
 // TTreeView
 
+namespace {
+// Draws each node with the picture its tree view gives it.
+class TreeNodeDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TreeNodeDelegate(TTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QImage picture = m_view->nodePicture(m_view->itemFromIndex(index), option->state & QStyle::State_Selected);
+        if (picture.isNull())
+            return;
+        option->icon = QIcon(QPixmap::fromImage(picture));
+        option->decorationSize = picture.size();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+
+private:
+    TTreeView *m_view;
+};
+} // namespace
+
 TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
 {
+    setItemDelegate(new TreeNodeDelegate(this));
     setHeaderHidden(true);
     setIndentation(19);
     resize(121, 97);
@@ -52,6 +78,55 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
         if (OnCollapsed)
             OnCollapsed(this, TTreeNodes::of(this)->nodeOf(item));
     });
+}
+
+void TTreeView::SetImages(TImageList *value)
+{
+    m_images = value;
+    watchImages(value);
+}
+
+void TTreeView::SetStateImages(TImageList *value)
+{
+    m_stateImages = value;
+    watchImages(value);
+}
+
+void TTreeView::watchImages(TImageList *list)
+{
+    if (list) {
+        auto *link = new TChangeLink(this);
+        link->OnChange = [this](QObject *) { viewport()->update(); };
+        list->RegisterChanges(link);
+    }
+    setIconSize(QSize());
+    viewport()->update();
+}
+
+QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)
+{
+    if (!item || (!m_images && !m_stateImages))
+        return {};
+    TTreeNode *node = TTreeNodes::of(this)->nodeOf(item);
+    QImage picture;
+    if (m_images) {
+        if (OnGetImageIndex)
+            qiv::ui::guarded(this, [&] { OnGetImageIndex(this, node); });
+        if (selected && OnGetSelectedIndex)
+            qiv::ui::guarded(this, [&] { OnGetSelectedIndex(this, node); });
+        picture = m_images->image(selected && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex());
+    }
+    const QImage state = m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage();
+    if (state.isNull())
+        return picture;
+    if (picture.isNull())
+        return state;
+    QImage both(state.width() + picture.width(), qMax(state.height(), picture.height()), QImage::Format_ARGB32_Premultiplied);
+    both.fill(Qt::transparent);
+    QPainter p(&both);
+    p.drawImage(0, 0, state);
+    p.drawImage(state.width(), 0, picture);
+    return both;
 }
 
 // A click or a key that would move the selection asks OnChanging first; a refused move leaves

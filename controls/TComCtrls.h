@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TImageList.h"
 #include "controls/VclControl.h"
 
 #include <QtCore/QList>
@@ -84,12 +85,26 @@ class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView
     Q_PROPERTY(bool ToolTips READ ToolTips WRITE SetToolTips)
     Q_PROPERTY(bool RightClickSelect READ RightClickSelect WRITE SetRightClickSelect)
     Q_PROPERTY(TSortType SortType READ SortType WRITE SetSortType)
+    Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
+    Q_PROPERTY(TImageList *StateImages READ StateImages WRITE SetStateImages)
 
 public:
     enum TSortType { stNone, stData, stText, stBoth };
     Q_ENUM(TSortType)
 
     Q_INVOKABLE explicit TTreeView(QWidget *parent = nullptr);
+
+    // A node shows the image of Images at its ImageIndex (SelectedIndex while selected) and, left
+    // of it, the one of StateImages at its StateIndex. OnGetImageIndex and OnGetSelectedIndex run
+    // before a node is drawn, so that scripts may choose its image then.
+    TImageList *Images() const { return m_images.data(); }
+    void SetImages(TImageList *value);
+    TImageList *StateImages() const { return m_stateImages.data(); }
+    void SetStateImages(TImageList *value);
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnGetImageIndex;
+    std::function<void(QObject *Sender, TTreeNode *Node)> OnGetSelectedIndex;
+    // The picture the node shows now (null without images).
+    QImage nodePicture(QTreeWidgetItem *item, bool selected);
 
     // A node expands when it is selected.
     bool AutoExpand() const { return m_autoExpand; }
@@ -149,6 +164,9 @@ protected:
 private:
     // Whether the selection may move to the item (OnChanging).
     bool allowsChangeTo(QTreeWidgetItem *item);
+    void watchImages(TImageList *list);
+    QPointer<TImageList> m_images;
+    QPointer<TImageList> m_stateImages;
     bool m_recollapsing = false;
     TSortType m_sortType = stNone;
     bool m_hideSelection = true;

@@ -4,6 +4,7 @@
 #include "controls/TComCtrls.h"
 #include "controls/TDateTimePicker.h"
 #include "controls/TForm.h"
+#include "controls/TImageList.h"
 #include "controls/TListItems.h"
 #include "controls/TRichEdit.h"
 #include "controls/TTreeNodes.h"
@@ -34,6 +35,7 @@ private slots:
     void treeViewSavesAndLoadsItsText();
     void treeViewReportsSelectionChanges();
     void treeViewAsksBeforeItChanges();
+    void treeViewShowsTheImagesOfItsNodes();
     void scriptFillsAListView();
     void listItemFlagsAndImageSlots();
     void pageControlTakesSheets();
@@ -248,6 +250,53 @@ void tst_ComCtrlsArea::treeViewAsksBeforeItChanges()
     QCOMPARE(tree->topLevelItemCount(), 0);
     QCOMPARE(script.output().section(QStringLiteral("收 甲乙丙 TRUE\n"), 1),
              QStringLiteral("删 戊！\n删 锁定\n删 子\n删 甲乙丙\n删 根\n"));
+}
+
+// A tree view with image lists draws each node's image (chosen by the script as it is drawn) and
+// its state image, and the selected image while the node is selected.
+void tst_ComCtrlsArea::treeViewShowsTheImagesOfItsNodes()
+{
+    auto *tree = new TTreeView(m_form);
+    tree->resize(200, 120);
+    tree->show();
+    auto *images = new TImageList(m_form);
+    auto *states = new TImageList(m_form);
+    for (const QColor &c : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+        QImage square(16, 16, QImage::Format_ARGB32);
+        square.fill(c);
+        images->Add(square);
+        states->Add(square);
+    }
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var R: TTreeNode;\n"
+        "procedure GetImage(Sender: TObject; Node: TTreeNode); begin Node.ImageIndex := Node.Index; end;\n"
+        "begin\n"
+        "  R := T.Items.Add(nil, '甲'); T.Items.Add(nil, '乙').StateIndex := 2;\n"
+        "  R.SelectedIndex := 2;\n"
+        "  T.Images := IL; T.StateImages := SL; T.OnGetImageIndex := @GetImage;\n"
+        "  WriteLn(T.Images = IL, T.StateImages = SL);\n"
+        "end."), {{"T", "TTreeView", tree}, {"IL", "TCustomImageList", images}, {"SL", "TCustomImageList", states}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUE\n"));
+    QTreeWidgetItem *first = tree->topLevelItem(0);
+    QTreeWidgetItem *second = tree->topLevelItem(1);
+    QCOMPARE(tree->nodePicture(first, false).pixelColor(8, 8), QColor(Qt::red));
+    QCOMPARE(tree->nodePicture(first, true).pixelColor(8, 8), QColor(Qt::green));
+    const QImage both = tree->nodePicture(second, false);
+    QCOMPARE(both.width(), 32);
+    QCOMPARE(both.pixelColor(8, 8), QColor(Qt::green)); // the state image stands left
+    QCOMPARE(both.pixelColor(24, 8), QColor(Qt::blue));
+    // What is drawn: the first row holds red.
+    const QImage shot = tree->viewport()->grab(tree->visualItemRect(first)).toImage();
+    bool red = false;
+    for (int x = 0; x < shot.width() && !red; ++x)
+        red = shot.pixelColor(x, shot.height() / 2) == QColor(Qt::red);
+    QVERIFY(red);
+    delete images;
+    // Only the state list is left: nothing for the first node, the state image for the second.
+    QVERIFY(tree->nodePicture(first, false).isNull());
+    QCOMPARE(tree->nodePicture(second, false).size(), QSize(16, 16));
 }
 
 void tst_ComCtrlsArea::scriptFillsAListView()
