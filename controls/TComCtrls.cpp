@@ -53,11 +53,14 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setIndentation(19);
     resize(121, 97);
+    m_changeTimer = new QTimer(this);
+    m_changeTimer->setSingleShot(true);
+    connect(m_changeTimer, &QTimer::timeout, this, [this] { changed(currentItem()); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (OnChange)
-            OnChange(this, TTreeNodes::of(this)->nodeOf(current));
-        if (m_autoExpand && current)
-            current->setExpanded(true);
+        if (m_changeDelay > 0)
+            m_changeTimer->start(m_changeDelay);
+        else
+            changed(current);
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (OnExpanded)
@@ -78,6 +81,29 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
         if (OnCollapsed)
             OnCollapsed(this, TTreeNodes::of(this)->nodeOf(item));
     });
+}
+
+void TTreeView::changed(QTreeWidgetItem *current)
+{
+    if (OnChange)
+        OnChange(this, TTreeNodes::of(this)->nodeOf(current));
+    if (m_autoExpand && current)
+        current->setExpanded(true);
+}
+
+void TTreeView::SetBorderWidth(int value)
+{
+    m_borderWidth = qMax(0, value);
+    updateGeometries();
+}
+
+// The tree view sets its viewport margins for its header each time; the border goes around both.
+void TTreeView::updateGeometries()
+{
+    QTreeWidget::updateGeometries();
+    const int top = header()->isHidden() ? 0 : header()->sizeHint().height();
+    if (viewportMargins() != QMargins(m_borderWidth, top + m_borderWidth, m_borderWidth, m_borderWidth))
+        setViewportMargins(m_borderWidth, top + m_borderWidth, m_borderWidth, m_borderWidth);
 }
 
 void TTreeView::SetImages(TImageList *value)

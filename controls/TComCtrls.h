@@ -5,6 +5,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QProgressBar>
@@ -87,6 +88,9 @@ class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView
     Q_PROPERTY(TSortType SortType READ SortType WRITE SetSortType)
     Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
     Q_PROPERTY(TImageList *StateImages READ StateImages WRITE SetStateImages)
+    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(int ChangeDelay READ ChangeDelay WRITE SetChangeDelay)
 
 public:
     enum TSortType { stNone, stData, stText, stBoth };
@@ -101,6 +105,16 @@ public:
     void SetImages(TImageList *value);
     TImageList *StateImages() const { return m_stateImages.data(); }
     void SetStateImages(TImageList *value);
+    // TBorderStyle: bsNone (0) draws no frame, any other a single one.
+    int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
+    void SetBorderStyle(int value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
+    // Pixels of space between the frame and the nodes.
+    int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int value);
+    // Milliseconds OnChange waits after the selection moved; moves within that time make one
+    // OnChange for the last node.
+    int ChangeDelay() const { return m_changeDelay; }
+    void SetChangeDelay(int value) { m_changeDelay = qMax(0, value); }
     std::function<void(QObject *Sender, TTreeNode *Node)> OnGetImageIndex;
     std::function<void(QObject *Sender, TTreeNode *Node)> OnGetSelectedIndex;
     // The picture the node shows now (null without images).
@@ -160,13 +174,18 @@ protected:
     void commitData(QWidget *editor) override;
     void mousePressEvent(QMouseEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void updateGeometries() override;
 
 private:
     // Whether the selection may move to the item (OnChanging).
     bool allowsChangeTo(QTreeWidgetItem *item);
     void watchImages(TImageList *list);
+    void changed(QTreeWidgetItem *current);
     QPointer<TImageList> m_images;
     QPointer<TImageList> m_stateImages;
+    QTimer *m_changeTimer = nullptr;
+    int m_borderWidth = 0;
+    int m_changeDelay = 0;
     bool m_recollapsing = false;
     TSortType m_sortType = stNone;
     bool m_hideSelection = true;

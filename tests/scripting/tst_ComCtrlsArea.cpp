@@ -36,6 +36,7 @@ private slots:
     void treeViewReportsSelectionChanges();
     void treeViewAsksBeforeItChanges();
     void treeViewShowsTheImagesOfItsNodes();
+    void treeViewBorderAndChangeDelay();
     void scriptFillsAListView();
     void listItemFlagsAndImageSlots();
     void pageControlTakesSheets();
@@ -297,6 +298,31 @@ void tst_ComCtrlsArea::treeViewShowsTheImagesOfItsNodes()
     // Only the state list is left: nothing for the first node, the state image for the second.
     QVERIFY(tree->nodePicture(first, false).isNull());
     QCOMPARE(tree->nodePicture(second, false).size(), QSize(16, 16));
+}
+
+// Without a border the frame goes, BorderWidth keeps space around the nodes, and with a change
+// delay quick moves of the selection make one OnChange for the last node.
+void tst_ComCtrlsArea::treeViewBorderAndChangeDelay()
+{
+    auto *tree = new TTreeView(m_form);
+    tree->resize(200, 120);
+    tree->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Changed(Sender: TObject; Node: TTreeNode); begin WriteLn('选中 ', Node.Text); end;\n"
+        "begin\n"
+        "  T.Items.Add(nil, '甲'); T.Items.Add(nil, '乙'); T.Items.Add(nil, '丙');\n"
+        "  T.BorderStyle := bsNone; T.BorderWidth := 6; T.ChangeDelay := 40; T.OnChange := @Changed;\n"
+        "  WriteLn(T.BorderStyle = bsNone, ' ', T.BorderWidth, ' ', T.ChangeDelay);\n"
+        "end."), {{"T", "TTreeView", tree}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 6 40\n"));
+    QCOMPARE(tree->frameShape(), QFrame::NoFrame);
+    QTRY_COMPARE(tree->viewport()->geometry().topLeft(), QPoint(6, 6));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QVERIFY(script.output().isEmpty());
+    QTRY_COMPARE(script.output(), QStringLiteral("选中 丙\n"));
 }
 
 void tst_ComCtrlsArea::scriptFillsAListView()
