@@ -1,5 +1,8 @@
 #include "controls/TSeSkinControls.h"
 
+#include "controls/TSeSkinMenus.h"
+#include "controls/TSeSkinTabControl.h"
+
 namespace qiv::controls {
 
 void applySkinLook(QWidget *control)
@@ -16,7 +19,7 @@ void applySkinLook(QWidget *control)
 SkinLook *skinOf(QObject *control)
 {
     // Every skinned class keeps its skin through QIV_SKIN_OBJECT_MEMBERS; the list is the classes
-    // of this file and the navigator's panel.
+    // of this file, the navigator's panel, the menu bar and the tab control.
 #define QIV_SKIN_OF(T)                                                                               \
     if (auto *c = qobject_cast<T *>(control))                                                        \
         return &c->skin();
@@ -36,6 +39,8 @@ SkinLook *skinOf(QObject *control)
     QIV_SKIN_OF(TSeSkinProgressBar)
     QIV_SKIN_OF(TSeSkinStringGrid)
     QIV_SKIN_OF(TSeSkinDrawGrid)
+    QIV_SKIN_OF(TSeSkinMenuBar)
+    QIV_SKIN_OF(TSeSkinTabControl)
 #undef QIV_SKIN_OF
     return nullptr;
 }

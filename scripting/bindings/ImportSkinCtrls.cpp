@@ -4,20 +4,31 @@
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 #include "scripting/RtlNatives_p.h"
 
+#include "controls/ControlAlign.h"
+#include "controls/TKsBitmap.h"
 #include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinDBRadioGroup.h"
 #include "controls/TSeSkinForm.h"
+#include "controls/TSeSkinMenus.h"
 #include "controls/TSeSkinMessage.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TSeSkinObject.h"
+#include "controls/TSeSkinTabControl.h"
 #include "shell/TSeSkinSpeedButton.h"
 #include "platform/data/TField.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QScrollBar>
@@ -507,6 +518,334 @@ void engineSkinSource(NativeCall &c) { putObject(c.result(), self<TSeSkinEngine>
 void sourceLoad(NativeCall &c) { self<TSeSkinSource>(c)->LoadFromFile(toQString(c.arg(1))); }
 void sourceSave(NativeCall &c) { self<TSeSkinSource>(c)->SaveToFile(toQString(c.arg(1))); }
 
+// A control of a class scripts name by its base: the skinned control that stands for it, on the
+// owner when the owner is a control.
+template <class T>
+void createWidget(NativeCall &c)
+{
+    component::createOr(c, [](QObject *owner) -> QObject * { return new T(qobject_cast<QWidget *>(owner)); });
+}
+
+// The skinned menus and their items
+TKsCustomItem *itemOf(NativeCall &c) { return self<TKsCustomItem>(c); }
+void itemParent(NativeCall &c) { putObject(c.result(), itemOf(c)->Parent()); }
+void itemSetParent(NativeCall &c) { itemOf(c)->SetParent(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemImgList(NativeCall &c) { putObject(c.result(), itemOf(c)->ImgList()); }
+void itemItems(NativeCall &c) { putObject(c.result(), itemOf(c)->Items(int(c.arg(1).i))); }
+void itemParentComponent(NativeCall &c) { putObject(c.result(), itemOf(c)->GetParentComponent()); }
+void itemHasParent(NativeCall &c) { c.result().i = itemOf(c)->HasParent(); }
+// GetChildren: Proc runs once for each item of the submenu.
+void itemGetChildren(NativeCall &c)
+{
+    const ScriptHandler proc{c.methodArg(1)};
+    QList<QPointer<TKsCustomItem>> items;
+    for (int i = 0; i < itemOf(c)->Count(); ++i)
+        items << itemOf(c)->Items(i);
+    for (const QPointer<TKsCustomItem> &item : items)
+        if (item)
+            proc(item.data());
+}
+void popupGetChildren(NativeCall &c)
+{
+    const ScriptHandler proc{c.methodArg(1)};
+    TKsCustomItem *root = self<TSeSkinPopupMenu>(c)->SkinItems();
+    for (int i = 0; i < root->Count(); ++i)
+        proc(root->Items(i));
+}
+// A TWMKey message's key (CharCode) with the keys held down now, as a VCL shortcut.
+int shortCutOf(NativeCall &c)
+{
+    const auto *b = static_cast<const pascal::BlockRep *>(c.varArg(1).r);
+    if (!b || b->count < 2)
+        return 0;
+    int shortCut = int(b->s[1].i) & 0xFF;
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    shortCut |= (mods & Qt::ShiftModifier ? 0x2000 : 0) | (mods & Qt::ControlModifier ? 0x4000 : 0) | (mods & Qt::AltModifier ? 0x8000 : 0);
+    return shortCut;
+}
+// IsShortCut: the enabled item of that shortcut runs; true when there was one.
+bool runShortCut(TKsCustomItem *root, int shortCut)
+{
+    TKsCustomItem *item = root && shortCut ? root->FindItem(shortCut, 2) : nullptr;
+    if (!item || !item->Enabled() || !item->Visible())
+        return false;
+    item->Click();
+    return true;
+}
+void itemIsShortCut(NativeCall &c) { c.result().i = runShortCut(itemOf(c), shortCutOf(c)); }
+void barIsShortCut(NativeCall &c) { c.result().i = runShortCut(self<TSeSkinMenuBar>(c)->Items(), shortCutOf(c)); }
+void itemFindItem(NativeCall &c) { putObject(c.result(), itemOf(c)->FindItem(int(c.arg(1).i), int(c.arg(2).i))); }
+void itemFindItemByChar(NativeCall &c)
+{
+    putObject(c.result(), itemOf(c)->FindItemByChar(QString(QChar(char16_t(quint8(c.arg(1).i))))));
+}
+// Popup(View, X, Y, Rect): the submenu pops up at (X, Y).
+void itemPopup(NativeCall &c) { itemOf(c)->Popup(int(c.arg(2).i), int(c.arg(3).i)); }
+void itemAdd(NativeCall &c) { itemOf(c)->Add(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemInsert(NativeCall &c) { itemOf(c)->Insert(int(c.arg(1).i), take<TKsCustomItem *>(c, c.arg(2))); }
+void itemRemove(NativeCall &c) { itemOf(c)->Remove(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemIndexOf(NativeCall &c) { c.result().i = itemOf(c)->IndexOf(toQObject(c.arg(1))); }
+void barItems(NativeCall &c) { putObject(c.result(), self<TSeSkinMenuBar>(c)->Items()); }
+void barSetItems(NativeCall &c) { self<TSeSkinMenuBar>(c)->SetItems(take<TKsCustomItem *>(c, c.arg(1))); }
+void barAlign(NativeCall &c) { c.result().i = controls::alignOf(widget(c)); }
+void barSetAlign(NativeCall &c) { controls::setAlignOf(widget(c), int(c.arg(1).i)); }
+void popupItems(NativeCall &c) { putObject(c.result(), self<TSeSkinPopupMenu>(c)->SkinItems()); }
+void popupSetItems(NativeCall &c) { self<TSeSkinPopupMenu>(c)->SetSkinItems(take<TKsCustomItem *>(c, c.arg(1))); }
+
+// The skinned tab control and its sheets
+TSeSkinTabControl *tabsOf(NativeCall &c) { return self<TSeSkinTabControl>(c); }
+QStringList tabLines(const TSeSkinTabControl *tabs) { return tabs->Tabs(); }
+void setTabLines(TSeSkinTabControl *tabs, const QStringList &lines) { tabs->SetTabs(lines); }
+void tabsPages(NativeCall &c) { putObject(c.result(), tabsOf(c)->Pages(int(c.arg(1).i))); }
+void sheetTabControl(NativeCall &c) { putObject(c.result(), self<TKsCustomTabSheet>(c)->TabControl()); }
+using TabChangingHandler = EventHandler<QObject *, bool &>;
+
+// The skinned data-aware radio group
+void dbRadioValues(NativeCall &c)
+{
+    QPointer<TSeSkinDBRadioGroup> guard(self<TSeSkinDBRadioGroup>(c));
+    putObject(c.result(), TStringsProxy::of(
+                              guard.data(), &TSeSkinDBRadioGroup::staticMetaObject,
+                              [guard] { return guard ? guard->Values() : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      guard->SetValues(lines);
+                              }));
+}
+void dbRadioSetValues(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    self<TSeSkinDBRadioGroup>(c)->SetValues(from ? from->toStringList() : QStringList());
+}
+void flipChildren(NativeCall &c)
+{
+    // The radio buttons read right to left: the first column stands at the right.
+    QWidget *w = widget(c);
+    w->setLayoutDirection(w->layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+// Item sizes and drawing in a view
+void itemCalcSize(NativeCall &c)
+{
+    const QSize size = itemOf(c)->CalcSize(take<TKsItemView *>(c, c.arg(2)));
+    c.varArg(3).i = size.width();
+    c.varArg(4).i = size.height();
+}
+void itemDrawItem(NativeCall &c)
+{
+    itemOf(c)->DrawItem(take<TKsBitmap *>(c, c.arg(1)), take<TKsItemView *>(c, c.arg(2)), toRect(c.arg(3)), c.arg(4).i != 0,
+                        c.arg(5).i != 0);
+}
+TKsItemView *viewOf(NativeCall &c) { return self<TKsItemView>(c); }
+void viewCreate(NativeCall &c)
+{
+    QObject *owner = toQObject(c.arg(1));
+    putObject(c.result(), new TKsItemView(owner, c.arg(2).i != 0, int(c.arg(3).i)), owner == nullptr);
+}
+void viewBuffer(NativeCall &c) { putObject(c.result(), viewOf(c)->Buffer()); }
+void viewSetBuffer(NativeCall &c) { viewOf(c)->SetBuffer(take<TKsBitmap *>(c, c.arg(1))); }
+void viewItems(NativeCall &c) { putObject(c.result(), viewOf(c)->Items()); }
+void viewSetItems(NativeCall &c) { viewOf(c)->SetItems(take<TKsCustomItem *>(c, c.arg(1))); }
+void viewParentComponent(NativeCall &c) { putObject(c.result(), viewOf(c)->ParentComponent()); }
+void viewSetParentComponent(NativeCall &c) { viewOf(c)->SetParentComponent(toQObject(c.arg(1))); }
+void viewParentView(NativeCall &c) { putObject(c.result(), viewOf(c)->ParentView()); }
+void viewSetParentView(NativeCall &c) { viewOf(c)->SetParentView(take<TKsItemView *>(c, c.arg(1))); }
+void viewWindow(NativeCall &c) { putObject(c.result(), viewOf(c)->Window()); }
+void viewSetWindow(NativeCall &c) { viewOf(c)->SetWindow(take<QWidget *>(c, c.arg(1))); }
+void viewLeft(NativeCall &c) { c.result().i = viewOf(c)->Left; }
+void viewSetLeft(NativeCall &c) { viewOf(c)->Left = int(c.arg(1).i); }
+void viewTop(NativeCall &c) { c.result().i = viewOf(c)->Top; }
+void viewSetTop(NativeCall &c) { viewOf(c)->Top = int(c.arg(1).i); }
+void viewIsMenuBar(NativeCall &c) { c.result().i = viewOf(c)->IsMenuBar(); }
+void viewPaint(NativeCall &c) { viewOf(c)->Paint(take<TKsBitmap *>(c, c.arg(1))); }
+void viewItemRect(NativeCall &c) { putRect(c, c.result(), viewOf(c)->GetItemRect(take<TKsCustomItem *>(c, c.arg(1)))); }
+
+// The skin's bitmaps
+TKsBitmap *bitmapOf(NativeCall &c) { return self<TKsBitmap>(c); }
+quint32 kColorArg(NativeCall &c, int i) { return quint32(c.arg(i).i); }
+void bitmapCreate(NativeCall &c) { putObject(c.result(), new TKsBitmap, true); }
+void bitmapPixels(NativeCall &c) { c.result().i = bitmapOf(c)->Pixels(int(c.arg(1).i), int(c.arg(2).i)); }
+void bitmapSetPixels(NativeCall &c) { bitmapOf(c)->SetPixels(int(c.arg(2).i), int(c.arg(3).i), kColorArg(c, 1)); }
+void bitmapBlend(NativeCall &c) { c.result().i = bitmapOf(c)->Blend; }
+void bitmapSetBlend(NativeCall &c) { bitmapOf(c)->Blend = c.arg(1).i != 0; }
+void bitmapTag(NativeCall &c) { c.result().i = bitmapOf(c)->Tag; }
+void bitmapSetTag(NativeCall &c) { bitmapOf(c)->Tag = int(c.arg(1).i); }
+void bitmapAssign(NativeCall &c) { bitmapOf(c)->Assign(take<TKsBitmap *>(c, c.arg(1))); }
+void bitmapClear(NativeCall &c) { bitmapOf(c)->Clear(kColorArg(c, 1)); }
+void bitmapTransparent(NativeCall &c) { bitmapOf(c)->PerformTransparent(kColorArg(c, 1)); }
+// The shapes: a rectangle, then colours (and a radius or a width where the heading has one).
+void bitmapFillRect(NativeCall &c) { bitmapOf(c)->FillRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapFillRoundRect(NativeCall &c) { bitmapOf(c)->FillRoundRect(toRect(c.arg(1)), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapFillHalftone(NativeCall &c) { bitmapOf(c)->FillHalftoneRect(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3)); }
+void bitmapFillGradient(NativeCall &c)
+{
+    bitmapOf(c)->FillGradientRect(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3), c.arg(4).i != 0);
+}
+void bitmapFillEllipse(NativeCall &c) { bitmapOf(c)->FillEllipse(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawEdge(NativeCall &c) { bitmapOf(c)->DrawEdge(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3)); }
+void bitmapDrawBevel(NativeCall &c) { bitmapOf(c)->DrawBevel(toRect(c.arg(1)), kColorArg(c, 2), int(c.arg(3).i), c.arg(4).i != 0); }
+void bitmapDrawRect(NativeCall &c) { bitmapOf(c)->DrawRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawFocusRect(NativeCall &c) { bitmapOf(c)->DrawFocusRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawRoundRect(NativeCall &c) { bitmapOf(c)->DrawRoundRect(toRect(c.arg(1)), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapDrawLine(NativeCall &c) { bitmapOf(c)->DrawLine(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawEllipse(NativeCall &c) { bitmapOf(c)->DrawEllipse(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapLineTo(NativeCall &c) { bitmapOf(c)->LineTo(int(c.arg(1).i), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapVerticalText(NativeCall &c) { bitmapOf(c)->DrawVerticalText(toQString(c.arg(1)), toRect(c.arg(2)), c.arg(4).i != 0); }
+// The pictures drawn from another bitmap: the bitmap, then the rectangles.
+void bitmapDrawTile(NativeCall &c) { bitmapOf(c)->DrawTile(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3))); }
+void bitmapDrawStretch(NativeCall &c)
+{
+    bitmapOf(c)->DrawStretch(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3)));
+}
+void bitmapDrawMargin(NativeCall &c)
+{
+    bitmapOf(c)->DrawMargin(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3)), int(c.arg(4).i), int(c.arg(5).i),
+                            int(c.arg(6).i), int(c.arg(7).i), c.arg(8).i != 0);
+}
+void bitmapMergeDraw(NativeCall &c)
+{
+    bitmapOf(c)->MergeDraw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i), toRect(c.arg(4)));
+}
+// The overloaded names take the last heading the area declares for them.
+void bitmapDraw(NativeCall &c) { bitmapOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3))); }
+void bitmapSetAlpha(NativeCall &c) { bitmapOf(c)->SetAlpha(int(c.arg(1).i), toRect(c.arg(2))); }
+void bitmapLink(NativeCall &c) { putObject(c.result(), bitmapOf(c)->GetBitmapLink(toQString(c.arg(1))), true); }
+void bitmapLoadFile(NativeCall &c) { bitmapOf(c)->LoadFromFile(toQString(c.arg(1))); }
+void bitmapSaveFile(NativeCall &c) { bitmapOf(c)->SaveToFile(toQString(c.arg(1))); }
+// A stream holds a picture file from its position to its end; saving writes a BMP file there.
+QByteArray restOf(TStream *stream)
+{
+    if (!stream)
+        return {};
+    QByteArray bytes(qsizetype(std::max<qint64>(0, stream->Size() - stream->Position())), Qt::Uninitialized);
+    stream->ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+void bitmapLoadStream(NativeCall &c)
+{
+    if (!bitmapOf(c)->loadData(restOf(take<TStream *>(c, c.arg(1)))))
+        throw EReadError(QStringLiteral("Bitmap image is not valid"));
+}
+void bitmapSaveStream(NativeCall &c)
+{
+    const QByteArray bytes = bitmapOf(c)->saveData();
+    if (auto *stream = take<TStream *>(c, c.arg(1)))
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+TKsBitmapList *bitmapListOf(NativeCall &c) { return self<TKsBitmapList>(c); }
+void bitmapListCreate(NativeCall &c) { putObject(c.result(), new TKsBitmapList, true); }
+void bitmapListBitmaps(NativeCall &c) { putObject(c.result(), bitmapListOf(c)->Bitmaps(int(c.arg(1).i))); }
+void bitmapListByName(NativeCall &c) { putObject(c.result(), bitmapListOf(c)->BitmapByName(toQString(c.arg(1)))); }
+void bitmapListLink(NativeCall &c)
+{
+    putObject(c.result(), bitmapListOf(c)->GetBitmapLink(toQString(c.arg(1)), toQString(c.arg(2))), true);
+}
+TKsBitmapLink *linkOf(NativeCall &c) { return self<TKsBitmapLink>(c); }
+void linkCreate(NativeCall &c) { putObject(c.result(), new TKsBitmapLink, true); }
+void linkBitmap(NativeCall &c) { putObject(c.result(), linkOf(c)->Bitmap()); }
+void linkSetBitmap(NativeCall &c) { linkOf(c)->SetBitmap(take<TKsBitmap *>(c, c.arg(1))); }
+void linkRect(NativeCall &c) { putRect(c, c.result(), linkOf(c)->Rect()); }
+void linkSetRect(NativeCall &c) { linkOf(c)->SetRect(toRect(c.arg(1))); }
+void linkAssign(NativeCall &c) { linkOf(c)->Assign(take<TKsBitmapLink *>(c, c.arg(1))); }
+void linkDraw(NativeCall &c) { linkOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i)); }
+
+// The skin's parts
+TSeSkinObject *partOf(NativeCall &c) { return self<TSeSkinObject>(c); }
+void partObjects(NativeCall &c) { putObject(c.result(), partOf(c)->Objects(int(c.arg(1).i))); }
+void partBounds(NativeCall &c) { putRect(c, c.result(), partOf(c)->BoundsRect()); }
+void partVisible(NativeCall &c) { c.result().i = partOf(c)->Visible(); }
+void partSetVisible(NativeCall &c) { partOf(c)->SetVisible(c.arg(1).i != 0); }
+void partEnabled(NativeCall &c) { c.result().i = partOf(c)->Enabled(); }
+void partSetEnabled(NativeCall &c) { partOf(c)->SetEnabled(c.arg(1).i != 0); }
+void partState(NativeCall &c) { c.result().i = partOf(c)->state(); }
+void partSetState(NativeCall &c) { partOf(c)->SetState(int(c.arg(1).i)); }
+void partAssign(NativeCall &c) { partOf(c)->Assign(take<TSeSkinObject *>(c, c.arg(1))); }
+void partCreateCopy(NativeCall &c)
+{
+    auto *owner = take<TSeSkinObject *>(c, c.arg(1));
+    putObject(c.result(), partOf(c)->CreateCopy(owner), owner == nullptr);
+}
+void partMouseDown(NativeCall &c) { partOf(c)->MouseDown(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseMove(NativeCall &c) { partOf(c)->MouseMove(int(toSetBits(c.arg(1))), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseUp(NativeCall &c) { partOf(c)->MouseUp(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseDouble(NativeCall &c) { partOf(c)->MouseDouble(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partAdd(NativeCall &c) { partOf(c)->Add(take<TSeSkinObject *>(c, c.arg(1))); }
+void partRemove(NativeCall &c) { partOf(c)->Remove(take<TSeSkinObject *>(c, c.arg(1))); }
+void partByKind(NativeCall &c) { putObject(c.result(), partOf(c)->FindObjectByKind(int(c.arg(1).i))); }
+void partByName(NativeCall &c) { putObject(c.result(), partOf(c)->FindObjectByName(toQString(c.arg(1)))); }
+
+// The skin source's parts and bitmaps
+TSeSkinSource *sourceOf(NativeCall &c) { return self<TSeSkinSource>(c); }
+void sourceCount(NativeCall &c) { c.result().i = controls::skinObjectsOf(sourceOf(c)).size(); }
+void sourceObjects(NativeCall &c)
+{
+    const QList<TSeSkinObject *> parts = controls::skinObjectsOf(sourceOf(c));
+    const qint64 i = c.arg(1).i;
+    if (i < 0 || i >= parts.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), parts.at(qsizetype(i)));
+}
+void sourceBitmaps(NativeCall &c) { putObject(c.result(), controls::skinBitmapsOf(sourceOf(c))); }
+// Sounds are not played here: an empty list stands for them.
+void sourceSounds(NativeCall &c)
+{
+    TSeSkinSource *source = sourceOf(c);
+    auto *sounds = source->findChild<TList *>(QStringLiteral("Sounds"), Qt::FindDirectChildrenOnly);
+    if (!sounds) {
+        sounds = new TList(source);
+        sounds->setObjectName(QStringLiteral("Sounds"));
+    }
+    putObject(c.result(), sounds);
+}
+// The form's part: the first part of the kind the skin gives the form frame, else the first.
+void sourceForm(NativeCall &c)
+{
+    const QList<TSeSkinObject *> parts = controls::skinObjectsOf(sourceOf(c));
+    for (TSeSkinObject *part : parts)
+        if (part->objectName().compare(QLatin1String("Form"), Qt::CaseInsensitive) == 0)
+            return putObject(c.result(), part);
+    putObject(c.result(), parts.value(0));
+}
+void sourceAdd(NativeCall &c) { sourceOf(c)->addObject(take<TSeSkinObject *>(c, c.arg(1))); }
+void sourceRemove(NativeCall &c) { sourceOf(c)->removeObject(take<TSeSkinObject *>(c, c.arg(1))); }
+void sourceByKind(NativeCall &c)
+{
+    for (TSeSkinObject *part : controls::skinObjectsOf(sourceOf(c))) {
+        if (part->Kind() == c.arg(1).i)
+            return putObject(c.result(), part);
+        if (TSeSkinObject *found = part->FindObjectByKind(int(c.arg(1).i)))
+            return putObject(c.result(), found);
+    }
+    putObject(c.result(), nullptr);
+}
+void sourceByName(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    for (TSeSkinObject *part : controls::skinObjectsOf(sourceOf(c))) {
+        if (part->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return putObject(c.result(), part);
+        if (TSeSkinObject *found = part->FindObjectByName(name))
+            return putObject(c.result(), found);
+    }
+    putObject(c.result(), nullptr);
+}
+void sourceReplaceBitmap(NativeCall &c)
+{
+    TKsBitmapList *bitmaps = controls::skinBitmapsOf(sourceOf(c));
+    auto *from = take<TKsBitmap *>(c, c.arg(1));
+    auto *to = take<TKsBitmap *>(c, c.arg(2));
+    // A bitmap the skin does not hold is painted over with the new one instead.
+    if (!bitmaps->replace(from, to) && from && to)
+        from->Assign(to);
+}
+void sourceLoadStream(NativeCall &c) { sourceOf(c)->loadData(restOf(take<TStream *>(c, c.arg(1)))); }
+void sourceSaveStream(NativeCall &c)
+{
+    const QByteArray bytes = sourceOf(c)->data();
+    if (auto *stream = take<TStream *>(c, c.arg(1)))
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
 using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
@@ -543,7 +882,11 @@ const ClassBindings kBindings[] = {
     {"TSeSkinListBox",
      &TSeSkinListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
-    {"TSeSkinDBRadioGroup", nullptr, {}},
+    {"TSeSkinDBRadioGroup",
+     &TSeSkinDBRadioGroup::staticMetaObject,
+     {QIV_HELPERS("VALUE", call<&TSeSkinDBRadioGroup::Value>, call<&TSeSkinDBRadioGroup::SetValue>),
+      QIV_HELPERS("VALUES", dbRadioValues, dbRadioSetValues), QIV_EVENT_OF("ONCHANGE", &TSeSkinDBRadioGroup::OnChange),
+      QIV_HELPERS("FIELD", fieldOf<TSeSkinDBRadioGroup>, {}), QIV_CREATES, QIV_ACTIONS}},
     {"TSeSkinDBComboBox",
      &TSeSkinDBComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBComboBox>, {}), QIV_ACTIONS}},
@@ -574,10 +917,29 @@ const ClassBindings kBindings[] = {
      &TSeSkinForm::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons),
       QIV_METHOD("UPDATEFORM", &TSeSkinForm::UpdateForm), QIV_BIND(Method, "UPDATECONTROLS", formUpdateControls)}},
-    {"TSeSkinMenuBar", nullptr, {}},
-    {"TSeSkinPopupMenu", nullptr, {}},
-    {"TSeSkinItem", nullptr, {}},
-    {"TKsCustomItem", nullptr, {}},
+    {"TSeSkinMenuBar",
+     &TSeSkinMenuBar::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_HELPERS("ALIGN", barAlign, barSetAlign), QIV_HELPERS("ITEMS", barItems, barSetItems)}},
+    {"TSeSkinPopupMenu",
+     &TSeSkinPopupMenu::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_HELPERS("ITEMS", popupItems, popupSetItems)}},
+    {"TSeSkinItem",
+     &TSeSkinItem::staticMetaObject,
+     {QIV_CREATES, QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick), QIV_BIND(Method, "CALCSIZE", itemCalcSize),
+      QIV_BIND(Method, "DRAWITEM", itemDrawItem)}},
+    {"TKsCustomItem",
+     &TKsCustomItem::staticMetaObject,
+     {QIV_HELPERS("PARENT", itemParent, itemSetParent), QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick),
+      QIV_EVENT_OF("ONINTERNALCHANGE", &TKsCustomItem::OnInternalChange), QIV_HELPERS("IMGLIST", itemImgList, {}),
+      QIV_HELPERS("ITEMS", itemItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinItem>), QIV_LOADED,
+      QIV_BIND(Method, "HASPARENT", itemHasParent), QIV_BIND(Method, "GETCHILDREN", itemGetChildren),
+      QIV_BIND(Method, "GETPARENTCOMPONENT", itemParentComponent), QIV_BIND(Method, "ISSHORTCUT", itemIsShortCut),
+      QIV_VIRTUAL("CHANGE", &TKsCustomItem::Change), QIV_BIND(VirtualMethod, "CALCSIZE", itemCalcSize),
+      QIV_BIND(VirtualMethod, "DRAWITEM", itemDrawItem), QIV_VIRTUAL("INITIATEACTION", &TKsCustomItem::InitiateAction),
+      QIV_BIND(Method, "FINDITEM", itemFindItem), QIV_BIND(Method, "FINDITEMBYCHAR", itemFindItemByChar),
+      QIV_BIND(Method, "POPUP", itemPopup), QIV_METHOD("CLEAR", &TKsCustomItem::Clear), QIV_BIND(Method, "ADD", itemAdd),
+      QIV_METHOD("DELETE", &TKsCustomItem::Delete), QIV_BIND(Method, "INDEXOF", itemIndexOf),
+      QIV_BIND(Method, "INSERT", itemInsert), QIV_BIND(Method, "REMOVE", itemRemove)}},
     {"TCustomImageList", nullptr, {}},
     {"TKsCustomGroupBox", &TSeSkinGroupBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
     {"TKsCustomControl",
@@ -612,7 +974,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList)}},
     {"TSeSkinRadioGroup",
      &TSeSkinRadioGroup::staticMetaObject,
-     {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES}},
+     {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES, QIV_BIND(Method, "FLIPCHILDREN", flipChildren)}},
     {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
@@ -623,7 +985,13 @@ const ClassBindings kBindings[] = {
     {"TKsCustomDrawGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_BIND(Method, "CELLRECT", gridCellRect)}},
     {"TKsCustomGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES}},
     {"TKsCustomStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_GRID_LINES, QIV_CREATES}},
-    {"TKsCustomTabControl", nullptr, {}},
+    {"TKsCustomTabControl",
+     &TSeSkinTabControl::staticMetaObject,
+     {QIV_HELPERS("TABS", (readWidgetLines<TSeSkinTabControl, tabLines, setTabLines>), (writeWidgetLines<TSeSkinTabControl, setTabLines>)),
+      QIV_EVENT_OF("ONCHANGE", &TSeSkinTabControl::OnChange),
+      QIV_TYPED_EVENT("ONCHANGING", TabChangingHandler, &TSeSkinTabControl::OnChanging),
+      QIV_READ("ACTIVEPAGEINDEX", &TSeSkinTabControl::ActivePageIndex), QIV_READ("PAGECOUNT", &TSeSkinTabControl::PageCount),
+      QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinTabControl>), QIV_LOADED}},
     {"TKsCustomPanel",
      &TSeSkinPanel::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
@@ -638,8 +1006,16 @@ const ClassBindings kBindings[] = {
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("CONTROL", formControl, formSetControl), QIV_HELPERS("HANDLE", formHandle, {}), QIV_HELPERS("FORM", formForm, {}),
       QIV_CREATES, QIV_LOADED, QIV_METHOD("HOOKFORM", &TSeSkinForm::HookForm), QIV_METHOD("UNHOOKFORM", &TSeSkinForm::UnHookForm)}},
-    {"TKsCustomMenuBar", nullptr, {}},
-    {"TKsCustomPopupMenu", nullptr, {}},
+    {"TKsCustomMenuBar",
+     &TSeSkinMenuBar::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinMenuBar>), QIV_LOADED,
+      QIV_METHOD("SETBOUNDS", &TSeSkinMenuBar::SetBounds), QIV_METHOD("ENTERLOOP", &TSeSkinMenuBar::EnterLoop),
+      QIV_BIND(Method, "ISSHORTCUT", barIsShortCut)}},
+    {"TKsCustomPopupMenu",
+     &TSeSkinPopupMenu::staticMetaObject,
+     {QIV_HELPERS("ITEMS", popupItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinPopupMenu>), QIV_LOADED,
+      QIV_BIND(Method, "GETCHILDREN", popupGetChildren), QIV_METHOD("POPUP", &TSeSkinPopupMenu::Popup),
+      QIV_VIRTUAL("CLOSE", &TSeSkinPopupMenu::Close)}},
     {"TSeSkinNavigator",
      &TSeSkinNavigator::staticMetaObject,
      {QIV_CREATES, QIV_METHOD("SETBOUNDS", &TSeSkinNavigator::SetBounds), QIV_METHOD("BTNCLICK", &TSeSkinNavigator::BtnClick),
@@ -656,15 +1032,74 @@ const ClassBindings kBindings[] = {
      {QIV_HELPERS("SKINENGINE", msgSkinEngine, msgSetSkinEngine), QIV_HELPERS("VERSION", msgVersion, msgSetVersion), QIV_CREATES}},
     {"TSeSkinSource",
      &TSeSkinSource::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "LOADFROMFILE", sourceLoad), QIV_BIND(Method, "SAVETOFILE", sourceSave),
-      QIV_METHOD("CLEAR", &TSeSkinSource::Clear)}},
+     {QIV_HELPERS("COUNT", sourceCount, {}), QIV_HELPERS("OBJECTS", sourceObjects, {}), QIV_HELPERS("BITMAPS", sourceBitmaps, {}),
+      QIV_HELPERS("SOUNDS", sourceSounds, {}), QIV_HELPERS("FORM", sourceForm, {}), QIV_CREATES,
+      QIV_BIND(Method, "LOADFROMSTREAM", sourceLoadStream), QIV_BIND(Method, "SAVETOSTREAM", sourceSaveStream),
+      QIV_BIND(Method, "LOADFROMFILE", sourceLoad), QIV_BIND(Method, "SAVETOFILE", sourceSave),
+      QIV_METHOD("CLEAR", &TSeSkinSource::Clear), QIV_BIND(Method, "ADD", sourceAdd), QIV_BIND(Method, "REMOVE", sourceRemove),
+      QIV_BIND(Method, "GETOBJECTBYKIND", sourceByKind), QIV_BIND(Method, "GETOBJECTBYNAME", sourceByName),
+      QIV_BIND(Method, "REPLACEBITMAP", sourceReplaceBitmap)}},
     {"TChangeLink", nullptr, {}},
-    {"TKsBitmap", nullptr, {}},
-    {"TKsCustomTabSheet", nullptr, {}},
-    {"TKsBitmapList", nullptr, {}},
-    {"TSeSkinObject", nullptr, {}},
-    {"TKsBitmapLink", nullptr, {}},
-    {"TKsItemView", nullptr, {}},
+    {"TKsBitmap",
+     &TKsBitmap::staticMetaObject,
+     {QIV_HELPERS("PIXELS", bitmapPixels, bitmapSetPixels), QIV_HELPERS("BLEND", bitmapBlend, bitmapSetBlend),
+      QIV_HELPERS("TAG", bitmapTag, bitmapSetTag), QIV_EVENT_OF("ONCHANGED", &TKsBitmap::OnChanged),
+      QIV_READ("HANDLE", &TKsBitmap::Handle), QIV_READ("DC", &TKsBitmap::DC), QIV_BIND(Constructor, "CREATE", bitmapCreate),
+      QIV_BIND(Method, "ASSIGN", bitmapAssign), QIV_METHOD("SETSIZE", &TKsBitmap::SetSize), QIV_METHOD("EMPTY", &TKsBitmap::Empty),
+      QIV_METHOD("CHANGED", &TKsBitmap::Changed), QIV_BIND(Method, "CLEAR", bitmapClear),
+      QIV_BIND(Method, "PERFORMTRANSPARENT", bitmapTransparent), QIV_BIND(Method, "FILLRECT", bitmapFillRect),
+      QIV_BIND(Method, "FILLROUNDRECT", bitmapFillRoundRect), QIV_BIND(Method, "FILLHALFTONERECT", bitmapFillHalftone),
+      QIV_BIND(Method, "FILLGRADIENTRECT", bitmapFillGradient), QIV_BIND(Method, "FILLELLIPSE", bitmapFillEllipse),
+      QIV_BIND(Method, "DRAWEDGE", bitmapDrawEdge), QIV_BIND(Method, "DRAWBEVEL", bitmapDrawBevel),
+      QIV_BIND(Method, "DRAWRECT", bitmapDrawRect), QIV_BIND(Method, "DRAWFOCUSRECT", bitmapDrawFocusRect),
+      QIV_BIND(Method, "DRAWROUNDRECT", bitmapDrawRoundRect), QIV_BIND(Method, "DRAWLINE", bitmapDrawLine),
+      QIV_BIND(Method, "DRAWELLIPSE", bitmapDrawEllipse), QIV_METHOD("MOVETO", &TKsBitmap::MoveTo),
+      QIV_BIND(Method, "LINETO", bitmapLineTo), QIV_BIND(Method, "DRAWVERTICALTEXT", bitmapVerticalText),
+      QIV_METHOD("TEXTHEIGHT", &TKsBitmap::TextHeight), QIV_BIND(Method, "DRAWTILE", bitmapDrawTile),
+      QIV_BIND(Method, "DRAWSTRETCH", bitmapDrawStretch), QIV_BIND(Method, "DRAWMARGIN", bitmapDrawMargin),
+      QIV_BIND(Method, "MERGEDRAW", bitmapMergeDraw), QIV_METHOD("CHANGEHUE", &TKsBitmap::ChangeHue),
+      QIV_METHOD("CHANGEBRIGHTNESS", &TKsBitmap::ChangeBrightness), QIV_BIND(Method, "LOADFROMSTREAM", bitmapLoadStream),
+      QIV_BIND(Method, "SAVETOSTREAM", bitmapSaveStream), QIV_BIND(Method, "LOADFROMFILE", bitmapLoadFile),
+      QIV_BIND(Method, "SAVETOFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPFILE", bitmapLoadFile),
+      QIV_BIND(Method, "SAVETOBMPFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPSTREAM", bitmapLoadStream),
+      QIV_METHOD("DRAWTEXT", &TKsBitmap::DrawText), QIV_BIND(Method, "DRAW", bitmapDraw), QIV_BIND(Method, "SETALPHA", bitmapSetAlpha),
+      QIV_BIND(Method, "GETBITMAPLINK", bitmapLink)}},
+    {"TKsCustomTabSheet",
+     &TKsCustomTabSheet::staticMetaObject,
+     {QIV_EVENT_OF("ONHIDE", &TKsCustomTabSheet::OnHide), QIV_EVENT_OF("ONSHOW", &TKsCustomTabSheet::OnShow),
+      QIV_HELPERS("TABCONTROL", sheetTabControl, {}), QIV_READ("TABINDEX", &TKsCustomTabSheet::TabIndex),
+      QIV_BIND(Constructor, "CREATE", createWidget<TKsCustomTabSheet>)}},
+    {"TKsBitmapList",
+     &TKsBitmapList::staticMetaObject,
+     {QIV_HELPERS("BITMAPS", bitmapListBitmaps, {}), QIV_HELPERS("BITMAPBYNAME", bitmapListByName, {}),
+      QIV_BIND(Constructor, "CREATE", bitmapListCreate), QIV_METHOD("CLEAR", &TKsBitmapList::Clear),
+      QIV_BIND(Method, "GETBITMAPLINK", bitmapListLink)}},
+    {"TSeSkinObject",
+     &TSeSkinObject::staticMetaObject,
+     {QIV_HELPERS("VISIBLE", partVisible, partSetVisible), QIV_HELPERS("ENABLED", partEnabled, partSetEnabled),
+      QIV_HELPERS("STATE", partState, partSetState), QIV_HELPERS("BOUNDSRECT", partBounds, {}),
+      QIV_HELPERS("OBJECTS", partObjects, {}), QIV_CREATES, QIV_VIRTUAL("AFTERLOAD", &TSeSkinObject::AfterLoad),
+      QIV_BIND(Method, "ASSIGN", partAssign), QIV_BIND(Method, "CREATECOPY", partCreateCopy),
+      QIV_METHOD("ALIGNING", &TSeSkinObject::Aligning), QIV_METHOD("INVALIDATE", &TSeSkinObject::Invalidate),
+      QIV_VIRTUAL("CHANGEHUE", &TSeSkinObject::ChangeHue), QIV_VIRTUAL("MOUSEHOVER", &TSeSkinObject::MouseHover),
+      QIV_VIRTUAL("MOUSELEAVE", &TSeSkinObject::MouseLeave), QIV_BIND(VirtualMethod, "MOUSEDOWN", partMouseDown),
+      QIV_BIND(VirtualMethod, "MOUSEMOVE", partMouseMove), QIV_BIND(VirtualMethod, "MOUSEUP", partMouseUp),
+      QIV_BIND(VirtualMethod, "MOUSEDOUBLE", partMouseDouble), QIV_BIND(Method, "ADD", partAdd),
+      QIV_BIND(Method, "REMOVE", partRemove), QIV_BIND(Method, "FINDOBJECTBYKIND", partByKind),
+      QIV_BIND(Method, "FINDOBJECTBYNAME", partByName), QIV_VIRTUAL("SETCHARSET", &TSeSkinObject::SetCharset)}},
+    {"TKsBitmapLink",
+     &TKsBitmapLink::staticMetaObject,
+     {QIV_HELPERS("BITMAP", linkBitmap, linkSetBitmap), QIV_HELPERS("RECT", linkRect, linkSetRect),
+      QIV_READ("ASSIGNED", &TKsBitmapLink::Assigned), QIV_BIND(Constructor, "CREATE", linkCreate),
+      QIV_BIND(Method, "ASSIGN", linkAssign), QIV_BIND(Method, "DRAW", linkDraw)}},
+    {"TKsItemView",
+     &TKsItemView::staticMetaObject,
+     {QIV_HELPERS("BUFFER", viewBuffer, viewSetBuffer), QIV_HELPERS("ITEMS", viewItems, viewSetItems),
+      QIV_HELPERS("PARENTCOMPONENT", viewParentComponent, viewSetParentComponent),
+      QIV_HELPERS("PARENTVIEW", viewParentView, viewSetParentView), QIV_HELPERS("WINDOW", viewWindow, viewSetWindow),
+      QIV_HELPERS("LEFT", viewLeft, viewSetLeft), QIV_HELPERS("TOP", viewTop, viewSetTop), QIV_HELPERS("ISMENUBAR", viewIsMenuBar, {}),
+      QIV_BIND(Constructor, "CREATEVIEW", viewCreate), QIV_METHOD("CALCSIZE", &TKsItemView::CalcSize),
+      QIV_VIRTUAL("PAINT", &TKsItemView::Paint), QIV_BIND(Method, "GETITEMRECT", viewItemRect)}},
 };
 
 } // namespace
