@@ -1,6 +1,8 @@
 #include "scripting/bindings/ImportSkinCtrls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
+#include "scripting/bindings/GridBinding.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
@@ -9,6 +11,8 @@
 #include "scripting/RtlNatives_p.h"
 
 #include "controls/ControlAlign.h"
+#include "controls/EInvalidOperation.h"
+#include "controls/TSizeConstraints.h"
 #include "controls/TKsBitmap.h"
 #include "controls/TSeSkinControls.h"
 #include "controls/TSeSkinDBRadioGroup.h"
@@ -31,7 +35,11 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCompleter>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QWhatsThis>
 
 namespace qiv::scripting {
 
@@ -846,6 +854,404 @@ void sourceSaveStream(NativeCall &c)
         stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 
+// The look settings a skin would draw with and the one Qt style does not: kept on the object, under
+// the member's name, and given back as they were set. The datum is the member's name.
+int lookDefault(const QByteArray &name)
+{
+    if (name.endsWith("BLENDVALUE"))
+        return 255;
+    if (name.endsWith("SHADOWWIDTH"))
+        return 4;
+    if (name.endsWith("ANIMATIONTIME"))
+        return 150;
+    if (name == "MAGNETICVALUE")
+        return 10;
+    if (name == "DROPSHADOW" || name.endsWith("MENUDROPSHADOW") || name == "ITEMTABSTOP")
+        return 1;
+    return 0;
+}
+QByteArray lookKey(NativeCall &c) { return QByteArray("qivLook_") + static_cast<const char *>(c.data); }
+void readLook(NativeCall &c)
+{
+    const QVariant v = selfOf(c)->property(lookKey(c).constData());
+    c.result().i = v.isValid() ? v.toLongLong() : lookDefault(static_cast<const char *>(c.data));
+}
+void writeLook(NativeCall &c) { selfOf(c)->setProperty(lookKey(c).constData(), qint64(c.arg(1).i)); }
+#define QIV_LOOK(name) {BindKind::Property, name, {readLook, name}, {writeLook, name}}
+#define QIV_POPUP_LOOK(prefix)                                                                       \
+    QIV_LOOK(prefix "BLEND"), QIV_LOOK(prefix "BLENDVALUE"), QIV_LOOK(prefix "DROPSHADOW"),          \
+        QIV_LOOK(prefix "SHADOWWIDTH"), QIV_LOOK(prefix "SHOWANIMATION"), QIV_LOOK(prefix "SHOWANIMATIONTIME")
+
+// Edits: the rest of their settings, on the line edit itself or a combo box's.
+void editReadOnly(NativeCall &c) { c.result().i = lineOf(c)->isReadOnly(); }
+void editSetReadOnly(NativeCall &c) { lineOf(c)->setReadOnly(c.arg(1).i != 0); }
+void editMaxLength(NativeCall &c) { c.result().i = lineOf(c)->maxLength() >= 32767 ? 0 : lineOf(c)->maxLength(); }
+void editSetMaxLength(NativeCall &c) { lineOf(c)->setMaxLength(c.arg(1).i > 0 ? int(c.arg(1).i) : 32767); }
+// PasswordChar #0 shows the text; any other character, or a PasswordKind other than pkNone, hides it.
+void showPassword(QLineEdit *e)
+{
+    const bool hidden = e->property("qivPasswordChar").toInt() != 0 || e->property("qivPasswordKind").toInt() != 0;
+    e->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+}
+void editPasswordChar(NativeCall &c) { c.result().i = lineOf(c)->property("qivPasswordChar").toInt(); }
+void editSetPasswordChar(NativeCall &c)
+{
+    lineOf(c)->setProperty("qivPasswordChar", int(quint8(c.arg(1).i)));
+    showPassword(lineOf(c));
+}
+void editPasswordKind(NativeCall &c) { c.result().i = lineOf(c)->property("qivPasswordKind").toInt(); }
+void editSetPasswordKind(NativeCall &c)
+{
+    lineOf(c)->setProperty("qivPasswordKind", int(c.arg(1).i));
+    showPassword(lineOf(c));
+}
+// bsNone leaves the frame out.
+void editBorderStyle(NativeCall &c) { c.result().i = lineOf(c)->hasFrame() ? 1 : 0; }
+void editSetBorderStyle(NativeCall &c) { lineOf(c)->setFrame(c.arg(1).i != 0); }
+// A selection that shows only while the edit has the focus: the inactive highlight is the base.
+void editHideSelection(NativeCall &c) { c.result().i = lineOf(c)->property("qivHideSelection").toBool(); }
+void editSetHideSelection(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    const bool hide = c.arg(1).i != 0;
+    e->setProperty("qivHideSelection", hide);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, hide ? p.color(QPalette::Inactive, QPalette::Base)
+                                                             : p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, hide ? p.color(QPalette::Inactive, QPalette::Text)
+                                                                   : p.color(QPalette::Active, QPalette::HighlightedText));
+    e->setPalette(p);
+}
+// AutoSelect and CharCase act on the edit as the user types and enters it.
+class EditHabits : public QObject
+{
+public:
+    static EditHabits *of(QLineEdit *e)
+    {
+        if (auto *h = e->findChild<EditHabits *>(QString(), Qt::FindDirectChildrenOnly))
+            return h;
+        return new EditHabits(e);
+    }
+    bool autoSelect = false;
+    int charCase = 0; // ecNormal, ecUpperCase, ecLowerCase
+    void applyCase()
+    {
+        if (charCase == 0)
+            return;
+        const QString t = charCase == 1 ? m_edit->text().toUpper() : m_edit->text().toLower();
+        if (t != m_edit->text()) {
+            const int at = m_edit->cursorPosition();
+            m_edit->setText(t);
+            m_edit->setCursorPosition(at);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && autoSelect)
+            QMetaObject::invokeMethod(m_edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    explicit EditHabits(QLineEdit *e) : QObject(e), m_edit(e)
+    {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this] { applyCase(); });
+    }
+    QLineEdit *m_edit;
+};
+void editAutoSelect(NativeCall &c) { c.result().i = EditHabits::of(lineOf(c))->autoSelect; }
+void editSetAutoSelect(NativeCall &c) { EditHabits::of(lineOf(c))->autoSelect = c.arg(1).i != 0; }
+void editCharCase(NativeCall &c) { c.result().i = EditHabits::of(lineOf(c))->charCase; }
+void editSetCharCase(NativeCall &c)
+{
+    EditHabits *h = EditHabits::of(lineOf(c));
+    h->charCase = std::clamp(int(c.arg(1).i), 0, 2);
+    h->applyCase();
+}
+// An edit sized to its font: one line of text and the frame.
+void editAutoSize(NativeCall &c) { c.result().i = lineOf(c)->property("qivAutoSize").toBool(); }
+void editSetAutoSize(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    e->setProperty("qivAutoSize", c.arg(1).i != 0);
+    if (c.arg(1).i)
+        e->resize(e->width(), e->sizeHint().height());
+}
+#define QIV_EDIT_SETTINGS                                                                            \
+    QIV_HELPERS("READONLY", editReadOnly, editSetReadOnly), QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), \
+        QIV_HELPERS("PASSWORDCHAR", editPasswordChar, editSetPasswordChar),                          \
+        QIV_HELPERS("PASSWORDKIND", editPasswordKind, editSetPasswordKind),                          \
+        QIV_HELPERS("BORDERSTYLE", editBorderStyle, editSetBorderStyle),                             \
+        QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection),                       \
+        QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase)
+
+// Lists of combo boxes and list boxes: the item views' settings.
+QAbstractItemView *itemViewOf(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->view();
+    if (auto *list = qobject_cast<QAbstractItemView *>(o))
+        return list;
+    badTypecast();
+}
+QAbstractItemModel *itemModelOf(NativeCall &c) { return itemViewOf(c)->model(); }
+void listItemHeight(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivItemHeight").toInt(); }
+void listSetItemHeight(NativeCall &c)
+{
+    QAbstractItemView *view = itemViewOf(c);
+    const int h = std::max(0, int(c.arg(1).i));
+    view->setProperty("qivItemHeight", h);
+    view->setStyleSheet(h > 0 ? QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(h) : QString());
+}
+// Check boxes before the lines; with AllowGrayed a box can also stand grey.
+void listShowCheckBoxes(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivCheckBoxes").toBool(); }
+void applyCheckBoxes(QAbstractItemView *view)
+{
+    const bool on = view->property("qivCheckBoxes").toBool();
+    const bool grey = view->property("qivAllowGrayed").toBool();
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex i = model->index(row, 0);
+        if (on && !i.data(Qt::CheckStateRole).isValid())
+            model->setData(i, Qt::Unchecked, Qt::CheckStateRole);
+        else if (!on)
+            model->setData(i, QVariant(), Qt::CheckStateRole);
+    }
+    if (auto *list = qobject_cast<QListWidget *>(view))
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            Qt::ItemFlags f = item->flags();
+            f.setFlag(Qt::ItemIsUserCheckable, on);
+            f.setFlag(Qt::ItemIsAutoTristate, false);
+            item->setFlags(grey ? f | Qt::ItemIsUserTristate : f & ~Qt::ItemIsUserTristate);
+        }
+}
+void listSetShowCheckBoxes(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivCheckBoxes", c.arg(1).i != 0);
+    applyCheckBoxes(itemViewOf(c));
+}
+void listAllowGrayed(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivAllowGrayed").toBool(); }
+void listSetAllowGrayed(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivAllowGrayed", c.arg(1).i != 0);
+    applyCheckBoxes(itemViewOf(c));
+}
+void listWordWrap(NativeCall &c)
+{
+    auto *list = qobject_cast<QListView *>(itemViewOf(c));
+    c.result().i = list && list->wordWrap();
+}
+void listSetWordWrap(NativeCall &c)
+{
+    if (auto *list = qobject_cast<QListView *>(itemViewOf(c)))
+        list->setWordWrap(c.arg(1).i != 0);
+}
+void listSorted(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivSorted").toBool(); }
+void listSetSorted(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivSorted", c.arg(1).i != 0);
+    if (auto *list = qobject_cast<QListWidget *>(selfOf(c)))
+        list->setSortingEnabled(c.arg(1).i != 0);
+    else if (c.arg(1).i)
+        itemModelOf(c)->sort(0);
+}
+// Frames: a flat list or combo box has none.
+void flatRead(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return void(c.result().i = !combo->hasFrame());
+    c.result().i = self<QFrame>(c)->frameShape() == QFrame::NoFrame;
+}
+void flatWrite(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->setFrame(c.arg(1).i == 0);
+    self<QFrame>(c)->setFrameShape(c.arg(1).i ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+// The current line as a colour (a standard colour's name) or as a font (a font family).
+QString currentLine(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->currentText();
+    QListWidgetItem *item = self<QListWidget>(c)->currentItem();
+    return item ? item->text() : QString();
+}
+void colorValue(NativeCall &c)
+{
+    static const std::pair<const char *, int> kColors[] = {
+        {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000},   {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},    {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF}};
+    const QString line = currentLine(c);
+    c.result().i = 0;
+    for (const auto &[name, color] : kColors)
+        if (line.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            c.result().i = color;
+}
+void fontValue(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    auto *font = o->findChild<TFont *>(QStringLiteral("qivFontValue"), Qt::FindDirectChildrenOnly);
+    if (!font) {
+        font = new TFont(o);
+        font->setObjectName(QStringLiteral("qivFontValue"));
+    }
+    font->SetName(currentLine(c));
+    putObject(c.result(), font);
+}
+void comboStyle(NativeCall &c) { c.result().i = self<QComboBox>(c)->isEditable() ? 0 : 1; }
+void comboSetStyle(NativeCall &c) { self<QComboBox>(c)->setEditable(c.arg(1).i == 0); }
+void listColumns(NativeCall &c) { c.result().i = listBox(c)->property("qivColumns").toInt(); }
+// Several columns: the lines run down one column and on into the next.
+void listSetColumns(NativeCall &c)
+{
+    QListWidget *list = listBox(c);
+    const int columns = std::max(0, int(c.arg(1).i));
+    list->setProperty("qivColumns", columns);
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(columns > 1);
+    list->setResizeMode(QListView::Adjust);
+}
+void listAlwaysBars(NativeCall &c) { c.result().i = listBox(c)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+void listSetAlwaysBars(NativeCall &c)
+{
+    listBox(c)->setVerticalScrollBarPolicy(c.arg(1).i ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+void keyboardClick(NativeCall &c) { c.result().i = listBox(c)->property("qivKeyboardClick").toBool(); }
+void setKeyboardClick(NativeCall &c) { listBox(c)->setProperty("qivKeyboardClick", c.arg(1).i != 0); }
+#define QIV_LIST_SETTINGS                                                                            \
+    QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight), QIV_HELPERS("SHOWCHECKBOXES", listShowCheckBoxes, listSetShowCheckBoxes), \
+        QIV_HELPERS("WORDWRAP", listWordWrap, listSetWordWrap), QIV_HELPERS("SORTED", listSorted, listSetSorted), \
+        QIV_HELPERS("FLAT", flatRead, flatWrite), QIV_HELPERS("COLORVALUE", colorValue, {}), QIV_HELPERS("FONTVALUE", fontValue, {}), \
+        QIV_LOOK("FONTDEVICE"), QIV_LOOK("FONTTYPE"), QIV_LOOK("LISTSTYLE")
+
+// Group boxes: the room before the caption.
+void captionMargin(NativeCall &c) { c.result().i = self<QGroupBox>(c)->property("qivCaptionMargin").toInt(); }
+void setCaptionMargin(NativeCall &c)
+{
+    auto *box = self<QGroupBox>(c);
+    const int margin = std::max(0, int(c.arg(1).i));
+    box->setProperty("qivCaptionMargin", margin);
+    box->setStyleSheet(QStringLiteral("QGroupBox::title { padding-left: %1px; }").arg(margin));
+}
+// Radio buttons: those of one parent with the same GroupIndex are exclusive among themselves.
+void radioGroupIndex(NativeCall &c) { c.result().i = self<QRadioButton>(c)->property("qivGroupIndex").toInt(); }
+void radioSetGroupIndex(NativeCall &c)
+{
+    auto *button = self<QRadioButton>(c);
+    const int index = std::clamp(int(c.arg(1).i), 0, 255);
+    if (QButtonGroup *old = button->group())
+        old->removeButton(button);
+    button->setProperty("qivGroupIndex", index);
+    QWidget *parent = button->parentWidget();
+    if (index == 0 || !parent) {
+        button->setAutoExclusive(true);
+        return;
+    }
+    const QString name = QStringLiteral("qivRadioGroup%1").arg(index);
+    auto *group = parent->findChild<QButtonGroup *>(name, Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(parent);
+        group->setObjectName(name);
+    }
+    button->setAutoExclusive(false);
+    group->addButton(button);
+}
+void radioItemTabStop(NativeCall &c) { c.result().i = widget(c)->focusPolicy() != Qt::NoFocus; }
+void radioSetItemTabStop(NativeCall &c) { widget(c)->setFocusPolicy(c.arg(1).i ? Qt::StrongFocus : Qt::ClickFocus); }
+void spacingRead(NativeCall &c) { c.result().i = widget(c)->property("qivSpacing").isValid() ? widget(c)->property("qivSpacing").toInt() : 4; }
+void spacingWrite(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    w->setProperty("qivSpacing", int(c.arg(1).i));
+    w->setStyleSheet(QStringLiteral("%1::indicator { margin-right: %2px; }")
+                         .arg(QString::fromLatin1(w->inherits("QRadioButton") ? "QRadioButton" : "QCheckBox"))
+                         .arg(std::max(0, int(c.arg(1).i))));
+}
+
+// The skinned form frame's window.
+QWidget *frameForm(NativeCall &c)
+{
+    QWidget *form = self<TSeSkinForm>(c)->Form();
+    if (!form)
+        throw EInvalidOperation(QStringLiteral("The skinned form is on no form"));
+    return form;
+}
+void formDisableDrawing(NativeCall &c) { frameForm(c)->setUpdatesEnabled(false); }
+void formEnableDrawing(NativeCall &c)
+{
+    QWidget *form = frameForm(c);
+    form->setUpdatesEnabled(true);
+    form->update();
+}
+void formHelp(NativeCall &c)
+{
+    frameForm(c);
+    QWhatsThis::enterWhatsThisMode();
+}
+void formConstraints(NativeCall &c) { putObject(c.result(), TSizeConstraints::of(frameForm(c))); }
+void formSetConstraints(NativeCall &c) { TSizeConstraints::of(frameForm(c))->Assign(take<TSizeConstraints *>(c, c.arg(1))); }
+// The form's skinned menu bar stands at its top.
+void formMenuBar(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->property("qivMenuBar").value<QPointer<QObject>>().data()); }
+void formSetMenuBar(NativeCall &c)
+{
+    auto *bar = take<TSeSkinMenuBar *>(c, c.arg(1));
+    self<TSeSkinForm>(c)->setProperty("qivMenuBar", QVariant::fromValue(QPointer<QObject>(bar)));
+    if (!bar)
+        return;
+    QWidget *form = frameForm(c);
+    if (bar->parentWidget() != form)
+        bar->setParent(form);
+    controls::setAlignOf(bar, controls::alTop);
+    bar->show();
+}
+void formTrayMenu(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->property("qivTrayMenu").value<QPointer<QObject>>().data()); }
+void formSetTrayMenu(NativeCall &c)
+{
+    self<TSeSkinForm>(c)->setProperty("qivTrayMenu", QVariant::fromValue(QPointer<QObject>(take<TPopupMenu *>(c, c.arg(1)))));
+}
+
+// Graphic controls: what the control shows, as a bitmap.
+void graphicBuffer(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    auto *buffer = w->findChild<TKsBitmap *>(QStringLiteral("qivBuffer"), Qt::FindDirectChildrenOnly);
+    if (!buffer) {
+        buffer = new TKsBitmap(w);
+        buffer->setObjectName(QStringLiteral("qivBuffer"));
+    }
+    buffer->setImage(w->grab().toImage());
+    putObject(c.result(), buffer);
+}
+
+// Grids
+void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridMouseToCell(NativeCall &c)
+{
+    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i));
+    c.varArg(3).i = cell.x();
+    c.varArg(4).i = cell.y();
+}
+using SelectCellHandler = EventHandler<QObject *, int, int, bool &>;
+using GetEditHandler = EventHandler<QObject *, int, int, QString &>;
+using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
+
+#define QIV_SKIN_DRAG                                                                                \
+    QIV_HELPERS("DRAGMODE", look::dragMode, look::setDragMode), QIV_HELPERS("DRAGCURSOR", look::dragCursor, look::setDragCursor), \
+        QIV_DRAG_EVENTS
+#define QIV_SKIN_PARENT_LOOK                                                                         \
+    QIV_HELPERS("PARENTFONT", look::parentFont, look::setParentFont),                               \
+        QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint)
+
 using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
@@ -859,29 +1265,35 @@ using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigat
 const ClassBindings kBindings[] = {
     {"TSeSkinGroupBox",
      &TSeSkinGroupBox::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinEdit",
      &TSeSkinEdit::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
-      QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+      QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect),
+      QIV_HELPERS("AUTOSIZE", editAutoSize, editSetAutoSize), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase),
+      QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection)}},
     {"TSeSkinComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
-      QIV_FOCUS_EVENTS}},
+      QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
+      QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted)}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinCheckBox",
      &TSeSkinCheckBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinRadioButton",
      &TSeSkinRadioButton::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS,
+      QIV_SKIN_DRAG}},
     {"TSeSkinListBox",
      &TSeSkinListBox::staticMetaObject,
-     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG,
+      QIV_SKIN_PARENT_LOOK, QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor),
+      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight)}},
     {"TSeSkinDBRadioGroup",
      &TSeSkinDBRadioGroup::staticMetaObject,
      {QIV_HELPERS("VALUE", call<&TSeSkinDBRadioGroup::Value>, call<&TSeSkinDBRadioGroup::SetValue>),
@@ -941,7 +1353,9 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("DELETE", &TKsCustomItem::Delete), QIV_BIND(Method, "INDEXOF", itemIndexOf),
       QIV_BIND(Method, "INSERT", itemInsert), QIV_BIND(Method, "REMOVE", itemRemove)}},
     {"TCustomImageList", nullptr, {}},
-    {"TKsCustomGroupBox", &TSeSkinGroupBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomGroupBox",
+     &TSeSkinGroupBox::staticMetaObject,
+     {QIV_HELPERS("CAPTIONMARGIN", captionMargin, setCaptionMargin), QIV_CREATES, QIV_LOADED}},
     {"TKsCustomControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
@@ -953,7 +1367,8 @@ const ClassBindings kBindings[] = {
     {"TKsCustomEdit",
      &QLineEdit::staticMetaObject,
      {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
-      QIV_HELPERS("SELTEXT", editSelText, {}), QIV_CONTROL_EVENT("ONCHANGE"), QIV_CREATES, QIV_LOADED,
+      QIV_HELPERS("SELTEXT", editSelText, {}), QIV_EDIT_SETTINGS, QIV_POPUP_LOOK("POPUPMENU"), QIV_CONTROL_EVENT("ONCHANGE"),
+      QIV_CREATES, QIV_LOADED,
       QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
       QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
       QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -962,14 +1377,20 @@ const ClassBindings kBindings[] = {
     {"TKsCustomComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
-      QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "CHANGE", comboChange)}},
+      QIV_LIST_SETTINGS, QIV_HELPERS("COMBOSTYLE", comboStyle, comboSetStyle), QIV_LOOK("BUTTONALIGN"), QIV_CREATES, QIV_LOADED,
+      QIV_BIND(Method, "CHANGE", comboChange)}},
     {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
-    {"TKsCustomRadioButton", &TSeSkinRadioButton::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomRadioButton",
+     &TSeSkinRadioButton::staticMetaObject,
+     {QIV_HELPERS("GROUPINDEX", radioGroupIndex, radioSetGroupIndex), QIV_HELPERS("ITEMTABSTOP", radioItemTabStop, radioSetItemTabStop),
+      QIV_HELPERS("SPACING", spacingRead, spacingWrite), QIV_CREATES, QIV_LOADED}},
     {"TKsCustomListBox",
      &TSeSkinListBox::staticMetaObject,
      {QIV_HELPERS("ITEMENABLED", listItemEnabled, listSetItemEnabled), QIV_HELPERS("SELECTED", listSelected, listSetSelected),
-      QIV_ITEMS(QListWidget, listItems, setListItems), QIV_HELPERS("TOPINDEX", listTopIndex, {}), QIV_CREATES,
+      QIV_ITEMS(QListWidget, listItems, setListItems), QIV_HELPERS("TOPINDEX", listTopIndex, {}), QIV_LIST_SETTINGS,
+      QIV_HELPERS("ALLOWGRAYED", listAllowGrayed, listSetAllowGrayed), QIV_HELPERS("ALWAYSSHOWSCRLBAR", listAlwaysBars, listSetAlwaysBars),
+      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("KEYBOARDCLICK", keyboardClick, setKeyboardClick), QIV_CREATES,
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds), QIV_BIND(Method, "BUILDFONTLIST", listBuildFontList),
       QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList)}},
     {"TSeSkinRadioGroup",
@@ -979,11 +1400,20 @@ const ClassBindings kBindings[] = {
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
-      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_BIND(Method, "PAINT", ctlRepaint),
+      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_HELPERS("BUFFER", graphicBuffer, {}), QIV_CREATES,
+      QIV_BIND(Method, "PAINT", ctlRepaint),
       QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_LOADED, QIV_BIND(Method, "RESIZE", ctlResize),
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
-    {"TKsCustomDrawGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_BIND(Method, "CELLRECT", gridCellRect)}},
-    {"TKsCustomGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES}},
+    {"TKsCustomDrawGrid",
+     &TSeSkinDrawGrid::staticMetaObject,
+     {QIV_TYPED_EVENT("ONSELECTCELL", SelectCellHandler, &TCustomGrid::OnSelectCell),
+      QIV_TYPED_EVENT("ONGETEDITTEXT", GetEditHandler, &TCustomGrid::OnGetEditText),
+      QIV_TYPED_EVENT("ONSETEDITTEXT", SetEditHandler, &TCustomGrid::OnSetEditText),
+      QIV_EVENT_OF("ONTOPLEFTCHANGED", &TCustomGrid::OnTopLeftChanged), QIV_BIND(Method, "CELLRECT", gridCellRect),
+      QIV_BIND(Method, "MOUSETOCELL", gridMouseToCell)}},
+    {"TKsCustomGrid",
+     &TSeSkinDrawGrid::staticMetaObject,
+     {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES, QIV_BIND(Method, "MOUSECOORD", gridMouseCoord)}},
     {"TKsCustomStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_GRID_LINES, QIV_CREATES}},
     {"TKsCustomTabControl",
      &TSeSkinTabControl::staticMetaObject,
@@ -994,11 +1424,18 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinTabControl>), QIV_LOADED}},
     {"TKsCustomPanel",
      &TSeSkinPanel::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
+     {QIV_EVENT_OF("ONBUTTONCLICK", &TSeSkinPanel::OnButtonClick), QIV_EVENT_OF("ONROLLUP", &TSeSkinPanel::OnRollup),
+      QIV_EVENT_OF("ONHIDE", &TSeSkinPanel::OnHide), QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
     {"TKsCustomForm",
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_READ("WIDTH", &TSeSkinForm::Width),
-      QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
+      QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_LOOK("USE2KFEATURES"), QIV_LOOK("USEXPFEATURES"), QIV_LOOK("DROPSHADOW"),
+      QIV_LOOK("SHADOWWIDTH"), QIV_LOOK("MAGNETIC"), QIV_LOOK("MAGNETICVALUE"), QIV_LOOK("MINIMIZEAPPLICATION"),
+      QIV_LOOK("SIMPLEDRAG"), QIV_LOOK("SHOWANIMATION"), QIV_LOOK("SHOWANIMATIONTIME"), QIV_POPUP_LOOK("SYSMENU"),
+      QIV_HELPERS("CONSTRAINTS", formConstraints, formSetConstraints), QIV_HELPERS("MENUBAR", formMenuBar, formSetMenuBar),
+      QIV_HELPERS("TRAYMENU", formTrayMenu, formSetTrayMenu), QIV_BIND(Method, "DISABLEDRAWING", formDisableDrawing),
+      QIV_BIND(Method, "ENABLEDRAWING", formEnableDrawing), QIV_BIND(Method, "HELP", formHelp),
+      QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
       QIV_METHOD("CLOSE", &TSeSkinForm::Close), QIV_METHOD("MAXIMIZE", &TSeSkinForm::Maximize),
       QIV_METHOD("MINIMIZE", &TSeSkinForm::Minimize), QIV_METHOD("RESTORE", &TSeSkinForm::Restore),
       QIV_METHOD("ROLLUP", &TSeSkinForm::Rollup)}},
@@ -1023,7 +1460,7 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONCLICK", NavClickHandler, &TSeSkinNavigator::OnClick)}},
     {"TKsCustomMessage",
      &TSeSkinMessage::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
+     {QIV_LOOK("POSITION"), QIV_LOOK("SHOWANIMATION"), QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
       QIV_BIND(Method, "MESSAGEDLG", msgMessageDlg), QIV_BIND(Method, "MESSAGEDLGPOS", msgMessageDlg),
       QIV_BIND(Method, "MESSAGEDLGPOSHELP", msgMessageDlg), QIV_BIND(Method, "SHOWMESSAGE", msgShowMessage),
       QIV_BIND(Method, "SHOWMESSAGEPOS", msgShowMessage)}},

@@ -24,6 +24,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 
 namespace {
 // A TRect for the scripts, which have no Rect function.
@@ -56,6 +57,10 @@ private slots:
     void skinBitmapFilesAndLinks();
     void skinPartsAndSource();
     void itemViewLaysItemsOut();
+    void skinnedEditSettings();
+    void skinnedButtonKindAndPanelRollUp();
+    void skinnedListAndComboStyles();
+    void skinnedFormFrameMembers();
     void membersWithoutCounterpart_data();
     void membersWithoutCounterpart();
 
@@ -533,6 +538,125 @@ void tst_SkinCtrlsArea::itemViewLaysItemsOut()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("0 TRUE TRUE TRUE TRUE TRUE FALSE\nTRUE\n"));
+}
+
+// The skinned edit's settings act on the line edit: typing follows CharCase, a hidden password
+// shows no text, entering the edit selects it all.
+void tst_SkinCtrlsArea::skinnedEditSettings()
+{
+    auto *edit = new TSeSkinEdit(m_form);
+    auto *other = new TSeSkinEdit(m_form);
+    edit->show();
+    other->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  E.CharCase := ecUpperCase; E.MaxLength := 6; E.AutoSelect := True; E.HideSelection := True; E.BorderStyle := bsNone;\n"
+        "  E.PopupMenuBlend := True; E.PopupMenuBlendValue := 120;\n"
+        "  P.PasswordChar := '*'; P.ReadOnly := True;\n"
+        "  WriteLn(E.MaxLength, ' ', E.CharCase = ecUpperCase, ' ', E.PopupMenuBlend, ' ', E.PopupMenuBlendValue, ' ', E.PopupMenuShadowWidth, ' ', P.PasswordChar, P.ReadOnly);\n"
+        "end."), {{"E", "TSeSkinEdit", edit}, {"P", "TSeSkinEdit", other}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("6 TRUE TRUE 120 4 *TRUE\n"));
+    QVERIFY(!edit->hasFrame());
+    QCOMPARE(other->echoMode(), QLineEdit::Password);
+    QVERIFY(other->isReadOnly());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("abc-defgh"));
+    QCOMPARE(edit->text(), QStringLiteral("ABC-DE"));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    edit->setFocus();
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("ABC-DE"));
+}
+
+// A button of a kind takes its caption and modal result; a panel with a caption bar rolls up to it
+// and down again through the bar's button, or closes.
+void tst_SkinCtrlsArea::skinnedButtonKindAndPanelRollUp()
+{
+    auto *button = new TSeSkinButton(m_form);
+    auto *panel = new TSeSkinPanel(m_form);
+    panel->setGeometry(10, 10, 200, 150);
+    panel->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Rolled(Sender: TObject); begin WriteLn('卷起 ', P.Rolled, ' ', P.Height); end;\n"
+        "procedure Hidden(Sender: TObject); begin WriteLn('隐藏'); end;\n"
+        "begin\n"
+        "  B.Kind := bkOK; B.Layout := blGlyphRight; B.NumGlyphs := 2; B.ShowCaption := False;\n"
+        "  WriteLn(B.Caption, ' ', B.ModalResult = mrOk, ' ', B.NumGlyphs, ' ', B.ShowCaption, ' ', B.ShowGlyph);\n"
+        "  P.Caption := '查询条件'; P.ShowCaption := True; P.CaptionHeight := 24; P.OnRollup := @Rolled; P.OnHide := @Hidden;\n"
+        "end."), {{"B", "TSeSkinButton", button}, {"P", "TSeSkinPanel", panel}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("确定 TRUE 2 FALSE TRUE\n"));
+    QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
+    QWidget *bar = panel->captionBar();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->height(), 24);
+    auto *roll = bar->findChild<QToolButton *>();
+    QVERIFY(roll && roll->isVisible());
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(panel->height(), 24);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(panel->height(), 150);
+    QCOMPARE(script.output(), QStringLiteral("卷起 TRUE 24\n卷起 FALSE 150\n"));
+    panel->SetButtonKind(TSeSkinPanel::kpbClose);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QVERIFY(panel->isHidden());
+    QVERIFY(script.output().endsWith(QStringLiteral("隐藏\n")));
+}
+
+// The list and combo settings of the skinned boxes change their Qt views.
+void tst_SkinCtrlsArea::skinnedListAndComboStyles()
+{
+    auto *list = new TSeSkinListBox(m_form);
+    auto *combo = new TSeSkinComboBox(m_form);
+    auto *r1 = new TSeSkinRadioButton(m_form);
+    auto *r2 = new TSeSkinRadioButton(m_form);
+    auto *r3 = new TSeSkinRadioButton(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  L.Items.Text := 'clRed'#13#10'Arial'#13#10'clBlue'; L.ShowCheckBoxes := True; L.Columns := 2; L.ItemHeight := 30;\n"
+        "  L.ItemIndex := 0; WriteLn(L.ColorValue = clRed, ' ', L.Columns, ' ', L.ItemHeight);\n"
+        "  L.ItemIndex := 1; WriteLn(L.FontValue.Name, ' ', L.ColorValue = clBlack);\n"
+        "  L.Sorted := True; WriteLn(L.Items[0]);\n"
+        "  C.Items.Add('b'); C.Items.Add('a'); C.ComboStyle := kcsDropDownList; C.Flat := True; C.Sorted := True;\n"
+        "  WriteLn(C.ComboStyle = kcsDropDownList, ' ', C.Flat, ' ', C.Items[0]);\n"
+        "  R1.GroupIndex := 1; R2.GroupIndex := 1; R3.GroupIndex := 2;\n"
+        "  R3.Checked := True; R1.Checked := True; R2.Checked := True; WriteLn(R1.Checked, R2.Checked, R3.Checked);\n"
+        "end."), {{"L", "TSeSkinListBox", list}, {"C", "TSeSkinComboBox", combo}, {"R1", "TSeSkinRadioButton", r1},
+                  {"R2", "TSeSkinRadioButton", r2}, {"R3", "TSeSkinRadioButton", r3}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 2 30\nArial TRUE\nArial\nTRUE TRUE a\nFALSETRUETRUE\n"));
+    QVERIFY(list->item(0)->flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(list->isWrapping());
+    QVERIFY(!combo->isEditable());
+    QVERIFY(!combo->hasFrame());
+}
+
+// The skinned frame's members reach its form: drawing stops and starts, the menu bar stands at the
+// top, the size limits are the form's; the skin's look settings are kept.
+void tst_SkinCtrlsArea::skinnedFormFrameMembers()
+{
+    auto *frame = new TSeSkinForm(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var Bar: TSeSkinMenuBar;\n"
+        "begin\n"
+        "  F.DisableDrawing; WriteLn('停');\n"
+        "  Bar := TSeSkinMenuBar.Create(Form); F.MenuBar := Bar; WriteLn(F.MenuBar = Bar);\n"
+        "  F.Constraints.MaxWidth := 600; F.DropShadow := False; F.MagneticValue := 20; F.SysMenuBlendValue := 200;\n"
+        "  WriteLn(F.DropShadow, ' ', F.MagneticValue, ' ', F.SysMenuBlendValue, ' ', F.ShowAnimationTime);\n"
+        "end."), {{"F", "TSeSkinForm", frame}, {"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("停\nTRUE\nFALSE 20 200 150\n"));
+    QVERIFY(!m_form->updatesEnabled());
+    QCOMPARE(m_form->maximumWidth(), 600);
+    auto *bar = m_form->findChild<TSeSkinMenuBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->y(), 0);
+    QCOMPARE(bar->width(), m_form->width());
+    const ScriptOutcome again = runWithObject(QStringLiteral("begin F.EnableDrawing; end."), "F", "TSeSkinForm", frame);
+    QVERIFY2(again.ran, qPrintable(again.report));
+    QVERIFY(m_form->updatesEnabled());
 }
 
 void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
