@@ -1252,6 +1252,86 @@ using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
     QIV_HELPERS("PARENTFONT", look::parentFont, look::setParentFont),                               \
         QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint)
 
+// The skinned speed buttons: the caption and the glyph can each be left out; buttons of one parent
+// with the same GroupIndex stay down one at a time (all may be up with AllowAllUp); AllowTimer
+// repeats the click while the button is held down.
+TSeSkinSpeedButton *speedOf(NativeCall &c) { return self<TSeSkinSpeedButton>(c); }
+void showSpeedFace(TSeSkinSpeedButton *b)
+{
+    const bool caption = !b->property("qivHideCaption").toBool();
+    const bool glyph = !b->property("qivHideGlyph").toBool();
+    if (caption && glyph)
+        b->SetLayout(b->Layout());
+    else
+        b->setToolButtonStyle(caption ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+void speedShowCaption(NativeCall &c) { c.result().i = !speedOf(c)->property("qivHideCaption").toBool(); }
+void speedSetShowCaption(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivHideCaption", c.arg(1).i == 0);
+    showSpeedFace(speedOf(c));
+}
+void speedShowGlyph(NativeCall &c) { c.result().i = !speedOf(c)->property("qivHideGlyph").toBool(); }
+void speedSetShowGlyph(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivHideGlyph", c.arg(1).i == 0);
+    showSpeedFace(speedOf(c));
+}
+void speedAllowTimer(NativeCall &c) { c.result().i = speedOf(c)->autoRepeat(); }
+void speedSetAllowTimer(NativeCall &c) { speedOf(c)->setAutoRepeat(c.arg(1).i != 0); }
+QButtonGroup *speedGroup(TSeSkinSpeedButton *b, int index)
+{
+    QWidget *parent = b->parentWidget();
+    if (!parent || index <= 0)
+        return nullptr;
+    const QString name = QStringLiteral("qivSpeedGroup%1").arg(index);
+    auto *group = parent->findChild<QButtonGroup *>(name, Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(parent);
+        group->setObjectName(name);
+        group->setExclusive(false);
+        // One button of the group down at a time; with AllowAllUp the one down may go up too.
+        QObject::connect(group, &QButtonGroup::buttonToggled, group, [group](QAbstractButton *button, bool down) {
+            if (down) {
+                for (QAbstractButton *other : group->buttons())
+                    if (other != button && other->isChecked())
+                        other->setChecked(false);
+            } else if (!button->property("qivAllowAllUp").toBool() && !group->checkedButton()) {
+                QSignalBlocker block(button);
+                button->setChecked(true);
+            }
+        });
+    }
+    return group;
+}
+void speedGroupIndex(NativeCall &c) { c.result().i = speedOf(c)->property("qivGroupIndex").toInt(); }
+void speedSetGroupIndex(NativeCall &c)
+{
+    TSeSkinSpeedButton *b = speedOf(c);
+    if (QButtonGroup *old = b->group())
+        old->removeButton(b);
+    const int index = std::max(0, int(c.arg(1).i));
+    b->setProperty("qivGroupIndex", index);
+    b->setCheckable(index > 0);
+    if (QButtonGroup *group = speedGroup(b, index))
+        group->addButton(b);
+}
+void speedAllowAllUp(NativeCall &c) { c.result().i = speedOf(c)->property("qivAllowAllUp").toBool(); }
+void speedSetAllowAllUp(NativeCall &c) { speedOf(c)->setProperty("qivAllowAllUp", c.arg(1).i != 0); }
+void speedSkinEngine(NativeCall &c) { putObject(c.result(), speedOf(c)->property("qivSkinEngine").value<QPointer<QObject>>().data()); }
+void speedSetSkinEngine(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivSkinEngine", QVariant::fromValue(QPointer<QObject>(take<TSeSkinEngine *>(c, c.arg(1)))));
+}
+void speedSkinObject(NativeCall &c) { putString(c.result(), speedOf(c)->property("qivSkinObject").toString()); }
+void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject", toQString(c.arg(1))); }
+#define QIV_SPEED_SETTINGS                                                                           \
+    QIV_HELPERS("ALLOWALLUP", speedAllowAllUp, speedSetAllowAllUp), QIV_HELPERS("ALLOWTIMER", speedAllowTimer, speedSetAllowTimer), \
+        QIV_HELPERS("GROUPINDEX", speedGroupIndex, speedSetGroupIndex),                              \
+        QIV_HELPERS("SHOWCAPTION", speedShowCaption, speedSetShowCaption),                           \
+        QIV_HELPERS("SHOWGLYPH", speedShowGlyph, speedSetShowGlyph), QIV_LOOK("BLACKANDWHITEGLYPH"),  \
+        QIV_LOOK("MARGIN"), QIV_LOOK("NUMGLYPHS"), QIV_LOOK("SPACING")
+
 using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
@@ -1311,7 +1391,8 @@ const ClassBindings kBindings[] = {
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_SPEED_SETTINGS, QIV_SKIN_PARENT_LOOK,
+      QIV_HELPERS("SKINENGINE", speedSkinEngine, speedSetSkinEngine), QIV_HELPERS("SKINOBJECT", speedSkinObject, speedSetSkinObject)}},
     {"TSeSkinDBListBox",
      &TSeSkinDBListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_ITEMS(QListWidget, listItems, setListItems),
@@ -1396,7 +1477,9 @@ const ClassBindings kBindings[] = {
     {"TSeSkinRadioGroup",
      &TSeSkinRadioGroup::staticMetaObject,
      {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES, QIV_BIND(Method, "FLIPCHILDREN", flipChildren)}},
-    {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
+    {"TKsCustomSpeedButton",
+     &TSeSkinSpeedButton::staticMetaObject,
+     {QIV_SPEED_SETTINGS, QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
