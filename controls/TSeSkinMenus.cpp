@@ -337,9 +337,23 @@ void TSeSkinMenuBar::SetAutoSize(bool value)
     rebuild();
 }
 
+TSeSkinMenuBar::~TSeSkinMenuBar()
+{
+    if (m_items)
+        disconnect(m_items.data(), nullptr, this, nullptr);
+}
+
 void TSeSkinMenuBar::rebuild()
 {
-    clear();
+    // The old entries go once the event that changed the items is done: a handler of one of them
+    // may be running.
+    for (QAction *action : actions()) {
+        removeAction(action);
+        if (QMenu *menu = action->menu(); menu && menu->parent() == this)
+            menu->deleteLater();
+        else if (action->parent() == this)
+            action->deleteLater();
+    }
     if (!m_items)
         return;
     const TImageList *images = m_items->ImgList() ? m_items->ImgList() : m_images.data();
@@ -387,6 +401,12 @@ void TSeSkinMenuBar::EnterLoop()
 // ---- TSeSkinPopupMenu
 
 TSeSkinPopupMenu::TSeSkinPopupMenu(QObject *AOwner) : TPopupMenu(AOwner) { SetSkinItems(nullptr); }
+
+TSeSkinPopupMenu::~TSeSkinPopupMenu()
+{
+    if (m_items)
+        disconnect(m_items.data(), nullptr, this, nullptr);
+}
 
 void TSeSkinPopupMenu::SetSkinItems(TKsCustomItem *value)
 {

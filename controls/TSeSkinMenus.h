@@ -271,6 +271,7 @@ class TSeSkinMenuBar : public QMenuBar
 
 public:
     Q_INVOKABLE explicit TSeSkinMenuBar(QWidget *parent = nullptr);
+    ~TSeSkinMenuBar() override;
 
     // The bar keeps the height its items need.
     bool AutoSize() const { return m_autoSize; }
@@ -304,6 +305,7 @@ class TSeSkinPopupMenu : public TPopupMenu
 
 public:
     Q_INVOKABLE explicit TSeSkinPopupMenu(QObject *AOwner = nullptr);
+    ~TSeSkinPopupMenu() override;
 
     TKsCustomItem *SkinItems() const { return m_items.data(); }
     void SetSkinItems(TKsCustomItem *value);

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "controls/TKsBitmap.h"
+
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtWidgets/QWidget>
 
 Q_MOC_INCLUDE("controls/TFont.h")
-Q_MOC_INCLUDE("controls/TKsBitmap.h")
 
 class TFont;
-class TKsBitmapList;
 class TSeSkinSource;
 
 // One part of a skin (a form's caption, a button, a scroll bar's thumb ...): where it stands in its
