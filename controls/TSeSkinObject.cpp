@@ -114,6 +114,29 @@ void TSeSkinObject::Invalidate()
         m_parentControl->update();
 }
 
+void TSeSkinObject::drawAt(TKsBitmap *Buffer, const QPoint &origin) const
+{
+    if (!Buffer || !m_visible)
+        return;
+    const QRect r = m_bounds.translated(origin);
+    // The colour is a TColor (0x00BBGGRR); the bitmap takes 0xAARRGGBB.
+    const quint32 argb = 0xFF000000u | quint32((m_color & 0xFF) << 16) | quint32(m_color & 0xFF00) | quint32((m_color >> 16) & 0xFF);
+    Buffer->FillRect(r, argb);
+    if (!m_text.isEmpty()) {
+        Buffer->Font()->Assign(m_font);
+        Buffer->DrawText(m_text, r.left() + m_textMargins[0], r.top() + m_textMargins[2]);
+    }
+    drawChildrenAt(Buffer, r.topLeft());
+}
+
+void TSeSkinObject::drawChildrenAt(TKsBitmap *Buffer, const QPoint &origin) const
+{
+    for (const TSeSkinObject *o : m_objects)
+        o->drawAt(Buffer, origin);
+}
+
+void TSeSkinObject::DrawChild(TKsBitmap *Buffer) const { drawChildrenAt(Buffer, m_bounds.topLeft()); }
+
 void TSeSkinObject::ChangeHue(int DeltaHue)
 {
     // The colour is a TColor (0x00BBGGRR); its hue turns, greys stay.

@@ -14,9 +14,9 @@ class TFont;
 class TSeSkinSource;
 
 // One part of a skin (a form's caption, a button, a scroll bar's thumb ...): where it stands in its
-// parent part, its colour, font, texts and margins, and the parts inside it. Skins are not drawn
-// here; the parts are kept, laid out and looked up as a skin would use them, and follow the mouse
-// in their State.
+// parent part, its colour, font, texts and margins, and the parts inside it. Skins do not draw the
+// program's forms here; the parts are kept, laid out and looked up as a skin would use them, follow
+// the mouse in their State, and draw themselves into a bitmap in plain colours when asked.
 class TSeSkinObject : public QObject
 {
     Q_OBJECT
@@ -121,6 +121,10 @@ public:
     // right parts against those sides in turn, client parts over what is left.
     void Aligning();
     void Invalidate();
+    // Draws the part into the buffer as plain colours: its bounds in its Color with its Text, then
+    // its visible parts inside it (DrawChild draws those alone).
+    virtual void Draw(TKsBitmap *Buffer) { drawAt(Buffer, QPoint()); }
+    void DrawChild(TKsBitmap *Buffer) const;
     virtual void ChangeHue(int DeltaHue);
     virtual void MouseHover() { SetState(ssHot); }
     virtual void MouseLeave() { SetState(ssNormal); }
@@ -138,6 +142,9 @@ public:
     virtual void SetCharset(int CharSet);
 
 private:
+    void drawAt(TKsBitmap *Buffer, const QPoint &origin) const;
+    void drawChildrenAt(TKsBitmap *Buffer, const QPoint &origin) const;
+
     QList<TSeSkinObject *> m_objects;
     QPointer<TSeSkinObject> m_parentObject;
     QPointer<TKsBitmapList> m_bitmaps;

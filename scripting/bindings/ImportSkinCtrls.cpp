@@ -777,6 +777,8 @@ void partMouseDown(NativeCall &c) { partOf(c)->MouseDown(int(c.arg(1).i), int(c.
 void partMouseMove(NativeCall &c) { partOf(c)->MouseMove(int(toSetBits(c.arg(1))), int(c.arg(2).i), int(c.arg(3).i)); }
 void partMouseUp(NativeCall &c) { partOf(c)->MouseUp(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
 void partMouseDouble(NativeCall &c) { partOf(c)->MouseDouble(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partDraw(NativeCall &c) { partOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1))); }
+void partDrawChild(NativeCall &c) { partOf(c)->DrawChild(take<TKsBitmap *>(c, c.arg(1))); }
 void partAdd(NativeCall &c) { partOf(c)->Add(take<TSeSkinObject *>(c, c.arg(1))); }
 void partRemove(NativeCall &c) { partOf(c)->Remove(take<TSeSkinObject *>(c, c.arg(1))); }
 void partByKind(NativeCall &c) { putObject(c.result(), partOf(c)->FindObjectByKind(int(c.arg(1).i))); }
@@ -928,7 +930,8 @@ class EditHabits : public QObject
 public:
     static EditHabits *of(QLineEdit *e)
     {
-        if (auto *h = e->findChild<EditHabits *>(QString(), Qt::FindDirectChildrenOnly))
+        // The class has no meta-object of its own: it is found by its name.
+        if (auto *h = dynamic_cast<EditHabits *>(e->findChild<QObject *>(QStringLiteral("qivEditHabits"), Qt::FindDirectChildrenOnly)))
             return h;
         return new EditHabits(e);
     }
@@ -957,6 +960,7 @@ protected:
 private:
     explicit EditHabits(QLineEdit *e) : QObject(e), m_edit(e)
     {
+        setObjectName(QStringLiteral("qivEditHabits"));
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this] { applyCase(); });
     }
@@ -1424,6 +1428,7 @@ const ClassBindings kBindings[] = {
      &TKsCustomItem::staticMetaObject,
      {QIV_HELPERS("PARENT", itemParent, itemSetParent), QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick),
       QIV_EVENT_OF("ONINTERNALCHANGE", &TKsCustomItem::OnInternalChange), QIV_HELPERS("IMGLIST", itemImgList, {}),
+      QIV_READ("COUNT", &TKsCustomItem::Count),
       QIV_HELPERS("ITEMS", itemItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinItem>), QIV_LOADED,
       QIV_BIND(Method, "HASPARENT", itemHasParent), QIV_BIND(Method, "GETCHILDREN", itemGetChildren),
       QIV_BIND(Method, "GETPARENTCOMPONENT", itemParentComponent), QIV_BIND(Method, "ISSHORTCUT", itemIsShortCut),
@@ -1601,6 +1606,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("OBJECTS", partObjects, {}), QIV_CREATES, QIV_VIRTUAL("AFTERLOAD", &TSeSkinObject::AfterLoad),
       QIV_BIND(Method, "ASSIGN", partAssign), QIV_BIND(Method, "CREATECOPY", partCreateCopy),
       QIV_METHOD("ALIGNING", &TSeSkinObject::Aligning), QIV_METHOD("INVALIDATE", &TSeSkinObject::Invalidate),
+      QIV_BIND(VirtualMethod, "DRAW", partDraw), QIV_BIND(Method, "DRAWCHILD", partDrawChild),
       QIV_VIRTUAL("CHANGEHUE", &TSeSkinObject::ChangeHue), QIV_VIRTUAL("MOUSEHOVER", &TSeSkinObject::MouseHover),
       QIV_VIRTUAL("MOUSELEAVE", &TSeSkinObject::MouseLeave), QIV_BIND(VirtualMethod, "MOUSEDOWN", partMouseDown),
       QIV_BIND(VirtualMethod, "MOUSEMOVE", partMouseMove), QIV_BIND(VirtualMethod, "MOUSEUP", partMouseUp),

@@ -364,7 +364,7 @@ void tst_SkinCtrlsArea::skinnedTabControlWithSheets()
         "  T.Tabs.Text := '基本信息'#13#10'联系方式';\n"
         "  S1.OnHide := @Hidden; S2.OnShow := @Shown; T.OnChanging := @Changing; T.OnChange := @Changed;\n"
         "  T.TabPosition := tpBottom; T.TabHeight := 30;\n"
-        "  WriteLn(T.PageCount, ' ', T.Pages[1] = S2, ' ', S2.TabControl = T, ' ', T.ActivePageIndex, ' ', T.Tabs[1]);\n"
+        "  WriteLn(T.PageCount, ' ', T.Pages[1] = S2, ' ', S2.TabControl = T, ' ', T.ActivePageIndex, ' ', T.Tabs.Strings[1]);\n"
         "  T.TabIndex := 1;\n"
         "  Refuse := True; T.TabIndex := 0; WriteLn(T.TabIndex); Refuse := False;\n"
         "end."), {{"Form", "TForm", m_form}});
@@ -448,7 +448,7 @@ void tst_SkinCtrlsArea::scriptPaintsOnASkinBitmap()
         "  B.PerformTransparent($FF0000FF); WriteLn(IntToHex(B.Pixels[15, 5], 8));\n"
         "  B.ChangeHue(120); WriteLn(IntToHex(B.Pixels[2, 2], 8));\n"
         "  B.SetAlpha(64, R(0, 0, 1, 1)); WriteLn(IntToHex(B.Pixels[0, 0], 8));\n"
-        "  C := TKsBitmap.Create; C.Assign(B); C.Tag := 7; C.Blend := True;\n"
+        "  B.Changed; C := TKsBitmap.Create; C.Assign(B); C.Tag := 7; C.Blend := True;\n"
         "  WriteLn(C.Width, ' ', IntToHex(C.Pixels[2, 2], 8), ' ', C.Tag, ' ', C.Blend, ' ', Changes);\n"
         "  WriteLn(B.Handle <> 0, ' ', B.DC <> 0, ' ', B.TextHeight('汉字') > 0);\n"
         "  B.Free; C.Free;\n"
@@ -466,10 +466,10 @@ void tst_SkinCtrlsArea::skinBitmapFilesAndLinks()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("按钮.png"));
-    const ScriptOutcome r = runScript(QStringLiteral(
+    const ScriptOutcome r = runScript(kRect + QStringLiteral(
         "var B, C, D: TKsBitmap; L: TKsBitmapLink; S: TMemoryStream; List: TKsBitmapList;\n"
         "begin\n"
-        "  B := TKsBitmap.Create; B.SetSize(8, 4); B.Clear($FF00FF00); B.FillRect(Rect(0, 0, 2, 2), $FFFF0000);\n"
+        "  B := TKsBitmap.Create; B.SetSize(8, 4); B.Clear($FF00FF00); B.FillRect(R(0, 0, 2, 2), $FFFF0000);\n"
         "  B.SaveToFile('%1');\n"
         "  C := TKsBitmap.Create; C.LoadFromFile('%1'); WriteLn(C.Width, 'x', C.Height, ' ', IntToHex(C.Pixels[1, 1], 8));\n"
         "  S := TMemoryStream.Create; B.SaveToStream(S); S.Position := 0;\n"
@@ -478,7 +478,7 @@ void tst_SkinCtrlsArea::skinBitmapFilesAndLinks()
         "  L := B.GetBitmapLink('0,0,2,2'); WriteLn(L.Assigned, ' ', L.Right, ' ', L.Bitmap = B);\n"
         "  D.Clear($FFFFFFFF); L.Draw(D, 4, 1); WriteLn(IntToHex(D.Pixels[5, 2], 8), ' ', IntToHex(D.Pixels[3, 1], 8));\n"
         "  L.Bottom := 0; WriteLn(L.Assigned);\n"
-        "  List := TKsBitmapList.Create; WriteLn(List.BitmapByName('x') = nil, ' ', List.GetBitmapLink('x', '0,0,1,1').Assigned);\n"
+        "  List := TKsBitmapList.Create; WriteLn(List.BitmapByName['x'] = nil, ' ', List.GetBitmapLink('x', '0,0,1,1').Assigned);\n"
         "  try List.Bitmaps[0].Width := 1 except WriteLn('空') end;\n"
         "  B.Free; C.Free; D.Free; S.Free; L.Free; List.Free;\n"
         "end.").arg(file, dir.filePath(QStringLiteral("none.png"))));
@@ -494,7 +494,7 @@ void tst_SkinCtrlsArea::skinPartsAndSource()
     auto *engine = new TSeSkinEngine(m_form);
     engine->SkinSource()->loadData(QByteArrayLiteral("SKIN-BYTES"));
     const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var F, Cap, Body: TSeSkinObject; S: TMemoryStream;\n"
+        "var F, Cap, Body: TSeSkinObject; S: TMemoryStream; B: TKsBitmap;\n"
         "begin\n"
         "  F := TSeSkinObject.Create(E); F.Name := 'Form'; F.Width := 200; F.Height := 100; F.MarginLeft := 4; F.MarginTop := 4;\n"
         "  Cap := TSeSkinObject.Create(E); Cap.Name := 'Caption'; Cap.Align := seaTop; Cap.Height := 20; Cap.Kind := sekStretch; F.Add(Cap);\n"
@@ -505,16 +505,17 @@ void tst_SkinCtrlsArea::skinPartsAndSource()
         "  F.MouseHover; WriteLn(Cap.State = ssHot); F.MouseDown(mbLeft, 1, 1); WriteLn(Body.State = ssPressed);\n"
         "  F.MouseUp(mbLeft, 500, 1); WriteLn(F.State = ssNormal);\n"
         "  Cap.Color := clRed; Cap.ChangeHue(120); WriteLn(Cap.Color = clLime);\n"
+        "  B := TKsBitmap.Create; B.SetSize(200, 100); F.Draw(B); WriteLn(IntToHex(B.Pixels[10, 10], 8), ' ', IntToHex(B.Pixels[1, 1], 8)); B.Free;\n"
         "  try Cap.Add(F) except WriteLn('不能') end;\n"
         "  E.SkinSource.Add(F); WriteLn(E.SkinSource.Count, ' ', E.SkinSource.Objects[0] = F, ' ', E.SkinSource.Form = F, ' ',\n"
         "    E.SkinSource.GetObjectByName('Caption') = Cap, ' ', E.SkinSource.GetObjectByKind(sekStretch) = Cap);\n"
-        "  WriteLn(E.SkinSource.Bitmaps.BitmapByName('x') = nil, ' ', E.SkinSource.Bitmaps = E.SkinSource.Bitmaps);\n"
+        "  WriteLn(E.SkinSource.Bitmaps.BitmapByName['x'] = nil, ' ', E.SkinSource.Bitmaps = E.SkinSource.Bitmaps);\n"
         "  S := TMemoryStream.Create; E.SkinSource.SaveToStream(S); WriteLn(S.Size);\n"
         "  E.SkinSource.Clear; WriteLn(E.SkinSource.Count);\n"
         "  S.Position := 0; E.SkinSource.LoadFromStream(S); S.Free;\n"
         "end."), "E", "TSeSkinEngine", engine);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("4,4,196 24,76 100\nTRUE TRUE TRUE\nTRUE\nTRUE\nTRUE\nTRUE\n不能\n1 TRUE TRUE TRUE TRUE\nTRUE TRUE\n10\n0\n"));
+    QCOMPARE(r.output, QStringLiteral("4,4,196 24,76 100\nTRUE TRUE TRUE\nTRUE\nTRUE\nTRUE\nTRUE\nFF00FF00 FFFFFFFF\n不能\n1 TRUE TRUE TRUE TRUE\nTRUE TRUE\n10\n0\n"));
     QCOMPARE(engine->SkinSource()->data(), QByteArrayLiteral("SKIN-BYTES"));
 }
 
