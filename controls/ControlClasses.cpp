@@ -58,6 +58,7 @@
 #include "controls/TSeSkinControls.h"
 #include "controls/TSeSkinDBRadioGroup.h"
 #include "controls/TSeSkinMenus.h"
+#include "controls/TSeSkinObject.h"
 #include "controls/TSeSkinTabControl.h"
 #include "controls/TSeSkinForm.h"
 #include "controls/TSeSkinMessage.h"
@@ -190,6 +191,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TKsCustomTabSheet, QWidget>();
     registry.RegisterClass<TSeSkinPopupMenu>();
     registry.RegisterClass<TSeSkinItem>();
+    registry.RegisterClass<TSeSkinObject>();
     // Menus, glyph buttons, the check list, the common dialogs and the application's events.
     registry.RegisterClass<TMainMenu>();
     registry.RegisterClass<TPopupMenu>();
