@@ -56,6 +56,10 @@
 #include "controls/TDateTimePicker.h"
 #include "controls/TRichEdit.h"
 #include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinDBRadioGroup.h"
+#include "controls/TSeSkinMenus.h"
+#include "controls/TSeSkinObject.h"
+#include "controls/TSeSkinTabControl.h"
 #include "controls/TSeSkinForm.h"
 #include "controls/TSeSkinMessage.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -181,6 +185,13 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TSeSkinSource>();
     registry.RegisterClass<TSeSkinForm>();
     registry.RegisterClass<TSeSkinMessage>();
+    registry.RegisterClass<TSeSkinDBRadioGroup, QWidget>();
+    registry.RegisterClass<TSeSkinMenuBar, QWidget>();
+    registry.RegisterClass<TSeSkinTabControl, QWidget>();
+    registry.RegisterClass<TKsCustomTabSheet, QWidget>();
+    registry.RegisterClass<TSeSkinPopupMenu>();
+    registry.RegisterClass<TSeSkinItem>();
+    registry.RegisterClass<TSeSkinObject>();
     // Menus, glyph buttons, the check list, the common dialogs and the application's events.
     registry.RegisterClass<TMainMenu>();
     registry.RegisterClass<TPopupMenu>();

@@ -16,8 +16,6 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
-QIV_DECLARE_EXCEPTION(EMenuError, Exception)
-
 namespace {
 
 int nextCommand()
@@ -27,6 +25,10 @@ int nextCommand()
 }
 
 [[noreturn]] void indexError() { throw EMenuError(QStringLiteral("Menu index out of range")); }
+
+} // namespace
+
+namespace qiv::controls {
 
 QString withoutAccelerator(const QString &caption)
 {
@@ -65,7 +67,10 @@ QKeySequence keySequence(int shortCut)
     return QKeySequence(key | mods);
 }
 
-} // namespace
+} // namespace qiv::controls
+
+using qiv::controls::keySequence;
+using qiv::controls::withoutAccelerator;
 
 // ---- TMenuItem
 

@@ -2,6 +2,7 @@
 
 #include "controls/TBasicAction.h"
 #include "controls/TImageList.h"
+#include "platform/text/Exception.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -12,10 +13,22 @@
 
 Q_MOC_INCLUDE("controls/TBitmap.h")
 
+class QKeySequence;
 class QMenuBar;
 class QWidget;
 class TBitmap;
 class TMenu;
+
+// A menu asked for an item it does not have, or to hold an item twice.
+QIV_DECLARE_EXCEPTION(EMenuError, Exception)
+
+namespace qiv::controls {
+// A caption without its accelerator marks ("&&" stays one "&").
+QString withoutAccelerator(const QString &caption);
+// A VCL shortcut (virtual key in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt) as a Qt key
+// sequence; empty for a key that has none.
+QKeySequence keySequence(int shortCut);
+} // namespace qiv::controls
 
 // One command of a menu, with the items of its submenu. A menu shows what its items hold when it
 // is shown (the Qt menu is made anew each time), and choosing an entry runs the item's Click:

@@ -56,10 +56,26 @@ void TSeSkinSource::SaveToFile(const QString &fileName) const
 
 void TSeSkinSource::Clear()
 {
+    m_objects.clear();
     m_data.clear();
     m_skinName.clear();
     m_skinVersion.clear();
     m_author.clear();
     m_authorEMail.clear();
     m_authorUrl.clear();
+}
+
+QList<QObject *> TSeSkinSource::objects() const
+{
+    QList<QObject *> list;
+    for (const QPointer<QObject> &o : m_objects)
+        if (o)
+            list << o.data();
+    return list;
+}
+
+void TSeSkinSource::addObject(QObject *object)
+{
+    if (object && !m_objects.contains(object))
+        m_objects << object;
 }

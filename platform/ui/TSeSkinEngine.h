@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -87,9 +89,16 @@ public:
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
     void loadData(const QByteArray &data) { m_data = data; }
+    // Drops the bytes and the parts.
     void Clear();
 
+    // The skin's parts, in the order they were added; the source does not own them.
+    QList<QObject *> objects() const;
+    void addObject(QObject *object);
+    void removeObject(QObject *object) { m_objects.removeAll(object); }
+
 private:
+    QList<QPointer<QObject>> m_objects;
     QByteArray m_data;
     QString m_skinName;
     QString m_skinVersion;

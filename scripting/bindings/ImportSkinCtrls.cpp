@@ -1,26 +1,45 @@
 #include "scripting/bindings/ImportSkinCtrls.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ControlLook.h"
+#include "scripting/bindings/GridBinding.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 #include "scripting/RtlNatives_p.h"
 
+#include "controls/ControlAlign.h"
+#include "controls/EInvalidOperation.h"
+#include "controls/TSizeConstraints.h"
+#include "controls/TKsBitmap.h"
 #include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinDBRadioGroup.h"
 #include "controls/TSeSkinForm.h"
+#include "controls/TSeSkinMenus.h"
 #include "controls/TSeSkinMessage.h"
 #include "controls/TSeSkinNavigator.h"
+#include "controls/TSeSkinObject.h"
+#include "controls/TSeSkinTabControl.h"
 #include "shell/TSeSkinSpeedButton.h"
 #include "platform/data/TField.h"
+#include "platform/pascal/Value.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCompleter>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QWhatsThis>
 
 namespace qiv::scripting {
 
@@ -507,6 +526,816 @@ void engineSkinSource(NativeCall &c) { putObject(c.result(), self<TSeSkinEngine>
 void sourceLoad(NativeCall &c) { self<TSeSkinSource>(c)->LoadFromFile(toQString(c.arg(1))); }
 void sourceSave(NativeCall &c) { self<TSeSkinSource>(c)->SaveToFile(toQString(c.arg(1))); }
 
+// A control of a class scripts name by its base: the skinned control that stands for it, on the
+// owner when the owner is a control.
+template <class T>
+void createWidget(NativeCall &c)
+{
+    component::createOr(c, [](QObject *owner) -> QObject * { return new T(qobject_cast<QWidget *>(owner)); });
+}
+
+// The skinned menus and their items
+TKsCustomItem *itemOf(NativeCall &c) { return self<TKsCustomItem>(c); }
+void itemParent(NativeCall &c) { putObject(c.result(), itemOf(c)->Parent()); }
+void itemSetParent(NativeCall &c) { itemOf(c)->SetParent(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemImgList(NativeCall &c) { putObject(c.result(), itemOf(c)->ImgList()); }
+void itemItems(NativeCall &c) { putObject(c.result(), itemOf(c)->Items(int(c.arg(1).i))); }
+void itemParentComponent(NativeCall &c) { putObject(c.result(), itemOf(c)->GetParentComponent()); }
+void itemHasParent(NativeCall &c) { c.result().i = itemOf(c)->HasParent(); }
+// GetChildren: Proc runs once for each item of the submenu.
+void itemGetChildren(NativeCall &c)
+{
+    const ScriptHandler proc{c.methodArg(1)};
+    QList<QPointer<TKsCustomItem>> items;
+    for (int i = 0; i < itemOf(c)->Count(); ++i)
+        items << itemOf(c)->Items(i);
+    for (const QPointer<TKsCustomItem> &item : items)
+        if (item)
+            proc(item.data());
+}
+void popupGetChildren(NativeCall &c)
+{
+    const ScriptHandler proc{c.methodArg(1)};
+    TKsCustomItem *root = self<TSeSkinPopupMenu>(c)->SkinItems();
+    for (int i = 0; i < root->Count(); ++i)
+        proc(root->Items(i));
+}
+// A TWMKey message's key (CharCode) with the keys held down now, as a VCL shortcut.
+int shortCutOf(NativeCall &c)
+{
+    const auto *b = static_cast<const pascal::BlockRep *>(c.varArg(1).r);
+    if (!b || b->count < 2)
+        return 0;
+    int shortCut = int(b->s[1].i) & 0xFF;
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    shortCut |= (mods & Qt::ShiftModifier ? 0x2000 : 0) | (mods & Qt::ControlModifier ? 0x4000 : 0) | (mods & Qt::AltModifier ? 0x8000 : 0);
+    return shortCut;
+}
+// IsShortCut: the enabled item of that shortcut runs; true when there was one.
+bool runShortCut(TKsCustomItem *root, int shortCut)
+{
+    TKsCustomItem *item = root && shortCut ? root->FindItem(shortCut, 2) : nullptr;
+    if (!item || !item->Enabled() || !item->Visible())
+        return false;
+    item->Click();
+    return true;
+}
+void itemIsShortCut(NativeCall &c) { c.result().i = runShortCut(itemOf(c), shortCutOf(c)); }
+void barIsShortCut(NativeCall &c) { c.result().i = runShortCut(self<TSeSkinMenuBar>(c)->Items(), shortCutOf(c)); }
+void itemFindItem(NativeCall &c) { putObject(c.result(), itemOf(c)->FindItem(int(c.arg(1).i), int(c.arg(2).i))); }
+void itemFindItemByChar(NativeCall &c)
+{
+    putObject(c.result(), itemOf(c)->FindItemByChar(QString(QChar(char16_t(quint8(c.arg(1).i))))));
+}
+// Popup(View, X, Y, Rect): the submenu pops up at (X, Y).
+void itemPopup(NativeCall &c) { itemOf(c)->Popup(int(c.arg(2).i), int(c.arg(3).i)); }
+void itemAdd(NativeCall &c) { itemOf(c)->Add(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemInsert(NativeCall &c) { itemOf(c)->Insert(int(c.arg(1).i), take<TKsCustomItem *>(c, c.arg(2))); }
+void itemRemove(NativeCall &c) { itemOf(c)->Remove(take<TKsCustomItem *>(c, c.arg(1))); }
+void itemIndexOf(NativeCall &c) { c.result().i = itemOf(c)->IndexOf(toQObject(c.arg(1))); }
+void barItems(NativeCall &c) { putObject(c.result(), self<TSeSkinMenuBar>(c)->Items()); }
+void barSetItems(NativeCall &c) { self<TSeSkinMenuBar>(c)->SetItems(take<TKsCustomItem *>(c, c.arg(1))); }
+void barAlign(NativeCall &c) { c.result().i = controls::alignOf(widget(c)); }
+void barSetAlign(NativeCall &c) { controls::setAlignOf(widget(c), int(c.arg(1).i)); }
+void popupItems(NativeCall &c) { putObject(c.result(), self<TSeSkinPopupMenu>(c)->SkinItems()); }
+void popupSetItems(NativeCall &c) { self<TSeSkinPopupMenu>(c)->SetSkinItems(take<TKsCustomItem *>(c, c.arg(1))); }
+
+// The skinned tab control and its sheets
+TSeSkinTabControl *tabsOf(NativeCall &c) { return self<TSeSkinTabControl>(c); }
+QStringList tabLines(const TSeSkinTabControl *tabs) { return tabs->Tabs(); }
+void setTabLines(TSeSkinTabControl *tabs, const QStringList &lines) { tabs->SetTabs(lines); }
+void tabsPages(NativeCall &c) { putObject(c.result(), tabsOf(c)->Pages(int(c.arg(1).i))); }
+void sheetTabControl(NativeCall &c) { putObject(c.result(), self<TKsCustomTabSheet>(c)->TabControl()); }
+using TabChangingHandler = EventHandler<QObject *, bool &>;
+
+// The skinned data-aware radio group
+void dbRadioValues(NativeCall &c)
+{
+    QPointer<TSeSkinDBRadioGroup> guard(self<TSeSkinDBRadioGroup>(c));
+    putObject(c.result(), TStringsProxy::of(
+                              guard.data(), &TSeSkinDBRadioGroup::staticMetaObject,
+                              [guard] { return guard ? guard->Values() : QStringList(); },
+                              [guard](const QStringList &lines) {
+                                  if (guard)
+                                      guard->SetValues(lines);
+                              }));
+}
+void dbRadioSetValues(NativeCall &c)
+{
+    auto *from = take<TStrings *>(c, c.arg(1));
+    self<TSeSkinDBRadioGroup>(c)->SetValues(from ? from->toStringList() : QStringList());
+}
+void flipChildren(NativeCall &c)
+{
+    // The radio buttons read right to left: the first column stands at the right.
+    QWidget *w = widget(c);
+    w->setLayoutDirection(w->layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+// Item sizes and drawing in a view
+void itemCalcSize(NativeCall &c)
+{
+    const QSize size = itemOf(c)->CalcSize(take<TKsItemView *>(c, c.arg(2)));
+    c.varArg(3).i = size.width();
+    c.varArg(4).i = size.height();
+}
+void itemDrawItem(NativeCall &c)
+{
+    itemOf(c)->DrawItem(take<TKsBitmap *>(c, c.arg(1)), take<TKsItemView *>(c, c.arg(2)), toRect(c.arg(3)), c.arg(4).i != 0,
+                        c.arg(5).i != 0);
+}
+TKsItemView *viewOf(NativeCall &c) { return self<TKsItemView>(c); }
+void viewCreate(NativeCall &c)
+{
+    QObject *owner = toQObject(c.arg(1));
+    putObject(c.result(), new TKsItemView(owner, c.arg(2).i != 0, int(c.arg(3).i)), owner == nullptr);
+}
+void viewBuffer(NativeCall &c) { putObject(c.result(), viewOf(c)->Buffer()); }
+void viewSetBuffer(NativeCall &c) { viewOf(c)->SetBuffer(take<TKsBitmap *>(c, c.arg(1))); }
+void viewItems(NativeCall &c) { putObject(c.result(), viewOf(c)->Items()); }
+void viewSetItems(NativeCall &c) { viewOf(c)->SetItems(take<TKsCustomItem *>(c, c.arg(1))); }
+void viewParentComponent(NativeCall &c) { putObject(c.result(), viewOf(c)->ParentComponent()); }
+void viewSetParentComponent(NativeCall &c) { viewOf(c)->SetParentComponent(toQObject(c.arg(1))); }
+void viewParentView(NativeCall &c) { putObject(c.result(), viewOf(c)->ParentView()); }
+void viewSetParentView(NativeCall &c) { viewOf(c)->SetParentView(take<TKsItemView *>(c, c.arg(1))); }
+void viewWindow(NativeCall &c) { putObject(c.result(), viewOf(c)->Window()); }
+void viewSetWindow(NativeCall &c) { viewOf(c)->SetWindow(take<QWidget *>(c, c.arg(1))); }
+void viewLeft(NativeCall &c) { c.result().i = viewOf(c)->Left; }
+void viewSetLeft(NativeCall &c) { viewOf(c)->Left = int(c.arg(1).i); }
+void viewTop(NativeCall &c) { c.result().i = viewOf(c)->Top; }
+void viewSetTop(NativeCall &c) { viewOf(c)->Top = int(c.arg(1).i); }
+void viewIsMenuBar(NativeCall &c) { c.result().i = viewOf(c)->IsMenuBar(); }
+void viewPaint(NativeCall &c) { viewOf(c)->Paint(take<TKsBitmap *>(c, c.arg(1))); }
+void viewItemRect(NativeCall &c) { putRect(c, c.result(), viewOf(c)->GetItemRect(take<TKsCustomItem *>(c, c.arg(1)))); }
+
+// The skin's bitmaps
+TKsBitmap *bitmapOf(NativeCall &c) { return self<TKsBitmap>(c); }
+quint32 kColorArg(NativeCall &c, int i) { return quint32(c.arg(i).i); }
+void bitmapCreate(NativeCall &c) { putObject(c.result(), new TKsBitmap, true); }
+void bitmapPixels(NativeCall &c) { c.result().i = bitmapOf(c)->Pixels(int(c.arg(1).i), int(c.arg(2).i)); }
+void bitmapSetPixels(NativeCall &c) { bitmapOf(c)->SetPixels(int(c.arg(2).i), int(c.arg(3).i), kColorArg(c, 1)); }
+void bitmapBlend(NativeCall &c) { c.result().i = bitmapOf(c)->Blend; }
+void bitmapSetBlend(NativeCall &c) { bitmapOf(c)->Blend = c.arg(1).i != 0; }
+void bitmapTag(NativeCall &c) { c.result().i = bitmapOf(c)->Tag; }
+void bitmapSetTag(NativeCall &c) { bitmapOf(c)->Tag = int(c.arg(1).i); }
+void bitmapAssign(NativeCall &c) { bitmapOf(c)->Assign(take<TKsBitmap *>(c, c.arg(1))); }
+void bitmapClear(NativeCall &c) { bitmapOf(c)->Clear(kColorArg(c, 1)); }
+void bitmapTransparent(NativeCall &c) { bitmapOf(c)->PerformTransparent(kColorArg(c, 1)); }
+// The shapes: a rectangle, then colours (and a radius or a width where the heading has one).
+void bitmapFillRect(NativeCall &c) { bitmapOf(c)->FillRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapFillRoundRect(NativeCall &c) { bitmapOf(c)->FillRoundRect(toRect(c.arg(1)), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapFillHalftone(NativeCall &c) { bitmapOf(c)->FillHalftoneRect(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3)); }
+void bitmapFillGradient(NativeCall &c)
+{
+    bitmapOf(c)->FillGradientRect(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3), c.arg(4).i != 0);
+}
+void bitmapFillEllipse(NativeCall &c) { bitmapOf(c)->FillEllipse(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawEdge(NativeCall &c) { bitmapOf(c)->DrawEdge(toRect(c.arg(1)), kColorArg(c, 2), kColorArg(c, 3)); }
+void bitmapDrawBevel(NativeCall &c) { bitmapOf(c)->DrawBevel(toRect(c.arg(1)), kColorArg(c, 2), int(c.arg(3).i), c.arg(4).i != 0); }
+void bitmapDrawRect(NativeCall &c) { bitmapOf(c)->DrawRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawFocusRect(NativeCall &c) { bitmapOf(c)->DrawFocusRect(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawRoundRect(NativeCall &c) { bitmapOf(c)->DrawRoundRect(toRect(c.arg(1)), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapDrawLine(NativeCall &c) { bitmapOf(c)->DrawLine(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapDrawEllipse(NativeCall &c) { bitmapOf(c)->DrawEllipse(toRect(c.arg(1)), kColorArg(c, 2)); }
+void bitmapLineTo(NativeCall &c) { bitmapOf(c)->LineTo(int(c.arg(1).i), int(c.arg(2).i), kColorArg(c, 3)); }
+void bitmapVerticalText(NativeCall &c) { bitmapOf(c)->DrawVerticalText(toQString(c.arg(1)), toRect(c.arg(2)), c.arg(4).i != 0); }
+// The pictures drawn from another bitmap: the bitmap, then the rectangles.
+void bitmapDrawTile(NativeCall &c) { bitmapOf(c)->DrawTile(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3))); }
+void bitmapDrawStretch(NativeCall &c)
+{
+    bitmapOf(c)->DrawStretch(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3)));
+}
+void bitmapDrawMargin(NativeCall &c)
+{
+    bitmapOf(c)->DrawMargin(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3)), int(c.arg(4).i), int(c.arg(5).i),
+                            int(c.arg(6).i), int(c.arg(7).i), c.arg(8).i != 0);
+}
+void bitmapMergeDraw(NativeCall &c)
+{
+    bitmapOf(c)->MergeDraw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i), toRect(c.arg(4)));
+}
+// The overloaded names take the last heading the area declares for them.
+void bitmapDraw(NativeCall &c) { bitmapOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3))); }
+void bitmapSetAlpha(NativeCall &c) { bitmapOf(c)->SetAlpha(int(c.arg(1).i), toRect(c.arg(2))); }
+void bitmapLink(NativeCall &c) { putObject(c.result(), bitmapOf(c)->GetBitmapLink(toQString(c.arg(1))), true); }
+void bitmapLoadFile(NativeCall &c) { bitmapOf(c)->LoadFromFile(toQString(c.arg(1))); }
+void bitmapSaveFile(NativeCall &c) { bitmapOf(c)->SaveToFile(toQString(c.arg(1))); }
+// A stream holds a picture file from its position to its end; saving writes a BMP file there.
+QByteArray restOf(TStream *stream)
+{
+    if (!stream)
+        return {};
+    QByteArray bytes(qsizetype(std::max<qint64>(0, stream->Size() - stream->Position())), Qt::Uninitialized);
+    stream->ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+void bitmapLoadStream(NativeCall &c)
+{
+    if (!bitmapOf(c)->loadData(restOf(take<TStream *>(c, c.arg(1)))))
+        throw EReadError(QStringLiteral("Bitmap image is not valid"));
+}
+void bitmapSaveStream(NativeCall &c)
+{
+    const QByteArray bytes = bitmapOf(c)->saveData();
+    if (auto *stream = take<TStream *>(c, c.arg(1)))
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+TKsBitmapList *bitmapListOf(NativeCall &c) { return self<TKsBitmapList>(c); }
+void bitmapListCreate(NativeCall &c) { putObject(c.result(), new TKsBitmapList, true); }
+void bitmapListBitmaps(NativeCall &c) { putObject(c.result(), bitmapListOf(c)->Bitmaps(int(c.arg(1).i))); }
+void bitmapListByName(NativeCall &c) { putObject(c.result(), bitmapListOf(c)->BitmapByName(toQString(c.arg(1)))); }
+void bitmapListLink(NativeCall &c)
+{
+    putObject(c.result(), bitmapListOf(c)->GetBitmapLink(toQString(c.arg(1)), toQString(c.arg(2))), true);
+}
+TKsBitmapLink *linkOf(NativeCall &c) { return self<TKsBitmapLink>(c); }
+void linkCreate(NativeCall &c) { putObject(c.result(), new TKsBitmapLink, true); }
+void linkBitmap(NativeCall &c) { putObject(c.result(), linkOf(c)->Bitmap()); }
+void linkSetBitmap(NativeCall &c) { linkOf(c)->SetBitmap(take<TKsBitmap *>(c, c.arg(1))); }
+void linkRect(NativeCall &c) { putRect(c, c.result(), linkOf(c)->Rect()); }
+void linkSetRect(NativeCall &c) { linkOf(c)->SetRect(toRect(c.arg(1))); }
+void linkAssign(NativeCall &c) { linkOf(c)->Assign(take<TKsBitmapLink *>(c, c.arg(1))); }
+void linkDraw(NativeCall &c) { linkOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i)); }
+
+// The skin's parts
+TSeSkinObject *partOf(NativeCall &c) { return self<TSeSkinObject>(c); }
+void partObjects(NativeCall &c) { putObject(c.result(), partOf(c)->Objects(int(c.arg(1).i))); }
+void partBounds(NativeCall &c) { putRect(c, c.result(), partOf(c)->BoundsRect()); }
+void partVisible(NativeCall &c) { c.result().i = partOf(c)->Visible(); }
+void partSetVisible(NativeCall &c) { partOf(c)->SetVisible(c.arg(1).i != 0); }
+void partEnabled(NativeCall &c) { c.result().i = partOf(c)->Enabled(); }
+void partSetEnabled(NativeCall &c) { partOf(c)->SetEnabled(c.arg(1).i != 0); }
+void partState(NativeCall &c) { c.result().i = partOf(c)->state(); }
+void partSetState(NativeCall &c) { partOf(c)->SetState(int(c.arg(1).i)); }
+void partAssign(NativeCall &c) { partOf(c)->Assign(take<TSeSkinObject *>(c, c.arg(1))); }
+void partCreateCopy(NativeCall &c)
+{
+    auto *owner = take<TSeSkinObject *>(c, c.arg(1));
+    putObject(c.result(), partOf(c)->CreateCopy(owner), owner == nullptr);
+}
+void partMouseDown(NativeCall &c) { partOf(c)->MouseDown(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseMove(NativeCall &c) { partOf(c)->MouseMove(int(toSetBits(c.arg(1))), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseUp(NativeCall &c) { partOf(c)->MouseUp(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseDouble(NativeCall &c) { partOf(c)->MouseDouble(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partDraw(NativeCall &c) { partOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1))); }
+void partDrawChild(NativeCall &c) { partOf(c)->DrawChild(take<TKsBitmap *>(c, c.arg(1))); }
+void partAdd(NativeCall &c) { partOf(c)->Add(take<TSeSkinObject *>(c, c.arg(1))); }
+void partRemove(NativeCall &c) { partOf(c)->Remove(take<TSeSkinObject *>(c, c.arg(1))); }
+void partByKind(NativeCall &c) { putObject(c.result(), partOf(c)->FindObjectByKind(int(c.arg(1).i))); }
+void partByName(NativeCall &c) { putObject(c.result(), partOf(c)->FindObjectByName(toQString(c.arg(1)))); }
+
+// The skin source's parts and bitmaps
+TSeSkinSource *sourceOf(NativeCall &c) { return self<TSeSkinSource>(c); }
+void sourceCount(NativeCall &c) { c.result().i = controls::skinObjectsOf(sourceOf(c)).size(); }
+void sourceObjects(NativeCall &c)
+{
+    const QList<TSeSkinObject *> parts = controls::skinObjectsOf(sourceOf(c));
+    const qint64 i = c.arg(1).i;
+    if (i < 0 || i >= parts.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), parts.at(qsizetype(i)));
+}
+void sourceBitmaps(NativeCall &c) { putObject(c.result(), controls::skinBitmapsOf(sourceOf(c))); }
+// Sounds are not played here: an empty list stands for them.
+void sourceSounds(NativeCall &c)
+{
+    TSeSkinSource *source = sourceOf(c);
+    auto *sounds = source->findChild<TList *>(QStringLiteral("Sounds"), Qt::FindDirectChildrenOnly);
+    if (!sounds) {
+        sounds = new TList(source);
+        sounds->setObjectName(QStringLiteral("Sounds"));
+    }
+    putObject(c.result(), sounds);
+}
+// The form's part: the first part of the kind the skin gives the form frame, else the first.
+void sourceForm(NativeCall &c)
+{
+    const QList<TSeSkinObject *> parts = controls::skinObjectsOf(sourceOf(c));
+    for (TSeSkinObject *part : parts)
+        if (part->objectName().compare(QLatin1String("Form"), Qt::CaseInsensitive) == 0)
+            return putObject(c.result(), part);
+    putObject(c.result(), parts.value(0));
+}
+void sourceAdd(NativeCall &c) { sourceOf(c)->addObject(take<TSeSkinObject *>(c, c.arg(1))); }
+void sourceRemove(NativeCall &c) { sourceOf(c)->removeObject(take<TSeSkinObject *>(c, c.arg(1))); }
+void sourceByKind(NativeCall &c)
+{
+    for (TSeSkinObject *part : controls::skinObjectsOf(sourceOf(c))) {
+        if (part->Kind() == c.arg(1).i)
+            return putObject(c.result(), part);
+        if (TSeSkinObject *found = part->FindObjectByKind(int(c.arg(1).i)))
+            return putObject(c.result(), found);
+    }
+    putObject(c.result(), nullptr);
+}
+void sourceByName(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    for (TSeSkinObject *part : controls::skinObjectsOf(sourceOf(c))) {
+        if (part->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return putObject(c.result(), part);
+        if (TSeSkinObject *found = part->FindObjectByName(name))
+            return putObject(c.result(), found);
+    }
+    putObject(c.result(), nullptr);
+}
+void sourceReplaceBitmap(NativeCall &c)
+{
+    TKsBitmapList *bitmaps = controls::skinBitmapsOf(sourceOf(c));
+    auto *from = take<TKsBitmap *>(c, c.arg(1));
+    auto *to = take<TKsBitmap *>(c, c.arg(2));
+    // A bitmap the skin does not hold is painted over with the new one instead.
+    if (!bitmaps->replace(from, to) && from && to)
+        from->Assign(to);
+}
+void sourceLoadStream(NativeCall &c) { sourceOf(c)->loadData(restOf(take<TStream *>(c, c.arg(1)))); }
+void sourceSaveStream(NativeCall &c)
+{
+    const QByteArray bytes = sourceOf(c)->data();
+    if (auto *stream = take<TStream *>(c, c.arg(1)))
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
+// The look settings a skin would draw with and the one Qt style does not: kept on the object, under
+// the member's name, and given back as they were set. The datum is the member's name.
+int lookDefault(const QByteArray &name)
+{
+    if (name.endsWith("BLENDVALUE"))
+        return 255;
+    if (name.endsWith("SHADOWWIDTH"))
+        return 4;
+    if (name.endsWith("ANIMATIONTIME"))
+        return 150;
+    if (name == "MAGNETICVALUE")
+        return 10;
+    if (name == "DROPSHADOW" || name.endsWith("MENUDROPSHADOW") || name == "ITEMTABSTOP")
+        return 1;
+    return 0;
+}
+QByteArray lookKey(NativeCall &c) { return QByteArray("qivLook_") + static_cast<const char *>(c.data); }
+void readLook(NativeCall &c)
+{
+    const QVariant v = selfOf(c)->property(lookKey(c).constData());
+    c.result().i = v.isValid() ? v.toLongLong() : lookDefault(static_cast<const char *>(c.data));
+}
+void writeLook(NativeCall &c) { selfOf(c)->setProperty(lookKey(c).constData(), qint64(c.arg(1).i)); }
+#define QIV_LOOK(name) {BindKind::Property, name, {readLook, name}, {writeLook, name}}
+#define QIV_POPUP_LOOK(prefix)                                                                       \
+    QIV_LOOK(prefix "BLEND"), QIV_LOOK(prefix "BLENDVALUE"), QIV_LOOK(prefix "DROPSHADOW"),          \
+        QIV_LOOK(prefix "SHADOWWIDTH"), QIV_LOOK(prefix "SHOWANIMATION"), QIV_LOOK(prefix "SHOWANIMATIONTIME")
+
+// Edits: the rest of their settings, on the line edit itself or a combo box's.
+void editReadOnly(NativeCall &c) { c.result().i = lineOf(c)->isReadOnly(); }
+void editSetReadOnly(NativeCall &c) { lineOf(c)->setReadOnly(c.arg(1).i != 0); }
+void editMaxLength(NativeCall &c) { c.result().i = lineOf(c)->maxLength() >= 32767 ? 0 : lineOf(c)->maxLength(); }
+void editSetMaxLength(NativeCall &c) { lineOf(c)->setMaxLength(c.arg(1).i > 0 ? int(c.arg(1).i) : 32767); }
+// PasswordChar #0 shows the text; any other character, or a PasswordKind other than pkNone, hides it.
+void showPassword(QLineEdit *e)
+{
+    const bool hidden = e->property("qivPasswordChar").toInt() != 0 || e->property("qivPasswordKind").toInt() != 0;
+    e->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+}
+void editPasswordChar(NativeCall &c) { c.result().i = lineOf(c)->property("qivPasswordChar").toInt(); }
+void editSetPasswordChar(NativeCall &c)
+{
+    lineOf(c)->setProperty("qivPasswordChar", int(quint8(c.arg(1).i)));
+    showPassword(lineOf(c));
+}
+void editPasswordKind(NativeCall &c) { c.result().i = lineOf(c)->property("qivPasswordKind").toInt(); }
+void editSetPasswordKind(NativeCall &c)
+{
+    lineOf(c)->setProperty("qivPasswordKind", int(c.arg(1).i));
+    showPassword(lineOf(c));
+}
+// bsNone leaves the frame out.
+void editBorderStyle(NativeCall &c) { c.result().i = lineOf(c)->hasFrame() ? 1 : 0; }
+void editSetBorderStyle(NativeCall &c) { lineOf(c)->setFrame(c.arg(1).i != 0); }
+// A selection that shows only while the edit has the focus: the inactive highlight is the base.
+void editHideSelection(NativeCall &c) { c.result().i = lineOf(c)->property("qivHideSelection").toBool(); }
+void editSetHideSelection(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    const bool hide = c.arg(1).i != 0;
+    e->setProperty("qivHideSelection", hide);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, hide ? p.color(QPalette::Inactive, QPalette::Base)
+                                                             : p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, hide ? p.color(QPalette::Inactive, QPalette::Text)
+                                                                   : p.color(QPalette::Active, QPalette::HighlightedText));
+    e->setPalette(p);
+}
+// AutoSelect and CharCase act on the edit as the user types and enters it.
+class EditHabits : public QObject
+{
+public:
+    static EditHabits *of(QLineEdit *e)
+    {
+        // The class has no meta-object of its own: it is found by its name.
+        if (auto *h = dynamic_cast<EditHabits *>(e->findChild<QObject *>(QStringLiteral("qivEditHabits"), Qt::FindDirectChildrenOnly)))
+            return h;
+        return new EditHabits(e);
+    }
+    bool autoSelect = false;
+    int charCase = 0; // ecNormal, ecUpperCase, ecLowerCase
+    void applyCase()
+    {
+        if (charCase == 0)
+            return;
+        const QString t = charCase == 1 ? m_edit->text().toUpper() : m_edit->text().toLower();
+        if (t != m_edit->text()) {
+            const int at = m_edit->cursorPosition();
+            m_edit->setText(t);
+            m_edit->setCursorPosition(at);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && autoSelect)
+            QMetaObject::invokeMethod(m_edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    explicit EditHabits(QLineEdit *e) : QObject(e), m_edit(e)
+    {
+        setObjectName(QStringLiteral("qivEditHabits"));
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this] { applyCase(); });
+    }
+    QLineEdit *m_edit;
+};
+void editAutoSelect(NativeCall &c) { c.result().i = EditHabits::of(lineOf(c))->autoSelect; }
+void editSetAutoSelect(NativeCall &c) { EditHabits::of(lineOf(c))->autoSelect = c.arg(1).i != 0; }
+void editCharCase(NativeCall &c) { c.result().i = EditHabits::of(lineOf(c))->charCase; }
+void editSetCharCase(NativeCall &c)
+{
+    EditHabits *h = EditHabits::of(lineOf(c));
+    h->charCase = std::clamp(int(c.arg(1).i), 0, 2);
+    h->applyCase();
+}
+// An edit sized to its font: one line of text and the frame.
+void editAutoSize(NativeCall &c) { c.result().i = lineOf(c)->property("qivAutoSize").toBool(); }
+void editSetAutoSize(NativeCall &c)
+{
+    QLineEdit *e = lineOf(c);
+    e->setProperty("qivAutoSize", c.arg(1).i != 0);
+    if (c.arg(1).i)
+        e->resize(e->width(), e->sizeHint().height());
+}
+#define QIV_EDIT_SETTINGS                                                                            \
+    QIV_HELPERS("READONLY", editReadOnly, editSetReadOnly), QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), \
+        QIV_HELPERS("PASSWORDCHAR", editPasswordChar, editSetPasswordChar),                          \
+        QIV_HELPERS("PASSWORDKIND", editPasswordKind, editSetPasswordKind),                          \
+        QIV_HELPERS("BORDERSTYLE", editBorderStyle, editSetBorderStyle),                             \
+        QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection),                       \
+        QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase)
+
+// Lists of combo boxes and list boxes: the item views' settings.
+QAbstractItemView *itemViewOf(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->view();
+    if (auto *list = qobject_cast<QAbstractItemView *>(o))
+        return list;
+    badTypecast();
+}
+QAbstractItemModel *itemModelOf(NativeCall &c) { return itemViewOf(c)->model(); }
+void listItemHeight(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivItemHeight").toInt(); }
+void listSetItemHeight(NativeCall &c)
+{
+    QAbstractItemView *view = itemViewOf(c);
+    const int h = std::max(0, int(c.arg(1).i));
+    view->setProperty("qivItemHeight", h);
+    view->setStyleSheet(h > 0 ? QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(h) : QString());
+}
+// Check boxes before the lines; with AllowGrayed a box can also stand grey.
+void listShowCheckBoxes(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivCheckBoxes").toBool(); }
+void applyCheckBoxes(QAbstractItemView *view)
+{
+    const bool on = view->property("qivCheckBoxes").toBool();
+    const bool grey = view->property("qivAllowGrayed").toBool();
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex i = model->index(row, 0);
+        if (on && !i.data(Qt::CheckStateRole).isValid())
+            model->setData(i, Qt::Unchecked, Qt::CheckStateRole);
+        else if (!on)
+            model->setData(i, QVariant(), Qt::CheckStateRole);
+    }
+    if (auto *list = qobject_cast<QListWidget *>(view))
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            Qt::ItemFlags f = item->flags();
+            f.setFlag(Qt::ItemIsUserCheckable, on);
+            f.setFlag(Qt::ItemIsAutoTristate, false);
+            item->setFlags(grey ? f | Qt::ItemIsUserTristate : f & ~Qt::ItemIsUserTristate);
+        }
+}
+void listSetShowCheckBoxes(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivCheckBoxes", c.arg(1).i != 0);
+    applyCheckBoxes(itemViewOf(c));
+}
+void listAllowGrayed(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivAllowGrayed").toBool(); }
+void listSetAllowGrayed(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivAllowGrayed", c.arg(1).i != 0);
+    applyCheckBoxes(itemViewOf(c));
+}
+void listWordWrap(NativeCall &c)
+{
+    auto *list = qobject_cast<QListView *>(itemViewOf(c));
+    c.result().i = list && list->wordWrap();
+}
+void listSetWordWrap(NativeCall &c)
+{
+    if (auto *list = qobject_cast<QListView *>(itemViewOf(c)))
+        list->setWordWrap(c.arg(1).i != 0);
+}
+void listSorted(NativeCall &c) { c.result().i = itemViewOf(c)->property("qivSorted").toBool(); }
+void listSetSorted(NativeCall &c)
+{
+    itemViewOf(c)->setProperty("qivSorted", c.arg(1).i != 0);
+    if (auto *list = qobject_cast<QListWidget *>(selfOf(c)))
+        list->setSortingEnabled(c.arg(1).i != 0);
+    else if (c.arg(1).i)
+        itemModelOf(c)->sort(0);
+}
+// Frames: a flat list or combo box has none.
+void flatRead(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return void(c.result().i = !combo->hasFrame());
+    c.result().i = self<QFrame>(c)->frameShape() == QFrame::NoFrame;
+}
+void flatWrite(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->setFrame(c.arg(1).i == 0);
+    self<QFrame>(c)->setFrameShape(c.arg(1).i ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+// The current line as a colour (a standard colour's name) or as a font (a font family).
+QString currentLine(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return combo->currentText();
+    QListWidgetItem *item = self<QListWidget>(c)->currentItem();
+    return item ? item->text() : QString();
+}
+void colorValue(NativeCall &c)
+{
+    static const std::pair<const char *, int> kColors[] = {
+        {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000},   {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},    {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF}};
+    const QString line = currentLine(c);
+    c.result().i = 0;
+    for (const auto &[name, color] : kColors)
+        if (line.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            c.result().i = color;
+}
+void fontValue(NativeCall &c)
+{
+    QObject *o = selfOf(c);
+    auto *font = o->findChild<TFont *>(QStringLiteral("qivFontValue"), Qt::FindDirectChildrenOnly);
+    if (!font) {
+        font = new TFont(o);
+        font->setObjectName(QStringLiteral("qivFontValue"));
+    }
+    font->SetName(currentLine(c));
+    putObject(c.result(), font);
+}
+void comboStyle(NativeCall &c) { c.result().i = self<QComboBox>(c)->isEditable() ? 0 : 1; }
+void comboSetStyle(NativeCall &c) { self<QComboBox>(c)->setEditable(c.arg(1).i == 0); }
+void listColumns(NativeCall &c) { c.result().i = listBox(c)->property("qivColumns").toInt(); }
+// Several columns: the lines run down one column and on into the next.
+void listSetColumns(NativeCall &c)
+{
+    QListWidget *list = listBox(c);
+    const int columns = std::max(0, int(c.arg(1).i));
+    list->setProperty("qivColumns", columns);
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(columns > 1);
+    list->setResizeMode(QListView::Adjust);
+}
+void listAlwaysBars(NativeCall &c) { c.result().i = listBox(c)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+void listSetAlwaysBars(NativeCall &c)
+{
+    listBox(c)->setVerticalScrollBarPolicy(c.arg(1).i ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+void keyboardClick(NativeCall &c) { c.result().i = listBox(c)->property("qivKeyboardClick").toBool(); }
+void setKeyboardClick(NativeCall &c) { listBox(c)->setProperty("qivKeyboardClick", c.arg(1).i != 0); }
+#define QIV_LIST_SETTINGS                                                                            \
+    QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight), QIV_HELPERS("SHOWCHECKBOXES", listShowCheckBoxes, listSetShowCheckBoxes), \
+        QIV_HELPERS("WORDWRAP", listWordWrap, listSetWordWrap), QIV_HELPERS("SORTED", listSorted, listSetSorted), \
+        QIV_HELPERS("FLAT", flatRead, flatWrite), QIV_HELPERS("COLORVALUE", colorValue, {}), QIV_HELPERS("FONTVALUE", fontValue, {}), \
+        QIV_LOOK("FONTDEVICE"), QIV_LOOK("FONTTYPE"), QIV_LOOK("LISTSTYLE")
+
+// Group boxes: the room before the caption.
+void captionMargin(NativeCall &c) { c.result().i = self<QGroupBox>(c)->property("qivCaptionMargin").toInt(); }
+void setCaptionMargin(NativeCall &c)
+{
+    auto *box = self<QGroupBox>(c);
+    const int margin = std::max(0, int(c.arg(1).i));
+    box->setProperty("qivCaptionMargin", margin);
+    box->setStyleSheet(QStringLiteral("QGroupBox::title { padding-left: %1px; }").arg(margin));
+}
+// Radio buttons: those of one parent with the same GroupIndex are exclusive among themselves.
+void radioGroupIndex(NativeCall &c) { c.result().i = self<QRadioButton>(c)->property("qivGroupIndex").toInt(); }
+void radioSetGroupIndex(NativeCall &c)
+{
+    auto *button = self<QRadioButton>(c);
+    const int index = std::clamp(int(c.arg(1).i), 0, 255);
+    if (QButtonGroup *old = button->group())
+        old->removeButton(button);
+    button->setProperty("qivGroupIndex", index);
+    QWidget *parent = button->parentWidget();
+    if (index == 0 || !parent) {
+        button->setAutoExclusive(true);
+        return;
+    }
+    const QString name = QStringLiteral("qivRadioGroup%1").arg(index);
+    auto *group = parent->findChild<QButtonGroup *>(name, Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(parent);
+        group->setObjectName(name);
+    }
+    button->setAutoExclusive(false);
+    group->addButton(button);
+}
+void radioItemTabStop(NativeCall &c) { c.result().i = widget(c)->focusPolicy() != Qt::NoFocus; }
+void radioSetItemTabStop(NativeCall &c) { widget(c)->setFocusPolicy(c.arg(1).i ? Qt::StrongFocus : Qt::ClickFocus); }
+void spacingRead(NativeCall &c) { c.result().i = widget(c)->property("qivSpacing").isValid() ? widget(c)->property("qivSpacing").toInt() : 4; }
+void spacingWrite(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    w->setProperty("qivSpacing", int(c.arg(1).i));
+    w->setStyleSheet(QStringLiteral("%1::indicator { margin-right: %2px; }")
+                         .arg(QString::fromLatin1(w->inherits("QRadioButton") ? "QRadioButton" : "QCheckBox"))
+                         .arg(std::max(0, int(c.arg(1).i))));
+}
+
+// The skinned form frame's window.
+QWidget *frameForm(NativeCall &c)
+{
+    QWidget *form = self<TSeSkinForm>(c)->Form();
+    if (!form)
+        throw EInvalidOperation(QStringLiteral("The skinned form is on no form"));
+    return form;
+}
+void formDisableDrawing(NativeCall &c) { frameForm(c)->setUpdatesEnabled(false); }
+void formEnableDrawing(NativeCall &c)
+{
+    QWidget *form = frameForm(c);
+    form->setUpdatesEnabled(true);
+    form->update();
+}
+void formHelp(NativeCall &c)
+{
+    frameForm(c);
+    QWhatsThis::enterWhatsThisMode();
+}
+void formConstraints(NativeCall &c) { putObject(c.result(), TSizeConstraints::of(frameForm(c))); }
+void formSetConstraints(NativeCall &c) { TSizeConstraints::of(frameForm(c))->Assign(take<TSizeConstraints *>(c, c.arg(1))); }
+// The form's skinned menu bar stands at its top.
+void formMenuBar(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->property("qivMenuBar").value<QPointer<QObject>>().data()); }
+void formSetMenuBar(NativeCall &c)
+{
+    auto *bar = take<TSeSkinMenuBar *>(c, c.arg(1));
+    self<TSeSkinForm>(c)->setProperty("qivMenuBar", QVariant::fromValue(QPointer<QObject>(bar)));
+    if (!bar)
+        return;
+    QWidget *form = frameForm(c);
+    if (bar->parentWidget() != form)
+        bar->setParent(form);
+    controls::setAlignOf(bar, controls::alTop);
+    bar->show();
+}
+void formTrayMenu(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->property("qivTrayMenu").value<QPointer<QObject>>().data()); }
+void formSetTrayMenu(NativeCall &c)
+{
+    self<TSeSkinForm>(c)->setProperty("qivTrayMenu", QVariant::fromValue(QPointer<QObject>(take<TPopupMenu *>(c, c.arg(1)))));
+}
+
+// Graphic controls: what the control shows, as a bitmap.
+void graphicBuffer(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    auto *buffer = w->findChild<TKsBitmap *>(QStringLiteral("qivBuffer"), Qt::FindDirectChildrenOnly);
+    if (!buffer) {
+        buffer = new TKsBitmap(w);
+        buffer->setObjectName(QStringLiteral("qivBuffer"));
+    }
+    buffer->setImage(w->grab().toImage());
+    putObject(c.result(), buffer);
+}
+
+// Grids
+void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridMouseToCell(NativeCall &c)
+{
+    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i));
+    c.varArg(3).i = cell.x();
+    c.varArg(4).i = cell.y();
+}
+using SelectCellHandler = EventHandler<QObject *, int, int, bool &>;
+using GetEditHandler = EventHandler<QObject *, int, int, QString &>;
+using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
+
+#define QIV_SKIN_DRAG                                                                                \
+    QIV_HELPERS("DRAGMODE", look::dragMode, look::setDragMode), QIV_HELPERS("DRAGCURSOR", look::dragCursor, look::setDragCursor), \
+        QIV_DRAG_EVENTS
+#define QIV_SKIN_PARENT_LOOK                                                                         \
+    QIV_HELPERS("PARENTFONT", look::parentFont, look::setParentFont),                               \
+        QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint)
+
+// The skinned speed buttons: the caption and the glyph can each be left out; buttons of one parent
+// with the same GroupIndex stay down one at a time (all may be up with AllowAllUp); AllowTimer
+// repeats the click while the button is held down.
+TSeSkinSpeedButton *speedOf(NativeCall &c) { return self<TSeSkinSpeedButton>(c); }
+void showSpeedFace(TSeSkinSpeedButton *b)
+{
+    const bool caption = !b->property("qivHideCaption").toBool();
+    const bool glyph = !b->property("qivHideGlyph").toBool();
+    if (caption && glyph)
+        b->SetLayout(b->Layout());
+    else
+        b->setToolButtonStyle(caption ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+void speedShowCaption(NativeCall &c) { c.result().i = !speedOf(c)->property("qivHideCaption").toBool(); }
+void speedSetShowCaption(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivHideCaption", c.arg(1).i == 0);
+    showSpeedFace(speedOf(c));
+}
+void speedShowGlyph(NativeCall &c) { c.result().i = !speedOf(c)->property("qivHideGlyph").toBool(); }
+void speedSetShowGlyph(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivHideGlyph", c.arg(1).i == 0);
+    showSpeedFace(speedOf(c));
+}
+void speedAllowTimer(NativeCall &c) { c.result().i = speedOf(c)->autoRepeat(); }
+void speedSetAllowTimer(NativeCall &c) { speedOf(c)->setAutoRepeat(c.arg(1).i != 0); }
+QButtonGroup *speedGroup(TSeSkinSpeedButton *b, int index)
+{
+    QWidget *parent = b->parentWidget();
+    if (!parent || index <= 0)
+        return nullptr;
+    const QString name = QStringLiteral("qivSpeedGroup%1").arg(index);
+    auto *group = parent->findChild<QButtonGroup *>(name, Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(parent);
+        group->setObjectName(name);
+        group->setExclusive(false);
+        // One button of the group down at a time; with AllowAllUp the one down may go up too.
+        QObject::connect(group, &QButtonGroup::buttonToggled, group, [group](QAbstractButton *button, bool down) {
+            if (down) {
+                for (QAbstractButton *other : group->buttons())
+                    if (other != button && other->isChecked())
+                        other->setChecked(false);
+            } else if (!button->property("qivAllowAllUp").toBool() && !group->checkedButton()) {
+                QSignalBlocker block(button);
+                button->setChecked(true);
+            }
+        });
+    }
+    return group;
+}
+void speedGroupIndex(NativeCall &c) { c.result().i = speedOf(c)->property("qivGroupIndex").toInt(); }
+void speedSetGroupIndex(NativeCall &c)
+{
+    TSeSkinSpeedButton *b = speedOf(c);
+    if (QButtonGroup *old = b->group())
+        old->removeButton(b);
+    const int index = std::max(0, int(c.arg(1).i));
+    b->setProperty("qivGroupIndex", index);
+    b->setCheckable(index > 0);
+    if (QButtonGroup *group = speedGroup(b, index))
+        group->addButton(b);
+}
+void speedAllowAllUp(NativeCall &c) { c.result().i = speedOf(c)->property("qivAllowAllUp").toBool(); }
+void speedSetAllowAllUp(NativeCall &c) { speedOf(c)->setProperty("qivAllowAllUp", c.arg(1).i != 0); }
+void speedSkinEngine(NativeCall &c) { putObject(c.result(), speedOf(c)->property("qivSkinEngine").value<QPointer<QObject>>().data()); }
+void speedSetSkinEngine(NativeCall &c)
+{
+    speedOf(c)->setProperty("qivSkinEngine", QVariant::fromValue(QPointer<QObject>(take<TSeSkinEngine *>(c, c.arg(1)))));
+}
+void speedSkinObject(NativeCall &c) { putString(c.result(), speedOf(c)->property("qivSkinObject").toString()); }
+void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject", toQString(c.arg(1))); }
+#define QIV_SPEED_SETTINGS                                                                           \
+    QIV_HELPERS("ALLOWALLUP", speedAllowAllUp, speedSetAllowAllUp), QIV_HELPERS("ALLOWTIMER", speedAllowTimer, speedSetAllowTimer), \
+        QIV_HELPERS("GROUPINDEX", speedGroupIndex, speedSetGroupIndex),                              \
+        QIV_HELPERS("SHOWCAPTION", speedShowCaption, speedSetShowCaption),                           \
+        QIV_HELPERS("SHOWGLYPH", speedShowGlyph, speedSetShowGlyph), QIV_LOOK("BLACKANDWHITEGLYPH"),  \
+        QIV_LOOK("MARGIN"), QIV_LOOK("NUMGLYPHS"), QIV_LOOK("SPACING")
+
 using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
@@ -520,30 +1349,40 @@ using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigat
 const ClassBindings kBindings[] = {
     {"TSeSkinGroupBox",
      &TSeSkinGroupBox::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinEdit",
      &TSeSkinEdit::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
-      QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+      QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect),
+      QIV_HELPERS("AUTOSIZE", editAutoSize, editSetAutoSize), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase),
+      QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection)}},
     {"TSeSkinComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
-      QIV_FOCUS_EVENTS}},
+      QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
+      QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted)}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinCheckBox",
      &TSeSkinCheckBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
     {"TSeSkinRadioButton",
      &TSeSkinRadioButton::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS,
+      QIV_SKIN_DRAG}},
     {"TSeSkinListBox",
      &TSeSkinListBox::staticMetaObject,
-     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
-    {"TSeSkinDBRadioGroup", nullptr, {}},
+     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG,
+      QIV_SKIN_PARENT_LOOK, QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor),
+      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight)}},
+    {"TSeSkinDBRadioGroup",
+     &TSeSkinDBRadioGroup::staticMetaObject,
+     {QIV_HELPERS("VALUE", call<&TSeSkinDBRadioGroup::Value>, call<&TSeSkinDBRadioGroup::SetValue>),
+      QIV_HELPERS("VALUES", dbRadioValues, dbRadioSetValues), QIV_EVENT_OF("ONCHANGE", &TSeSkinDBRadioGroup::OnChange),
+      QIV_HELPERS("FIELD", fieldOf<TSeSkinDBRadioGroup>, {}), QIV_CREATES, QIV_ACTIONS}},
     {"TSeSkinDBComboBox",
      &TSeSkinDBComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBComboBox>, {}), QIV_ACTIONS}},
@@ -556,7 +1395,8 @@ const ClassBindings kBindings[] = {
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+     {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_SPEED_SETTINGS, QIV_SKIN_PARENT_LOOK,
+      QIV_HELPERS("SKINENGINE", speedSkinEngine, speedSetSkinEngine), QIV_HELPERS("SKINOBJECT", speedSkinObject, speedSetSkinObject)}},
     {"TSeSkinDBListBox",
      &TSeSkinDBListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_ITEMS(QListWidget, listItems, setListItems),
@@ -574,12 +1414,34 @@ const ClassBindings kBindings[] = {
      &TSeSkinForm::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons),
       QIV_METHOD("UPDATEFORM", &TSeSkinForm::UpdateForm), QIV_BIND(Method, "UPDATECONTROLS", formUpdateControls)}},
-    {"TSeSkinMenuBar", nullptr, {}},
-    {"TSeSkinPopupMenu", nullptr, {}},
-    {"TSeSkinItem", nullptr, {}},
-    {"TKsCustomItem", nullptr, {}},
+    {"TSeSkinMenuBar",
+     &TSeSkinMenuBar::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_HELPERS("ALIGN", barAlign, barSetAlign), QIV_HELPERS("ITEMS", barItems, barSetItems)}},
+    {"TSeSkinPopupMenu",
+     &TSeSkinPopupMenu::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_HELPERS("ITEMS", popupItems, popupSetItems)}},
+    {"TSeSkinItem",
+     &TSeSkinItem::staticMetaObject,
+     {QIV_CREATES, QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick), QIV_BIND(Method, "CALCSIZE", itemCalcSize),
+      QIV_BIND(Method, "DRAWITEM", itemDrawItem)}},
+    {"TKsCustomItem",
+     &TKsCustomItem::staticMetaObject,
+     {QIV_HELPERS("PARENT", itemParent, itemSetParent), QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick),
+      QIV_EVENT_OF("ONINTERNALCHANGE", &TKsCustomItem::OnInternalChange), QIV_HELPERS("IMGLIST", itemImgList, {}),
+      QIV_READ("COUNT", &TKsCustomItem::Count),
+      QIV_HELPERS("ITEMS", itemItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinItem>), QIV_LOADED,
+      QIV_BIND(Method, "HASPARENT", itemHasParent), QIV_BIND(Method, "GETCHILDREN", itemGetChildren),
+      QIV_BIND(Method, "GETPARENTCOMPONENT", itemParentComponent), QIV_BIND(Method, "ISSHORTCUT", itemIsShortCut),
+      QIV_VIRTUAL("CHANGE", &TKsCustomItem::Change), QIV_BIND(VirtualMethod, "CALCSIZE", itemCalcSize),
+      QIV_BIND(VirtualMethod, "DRAWITEM", itemDrawItem), QIV_VIRTUAL("INITIATEACTION", &TKsCustomItem::InitiateAction),
+      QIV_BIND(Method, "FINDITEM", itemFindItem), QIV_BIND(Method, "FINDITEMBYCHAR", itemFindItemByChar),
+      QIV_BIND(Method, "POPUP", itemPopup), QIV_METHOD("CLEAR", &TKsCustomItem::Clear), QIV_BIND(Method, "ADD", itemAdd),
+      QIV_METHOD("DELETE", &TKsCustomItem::Delete), QIV_BIND(Method, "INDEXOF", itemIndexOf),
+      QIV_BIND(Method, "INSERT", itemInsert), QIV_BIND(Method, "REMOVE", itemRemove)}},
     {"TCustomImageList", nullptr, {}},
-    {"TKsCustomGroupBox", &TSeSkinGroupBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomGroupBox",
+     &TSeSkinGroupBox::staticMetaObject,
+     {QIV_HELPERS("CAPTIONMARGIN", captionMargin, setCaptionMargin), QIV_CREATES, QIV_LOADED}},
     {"TKsCustomControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
@@ -591,7 +1453,8 @@ const ClassBindings kBindings[] = {
     {"TKsCustomEdit",
      &QLineEdit::staticMetaObject,
      {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
-      QIV_HELPERS("SELTEXT", editSelText, {}), QIV_CONTROL_EVENT("ONCHANGE"), QIV_CREATES, QIV_LOADED,
+      QIV_HELPERS("SELTEXT", editSelText, {}), QIV_EDIT_SETTINGS, QIV_POPUP_LOOK("POPUPMENU"), QIV_CONTROL_EVENT("ONCHANGE"),
+      QIV_CREATES, QIV_LOADED,
       QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
       QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
       QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -600,37 +1463,67 @@ const ClassBindings kBindings[] = {
     {"TKsCustomComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
-      QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "CHANGE", comboChange)}},
+      QIV_LIST_SETTINGS, QIV_HELPERS("COMBOSTYLE", comboStyle, comboSetStyle), QIV_LOOK("BUTTONALIGN"), QIV_CREATES, QIV_LOADED,
+      QIV_BIND(Method, "CHANGE", comboChange)}},
     {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
-    {"TKsCustomRadioButton", &TSeSkinRadioButton::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
+    {"TKsCustomRadioButton",
+     &TSeSkinRadioButton::staticMetaObject,
+     {QIV_HELPERS("GROUPINDEX", radioGroupIndex, radioSetGroupIndex), QIV_HELPERS("ITEMTABSTOP", radioItemTabStop, radioSetItemTabStop),
+      QIV_HELPERS("SPACING", spacingRead, spacingWrite), QIV_CREATES, QIV_LOADED}},
     {"TKsCustomListBox",
      &TSeSkinListBox::staticMetaObject,
      {QIV_HELPERS("ITEMENABLED", listItemEnabled, listSetItemEnabled), QIV_HELPERS("SELECTED", listSelected, listSetSelected),
-      QIV_ITEMS(QListWidget, listItems, setListItems), QIV_HELPERS("TOPINDEX", listTopIndex, {}), QIV_CREATES,
+      QIV_ITEMS(QListWidget, listItems, setListItems), QIV_HELPERS("TOPINDEX", listTopIndex, {}), QIV_LIST_SETTINGS,
+      QIV_HELPERS("ALLOWGRAYED", listAllowGrayed, listSetAllowGrayed), QIV_HELPERS("ALWAYSSHOWSCRLBAR", listAlwaysBars, listSetAlwaysBars),
+      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("KEYBOARDCLICK", keyboardClick, setKeyboardClick), QIV_CREATES,
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds), QIV_BIND(Method, "BUILDFONTLIST", listBuildFontList),
       QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList)}},
     {"TSeSkinRadioGroup",
      &TSeSkinRadioGroup::staticMetaObject,
-     {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES}},
-    {"TKsCustomSpeedButton", &TSeSkinSpeedButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
+     {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES, QIV_BIND(Method, "FLIPCHILDREN", flipChildren)}},
+    {"TKsCustomSpeedButton",
+     &TSeSkinSpeedButton::staticMetaObject,
+     {QIV_SPEED_SETTINGS, QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
-      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_BIND(Method, "PAINT", ctlRepaint),
+      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_HELPERS("BUFFER", graphicBuffer, {}), QIV_CREATES,
+      QIV_BIND(Method, "PAINT", ctlRepaint),
       QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_LOADED, QIV_BIND(Method, "RESIZE", ctlResize),
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
-    {"TKsCustomDrawGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_BIND(Method, "CELLRECT", gridCellRect)}},
-    {"TKsCustomGrid", &TSeSkinDrawGrid::staticMetaObject, {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES}},
+    {"TKsCustomDrawGrid",
+     &TSeSkinDrawGrid::staticMetaObject,
+     {QIV_TYPED_EVENT("ONSELECTCELL", SelectCellHandler, &TCustomGrid::OnSelectCell),
+      QIV_TYPED_EVENT("ONGETEDITTEXT", GetEditHandler, &TCustomGrid::OnGetEditText),
+      QIV_TYPED_EVENT("ONSETEDITTEXT", SetEditHandler, &TCustomGrid::OnSetEditText),
+      QIV_EVENT_OF("ONTOPLEFTCHANGED", &TCustomGrid::OnTopLeftChanged), QIV_BIND(Method, "CELLRECT", gridCellRect),
+      QIV_BIND(Method, "MOUSETOCELL", gridMouseToCell)}},
+    {"TKsCustomGrid",
+     &TSeSkinDrawGrid::staticMetaObject,
+     {QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CREATES, QIV_BIND(Method, "MOUSECOORD", gridMouseCoord)}},
     {"TKsCustomStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_GRID_LINES, QIV_CREATES}},
-    {"TKsCustomTabControl", nullptr, {}},
+    {"TKsCustomTabControl",
+     &TSeSkinTabControl::staticMetaObject,
+     {QIV_HELPERS("TABS", (readWidgetLines<TSeSkinTabControl, tabLines, setTabLines>), (writeWidgetLines<TSeSkinTabControl, setTabLines>)),
+      QIV_EVENT_OF("ONCHANGE", &TSeSkinTabControl::OnChange),
+      QIV_TYPED_EVENT("ONCHANGING", TabChangingHandler, &TSeSkinTabControl::OnChanging),
+      QIV_READ("ACTIVEPAGEINDEX", &TSeSkinTabControl::ActivePageIndex), QIV_READ("PAGECOUNT", &TSeSkinTabControl::PageCount),
+      QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinTabControl>), QIV_LOADED}},
     {"TKsCustomPanel",
      &TSeSkinPanel::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
+     {QIV_EVENT_OF("ONBUTTONCLICK", &TSeSkinPanel::OnButtonClick), QIV_EVENT_OF("ONROLLUP", &TSeSkinPanel::OnRollup),
+      QIV_EVENT_OF("ONHIDE", &TSeSkinPanel::OnHide), QIV_CREATES, QIV_LOADED, QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
     {"TKsCustomForm",
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_READ("WIDTH", &TSeSkinForm::Width),
-      QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
+      QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_LOOK("USE2KFEATURES"), QIV_LOOK("USEXPFEATURES"), QIV_LOOK("DROPSHADOW"),
+      QIV_LOOK("SHADOWWIDTH"), QIV_LOOK("MAGNETIC"), QIV_LOOK("MAGNETICVALUE"), QIV_LOOK("MINIMIZEAPPLICATION"),
+      QIV_LOOK("SIMPLEDRAG"), QIV_LOOK("SHOWANIMATION"), QIV_LOOK("SHOWANIMATIONTIME"), QIV_POPUP_LOOK("SYSMENU"),
+      QIV_HELPERS("CONSTRAINTS", formConstraints, formSetConstraints), QIV_HELPERS("MENUBAR", formMenuBar, formSetMenuBar),
+      QIV_HELPERS("TRAYMENU", formTrayMenu, formSetTrayMenu), QIV_BIND(Method, "DISABLEDRAWING", formDisableDrawing),
+      QIV_BIND(Method, "ENABLEDRAWING", formEnableDrawing), QIV_BIND(Method, "HELP", formHelp),
+      QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
       QIV_METHOD("CLOSE", &TSeSkinForm::Close), QIV_METHOD("MAXIMIZE", &TSeSkinForm::Maximize),
       QIV_METHOD("MINIMIZE", &TSeSkinForm::Minimize), QIV_METHOD("RESTORE", &TSeSkinForm::Restore),
       QIV_METHOD("ROLLUP", &TSeSkinForm::Rollup)}},
@@ -638,8 +1531,16 @@ const ClassBindings kBindings[] = {
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("CONTROL", formControl, formSetControl), QIV_HELPERS("HANDLE", formHandle, {}), QIV_HELPERS("FORM", formForm, {}),
       QIV_CREATES, QIV_LOADED, QIV_METHOD("HOOKFORM", &TSeSkinForm::HookForm), QIV_METHOD("UNHOOKFORM", &TSeSkinForm::UnHookForm)}},
-    {"TKsCustomMenuBar", nullptr, {}},
-    {"TKsCustomPopupMenu", nullptr, {}},
+    {"TKsCustomMenuBar",
+     &TSeSkinMenuBar::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinMenuBar>), QIV_LOADED,
+      QIV_METHOD("SETBOUNDS", &TSeSkinMenuBar::SetBounds), QIV_METHOD("ENTERLOOP", &TSeSkinMenuBar::EnterLoop),
+      QIV_BIND(Method, "ISSHORTCUT", barIsShortCut)}},
+    {"TKsCustomPopupMenu",
+     &TSeSkinPopupMenu::staticMetaObject,
+     {QIV_HELPERS("ITEMS", popupItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinPopupMenu>), QIV_LOADED,
+      QIV_BIND(Method, "GETCHILDREN", popupGetChildren), QIV_METHOD("POPUP", &TSeSkinPopupMenu::Popup),
+      QIV_VIRTUAL("CLOSE", &TSeSkinPopupMenu::Close)}},
     {"TSeSkinNavigator",
      &TSeSkinNavigator::staticMetaObject,
      {QIV_CREATES, QIV_METHOD("SETBOUNDS", &TSeSkinNavigator::SetBounds), QIV_METHOD("BTNCLICK", &TSeSkinNavigator::BtnClick),
@@ -647,7 +1548,7 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONCLICK", NavClickHandler, &TSeSkinNavigator::OnClick)}},
     {"TKsCustomMessage",
      &TSeSkinMessage::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
+     {QIV_LOOK("POSITION"), QIV_LOOK("SHOWANIMATION"), QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
       QIV_BIND(Method, "MESSAGEDLG", msgMessageDlg), QIV_BIND(Method, "MESSAGEDLGPOS", msgMessageDlg),
       QIV_BIND(Method, "MESSAGEDLGPOSHELP", msgMessageDlg), QIV_BIND(Method, "SHOWMESSAGE", msgShowMessage),
       QIV_BIND(Method, "SHOWMESSAGEPOS", msgShowMessage)}},
@@ -656,15 +1557,75 @@ const ClassBindings kBindings[] = {
      {QIV_HELPERS("SKINENGINE", msgSkinEngine, msgSetSkinEngine), QIV_HELPERS("VERSION", msgVersion, msgSetVersion), QIV_CREATES}},
     {"TSeSkinSource",
      &TSeSkinSource::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "LOADFROMFILE", sourceLoad), QIV_BIND(Method, "SAVETOFILE", sourceSave),
-      QIV_METHOD("CLEAR", &TSeSkinSource::Clear)}},
+     {QIV_HELPERS("COUNT", sourceCount, {}), QIV_HELPERS("OBJECTS", sourceObjects, {}), QIV_HELPERS("BITMAPS", sourceBitmaps, {}),
+      QIV_HELPERS("SOUNDS", sourceSounds, {}), QIV_HELPERS("FORM", sourceForm, {}), QIV_CREATES,
+      QIV_BIND(Method, "LOADFROMSTREAM", sourceLoadStream), QIV_BIND(Method, "SAVETOSTREAM", sourceSaveStream),
+      QIV_BIND(Method, "LOADFROMFILE", sourceLoad), QIV_BIND(Method, "SAVETOFILE", sourceSave),
+      QIV_METHOD("CLEAR", &TSeSkinSource::Clear), QIV_BIND(Method, "ADD", sourceAdd), QIV_BIND(Method, "REMOVE", sourceRemove),
+      QIV_BIND(Method, "GETOBJECTBYKIND", sourceByKind), QIV_BIND(Method, "GETOBJECTBYNAME", sourceByName),
+      QIV_BIND(Method, "REPLACEBITMAP", sourceReplaceBitmap)}},
     {"TChangeLink", nullptr, {}},
-    {"TKsBitmap", nullptr, {}},
-    {"TKsCustomTabSheet", nullptr, {}},
-    {"TKsBitmapList", nullptr, {}},
-    {"TSeSkinObject", nullptr, {}},
-    {"TKsBitmapLink", nullptr, {}},
-    {"TKsItemView", nullptr, {}},
+    {"TKsBitmap",
+     &TKsBitmap::staticMetaObject,
+     {QIV_HELPERS("PIXELS", bitmapPixels, bitmapSetPixels), QIV_HELPERS("BLEND", bitmapBlend, bitmapSetBlend),
+      QIV_HELPERS("TAG", bitmapTag, bitmapSetTag), QIV_EVENT_OF("ONCHANGED", &TKsBitmap::OnChanged),
+      QIV_READ("HANDLE", &TKsBitmap::Handle), QIV_READ("DC", &TKsBitmap::DC), QIV_BIND(Constructor, "CREATE", bitmapCreate),
+      QIV_BIND(Method, "ASSIGN", bitmapAssign), QIV_METHOD("SETSIZE", &TKsBitmap::SetSize), QIV_METHOD("EMPTY", &TKsBitmap::Empty),
+      QIV_METHOD("CHANGED", &TKsBitmap::Changed), QIV_BIND(Method, "CLEAR", bitmapClear),
+      QIV_BIND(Method, "PERFORMTRANSPARENT", bitmapTransparent), QIV_BIND(Method, "FILLRECT", bitmapFillRect),
+      QIV_BIND(Method, "FILLROUNDRECT", bitmapFillRoundRect), QIV_BIND(Method, "FILLHALFTONERECT", bitmapFillHalftone),
+      QIV_BIND(Method, "FILLGRADIENTRECT", bitmapFillGradient), QIV_BIND(Method, "FILLELLIPSE", bitmapFillEllipse),
+      QIV_BIND(Method, "DRAWEDGE", bitmapDrawEdge), QIV_BIND(Method, "DRAWBEVEL", bitmapDrawBevel),
+      QIV_BIND(Method, "DRAWRECT", bitmapDrawRect), QIV_BIND(Method, "DRAWFOCUSRECT", bitmapDrawFocusRect),
+      QIV_BIND(Method, "DRAWROUNDRECT", bitmapDrawRoundRect), QIV_BIND(Method, "DRAWLINE", bitmapDrawLine),
+      QIV_BIND(Method, "DRAWELLIPSE", bitmapDrawEllipse), QIV_METHOD("MOVETO", &TKsBitmap::MoveTo),
+      QIV_BIND(Method, "LINETO", bitmapLineTo), QIV_BIND(Method, "DRAWVERTICALTEXT", bitmapVerticalText),
+      QIV_METHOD("TEXTHEIGHT", &TKsBitmap::TextHeight), QIV_BIND(Method, "DRAWTILE", bitmapDrawTile),
+      QIV_BIND(Method, "DRAWSTRETCH", bitmapDrawStretch), QIV_BIND(Method, "DRAWMARGIN", bitmapDrawMargin),
+      QIV_BIND(Method, "MERGEDRAW", bitmapMergeDraw), QIV_METHOD("CHANGEHUE", &TKsBitmap::ChangeHue),
+      QIV_METHOD("CHANGEBRIGHTNESS", &TKsBitmap::ChangeBrightness), QIV_BIND(Method, "LOADFROMSTREAM", bitmapLoadStream),
+      QIV_BIND(Method, "SAVETOSTREAM", bitmapSaveStream), QIV_BIND(Method, "LOADFROMFILE", bitmapLoadFile),
+      QIV_BIND(Method, "SAVETOFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPFILE", bitmapLoadFile),
+      QIV_BIND(Method, "SAVETOBMPFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPSTREAM", bitmapLoadStream),
+      QIV_METHOD("DRAWTEXT", &TKsBitmap::DrawText), QIV_BIND(Method, "DRAW", bitmapDraw), QIV_BIND(Method, "SETALPHA", bitmapSetAlpha),
+      QIV_BIND(Method, "GETBITMAPLINK", bitmapLink)}},
+    {"TKsCustomTabSheet",
+     &TKsCustomTabSheet::staticMetaObject,
+     {QIV_EVENT_OF("ONHIDE", &TKsCustomTabSheet::OnHide), QIV_EVENT_OF("ONSHOW", &TKsCustomTabSheet::OnShow),
+      QIV_HELPERS("TABCONTROL", sheetTabControl, {}), QIV_READ("TABINDEX", &TKsCustomTabSheet::TabIndex),
+      QIV_BIND(Constructor, "CREATE", createWidget<TKsCustomTabSheet>)}},
+    {"TKsBitmapList",
+     &TKsBitmapList::staticMetaObject,
+     {QIV_HELPERS("BITMAPS", bitmapListBitmaps, {}), QIV_HELPERS("BITMAPBYNAME", bitmapListByName, {}),
+      QIV_BIND(Constructor, "CREATE", bitmapListCreate), QIV_METHOD("CLEAR", &TKsBitmapList::Clear),
+      QIV_BIND(Method, "GETBITMAPLINK", bitmapListLink)}},
+    {"TSeSkinObject",
+     &TSeSkinObject::staticMetaObject,
+     {QIV_HELPERS("VISIBLE", partVisible, partSetVisible), QIV_HELPERS("ENABLED", partEnabled, partSetEnabled),
+      QIV_HELPERS("STATE", partState, partSetState), QIV_HELPERS("BOUNDSRECT", partBounds, {}),
+      QIV_HELPERS("OBJECTS", partObjects, {}), QIV_CREATES, QIV_VIRTUAL("AFTERLOAD", &TSeSkinObject::AfterLoad),
+      QIV_BIND(Method, "ASSIGN", partAssign), QIV_BIND(Method, "CREATECOPY", partCreateCopy),
+      QIV_METHOD("ALIGNING", &TSeSkinObject::Aligning), QIV_METHOD("INVALIDATE", &TSeSkinObject::Invalidate),
+      QIV_BIND(VirtualMethod, "DRAW", partDraw), QIV_BIND(Method, "DRAWCHILD", partDrawChild),
+      QIV_VIRTUAL("CHANGEHUE", &TSeSkinObject::ChangeHue), QIV_VIRTUAL("MOUSEHOVER", &TSeSkinObject::MouseHover),
+      QIV_VIRTUAL("MOUSELEAVE", &TSeSkinObject::MouseLeave), QIV_BIND(VirtualMethod, "MOUSEDOWN", partMouseDown),
+      QIV_BIND(VirtualMethod, "MOUSEMOVE", partMouseMove), QIV_BIND(VirtualMethod, "MOUSEUP", partMouseUp),
+      QIV_BIND(VirtualMethod, "MOUSEDOUBLE", partMouseDouble), QIV_BIND(Method, "ADD", partAdd),
+      QIV_BIND(Method, "REMOVE", partRemove), QIV_BIND(Method, "FINDOBJECTBYKIND", partByKind),
+      QIV_BIND(Method, "FINDOBJECTBYNAME", partByName), QIV_VIRTUAL("SETCHARSET", &TSeSkinObject::SetCharset)}},
+    {"TKsBitmapLink",
+     &TKsBitmapLink::staticMetaObject,
+     {QIV_HELPERS("BITMAP", linkBitmap, linkSetBitmap), QIV_HELPERS("RECT", linkRect, linkSetRect),
+      QIV_READ("ASSIGNED", &TKsBitmapLink::Assigned), QIV_BIND(Constructor, "CREATE", linkCreate),
+      QIV_BIND(Method, "ASSIGN", linkAssign), QIV_BIND(Method, "DRAW", linkDraw)}},
+    {"TKsItemView",
+     &TKsItemView::staticMetaObject,
+     {QIV_HELPERS("BUFFER", viewBuffer, viewSetBuffer), QIV_HELPERS("ITEMS", viewItems, viewSetItems),
+      QIV_HELPERS("PARENTCOMPONENT", viewParentComponent, viewSetParentComponent),
+      QIV_HELPERS("PARENTVIEW", viewParentView, viewSetParentView), QIV_HELPERS("WINDOW", viewWindow, viewSetWindow),
+      QIV_HELPERS("LEFT", viewLeft, viewSetLeft), QIV_HELPERS("TOP", viewTop, viewSetTop), QIV_HELPERS("ISMENUBAR", viewIsMenuBar, {}),
+      QIV_BIND(Constructor, "CREATEVIEW", viewCreate), QIV_METHOD("CALCSIZE", &TKsItemView::CalcSize),
+      QIV_VIRTUAL("PAINT", &TKsItemView::Paint), QIV_BIND(Method, "GETITEMRECT", viewItemRect)}},
 };
 
 } // namespace

@@ -2,9 +2,17 @@
 
 #include "controls/ControlClasses.h"
 #include "controls/TForm.h"
+#include "controls/TKsBitmap.h"
 #include "controls/TSeSkinControls.h"
+#include "controls/TSeSkinDBRadioGroup.h"
+#include "controls/TSeSkinMenus.h"
+#include "controls/TSeSkinTabControl.h"
 #include "controls/TSeSkinForm.h"
 #include "controls/TSeSkinMessage.h"
+#include "controls/TSeSkinObject.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -12,7 +20,18 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+
+namespace {
+// A TRect for the scripts, which have no Rect function.
+const QString kRect = QStringLiteral(
+    "function R(L, T, Rt, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := Rt; "
+    "Result.Bottom := B; end;\n");
+} // namespace
 
 // The skinned controls, the skinned form frame and the skin engine as scripts drive them, each
 // checked on the Qt object after the script ran.
@@ -29,6 +48,19 @@ private slots:
     void skinnedListAndEdit();
     void skinnedGridRowsAndTabStops();
     void skinnedMessageBoxesAsk();
+    void scriptBuildsASkinnedMenuBar();
+    void skinnedMenuItemsAsAList();
+    void scriptPopsUpASkinnedMenu();
+    void skinnedTabControlWithSheets();
+    void skinnedDataAwareRadioGroup();
+    void scriptPaintsOnASkinBitmap();
+    void skinBitmapFilesAndLinks();
+    void skinPartsAndSource();
+    void itemViewLaysItemsOut();
+    void skinnedEditSettings();
+    void skinnedButtonKindAndPanelRollUp();
+    void skinnedListAndComboStyles();
+    void skinnedFormFrameMembers();
     void membersWithoutCounterpart_data();
     void membersWithoutCounterpart();
 
@@ -218,6 +250,418 @@ void tst_SkinCtrlsArea::skinnedMessageBoxesAsk()
     QCOMPARE(answers.pending(), 0);
 }
 
+// The menu bar shows the items a script gives it; a click on an entry runs the item's OnClick.
+void tst_SkinCtrlsArea::scriptBuildsASkinnedMenuBar()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var Bar: TSeSkinMenuBar; F, N, Q: TSeSkinItem;\n"
+        "procedure Chosen(Sender: TObject); begin WriteLn('选择 ', TSeSkinItem(Sender).Caption); end;\n"
+        "begin\n"
+        "  Bar := TSeSkinMenuBar.Create(Form); Bar.Parent := Form; Bar.SetBounds(0, 0, 400, 10);\n"
+        "  F := TSeSkinItem.Create(Form); F.Caption := '文件(&F)'; Bar.Items.Add(F);\n"
+        "  N := TSeSkinItem.Create(Form); N.Caption := '新建'; N.OnClick := @Chosen; F.Add(N);\n"
+        "  Q := TSeSkinItem.Create(Form); Q.Caption := '退出'; Q.OnClick := @Chosen; Q.Enabled := False; Bar.Items.Add(Q);\n"
+        "  Q := TSeSkinItem.Create(Form); Q.Caption := '帮助'; Q.OnClick := @Chosen; Bar.Items.Add(Q);\n"
+        "  WriteLn(Bar.Items.Count, ' ', F.Count, ' ', N.Parent = F, ' ', Bar.Items.IndexOf(Q), ' ', Bar.Items.FindItemByChar('f') = F);\n"
+        "end."), {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("3 1 TRUE 2 TRUE\n"));
+    auto *bar = m_form->findChild<TSeSkinMenuBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+    const QList<QAction *> top = bar->actions();
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.at(0)->text(), QStringLiteral("文件(&F)"));
+    QVERIFY(top.at(0)->menu());
+    QVERIFY(!top.at(1)->isEnabled());
+    QCOMPARE(bar->height(), bar->sizeHint().height());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top.at(2)).center());
+    QCOMPARE(script.output(), QStringLiteral("选择 帮助\n"));
+    top.at(0)->menu()->actions().at(0)->trigger();
+    QCOMPARE(script.output(), QStringLiteral("选择 帮助\n选择 新建\n"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top.at(1)).center());
+    QCOMPARE(script.output(), QStringLiteral("选择 帮助\n选择 新建\n")); // a disabled entry runs nothing
+}
+
+// Items keep their submenu as a list: moving, removing and freeing items change what the menus
+// show, and an item cannot hold itself.
+void tst_SkinCtrlsArea::skinnedMenuItemsAsAList()
+{
+    auto *bar = new TSeSkinMenuBar(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var A, B, C: TKsCustomItem; I: Integer;\n"
+        "begin\n"
+        "  A := TKsCustomItem.Create(nil); A.Caption := '甲'; B := TSeSkinItem.Create(nil); B.Caption := '乙';\n"
+        "  C := TSeSkinItem.Create(nil); C.Caption := '丙'; C.ShortCut := 16467; C.Tray := True;\n"
+        "  Bar.Items.Add(A); Bar.Items.Insert(0, B); A.Add(C);\n"
+        "  WriteLn(Bar.Items.Items[0].Caption, Bar.Items.Items[1].Caption, ' ', A.FindItem(16467, fkShortCut) = C, ' ', C.Tray);\n"
+        "  C.Parent := B; WriteLn(A.Count, B.Count, ' ', C.Parent = B);\n"
+        "  try A.Add(A) except WriteLn('不能') end;\n"
+        "  Bar.Items.Remove(B); WriteLn(Bar.Items.Count, ' ', B.Parent = nil);\n"
+        "  Bar.Items.Delete(0); WriteLn(Bar.Items.Count);\n"
+        "  try Bar.Items.Items[5].Caption := 'x' except WriteLn('越界') end;\n"
+        "  B.Free;\n"
+        "end."), {{"Bar", "TSeSkinMenuBar", bar}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("乙甲 TRUE TRUE\n01 TRUE\n不能\n1 TRUE\n0\n越界\n"));
+    QVERIFY(bar->actions().isEmpty());
+}
+
+// A skinned pop-up menu pops up its own items as a Qt menu; choosing one runs its OnClick.
+void tst_SkinCtrlsArea::scriptPopsUpASkinnedMenu()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var P: TSeSkinPopupMenu; I: TSeSkinItem;\n"
+        "procedure Chosen(Sender: TObject); begin WriteLn('菜单 ', TSeSkinItem(Sender).Caption); end;\n"
+        "begin\n"
+        "  P := TSeSkinPopupMenu.Create(Form); P.Name := 'Pop1';\n"
+        "  I := TSeSkinItem.Create(Form); I.Caption := '复制'; I.Checked := True; I.OnClick := @Chosen; P.Items.Add(I);\n"
+        "  I := TSeSkinItem.Create(Form); I.Caption := '-'; P.Items.Add(I);\n"
+        "  I := TSeSkinItem.Create(Form); I.Caption := '粘贴'; I.OnClick := @Chosen; P.Items.Add(I);\n"
+        "  P.DropShadow := False; P.ShowAnimation := kaBlend;\n"
+        "  P.Popup(50, 60);\n"
+        "  WriteLn(P.Items.Count, ' ', P.DropShadow, ' ', P.ShowAnimation = kaBlend);\n"
+        "end."), {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("3 FALSE TRUE\n"));
+    auto *popup = m_form->findChild<TSeSkinPopupMenu *>(QStringLiteral("Pop1"));
+    QVERIFY(popup);
+    QMenu *menu = popup->SkinItems()->shownMenu();
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 3);
+    QVERIFY(entries.at(0)->isChecked());
+    QVERIFY(entries.at(1)->isSeparator());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(script.output(), QStringLiteral("菜单 粘贴\n"));
+    popup->Popup(10, 10);
+    QPointer<QMenu> again = popup->SkinItems()->shownMenu();
+    QVERIFY(again);
+    popup->Close();
+    QTRY_VERIFY(!again || !again->isVisible());
+}
+
+// Sheets given the tab control as parent become its pages; choosing a tab runs OnChanging (which
+// may refuse), the sheets' OnHide and OnShow, and OnChange.
+void tst_SkinCtrlsArea::skinnedTabControlWithSheets()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var T: TKsCustomTabControl; S1, S2: TKsCustomTabSheet; Refuse: Boolean;\n"
+        "procedure Changing(Sender: TObject; var AllowChange: Boolean); begin AllowChange := not Refuse; end;\n"
+        "procedure Changed(Sender: TObject); begin WriteLn('换到 ', T.TabIndex); end;\n"
+        "procedure Shown(Sender: TObject); begin WriteLn('显示 ', TKsCustomTabSheet(Sender).TabIndex); end;\n"
+        "procedure Hidden(Sender: TObject); begin WriteLn('隐藏 ', TKsCustomTabSheet(Sender).TabIndex); end;\n"
+        "begin\n"
+        "  T := TKsCustomTabControl.Create(Form); T.Parent := Form; T.SetBounds(10, 10, 300, 200); T.Name := 'Tabs1';\n"
+        "  S1 := TKsCustomTabSheet.Create(Form); S1.Parent := T;\n"
+        "  S2 := TKsCustomTabSheet.Create(Form); S2.Parent := T;\n"
+        "  T.Tabs.Text := '基本信息'#13#10'联系方式';\n"
+        "  S1.OnHide := @Hidden; S2.OnShow := @Shown; T.OnChanging := @Changing; T.OnChange := @Changed;\n"
+        "  T.TabPosition := tpBottom; T.TabHeight := 30;\n"
+        "  WriteLn(T.PageCount, ' ', T.Pages[1] = S2, ' ', S2.TabControl = T, ' ', T.ActivePageIndex, ' ', T.Tabs.Strings[1]);\n"
+        "  T.TabIndex := 1;\n"
+        "  Refuse := True; T.TabIndex := 0; WriteLn(T.TabIndex); Refuse := False;\n"
+        "end."), {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 TRUE TRUE 0 联系方式\n隐藏 0\n显示 1\n换到 1\n1\n"));
+    auto *tabs = m_form->findChild<TSeSkinTabControl *>(QStringLiteral("Tabs1"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("基本信息"));
+    QCOMPARE(tabs->tabPosition(), QTabWidget::South);
+    QCOMPARE(tabs->Pages(0)->Caption(), QStringLiteral("基本信息"));
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(script.output().endsWith(QStringLiteral("换到 0\n")));
+    // A sheet taken away leaves its tab control.
+    TKsCustomTabSheet *first = tabs->Pages(0);
+    first->setParent(m_form);
+    QCOMPARE(tabs->PageCount(), 1);
+    QCOMPARE(first->TabControl(), nullptr);
+    delete tabs->Pages(0);
+    QCOMPARE(tabs->PageCount(), 0);
+    QCOMPARE(tabs->count(), 0);
+}
+
+// The data-aware radio group chooses the button of the field's value, follows the record, and
+// writes a choice into the field.
+void tst_SkinCtrlsArea::skinnedDataAwareRadioGroup()
+{
+    auto *data = new TClientDataSet(m_form);
+    data->FieldDefs()->Add(QStringLiteral("性别"), ftString, 4);
+    data->CreateDataSet();
+    data->AppendRecord({QStringLiteral("M")});
+    data->AppendRecord({QStringLiteral("F")});
+    data->AppendRecord({QStringLiteral("X")});
+    data->First();
+    auto *source = new TDataSource(m_form);
+    source->SetDataSet(data);
+    auto *group = new TSeSkinDBRadioGroup(m_form);
+    group->resize(200, 100);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Changed(Sender: TObject); begin WriteLn('值 ', G.Value); end;\n"
+        "begin\n"
+        "  G.Items.Text := '男'#13#10'女'; G.Values.Text := 'M'#13#10'F';\n"
+        "  G.DataSource := DS; G.DataField := '性别'; G.OnChange := @Changed;\n"
+        "  WriteLn(G.ItemIndex, ' ', G.Value, ' ', G.Field.FieldName);\n"
+        "  DS.DataSet.Next; WriteLn(G.ItemIndex);\n"
+        "  DS.DataSet.Next; WriteLn(G.ItemIndex);\n"
+        "  DS.DataSet.First;\n"
+        "end."), {{"G", "TSeSkinDBRadioGroup", group}, {"DS", "TDataSource", source}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0 M 性别\n值 F\n1\n值 X\n-1\n值 M\n"));
+    group->show();
+    QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
+    QCOMPARE(buttons.size(), 2);
+    // A radio button takes a click on its circle or its text, not beyond.
+    const QPoint circle(4, buttons.at(0)->height() / 2);
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton, {}, circle);
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(data->FieldByName(QStringLiteral("性别"))->AsString(), QStringLiteral("F"));
+    QVERIFY(script.output().endsWith(QStringLiteral("值 F\n")));
+    data->Post();
+    // Read only: the choice goes back and the field keeps its value.
+    group->SetReadOnly(true);
+    QTest::mouseClick(buttons.at(0), Qt::LeftButton, {}, circle);
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(data->FieldByName(QStringLiteral("性别"))->AsString(), QStringLiteral("F"));
+}
+
+// A skin bitmap is a real picture: sized, painted on and read back pixel by pixel (0xAARRGGBB).
+void tst_SkinCtrlsArea::scriptPaintsOnASkinBitmap()
+{
+    const ScriptOutcome r = runScript(kRect + QStringLiteral(
+        "var B, C: TKsBitmap; Changes: Integer;\n"
+        "procedure Changed(Sender: TObject); begin Changes := Changes + 1; end;\n"
+        "begin\n"
+        "  B := TKsBitmap.Create; B.OnChanged := @Changed;\n"
+        "  WriteLn(B.Empty, ' ', B.Width);\n"
+        "  B.SetSize(20, 10); B.Clear($FF0000FF); B.FillRect(R(0, 0, 5, 5), $FFFF0000);\n"
+        "  WriteLn(B.Width, 'x', B.Height, ' ', IntToHex(B.Pixels[2, 2], 8), ' ', IntToHex(B.Pixels[10, 5], 8), ' ', B.Pixels[50, 50]);\n"
+        "  B.Pixels[19, 9] := $80112233; WriteLn(IntToHex(B.Pixels[19, 9], 8));\n"
+        "  B.FillHalftoneRect(R(10, 0, 12, 2), $FF000000, $FFFFFFFF); WriteLn(IntToHex(B.Pixels[10, 0], 8), ' ', IntToHex(B.Pixels[11, 0], 8));\n"
+        "  B.PerformTransparent($FF0000FF); WriteLn(IntToHex(B.Pixels[15, 5], 8));\n"
+        "  B.ChangeHue(120); WriteLn(IntToHex(B.Pixels[2, 2], 8));\n"
+        "  B.SetAlpha(64, R(0, 0, 1, 1)); WriteLn(IntToHex(B.Pixels[0, 0], 8));\n"
+        "  B.Changed; C := TKsBitmap.Create; C.Assign(B); C.Tag := 7; C.Blend := True;\n"
+        "  WriteLn(C.Width, ' ', IntToHex(C.Pixels[2, 2], 8), ' ', C.Tag, ' ', C.Blend, ' ', Changes);\n"
+        "  WriteLn(B.Handle <> 0, ' ', B.DC <> 0, ' ', B.TextHeight('汉字') > 0);\n"
+        "  B.Free; C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 0\n20x10 FFFF0000 FF0000FF 0\n80112233\nFF000000 FFFFFFFF\n00000000\nFF00FF00\n4000FF00\n"
+                                      "20 FF00FF00 7 TRUE 1\nTRUE TRUE TRUE\n"));
+    const ScriptOutcome handle = runScript(QStringLiteral("var B: TKsBitmap; begin B := TKsBitmap.Create; B.Handle := 1; end."));
+    QVERIFY(!handle.compiled);
+    QVERIFY(!handle.report.contains(QStringLiteral("Cannot Import")));
+}
+
+// Pictures go to files and streams and come back; a link names a part of a bitmap and draws it.
+void tst_SkinCtrlsArea::skinBitmapFilesAndLinks()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("按钮.png"));
+    const ScriptOutcome r = runScript(kRect + QStringLiteral(
+        "var B, C, D: TKsBitmap; L: TKsBitmapLink; S: TMemoryStream; List: TKsBitmapList;\n"
+        "begin\n"
+        "  B := TKsBitmap.Create; B.SetSize(8, 4); B.Clear($FF00FF00); B.FillRect(R(0, 0, 2, 2), $FFFF0000);\n"
+        "  B.SaveToFile('%1');\n"
+        "  C := TKsBitmap.Create; C.LoadFromFile('%1'); WriteLn(C.Width, 'x', C.Height, ' ', IntToHex(C.Pixels[1, 1], 8));\n"
+        "  S := TMemoryStream.Create; B.SaveToStream(S); S.Position := 0;\n"
+        "  D := TKsBitmap.Create; D.LoadFromStream(S); WriteLn(D.Width, ' ', IntToHex(D.Pixels[5, 3], 8));\n"
+        "  try D.LoadFromFile('%2') except WriteLn('读不了') end;\n"
+        "  L := B.GetBitmapLink('0,0,2,2'); WriteLn(L.Assigned, ' ', L.Right, ' ', L.Bitmap = B);\n"
+        "  D.Clear($FFFFFFFF); L.Draw(D, 4, 1); WriteLn(IntToHex(D.Pixels[5, 2], 8), ' ', IntToHex(D.Pixels[3, 1], 8));\n"
+        "  L.Bottom := 0; WriteLn(L.Assigned);\n"
+        "  List := TKsBitmapList.Create; WriteLn(List.BitmapByName['x'] = nil, ' ', List.GetBitmapLink('x', '0,0,1,1').Assigned);\n"
+        "  try List.Bitmaps[0].Width := 1 except WriteLn('空') end;\n"
+        "  B.Free; C.Free; D.Free; S.Free; L.Free; List.Free;\n"
+        "end.").arg(file, dir.filePath(QStringLiteral("none.png"))));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("8x4 FFFF0000\n8 FF00FF00\n读不了\nTRUE 2 TRUE\nFFFF0000 FFFFFFFF\nFALSE\nTRUE FALSE\n空\n"));
+    QVERIFY(QFile::exists(file));
+}
+
+// Skin parts hold parts, lay aligned parts out, follow the mouse in their state and are found
+// by name and kind, in a part and in the engine's skin source, which also goes through streams.
+void tst_SkinCtrlsArea::skinPartsAndSource()
+{
+    auto *engine = new TSeSkinEngine(m_form);
+    engine->SkinSource()->loadData(QByteArrayLiteral("SKIN-BYTES"));
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var F, Cap, Body: TSeSkinObject; S: TMemoryStream; B: TKsBitmap;\n"
+        "begin\n"
+        "  F := TSeSkinObject.Create(E); F.Name := 'Form'; F.Width := 200; F.Height := 100; F.MarginLeft := 4; F.MarginTop := 4;\n"
+        "  Cap := TSeSkinObject.Create(E); Cap.Name := 'Caption'; Cap.Align := seaTop; Cap.Height := 20; Cap.Kind := sekStretch; F.Add(Cap);\n"
+        "  Body := TSeSkinObject.Create(E); Body.Name := 'Body'; Body.Align := seaClient; F.Add(Body);\n"
+        "  F.Aligning;\n"
+        "  WriteLn(Cap.Left, ',', Cap.Top, ',', Cap.Width, ' ', Body.Top, ',', Body.Height, ' ', Body.BoundsRect.Bottom);\n"
+        "  WriteLn(F.FindObjectByName('body') = Body, ' ', F.FindObjectByKind(sekStretch) = Cap, ' ', F.Objects[1] = Body);\n"
+        "  F.MouseHover; WriteLn(Cap.State = ssHot); F.MouseDown(mbLeft, 1, 1); WriteLn(Body.State = ssPressed);\n"
+        "  F.MouseUp(mbLeft, 500, 1); WriteLn(F.State = ssNormal);\n"
+        "  Cap.Color := clRed; Cap.ChangeHue(120); WriteLn(Cap.Color = clLime);\n"
+        "  B := TKsBitmap.Create; B.SetSize(200, 100); F.Draw(B); WriteLn(IntToHex(B.Pixels[10, 10], 8), ' ', IntToHex(B.Pixels[1, 1], 8)); B.Free;\n"
+        "  try Cap.Add(F) except WriteLn('不能') end;\n"
+        "  E.SkinSource.Add(F); WriteLn(E.SkinSource.Count, ' ', E.SkinSource.Objects[0] = F, ' ', E.SkinSource.Form = F, ' ',\n"
+        "    E.SkinSource.GetObjectByName('Caption') = Cap, ' ', E.SkinSource.GetObjectByKind(sekStretch) = Cap);\n"
+        "  WriteLn(E.SkinSource.Bitmaps.BitmapByName['x'] = nil, ' ', E.SkinSource.Bitmaps = E.SkinSource.Bitmaps);\n"
+        "  S := TMemoryStream.Create; E.SkinSource.SaveToStream(S); WriteLn(S.Size);\n"
+        "  E.SkinSource.Clear; WriteLn(E.SkinSource.Count);\n"
+        "  S.Position := 0; E.SkinSource.LoadFromStream(S); S.Free;\n"
+        "end."), "E", "TSeSkinEngine", engine);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4,4,196 24,76 100\nTRUE TRUE TRUE\nTRUE\nTRUE\nTRUE\nTRUE\nFF00FF00 FFFFFFFF\n不能\n1 TRUE TRUE TRUE TRUE\nTRUE TRUE\n10\n0\n"));
+    QCOMPARE(engine->SkinSource()->data(), QByteArrayLiteral("SKIN-BYTES"));
+}
+
+// A view lays its items out in a column (each as high as its line of text) and draws them into its
+// buffer.
+void tst_SkinCtrlsArea::itemViewLaysItemsOut()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var V: TKsItemView; Root, A, B, Line: TKsCustomItem; Buf: TKsBitmap; W, H: Integer; R1, R2: TRect;\n"
+        "begin\n"
+        "  Root := TSeSkinItem.Create(nil); A := TSeSkinItem.Create(Root); A.Caption := '打开'; Root.Add(A);\n"
+        "  Line := TSeSkinItem.Create(Root); Line.Caption := '-'; Root.Add(Line);\n"
+        "  B := TSeSkinItem.Create(Root); B.Caption := '另存为...'; B.Checked := True; Root.Add(B);\n"
+        "  Buf := TKsBitmap.Create;\n"
+        "  V := TKsItemView.CreateView(nil, False, voVertical); V.Items := Root; V.Buffer := Buf; V.CalcSize;\n"
+        "  R1 := V.GetItemRect(A); R2 := V.GetItemRect(B); A.CalcSize(Buf, V, W, H);\n"
+        "  WriteLn(R1.Top, ' ', R2.Top > R1.Bottom, ' ', R1.Right = R2.Right, ' ', Buf.Width = R2.Right, ' ', Buf.Height = R2.Bottom, ' ', H = R1.Bottom, ' ', V.IsMenuBar);\n"
+        "  Buf.Clear($FFFFFFFF); V.Paint(Buf); A.DrawItem(Buf, V, R1, True, False);\n"
+        "  WriteLn(Buf.Pixels[R1.Left + 1, R1.Top + 1] <> $FFFFFFFF);\n"
+        "  V.Free; Buf.Free; Root.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0 TRUE TRUE TRUE TRUE TRUE FALSE\nTRUE\n"));
+}
+
+// The skinned edit's settings act on the line edit: typing follows CharCase, a hidden password
+// shows no text, entering the edit selects it all.
+void tst_SkinCtrlsArea::skinnedEditSettings()
+{
+    auto *edit = new TSeSkinEdit(m_form);
+    auto *other = new TSeSkinEdit(m_form);
+    edit->show();
+    other->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  E.CharCase := ecUpperCase; E.MaxLength := 6; E.AutoSelect := True; E.HideSelection := True; E.BorderStyle := bsNone;\n"
+        "  E.PopupMenuBlend := True; E.PopupMenuBlendValue := 120;\n"
+        "  P.PasswordChar := '*'; P.ReadOnly := True;\n"
+        "  WriteLn(E.MaxLength, ' ', E.CharCase = ecUpperCase, ' ', E.PopupMenuBlend, ' ', E.PopupMenuBlendValue, ' ', E.PopupMenuShadowWidth, ' ', P.PasswordChar, P.ReadOnly);\n"
+        "end."), {{"E", "TSeSkinEdit", edit}, {"P", "TSeSkinEdit", other}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("6 TRUE TRUE 120 4 *TRUE\n"));
+    QVERIFY(!edit->hasFrame());
+    QCOMPARE(other->echoMode(), QLineEdit::Password);
+    QVERIFY(other->isReadOnly());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("abc-defgh"));
+    QCOMPARE(edit->text(), QStringLiteral("ABC-DE"));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    edit->setFocus();
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("ABC-DE"));
+}
+
+// A button of a kind takes its caption and modal result; a panel with a caption bar rolls up to it
+// and down again through the bar's button, or closes.
+void tst_SkinCtrlsArea::skinnedButtonKindAndPanelRollUp()
+{
+    auto *button = new TSeSkinButton(m_form);
+    auto *panel = new TSeSkinPanel(m_form);
+    panel->SetCaption(QStringLiteral("查询条件"));
+    panel->setGeometry(10, 10, 200, 150);
+    panel->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Rolled(Sender: TObject); begin WriteLn('卷起 ', P.Rolled, ' ', P.Height); end;\n"
+        "procedure Hidden(Sender: TObject); begin WriteLn('隐藏'); end;\n"
+        "begin\n"
+        "  B.Kind := bkOK; B.Layout := blGlyphRight; B.NumGlyphs := 2; B.ShowCaption := False;\n"
+        "  WriteLn(B.Caption, ' ', B.ModalResult = mrOk, ' ', B.NumGlyphs, ' ', B.ShowCaption, ' ', B.ShowGlyph);\n"
+        "  P.ShowCaption := True; P.CaptionHeight := 24; P.OnRollup := @Rolled; P.OnHide := @Hidden;\n"
+        "end."), {{"B", "TSeSkinButton", button}, {"P", "TKsCustomPanel", panel}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("确定 TRUE 2 FALSE TRUE\n"));
+    QCOMPARE(button->layoutDirection(), Qt::RightToLeft);
+    QWidget *bar = panel->captionBar();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->height(), 24);
+    auto *roll = bar->findChild<QToolButton *>();
+    QVERIFY(roll && roll->isVisible());
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(panel->height(), 24);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(panel->height(), 150);
+    QCOMPARE(script.output(), QStringLiteral("卷起 TRUE 24\n卷起 FALSE 150\n"));
+    panel->SetButtonKind(TSeSkinPanel::kpbClose);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QVERIFY(panel->isHidden());
+    QVERIFY(script.output().endsWith(QStringLiteral("隐藏\n")));
+}
+
+// The list and combo settings of the skinned boxes change their Qt views.
+void tst_SkinCtrlsArea::skinnedListAndComboStyles()
+{
+    auto *list = new TSeSkinListBox(m_form);
+    auto *combo = new TSeSkinComboBox(m_form);
+    auto *r1 = new TSeSkinRadioButton(m_form);
+    auto *r2 = new TSeSkinRadioButton(m_form);
+    auto *r3 = new TSeSkinRadioButton(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  L.Items.Text := 'clRed'#13#10'Arial'#13#10'clBlue'; L.ShowCheckBoxes := True; L.Columns := 2; L.ItemHeight := 30;\n"
+        "  L.ItemIndex := 0; WriteLn(L.ColorValue = clRed, ' ', L.Columns, ' ', L.ItemHeight);\n"
+        "  L.ItemIndex := 1; WriteLn(L.FontValue.Name, ' ', L.ColorValue = clBlack);\n"
+        "  L.Sorted := True; WriteLn(L.Items.Strings[0]);\n"
+        "  C.Items.Add('b'); C.Items.Add('a'); C.ComboStyle := kcsDropDownList; C.Flat := True; C.Sorted := True;\n"
+        "  WriteLn(C.ComboStyle = kcsDropDownList, ' ', C.Flat, ' ', C.Items.Strings[0]);\n"
+        "  R1.GroupIndex := 1; R2.GroupIndex := 1; R3.GroupIndex := 2;\n"
+        "  R3.Checked := True; R1.Checked := True; R2.Checked := True; WriteLn(R1.Checked, R2.Checked, R3.Checked);\n"
+        "end."), {{"L", "TSeSkinListBox", list}, {"C", "TSeSkinComboBox", combo}, {"R1", "TSeSkinRadioButton", r1},
+                  {"R2", "TSeSkinRadioButton", r2}, {"R3", "TSeSkinRadioButton", r3}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 2 30\nArial TRUE\nArial\nTRUE TRUE a\nFALSETRUETRUE\n"));
+    QVERIFY(list->item(0)->flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(list->isWrapping());
+    QVERIFY(!combo->isEditable());
+    QVERIFY(!combo->hasFrame());
+}
+
+// The skinned frame's members reach its form: drawing stops and starts, the menu bar stands at the
+// top, the size limits are the form's; the skin's look settings are kept.
+void tst_SkinCtrlsArea::skinnedFormFrameMembers()
+{
+    auto *frame = new TSeSkinForm(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var Bar: TSeSkinMenuBar;\n"
+        "begin\n"
+        "  F.DisableDrawing; WriteLn('停');\n"
+        "  Bar := TSeSkinMenuBar.Create(Form); F.MenuBar := Bar; WriteLn(F.MenuBar = Bar);\n"
+        "  WriteLn(F.Constraints = Form.Constraints); F.DropShadow := False; F.MagneticValue := 20; F.SysMenuBlendValue := 200;\n"
+        "  WriteLn(F.DropShadow, ' ', F.MagneticValue, ' ', F.SysMenuBlendValue, ' ', F.ShowAnimationTime);\n"
+        "end."), {{"F", "TSeSkinForm", frame}, {"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("停\nTRUE\nTRUE\nFALSE 20 200 150\n"));
+    QVERIFY(!m_form->updatesEnabled());
+    auto *bar = m_form->findChild<TSeSkinMenuBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->y(), 0);
+    QCOMPARE(bar->width(), m_form->width());
+    const ScriptOutcome again = runWithObject(QStringLiteral("begin F.EnableDrawing; end."), "F", "TSeSkinForm", frame);
+    QVERIFY2(again.ran, qPrintable(again.report));
+    QVERIFY(m_form->updatesEnabled());
+}
+
 void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
 {
     QTest::addColumn<QString>("statement");
@@ -226,6 +670,8 @@ void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
     QTest::newRow("skinned tab control") << "T.TabIndex := 1" << true;
     QTest::newRow("engine skin object") << "E.SkinObject := 'x'" << true;
     QTest::newRow("graphic control buffer is read only") << "S.Buffer := nil" << false;
+    QTest::newRow("skin object count") << "WriteLn(O.Count)" << true;
+    QTest::newRow("skinned item skin object") << "I.SkinObject := 'x'" << true;
 }
 
 void tst_SkinCtrlsArea::membersWithoutCounterpart()
@@ -235,7 +681,7 @@ void tst_SkinCtrlsArea::membersWithoutCounterpart()
     auto *panel = new TSeSkinPanel(m_form);
     auto *engine = new TSeSkinEngine(m_form);
     auto *speed = new TSeSkinSpeedButton(m_form);
-    const ScriptOutcome r = runWithObjects(QStringLiteral("var T: TSeSkinTabControl; begin %1; end.").arg(statement),
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var T: TSeSkinTabControl; O: TSeSkinObject; I: TSeSkinItem; begin %1; end.").arg(statement),
                                            {{"P", "TSeSkinPanel", panel}, {"E", "TSeSkinEngine", engine}, {"S", "TSeSkinSpeedButton", speed}});
     QVERIFY(!r.ran);
     QVERIFY(!r.compiled);
