@@ -89,7 +89,44 @@ void TLabel::SetLayout(int value)
 
 // TEdit
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent) { setMaxLength(32767); }
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(32767);
+    // A text the case validator had to change (a paste from the context menu) is set anew, which
+    // Qt counts as unmodified; the user did change it.
+    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
+}
+
+QString TEdit::cased(const QString &text) const
+{
+    return m_charCase == ecUpperCase ? text.toUpper() : m_charCase == ecLowerCase ? text.toLower() : text;
+}
+
+// Typed letters change case before they reach the line, so that undo and Modified work as for
+// any key; the validator catches what comes another way.
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = cased(event->text());
+    if (text == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent converted(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(), quint16(event->count()));
+    QLineEdit::keyPressEvent(&converted);
+    event->setAccepted(converted.isAccepted());
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = cased(event->commitString());
+    if (commit == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent converted(event->preeditString(), event->attributes());
+    converted.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&converted);
+}
 
 void TEdit::SetCharCase(int value)
 {
@@ -98,9 +135,8 @@ void TEdit::SetCharCase(int value)
         delete own;
     if (value == ecUpperCase || value == ecLowerCase) {
         setValidator(new CaseValidator(value == ecUpperCase, this));
-        const QString cased = value == ecUpperCase ? text().toUpper() : text().toLower();
-        if (cased != text())
-            setText(cased);
+        if (cased(text()) != text())
+            setText(cased(text()));
     }
 }
 

@@ -104,8 +104,12 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    QString cased(const QString &text) const;
+
     int m_charCase = ecNormal;
     bool m_autoSelect = true;
     bool m_autoSize = true;

@@ -141,6 +141,8 @@ void tst_StdCtrlsFormsWidgets::editCharCaseChangesTypedLetters()
     QTest::keyClicks(m_edit, typed);
     QCOMPARE(m_edit->text(), text);
     QVERIFY(m_edit->isModified());
+    m_edit->undo();
+    QCOMPARE(m_edit->text(), text.chopped(1));
 }
 
 void tst_StdCtrlsFormsWidgets::editAutoSelectOnTabFocus_data()
