@@ -141,8 +141,9 @@ void tst_StdCtrlsFormsWidgets::editCharCaseChangesTypedLetters()
     QTest::keyClicks(m_edit, typed);
     QCOMPARE(m_edit->text(), text);
     QVERIFY(m_edit->isModified());
+    // The typing is one step of the edit's undo history, as any typing is.
     m_edit->undo();
-    QCOMPARE(m_edit->text(), text.chopped(1));
+    QCOMPARE(m_edit->text(), QStringLiteral("单价"));
 }
 
 void tst_StdCtrlsFormsWidgets::editAutoSelectOnTabFocus_data()
