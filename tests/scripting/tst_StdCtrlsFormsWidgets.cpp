@@ -6,6 +6,7 @@
 #include "controls/TStdCtrls.h"
 #include "platform/vcl/ClassRegistry.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -46,6 +47,7 @@ private slots:
     void formShortCutRunsTheMenuItem();
     void formCreateAndDestroyEventsFire();
     void formFieldsAndMonitor();
+    void formIconIsTheWindowIcon();
 
 private:
     ScriptOutcome run(const QString &source);
@@ -553,6 +555,22 @@ void tst_StdCtrlsFormsWidgets::formFieldsAndMonitor()
     QCOMPARE(custom.output, QStringLiteral("帮助.hlpTRUE\n"));
     QCOMPARE(docked->parentWidget(), m_form);
     QCOMPARE(docked->geometry(), QRect(5, 6, 100, 80));
+}
+
+void tst_StdCtrlsFormsWidgets::formIconIsTheWindowIcon()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("图标.png"));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file));
+    QVERIFY(m_form->windowIcon().isNull());
+    const ScriptOutcome r = run(QStringLiteral("begin Form.Icon.LoadFromFile('%1'); WriteLn(Form.Icon.Width); end.").arg(file));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("16\n"));
+    QVERIFY(!m_form->windowIcon().isNull());
+    QCOMPARE(m_form->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_StdCtrlsFormsWidgets)
