@@ -4,6 +4,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
@@ -166,11 +167,14 @@ void FormWindow::applyFlags(QWidget *form)
         flags |= Qt::WindowStaysOnTopHint;
     if (flags == form->windowFlags())
         return;
-    // Qt hides a window whose flags change; a shown form shows again.
-    const bool shown = form->isVisible();
+    // A shown window takes its new flags in place: setWindowFlags would hide it, and hiding a
+    // modal form ends its ShowModal.
+    if (QWindow *window = form->windowHandle(); window && form->isVisible()) {
+        form->overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return;
+    }
     form->setWindowFlags(flags);
-    if (shown)
-        form->show();
 }
 
 TMainMenu *FormWindow::menu(const QWidget *form)

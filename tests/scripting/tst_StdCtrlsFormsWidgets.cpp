@@ -7,6 +7,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -42,6 +43,7 @@ private slots:
     void bordersLayoutAndSelectionModes();
     void formBorderIconsAndStyleSetWindowFlags_data();
     void formBorderIconsAndStyleSetWindowFlags();
+    void modalFormKeepsRunningWhenItsBorderChanges();
     void formScreenCenterPlacesTheWindow();
     void formMenuBecomesAMenuBar();
     void formShortCutRunsTheMenuItem();
@@ -432,6 +434,20 @@ void tst_StdCtrlsFormsWidgets::formBorderIconsAndStyleSetWindowFlags()
     QCOMPARE(int(flags & Qt::WindowFlags(absent)) & ~int(Qt::Window), 0);
     QVERIFY(m_form->isVisible());
     QVERIFY(m_form->isWindow());
+}
+
+void tst_StdCtrlsFormsWidgets::modalFormKeepsRunningWhenItsBorderChanges()
+{
+    auto *dialog = new TForm(m_form);
+    ScriptOutcome r;
+    QTimer::singleShot(0, dialog, [&] {
+        r = runWithObjects(QStringLiteral("begin D.BorderStyle := bsDialog; D.FormStyle := fsStayOnTop; D.ModalResult := 6; end."),
+                           {{"D", "TForm", dialog}});
+    });
+    QCOMPARE(dialog->ShowModal(), 6);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 void tst_StdCtrlsFormsWidgets::formScreenCenterPlacesTheWindow()
