@@ -19,6 +19,7 @@ public:
     static constexpr int mrCancel = 2;
 
     Q_INVOKABLE explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
 
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int value);
@@ -26,6 +27,14 @@ public:
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     int ShowModal();
     bool Active() const { return isActiveWindow(); }
+
+signals:
+    // While the form is still whole, before its controls go: OnDestroy runs here.
+    void aboutToBeDestroyed(QObject *Sender);
+
+protected:
+    // The form takes its Position each time it shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     int m_modalResult = 0;

@@ -444,6 +444,19 @@ int TMenu::GetHelpContext(int Value, bool ByCommand) const
     return 0;
 }
 
+int TMenu::ShortCutOfKey(int CharCode, qint64 KeyData)
+{
+    int shortCut = CharCode & 0xFF;
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    if (mods & Qt::ShiftModifier)
+        shortCut |= 0x2000;
+    if (mods & Qt::ControlModifier)
+        shortCut |= 0x4000;
+    if ((KeyData & (1 << 29)) || (mods & Qt::AltModifier))
+        shortCut |= 0x8000;
+    return shortCut;
+}
+
 bool TMenu::IsShortCut(int ShortCut)
 {
     TMenuItem *item = ShortCut ? FindItem(ShortCut, 2) : nullptr;

@@ -216,6 +216,9 @@ public:
     bool IsRightToLeft() const { return m_biDiMode != 0; }
     // Runs the enabled, visible item with that shortcut; true when there was one.
     bool IsShortCut(int ShortCut);
+    // The shortcut of a key message: its virtual key with the Shift and Ctrl of the keyboard now,
+    // and Alt when bit 29 of KeyData says so (or the keyboard does).
+    static int ShortCutOfKey(int CharCode, qint64 KeyData);
     // Takes the bidirectional mode of the window the menu belongs to again, when it follows it.
     void ParentBiDiModeChanged();
 

@@ -719,6 +719,7 @@ void constraints(NativeCall &c) { controlConstraints(c); }
 void setConstraints(NativeCall &c) { controlSetConstraints(c); }
 void action(NativeCall &c) { controlAction(c); }
 void setAction(NativeCall &c) { controlSetAction(c); }
+void dock(NativeCall &c) { controlDock(c); }
 } // namespace control
 
 std::span<const AreaTypeDecl> controlsTypes() { return kTypes; }

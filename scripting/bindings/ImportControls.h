@@ -34,6 +34,8 @@ void constraints(pascal::NativeCall &c);
 void setConstraints(pascal::NativeCall &c);
 void action(pascal::NativeCall &c);
 void setAction(pascal::NativeCall &c);
+// TControl.Dock, for the forms that declare it again.
+void dock(pascal::NativeCall &c);
 } // namespace control
 
 } // namespace qiv::scripting

@@ -3,19 +3,26 @@
 #include "scripting/bindings/ApplicationHandlers.h"
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
+#include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TApplication.h"
+#include "controls/FormWindow.h"
 #include "controls/TBitmap.h"
 #include "controls/TForm.h"
+#include "controls/TGraphic.h"
+#include "controls/TMenus.h"
 #include "controls/TScrollBox.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Exception.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 
@@ -129,6 +136,138 @@ void formState(NativeCall &c)
 }
 void formKeyPreview(NativeCall &c) { c.result().i = form(c)->property("KeyPreview").toBool(); }
 void formSetKeyPreview(NativeCall &c) { form(c)->setProperty("KeyPreview", c.arg(1).i != 0); }
+
+// The window the form is: any window of the program takes these, the node forms too.
+using controls::FormWindow;
+void formBorderStyle(NativeCall &c) { c.result().i = FormWindow::borderStyle(form(c)); }
+void formSetBorderStyle(NativeCall &c) { FormWindow::setBorderStyle(form(c), int(c.arg(1).i)); }
+void formBorderIcons(NativeCall &c) { c.result().i = FormWindow::borderIcons(form(c)); }
+void formSetBorderIcons(NativeCall &c) { FormWindow::setBorderIcons(form(c), int(c.arg(1).i)); }
+void formFormStyle(NativeCall &c) { c.result().i = FormWindow::formStyle(form(c)); }
+void formSetFormStyle(NativeCall &c) { FormWindow::setFormStyle(form(c), int(c.arg(1).i)); }
+void formPosition(NativeCall &c) { c.result().i = FormWindow::position(form(c)); }
+void formSetPosition(NativeCall &c) { FormWindow::setPosition(form(c), int(c.arg(1).i)); }
+void formMenu(NativeCall &c) { putObject(c.result(), FormWindow::menu(form(c))); }
+void formSetMenu(NativeCall &c) { FormWindow::setMenu(form(c), take<TMainMenu *>(c, c.arg(1))); }
+void formMonitor(NativeCall &c) { putObject(c.result(), form(c)->screen()); }
+// The screen's resolution unless the form was told the one it was designed at; forms are laid out
+// by font metrics here, so nothing is scaled by it.
+constexpr char kPixelsPerInch[] = "_qiv_pixelsPerInch";
+void formPixelsPerInch(NativeCall &c)
+{
+    QWidget *w = form(c);
+    const QVariant v = w->property(kPixelsPerInch);
+    c.result().i = v.isValid() ? v.toInt() : w->logicalDpiY();
+}
+void formSetPixelsPerInch(NativeCall &c)
+{
+    // As the VCL takes it: 0 (the screen's) or at least 36.
+    if (c.arg(1).i == 0 || c.arg(1).i >= 36)
+        form(c)->setProperty(kPixelsPerInch, c.arg(1).i == 0 ? QVariant() : QVariant(int(c.arg(1).i)));
+}
+
+// The form's plain fields, kept on the form: what a script sets it reads back.
+constexpr char kDropTarget[] = "_qiv_dropTarget";
+constexpr char kScaled[] = "_qiv_scaled";
+constexpr char kTileMode[] = "_qiv_tileMode";
+constexpr char kPrintScale[] = "_qiv_printScale";
+constexpr char kHelpFile[] = "_qiv_helpFile";
+constexpr char kActiveOleControl[] = "_qiv_activeOleControl";
+constexpr char kWindowMenu[] = "_qiv_windowMenu";
+constexpr char kObjectMenuItem[] = "_qiv_objectMenuItem";
+template <const char *Key, int Default>
+void keptInt(NativeCall &c)
+{
+    const QVariant v = form(c)->property(Key);
+    c.result().i = v.isValid() ? v.toLongLong() : Default;
+}
+template <const char *Key>
+void setKeptInt(NativeCall &c)
+{
+    form(c)->setProperty(Key, qlonglong(c.arg(1).i));
+}
+template <const char *Key>
+void keptString(NativeCall &c)
+{
+    putString(c.result(), form(c)->property(Key).toString());
+}
+template <const char *Key>
+void setKeptString(NativeCall &c)
+{
+    form(c)->setProperty(Key, toQString(c.arg(1)));
+}
+template <const char *Key>
+void keptObject(NativeCall &c)
+{
+    putObject(c.result(), form(c)->property(Key).value<QPointer<QObject>>().data());
+}
+template <const char *Key>
+void setKeptObject(NativeCall &c)
+{
+    form(c)->setProperty(Key, QVariant::fromValue(QPointer<QObject>(toQObject(c.arg(1)))));
+}
+#define QIV_KEPT_INT(name, key, fallback) QIV_HELPERS(name, (keptInt<key, fallback>), setKeptInt<key>)
+#define QIV_KEPT_OBJECT(name, key) QIV_HELPERS(name, keptObject<key>, setKeptObject<key>)
+// The item that stands for an OLE object's verbs is off while no object is active, and none is here.
+void formSetObjectMenuItem(NativeCall &c)
+{
+    setKeptObject<kObjectMenuItem>(c);
+    if (auto *item = take<TMenuItem *>(c, c.arg(1)))
+        item->SetEnabled(false);
+}
+
+// The form's icon is the window's: changing the icon, or loading one into it, shows it.
+TIcon *formIconOf(QWidget *w)
+{
+    const QString name = QStringLiteral("_qiv_formIcon");
+    if (auto *icon = w->findChild<TIcon *>(name, Qt::FindDirectChildrenOnly))
+        return icon;
+    auto *icon = new TIcon(w);
+    icon->setObjectName(name);
+    icon->OnChange = [w, icon](QObject *) {
+        const QImage image = icon->toImage();
+        w->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    };
+    return icon;
+}
+void formIcon(NativeCall &c) { putObject(c.result(), formIconOf(form(c))); }
+void formSetIcon(NativeCall &c) { formIconOf(form(c))->Assign(take<TIcon *>(c, c.arg(1))); }
+
+// OnCreate runs when the form is made whole (AfterConstruction), OnDestroy before it goes: when a
+// script's form is freed or released, or at BeforeDestruction.
+void fireFormEvent(QWidget *w, const char *event)
+{
+    const pascal::ScriptMethod m = ControlEvents::of(w)->handler(event);
+    if (!m.isAssigned() || !m.isAlive())
+        return;
+    QVariantList args{QVariant::fromValue<QObject *>(w)};
+    m.call(args);
+}
+void formAfterConstruction(NativeCall &c) { fireFormEvent(form(c), "ONCREATE"); }
+void formBeforeDestruction(NativeCall &c) { fireFormEvent(form(c), "ONDESTROY"); }
+void formSetOnDestroy(NativeCall &c)
+{
+    writeControlEvent(c);
+    auto *f = qobject_cast<TForm *>(form(c));
+    if (!f || f->property("_qiv_destroyHooked").toBool())
+        return;
+    f->setProperty("_qiv_destroyHooked", true);
+    QObject::connect(f, &TForm::aboutToBeDestroyed, ControlEvents::of(f),
+                     [f] { fireFormEvent(f, "ONDESTROY"); });
+}
+
+// A TWMKey record: the form's main menu takes the key when one of its items has it.
+void formIsShortCut(NativeCall &c)
+{
+    const auto *b = static_cast<const pascal::BlockRep *>(c.varArg(1).r);
+    TMainMenu *menu = FormWindow::menu(form(c));
+    c.result().i = b && b->count >= 4 && menu && menu->IsShortCut(TMenu::ShortCutOfKey(int(b->s[1].i), b->s[3].i));
+}
+
+#define QIV_KEPT_STRING_HELPFILE QIV_HELPERS("HELPFILE", keptString<kHelpFile>, setKeptString<kHelpFile>)
+#define QIV_FORM_WINDOW                                                                              \
+    QIV_HELPERS("BORDERSTYLE", formBorderStyle, formSetBorderStyle), QIV_HELPERS("MENU", formMenu, formSetMenu), \
+        QIV_KEPT_INT("DROPTARGET", kDropTarget, 0), QIV_KEPT_OBJECT("ACTIVEOLECONTROL", kActiveOleControl)
 
 // TScrollingWinControl
 void scrollInView(NativeCall &c)
@@ -273,7 +412,16 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
       QIV_KEY_EVENTS, QIV_CONTROL_EVENT("ONACTIVATE"), QIV_CONTROL_EVENT("ONDEACTIVATE"), QIV_CONTROL_EVENT("ONCLOSE"),
       QIV_CONTROL_EVENT("ONCLOSEQUERY"), QIV_CONTROL_EVENT("ONHIDE"), QIV_CONTROL_EVENT("ONSHOW"),
-      QIV_CONTROL_EVENT("ONRESIZE"), QIV_CONTROL_EVENT("ONPAINT")}},
+      QIV_CONTROL_EVENT("ONRESIZE"), QIV_CONTROL_EVENT("ONPAINT"), QIV_FORM_WINDOW,
+      QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_HELPERS("FORMSTYLE", formFormStyle, formSetFormStyle),
+      QIV_HELPERS("POSITION", formPosition, formSetPosition), QIV_HELPERS("ICON", formIcon, formSetIcon),
+      // No form here sizes itself to its controls.
+      QIV_HELPERS("AUTOSIZE", formZero, {}),
+      QIV_HELPERS("PIXELSPERINCH", formPixelsPerInch, formSetPixelsPerInch), QIV_KEPT_INT("SCALED", kScaled, 1),
+      QIV_KEPT_INT("TILEMODE", kTileMode, 0), QIV_KEPT_INT("PRINTSCALE", kPrintScale, 1),
+      QIV_KEPT_OBJECT("WINDOWMENU", kWindowMenu), QIV_HELPERS("OBJECTMENUITEM", keptObject<kObjectMenuItem>, formSetObjectMenuItem),
+      QIV_CONTROL_EVENT("ONCREATE"),
+      {BindKind::EventProperty, "ONDESTROY", {readControlEvent, "ONDESTROY"}, {formSetOnDestroy, "ONDESTROY"}}}},
     // SHOWHINT, ICON, ONACTIONEXECUTE and ONACTIONUPDATE have no counterpart.
     {"TApplication",
      &TApplication::staticMetaObject,
@@ -314,8 +462,10 @@ const ClassBindings kBindings[] = {
     // counterpart here (a form reached as a TForm is served through TForm's).
     {"TCustomForm",
      &QWidget::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "AFTERCONSTRUCTION", component::nothing),
-      QIV_BIND(Method, "BEFOREDESTRUCTION", component::nothing), QIV_FORM_COMMON,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "AFTERCONSTRUCTION", formAfterConstruction),
+      QIV_BIND(Method, "BEFOREDESTRUCTION", formBeforeDestruction), QIV_FORM_COMMON, QIV_FORM_WINDOW,
+      QIV_KEPT_STRING_HELPFILE, QIV_BIND(Method, "DOCK", control::dock), QIV_BIND(Method, "ISSHORTCUT", formIsShortCut),
+      QIV_HELPERS("MONITOR", formMonitor, {}),
       QIV_BIND(Method, "SETFOCUS", formShow), QIV_BIND(Method, "SETFOCUSEDCONTROL", formSetFocusedControl),
       QIV_BIND(Method, "SHOWMODAL", formShowModal), QIV_HELPERS("ACTIVECONTROL", formActiveControl, formSetActiveControl),
       QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("FORMSTATE", formState, {}),

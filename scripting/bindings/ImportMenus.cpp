@@ -25,24 +25,11 @@ void menuHandle(NativeCall &c) { c.result().i = menu(c)->Handle(); }
 void menuImages(NativeCall &c) { putObject(c.result(), menu(c)->Images()); }
 void menuSetImages(NativeCall &c) { menu(c)->SetImages(take<TImageList *>(c, c.arg(1))); }
 void menuDispatchPopup(NativeCall &c) { c.result().i = menu(c)->DispatchPopup(qint64(quint32(c.arg(1).i))); }
-// A TWMKey record: CharCode is the virtual key, bit 29 of KeyData the Alt key; Shift and Ctrl are
-// the keyboard's state now, as the platform reads them for a key message.
+// A TWMKey record: CharCode is the virtual key, KeyData's bit 29 the Alt key.
 void menuIsShortCut(NativeCall &c)
 {
     const auto *b = static_cast<const pascal::BlockRep *>(c.varArg(1).r);
-    if (!b || b->count < 4) {
-        c.result().i = 0;
-        return;
-    }
-    int shortCut = int(b->s[1].i) & 0xFF;
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-    if (mods & Qt::ShiftModifier)
-        shortCut |= 0x2000;
-    if (mods & Qt::ControlModifier)
-        shortCut |= 0x4000;
-    if ((b->s[3].i & (1 << 29)) || (mods & Qt::AltModifier))
-        shortCut |= 0x8000;
-    c.result().i = menu(c)->IsShortCut(shortCut);
+    c.result().i = b && b->count >= 4 && menu(c)->IsShortCut(TMenu::ShortCutOfKey(int(b->s[1].i), b->s[3].i));
 }
 // A TWMMenuChar record: the item of the submenu Menu (the menu's own items for 0) whose accelerator
 // is the character User; Result says "execute item n" (2 in the high word), or 0 when none has it.

@@ -1377,7 +1377,11 @@ const ClassBindings kBindings[] = {
      &TSeSkinListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG,
       QIV_SKIN_PARENT_LOOK, QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor),
-      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight)}},
+      QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
+      // Declared for the compiler only, though the standard list box underneath has them: a
+      // skinned list keeps the skin's border and style.
+      {BindKind::Property, "BORDERSTYLE", {}}, {BindKind::Property, "EXTENDEDSELECT", {}},
+      {BindKind::Property, "INTEGRALHEIGHT", {}}, {BindKind::Property, "STYLE", {}}, {BindKind::Property, "TABWIDTH", {}}}},
     {"TSeSkinDBRadioGroup",
      &TSeSkinDBRadioGroup::staticMetaObject,
      {QIV_HELPERS("VALUE", call<&TSeSkinDBRadioGroup::Value>, call<&TSeSkinDBRadioGroup::SetValue>),

@@ -278,6 +278,12 @@ void listTopIndex(NativeCall &c)
     auto *list = self<QListWidget>(c);
     c.result().i = list->count() ? list->row(list->itemAt(0, 0)) : 0;
 }
+void listItemRect(NativeCall &c)
+{
+    auto *list = self<QListWidget>(c);
+    const QListWidgetItem *it = list->item(int(c.arg(1).i));
+    putRect(c, c.result(), it ? list->visualItemRect(it) : QRect());
+}
 void listSetTopIndex(NativeCall &c)
 {
     auto *list = self<QListWidget>(c);
@@ -387,11 +393,37 @@ struct CanResizeHandler {
     }
 };
 
+// TDrawItemEvent and TMeasureItemEvent of the owner-drawn list and combo boxes: the item's
+// rectangle goes as a TRect, and the height comes back from the var parameter.
+struct DrawItemHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Control, int Index, const QRect &Rect, int State) const
+    {
+        QVariantList values{QVariant::fromValue(Control), Index,
+                            QVariantList{Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()},
+                            State};
+        handler.run(values);
+    }
+};
+struct MeasureItemHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Control, int Index, int &Height) const
+    {
+        QVariantList values{QVariant::fromValue(Control), Index, Height};
+        handler.run(values);
+        Height = values.value(2).toInt();
+    }
+};
+#define QIV_OWNER_DRAW_EVENTS(Control)                                                               \
+    QIV_TYPED_EVENT("ONDRAWITEM", DrawItemHandler, &Control::OnDrawItem),                           \
+        QIV_TYPED_EVENT("ONMEASUREITEM", MeasureItemHandler, &Control::OnMeasureItem)
+
 const ClassBindings kBindings[] = {
     {"TCustomGroupBox", &QGroupBox::staticMetaObject, {QIV_CREATES}},
     {"TGroupBox", &TGroupBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS}},
     {"TCustomLabel", &QLabel::staticMetaObject, {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {})}},
-    {"TLabel", &TLabel::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TLabel", &TLabel::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
+                                           QIV_PROP("FOCUSCONTROL", &TLabel::FocusControl, &TLabel::SetFocusControl)}},
     {"TCustomEdit",
      &QWidget::staticMetaObject,
      {QIV_CREATES, QIV_BIND(VirtualMethod, "CLEAR", editClear), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -412,7 +444,8 @@ const ClassBindings kBindings[] = {
       QIV_WIDGET_LINES("ITEMS", QComboBox, comboLines, setComboLines), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
       QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
       QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
-    {"TComboBox", &TComboBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS}},
+    {"TComboBox", &TComboBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS,
+                                                 QIV_EVENT_OF("ONDROPDOWN", &TComboBox::OnDropDown), QIV_OWNER_DRAW_EVENTS(TComboBox)}},
     {"TButtonControl", &QAbstractButton::staticMetaObject, {QIV_CREATES}},
     {"TButton",
      &TButton::staticMetaObject,
@@ -423,10 +456,12 @@ const ClassBindings kBindings[] = {
     {"TRadioButton", &TRadioButton::staticMetaObject, {QIV_CREATES, QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
     {"TCustomListBox",
      &TListBox::staticMetaObject,
-     {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_WIDGET_LINES("ITEMS", QListWidget, listLines, setListLines),
+     {QIV_CREATES, QIV_BIND(Method, "CLEAR", listClear), QIV_BIND(Method, "ITEMRECT", listItemRect),
+      QIV_WIDGET_LINES("ITEMS", QListWidget, listLines, setListLines),
       QIV_HELPERS("ITEMINDEX", listItemIndex, listSetItemIndex), QIV_HELPERS("SELCOUNT", listSelCount, {}),
       QIV_HELPERS("SELECTED", listSelected, listSetSelected), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("TOPINDEX", listTopIndex, listSetTopIndex)}},
-    {"TListBox", &TListBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TListBox", &TListBox::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS,
+                                               QIV_OWNER_DRAW_EVENTS(TListBox)}},
     {"TScrollBar",
      &TScrollBar::staticMetaObject,
      {QIV_CREATES, QIV_BIND(Method, "SETPARAMS", scrollSetParams), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS}},
@@ -446,7 +481,8 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("ONMOVED", readEvent<&TSplitter::OnMoved>, writeEvent<&TSplitter::OnMoved>),
       QIV_CONTROL_EVENT("ONPAINT")}},
     {"TCustomStaticText", &QLabel::staticMetaObject, {QIV_CREATES}},
-    {"TStaticText", &TStaticText::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TStaticText", &TStaticText::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
+                                                     QIV_PROP("FOCUSCONTROL", &TStaticText::FocusControl, &TStaticText::SetFocusControl)}},
 };
 
 } // namespace

@@ -1,0 +1,593 @@
+#include "ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/TForm.h"
+#include "controls/TMenus.h"
+#include "controls/TStdCtrls.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
+
+// What the standard controls' and the forms' members do to the real widgets when a script sets
+// them: the keys the user then types, the window's flags, the list's layout and painting.
+class tst_StdCtrlsFormsWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editCharCaseChangesTypedLetters_data();
+    void editCharCaseChangesTypedLetters();
+    void editAutoSelectOnTabFocus_data();
+    void editAutoSelectOnTabFocus();
+    void editSelectionStaysWhenFocusLeaves();
+    void memoEnterAndTabFollowWantReturnsAndWantTabs_data();
+    void memoEnterAndTabFollowWantReturnsAndWantTabs();
+    void memoMaxLengthLimitsTypingOnly();
+    void memoScrollBarsSetThePolicies_data();
+    void memoScrollBarsSetThePolicies();
+    void comboSortedMaxLengthAndDropDown();
+    void listBoxColumnsRunDownThenAcross();
+    void ownerDrawnListPaintsWithTheScript();
+    void variableOwnerDrawAsksEachHeight();
+    void labelAcceleratorFocusesItsControl_data();
+    void labelAcceleratorFocusesItsControl();
+    void bordersLayoutAndSelectionModes();
+    void formBorderIconsAndStyleSetWindowFlags_data();
+    void formBorderIconsAndStyleSetWindowFlags();
+    void modalFormKeepsRunningWhenItsBorderChanges();
+    void formScreenCenterPlacesTheWindow();
+    void formMenuBecomesAMenuBar();
+    void formShortCutRunsTheMenuItem();
+    void formCreateAndDestroyEventsFire();
+    void formFieldsAndMonitor();
+    void formIconIsTheWindowIcon();
+
+private:
+    ScriptOutcome run(const QString &source);
+    void activate();
+
+    TForm *m_form = nullptr;
+    TEdit *m_edit = nullptr;
+    TEdit *m_edit2 = nullptr;
+    TMemo *m_memo = nullptr;
+    TListBox *m_list = nullptr;
+    TComboBox *m_combo = nullptr;
+    TLabel *m_label = nullptr;
+    TButton *m_button = nullptr;
+};
+
+void tst_StdCtrlsFormsWidgets::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_StdCtrlsFormsWidgets::init()
+{
+    m_form = new TForm;
+    m_form->setObjectName(QStringLiteral("Form1"));
+    m_form->resize(520, 400);
+    m_edit = new TEdit(m_form);
+    m_edit->setGeometry(10, 10, 200, m_edit->sizeHint().height());
+    m_edit2 = new TEdit(m_form);
+    m_edit2->setGeometry(10, 50, 200, m_edit2->sizeHint().height());
+    m_memo = new TMemo(m_form);
+    m_memo->setGeometry(10, 90, 200, 100);
+    m_list = new TListBox(m_form);
+    m_list->setGeometry(250, 10, 200, 150);
+    m_combo = new TComboBox(m_form);
+    m_combo->setGeometry(250, 200, 150, m_combo->sizeHint().height());
+    m_label = new TLabel(m_form);
+    m_label->move(10, 220);
+    m_button = new TButton(m_form);
+    m_button->setGeometry(10, 260, 90, 30);
+    QWidget::setTabOrder(m_edit, m_edit2);
+    QWidget::setTabOrder(m_edit2, m_memo);
+    QWidget::setTabOrder(m_memo, m_button);
+    m_form->show();
+}
+
+void tst_StdCtrlsFormsWidgets::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+ScriptOutcome tst_StdCtrlsFormsWidgets::run(const QString &source)
+{
+    return runWithObjects(source, {{"Form", "TForm", m_form},
+                                   {"Edit1", "TEdit", m_edit},
+                                   {"Edit2", "TEdit", m_edit2},
+                                   {"Memo1", "TMemo", m_memo},
+                                   {"ListBox1", "TListBox", m_list},
+                                   {"Combo", "TComboBox", m_combo},
+                                   {"Label1", "TLabel", m_label},
+                                   {"Button1", "TButton", m_button}});
+}
+
+void tst_StdCtrlsFormsWidgets::activate()
+{
+    QApplication::setActiveWindow(m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void tst_StdCtrlsFormsWidgets::editCharCaseChangesTypedLetters_data()
+{
+    QTest::addColumn<QString>("charCase");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("upper") << "ecUpperCase" << "abC1x" << QStringLiteral("单价ABC1X");
+    QTest::newRow("lower") << "ecLowerCase" << "AbC1X" << QStringLiteral("单价abc1x");
+    QTest::newRow("normal") << "ecNormal" << "AbC1x" << QStringLiteral("单价AbC1x");
+}
+
+void tst_StdCtrlsFormsWidgets::editCharCaseChangesTypedLetters()
+{
+    QFETCH(QString, charCase);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    m_edit->setText(QStringLiteral("单价"));
+    const ScriptOutcome r = run(QStringLiteral("begin Edit1.CharCase := %1; WriteLn(Edit1.CharCase = %1); end.").arg(charCase));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    activate();
+    m_edit->setFocus();
+    m_edit->end(false);
+    QTest::keyClicks(m_edit, typed);
+    QCOMPARE(m_edit->text(), text);
+    QVERIFY(m_edit->isModified());
+    // The typing is one step of the edit's undo history, as any typing is.
+    m_edit->undo();
+    QCOMPARE(m_edit->text(), QStringLiteral("单价"));
+}
+
+void tst_StdCtrlsFormsWidgets::editAutoSelectOnTabFocus_data()
+{
+    QTest::addColumn<bool>("autoSelect");
+    QTest::newRow("selects") << true;
+    QTest::newRow("keeps the caret") << false;
+}
+
+void tst_StdCtrlsFormsWidgets::editAutoSelectOnTabFocus()
+{
+    QFETCH(bool, autoSelect);
+    m_edit2->setText(QStringLiteral("上海市"));
+    const ScriptOutcome r = run(QStringLiteral("begin Edit2.AutoSelect := %1; end.").arg(autoSelect ? "True" : "False"));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    activate();
+    m_edit->setFocus();
+    QTest::keyClick(m_edit, Qt::Key_Tab);
+    QVERIFY(m_edit2->hasFocus());
+    QCOMPARE(m_edit2->selectedText(), autoSelect ? QStringLiteral("上海市") : QString());
+}
+
+void tst_StdCtrlsFormsWidgets::editSelectionStaysWhenFocusLeaves()
+{
+    m_edit->setText(QStringLiteral("甲乙丙丁"));
+    activate();
+    m_edit->setFocus();
+    m_edit->setSelection(1, 2);
+    QTest::keyClick(m_edit, Qt::Key_Tab);
+    QVERIFY(!m_edit->hasFocus());
+    const ScriptOutcome hidden = run(QStringLiteral("begin Edit1.HideSelection := True; WriteLn(Edit1.SelText, Edit1.HideSelection); end."));
+    QCOMPARE(hidden.output, QStringLiteral("乙丙TRUE\n"));
+    // Hidden while the edit is away: the unfocused selection is painted as the text around it.
+    QPalette p = m_edit->palette();
+    QCOMPARE(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Inactive, QPalette::Base));
+    const ScriptOutcome shown = run(QStringLiteral("begin Edit1.HideSelection := False; Memo1.HideSelection := False; end."));
+    QVERIFY2(shown.ran, qPrintable(shown.report));
+    p = m_edit->palette();
+    QCOMPARE(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(m_memo->palette().color(QPalette::Inactive, QPalette::Highlight)
+            != m_memo->palette().color(QPalette::Inactive, QPalette::Base));
+}
+
+void tst_StdCtrlsFormsWidgets::memoEnterAndTabFollowWantReturnsAndWantTabs_data()
+{
+    QTest::addColumn<bool>("want");
+    QTest::newRow("wanted") << true;
+    QTest::newRow("passed on") << false;
+}
+
+void tst_StdCtrlsFormsWidgets::memoEnterAndTabFollowWantReturnsAndWantTabs()
+{
+    QFETCH(bool, want);
+    m_button->setDefault(true);
+    QSignalSpy clicked(m_button, &QPushButton::clicked);
+    const ScriptOutcome r = run(QStringLiteral("begin Memo1.WantReturns := %1; Memo1.WantTabs := %1; WriteLn(Memo1.WantTabs); end.")
+                                    .arg(want ? "True" : "False"));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, want ? QStringLiteral("TRUE\n") : QStringLiteral("FALSE\n"));
+    activate();
+    m_memo->setFocus();
+    QTest::keyClicks(m_memo, QStringLiteral("ab"));
+    QTest::keyClick(m_memo, Qt::Key_Return);
+    QTest::keyClicks(m_memo, QStringLiteral("c"));
+    QCOMPARE(m_memo->toPlainText(), want ? QStringLiteral("ab\nc") : QStringLiteral("abc"));
+    QCOMPARE(clicked.count(), want ? 0 : 1);
+    if (!want) {
+        // Ctrl+Enter still breaks the line.
+        QTest::keyClick(m_memo, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("abc\n"));
+    }
+    QTest::keyClick(m_memo, Qt::Key_Tab);
+    QCOMPARE(m_memo->hasFocus(), want);
+    QCOMPARE(m_memo->toPlainText().endsWith(QLatin1Char('\t')), want);
+}
+
+void tst_StdCtrlsFormsWidgets::memoMaxLengthLimitsTypingOnly()
+{
+    const ScriptOutcome r = run(QStringLiteral("begin Memo1.MaxLength := 5; Memo1.Text := '一二'; WriteLn(Memo1.MaxLength); end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    activate();
+    m_memo->setFocus();
+    m_memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(m_memo, QStringLiteral("abcdef"));
+    QCOMPARE(m_memo->toPlainText(), QStringLiteral("一二abc"));
+    // Over the selection there is room again.
+    m_memo->selectAll();
+    QTest::keyClicks(m_memo, QStringLiteral("xyz"));
+    QCOMPARE(m_memo->toPlainText(), QStringLiteral("xyz"));
+    // What a script sets is not cut.
+    const ScriptOutcome set = run(QStringLiteral("begin Memo1.Text := '1234567890'; end."));
+    QVERIFY2(set.ran, qPrintable(set.report));
+    QCOMPARE(m_memo->toPlainText(), QStringLiteral("1234567890"));
+}
+
+void tst_StdCtrlsFormsWidgets::memoScrollBarsSetThePolicies_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("none") << "ssNone" << false << false;
+    QTest::newRow("horizontal") << "ssHorizontal" << true << false;
+    QTest::newRow("vertical") << "ssVertical" << false << true;
+    QTest::newRow("both") << "ssBoth" << true << true;
+}
+
+void tst_StdCtrlsFormsWidgets::memoScrollBarsSetThePolicies()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    const ScriptOutcome r = run(QStringLiteral("begin Memo1.ScrollBars := %1; WriteLn(Memo1.ScrollBars = %1); end.").arg(style));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    QCOMPARE(m_memo->horizontalScrollBarPolicy(), horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(m_memo->verticalScrollBarPolicy(), vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(m_memo->verticalScrollBar()->isVisible(), vertical);
+}
+
+void tst_StdCtrlsFormsWidgets::comboSortedMaxLengthAndDropDown()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Fill(Sender: TObject); begin TComboBox(Sender).Items.Add('banana'); WriteLn('drop'); end;\n"
+        "begin\n"
+        "  Combo.Items.Add('cherry'); Combo.Items.Add('apple');\n"
+        "  Combo.Sorted := True; Combo.MaxLength := 4; Combo.OnDropDown := @Fill;\n"
+        "  ListBox1.Sorted := True; ListBox1.Items.CommaText := 'pear,fig,kiwi';\n"
+        "  WriteLn(Combo.Items.CommaText, ' ', ListBox1.Items.CommaText);\n"
+        "end."),
+        {{"Combo", "TComboBox", m_combo}, {"ListBox1", "TListBox", m_list}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("apple,cherry fig,kiwi,pear\n"));
+    m_combo->showPopup();
+    QCOMPARE(script.output(), QStringLiteral("drop\n"));
+    QCOMPARE(m_combo->items(), QStringList({QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("cherry")}));
+    m_combo->hidePopup();
+    activate();
+    m_combo->setFocus();
+    m_combo->setCompleter(nullptr);
+    m_combo->lineEdit()->clear();
+    QTest::keyClicks(m_combo->lineEdit(), QStringLiteral("abcdef"));
+    QCOMPARE(m_combo->currentText(), QStringLiteral("abcd"));
+}
+
+void tst_StdCtrlsFormsWidgets::listBoxColumnsRunDownThenAcross()
+{
+    const ScriptOutcome r = run(QStringLiteral(
+        "var I: Integer; R, S: TRect;\n"
+        "begin\n"
+        "  for I := 1 to 40 do ListBox1.Items.Add('项目' + IntToStr(I));\n"
+        "  ListBox1.Columns := 2;\n"
+        "  R := ListBox1.ItemRect(0); S := ListBox1.ItemRect(1);\n"
+        "  WriteLn(ListBox1.Columns, R.Left = S.Left, S.Top > R.Top);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2TRUETRUE\n"));
+    const int half = m_list->viewport()->width() / 2;
+    int firstOfSecond = -1;
+    for (int i = 1; i < m_list->count() && firstOfSecond < 0; ++i)
+        if (m_list->visualItemRect(m_list->item(i)).left() > m_list->visualItemRect(m_list->item(0)).left())
+            firstOfSecond = i;
+    QVERIFY(firstOfSecond > 1);
+    QCOMPARE(m_list->visualItemRect(m_list->item(firstOfSecond)).left(), half);
+    QCOMPARE(m_list->visualItemRect(m_list->item(firstOfSecond)).top(), m_list->visualItemRect(m_list->item(0)).top());
+}
+
+void tst_StdCtrlsFormsWidgets::ownerDrawnListPaintsWithTheScript()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure DrawItem(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte);\n"
+        "var C: TCanvas;\n"
+        "begin\n"
+        "  C := TListBox(Control).Canvas;\n"
+        "  if Index = 1 then C.Brush.Color := clRed else C.Brush.Color := clBlue;\n"
+        "  C.FillRect(Rect);\n"
+        "end;\n"
+        "begin\n"
+        "  ListBox1.Items.CommaText := '甲,乙,丙';\n"
+        "  ListBox1.Style := lbOwnerDrawFixed; ListBox1.ItemHeight := 30;\n"
+        "  ListBox1.OnDrawItem := @DrawItem;\n"
+        "  WriteLn(ListBox1.ItemHeight);\n"
+        "end."),
+        {{"ListBox1", "TListBox", m_list}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("30\n"));
+    QCOMPARE(m_list->visualItemRect(m_list->item(2)).height(), 30);
+    const QImage shot = m_list->viewport()->grab().toImage();
+    const QRect second = m_list->visualItemRect(m_list->item(1));
+    const QRect third = m_list->visualItemRect(m_list->item(2));
+    QCOMPARE(QColor(shot.pixel(second.center())), QColor(Qt::red));
+    QCOMPARE(QColor(shot.pixel(third.center())), QColor(Qt::blue));
+}
+
+void tst_StdCtrlsFormsWidgets::variableOwnerDrawAsksEachHeight()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Measure(Control: TWinControl; Index: Integer; var Height: Integer);\n"
+        "begin Height := 20 + Index * 10; end;\n"
+        "procedure DrawItem(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte);\n"
+        "begin TListBox(Control).Canvas.FillRect(Rect); end;\n"
+        "begin\n"
+        "  ListBox1.Items.CommaText := 'a,b,c';\n"
+        "  ListBox1.OnMeasureItem := @Measure; ListBox1.OnDrawItem := @DrawItem;\n"
+        "  ListBox1.Style := lbOwnerDrawVariable;\n"
+        "end."),
+        {{"ListBox1", "TListBox", m_list}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_list->visualItemRect(m_list->item(i)).height(), 20 + i * 10);
+}
+
+void tst_StdCtrlsFormsWidgets::labelAcceleratorFocusesItsControl_data()
+{
+    QTest::addColumn<bool>("showAccelChar");
+    QTest::newRow("accelerator") << true;
+    QTest::newRow("plain ampersand") << false;
+}
+
+void tst_StdCtrlsFormsWidgets::labelAcceleratorFocusesItsControl()
+{
+    QFETCH(bool, showAccelChar);
+    const ScriptOutcome r = run(QStringLiteral(
+        "begin Label1.Caption := '数量(&N)'; Label1.ShowAccelChar := %1; Label1.FocusControl := Edit2;\n"
+        "  WriteLn(Label1.FocusControl = Edit2); end.")
+                                    .arg(showAccelChar ? "True" : "False"));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    activate();
+    m_edit->setFocus();
+    QTest::keyClick(m_edit, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(m_edit2->hasFocus(), showAccelChar);
+    QCOMPARE(m_label->buddy() == m_edit2, showAccelChar);
+}
+
+void tst_StdCtrlsFormsWidgets::bordersLayoutAndSelectionModes()
+{
+    const ScriptOutcome r = run(QStringLiteral(
+        "begin\n"
+        "  Edit1.BorderStyle := bsNone; ListBox1.BorderStyle := bsNone; Memo1.BorderStyle := bsNone;\n"
+        "  Label1.Layout := tlBottom;\n"
+        "  ListBox1.MultiSelect := True; ListBox1.ExtendedSelect := False;\n"
+        "  ListBox1.IntegralHeight := True; ListBox1.TabWidth := 16;\n"
+        "  WriteLn(Edit1.BorderStyle = bsNone, Label1.Layout = tlBottom, ListBox1.ExtendedSelect);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUEFALSE\n"));
+    QVERIFY(!m_edit->hasFrame());
+    QCOMPARE(m_list->frameShape(), QFrame::NoFrame);
+    QCOMPARE(m_memo->frameShape(), QFrame::NoFrame);
+    QCOMPARE(m_label->alignment() & Qt::AlignVertical_Mask, Qt::AlignBottom);
+    QCOMPARE(m_list->selectionMode(), QAbstractItemView::MultiSelection);
+    QCOMPARE(m_list->viewport()->height() % (m_list->fontMetrics().height() + 2), 0);
+    const ScriptOutcome extended = run(QStringLiteral("begin ListBox1.ExtendedSelect := True; end."));
+    QVERIFY2(extended.ran, qPrintable(extended.report));
+    QCOMPARE(m_list->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+void tst_StdCtrlsFormsWidgets::formBorderIconsAndStyleSetWindowFlags_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("absent");
+    QTest::newRow("dialog") << "Form.BorderStyle := bsDialog;" << int(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                            << int(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    QTest::newRow("no maximise") << "Form.BorderIcons := 3;" << int(Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                                 << int(Qt::WindowMaximizeButtonHint);
+    QTest::newRow("no border") << "Form.BorderStyle := bsNone;" << int(Qt::FramelessWindowHint) << int(Qt::WindowTitleHint);
+    QTest::newRow("tool window") << "Form.BorderStyle := bsSizeToolWin;" << int(Qt::Tool) << int(Qt::MSWindowsFixedSizeDialogHint);
+    QTest::newRow("stays on top") << "Form.FormStyle := fsStayOnTop;" << int(Qt::WindowStaysOnTopHint) << 0;
+}
+
+void tst_StdCtrlsFormsWidgets::formBorderIconsAndStyleSetWindowFlags()
+{
+    QFETCH(QString, script);
+    QFETCH(int, present);
+    QFETCH(int, absent);
+    const ScriptOutcome r = run(QStringLiteral("begin %1 WriteLn(Form.BorderStyle = bsDialog, Form.BorderIcons); end.").arg(script));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QCOMPARE(int(flags & Qt::WindowFlags(present)), present);
+    QCOMPARE(int(flags & Qt::WindowFlags(absent)) & ~int(Qt::Window), 0);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->isWindow());
+}
+
+void tst_StdCtrlsFormsWidgets::modalFormKeepsRunningWhenItsBorderChanges()
+{
+    auto *dialog = new TForm(m_form);
+    ScriptOutcome r;
+    QTimer::singleShot(0, dialog, [&] {
+        r = runWithObjects(QStringLiteral("begin D.BorderStyle := bsDialog; D.FormStyle := fsStayOnTop; D.ModalResult := 6; end."),
+                           {{"D", "TForm", dialog}});
+    });
+    QCOMPARE(dialog->ShowModal(), 6);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void tst_StdCtrlsFormsWidgets::formScreenCenterPlacesTheWindow()
+{
+    TForm *made = nullptr;
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var F: TForm;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(Form, 0); F.Name := 'Centred'; F.Width := 300; F.Height := 200;\n"
+        "  F.Position := poScreenCenter; F.Show;\n"
+        "  WriteLn(F.Position = poScreenCenter);\n"
+        "end."),
+        {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    made = m_form->findChild<TForm *>(QStringLiteral("Centred"));
+    QVERIFY(made);
+    QVERIFY(made->isVisible());
+    const QPoint screenCentre = made->screen()->availableGeometry().center();
+    QVERIFY((made->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+}
+
+void tst_StdCtrlsFormsWidgets::formMenuBecomesAMenuBar()
+{
+    const int editTop = m_edit->y();
+    const int formHeight = m_form->height();
+    const ScriptOutcome r = run(QStringLiteral(
+        "var M: TMainMenu; I: TMenuItem;\n"
+        "begin\n"
+        "  M := TMainMenu.Create(Form); M.Name := 'MainMenu1';\n"
+        "  I := TMenuItem.Create(M); I.Caption := '文件'; M.Items.Add(I);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '帮助'; M.Items.Add(I);\n"
+        "  Form.Menu := M;\n"
+        "  WriteLn(Form.Menu = M);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    auto *bar = m_form->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QStringList captions;
+    for (const QAction *a : bar->actions())
+        captions << a->text();
+    QCOMPARE(captions, QStringList({QStringLiteral("文件"), QStringLiteral("帮助")}));
+    QCOMPARE(bar->geometry().top(), 0);
+    QCOMPARE(bar->width(), m_form->width());
+    // The client area keeps its size below the bar.
+    QCOMPARE(m_edit->y(), editTop + bar->height());
+    QCOMPARE(m_form->height(), formHeight + bar->height());
+    const ScriptOutcome off = run(QStringLiteral("begin Form.Menu := nil; WriteLn(Form.Menu = nil); end."));
+    QCOMPARE(off.output, QStringLiteral("TRUE\n"));
+    QVERIFY(!m_form->findChild<QMenuBar *>());
+    QCOMPARE(m_edit->y(), editTop);
+    QCOMPARE(m_form->height(), formHeight);
+}
+
+void tst_StdCtrlsFormsWidgets::formShortCutRunsTheMenuItem()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Saved(Sender: TObject); begin WriteLn('保存'); end;\n"
+        "var M: TMainMenu; I: TMenuItem; Msg: TWMKey;\n"
+        "begin\n"
+        "  M := TMainMenu.Create(Form);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '保存'; I.ShortCut := $8053; I.OnClick := @Saved; M.Items.Add(I);\n"
+        "  WriteLn(Form.IsShortCut(Msg));\n"
+        "  Form.Menu := M;\n"
+        "  Msg.CharCode := $53; Msg.KeyData := $20000000;\n"
+        "  WriteLn(Form.IsShortCut(Msg));\n"
+        "  Msg.CharCode := $54;\n"
+        "  WriteLn(Form.IsShortCut(Msg));\n"
+        "end."),
+        {{"Form", "TCustomForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE\n保存\nTRUE\nFALSE\n"));
+}
+
+void tst_StdCtrlsFormsWidgets::formCreateAndDestroyEventsFire()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Created(Sender: TObject); begin WriteLn('created ', TForm(Sender).Caption); end;\n"
+        "procedure Destroyed(Sender: TObject); begin WriteLn('destroyed ', TForm(Sender).Caption); end;\n"
+        "var F: TForm;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0); F.Caption := '临时';\n"
+        "  F.OnCreate := @Created; F.OnDestroy := @Destroyed;\n"
+        "  F.AfterConstruction;\n"
+        "  F.Free;\n"
+        "  Form.OnCreate := @Created; Form.OnDestroy := @Destroyed;\n"
+        "end."),
+        {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("created 临时\ndestroyed 临时\n"));
+    m_form->setWindowTitle(QStringLiteral("主窗体"));
+    delete m_form;
+    m_form = nullptr;
+    QCOMPARE(script.output(), QStringLiteral("destroyed 主窗体\n"));
+}
+
+void tst_StdCtrlsFormsWidgets::formFieldsAndMonitor()
+{
+    const ScriptOutcome r = run(QStringLiteral(
+        "var M: TMainMenu; I: TMenuItem;\n"
+        "begin\n"
+        "  M := TMainMenu.Create(Form); I := TMenuItem.Create(M); M.Items.Add(I);\n"
+        "  Form.ObjectMenuItem := I; Form.DropTarget := True; Form.ActiveOleControl := Edit1;\n"
+        "  Form.TileMode := tbVertical; Form.Scaled := False;\n"
+        "  WriteLn(Form.ObjectMenuItem = I, I.Enabled, Form.DropTarget, Form.ActiveOleControl = Edit1);\n"
+        "  WriteLn(Form.TileMode = tbVertical, Form.Scaled, Form.Monitor <> nil, Form.PixelsPerInch > 0, Form.AutoSize);\n"
+        "  Form.PixelsPerInch := 120; WriteLn(Form.PixelsPerInch);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUEFALSETRUETRUE\nTRUEFALSETRUETRUEFALSE\n120\n"));
+    // A form docks into another as a control does.
+    auto *docked = new TForm;
+    const ScriptOutcome custom = runWithObjects(QStringLiteral(
+        "var R: TRect;\n"
+        "begin R.Left := 5; R.Top := 6; R.Right := 105; R.Bottom := 86;\n"
+        "  F.HelpFile := '帮助.hlp'; F.Dock(Host, R); WriteLn(F.HelpFile, F.Monitor <> nil); end."),
+        {{"F", "TCustomForm", docked}, {"Host", "TForm", m_form}});
+    QVERIFY2(custom.ran, qPrintable(custom.report));
+    QCOMPARE(custom.output, QStringLiteral("帮助.hlpTRUE\n"));
+    QCOMPARE(docked->parentWidget(), m_form);
+    QCOMPARE(docked->geometry(), QRect(5, 6, 100, 80));
+}
+
+void tst_StdCtrlsFormsWidgets::formIconIsTheWindowIcon()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("图标.png"));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file));
+    QVERIFY(m_form->windowIcon().isNull());
+    const ScriptOutcome r = run(QStringLiteral("begin Form.Icon.LoadFromFile('%1'); WriteLn(Form.Icon.Width); end.").arg(file));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("16\n"));
+    QVERIFY(!m_form->windowIcon().isNull());
+    QCOMPARE(m_form->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
+QTEST_MAIN(tst_StdCtrlsFormsWidgets)
+#include "tst_StdCtrlsFormsWidgets.moc"
