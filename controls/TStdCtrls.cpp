@@ -85,6 +85,10 @@ void TComboBox::setItems(const QStringList &lines)
     const QString text = currentText();
     clear();
     addItems(lines);
+    // New items choose none of themselves (Qt would take the first): the text stays what it was,
+    // so a box stored with items and no choice reopens the same.
+    if (findText(text) < 0)
+        setCurrentIndex(-1);
     SetText(text);
 }
 
