@@ -16,7 +16,6 @@
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
@@ -76,16 +75,9 @@ int main(int argc, char **argv)
             QApplication::sendEvent(edit, &click);
         }
     } else if (page == QLatin1String("附属属性") || page == QLatin1String("附属事件")) {
-        // After the selection's own refresh, which shows the component's pages again.
-        QTimer::singleShot(300, window, [window, button, page] {
-            window->ShowCollectionItem(button->Font());
-            window->ListBox3->expand(window->ListBox3->rowModel()->index(
-                window->ListBox3->rowModel()->indexOfProperty(QStringLiteral("Style")).row(), 0));
-            for (int i = 0; i < window->PageControl1->count(); ++i) {
-                if (window->PageControl1->tabText(i) == page)
-                    window->PageControl1->setCurrentIndex(i);
-            }
-        });
+        window->ShowCollectionItem(button->Font());
+        window->ListBox3->expand(window->ListBox3->rowModel()->index(
+            window->ListBox3->rowModel()->indexOfProperty(QStringLiteral("Style")).row(), 0));
     } else {
         window->ListBox1->expand(window->ListBox1->rowModel()->index(
             window->ListBox1->rowModel()->indexOfProperty(QStringLiteral("Font")).row(), 0));
