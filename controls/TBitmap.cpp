@@ -2,6 +2,12 @@
 
 #include "controls/TCanvas.h"
 #include "controls/VclColor.h"
+#include "platform/text/Exception.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
 
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
@@ -154,4 +160,41 @@ void TBitmap::Assign(const QObject *Source)
     m_height = bitmap->m_height;
     m_mask = bitmap->m_mask;
     Changed();
+}
+
+void TBitmap::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (m_transparentMode == tmFixed) {
+        writer.WriteStr(prefix + QLatin1String("TransparentColor"));
+        writer.WriteInteger(m_transparentColor);
+    }
+    if (m_image.isNull() || Empty())
+        return;
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    SaveToStream(file);
+    QByteArray data(4, '\0');
+    qToLittleEndian(qint32(file.data().size()), data.data());
+    data.append(file.data());
+    writer.WriteStr(prefix + QLatin1String("Data"));
+    writer.WriteBinary(data);
+}
+
+bool TBitmap::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+        return false;
+    QByteArray data = reader.ReadBinary();
+    const qint32 size = data.size() >= 4 ? qFromLittleEndian<qint32>(data.constData()) : -1;
+    if (size < 0 || size > data.size() - 4)
+        throw EReadError(QStringLiteral("Invalid bitmap data"));
+    QByteArray file = data.sliced(4, size);
+    QBuffer in(&file);
+    in.open(QIODevice::ReadOnly);
+    QImageReader bmp(&in, "bmp");
+    const QImage loaded = bmp.read();
+    if (loaded.isNull())
+        throw EReadError(QStringLiteral("Invalid bitmap data"));
+    setImage(loaded);
+    return true;
 }

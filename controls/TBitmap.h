@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TGraphic.h"
+#include "platform/vcl/DefinedProperties.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -10,12 +11,13 @@ class TCanvas;
 
 // A picture in memory with a canvas that draws on it; a form's image and a canvas's source. It
 // reads every format Qt reads and writes the Windows bitmap format.
-class TBitmap : public TGraphic
+class TBitmap : public TGraphic, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome)
     Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat)
-    Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor)
+    // Stored by writeDefinedProperties, and only when fixed: in tmAuto it follows the pixels.
+    Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor STORED false)
     Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode)
 
 public:
@@ -58,6 +60,12 @@ public:
     void SaveToStream(QIODevice &Stream) const override;
     void Assign(const QObject *Source) override;
     QImage toImage() const override { return m_image; }
+
+    // A bitmap held by a control (a button's Glyph) keeps its pixels in the layout as "Data": a
+    // 32-bit byte count and the Windows bitmap file. An empty bitmap stores nothing. A fixed
+    // transparent colour is stored before it ("TransparentColor").
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
 
     QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }

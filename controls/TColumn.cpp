@@ -3,6 +3,10 @@
 #include "controls/TDBGrid.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <QtGui/QFontMetrics>
 
@@ -398,4 +402,34 @@ void TDBGridColumns::Update(TColumn *Item)
     }
     if (m_grid)
         m_grid->columnsChanged(Item);
+}
+
+void TDBGridColumns::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (!prefix.endsWith(QLatin1Char('.')))
+        return;
+    QList<QObject *> stored;
+    bool named = false;
+    for (TColumn *column : m_items) {
+        if (column->IsStored()) {
+            stored << column;
+            named = named || !column->FieldName().isEmpty();
+        }
+    }
+    // Columns that name no field are a new grid's placeholder: a layout without them makes it again.
+    if (!named)
+        return;
+    writer.WriteStr(prefix.chopped(1));
+    writer.WriteCollection(stored);
+}
+
+bool TDBGridColumns::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (!name.isEmpty())
+        return false;
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    Clear();
+    reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GridTypes.h"
+#include "platform/vcl/DefinedProperties.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -139,7 +140,7 @@ private:
 
 // The columns of a database grid, of one item class (TColumn unless the grid chooses another).
 // A change of any column tells the grid (Update), which lays itself out again.
-class TDBGridColumns : public QObject
+class TDBGridColumns : public QObject, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(DBGrids::TDBGridColumnsState State READ State WRITE SetState)
@@ -177,6 +178,12 @@ public:
 
     // A column changed (nullptr: the collection changed); tells the grid.
     virtual void Update(TColumn *Item);
+
+    // Columns the designer or a script made (csCustomized) are stored as the collection "Columns",
+    // once one of them names a field; the ones made from the dataset's fields are made again and
+    // not stored.
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
 
 private:
     friend class TColumn;

@@ -1,8 +1,11 @@
 #include "controls/TComCtrls.h"
 
 #include "controls/TTreeNodes.h"
+#include "controls/ViewItemsData.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
 
 #include <algorithm>
 
@@ -635,4 +638,49 @@ TProgressBar::TProgressBar(QWidget *parent) : QProgressBar(parent)
     setValue(0);
     setTextVisible(false);
     resize(150, 16);
+}
+
+// The items of the views in layouts
+
+namespace {
+
+const QLatin1StringView kItemsData("Items.Data");
+
+void writeItemsData(TWriter &writer, const QString &prefix, const QTreeWidget *view,
+                    QByteArray (*encode)(const QTreeWidget *))
+{
+    if (view->topLevelItemCount() == 0)
+        return;
+    writer.WriteStr(prefix + kItemsData);
+    writer.WriteBinary(encode(view));
+}
+
+bool readItemsData(TReader &reader, QStringView name, QTreeWidget *view, void (*decode)(QTreeWidget *, QByteArrayView))
+{
+    if (name.compare(kItemsData, Qt::CaseInsensitive) != 0)
+        return false;
+    decode(view, reader.ReadBinary());
+    return true;
+}
+
+} // namespace
+
+void TTreeView::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    writeItemsData(writer, prefix, this, qiv::controls::treeNodesData);
+}
+
+bool TTreeView::readDefinedProperty(TReader &reader, QStringView name)
+{
+    return readItemsData(reader, name, this, qiv::controls::setTreeNodesData);
+}
+
+void TListView::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    writeItemsData(writer, prefix, this, qiv::controls::listItemsData);
+}
+
+bool TListView::readDefinedProperty(TReader &reader, QStringView name)
+{
+    return readItemsData(reader, name, this, qiv::controls::setListItemsData);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/TImageList.h"
 #include "controls/VclControl.h"
+#include "platform/vcl/DefinedProperties.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -70,7 +71,7 @@ private:
     int m_stopFrame = 0;
 };
 
-class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView>
+class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView>, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
@@ -169,6 +170,10 @@ public:
     bool HideSelection() const { return m_hideSelection; }
     void SetHideSelection(bool value) { m_hideSelection = value; }
 
+    // The nodes are stored as "Items.Data" when there are any.
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
@@ -198,7 +203,7 @@ private:
     bool m_rightClickSelect = false;
 };
 
-class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView>
+class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView>, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
@@ -246,6 +251,10 @@ public:
     void SetShowColumnHeaders(bool value);
     TSortType SortType() const { return m_sortType; }
     void SetSortType(TSortType value);
+
+    // The items are stored as "Items.Data" when there are any.
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
 
 private:
     TSortType m_sortType = stNone;

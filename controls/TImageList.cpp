@@ -1,6 +1,9 @@
 #include "controls/TImageList.h"
 
+#include "controls/ImageListData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
 
 #include <QtGui/QPainter>
 
@@ -193,4 +196,20 @@ void TChangeLink::Change()
 {
     if (OnChange)
         OnChange(m_sender.data());
+}
+
+void TImageList::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (m_images.isEmpty())
+        return;
+    writer.WriteStr(prefix + QLatin1String("Bitmap"));
+    writer.WriteBinary(qiv::controls::imageListData(*this));
+}
+
+bool TImageList::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(QLatin1String("Bitmap"), Qt::CaseInsensitive) != 0)
+        return false;
+    qiv::controls::setImageListData(*this, reader.ReadBinary());
+    return true;
 }

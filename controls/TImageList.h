@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vcl/DefinedProperties.h"
+
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -14,7 +16,7 @@ class TChangeLink;
 
 // A list of equally sized images drawn by index (the grids' cell and title images, the menus'
 // pictures). Every change tells OnChange and the registered change links.
-class TImageList : public QObject
+class TImageList : public QObject, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -63,6 +65,10 @@ public:
     int ImageType = 0;           // itImage
     bool Masked = true;
     bool ShareImages = false;
+
+    // The images are stored as "Bitmap" when there are any (ImageListData.h).
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
 
     void RegisterChanges(TChangeLink *Value);
     void UnRegisterChanges(TChangeLink *Value);

@@ -2,6 +2,7 @@
 
 #include "controls/TComCtrls.h"
 #include "controls/TTreeNodes.h"
+#include "controls/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtWidgets/QHeaderView>
@@ -53,19 +54,45 @@ void TListItem::SetState(int index, bool value)
     default: item()->setSelected(value); break;
     }
 }
+namespace {
+// The role of each image slot: image, overlay, state image.
+constexpr int kImageRoles[3] = {qiv::controls::ImageIndexRole, qiv::controls::OverlayIndexRole,
+                                qiv::controls::StateIndexRole};
+} // namespace
+
+int TListItem::Image(int index) const
+{
+    return index >= 0 && index < 3 ? qiv::controls::itemNumber(item(), kImageRoles[index]) : -1;
+}
 void TListItem::SetImage(int index, int value)
 {
     if (index >= 0 && index < 3)
-        m_images[index] = value;
+        item()->setData(0, kImageRoles[index], value);
+}
+int TListItem::SubItemImage(int index) const { return qiv::controls::subItemImages(item()).value(index, -1); }
+void TListItem::SetSubItemImage(int value, int index)
+{
+    if (index < 0)
+        return;
+    QList<int> images = qiv::controls::subItemImages(item());
+    while (images.size() <= index)
+        images << -1;
+    images[index] = value;
+    qiv::controls::setSubItemImages(item(), images);
 }
 
-QStringList TListItem::SubItems() const
+QStringList TListItem::SubItems() const { return subItemsOf(item()); }
+QStringList TListItem::subItemsOf(const QTreeWidgetItem *row)
 {
     QStringList out;
-    QTreeWidgetItem *row = item();
+    const QVariant count = row->data(0, qiv::controls::SubItemCountRole);
     int last = row->columnCount() - 1;
-    while (last > 0 && row->text(last).isEmpty())
-        --last;
+    if (count.isValid())
+        last = count.toInt();
+    else {
+        while (last > 0 && row->text(last).isEmpty())
+            --last;
+    }
     for (int i = 1; i <= last; ++i)
         out << row->text(i);
     return out;
@@ -77,6 +104,7 @@ void TListItem::SetSubItems(const QStringList &value)
         row->setText(i, QString());
     for (int i = 0; i < value.size(); ++i)
         row->setText(i + 1, value[i]);
+    row->setData(0, qiv::controls::SubItemCountRole, int(value.size()));
 }
 
 int TListItem::Index() const { return ListView()->indexOfTopLevelItem(item()); }
@@ -89,8 +117,9 @@ void TListItem::Assign(TListItem *source)
     SetCaption(source->Caption());
     SetSubItems(source->SubItems());
     item()->setCheckState(0, source->item()->checkState(0));
-    std::copy(std::begin(source->m_images), std::end(source->m_images), std::begin(m_images));
-    m_subItemImages = source->m_subItemImages;
+    for (int i = 0; i < 3; ++i)
+        SetImage(i, source->Image(i));
+    qiv::controls::setSubItemImages(item(), qiv::controls::subItemImages(source->item()));
     m_indent = source->m_indent;
 }
 void TListItem::CancelEdit() { qiv::controls::closeItemEditor(ListView(), true); }

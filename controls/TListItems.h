@@ -31,14 +31,16 @@ public:
     bool State(int index) const;
     void SetState(int index, bool value);
     // The image slots by their index: 0 image, 1 overlay, 2 state image.
-    int Image(int index) const { return m_images[index]; }
+    int Image(int index) const;
     void SetImage(int index, int value);
     int Indent() const { return m_indent; }
     void SetIndent(int value) { m_indent = value; }
     QStringList SubItems() const;
+    // The sub-items of a view row, as SubItems gives them.
+    static QStringList subItemsOf(const QTreeWidgetItem *row);
     void SetSubItems(const QStringList &value);
-    int SubItemImage(int index) const { return m_subItemImages.value(index, -1); }
-    void SetSubItemImage(int value, int index) { m_subItemImages.insert(index, value); }
+    int SubItemImage(int index) const;
+    void SetSubItemImage(int value, int index);
 
     int Index() const;
     QTreeWidget *ListView() const;
@@ -57,8 +59,6 @@ private:
     friend class TListItems;
     TListItems *m_owner;
     QTreeWidgetItem *m_item;
-    QHash<int, int> m_subItemImages;
-    int m_images[3] = {-1, -1, -1};
     int m_indent = 0;
     bool m_cut = false;
     bool m_dropTarget = false;

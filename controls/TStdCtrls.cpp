@@ -510,6 +510,10 @@ void TComboBox::setItems(const QStringList &lines)
         std::sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     clear();
     addItems(ordered);
+    // New items choose none of themselves (Qt would take the first): the text stays what it was,
+    // so a box stored with items and no choice reopens the same.
+    if (findText(text) < 0)
+        setCurrentIndex(-1);
     SetText(text);
 }
 

@@ -177,6 +177,7 @@ class TListBox : public QListWidget, public qiv::controls::VclControl<TListBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QStringList Items READ items WRITE setItems)
     Q_PROPERTY(int ItemIndex READ currentRow WRITE SetItemIndex)
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
     Q_PROPERTY(bool Sorted READ isSortingEnabled WRITE SetSorted)
@@ -248,6 +249,7 @@ class TComboBox : public QComboBox, public qiv::controls::VclControl<TComboBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QStringList Items READ items WRITE setItems)
     Q_PROPERTY(QString Text READ currentText WRITE SetText)
     Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
     Q_PROPERTY(int DropDownCount READ maxVisibleItems WRITE setMaxVisibleItems)

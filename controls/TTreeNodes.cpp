@@ -1,7 +1,7 @@
 #include "controls/TTreeNodes.h"
 
 #include "controls/TComCtrls.h"
-
+#include "controls/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtGui/QKeyEvent>
@@ -94,6 +94,15 @@ void TTreeNode::SetHasChildren(bool value)
     item()->setChildIndicatorPolicy(value ? QTreeWidgetItem::ShowIndicator
                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
+
+int TTreeNode::ImageIndex() const { return qiv::controls::itemNumber(item(), qiv::controls::ImageIndexRole); }
+void TTreeNode::SetImageIndex(int value) { item()->setData(0, qiv::controls::ImageIndexRole, value); }
+int TTreeNode::SelectedIndex() const { return qiv::controls::itemNumber(item(), qiv::controls::SelectedIndexRole); }
+void TTreeNode::SetSelectedIndex(int value) { item()->setData(0, qiv::controls::SelectedIndexRole, value); }
+int TTreeNode::StateIndex() const { return qiv::controls::itemNumber(item(), qiv::controls::StateIndexRole); }
+void TTreeNode::SetStateIndex(int value) { item()->setData(0, qiv::controls::StateIndexRole, value); }
+int TTreeNode::OverlayIndex() const { return qiv::controls::itemNumber(item(), qiv::controls::OverlayIndexRole); }
+void TTreeNode::SetOverlayIndex(int value) { item()->setData(0, qiv::controls::OverlayIndexRole, value); }
 
 int TTreeNode::Count() const { return item()->childCount(); }
 TTreeNode *TTreeNode::Item(int index) const

@@ -44,14 +44,15 @@ public:
     void SetFocused(bool value);
     bool HasChildren() const;
     void SetHasChildren(bool value);
-    int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int value) { m_imageIndex = value; }
-    int SelectedIndex() const { return m_selectedIndex; }
-    void SetSelectedIndex(int value) { m_selectedIndex = value; }
-    int StateIndex() const { return m_stateIndex; }
-    void SetStateIndex(int value) { m_stateIndex = value; }
-    int OverlayIndex() const { return m_overlayIndex; }
-    void SetOverlayIndex(int value) { m_overlayIndex = value; }
+    // The picture numbers are kept with the view's item (ViewItemsData.h), -1 when unset.
+    int ImageIndex() const;
+    void SetImageIndex(int value);
+    int SelectedIndex() const;
+    void SetSelectedIndex(int value);
+    int StateIndex() const;
+    void SetStateIndex(int value);
+    int OverlayIndex() const;
+    void SetOverlayIndex(int value);
     bool Cut() const { return m_cut; }
     void SetCut(bool value) { m_cut = value; }
     bool DropTarget() const { return m_dropTarget; }
@@ -97,10 +98,6 @@ private:
     friend class TTreeNodes;
     TTreeNodes *m_owner;
     QTreeWidgetItem *m_item;
-    int m_imageIndex = -1;
-    int m_selectedIndex = -1;
-    int m_stateIndex = -1;
-    int m_overlayIndex = -1;
     bool m_cut = false;
     bool m_dropTarget = false;
     bool m_deleting = false;

@@ -17,6 +17,7 @@
 #include "controls/TBasicAction.h"
 #include "controls/TColumn.h"
 #include "controls/TComCtrls.h"
+#include "controls/ViewItemsData.h"
 #include "controls/TImageList.h"
 #include "controls/TQivDBGrid.h"
 #include "platform/ui/MessageService.h"
@@ -28,59 +29,16 @@ namespace qiv::designer {
 
 namespace {
 
-// The picture numbers of list and tree view items, kept with each item.
-constexpr int kImageIndexRole = Qt::UserRole + 11;
-constexpr int kStateIndexRole = Qt::UserRole + 12;
-constexpr int kSelectedIndexRole = Qt::UserRole + 13;
-
-int indexOf(const QTreeWidgetItem *item, int role)
-{
-    const QVariant v = item->data(0, role);
-    return v.isValid() ? v.toInt() : -1;
-}
-
-TreeNodeData nodeOf(const QTreeWidgetItem *item, int depth)
-{
-    TreeNodeData node;
-    node.Text = item->text(0);
-    node.ImageIndex = indexOf(item, kImageIndexRole);
-    node.StateIndex = indexOf(item, kStateIndexRole);
-    node.SelectedIndex = indexOf(item, kSelectedIndexRole);
-    // Trees typed by hand stay shallow; a deeper chain is cut rather than followed without end.
-    constexpr int maxDepth = 64;
-    if (depth < maxDepth) {
-        for (int i = 0; i < item->childCount(); ++i)
-            node.Children << nodeOf(item->child(i), depth + 1);
-    }
-    return node;
-}
-
-void addNode(QTreeWidget *tree, QTreeWidgetItem *parent, const TreeNodeData &node)
-{
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    item->setText(0, node.Text);
-    item->setData(0, kImageIndexRole, node.ImageIndex);
-    item->setData(0, kStateIndexRole, node.StateIndex);
-    item->setData(0, kSelectedIndexRole, node.SelectedIndex);
-    for (const TreeNodeData &child : node.Children)
-        addNode(tree, item, child);
-}
-
 bool editTreeView(QWidget *parent, QObject *object)
 {
     auto *tree = qobject_cast<TTreeView *>(object);
     if (!tree)
         return false;
-    QList<TreeNodeData> nodes;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        nodes << nodeOf(tree->topLevelItem(i), 0);
     QPointer<TTreeView> guard(tree);
-    const std::optional<QList<TreeNodeData>> edited = EditTreeViewItems(nodes, parent);
+    const std::optional<QList<TreeNodeData>> edited = EditTreeViewItems(qiv::controls::treeNodes(tree), parent);
     if (!edited || !guard)
         return false;
-    tree->clear();
-    for (const TreeNodeData &node : *edited)
-        addNode(tree, nullptr, node);
+    qiv::controls::setTreeNodes(tree, *edited);
     return true;
 }
 
@@ -89,30 +47,11 @@ bool editListView(QWidget *parent, QObject *object)
     auto *list = qobject_cast<TListView *>(object);
     if (!list)
         return false;
-    QList<ListItemData> items;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = list->topLevelItem(i);
-        ListItemData item;
-        item.Caption = row->text(0);
-        item.ImageIndex = indexOf(row, kImageIndexRole);
-        item.StateIndex = indexOf(row, kStateIndexRole);
-        for (int c = 1; c < row->columnCount(); ++c)
-            item.SubItems << row->text(c);
-        items << item;
-    }
     QPointer<TListView> guard(list);
-    const std::optional<QList<ListItemData>> edited = EditListViewItems(items, parent);
+    const std::optional<QList<ListItemData>> edited = EditListViewItems(qiv::controls::listItems(list), parent);
     if (!edited || !guard)
         return false;
-    list->clear();
-    for (const ListItemData &item : *edited) {
-        auto *row = new QTreeWidgetItem(list);
-        row->setText(0, item.Caption);
-        row->setData(0, kImageIndexRole, item.ImageIndex);
-        row->setData(0, kStateIndexRole, item.StateIndex);
-        for (int c = 0; c < item.SubItems.size(); ++c)
-            row->setText(c + 1, item.SubItems.at(c));
-    }
+    qiv::controls::setListItems(list, *edited);
     return true;
 }
 

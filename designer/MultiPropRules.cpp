@@ -224,6 +224,13 @@ void CommonPropsOfList(const QList<QObject *> &Components, const QStringList &Al
             case tkString:
             case tkLString:
             case tkWString: break;
+            case tkClass:
+                // A component all of them name (their data source) shows, so that the actions that
+                // read it from the grid (the field chooser of "DataField") work on a selection.
+                if (found.at(i).kind != PublishedProperty::Kind::Reference
+                    || TObjInfo::valueText(live.at(i), found.at(i)) != value)
+                    value.clear();
+                break;
             default: value.clear(); break;
             }
         }

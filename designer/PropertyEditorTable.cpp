@@ -79,7 +79,7 @@ void EditPictureProperty(QObject *object)
         return;
     QImage picture = bitmap->image();
     if (inspectorEditors().editPicture(QApplication::activeWindow(), picture))
-        bitmap->image() = picture;
+        bitmap->setImage(picture);
 }
 
 void EditStringsProperty(QObject *object)

@@ -5,6 +5,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   zlib1g-dev libicu-dev fonts-wqy-microhei libsodium-dev libqscintilla2-qt6-dev
+  # Qt's own dialogs in Chinese (qtbase_zh_CN).
+  qt6-translations-l10n
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql
   # The sanitizer leg: clang, its sanitizer and libFuzzer runtimes (only recommended by clang, so
   # named here) and llvm-symbolizer for readable stacks.

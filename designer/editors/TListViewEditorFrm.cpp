@@ -16,6 +16,8 @@ void TListViewEditorFrm::setItems(const QList<ListItemData> &items)
         node->setData(0, ImageRole, data.ImageIndex);
         node->setData(0, StateRole, data.StateIndex);
         node->setData(0, ExtraRole, data.SubItems);
+        node->setData(0, OverlayRole, data.OverlayIndex);
+        node->setData(0, ExtraImagesRole, QVariant::fromValue(data.SubItemImages));
     }
 }
 
@@ -24,8 +26,14 @@ QList<ListItemData> TListViewEditorFrm::items() const
     QList<ListItemData> list;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = TreeView1->topLevelItem(i);
-        list.append({node->text(0), node->data(0, ImageRole).toInt(), node->data(0, StateRole).toInt(),
-                     node->data(0, ExtraRole).toStringList()});
+        ListItemData data;
+        data.Caption = node->text(0);
+        data.ImageIndex = node->data(0, ImageRole).toInt();
+        data.StateIndex = node->data(0, StateRole).toInt();
+        data.SubItems = node->data(0, ExtraRole).toStringList();
+        data.OverlayIndex = node->data(0, OverlayRole).toInt();
+        data.SubItemImages = node->data(0, ExtraImagesRole).value<QList<int>>();
+        list.append(data);
     }
     return list;
 }

@@ -138,6 +138,7 @@ QTreeWidgetItem *TTreeViewEditFrm::newNode(QTreeWidgetItem *parent, int index)
     node->setData(0, ImageRole, -1);
     node->setData(0, StateRole, -1);
     node->setData(0, SelectedRole, -1);
+    node->setData(0, OverlayRole, -1);
     if (parent)
         parent->insertChild(index < 0 ? parent->childCount() : index, node);
     else
@@ -156,6 +157,7 @@ void TTreeViewEditFrm::setNodes(const QList<TreeNodeData> &nodes)
                 node->setData(0, ImageRole, data.ImageIndex);
                 node->setData(0, StateRole, data.StateIndex);
                 node->setData(0, SelectedRole, data.SelectedIndex);
+                node->setData(0, OverlayRole, data.OverlayIndex);
                 add(node, data.Children);
             }
         };
@@ -172,6 +174,7 @@ QList<TreeNodeData> TTreeViewEditFrm::nodes() const
         data.ImageIndex = node->data(0, ImageRole).toInt();
         data.StateIndex = node->data(0, StateRole).toInt();
         data.SelectedIndex = node->data(0, SelectedRole).toInt();
+        data.OverlayIndex = node->data(0, OverlayRole).toInt();
         for (int i = 0; i < node->childCount(); ++i)
             data.Children.append(read(node->child(i)));
         return data;

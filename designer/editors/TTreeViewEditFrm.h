@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ViewItemsData.h"
+
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
@@ -15,26 +17,9 @@ class QPushButton;
 
 namespace qiv::designer {
 
-// One node of a tree view, with its children.
-struct TreeNodeData
-{
-    QString Text;
-    int ImageIndex = -1;
-    int SelectedIndex = -1;
-    int StateIndex = -1;
-    QList<TreeNodeData> Children;
-    bool operator==(const TreeNodeData &) const = default;
-};
-
-// One item of a list view: its caption, pictures and the texts of its further columns.
-struct ListItemData
-{
-    QString Caption;
-    int ImageIndex = -1;
-    int StateIndex = -1;
-    QStringList SubItems;
-    bool operator==(const ListItemData &) const = default;
-};
+// The items of the views as the editors hand them in and back (the views' own data).
+using TreeNodeData = qiv::controls::TreeNodeData;
+using ListItemData = qiv::controls::ListItemData;
 
 // The editors' tree: a node dropped on another moves, with its children, in front of it at its
 // level; a drop on itself, below itself or on no node changes nothing.
@@ -77,7 +62,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Data a subclass keeps with each node (a list item's sub-items).
-    enum { ImageRole = Qt::UserRole + 1, StateRole, SelectedRole, ExtraRole };
+    enum { ImageRole = Qt::UserRole + 1, StateRole, SelectedRole, ExtraRole, OverlayRole, ExtraImagesRole };
     QTreeWidgetItem *newNode(QTreeWidgetItem *parent, int index);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EFilerError.h"
 #include "platform/vcl/EventBindings.h"
 #include "platform/vcl/PropertyCodec.h"
@@ -245,9 +246,19 @@ void ComponentReader::readPropertyValue(QObject *object, bool component, const Q
     bool targetIsComponent = component;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const std::optional<PublishedProperty> property = findPublishedProperty(target, parts[i], targetIsComponent);
-        if (!property)
+        if (!property) {
+            // What the object stores beyond its published properties ("Items.Data", "Glyph.Data").
+            const QStringView rest = QStringView(name).sliced(parts[i].constData() - name.constData());
+            if (auto *defined = dynamic_cast<DefinedProperties *>(target); defined && defined->readDefinedProperty(m_reader, rest))
+                return;
             break;
+        }
         const bool last = i == parts.size() - 1;
+        if (property->kind == PublishedProperty::Kind::SubObject && last) {
+            auto *defined = dynamic_cast<DefinedProperties *>(property->subObject(target));
+            if (defined && defined->readDefinedProperty(m_reader, QStringView()))
+                return;
+        }
         if (property->kind == PublishedProperty::Kind::SubObject && !last) {
             target = property->subObject(target);
             if (!target)

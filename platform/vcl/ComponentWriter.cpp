@@ -1,6 +1,7 @@
 #include "platform/vcl/ComponentWriter.h"
 
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EventBindings.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/PublishedProperties.h"
@@ -41,6 +42,8 @@ void ComponentWriter::writeComponent(QObject *component)
         m_writer.WriteStr(binding.event);
         m_writer.WriteIdent(binding.handler);
     }
+    if (const auto *defined = dynamic_cast<const DefinedProperties *>(component))
+        defined->writeDefinedProperties(m_writer, QString());
     m_writer.WriteListEnd();
     const QList<QObject *> children = component->children();
     for (QObject *child : children) {
@@ -71,8 +74,11 @@ void ComponentWriter::writeProperties(const QObject *object, bool component, con
             continue;
         const QByteArray path = prefix + p.name;
         if (p.kind == PublishedProperty::Kind::SubObject) {
-            if (const QObject *sub = p.subObject(object))
+            if (const QObject *sub = p.subObject(object)) {
                 writeProperties(sub, false, path + '.', defaults);
+                if (const auto *defined = dynamic_cast<const DefinedProperties *>(sub))
+                    defined->writeDefinedProperties(m_writer, QString::fromLatin1(path + '.'));
+            }
             continue;
         }
         const QVariant value = p.read(object);

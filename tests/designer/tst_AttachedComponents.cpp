@@ -41,6 +41,7 @@ private slots:
     void formWithoutAttachedComponentsStoresOneByte();
     void linkedComponentsComeBackWhateverTheirOrder();
     void componentsWithOtherTagsAreNotStored();
+    void imageListKeepsItsImages();
     void streamWithoutListEndCannotBeRead();
     void storedStringLongerThanTheStreamIsRefused_data();
     void storedStringLongerThanTheStreamIsRefused();
@@ -100,6 +101,33 @@ void tst_AttachedComponents::componentsWithOtherTagsAreNotStored()
     auto *plain = new TTable(&form);
     plain->setObjectName(QStringLiteral("Table1"));
     QCOMPARE(qiv::designer::attachedComponentStream(&form), QByteArray(1, '\0'));
+}
+
+void tst_AttachedComponents::imageListKeepsItsImages()
+{
+    // What the image list editor filled comes back with the form.
+    QObject form;
+    form.setObjectName(QStringLiteral("fmEntry"));
+    auto *images = new TImageList(&form);
+    images->setObjectName(QStringLiteral("ImageList1"));
+    qiv::vcl::setComponentTag(images, kAttachedTag);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::transparent);
+    red.setPixel(4, 5, qRgb(0xFF, 0, 0));
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 0xFF));
+    images->Add(red);
+    images->Add(blue);
+    const QByteArray stream = qiv::designer::attachedComponentStream(&form);
+    QVERIFY(stream.contains("Bitmap"));
+    const std::unique_ptr<QObject> back = readBack(stream);
+    auto *images2 = back->findChild<TImageList *>(QStringLiteral("ImageList1"));
+    QVERIFY(images2);
+    QCOMPARE(images2->Count(), 2);
+    QCOMPARE(images2->image(0).pixel(4, 5), qRgb(0xFF, 0, 0));
+    QCOMPARE(qAlpha(images2->image(0).pixel(0, 0)), 0);
+    QCOMPARE(images2->image(1).pixel(15, 15), qRgb(0, 0, 0xFF));
+    QCOMPARE(qiv::designer::attachedComponentStream(back.get()), stream);
 }
 
 void tst_AttachedComponents::streamWithoutListEndCannotBeRead()

@@ -3,6 +3,8 @@
 #include "designer/PropertyEditorTable.h"
 #include "designer/TListScreen.h"
 
+#include "../core/ModalDriver_helper.h"
+
 #include "controls/ControlBeep.h"
 #include "controls/TBitmap.h"
 #include "controls/TFont.h"
@@ -14,6 +16,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
@@ -91,6 +94,7 @@ private slots:
     void pickListShowsSixRowsAndEscChangesNothing();
     void editorTableFindsByClassAndReplaces();
     void inactiveDataSetIsNotOpenedWithoutYes();
+    void fontEditorShowsTheChoiceAndCancelPutsItBack();
 
 private:
     QModelIndex valueIndex(const QString &name) const;
@@ -380,6 +384,26 @@ void tst_InspectorRows::inactiveDataSetIsNotOpenedWithoutYes()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.activateDataSet")});
     QVERIFY(!table.Active());
     QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+}
+
+void tst_InspectorRows::fontEditorShowsTheChoiceAndCancelPutsItBack()
+{
+    TFont *font = m_box->font();
+    font->SetSize(10);
+    const QString name = font->Name();
+    int shown = 0;
+    qiv::test::onModal<QFontDialog>([&shown, font](QFontDialog *dialog) {
+        QFont other = dialog->currentFont();
+        other.setPointSize(21);
+        dialog->setCurrentFont(other);
+        // The designed control shows the choice while the dialog is open.
+        shown = font->Size();
+        dialog->reject();
+    });
+    qiv::designer::EditFontProperty(font);
+    QCOMPARE(shown, 21);
+    QCOMPARE(font->Size(), 10);
+    QCOMPARE(font->Name(), name);
 }
 
 QTEST_MAIN(tst_InspectorRows)

@@ -17,6 +17,7 @@
 
 #include "controls/ControlBeep.h"
 #include "controls/ControlClasses.h"
+#include "controls/TDBEdit.h"
 #include "controls/TPageControles.h"
 #include "controls/TQivDBGrid.h"
 #include "controls/TStdCtrls.h"
@@ -119,6 +120,7 @@ private slots:
     void buttonActionsByName_data();
     void buttonActionsByName();
     void dataSourceClearsFieldsAndCancelledFieldClearsIt();
+    void dataFieldButtonAfterChoosingTheDataSourceInTheGrid();
     void eventLinksGoToTheRightControls();
     void penStyleIsRangeChecked();
     void pictureErrorIsShown();
@@ -493,6 +495,54 @@ void tst_TDsnInspector::dataSourceClearsFieldsAndCancelledFieldClearsIt()
     m_actions.run(call);
     QCOMPARE(value, QStringLiteral("name"));
     QCOMPARE(asked.size(), 1);
+}
+
+void tst_TDsnInspector::dataFieldButtonAfterChoosingTheDataSourceInTheGrid()
+{
+    auto *source = new TDataSource(m_form);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    QList<TDBEdit *> edits;
+    for (int i = 0; i < 2; ++i) {
+        auto *edit = new TDBEdit(m_stage);
+        edit->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
+        edit->setGeometry(200, 16 + 48 * i, 100, 24);
+        edit->show();
+        m_controller->CoverControl(edit);
+        edits << edit;
+    }
+    m_inspector->SetSelfProps({QStringLiteral("DataSource|数据源"), QStringLiteral("DataField|字段"),
+                               QStringLiteral("Width|宽度")});
+    m_inspector->SetBtnProps({QStringLiteral("DataSource"), QStringLiteral("DataField")});
+    QStringList asked;
+    qiv::designer::inspectorEditors().selectDataSource = [source](QWidget *, QObject *) { return source; };
+    qiv::designer::inspectorEditors().selectDataField = [&](QWidget *, const QString &name, QObject *) {
+        asked << name;
+        return std::optional<QString>(QStringLiteral("姓名"));
+    };
+    click(edits[0]);
+    click(edits[1], QPoint(2, 2), Qt::ShiftModifier);
+    QCOMPARE(m_inspector->propertySet()->targets().size(), 2);
+    QTableWidget *grid = window()->StringGrid1;
+    const auto pressButtonOf = [&](const QString &name) {
+        int row = -1;
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            if (grid->item(r, 0) && grid->item(r, 0)->text() == name)
+                row = r;
+        }
+        QVERIFY2(row > 0, qPrintable(name));
+        grid->setCurrentCell(row, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 2)).center());
+        QVERIFY(window()->SpeedButton1->isVisible());
+        QTest::mouseClick(window()->SpeedButton1, Qt::LeftButton);
+    };
+    pressButtonOf(QStringLiteral("DataSource"));
+    QCOMPARE(edits[0]->DataSource(), source);
+    QCOMPARE(edits[1]->DataSource(), source);
+    QCOMPARE(window()->gridValue(QStringLiteral("DataSource")), QStringLiteral("DataSource1"));
+    pressButtonOf(QStringLiteral("DataField"));
+    QCOMPARE(asked, QStringList{QStringLiteral("DataSource1")});
+    QCOMPARE(edits[0]->DataField(), QStringLiteral("姓名"));
+    QCOMPARE(edits[1]->DataField(), QStringLiteral("姓名"));
 }
 
 void tst_TDsnInspector::eventLinksGoToTheRightControls()

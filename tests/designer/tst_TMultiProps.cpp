@@ -95,6 +95,8 @@ private slots:
     void valueTextByKind();
     void propertyListStartsWithNameAndRejectsBadIndex();
     void numbersDifferBlankButStringsKeepTheFirst();
+    void sharedReferenceShowsItsNameOtherwiseBlank_data();
+    void sharedReferenceShowsItsNameOtherwiseBlank();
     void onlyPropertiesAllSelectedPublishInAllowedOrder();
     void leftOutNamesGoWithTheSecondTargetAndComeBack();
     void illegalValueChangesNoneAndLegalChangesAll();
@@ -204,6 +206,41 @@ void tst_TMultiProps::numbersDifferBlankButStringsKeepTheFirst()
     // One control shows its own values, class properties included.
     CommonPropsOfList({edit2}, {"Width", "Font"}, {}, values, names);
     QCOMPARE(values, QStringList({"120", "(TFont)"}));
+}
+
+void tst_TMultiProps::sharedReferenceShowsItsNameOtherwiseBlank_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("both name the same") << "Other1" << "Other1" << "Other1";
+    QTest::newRow("different components") << "Other1" << "Other2" << "";
+    QTest::newRow("one names none") << "Other1" << "" << "";
+    QTest::newRow("neither names one") << "" << "" << "";
+}
+
+void tst_TMultiProps::sharedReferenceShowsItsNameOtherwiseBlank()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, shown);
+    auto *other1 = new TKindBox(m_form);
+    other1->setObjectName(QStringLiteral("Other1"));
+    auto *other2 = new TKindBox(m_form);
+    other2->setObjectName(QStringLiteral("Other2"));
+    const auto target = [&](const QString &name) {
+        return name.isEmpty() ? nullptr : m_form->findChild<TKindBox *>(name);
+    };
+    auto *box1 = new TKindBox(m_form);
+    auto *box2 = new TKindBox(m_form);
+    box1->FocusControl = target(first);
+    box2->FocusControl = target(second);
+    QStringList values;
+    QStringList names;
+    // A sub-object such as a string list still blanks.
+    CommonPropsOfList({box1, box2}, {"FocusControl", "Lines"}, {}, values, names);
+    QCOMPARE(names, QStringList({"FocusControl", "Lines"}));
+    QCOMPARE(values, QStringList({shown, ""}));
 }
 
 void tst_TMultiProps::onlyPropertiesAllSelectedPublishInAllowedOrder()

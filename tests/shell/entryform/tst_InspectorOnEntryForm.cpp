@@ -69,7 +69,7 @@ private slots:
     void init();
     void cleanup();
     void dataFieldSetInTheInspectorStaysWithTheForm();
-    void gridButtonOpensTheDataSourcePicker();
+    void gridButtonsChooseTheDataSourceAndThenItsField();
 
 private:
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
@@ -172,7 +172,7 @@ void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
 }
 
-void tst_InspectorOnEntryForm::gridButtonOpensTheDataSourcePicker()
+void tst_InspectorOnEntryForm::gridButtonsChooseTheDataSourceAndThenItsField()
 {
     auto *cell = new TTableCell(m_owner.get());
     cell->SetTEMPLATE(TCellDataForm::templateName());
@@ -214,6 +214,18 @@ void tst_InspectorOnEntryForm::gridButtonOpensTheDataSourcePicker()
         QVERIFY(offered.contains(QStringLiteral("DataSource1")));
         QCOMPARE(name->DataField(), QString());
         QCOMPARE(qty->DataField(), QString());
+        // Then "..." of DataField offers the fields of the data source the grid now shows.
+        QStringList fields;
+        qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) {
+            for (int i = 0; i < dialog->ListBox1->count(); ++i)
+                fields << dialog->ListBox1->item(i)->text();
+            dialog->ListBox1->setCurrentRow(int(fields.indexOf(QStringLiteral("qty"))));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        });
+        pressDots(QStringLiteral("DataField"));
+        QVERIFY2(fields.contains(QStringLiteral("qty")), qPrintable(fields.join(QLatin1Char(','))));
+        QCOMPARE(name->DataField(), QStringLiteral("qty"));
+        QCOMPARE(qty->DataField(), QStringLiteral("qty"));
         QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
         form->close();
     });

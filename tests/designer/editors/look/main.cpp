@@ -1,11 +1,15 @@
 // Opens one property editor over Chinese sample data on the display the session has, for looking
 // at it and driving it by hand (not a test): designer_editors_look EDITOR, where EDITOR is one of
-// flags, datasource, strings, items, picture, listview, treeview, imagelist, footer, collection.
+// flags, buttonoptions, gridoptions, navigator, datasource, field, action, font, dataset, strings,
+// items, picture, listview, treeview, imagelist, footer, collection.
 // It runs with the program's font and locale, so the window shows what users see.
 
+#include "controls/TBasicAction.h"
+#include "controls/TFont.h"
 #include "controls/TImageList.h"
 #include "controls/TQivColumn.h"
 #include "controls/TQivDBGrid.h"
+#include "designer/PropertyEditorTable.h"
 #include "designer/editors/TCollEditor.h"
 #include "designer/editors/TFlagSetForm.h"
 #include "designer/editors/TImageListedit.h"
@@ -51,6 +55,49 @@ int main(int argc, char **argv)
     if (editor == QLatin1String("flags")) {
         quint32 set = 0x4005;
         EditDBGridEhOptions(set);
+    } else if (editor == QLatin1String("buttonoptions")) {
+        quint32 set = 0x0A;
+        EditButtonOptions(set);
+    } else if (editor == QLatin1String("gridoptions")) {
+        TDBGridOptions set = TDBGridOptions::fromBits(0x0FF);
+        EditDBGridOptions(set);
+    } else if (editor == QLatin1String("navigator")) {
+        DBNav::TButtonSet set = DBNav::TButtonSet::fromInt(0x3FF);
+        EditNavigatorButtons(set);
+    } else if (editor == QLatin1String("field")) {
+        QWidget form;
+        auto *data = new TClientDataSet(&form);
+        for (const char *name : {"编号", "客户名称", "联系电话", "地址"})
+            data->FieldDefs()->Add(QString::fromUtf8(name), ftString, 20);
+        data->CreateDataSet();
+        auto *source = new TDataSource(&form);
+        source->setObjectName(QStringLiteral("DataSource1"));
+        source->SetDataSet(data);
+        SelectDataField(QStringLiteral("DataSource1"), nullptr, &form);
+    } else if (editor == QLatin1String("action")) {
+        QObject owner;
+        QList<TBasicAction *> actions;
+        for (const char *name : {"保存记录", "打印报表", "导出数据"}) {
+            auto *action = new TBasicAction(&owner);
+            action->setObjectName(QString::fromUtf8(name));
+            actions << action;
+        }
+        SelectAction(actions);
+    } else if (editor == QLatin1String("font")) {
+        TFont font;
+        font.SetName(QStringLiteral("WenQuanYi Micro Hei"));
+        font.SetSize(12);
+        qiv::designer::EditFontProperty(&font);
+    } else if (editor == QLatin1String("dataset")) {
+        auto *data = new TClientDataSet(&app);
+        data->setObjectName(QStringLiteral("MainTable"));
+        data->FieldDefs()->Add(QStringLiteral("编号"), ftInteger);
+        data->FieldDefs()->Add(QStringLiteral("名称"), ftString, 20);
+        data->CreateDataSet();
+        data->AppendRecord({1, QStringLiteral("铅笔")});
+        data->AppendRecord({2, QStringLiteral("橡皮")});
+        qiv::designer::EditDataSetProperty(data);
+        app.exec();
     } else if (editor == QLatin1String("datasource")) {
         QWidget form;
         for (const char *name : {"主表数据源", "明细数据源", "DataSource3"})

@@ -1,0 +1,364 @@
+#include "designer/InspectorButtonActions.h"
+#include "designer/InspectorChoosers.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEditors.h"
+#include "designer/TDsnStage.h"
+#include "designer/editors/TItemEditDlg.h"
+#include "designer/editors/TTreeViewEditFrm.h"
+
+#include "../core/ModalDriver_helper.h"
+#include "editors/Typing_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "controls/TBitmap.h"
+#include "controls/TButtons.h"
+#include "controls/TComCtrls.h"
+#include "controls/TExtCtrls.h"
+#include "controls/TListItems.h"
+#include "controls/TQivColumn.h"
+#include "controls/TQivDBGrid.h"
+#include "controls/TStdCtrls.h"
+#include "controls/TTreeNodes.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+
+using qiv::test::onModal;
+
+namespace {
+
+// A node form as the designer sees it: the stage and what stands on it.
+struct DesignedForm
+{
+    explicit DesignedForm(qiv::vcl::ClassRegistry &registry)
+    {
+        form = std::make_unique<QWidget>();
+        form->setObjectName(QStringLiteral("fmEntry"));
+        stage = new TDsnStage(form.get());
+        stage->setObjectName(QStringLiteral("DsnStage1"));
+        stage->setClassRegistry(&registry);
+    }
+    QByteArray save() const
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        stage->SaveToStream(out);
+        return out.data();
+    }
+    void load(QByteArray layout) const
+    {
+        QBuffer in(&layout);
+        in.open(QIODevice::ReadOnly);
+        stage->LoadFromStream(in);
+    }
+    template <class T>
+    T *add(const QString &name) const
+    {
+        auto *control = new T(stage);
+        control->setObjectName(name);
+        return control;
+    }
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return form->findChild<T *>(name);
+    }
+
+    std::unique_ptr<QWidget> form;
+    TDsnStage *stage = nullptr;
+};
+
+QStringList nodeTexts(QTreeWidget *tree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QString text = (*it)->text(0);
+        for (QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            text.prepend(QStringLiteral("  "));
+        texts << text;
+    }
+    return texts;
+}
+
+QStringList listTexts(TListView *view)
+{
+    QStringList texts;
+    TListItems *items = TListItems::of(view);
+    for (int i = 0; i < items->Count(); ++i) {
+        TListItem *item = items->Item(i);
+        texts << QStringLiteral("%1[%2,%3]|%4")
+                     .arg(item->Caption())
+                     .arg(item->Image(0))
+                     .arg(item->Image(2))
+                     .arg(item->SubItems().join(QLatin1Char('|')));
+    }
+    return texts;
+}
+
+// Compares two layouts where they first differ, so that a failure shows the property at fault.
+void compareLayouts(const QByteArray &actual, const QByteArray &expected)
+{
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual.at(at) == expected.at(at))
+        ++at;
+    const qsizetype from = qMax<qsizetype>(0, at - 24);
+    QCOMPARE(actual.mid(from, 64), expected.mid(from, 64));
+    QCOMPARE(actual.size(), expected.size());
+}
+
+} // namespace
+
+class tst_LayoutContents : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void itemsOfEveryListControlAreStoredAndReopen();
+    void listViewEditorItemsAreStoredAndReopen();
+    void treeViewEditorNodesAreStoredAndReopen();
+    void itemsButtonOfAListBoxIsStoredAndReopens();
+    void damagedItemsAreSkippedAndTheRestLoads();
+    void glyphChosenThroughTheButtonIsStoredAndReopens();
+    void gridColumnsAndFootersAreStoredAndReopen();
+
+private:
+    qiv::vcl::ClassRegistry m_registry;
+};
+
+void tst_LayoutContents::initTestCase()
+{
+    qiv::controls::registerControlClasses(m_registry);
+}
+
+void tst_LayoutContents::cleanup()
+{
+    qiv::designer::inspectorEditors() = qiv::designer::missingEditors();
+    qiv::designer::inspectorChoosers() = qiv::designer::standardChoosers();
+}
+
+void tst_LayoutContents::itemsOfEveryListControlAreStoredAndReopen()
+{
+    DesignedForm designed(m_registry);
+    auto *list = designed.add<TListView>(QStringLiteral("ListView1"));
+    TListItem *zhang = TListItems::of(list)->Add();
+    zhang->SetCaption(QStringLiteral("张三"));
+    zhang->SetImage(0, 2);
+    zhang->SetSubItems({QStringLiteral("男"), QStringLiteral("销售部")});
+    TListItems::of(list)->Add()->SetCaption(QStringLiteral("李四"));
+    auto *tree = designed.add<TTreeView>(QStringLiteral("TreeView1"));
+    TTreeNode *beijing = TTreeNodes::of(tree)->AddChild(nullptr, QStringLiteral("北京"));
+    beijing->SetImageIndex(1);
+    TTreeNodes::of(tree)->AddChild(beijing, QStringLiteral("海淀"));
+    designed.add<TListBox>(QStringLiteral("ListBox1"))->setItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    designed.add<TComboBox>(QStringLiteral("ComboBox1"))->setItems({QStringLiteral("是"), QStringLiteral("否")});
+    designed.add<TRadioGroup>(QStringLiteral("RadioGroup1"))->SetItems({QStringLiteral("男"), QStringLiteral("女")});
+    designed.add<TTreeView>(QStringLiteral("TreeView2")); // no nodes: nothing stored for them
+    const QByteArray layout = designed.save();
+    QCOMPARE(layout.count("Items.Data"), 2);
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    QCOMPARE(listTexts(reopened.find<TListView>(QStringLiteral("ListView1"))),
+             (QStringList{QStringLiteral("张三[2,-1]|男|销售部"), QStringLiteral("李四[-1,-1]|")}));
+    auto *treeBack = reopened.find<TTreeView>(QStringLiteral("TreeView1"));
+    QCOMPARE(nodeTexts(treeBack), (QStringList{QStringLiteral("北京"), QStringLiteral("  海淀")}));
+    QCOMPARE(TTreeNodes::of(treeBack)->Item(0)->ImageIndex(), 1);
+    QCOMPARE(reopened.find<TListBox>(QStringLiteral("ListBox1"))->items(),
+             (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    QCOMPARE(reopened.find<TComboBox>(QStringLiteral("ComboBox1"))->items(),
+             (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    QCOMPARE(reopened.find<TRadioGroup>(QStringLiteral("RadioGroup1"))->Items(),
+             (QStringList{QStringLiteral("男"), QStringLiteral("女")}));
+    QCOMPARE(reopened.find<TTreeView>(QStringLiteral("TreeView2"))->topLevelItemCount(), 0);
+    // Reopened and stored again, the layout is the same bytes.
+    compareLayouts(reopened.save(), layout);
+}
+
+void tst_LayoutContents::listViewEditorItemsAreStoredAndReopen()
+{
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    DesignedForm designed(m_registry);
+    auto *list = designed.add<TListView>(QStringLiteral("ListView1"));
+    TListItem *zhang = TListItems::of(list)->Add();
+    zhang->SetCaption(QStringLiteral("张三"));
+    zhang->SetSubItems({QStringLiteral("男")});
+    onModal<TTreeViewEditFrm>([](TTreeViewEditFrm *form) {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        qiv::test::imeType(form->Edit1, QStringLiteral("王五"));
+        form->Edit2->setFocus();
+        form->Edit2->selectAll();
+        QTest::keyClicks(form->Edit2, QStringLiteral("7"));
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+    });
+    QVERIFY(qiv::designer::inspectorEditors().editListViewItems(nullptr, list));
+    const QByteArray layout = designed.save();
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    QCOMPARE(listTexts(reopened.find<TListView>(QStringLiteral("ListView1"))),
+             (QStringList{QStringLiteral("张三[-1,-1]|男"), QStringLiteral("王五[7,-1]|")}));
+    compareLayouts(reopened.save(), layout);
+
+    // Cancel leaves the items, and so the layout, as they were.
+    onModal<TTreeViewEditFrm>([](TTreeViewEditFrm *form) {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(!qiv::designer::inspectorEditors().editListViewItems(nullptr, list));
+    compareLayouts(designed.save(), layout);
+}
+
+void tst_LayoutContents::treeViewEditorNodesAreStoredAndReopen()
+{
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    DesignedForm designed(m_registry);
+    auto *tree = designed.add<TTreeView>(QStringLiteral("TreeView1"));
+    TTreeNodes::of(tree)->AddChild(nullptr, QStringLiteral("北京"))->SetOverlayIndex(3);
+    onModal<TTreeViewEditFrm>([](TTreeViewEditFrm *form) {
+        form->TreeView1->setCurrentItem(form->TreeView1->topLevelItem(0));
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        qiv::test::imeType(form->Edit1, QStringLiteral("海淀"));
+        form->Edit4->setFocus();
+        form->Edit4->selectAll();
+        QTest::keyClicks(form->Edit4, QStringLiteral("5"));
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+    });
+    QVERIFY(qiv::designer::inspectorEditors().editTreeViewItems(nullptr, tree));
+    const QByteArray layout = designed.save();
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    auto *back = reopened.find<TTreeView>(QStringLiteral("TreeView1"));
+    QCOMPARE(nodeTexts(back), (QStringList{QStringLiteral("北京"), QStringLiteral("  海淀")}));
+    // What the editor does not show is kept through it.
+    QCOMPARE(TTreeNodes::of(back)->Item(0)->OverlayIndex(), 3);
+    QCOMPARE(TTreeNodes::of(back)->Item(1)->SelectedIndex(), 5);
+    compareLayouts(reopened.save(), layout);
+}
+
+void tst_LayoutContents::itemsButtonOfAListBoxIsStoredAndReopens()
+{
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    DesignedForm designed(m_registry);
+    auto *box = designed.add<TListBox>(QStringLiteral("ListBox1"));
+    onModal<TItemEditDlg>([](TItemEditDlg *dialog) {
+        dialog->Memo->setPlainText(QStringLiteral("一月\n二月"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {box};
+    call.propName = QStringLiteral("Items");
+    call.value = &value;
+    qiv::designer::InspectorButtonActions().run(call);
+    QCOMPARE(box->items(), (QStringList{QStringLiteral("一月"), QStringLiteral("二月")}));
+
+    DesignedForm reopened(m_registry);
+    reopened.load(designed.save());
+    QCOMPARE(reopened.find<TListBox>(QStringLiteral("ListBox1"))->items(),
+             (QStringList{QStringLiteral("一月"), QStringLiteral("二月")}));
+}
+
+void tst_LayoutContents::damagedItemsAreSkippedAndTheRestLoads()
+{
+    DesignedForm designed(m_registry);
+    auto *list = designed.add<TListView>(QStringLiteral("ListView1"));
+    TListItems::of(list)->Add()->SetCaption(QStringLiteral("张三"));
+    designed.add<TLabel>(QStringLiteral("Label1"))->setText(QStringLiteral("后面的"));
+    QByteArray layout = designed.save();
+    // The item count now claims far more items than the value holds.
+    const qsizetype data = layout.indexOf("Items.Data");
+    QVERIFY(data > 0);
+    const qsizetype count = data + qsizetype(qstrlen("Items.Data")) + 1 + 4 + 4;
+    layout[count + 3] = char(0x7F);
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    QCOMPARE(TListItems::of(reopened.find<TListView>(QStringLiteral("ListView1")))->Count(), 0);
+    QCOMPARE(reopened.find<TLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("后面的"));
+}
+
+void tst_LayoutContents::glyphChosenThroughTheButtonIsStoredAndReopens()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0x20, 0x80, 0xC0));
+    picture.setPixel(3, 2, qRgb(0xFF, 0, 0));
+    const QString file = dir.filePath(QStringLiteral("保存.png"));
+    QVERIFY(picture.save(file));
+    qiv::designer::inspectorChoosers().choosePictureFile = [file](QWidget *) { return std::optional<QString>(file); };
+
+    DesignedForm designed(m_registry);
+    auto *button = designed.add<TBitBtn>(QStringLiteral("BitBtn1"));
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {button};
+    call.propName = QStringLiteral("Glyph");
+    call.value = &value;
+    qiv::designer::InspectorButtonActions().run(call);
+    QCOMPARE(button->Glyph()->Width(), 12);
+    const QByteArray layout = designed.save();
+    QVERIFY(layout.contains("Glyph.Data"));
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    const TBitmap *glyph = reopened.find<TBitBtn>(QStringLiteral("BitBtn1"))->Glyph();
+    QCOMPARE(glyph->Width(), 12);
+    QCOMPARE(glyph->Height(), 8);
+    QCOMPARE(glyph->image().pixel(3, 2), qRgb(0xFF, 0, 0));
+    QCOMPARE(glyph->image().pixel(0, 0), qRgb(0x20, 0x80, 0xC0));
+    compareLayouts(reopened.save(), layout);
+    // A button without a glyph stores none.
+    DesignedForm plain(m_registry);
+    plain.add<TBitBtn>(QStringLiteral("BitBtn1"));
+    QVERIFY(!plain.save().contains("Glyph.Data"));
+}
+
+void tst_LayoutContents::gridColumnsAndFootersAreStoredAndReopen()
+{
+    // The columns and footers the footer editor or the collection editor leave in a grid.
+    DesignedForm designed(m_registry);
+    auto *grid = designed.add<TQivDBGrid>(QStringLiteral("DBGrid1"));
+    grid->Columns()->Clear();
+    auto *name = qobject_cast<TQivColumn *>(grid->Columns()->Add());
+    QVERIFY(name);
+    name->SetFieldName(QStringLiteral("名称"));
+    name->Title()->SetCaption(QStringLiteral("商品名称"));
+    name->SetWidth(120);
+    auto *amount = qobject_cast<TQivColumn *>(grid->Columns()->Add());
+    amount->SetFieldName(QStringLiteral("金额"));
+    amount->SetFooterType(DBGrids::cfoSum);
+    amount->SetFooterValue({QStringLiteral("金额")});
+    const QByteArray layout = designed.save();
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    TDBGridColumns *columns = reopened.find<TQivDBGrid>(QStringLiteral("DBGrid1"))->Columns();
+    QCOMPARE(columns->Count(), 2);
+    auto *name2 = qobject_cast<TQivColumn *>(columns->Items(0));
+    auto *amount2 = qobject_cast<TQivColumn *>(columns->Items(1));
+    QVERIFY(name2 && amount2);
+    QCOMPARE(name2->FieldName(), QStringLiteral("名称"));
+    QCOMPARE(name2->Title()->Caption(), QStringLiteral("商品名称"));
+    QCOMPARE(name2->Width(), 120);
+    QCOMPARE(amount2->FooterType(), DBGrids::cfoSum);
+    QCOMPARE(amount2->FooterValue(), QStringList{QStringLiteral("金额")});
+    compareLayouts(reopened.save(), layout);
+    // A new grid's placeholder column is not stored.
+    DesignedForm plain(m_registry);
+    plain.add<TQivDBGrid>(QStringLiteral("DBGrid1"));
+    QVERIFY(!plain.save().contains("Columns"));
+}
+
+QTEST_MAIN(tst_LayoutContents)
+#include "tst_LayoutContents.moc"
