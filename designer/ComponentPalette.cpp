@@ -12,6 +12,8 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -109,7 +111,10 @@ ComponentPalette::ComponentPalette(QWidget *parent, const qiv::vcl::ClassRegistr
     qiv::designer::loadPalettePrototypes(DsnDpstPanel, classes);
 
     connect(PageControl2, &QTabWidget::currentChanged, this, &ComponentPalette::PageControl2Change);
-    setMinimumHeight(PageControl2->tabBar()->sizeHint().height() + kButtonSide + 2 * kMargin + 8);
+    // The pages are wider than the bar, so the scroll box shows its horizontal bar; the height
+    // leaves room for it, so the buttons never need a vertical one.
+    setMinimumHeight(DsnStage1->minimumSizeHint().height() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                     + 2 * m_scroll->frameWidth());
 }
 
 TDsnRegister *ComponentPalette::controller() const
