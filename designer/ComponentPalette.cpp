@@ -1,5 +1,6 @@
 #include "designer/ComponentPalette.h"
 
+#include "designer/DesignBitmaps.h"
 #include "designer/PalettePrototypes.h"
 #include "designer/TDsnPanel.h"
 #include "designer/TDsnRegister.h"
@@ -8,9 +9,11 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -21,56 +24,13 @@ constexpr int kButtonSide = 30;
 constexpr int kFirstButtonX = 38;
 constexpr int kMargin = 8;
 
-// The letters a button shows for its class: the capitals of the class name after its "T".
-QString glyphLetters(const QString &prototype)
+// The picture of the class a prototype stands for ("Dpst_TDBGridEhX" is a TDBGridEh).
+QIcon prototypeGlyph(const QString &prototype)
 {
-    QString name = prototype.mid(QStringLiteral("Dpst_T").size());
-    if (name.endsWith(QLatin1Char('X')))
-        name.chop(1);
-    QString letters;
-    for (const QChar c : name) {
-        if (c.isUpper() && letters.size() < 3)
-            letters += c;
-    }
-    return letters.isEmpty() ? name.left(2) : letters;
-}
-
-QIcon letterGlyph(const QString &letters, const QFont &font)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0x40, 0x60, 0x90));
-    p.setBrush(QColor(0xE4, 0xEC, 0xF8));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
-    QFont f(font);
-    f.setPixelSize(letters.size() > 2 ? 8 : 10);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letters);
-    return QIcon(pixmap);
-}
-
-QIcon arrowGlyph()
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(7, 3);
-    arrow.lineTo(7, 19);
-    arrow.lineTo(11, 15);
-    arrow.lineTo(14, 21);
-    arrow.lineTo(16, 20);
-    arrow.lineTo(13, 14);
-    arrow.lineTo(18, 14);
-    arrow.closeSubpath();
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawPath(arrow);
-    return QIcon(pixmap);
+    QString className = prototype.mid(QStringLiteral("Dpst_").size());
+    if (className.endsWith(QLatin1Char('X')))
+        className.chop(1);
+    return QIcon(QPixmap::fromImage(qiv::designer::designBitmap(className)));
 }
 
 void placeButton(TSpeedButton *button, int index)
@@ -117,7 +77,7 @@ ComponentPalette::ComponentPalette(QWidget *parent, const qiv::vcl::ClassRegistr
         m_panels << panel;
         auto *arrow = new TArrowButton(panel);
         arrow->setObjectName(QString::fromLatin1(arrowNames[page]));
-        arrow->setIcon(arrowGlyph());
+        arrow->setIcon(QIcon(QPixmap::fromImage(qiv::designer::designBitmap(QStringLiteral("ARROWBUTTON")))));
         arrow->SetHint(QStringLiteral("选择"));
         arrow->SetShowHint(true);
         placeButton(arrow, -1);
@@ -133,7 +93,7 @@ ComponentPalette::ComponentPalette(QWidget *parent, const qiv::vcl::ClassRegistr
             button->SetGeneName(entry.prototype);
             button->SetHint(entry.hint);
             button->SetShowHint(true);
-            button->setIcon(letterGlyph(glyphLetters(entry.prototype), font()));
+            button->setIcon(prototypeGlyph(entry.prototype));
             placeButton(button, index);
             panel->addButton(button);
             ++index;
@@ -151,7 +111,10 @@ ComponentPalette::ComponentPalette(QWidget *parent, const qiv::vcl::ClassRegistr
     qiv::designer::loadPalettePrototypes(DsnDpstPanel, classes);
 
     connect(PageControl2, &QTabWidget::currentChanged, this, &ComponentPalette::PageControl2Change);
-    setMinimumHeight(PageControl2->tabBar()->sizeHint().height() + kButtonSide + 2 * kMargin + 8);
+    // The pages are wider than the bar, so the scroll box shows its horizontal bar; the height
+    // leaves room for it, so the buttons never need a vertical one.
+    setMinimumHeight(DsnStage1->minimumSizeHint().height() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                     + 2 * m_scroll->frameWidth());
 }
 
 TDsnRegister *ComponentPalette::controller() const

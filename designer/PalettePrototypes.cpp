@@ -282,6 +282,14 @@ QStringList palettePageCaptions()
     return {QStringLiteral("基本控件"), QStringLiteral("基本控件二"), QStringLiteral("数据控件")};
 }
 
+QStringList paletteClassNames()
+{
+    QStringList names;
+    for (const auto &[key, value] : prototypes())
+        names << QString::fromLatin1(value.className);
+    return names;
+}
+
 QByteArray palettePrototypeStream(const qiv::vcl::ClassRegistry &registry)
 {
     QWidget root;

@@ -26,6 +26,8 @@ struct PaletteEntry
 const QList<PaletteEntry> &paletteEntries();
 // The captions of the three pages.
 QStringList palettePageCaptions();
+// The classes of the prototypes, in palette order ("TLabel", "TButton", ...).
+QStringList paletteClassNames();
 
 // Every prototype as one component stream: "TPF0" and a component record per prototype, in
 // palette order, then the list end. Each record holds the starting values of the controls placed

@@ -16,6 +16,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 
 using qiv::test::drag;
@@ -34,6 +36,7 @@ private slots:
     void shownPageIsTheControllersPalette();
     void pagesHoldTheirButtonsInOrder();
     void prototypesKeepTheirStartingValues();
+    void buttonsFitWithoutVerticalScrolling();
 
 private:
     QWidget *m_form = nullptr;
@@ -211,6 +214,20 @@ void tst_ComponentPalette::prototypesKeepTheirStartingValues()
     // The prototypes are hidden and never on show.
     auto *label = qobject_cast<QWidget *>(m_palette->prototype(QStringLiteral("Dpst_TLabel")));
     QVERIFY(label && !label->isVisible());
+}
+
+void tst_ComponentPalette::buttonsFitWithoutVerticalScrolling()
+{
+    // Narrower than the pages: the buttons scroll sideways, never up and down.
+    m_palette->resize(400, m_palette->minimumHeight());
+    QCoreApplication::sendPostedEvents();
+    auto *scroll = m_palette->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+    QVERIFY(scroll);
+    QVERIFY(scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    TDsnButton *first = m_palette->panels().first()->buttons().first();
+    QVERIFY(shown.contains(QRect(first->mapToGlobal(QPoint(0, 0)), first->size())));
 }
 
 QTEST_MAIN(tst_ComponentPalette)

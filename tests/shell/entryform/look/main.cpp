@@ -2,11 +2,21 @@
 // at it and driving it by hand (not a test): shell_entryform_look [admin | query]
 // A temporary platform database holds the table 客户 with a few rows; the find button opens the
 // find dialog over it. "query" opens the query result form of a query over the same table. It runs with the program's font and locale, so the form shows what users see.
+// "admin" installs the form designer as the program does, so "设计" switches design mode on with the
+// inspector and its palette beside the form.
 
+#include "shell/NodeFormDesignMode.h"
+#include "shell/NodeFormDesigner.h"
+#include "shell/NodeFormInspector.h"
 #include "shell/NodeForms.h"
 #include "shell/QueryDialogs.h"
 #include "shell/TCellDataForm.h"
 #include "shell/TQueryResultDlg.h"
+
+#include "designer/DesignClasses.h"
+#include "designer/InspectorEditorEntries.h"
+#include "designer/InspectorEditors.h"
+#include "designer/PropertyEditorTable.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
@@ -29,6 +39,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -42,6 +54,13 @@ int main(int argc, char **argv)
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
     IsAdmin = argc > 1 && QByteArray(argv[1]) == "admin";
+    if (IsAdmin) {
+        qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
+        qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+        qiv::shell::installFormInspector();
+        qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+        qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    }
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("aq.db"));

@@ -1,0 +1,152 @@
+#include "UserForms_helper.h"
+
+#include "../../core/ModalDriver_helper.h"
+
+#include "shell/NodeFormDesignMode.h"
+#include "shell/NodeFormDesigner.h"
+#include "shell/NodeFormInspector.h"
+#include "shell/ShellClasses.h"
+#include "shell/TAPNavigatorForm.h"
+#include "shell/TMailForm.h"
+#include "shell/TNullForm.h"
+
+#include "designer/DesignClasses.h"
+#include "designer/FormDesignMode.h"
+#include "designer/InspectorEventHost.h"
+#include "designer/InspectorFactory.h"
+#include "designer/TCustomInspector.h"
+#include "designer/TDsnDpRegister.h"
+#include "designer/TDsnStage.h"
+
+#include "controls/TStdCtrls.h"
+#include "core/GlobalState.h"
+#include "core/TableCellHost.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtGui/QAction>
+#include <QtWidgets/QToolButton>
+
+using qiv::test::UserFormsFixture;
+
+// The custom, navigation and mail-view forms switch design mode on and off with the program's own
+// designer, as the data-entry form does, and keep what was designed. A custom form without a table
+// shows no layout, whatever is stored.
+class tst_UserFormsDesignMode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void designOnAndOffKeepsTheLayout_data();
+    void designOnAndOffKeepsTheLayout();
+
+private:
+    std::unique_ptr<UserFormsFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void tst_UserFormsDesignMode::initTestCase()
+{
+    qiv::test::initUserFormsTestCase();
+    qiv::shell::registerShellClasses(qiv::vcl::ClassRegistry::global());
+    qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_UserFormsDesignMode::init()
+{
+    m_fixture = std::make_unique<UserFormsFixture>();
+    m_owner = std::make_unique<QObject>();
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    qiv::shell::installFormInspector();
+}
+
+void tst_UserFormsDesignMode::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::shell::setNodeFormDesigner(nullptr);
+    qiv::designer::setInspectorFactory({});
+    qiv::designer::setInspectorEventHost(nullptr);
+    qiv::core::setTableCellHost({});
+    m_fixture.reset();
+}
+
+void tst_UserFormsDesignMode::designOnAndOffKeepsTheLayout_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<int>("cellType");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("custom form") << TNullForm::templateName() << int(ct_Null) << "goods";
+    QTest::newRow("custom form without a table") << TNullForm::templateName() << int(ct_Null) << "";
+    QTest::newRow("navigation") << TAPNavigatorForm::templateName() << int(ct_Navigator) << "";
+    QTest::newRow("mail view") << TMailForm::templateName() << -1 << "goods";
+}
+
+void tst_UserFormsDesignMode::designOnAndOffKeepsTheLayout()
+{
+    QFETCH(QString, templateName);
+    QFETCH(int, cellType);
+    QFETCH(QString, table);
+    auto *cell = new TRecordingUserCell(m_owner.get());
+    if (cellType >= 0)
+        cell->SetCELLTYPE(TUserCellType(cellType));
+    if (!templateName.isEmpty())
+        cell->SetTEMPLATE(templateName);
+    cell->SetDataSetName(table);
+    cell->SetCaption(QStringLiteral("设计检查"));
+    QString placed;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool shown = false;
+        qiv::test::onModal<TNodeForm>([&](TNodeForm *form) {
+            shown = true;
+            if (pass == 1) {
+                // What was placed stands on the stage again, and design mode is off.
+                QVERIFY(!form->designMode());
+                QCOMPARE(bool(form->DsnStage1->findChild<TEdit *>(placed)), !(cellType == ct_Null && table.isEmpty()));
+                form->close();
+                return;
+            }
+            // The mail-view form designs from its menu, the others from the caption bar.
+            auto *mail = qobject_cast<TMailForm *>(form);
+            QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+            QVERIFY(mail || design->isVisible());
+            const auto toggle = [&] {
+                if (mail)
+                    mail->start->trigger();
+                else
+                    QTest::mouseClick(design, Qt::LeftButton);
+            };
+            toggle();
+            QVERIFY(form->designMode());
+            QCOMPARE(mail ? mail->start->text() : design->text(), mail ? QStringLiteral("结束设计") : QStringLiteral("结束"));
+            QVERIFY(cell->ISDESIGN());
+            TDsnDpRegister *controller = qiv::designer::formController(form);
+            QVERIFY(controller && controller->designing());
+            QCOMPARE(controller->DsnStage(), form->DsnStage1);
+            QCOMPARE(controller->undoCaptions(), QStringList{QStringLiteral("开始设计状态")});
+            QVERIFY(qiv::designer::formInspectorOf(form));
+            // A control made while designing, as a paste or a drop makes one.
+            auto *edit = new TEdit(form->DsnStage1);
+            edit->setObjectName(QStringLiteral("DesignedEdit1"));
+            edit->setGeometry(400, 40, 120, 24);
+            edit->show();
+            placed = edit->objectName();
+            toggle();
+            QVERIFY(!form->designMode());
+            QVERIFY(!controller->designing());
+            QVERIFY(controller->undoCaptions().isEmpty());
+            form->close();
+        });
+        cell->RunForm(QStringLiteral("设计检查"), nullptr, true);
+        QVERIFY(shown);
+        if (pass == 0)
+            QVERIFY(cell->DESIGNSTREAM().size() > 10);
+    }
+}
+
+QTEST_MAIN(tst_UserFormsDesignMode)
+#include "tst_UserFormsDesignMode.moc"
