@@ -3,6 +3,8 @@
 #include "controls/TCanvas.h"
 #include "controls/VclColor.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
@@ -154,4 +156,27 @@ void TBitmap::Assign(const QObject *Source)
     m_height = bitmap->m_height;
     m_mask = bitmap->m_mask;
     Changed();
+}
+
+QByteArray TBitmap::dataOf(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "bmp").write(image);
+    QByteArray data(4, '\0');
+    qToLittleEndian<qint32>(qint32(file.size()), data.data());
+    return data + file;
+}
+
+QImage TBitmap::imageOfData(const QByteArray &data)
+{
+    if (data.size() <= 4)
+        return {};
+    const qint32 size = qFromLittleEndian<qint32>(data.constData());
+    if (size <= 0 || size > data.size() - 4)
+        return {};
+    return QImage::fromData(data.mid(4, size));
 }

@@ -13,10 +13,11 @@ class TCanvas;
 class TBitmap : public TGraphic
 {
     Q_OBJECT
-    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome)
-    Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat)
-    Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor)
-    Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode)
+    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome STORED false)
+    Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat STORED false)
+    Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor STORED false)
+    Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode STORED false)
+    Q_PROPERTY(QByteArray Data READ Data WRITE SetData)
 
 public:
     enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
@@ -58,6 +59,15 @@ public:
     void SaveToStream(QIODevice &Stream) const override;
     void Assign(const QObject *Source) override;
     QImage toImage() const override { return m_image; }
+
+    // The picture as streams carry it: a 4-byte little-endian size, then the picture file (a
+    // Windows bitmap when we write it; any format Qt reads is read). Empty for an empty bitmap.
+    QByteArray Data() const { return dataOf(m_image); }
+    // Data that holds no readable picture, or whose size runs past its end, empties the bitmap
+    // rather than failing the stream.
+    void SetData(const QByteArray &value) { setImage(imageOfData(value)); }
+    static QByteArray dataOf(const QImage &image);
+    static QImage imageOfData(const QByteArray &data);
 
     QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }

@@ -78,8 +78,9 @@ void EditPictureProperty(QObject *object)
     if (!bitmap)
         return;
     QImage picture = bitmap->image();
+    // Through setImage, so the bitmap's size follows and whoever shows it hears of the change.
     if (inspectorEditors().editPicture(QApplication::activeWindow(), picture))
-        bitmap->image() = picture;
+        bitmap->setImage(picture);
 }
 
 void EditStringsProperty(QObject *object)
