@@ -108,8 +108,11 @@ void tst_PagesArea::bitmapSetByScriptShowsTiled()
     QCOMPARE(r.output, QStringLiteral("16 16 TRUE\n"));
     // Copies: freeing the script's bitmap leaves the pictures.
     QVERIFY(tiledAt(sheet(0)->grab().toImage(), QPoint(16, 32), Qt::green));
+    m_pages->setCurrentIndex(1);
     QVERIFY(tiledAt(sheet(1)->grab().toImage(), QPoint(32, 16), Qt::yellow));
-    QVERIFY(tiledAt(m_pages->grab().toImage(), QPoint(m_pages->width() - 48, 0), Qt::green));
+    const QImage pages = m_pages->grab().toImage();
+    QCOMPARE(pages.pixelColor(m_pages->width() - 48, 0), QColor(Qt::blue));
+    QCOMPARE(pages.pixelColor(m_pages->width() - 43, 7), QColor(Qt::green));
 }
 
 void tst_PagesArea::badPictureRaisesAndKeepsThePicture()
@@ -155,7 +158,8 @@ void tst_PagesArea::holderIsSharedByPageControls()
     QCOMPARE(m_pages->BitmapHolder(), holder);
     QCOMPARE(other->BitmapHolder(), holder);
     QVERIFY(tiledAt(sheet(0)->grab().toImage(), QPoint(16, 16), Qt::cyan));
-    QVERIFY(tiledAt(other->grab().toImage(), QPoint(other->width() - 48, 0), Qt::cyan));
+    // A page control without pages shows the holder's picture all over.
+    QVERIFY(tiledAt(other->grab().toImage(), QPoint(other->width() - 48, 16), Qt::cyan));
     // The second page has neither a bitmap nor a holder: its colour.
     QCOMPARE(sheet(1)->grab().toImage().pixelColor(16, 16), sheet(1)->palette().color(QPalette::Window));
 }
