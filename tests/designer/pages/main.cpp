@@ -99,6 +99,10 @@ int main(int argc, char **argv)
         place<TLabel>(second, "Label3", QRect(24, 28, 200, 22))->setText(QStringLiteral("这一页的背景来自位图容器。"));
     }
 
+    // The page to show first, when given: "designer_pages 1" shows the holder's page.
+    if (argc > 1)
+        pages->setCurrentIndex(QString::fromLocal8Bit(argv[1]).toInt());
+
     TDsnDpRegister controller(&form);
     controller.SetDsnStage(stage);
     controller.SetDesigning(true);
