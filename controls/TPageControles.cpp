@@ -342,6 +342,17 @@ void TPageControles::addSheet(TTabSheetes *sheet)
     if (sheet && indexOf(sheet) < 0)
         addTab(sheet, sheet->Caption());
     sheetChanged(sheet);
+    if (m_pendingPage >= 0 && m_pendingPage == indexOf(sheet)) {
+        m_pendingPage = -1;
+        setCurrentIndex(indexOf(sheet));
+    }
+}
+
+void TPageControles::SetActivePageIndex(int value)
+{
+    m_pendingPage = value >= count() ? value : -1;
+    if (value < count())
+        setCurrentIndex(value);
 }
 
 void TPageControles::SetBorderInvisible(bool value)

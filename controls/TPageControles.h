@@ -28,7 +28,6 @@ struct PageBackground
     PageBackground(const PageBackground &) = delete;
     PageBackground &operator=(const PageBackground &) = delete;
     TBitmap *bitmap; // owned by the owner widget, so streams write it as the owner's
-
     QPointer<TBitmapHolder> holder;
     std::unique_ptr<TLinkChange> link; // leaves its holder when it goes
     TPanel::TBevelCut inner = TPanel::bvNone;
@@ -125,7 +124,7 @@ class TPageControles : public QTabWidget, public qiv::controls::VclControl<TPage
     Q_PROPERTY(TPanel::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
     Q_PROPERTY(bool BorderInvisible READ BorderInvisible WRITE SetBorderInvisible)
     Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
-    Q_PROPERTY(int ActivePageIndex READ currentIndex WRITE setCurrentIndex)
+    Q_PROPERTY(int ActivePageIndex READ currentIndex WRITE SetActivePageIndex)
 
 public:
     Q_INVOKABLE explicit TPageControles(QWidget *parent = nullptr);
@@ -146,6 +145,8 @@ public:
     void SetTabBitmap(const TBitmap *value);
     TBitmapHolder *BitmapHolder() const;
     void SetBitmapHolder(TBitmapHolder *value) { m_background.setHolder(value); }
+    // A page not there yet (a stream gives the index before the pages) is chosen when it comes.
+    void SetActivePageIndex(int value);
     void sheetChanged(TTabSheetes *sheet);
     void addSheet(TTabSheetes *sheet);
     // What streams write inside the control: its pages in tab order, then its other children.
@@ -161,6 +162,7 @@ protected:
 
 private:
     bool m_tabFillGradient = false;
+    int m_pendingPage = -1;
     qiv::controls::PageBackground m_background{this};
     TBitmap *m_tabBitmap;
 };

@@ -82,6 +82,8 @@ QObject *ComponentReader::makeComponent(const Header &header, QObject *parent, q
     QObject *component = entry->factory ? entry->factory(parent) : nullptr;
     // A page control takes a new page into its own page stack: inside the parent is enough.
     const auto inside = [parent](const QObject *o) {
+        if (o->parent() == parent)
+            return true;
         for (o = o->parent(); o; o = o->parent())
             if (o == parent)
                 return true;

@@ -123,6 +123,7 @@ void tst_PageControlBitmaps::layoutWithBitmapsRoundTripsByteExactly()
     original.sheet(0)->Bitmap()->setImage(tile(Qt::green));
     original.sheet(0)->SetBevelInner(TPanel::bvRaised);
     original.sheet(1)->SetColor(0x0000FF);
+    original.pages->setCurrentIndex(1);
     const QByteArray layout = original.layout();
     // Pictures go as their Data, in the place of the property; nothing of their size or state.
     QVERIFY(layout.contains("Bitmap.Data"));
@@ -142,9 +143,12 @@ void tst_PageControlBitmaps::layoutWithBitmapsRoundTripsByteExactly()
     QCOMPARE(reopened.sheet(0)->Bitmap()->image(), original.sheet(0)->Bitmap()->image());
     QVERIFY(reopened.sheet(1)->Bitmap()->Empty());
     QCOMPARE(reopened.sheet(0)->BevelInner(), TPanel::bvRaised);
+    // The chosen page, though the stream names it before the pages come.
+    QCOMPARE(reopened.pages->currentIndex(), 1);
     QCOMPARE(reopened.layout(), layout);
     reopened.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reopened.form));
+    reopened.pages->setCurrentIndex(0);
     QVERIFY(tiledAt(reopened.sheet(0)->grab().toImage(), QPoint(16, 16), Qt::green));
 }
 
