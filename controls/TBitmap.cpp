@@ -2,13 +2,11 @@
 
 #include "controls/TCanvas.h"
 #include "controls/VclColor.h"
-#include "platform/text/Exception.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QtEndian>
-
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
@@ -170,31 +168,38 @@ void TBitmap::writeDefinedProperties(TWriter &writer, const QString &prefix) con
     }
     if (m_image.isNull() || Empty())
         return;
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    SaveToStream(file);
-    QByteArray data(4, '\0');
-    qToLittleEndian(qint32(file.data().size()), data.data());
-    data.append(file.data());
     writer.WriteStr(prefix + QLatin1String("Data"));
-    writer.WriteBinary(data);
+    writer.WriteBinary(dataOf(m_image));
 }
 
 bool TBitmap::readDefinedProperty(TReader &reader, QStringView name)
 {
     if (name.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
         return false;
-    QByteArray data = reader.ReadBinary();
-    const qint32 size = data.size() >= 4 ? qFromLittleEndian<qint32>(data.constData()) : -1;
-    if (size < 0 || size > data.size() - 4)
-        throw EReadError(QStringLiteral("Invalid bitmap data"));
-    QByteArray file = data.sliced(4, size);
-    QBuffer in(&file);
-    in.open(QIODevice::ReadOnly);
-    QImageReader bmp(&in, "bmp");
-    const QImage loaded = bmp.read();
-    if (loaded.isNull())
-        throw EReadError(QStringLiteral("Invalid bitmap data"));
-    setImage(loaded);
+    // A damaged picture leaves an empty bitmap; the rest of the layout still loads.
+    SetData(reader.ReadBinary());
     return true;
+}
+
+QByteArray TBitmap::dataOf(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "bmp").write(image);
+    QByteArray data(4, '\0');
+    qToLittleEndian<qint32>(qint32(file.size()), data.data());
+    return data + file;
+}
+
+QImage TBitmap::imageOfData(const QByteArray &data)
+{
+    if (data.size() <= 4)
+        return {};
+    const qint32 size = qFromLittleEndian<qint32>(data.constData());
+    if (size <= 0 || size > data.size() - 4)
+        return {};
+    return QImage::fromData(data.mid(4, size));
 }

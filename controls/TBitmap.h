@@ -14,11 +14,12 @@ class TCanvas;
 class TBitmap : public TGraphic, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
-    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome)
-    Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat)
-    // Stored by writeDefinedProperties, and only when fixed: in tmAuto it follows the pixels.
+    // The picture's format travels with its pixels ("Data"); only a fixed transparent colour is
+    // stored besides, by writeDefinedProperties: in tmAuto it follows the pixels.
+    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome STORED false)
+    Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat STORED false)
     Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor STORED false)
-    Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode)
+    Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode STORED false)
 
 public:
     enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
@@ -61,11 +62,19 @@ public:
     void Assign(const QObject *Source) override;
     QImage toImage() const override { return m_image; }
 
-    // A bitmap held by a control (a button's Glyph) keeps its pixels in the layout as "Data": a
-    // 32-bit byte count and the Windows bitmap file. An empty bitmap stores nothing. A fixed
-    // transparent colour is stored before it ("TransparentColor").
+    // A bitmap held by a control (a button's Glyph, a page's Bitmap) keeps its pixels in the layout
+    // as "Data" (see Data()). An empty bitmap stores nothing. A fixed transparent colour is stored
+    // before it ("TransparentColor").
     void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
     bool readDefinedProperty(TReader &reader, QStringView name) override;
+    // The picture as streams carry it: a 4-byte little-endian size, then the picture file (a
+    // Windows bitmap when we write it; any format Qt reads is read). Empty for an empty bitmap.
+    QByteArray Data() const { return dataOf(m_image); }
+    // Data that holds no readable picture, or whose size runs past its end, empties the bitmap
+    // rather than failing the stream.
+    void SetData(const QByteArray &value) { setImage(imageOfData(value)); }
+    static QByteArray dataOf(const QImage &image);
+    static QImage imageOfData(const QByteArray &data);
 
     QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }

@@ -2,6 +2,7 @@
 
 #include "controls/Grafxes.h"
 #include "controls/TBitmap.h"
+#include "controls/TCanvas.h"
 
 #include <QtGui/QPainter>
 
@@ -17,7 +18,10 @@ void TLinkChange::Change()
         OnChange(m_sender);
 }
 
-TBitmapHolder::TBitmapHolder(QObject *AOwner) : QObject(AOwner), m_bitmap(new TBitmap(this)) {}
+TBitmapHolder::TBitmapHolder(QObject *AOwner) : QObject(AOwner), m_bitmap(new TBitmap(this))
+{
+    connect(m_bitmap, &TGraphic::changed, this, &TBitmapHolder::Changed);
+}
 
 TBitmapHolder::~TBitmapHolder()
 {
@@ -28,17 +32,17 @@ TBitmapHolder::~TBitmapHolder()
     }
 }
 
-void TBitmapHolder::SetBitmap(TBitmap *value)
+void TBitmapHolder::SetBitmap(const TBitmap *value)
 {
-    setImage(value ? value->image() : QImage());
+    if (value)
+        m_bitmap->Assign(value); // tells the links through the bitmap's change
+    else
+        setImage(QImage());
 }
 
 void TBitmapHolder::setImage(const QImage &image)
 {
-    m_bitmap->SetWidth(image.width());
-    m_bitmap->SetHeight(image.height());
-    m_bitmap->image() = image;
-    Changed();
+    m_bitmap->setImage(image);
 }
 
 const QImage &TBitmapHolder::image() const
@@ -75,7 +79,7 @@ void TBitmapHolder::UnRegisterChanges(TLinkChange *Value)
 
 bool TBitmapHolder::IsEmpty() const
 {
-    return image().isNull() || image().width() == 0 || image().height() == 0;
+    return m_bitmap->Empty() || image().isNull();
 }
 
 void TBitmapHolder::DrawOn(QPainter &Canevas, const QRect &Dest, int Xsrc, int Ysrc) const
@@ -97,4 +101,35 @@ void TBitmapHolder::StretchOn(QPainter &Canevas, const QRect &Dest) const
         return;
     Canevas.drawImage(QRect(Dest.left(), Dest.top(), Dest.right(), Dest.bottom()), image(),
                       QRect(0, 0, image().width() - 1, image().height() - 1));
+}
+
+void TBitmapHolder::DrawOn(const QRect &Dest, TCanvas *Canevas, int Xsrc, int Ysrc) const
+{
+    if (IsEmpty() || !Canevas)
+        return;
+    const TBitmap piece(image().copy(Xsrc, Ysrc, Dest.right(), Dest.bottom()));
+    Canevas->Draw(Dest.left(), Dest.top(), &piece);
+}
+
+void TBitmapHolder::TiledOn(const QRect &Dest, TCanvas *Canevas) const
+{
+    if (IsEmpty() || !Canevas)
+        return;
+    const int w = image().width();
+    const int h = image().height();
+    // Dest's right and bottom are its edges here; each tile is cut at them.
+    for (int y = Dest.top(); y < Dest.bottom(); y += h) {
+        for (int x = Dest.left(); x < Dest.right(); x += w) {
+            const TBitmap tile(image().copy(0, 0, qMin(w, Dest.right() - x), qMin(h, Dest.bottom() - y)));
+            Canevas->Draw(x, y, &tile);
+        }
+    }
+}
+
+void TBitmapHolder::StretchOn(const QRect &Dest, TCanvas *Canevas) const
+{
+    if (IsEmpty() || !Canevas)
+        return;
+    const TBitmap source(image().copy(0, 0, image().width() - 1, image().height() - 1));
+    Canevas->StretchDraw(QRect(Dest.left(), Dest.top(), Dest.right(), Dest.bottom()), &source);
 }

@@ -24,6 +24,7 @@ void TGraphic::SetTransparent(bool Value)
 void TGraphic::Changed()
 {
     m_modified = true;
+    emit changed();
     if (OnChange)
         OnChange(this);
 }

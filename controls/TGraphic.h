@@ -22,12 +22,13 @@ QIV_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 class TGraphic : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    // Streams carry a picture as its Data (the subclass's); these are for scripts only.
+    Q_PROPERTY(int Width READ Width WRITE SetWidth STORED false)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight STORED false)
     Q_PROPERTY(bool Empty READ Empty)
-    Q_PROPERTY(bool Modified READ Modified WRITE SetModified)
-    Q_PROPERTY(bool PaletteModified READ PaletteModified WRITE SetPaletteModified)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool Modified READ Modified WRITE SetModified STORED false)
+    Q_PROPERTY(bool PaletteModified READ PaletteModified WRITE SetPaletteModified STORED false)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent STORED false)
 
 public:
     enum TProgressStage { psStarting, psRunning, psEnding };
@@ -60,6 +61,10 @@ public:
 
     TNotifyEvent OnChange;
     TProgressEvent OnProgress;
+
+signals:
+    // Every change, for the program's own watchers, whatever handler a script set as OnChange.
+    void changed();
 
 protected:
     explicit TGraphic(QObject *parent) : QObject(parent) {}

@@ -1,11 +1,14 @@
 #include "controls/TPageControles.h"
 
 #include "controls/Grafxes.h"
+#include "controls/TBitmap.h"
+#include "controls/TBitmapHolder.h"
 #include "controls/VclColor.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 
 namespace {
@@ -89,9 +92,151 @@ private:
     TPageControles *m_pages;
 };
 
+constexpr int kBtnShadow = int(0x80000000u | 16);
+constexpr int kBtnHighlight = int(0x80000000u | 20);
+
+// A bevel of `width` lines: top and left in one colour, bottom and right in the other; the
+// rectangle shrinks by the bevel.
+void drawBevel(QPainter &p, QRect &r, TPanel::TBevelCut cut, int width)
+{
+    const QColor shadow = qiv::controls::colorFromTColor(kBtnShadow);
+    const QColor light = qiv::controls::colorFromTColor(kBtnHighlight);
+    const QColor topLeft = cut == TPanel::bvLowered ? shadow : light;
+    const QColor bottomRight = cut == TPanel::bvLowered ? light : shadow;
+    for (int i = 0; i < width && r.width() > 0 && r.height() > 0; ++i) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+        r.adjust(1, 1, -1, -1);
+    }
+}
+
 } // namespace
 
-TTabSheetes::TTabSheetes(QWidget *parent) : QWidget(parent) {}
+namespace qiv::controls {
+
+PageBackground::PageBackground(QWidget *owner)
+    : bitmap(new TBitmap(owner)), link(std::make_unique<TLinkChange>()), m_owner(owner)
+{
+    link->OnChange = [owner](TBitmapHolder *) { owner->update(); };
+    QObject::connect(bitmap, &TGraphic::changed, owner, [owner] { owner->update(); });
+}
+
+PageBackground::~PageBackground() = default;
+
+QImage PageBackground::image() const
+{
+    if (!bitmap->Empty())
+        return bitmap->image();
+    if (holder && !holder->IsEmpty())
+        return holder->image();
+    return QImage();
+}
+
+void PageBackground::setBitmap(const TBitmap *value)
+{
+    bitmap->Assign(value);
+    // While the own picture shows, the holder's changes are not ours; an empty one shows the
+    // holder's again, so its changes are.
+    if (holder) {
+        if (bitmap->Empty())
+            holder->RegisterChanges(link.get());
+        else
+            holder->UnRegisterChanges(link.get());
+    }
+    m_owner->update();
+}
+
+void PageBackground::setHolder(TBitmapHolder *value)
+{
+    if (holder) {
+        holder->UnRegisterChanges(link.get());
+        QObject::disconnect(holder, &QObject::destroyed, m_owner, nullptr);
+    }
+    holder = value;
+    if (value) {
+        value->RegisterChanges(link.get());
+        // A holder that goes leaves the plain colour.
+        QObject::connect(value, &QObject::destroyed, m_owner, [owner = m_owner] { owner->update(); });
+    }
+    m_owner->update();
+}
+
+void PageBackground::paint(QPainter &p, const QRect &rect, const QColor &color, int borderWidth) const
+{
+    const QImage picture = image();
+    if (picture.isNull())
+        p.fillRect(rect, color);
+    else
+        TileBitmap(p, rect, picture);
+    QRect r = rect;
+    if (outer != TPanel::bvNone && outer != TPanel::bvSpace)
+        drawBevel(p, r, outer, bevelWidth);
+    for (int i = 0; i < borderWidth && r.width() > 0 && r.height() > 0; ++i) {
+        p.setPen(color);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        r.adjust(1, 1, -1, -1);
+    }
+    if (inner != TPanel::bvNone)
+        drawBevel(p, r, inner, bevelWidth);
+}
+
+} // namespace qiv::controls
+
+TTabSheetes::TTabSheetes(QWidget *parent) : QWidget(parent)
+{
+    if (auto *pages = qobject_cast<TPageControles *>(parent))
+        pages->addSheet(this);
+}
+
+void TTabSheetes::SetBorderWidth(int value)
+{
+    value = std::max(0, value);
+    setContentsMargins(value, value, value, value);
+    update();
+}
+
+void TTabSheetes::SetBevelInner(TPanel::TBevelCut value)
+{
+    m_background.inner = value;
+    update();
+}
+
+void TTabSheetes::SetBevelOuter(TPanel::TBevelCut value)
+{
+    m_background.outer = value;
+    update();
+}
+
+void TTabSheetes::SetBevelWidth(int value)
+{
+    m_background.bevelWidth = std::max(1, value);
+    update();
+}
+
+void TTabSheetes::SetParentColor(bool value)
+{
+    setAutoFillBackground(!value);
+    update();
+}
+
+TBitmapHolder *TTabSheetes::BitmapHolder() const
+{
+    return m_background.holder;
+}
+
+int TTabSheetes::shownColor() const
+{
+    const TPageControles *pages = ParentColor() ? pageControl() : nullptr;
+    return pages ? pages->Color() : Color();
+}
+
+void TTabSheetes::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_background.paint(p, rect(), qiv::controls::colorFromTColor(shownColor()), BorderWidth());
+}
 
 TPageControles *TTabSheetes::pageControl() const
 {
@@ -136,7 +281,7 @@ void TTabSheetes::activate()
         pages->setCurrentWidget(this);
 }
 
-TPageControles::TPageControles(QWidget *parent) : QTabWidget(parent)
+TPageControles::TPageControles(QWidget *parent) : QTabWidget(parent), m_tabBitmap(new TBitmap(this))
 {
     auto *bar = new GradientTabBar(this);
     setTabBar(bar);
@@ -197,4 +342,76 @@ void TPageControles::addSheet(TTabSheetes *sheet)
     if (sheet && indexOf(sheet) < 0)
         addTab(sheet, sheet->Caption());
     sheetChanged(sheet);
+    if (m_pendingPage >= 0 && m_pendingPage == indexOf(sheet)) {
+        m_pendingPage = -1;
+        setCurrentIndex(indexOf(sheet));
+    }
+}
+
+void TPageControles::SetActivePageIndex(int value)
+{
+    m_pendingPage = value >= count() ? value : -1;
+    if (value < count())
+        setCurrentIndex(value);
+}
+
+void TPageControles::SetBorderInvisible(bool value)
+{
+    if (value == documentMode())
+        return;
+    setDocumentMode(value);
+    update();
+}
+
+void TPageControles::SetBevelInner(TPanel::TBevelCut value)
+{
+    m_background.inner = value;
+    update();
+}
+
+void TPageControles::SetBevelOuter(TPanel::TBevelCut value)
+{
+    m_background.outer = value;
+    update();
+}
+
+void TPageControles::SetBevelWidth(int value)
+{
+    m_background.bevelWidth = std::max(1, value);
+    update();
+}
+
+TBitmapHolder *TPageControles::BitmapHolder() const
+{
+    return m_background.holder;
+}
+
+void TPageControles::SetTabBitmap(const TBitmap *value)
+{
+    m_tabBitmap->Assign(value);
+    update();
+}
+
+void TPageControles::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_background.paint(p, rect(), qiv::controls::colorFromTColor(Color()), 0);
+    // A line round the page area, not the style's filled pane: without pages the background shows.
+    if (documentMode())
+        return;
+    if (const auto *stack = findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(stack->geometry().adjusted(-1, -1, 0, 0));
+    }
+}
+
+QList<QObject *> TPageControles::GetChildren() const
+{
+    QList<QObject *> children;
+    for (int i = 0; i < count(); ++i)
+        children << widget(i);
+    for (QObject *child : QObject::children())
+        if (!children.contains(child))
+            children << child;
+    return children;
 }

@@ -298,7 +298,7 @@ void InspectorButtonActions::picture(const Call &call) const
         failure = QStringLiteral("控件没有这个属性。");
     } else if (p->kind == PublishedProperty::Kind::SubObject) {
         if (auto *bitmap = qobject_cast<TBitmap *>(p->read(target).value<QObject *>()))
-            bitmap->setImage(image);
+            bitmap->setImage(image); // its size follows, and whoever shows it repaints
         else
             failure = QStringLiteral("属性不接受图片。");
     } else {

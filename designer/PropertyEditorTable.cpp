@@ -78,6 +78,7 @@ void EditPictureProperty(QObject *object)
     if (!bitmap)
         return;
     QImage picture = bitmap->image();
+    // Through setImage, so the bitmap's size follows and whoever shows it hears of the change.
     if (inspectorEditors().editPicture(QApplication::activeWindow(), picture))
         bitmap->setImage(picture);
 }

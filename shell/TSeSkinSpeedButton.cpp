@@ -1,7 +1,7 @@
 #include "shell/TSeSkinSpeedButton.h"
 
-#include <QtCore/QBuffer>
-#include <QtCore/QtEndian>
+#include "controls/TBitmap.h"
+
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
@@ -9,27 +9,12 @@ TSpeedButtonGlyph::TSpeedButtonGlyph(QObject *parent) : QObject(parent) {}
 
 QByteArray TSpeedButtonGlyph::Data() const
 {
-    if (m_image.isNull())
-        return {};
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    m_image.save(&buffer, "BMP");
-    QByteArray data(4, '\0');
-    qToLittleEndian<qint32>(qint32(file.size()), data.data());
-    return data + file;
+    return TBitmap::dataOf(m_image);
 }
 
 void TSpeedButtonGlyph::SetData(const QByteArray &data)
 {
-    QImage image;
-    if (data.size() > 4) {
-        const qint32 size = qFromLittleEndian<qint32>(data.constData());
-        // The stored size must lie inside the data; a damaged one leaves the glyph empty.
-        if (size > 0 && size <= data.size() - 4)
-            image = QImage::fromData(data.mid(4, size));
-    }
-    setImage(image);
+    setImage(TBitmap::imageOfData(data));
 }
 
 void TSpeedButtonGlyph::setImage(const QImage &image)

@@ -81,7 +81,16 @@ QObject *ComponentReader::makeComponent(const Header &header, QObject *parent, q
     if (!entry)
         throw EClassNotFound(m_reader.errorMessage(QStringLiteral("Class %1 not found").arg(header.className), offset));
     QObject *component = entry->factory ? entry->factory(parent) : nullptr;
-    if (component && component->parent() != parent) {
+    // A page control takes a new page into its own page stack: inside the parent is enough.
+    const auto inside = [parent](const QObject *o) {
+        if (o->parent() == parent)
+            return true;
+        for (o = o->parent(); o; o = o->parent())
+            if (o == parent)
+                return true;
+        return false;
+    };
+    if (component && !inside(component)) {
         delete component;
         component = nullptr;
     }

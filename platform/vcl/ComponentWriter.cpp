@@ -30,6 +30,18 @@ QStringList flagNames(const QMetaEnum &enumerator, int value)
     return names;
 }
 
+// A control that keeps its child components in inner parts of its own (a page control's pages)
+// lists them with GetChildren; any other object's children are its own.
+QList<QObject *> streamedChildren(QObject *component)
+{
+    QList<QObject *> children;
+    if (component->metaObject()->indexOfMethod("GetChildren()") >= 0
+        && QMetaObject::invokeMethod(component, "GetChildren", Qt::DirectConnection,
+                                     Q_RETURN_ARG(QList<QObject *>, children)))
+        return children;
+    return component->children();
+}
+
 } // namespace
 
 void ComponentWriter::writeComponent(QObject *component)
@@ -45,7 +57,7 @@ void ComponentWriter::writeComponent(QObject *component)
     if (const auto *defined = dynamic_cast<const DefinedProperties *>(component))
         defined->writeDefinedProperties(m_writer, QString());
     m_writer.WriteListEnd();
-    const QList<QObject *> children = component->children();
+    const QList<QObject *> children = streamedChildren(component);
     for (QObject *child : children) {
         if (!child->objectName().isEmpty() && registry.findClassOf(child->metaObject()))
             writeComponent(child);

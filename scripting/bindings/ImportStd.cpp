@@ -3,6 +3,7 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
 
+#include "controls/TBitmapHolder.h"
 #include "designer/TRubberband.h"
 
 #include "platform/vcl/EListError.h"
@@ -70,6 +71,7 @@ Maker scriptMade(const QByteArray &key)
         {"TMEMORYSTREAM", make<TMemoryStream>},
         {"TBITS", make<TBits>},
         {"TLIST", make<TList>},
+        {"TLINKCHANGE", make<TLinkChange>},
     };
     for (const auto &[name, maker] : kMade)
         if (key == name)

@@ -128,8 +128,7 @@ QList<Area> areas()
          names({"TDRAWGRID.ONCOLUMNMOVED", "TDRAWGRID.ONROWMOVED", "TDRAWGRID.ONDRAWCELL", "TDRAWGRID.ONGETEDITMASK"})},
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, names({"TDBCtrlGrid"}),
          names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
-        {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
-         names({"TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
+        {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
         // Dragging, pop-up menus and the inherited look flags are not built for these controls, and
         // Windows handles, palettes, resources and clipboard formats have no counterpart here; the
