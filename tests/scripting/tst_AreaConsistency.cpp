@@ -89,8 +89,16 @@ QList<Area> areas()
                 "TApplication.ONACTIONUPDATE", "TCustomForm.CloseQuery", "TCustomForm.KEYPREVIEW", "TMonitor.Handle",
                 "TMonitor.MonitorNum", "TMonitor.Left", "TMonitor.Height", "TMonitor.Top", "TMonitor.Width"}),
          {}, names({"TCUSTOMFORM.ACTIVEOLECONTROL", "TCUSTOMFORM.BORDERSTYLE", "TCUSTOMFORM.DOCK", "TCUSTOMFORM.DROPTARGET", "TCUSTOMFORM.HELPFILE", "TCUSTOMFORM.ISSHORTCUT", "TCUSTOMFORM.MENU", "TCUSTOMFORM.MONITOR", "TCUSTOMFORM.PRINT", "TFORM.ACTIVEOLECONTROL", "TFORM.AUTOSCROLL", "TFORM.AUTOSIZE", "TFORM.BORDERICONS", "TFORM.BORDERSTYLE", "TFORM.DROPTARGET", "TFORM.FORMSTYLE", "TFORM.ICON", "TFORM.MENU", "TFORM.OBJECTMENUITEM", "TFORM.ONCREATE", "TFORM.ONDESTROY", "TFORM.PIXELSPERINCH", "TFORM.POSITION", "TFORM.PRINT", "TFORM.PRINTSCALE", "TFORM.SCALED", "TFORM.TILEMODE", "TFORM.WINDOWMENU"})},
-        {"ADODB", adodbDeclarations(), {},
-         names({"TRDSConnection"}), names({"TADODATASET.DATASETFIELD", "TADODATASET.RDSCONNECTION", "TCUSTOMADODATASET.CLONE", "TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETFIELDDATA", "TCUSTOMADODATASET.LOADFROMFILE"})},
+        // Remote data services (an RDS server over HTTP), raw record buffers and nested dataset
+        // fields have no counterpart over the SQLite and PostgreSQL drivers. LoadFromFile reads
+        // saved recordsets, and nothing here saves one (SaveToFile is outside the script API).
+        {"ADODB", adodbDeclarations(),
+         names({"TRDSConnection.CREATE", "TRDSConnection.COMPUTERNAME", "TRDSConnection.CONNECTED",
+                "TRDSConnection.INTERNETTIMEOUT", "TRDSConnection.SERVERNAME", "TRDSConnection.AFTERCONNECT",
+                "TRDSConnection.AFTERDISCONNECT", "TRDSConnection.BEFORECONNECT", "TRDSConnection.BEFOREDISCONNECT",
+                "TADODATASET.RDSCONNECTION", "TADODATASET.DATASETFIELD", "TCUSTOMADODATASET.GETBLOBFIELDDATA",
+                "TCUSTOMADODATASET.GETFIELDDATA"}),
+         {}, names({"TCUSTOMADODATASET.LOADFROMFILE"})},
         {"OleCtnrs", oleCtnrsDeclarations(),
          names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
                 "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",
@@ -122,8 +130,7 @@ QList<Area> areas()
         {"Grids", gridsDeclarations(), {}, {},
          // Columns and rows are not moved by the user here, and cells are drawn by the grid itself.
          names({"TDRAWGRID.ONCOLUMNMOVED", "TDRAWGRID.ONROWMOVED", "TDRAWGRID.ONDRAWCELL", "TDRAWGRID.ONGETEDITMASK"})},
-        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, names({"TDBCtrlGrid"}),
-         names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
+        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}),
          names({"TBitmapHolder", "TLinkChange"}), names({"TCUSTOMPAGECONTROLES.ONCHANGINGTOTAB", "TPAGECONTROLES.BITMAP", "TPAGECONTROLES.BITMAPHOLDER", "TPAGECONTROLES.TABBITMAP", "TTABSHEETES.BITMAP", "TTABSHEETES.BITMAPHOLDER"})},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
