@@ -10,8 +10,10 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionFocusRect>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 // The virtual-key codes KeyDown takes.
@@ -309,45 +311,18 @@ QList<QWidget *> TDBCtrlGrid::panelControls() const
 {
     QList<QWidget *> list;
     for (QObject *o : children())
-        if (auto *w = qobject_cast<QWidget *>(o); w && m_offsets.contains(w))
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
             list << w;
     return list;
-}
-
-// A control put on the grid belongs to the first panel: its place there is kept, and it follows
-// the current record from panel to panel.
-void TDBCtrlGrid::childEvent(QChildEvent *event)
-{
-    QWidget::childEvent(event);
-    auto *w = qobject_cast<QWidget *>(event->child());
-    if (!w || w->isWindow())
-        return;
-    if (event->type() == QEvent::ChildAdded) {
-        m_offsets.insert(w, w->pos() - m_placedAt);
-        w->installEventFilter(this);
-    } else if (event->type() == QEvent::ChildRemoved) {
-        m_offsets.remove(w);
-    }
-}
-
-// A control moved by its form or a script keeps that place within its panel.
-bool TDBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Move && !m_placing) {
-        auto *w = static_cast<QWidget *>(watched);
-        if (m_offsets.contains(w))
-            m_offsets[w] = w->pos() - m_placedAt;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TDBCtrlGrid::placeControls()
 {
     const QPoint origin = panelRect(std::clamp(PanelIndex(), 0, PanelCount() - 1)).topLeft();
-    m_placing = true;
+    if (origin == m_placedAt)
+        return;
     for (QWidget *w : panelControls())
-        w->move(origin + m_offsets.value(w));
-    m_placing = false;
+        w->move(origin + (w->pos() - m_placedAt));
     m_placedAt = origin;
 }
 
@@ -400,7 +375,7 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
             for (QWidget *w : panelControls()) {
                 if (w->isHidden())
                     continue;
-                const QRect place(r.topLeft() + m_offsets.value(w), w->size());
+                const QRect place(r.topLeft() + (w->pos() - m_placedAt), w->size());
                 const bool data = !w->property("DataField").toString().isEmpty();
                 if (data)
                     qDrawShadePanel(&painter, place, palette(), true, 1);

@@ -4,7 +4,6 @@
 #include "controls/VclControl.h"
 #include "platform/data/TDataLink.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -128,8 +127,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void childEvent(QChildEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class TDBCtrlGridLink;
@@ -153,9 +150,8 @@ private:
     bool m_showFocus = true;
     bool m_allowInsert = true;
     bool m_allowDelete = true;
-    // Each control's place within its panel; the control itself sits on the current panel.
-    QHash<QWidget *, QPoint> m_offsets;
-    QPoint m_placedAt; // the origin of the panel the controls were last moved to
-    bool m_placing = false;
+    // The origin of the panel the controls sit on: a control's place within its panel is its
+    // position less this, so a control moved by its form or a script keeps where it was put.
+    QPoint m_placedAt;
     bool m_fitting = false;
 };

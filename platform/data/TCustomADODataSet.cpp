@@ -134,8 +134,11 @@ std::unique_ptr<qiv::data::RecordStore> TCustomADODataSet::CreateStore()
 
 TADOConnection *TCustomADODataSet::activeConnection()
 {
-    if (m_cloned && m_cloneSource)
+    if (m_cloned) {
+        if (!m_cloneSource)
+            throw EDatabaseError(QStringLiteral("克隆的源数据集已经释放"));
         return m_cloneSource->activeConnection();
+    }
     TADOConnection *c = m_connection ? m_connection.data() : m_ownConnection;
     if (!c)
         throw EDatabaseError(qiv::data::msg::noConnection());

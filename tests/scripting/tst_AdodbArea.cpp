@@ -382,7 +382,7 @@ void tst_AdodbArea::cloneReadsTheSameRows()
         "  WriteLn(C.Active, C.RecordCount, C.FieldByName('name').AsString, Q.FieldByName('name').AsString, C.CanModify);\n"
         "  try C.Edit except WriteLn('只读') end;\n"
         "  E := TADOQuery.Create(nil); E.Clone(Q, ltUnspecified); E.Edit; E.FieldByName('name').AsString := '丙'; E.Post;\n"
-        "  Q.Refresh; C.Refresh; C.First; WriteLn(Q.FieldByName('name').AsString, C.FieldByName('name').AsString);\n"
+        "  Q.Refresh; C.Refresh; C.Locate('id', 1, []); WriteLn(Q.FieldByName('name').AsString, C.FieldByName('name').AsString);\n"
         "  C.Close; E.Close; Q.Close; Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
         "  try C.Open except WriteLn(ExceptionParam) end;\n"
         "  C.Free; E.Free;\n"

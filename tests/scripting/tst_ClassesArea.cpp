@@ -295,8 +295,8 @@ void tst_ClassesArea::pointerCastsBackToItsObject_data()
         << "S := TStringList.Create; L.Add(S); S.Free; WriteLn(L.Count); TStringList(L.Items[0]).Add('x');"
         << "1\n" << "Object has been freed";
     QTest::newRow("another class is a script error")
-        << "L.Add(L); WriteLn(TList(L.Items[0]).Count); WriteLn(TStringList(L.Items[0]).Count);"
-        << "1\n" << "Invalid class typecast";
+        << "M := TList.Create; L.Add(M); WriteLn(TList(L.Items[0]).Count); WriteLn(TStringList(L.Items[0]).Count);"
+        << "0\n" << "Invalid class typecast";
     QTest::newRow("an address is no object")
         << "P := AllocMem(8); WriteLn(P <> nil, CompareMem(P, P, 8)); try TObject(P).Free except WriteLn(ExceptionParam) end; FreeMem(P);"
         << "TRUETRUE\nInvalid class typecast\n" << "";
@@ -311,7 +311,7 @@ void tst_ClassesArea::pointerCastsBackToItsObject()
     QFETCH(QString, error);
     const ScriptOutcome r = runScript(QStringLiteral(
         "type TPair = record Ptr: Pointer; N: Integer; end;\n"
-        "var L: TList; S: TStringList; P: Pointer; A: array of Pointer; R: TPair;\n"
+        "var L, M: TList; S: TStringList; P: Pointer; A: array of Pointer; R: TPair;\n"
         "begin\n"
         "  L := TList.Create;\n  ") + body + QStringLiteral("\n  L.Free;\nend."));
     QVERIFY2(r.compiled, qPrintable(r.report));
