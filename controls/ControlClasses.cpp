@@ -25,6 +25,7 @@
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
+#include "controls/TDBCtrlGrid.h"
 #include "controls/TDBNavToolBtn.h"
 #include "controls/TForm.h"
 #include "controls/TNewAdvDBDateTimeEdit.h"
@@ -93,6 +94,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TDBListBox, QWidget>();
     registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBNavToolBtn, QWidget>();
+    registry.RegisterClass<TDBCtrlGrid, QWidget>();
     registry.RegisterClass<TResizer>();
     registry.RegisterClass<TSeSkinNavigator, QWidget>();
     registry.RegisterClass<TDBNavHook>();

@@ -4,29 +4,6 @@
 
 #include <QtGui/QPainter>
 
-// TDBCtrlGrid
-
-TDBCtrlGrid::TDBCtrlGrid(QWidget *parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::Box);
-    resize(200, 216);
-}
-
-void TDBCtrlGrid::paintEvent(QPaintEvent *event)
-{
-    QFrame::paintEvent(event);
-    // The record panels after the first are outlined only; their controls are the first's.
-    QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
-    for (int row = 0; row < m_rowCount; ++row) {
-        for (int col = 0; col < m_colCount; ++col) {
-            if (row == 0 && col == 0)
-                continue;
-            p.drawRect(col * m_panelWidth, row * m_panelHeight, m_panelWidth - 1, m_panelHeight - 1);
-        }
-    }
-}
-
 // TsncCurrencyEdit
 
 TsncCurrencyEdit::TsncCurrencyEdit(QWidget *parent) : TEdit(parent)

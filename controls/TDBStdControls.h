@@ -3,6 +3,7 @@
 #include "controls/TAdvDBComboBox.h"
 #include "controls/TAdvDBLookupCombo.h"
 #include "controls/TAdvDBText.h"
+#include "controls/TDBCtrlGrid.h"
 #include "controls/TDBEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
@@ -74,43 +75,6 @@ public:
 
 private:
     bool m_columnDefValues = true;
-};
-
-// A panel repeated once per record; the controls placed on it are those of each record panel.
-class TDBCtrlGrid : public QFrame, public qiv::controls::VclControl<TDBCtrlGrid>
-{
-    Q_OBJECT
-    Q_CLASSINFO("AcceptsControls", "true")
-    QIV_VCL_CONTROL_PROPERTIES
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
-    Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
-    Q_PROPERTY(int PanelWidth READ PanelWidth WRITE SetPanelWidth)
-    Q_PROPERTY(int PanelHeight READ PanelHeight WRITE SetPanelHeight)
-
-public:
-    Q_INVOKABLE explicit TDBCtrlGrid(QWidget *parent = nullptr);
-
-    TDataSource *DataSource() const { return m_dataSource; }
-    void SetDataSource(TDataSource *value) { m_dataSource = value; }
-    int ColCount() const { return m_colCount; }
-    void SetColCount(int value) { m_colCount = qMax(1, value); update(); }
-    int RowCount() const { return m_rowCount; }
-    void SetRowCount(int value) { m_rowCount = qMax(1, value); update(); }
-    int PanelWidth() const { return m_panelWidth; }
-    void SetPanelWidth(int value) { m_panelWidth = qMax(1, value); update(); }
-    int PanelHeight() const { return m_panelHeight; }
-    void SetPanelHeight(int value) { m_panelHeight = qMax(1, value); update(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPointer<TDataSource> m_dataSource;
-    int m_colCount = 1;
-    int m_rowCount = 3;
-    int m_panelWidth = 200;
-    int m_panelHeight = 72;
 };
 
 // An edit of an amount of money, shown after the currency symbol.

@@ -94,11 +94,11 @@ void AllocMem(NativeCall &c)
         TIFPSExec::raise(TIFError::erOutOfMemory);
     const qint64 id = kBlockBase + ++blocks().lastId;
     blocks().live.insert(id, QByteArray(qsizetype(size), '\0'));
-    c.result().i = id;
+    c.result().r = newAddress(id);
 }
 void FreeMem(NativeCall &c)
 {
-    const int64_t p = c.varArg(0).i;
+    const int64_t p = pointerValue(c.varArg(0));
     if (p == 0)
         return;
     block(p, "FreeMem");
@@ -111,8 +111,8 @@ void CompareMem(NativeCall &c)
         c.result().i = true;
         return;
     }
-    const QByteArray &a = block(c.arg(0).i, "CompareMem");
-    const QByteArray &b = block(c.arg(1).i, "CompareMem");
+    const QByteArray &a = block(pointerValue(c.arg(0)), "CompareMem");
+    const QByteArray &b = block(pointerValue(c.arg(1)), "CompareMem");
     if (length > a.size() || length > b.size())
         outOfBuffer("CompareMem");
     c.result().i = std::memcmp(a.constData(), b.constData(), size_t(length)) == 0;
@@ -138,7 +138,7 @@ void GetFormatSettings(NativeCall &) {}
 // The exception being handled is not handed out as an object here (the engine keeps it to
 // itself); ExceptObject and ExceptAddr give nil.
 void ExceptObject(NativeCall &c) { clearRep(c.result()); }
-void ExceptAddr(NativeCall &c) { c.result().i = 0; }
+void ExceptAddr(NativeCall &c) { clearRep(c.result()); }
 void ExceptionErrorMessage(NativeCall &c)
 {
     // Buffer is a value: the script gets the length of the message, clipped to Size.

@@ -300,10 +300,11 @@ void SqlRecordStore::openQuery()
         m_readOnlyReason = m_source.readOnly || !simple ? msg::readOnlyDataSet() : msg::noKeyForUpdate(simple->table);
     }
 
+    buildSortClause();
     // The first page: it gives the columns, and its rows are kept for the first fetch.
     const int rows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
     SqlRows q(m_queryPaged
-                  ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(filteredQuery()).arg(rows), filteredParams())
+                  ? m_db->exec(QStringLiteral("%1 LIMIT %2 OFFSET 0").arg(sortedQuery()).arg(rows), filteredParams())
                   : m_db->exec(m_querySql, m_source.params));
     if (!q.isSelect())
         throw EDatabaseError(msg::noResultSet());
@@ -344,6 +345,32 @@ void SqlRecordStore::openQuery()
 QString SqlRecordStore::wrappedQuery() const
 {
     return QStringLiteral("SELECT * FROM (%1) %2").arg(m_querySql, kQueryAlias);
+}
+
+// The names of a requested order are looked up among the query's own columns (asked with an
+// empty page) and quoted as the database spells them: a name that is no column is an error, never
+// text pasted into the statement. The key columns break ties, so paging stays stable.
+void SqlRecordStore::buildSortClause()
+{
+    m_sortClause.clear();
+    if (m_source.sort.isEmpty() || !m_queryPaged)
+        return;
+    SqlRows probe(m_db->exec(QStringLiteral("%1 LIMIT 0").arg(filteredQuery()), filteredParams()));
+    const QSqlRecord record = probe.record();
+    QStringList order;
+    for (const SortColumn &s : m_source.sort) {
+        QString found;
+        for (int i = m_keyed ? int(m_keyColumns.size()) : 0; i < record.count() && found.isEmpty(); ++i)
+            if (record.fieldName(i).compare(s.name.trimmed(), Qt::CaseInsensitive) == 0)
+                found = record.fieldName(i);
+        if (found.isEmpty())
+            throw EDatabaseError(msg::fieldNotFound(s.name.trimmed()));
+        order << kQueryAlias + QLatin1Char('.') + m_db->quote(found)
+                     + (s.descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
+    }
+    for (int i = 0; m_keyed && i < m_keyColumns.size(); ++i)
+        order << kQueryAlias + QStringLiteral(".qiv_k%1").arg(i);
+    m_sortClause = QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
 }
 
 QString SqlRecordStore::filteredQuery() const
@@ -548,7 +575,7 @@ void SqlRecordStore::fetchQueryPage(int rows)
     if (m_db->driver() == SqlDriver::SQLite) {
         if (!m_cursor || m_cursor->finished()) {
             QVariantList binds = filteredParams();
-            QString sql = filteredQuery();
+            QString sql = sortedQuery();
             if (m_rawRows > 0) {
                 sql += QLatin1String(" LIMIT -1 OFFSET ?");
                 binds << m_rawRows;
@@ -564,7 +591,7 @@ void SqlRecordStore::fetchQueryPage(int rows)
         m_readEpoch = m_db->writeEpoch();
         return;
     }
-    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(filteredQuery()).arg(rows).arg(m_rawRows),
+    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(sortedQuery()).arg(rows).arg(m_rawRows),
                              filteredParams());
     const int raw = takeRows(q);
     if (raw < rows)
@@ -582,7 +609,7 @@ void SqlRecordStore::rescanQueryPage(int rows)
         else
             skip.others.insert(keyText(keyAt(i)));
     }
-    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(filteredQuery(), filteredParams()));
+    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(sortedQuery(), filteredParams()));
     if (m_db->driver() == SqlDriver::SQLite)
         q = m_db->keep(std::move(*q));
     m_rawRows = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/RecordStore.h"
+#include "platform/data/SortColumn.h"
 #include "platform/data/SourceFilter.h"
 #include "platform/data/SqlConnection.h"
 
@@ -26,6 +27,7 @@ struct SqlSource
     QList<Condition> conditions; // Table: master/detail equality, range bounds
     QString sql;             // Query: the text with "?" placeholders
     QVariantList params;     // Query: their values
+    QList<SortColumn> sort;  // Query: the order its rows are read in (checked against its columns)
     bool readOnly = false;   // refuse writes
     int blockSize = 0;       // rows of the first block (0: the default)
 };
@@ -78,6 +80,9 @@ private:
     };
 
     void openTable();
+    // The query's rows in the requested order (sortClause), for every reading of rows.
+    QString sortedQuery() const { return filteredQuery() + m_sortClause; }
+    void buildSortClause();
     void openQuery();
     void fetchBlock();
     void fetchTableBlock(int rows);
@@ -130,6 +135,7 @@ private:
     std::vector<QVariant> m_keyValues;  // the other keys, appended as records are read
     bool m_complete = false;
     int m_blockRows = 0;
+    QString m_sortClause;   // Query: " ORDER BY ..." of the requested order, or empty
     Record m_lastOrder;     // Table: order values of the last row read
     QVariant m_lastKey;     // Table: key of the last row read
     bool m_started = false; // Table: a block has been read

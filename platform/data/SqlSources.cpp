@@ -62,7 +62,8 @@ std::unique_ptr<RecordStore> createTableStore(const std::shared_ptr<SqlConnectio
 }
 
 std::unique_ptr<RecordStore> createQueryStore(const std::shared_ptr<SqlConnection> &connection, const QString &sql,
-                                              const ParamLookup &params, bool readOnly, int blockSize)
+                                              const ParamLookup &params, bool readOnly, int blockSize,
+                                              const QList<SortColumn> &sort)
 {
     const ParsedSql parsed = parseParams(sql);
     SqlSource source;
@@ -72,6 +73,7 @@ std::unique_ptr<RecordStore> createQueryStore(const std::shared_ptr<SqlConnectio
     source.params = bindParams(*connection, parsed, params);
     source.readOnly = readOnly;
     source.blockSize = blockSize;
+    source.sort = sort;
     return std::make_unique<SqlRecordStore>(std::move(source));
 }
 

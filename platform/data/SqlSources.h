@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/RecordStore.h"
+#include "platform/data/SortColumn.h"
 #include "platform/data/SqlConnection.h"
 
 #include <functional>
@@ -31,8 +32,10 @@ std::unique_ptr<RecordStore> createTableStore(const std::shared_ptr<SqlConnectio
 using ParamLookup = std::function<QVariant(const QString &name, TFieldType *type)>;
 
 // The statement's parameters bound by name; writable when the statement reads one base table.
+// Its rows come in the order of sort (the statement's own order when empty).
 std::unique_ptr<RecordStore> createQueryStore(const std::shared_ptr<SqlConnection> &connection, const QString &sql,
-                                              const ParamLookup &params, bool readOnly, int blockSize = 0);
+                                              const ParamLookup &params, bool readOnly, int blockSize = 0,
+                                              const QList<SortColumn> &sort = {});
 // Runs a statement that returns no records; the number of rows it changed.
 int execStatement(SqlConnection &connection, const QString &sql, const ParamLookup &params);
 

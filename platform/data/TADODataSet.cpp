@@ -73,7 +73,7 @@ void TADODataSet::GetIndexNames(QStringList &List)
         List = connection()->indexNames(m_commandText.trimmed());
 }
 
-std::unique_ptr<RecordStore> TADODataSet::CreateStore()
+std::unique_ptr<RecordStore> TADODataSet::CreateOwnStore()
 {
     if (m_creating)
         return std::make_unique<MemoryRecordStore>(storeColumns(*FieldDefs()));
@@ -85,7 +85,7 @@ std::unique_ptr<RecordStore> TADODataSet::CreateStore()
     case cmdTableDirect: {
         TableSettings settings;
         settings.tableName = m_commandText.trimmed();
-        settings.indexFieldNames = m_indexFieldNames;
+        settings.indexFieldNames = tableOrder(m_indexFieldNames);
         settings.indexName = m_indexName;
         settings.readOnly = readOnly;
         settings.blockSize = BlockReadSize();
@@ -103,6 +103,6 @@ std::unique_ptr<RecordStore> TADODataSet::CreateStore()
         return createQueryStore(
             connection(), m_commandText,
             [this](const QString &name, TFieldType *type) { return parameterValue(m_parameters, name, type); }, readOnly,
-            BlockReadSize());
+            BlockReadSize(), sortColumns());
     }
 }

@@ -60,7 +60,7 @@ public:
     void GetIndexNames(QStringList &List);
 
 protected:
-    std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
+    std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() override;
     // A dataset made in memory needs no connection.
     void InternalOpen() override;
     void InternalClose() override;

@@ -32,13 +32,13 @@ QVariant TADOQuery::paramValue(const QString &name, TFieldType *type) const
     return parameterValue(m_parameters, name, type);
 }
 
-std::unique_ptr<RecordStore> TADOQuery::CreateStore()
+std::unique_ptr<RecordStore> TADOQuery::CreateOwnStore()
 {
     if (Text().trimmed().isEmpty())
         throw EDatabaseError(msg::noSql());
     return createQueryStore(connection(), Text(),
                             [this](const QString &name, TFieldType *type) { return paramValue(name, type); },
-                            LockType() == ltReadOnly, BlockReadSize());
+                            LockType() == ltReadOnly, BlockReadSize(), sortColumns());
 }
 
 int TADOQuery::ExecSQL()

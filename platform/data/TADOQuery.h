@@ -39,7 +39,7 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
 
 protected:
-    std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
+    std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() override;
 
 private:
     QVariant paramValue(const QString &name, TFieldType *type) const;

@@ -65,7 +65,7 @@ void TADOStoredProc::takeOutputs(const QSqlRecord &row, TParameters &parameters)
     }
 }
 
-std::unique_ptr<RecordStore> TADOStoredProc::CreateStore()
+std::unique_ptr<RecordStore> TADOStoredProc::CreateOwnStore()
 {
     const std::shared_ptr<SqlConnection> c = connection();
     QVariantList inputs;

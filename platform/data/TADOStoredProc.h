@@ -47,7 +47,7 @@ public:
     static void takeOutputs(const QSqlRecord &row, TParameters &parameters);
 
 protected:
-    std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
+    std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() override;
 
 private:
     QString m_procedureName;

@@ -68,11 +68,11 @@ void TADOTable::GetIndexNames(QStringList &List)
     List = connection()->indexNames(m_tableName);
 }
 
-std::unique_ptr<RecordStore> TADOTable::CreateStore()
+std::unique_ptr<RecordStore> TADOTable::CreateOwnStore()
 {
     TableSettings settings;
     settings.tableName = m_tableName;
-    settings.indexFieldNames = m_indexFieldNames;
+    settings.indexFieldNames = tableOrder(m_indexFieldNames);
     settings.indexName = m_indexName;
     settings.readOnly = m_readOnly || LockType() == ltReadOnly;
     settings.blockSize = BlockReadSize();

@@ -43,7 +43,7 @@ public:
     void GetIndexNames(QStringList &List);
 
 protected:
-    std::unique_ptr<qiv::data::RecordStore> CreateStore() override;
+    std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() override;
     QList<TField *> keyFields() const override;
     QStringList detailLinkFields() const override;
 

@@ -9,8 +9,8 @@ TCustomADODataSet::TCustomADODataSet(QObject *AOwner) : TDataSet(AOwner) {}
 
 TCustomADODataSet::~TCustomADODataSet()
 {
-    if (m_connection)
-        m_connection->unregisterDataSet(this);
+    if (m_registeredWith)
+        m_registeredWith->unregisterDataSet(this);
 }
 
 TADOConnection *TCustomADODataSet::Connection() const
@@ -58,8 +58,87 @@ bool TCustomADODataSet::CanModify() const
     return m_lockType != ltReadOnly && TDataSet::CanModify();
 }
 
+void TCustomADODataSet::SetSort(const QString &value)
+{
+    if (value == m_sort)
+        return;
+    const QString old = m_sort;
+    m_sort = value;
+    try {
+        sortColumns();
+        orderChanged();
+    } catch (...) {
+        // A refused order leaves the dataset as it was (the new store is made before the old goes).
+        m_sort = old;
+        throw;
+    }
+}
+
+QList<qiv::data::SortColumn> TCustomADODataSet::sortColumns() const
+{
+    QList<qiv::data::SortColumn> columns;
+    for (const QString &item : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = item.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        qiv::data::SortColumn c;
+        c.name = words.front();
+        if (c.name.size() > 2 && c.name.startsWith(QLatin1Char('[')) && c.name.endsWith(QLatin1Char(']')))
+            c.name = c.name.mid(1, c.name.size() - 2);
+        const QString direction = words.value(1).toUpper();
+        if (words.size() > 2 || (words.size() == 2 && direction != QLatin1String("ASC") && direction != QLatin1String("DESC")))
+            throw EDatabaseError(QStringLiteral("排序项“%1”无效，应为“字段名 [ASC|DESC]”").arg(item.trimmed()));
+        c.descending = direction == QLatin1String("DESC");
+        columns << c;
+    }
+    return columns;
+}
+
+QString TCustomADODataSet::tableOrder(const QString &indexFieldNames) const
+{
+    const QList<qiv::data::SortColumn> sort = sortColumns();
+    if (sort.isEmpty())
+        return indexFieldNames;
+    QStringList names;
+    for (const qiv::data::SortColumn &c : sort) {
+        if (c.descending)
+            throw EDatabaseError(QStringLiteral("表只能按升序排序（%1）").arg(c.name));
+        names << c.name;
+    }
+    return names.join(QLatin1Char(';'));
+}
+
+void TCustomADODataSet::Clone(TCustomADODataSet *Source, TADOLockType LockType)
+{
+    if (!Source)
+        throw EDatabaseError(QStringLiteral("没有指定要克隆的数据集"));
+    if (Source == this)
+        throw EDatabaseError(QStringLiteral("数据集不能克隆自身"));
+    if (!Source->Active())
+        throw EDatabaseError(QStringLiteral("要克隆的数据集没有打开"));
+    Close();
+    m_cloneSource = Source;
+    m_cloned = true;
+    m_lockType = LockType == ltUnspecified ? Source->LockType() : LockType;
+    Open();
+}
+
+std::unique_ptr<qiv::data::RecordStore> TCustomADODataSet::CreateStore()
+{
+    if (!m_cloned)
+        return CreateOwnStore();
+    if (!m_cloneSource)
+        throw EDatabaseError(QStringLiteral("克隆的源数据集已经释放"));
+    return m_cloneSource->CreateOwnStore();
+}
+
 TADOConnection *TCustomADODataSet::activeConnection()
 {
+    if (m_cloned) {
+        if (!m_cloneSource)
+            throw EDatabaseError(QStringLiteral("克隆的源数据集已经释放"));
+        return m_cloneSource->activeConnection();
+    }
     TADOConnection *c = m_connection ? m_connection.data() : m_ownConnection;
     if (!c)
         throw EDatabaseError(qiv::data::msg::noConnection());
@@ -74,13 +153,15 @@ std::shared_ptr<qiv::data::SqlConnection> TCustomADODataSet::connection()
 void TCustomADODataSet::InternalOpen()
 {
     TDataSet::InternalOpen();
-    activeConnection()->registerDataSet(this);
+    m_registeredWith = activeConnection();
+    m_registeredWith->registerDataSet(this);
 }
 
 void TCustomADODataSet::InternalClose()
 {
-    if (TADOConnection *c = m_connection ? m_connection.data() : m_ownConnection)
-        c->unregisterDataSet(this);
+    if (m_registeredWith)
+        m_registeredWith->unregisterDataSet(this);
+    m_registeredWith = nullptr;
     TDataSet::InternalClose();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/SortColumn.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSet.h"
 
@@ -57,12 +58,29 @@ public:
     bool CanModify() const override;
     void CancelUpdates() {}
     void CancelBatch() {}
+    // The ADO order of the records: "Name, Total DESC" (ASC is the default). Set on an open
+    // dataset, the records are read again in that order at once and the current record stays
+    // current; a name that is no column of the dataset raises.
+    QString Sort() const { return m_sort; }
+    void SetSort(const QString &value);
+    // The Sort order, parsed; raises for an item that is not "name [ASC|DESC]".
+    QList<qiv::data::SortColumn> sortColumns() const;
+    // Makes this dataset a second cursor over Source's rows: the same statement or table, read
+    // anew on the same connection, opened at its first record. ltUnspecified keeps Source's lock
+    // type; ltReadOnly makes the clone read-only. Source must be open.
+    void Clone(TCustomADODataSet *Source, TADOLockType LockType);
     // The connection the dataset works through, for code that runs its own statements beside it
     // on the same database; raises when the dataset has none.
     std::shared_ptr<qiv::data::SqlConnection> sqlConnection() { return connection(); }
 
 protected:
     std::shared_ptr<qiv::data::SqlConnection> connection();
+    // A clone reads through its source's store; every other dataset through its own.
+    std::unique_ptr<qiv::data::RecordStore> CreateStore() final;
+    virtual std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() = 0;
+    // The order of a table's records: the Sort fields when a sort is set (tables are read in
+    // ascending order only), else the given index fields.
+    QString tableOrder(const QString &indexFieldNames) const;
     void InternalOpen() override;
     void InternalClose() override;
     // The parameters of the dataset's statement, looked up by name for binding.
@@ -81,4 +99,8 @@ private:
     int m_maxRecords = 0;
     bool m_enableBCD = true;
     TMarshalOption m_marshalOptions = moMarshalAll;
+    QString m_sort;
+    QPointer<TADOConnection> m_registeredWith; // the connection that lists this open dataset
+    QPointer<TCustomADODataSet> m_cloneSource;
+    bool m_cloned = false; // a clone stays one: its source gone, it cannot open again
 };

@@ -630,9 +630,9 @@ void CodeGen::genConv(const Expr &e, int dst)
             put(Op::NewRec, dst, s);
             emitExtraType(src.type);
         } else if (src.type && src.type->isManaged() && e.type && !e.type->isManaged()) {
-            // An object passed on as a Pointer: a managed register keeps the counted reference
-            // (and releases it as any temporary), the Pointer gets the bare handle. Written as a
-            // managed value, the Pointer's register would keep a count that nothing releases.
+            // A Pointer cast to an integer: a managed register keeps the counted reference (and
+            // releases it as any temporary), the integer gets the handle's bits, an identity only.
+            // Written as a managed value, the integer's register would keep a count nothing releases.
             const int s = valueReg(src, temps);
             put(Op::Mov, dst, s);
         } else {

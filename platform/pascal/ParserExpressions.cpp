@@ -494,7 +494,7 @@ ExprP Parser::parseClassRef(const Token &id, const Type *cls)
     std::vector<ExprP> args = parseOptionalArgs(*ctor->sig, member, byRef);
     // The class being created travels as the first argument, so a constructor inherited from an
     // ancestor still makes an object of this class.
-    args.insert(args.begin(), intConst(int64_t(reinterpret_cast<intptr_t>(cls->cls)), B().pointer, id.row, id.col));
+    args.insert(args.begin(), intConst(int64_t(reinterpret_cast<intptr_t>(cls->cls)), B().int64, id.row, id.col));
     byRef.insert(byRef.begin(), 0);
     ExprP call = makeCall(EK::CallNative, importMember(ImportKind::Construct, ctor), *ctor->sig, std::move(args),
                           std::move(byRef), member);

@@ -288,7 +288,7 @@ StmtP Parser::parseWith()
         if (target->type->kind == TypeKind::Record) {
             // The body reaches the record through its address, taken once.
             requireLValue(*target, "with");
-            const int reg = allocLocal({}, B().pointer, false);
+            const int reg = allocLocal({}, B().int64, false); // an address, not a script Pointer
             m_with.push_back({target->type, reg});
             s->kids.push_back(std::move(target));
             s->regs.push_back(reg);

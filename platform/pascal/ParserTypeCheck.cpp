@@ -214,7 +214,11 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, int row, int col)
                && (isClassType(rt) || rt->kind == TypeKind::Nil || rt->kind == TypeKind::Pointer || rt->kind == TypeKind::Proc)) {
         if (op != BinOp::Eq && op != BinOp::Ne)
             mismatch();
-        const bool obj = isClassType(lt) || isClassType(rt);
+        // Pointers are counted handles, compared as objects are; a routine is no Pointer.
+        const bool ptr = lt->kind == TypeKind::Pointer || rt->kind == TypeKind::Pointer;
+        if (ptr && (lt->kind == TypeKind::Proc || rt->kind == TypeKind::Proc))
+            mismatch();
+        const bool obj = isClassType(lt) || isClassType(rt) || ptr;
         b->cls = obj ? OpClass::Obj : OpClass::Ord;
         b->type = B().boolean;
         if (obj) {
@@ -422,6 +426,15 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
     }
     if (explicitCast && isClassType(from) && isClassType(to))
         return wrapConv(ConvKind::Retype, to);
+    // A Pointer casts back to the object it holds, checked as "as" checks: a freed object, an
+    // object of another class or an address is a script error at the cast, never a stray handle.
+    if (explicitCast && isClassType(to) && from->kind == TypeKind::Pointer) {
+        auto c = newExpr(EK::Intrinsic, to, row, col);
+        c->op = uint8_t(Intr::ObjAs);
+        c->ival = int64_t(reinterpret_cast<intptr_t>(to->cls));
+        c->kids.push_back(std::move(e));
+        return c;
+    }
     if (explicitCast && to->kind == TypeKind::Integer && (from->kind == TypeKind::Pointer || from->kind == TypeKind::Proc))
         return wrapConv(ConvKind::Retype, to);
     if (explicitCast && (to->kind == TypeKind::String || to->kind == TypeKind::WideString) && isVarType(from))
@@ -608,8 +621,12 @@ ExprP Parser::convert(ExprP e, const Type *to, bool explicitCast)
         }
         return wrapConv(ConvKind::Retype, to);
     case TypeKind::Pointer:
-        if (e->kind == EK::NilK)
-            return intConst(0, to, row, col);
+        if (e->kind == EK::NilK) {
+            e->type = to;
+            return e;
+        }
+        if (from->kind == TypeKind::Variant)
+            return wrapConv(ConvKind::FromVariant, to, int64_t(VarKind::Obj));
         return wrapConv(ConvKind::Retype, to);
     case TypeKind::DynArray:
     case TypeKind::OpenArray:

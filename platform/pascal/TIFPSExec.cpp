@@ -586,7 +586,14 @@ QVariant TIFPSExec::toVariant(const Slot &s, const Type *t) const
         return members;
     }
     case TypeKind::Proc: return QVariant(int(s.i > 0 ? s.i - 1 : -1)); // the routine, -1 for nil
-    case TypeKind::Pointer: return QVariant(qulonglong(s.i));
+    case TypeKind::Pointer: {
+        if (isObjectRep(s)) {
+            auto *o = static_cast<ObjRep *>(s.r);
+            if (o->isQObject)
+                return QVariant::fromValue(o->qobj.data());
+        }
+        return QVariant(qulonglong(pointerValue(s)));
+    }
     default: return {};
     }
 }
@@ -633,6 +640,14 @@ void TIFPSExec::fromVariant(const QVariant &v, const Type *t, Slot &dst) const
         release(dst.r);
         dst.r = newObj(v.value<QObject *>());
         break;
+    case TypeKind::Pointer: {
+        // An object, or a number that stays a number: a Pointer never holds a bare address.
+        QObject *object = v.value<QObject *>();
+        Rep *value = object ? static_cast<Rep *>(newObj(object)) : static_cast<Rep *>(newAddress(v.toLongLong()));
+        release(dst.r);
+        dst.r = value;
+        break;
+    }
     case TypeKind::Record: {
         // A record from the list of its fields' values, as toVariant gives it.
         const QVariantList fields = v.toList();

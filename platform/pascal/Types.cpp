@@ -15,6 +15,7 @@ bool Type::isManaged() const
     case TypeKind::OpenArray:
     case TypeKind::ArrayOfConst:
     case TypeKind::Class:
+    case TypeKind::Pointer: // an object kept in a Pointer stays counted, so a cast back never dangles
         return true;
     default:
         return false;

@@ -305,6 +305,17 @@ ObjRep *newObj(void *native, const RuntimeClass *cls)
     return r;
 }
 
+AddrRep *newAddress(int64_t value)
+{
+    if (!value)
+        return nullptr;
+    auto *r = new AddrRep;
+    r->ref = 1;
+    r->kind = RepKind::Address;
+    r->value = value;
+    return r;
+}
+
 SetRep *newSet()
 {
     auto *r = new SetRep;
@@ -361,6 +372,9 @@ void destroyRep(Rep *r)
     }
     case RepKind::Set:
         delete static_cast<SetRep *>(r);
+        break;
+    case RepKind::Address:
+        delete static_cast<AddrRep *>(r);
         break;
     }
 }

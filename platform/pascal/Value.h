@@ -25,7 +25,7 @@ union Slot {
 };
 static_assert(sizeof(Slot) == 8);
 
-enum class RepKind : uint8_t { AnsiString, WideString, Block, Variant, Object, Set };
+enum class RepKind : uint8_t { AnsiString, WideString, Block, Variant, Object, Set, Address };
 
 // Header of every reference-counted heap value. Scripts run on the GUI thread only, so the count
 // is a plain integer.
@@ -153,14 +153,37 @@ inline void *objPtr(const Slot &s)
     auto *o = static_cast<ObjRep *>(s.r);
     return o->isQObject ? static_cast<void *>(o->qobj.data()) : o->native;
 }
+// A Pointer that is no object: a number a native routine handed out (a memory block of the
+// run-time library, a buffer's address). Scripts compare and pass it on, never reach through it.
+struct AddrRep : Rep {
+    int64_t value;
+};
+AddrRep *newAddress(int64_t value); // null for 0
+// A Pointer slot holds nil, an object's handle (a counted reference, so the object's handle
+// outlives the statement that made it) or an address; this is its number (an object's address).
+inline int64_t pointerValue(const Slot &s)
+{
+    if (!s.r)
+        return 0;
+    if (s.r->kind == RepKind::Address)
+        return static_cast<const AddrRep *>(s.r)->value;
+    if (s.r->kind == RepKind::Object)
+        return int64_t(reinterpret_cast<intptr_t>(static_cast<const ObjRep *>(s.r)->address));
+    return int64_t(reinterpret_cast<intptr_t>(s.r));
+}
+inline bool isObjectRep(const Slot &s) { return s.r && s.r->kind == RepKind::Object; }
+
 // Whether two object handles name the same object. Freeing an object leaves its handles as they
 // were: not nil, equal to each other, and never equal to a live object that took its address.
+// Pointers compare the same way, and an address only with an address of the same number.
 inline bool sameObject(const Slot &a, const Slot &b)
 {
     if (a.r == b.r)
         return true;
     if (!a.r || !b.r)
         return false;
+    if (a.r->kind != RepKind::Object || b.r->kind != RepKind::Object) [[unlikely]]
+        return a.r->kind == RepKind::Address && b.r->kind == RepKind::Address && pointerValue(a) == pointerValue(b);
     const auto *x = static_cast<const ObjRep *>(a.r);
     const auto *y = static_cast<const ObjRep *>(b.r);
     return x->address == y->address && (objPtr(a) != nullptr) == (objPtr(b) != nullptr);

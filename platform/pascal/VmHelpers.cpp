@@ -506,6 +506,9 @@ bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls)
 
 void objAs(const Program &p, Slot &dst, const Slot &obj, const ClassDecl *cls)
 {
+    // A Pointer cast back may hold an address (or, from a variant, any value) instead of an object.
+    if (obj.r && obj.r->kind != RepKind::Object) [[unlikely]]
+        TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast"));
     if (obj.r && !objPtr(obj))
         nilObject(obj);
     if (objPtr(obj) && !objIs(p, obj, cls))

@@ -152,20 +152,25 @@ void datasetRecordsetState(NativeCall &c) { putSetBits(c.result(), self<TCustomA
 void datasetCancelUpdates(NativeCall &c) { self<TCustomADODataSet>(c)->CancelUpdates(); }
 void datasetIndexName(NativeCall &c) { putString(c.result(), self<TCustomADODataSet>(c)->property("IndexName").toString()); }
 void datasetSetIndexName(NativeCall &c) { self<TCustomADODataSet>(c)->setProperty("IndexName", toQString(c.arg(1))); }
-void datasetSort(NativeCall &c) { putString(c.result(), self<TCustomADODataSet>(c)->property("IndexFieldNames").toString()); }
-// A sort order is the index field list of the dataset: "a, b" sorts by a, then b.
-void datasetSetSort(NativeCall &c)
+// SORT is a WideString: the text goes back as UTF-16, as it came.
+void datasetSort(NativeCall &c)
 {
-    QString order = toQString(c.arg(1));
-    order.replace(QLatin1Char(','), QLatin1Char(';'));
-    self<TCustomADODataSet>(c)->setProperty("IndexFieldNames", order.simplified());
+    const QString sort = self<TCustomADODataSet>(c)->Sort();
+    pascal::release(c.result().r);
+    c.result().r = pascal::newWStr(sort);
 }
-// The fields of the current sort order (the index field list), in order.
+// "a, b DESC" sorts by a, then b backwards; an open dataset re-orders at once.
+void datasetSetSort(NativeCall &c) { self<TCustomADODataSet>(c)->SetSort(toQString(c.arg(1))); }
+void datasetClone(NativeCall &c)
+{
+    self<TCustomADODataSet>(c)->Clone(take<TCustomADODataSet *>(c, c.arg(1)), TADOLockType(c.arg(2).i));
+}
+// The fields of the current sort order, in order: the dataset's index is its Sort.
 QStringList indexFieldNames(const TCustomADODataSet *ds)
 {
-    QStringList names = ds->property("IndexFieldNames").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString &n : names)
-        n = n.trimmed();
+    QStringList names;
+    for (const qiv::data::SortColumn &s : ds->sortColumns())
+        names << s.name;
     return names;
 }
 void datasetIndexFieldCount(NativeCall &c) { c.result().i = indexFieldNames(self<TCustomADODataSet>(c)).size(); }
@@ -182,18 +187,21 @@ void datasetIndexFields(NativeCall &c)
 void datasetSetIndexFields(NativeCall &c)
 {
     auto *ds = self<TCustomADODataSet>(c);
-    QStringList names = indexFieldNames(ds);
+    QList<qiv::data::SortColumn> sort = ds->sortColumns();
     const int i = int(c.arg(2).i); // the value comes first, then the index
     auto *field = take<TField *>(c, c.arg(1));
-    if (i < 0 || i > names.size())
+    if (i < 0 || i > sort.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     if (!field)
         throw EDatabaseError(QStringLiteral("索引字段不能为空"));
-    if (i == names.size())
-        names << field->FieldName();
+    if (i == sort.size())
+        sort << qiv::data::SortColumn{field->FieldName(), false};
     else
-        names[i] = field->FieldName();
-    ds->setProperty("IndexFieldNames", names.join(QLatin1Char(';')));
+        sort[i].name = field->FieldName();
+    QStringList items;
+    for (const qiv::data::SortColumn &s : sort)
+        items << (s.descending ? s.name + QLatin1String(" DESC") : s.name);
+    ds->SetSort(items.join(QLatin1String(", ")));
 }
 // TCursorOptions this dataset has: every record kept, moving back, adding, deleting and updating
 // unless it is read-only, bookmarks, record numbers, finding and sorting by an index; no batch
@@ -394,7 +402,8 @@ const ClassBindings kBindings[] = {
       QIV_READ("DATASETS", &TADOConnection::DataSets), QIV_HELPERS("INTRANSACTION", connectionInTransaction, {}),
       QIV_READ("STATE", &TADOConnection::State), QIV_READ("VERSION", &TADOConnection::Version),
       QIV_KEPT_SET("ATTRIBUTES", kAttributes), QIV_KEPT("CONNECTOPTIONS", kConnectOptions)}},
-    // Remote data services have no counterpart over these drivers.
+    // Remote data services (an RDS server reached over HTTP) have no counterpart over the SQLite
+    // and PostgreSQL drivers: every member of the connection loads with "Cannot Import ".
     {"TRDSConnection", nullptr, {}},
     {"TParameter",
      &TParameter::staticMetaObject,
@@ -425,7 +434,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("SORT", datasetSort, datasetSetSort), QIV_KEPT_SET("EXECUTEOPTIONS", kExecuteOptions),
       QIV_HELPERS("INDEXFIELDCOUNT", datasetIndexFieldCount, {}),
       QIV_HELPERS("INDEXFIELDS", datasetIndexFields, datasetSetIndexFields), QIV_BIND(Method, "SUPPORTS", datasetSupports),
-      QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream),
+      QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream), QIV_BIND(Method, "CLONE", datasetClone),
       QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields)}},
     {"TADODataSet",
      &TADODataSet::staticMetaObject,

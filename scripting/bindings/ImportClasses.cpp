@@ -4,6 +4,8 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TColumn.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
 #include "platform/data/TParams.h"
 #include "platform/pascal/ScriptApi.h"
@@ -12,6 +14,7 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/ComponentReader.h"
 #include "platform/vcl/EFilerError.h"
+#include "platform/vcl/EListError.h"
 #include "platform/vcl/FilerObjects.h"
 #include "platform/vcl/TBits.h"
 #include "platform/vcl/TParser.h"
@@ -153,7 +156,11 @@ void fileStreamCreate(NativeCall &c)
 void memoryLoadFromStream(NativeCall &c) { self<TMemoryStream>(c)->LoadFromStream(take<TStream *>(c, c.arg(1))); }
 void memorySaveToStream(NativeCall &c) { self<TCustomMemoryStream>(c)->SaveToStream(take<TStream *>(c, c.arg(1))); }
 // The bytes' address, as a number: scripts can compare it, not follow it.
-void memoryRead(NativeCall &c) { c.result().i = qint64(quintptr(self<TCustomMemoryStream>(c)->data().constData())); }
+// The buffer's address as a number: scripts compare it, nothing reads through it.
+void memoryRead(NativeCall &c)
+{
+    c.result().r = pascal::newAddress(qint64(quintptr(self<TCustomMemoryStream>(c)->data().constData())));
+}
 // There are no linked-in resources to read a stream from.
 void resourceCreate(NativeCall &c)
 {
@@ -231,8 +238,8 @@ void filerFlush(NativeCall &c) { filerOf(c)->FlushBuffer(); }
 // nothing to read or write, as in the VCL when the name is not the current property's.
 void filerDefine(NativeCall &c) { filerOf(c)->stream(); }
 
-// The collections a script can stream: the parameters of ADO objects and of datasets, and a
-// grid's columns. Each gives its items and makes a new one.
+// The collections a script can stream and count: the parameters of ADO objects and of datasets,
+// field and index definitions, and a grid's columns. Each gives its items and makes a new one.
 struct CollectionAccess {
     QList<QObject *> items;
     std::function<QObject *()> add;
@@ -257,10 +264,27 @@ CollectionAccess collectionOf(const pascal::Slot &s)
         return accessOf(params, [](TParams *p) { return p->CreateParam(ftUnknown, QString(), ptUnknown); });
     if (auto *columns = qobject_cast<TDBGridColumns *>(o))
         return accessOf(columns, [](TDBGridColumns *c) { return c->Add(); });
+    if (auto *fields = qobject_cast<TFieldDefs *>(o))
+        return accessOf(fields, [](TFieldDefs *f) { return f->AddFieldDef(); });
+    if (auto *indexes = qobject_cast<TIndexDefs *>(o))
+        return accessOf(indexes, [](TIndexDefs *i) { return i->AddIndexDef(); });
     if (!o)
         throw EFilerError(QStringLiteral("集合为空，无法读写"));
     throw EFilerError(QStringLiteral("%1 不是可以读写的集合").arg(QString::fromLatin1(o->metaObject()->className())));
 }
+
+// TCollection, for the members every collection shares; the Db area declares the class.
+void collectionCount(NativeCall &c) { c.result().i = collectionOf(c.arg(0)).items.size(); }
+void collectionItems(NativeCall &c)
+{
+    const QList<QObject *> items = collectionOf(c.arg(0)).items;
+    const qint64 i = c.arg(1).i;
+    if (i < 0 || i >= items.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), items.at(int(i)));
+}
+void collectionAdd(NativeCall &c) { putObject(c.result(), collectionOf(c.arg(0)).add()); }
+void collectionClear(NativeCall &c) { collectionOf(c.arg(0)).clear(); }
 
 // TReader
 TReader &readerOf(NativeCall &c) { return self<ReaderObject>(c)->reader(); }
@@ -608,6 +632,11 @@ const ClassBindings kBindings[] = {
       // A number and a component: plain properties.
       QIV_HELPERS("POSITION", writerPosition, writerSetPosition),
       QIV_HELPERS("ROOTANCESTOR", writerRootAncestor, writerSetRootAncestor)}},
+    // Collections have no common native class: these members serve the collections listed above.
+    {"TCollection",
+     nullptr,
+     {QIV_HELPERS("COUNT", collectionCount, {}), QIV_HELPERS("ITEMS", collectionItems, {}),
+      QIV_BIND(Method, "ADD", collectionAdd), QIV_BIND(Method, "CLEAR", collectionClear)}},
 };
 
 } // namespace

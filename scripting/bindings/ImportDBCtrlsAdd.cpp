@@ -5,8 +5,12 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
+#include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/GridBinding.h"
+#include "scripting/bindings/ImportGraphics.h"
+#include "scripting/bindings/TList.h"
 
+#include "controls/TDBCtrlGrid.h"
 #include "controls/TDBNavToolBtn.h"
 #include "controls/TIncEdit.h"
 #include "controls/TQivColumn.h"
@@ -246,9 +250,81 @@ struct MouseHandler {
     }
 };
 
+// TDBCtrlGrid
+TDBCtrlGrid *ctrlGrid(NativeCall &c) { return self<TDBCtrlGrid>(c); }
+void ctrlGridDoKey(NativeCall &c)
+{
+    const qint64 key = c.arg(1).i;
+    if (key < TDBCtrlGrid::gkNull || key > TDBCtrlGrid::gkCancel)
+        throw EListError(QStringLiteral("无效的控件网格按键：%1").arg(key));
+    ctrlGrid(c)->DoKey(TDBCtrlGrid::TDBCtrlGridKey(key));
+}
+// TShiftState: ssShift, ssAlt, ssCtrl are its first members.
+void ctrlGridKeyDown(NativeCall &c)
+{
+    const std::uint32_t shift = toSetBits(c.arg(2));
+    Qt::KeyboardModifiers modifiers;
+    if (shift & 1u)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & 2u)
+        modifiers |= Qt::AltModifier;
+    if (shift & 4u)
+        modifiers |= Qt::ControlModifier;
+    int key = int(c.varArg(1).i);
+    ctrlGrid(c)->KeyDown(key, modifiers);
+    c.varArg(1).i = key;
+}
+void ctrlGridSetBounds(NativeCall &c)
+{
+    ctrlGrid(c)->setGeometry(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i), int(c.arg(4).i));
+}
+// The grid's focusable controls in tab order, added to the script's list.
+void ctrlGridTabOrderList(NativeCall &c)
+{
+    auto *list = take<TList *>(c, c.arg(1));
+    TDBCtrlGrid *grid = ctrlGrid(c);
+    if (!list)
+        return;
+    for (QWidget *next = grid->nextInFocusChain(); next && next != grid; next = next->nextInFocusChain()) {
+        if (!grid->isAncestorOf(next) || next->focusPolicy() == Qt::NoFocus)
+            continue;
+        pascal::Slot s{};
+        s.r = pascal::newObj(next);
+        list->Add(s);
+        pascal::release(s.r);
+    }
+}
+struct PaintPanelHandler {
+    ScriptHandler handler;
+    void operator()(TDBCtrlGrid *Grid, int Index) const
+    {
+        QVariantList args{QVariant::fromValue<QObject *>(Grid), Index};
+        handler.run(args);
+    }
+};
+// TDBNavToolBtn: BeforeAction may stop the button's function through its var Operate.
+struct NavClickHandler {
+    ScriptHandler handler;
+    void operator()(bool &Operate, QObject *Sender) const
+    {
+        QVariantList args{Operate, QVariant::fromValue(Sender)};
+        handler.run(args);
+        Operate = args.value(0).toBool();
+    }
+};
+
 const ClassBindings kBindings[] = {
-    // The control grid has no native yet.
-    {"TDBCtrlGrid", nullptr, {}},
+    {"TDBCtrlGrid",
+     &TDBCtrlGrid::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "DOKEY", ctrlGridDoKey),
+      QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "UPDATEACTION", component::noAction),
+      QIV_BIND(Method, "GETTABORDERLIST", ctrlGridTabOrderList), QIV_BIND(Method, "KEYDOWN", ctrlGridKeyDown),
+      QIV_BIND(Method, "SETBOUNDS", ctrlGridSetBounds), QIV_HELPERS("CANVAS", readControlCanvas, {}),
+      QIV_PROP("EDITMODE", &TDBCtrlGrid::EditMode, &TDBCtrlGrid::SetEditMode),
+      QIV_READ("PANELCOUNT", &TDBCtrlGrid::PanelCount),
+      QIV_PROP("PANELINDEX", &TDBCtrlGrid::PanelIndex, &TDBCtrlGrid::SetPanelIndex),
+      QIV_TYPED_EVENT("ONPAINTPANEL", PaintPanelHandler, &TDBCtrlGrid::OnPaintPanel), QIV_CONTROL_LAYOUT_HELPERS,
+      QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_DRAG_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS}},
     {"TQivColumn",
      &TQivColumn::staticMetaObject,
      {QIV_STRINGS("FOOTERFORMULA", TQivColumn, FooterFormula, SetFooterFormula),
@@ -320,7 +396,9 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("ACTION", control::action, control::setAction)}},
     {"TDBNavToolBtn",
      &TDBNavToolBtn::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TDBNavToolBtn::Click)}},
+     {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TDBNavToolBtn::Click),
+      QIV_TYPED_EVENT("BEFOREACTION", NavClickHandler, &TDBNavToolBtn::BeforeAction),
+      QIV_EVENT_OF("AFTERACTION", &TDBNavToolBtn::AfterAction)}},
 };
 
 } // namespace

@@ -367,10 +367,13 @@ const ClassDecls kDeclarations[] = {
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
 
-// TList: pointers pass as they are; an object keeps its handle. An object handed back is lent: the
-// list keeps its handle alive until the list goes, so a bare pointer never meets a freed handle.
+// TList: pointers are counted handles; one handed back carries a count of its own for the script.
 TList *pointerList(NativeCall &c) { return self<TList>(c); }
-void handOut(NativeCall &c, TList::Item item) { c.result() = pointerList(c)->Lend(item); }
+void handOut(NativeCall &c, TList::Item item)
+{
+    pascal::addRef(item.r);
+    c.result() = item;
+}
 void listAdd(NativeCall &c) { c.result().i = pointerList(c)->Add(c.arg(1)); }
 void listExtract(NativeCall &c) { c.result() = pointerList(c)->Extract(c.arg(1)); }
 void listFirst(NativeCall &c) { handOut(c, pointerList(c)->First()); }

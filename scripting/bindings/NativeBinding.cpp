@@ -49,8 +49,11 @@ void putVariant(pascal::NativeCall &c, pascal::Slot &dst, const QVariant &value)
 
 QObject *toQObject(const pascal::Slot &s)
 {
+    // A Pointer argument may hold an address instead of an object.
+    if (!pascal::isObjectRep(s))
+        return nullptr;
     auto *o = static_cast<pascal::ObjRep *>(s.r);
-    return o && o->isQObject ? o->qobj.data() : nullptr;
+    return o->isQObject ? o->qobj.data() : nullptr;
 }
 
 void putObject(pascal::Slot &dst, QObject *object, bool owned)

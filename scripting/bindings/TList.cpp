@@ -8,40 +8,18 @@ namespace {
 // A bound on growth, so that a mistyped count cannot ask for gigabytes.
 constexpr int kMaxListSize = 1 << 24;
 
-// Pointers scripts hold are nil or object handles (a class value passed as a Pointer).
-bool isObject(Slot s) { return s.r && s.r->kind == qiv::pascal::RepKind::Object; }
-void hold(Slot s)
-{
-    if (isObject(s))
-        qiv::pascal::addRef(s.r);
-}
-void drop(Slot s)
-{
-    if (isObject(s))
-        qiv::pascal::release(s.r);
-}
-bool same(Slot a, Slot b) { return isObject(a) && isObject(b) ? qiv::pascal::sameObject(a, b) : a.i == b.i; }
+void hold(Slot s) { qiv::pascal::addRef(s.r); }
+void drop(Slot s) { qiv::pascal::release(s.r); }
+bool same(Slot a, Slot b) { return qiv::pascal::sameObject(a, b); }
 Slot nilItem()
 {
     Slot s;
-    s.i = 0;
+    s.r = nullptr;
     return s;
 }
 } // namespace
 
-TList::~TList()
-{
-    Clear();
-    for (qiv::pascal::Rep *r : m_lent)
-        qiv::pascal::release(r);
-}
-
-TList::Item TList::Lend(Item Value)
-{
-    if (isObject(Value) && m_lent.insert(Value.r).second)
-        hold(Value);
-    return Value;
-}
+TList::~TList() { Clear(); }
 
 void TList::check(int index) const
 {
@@ -125,11 +103,6 @@ TList::Item TList::Extract(Item Value)
         return nilItem();
     const Slot s = m_items[size_t(i)];
     m_items.erase(m_items.begin() + i);
-    // The list's hold moves to the lent handles, or goes when the handle is lent already.
-    if (isObject(s)) {
-        if (!m_lent.insert(s.r).second)
-            drop(s);
-    }
     return s;
 }
 
@@ -173,5 +146,5 @@ int TList::Remove(Item Value)
 
 void TList::Pack()
 {
-    std::erase_if(m_items, [](Slot s) { return s.i == 0; });
+    std::erase_if(m_items, [](Slot s) { return s.r == nullptr; });
 }

@@ -35,6 +35,8 @@ void fooItemsRead(NativeCall &c)
     c.result().r = newStr(QByteArray("item") + QByteArray::number(qlonglong(c.arg(1).i)));
 }
 void fooNameInt(NativeCall &c) { c.result().i = 1; }
+// Frees the object under the script's feet, as a native Free does.
+void fooKill(NativeCall &c) { delete c.selfObject(); }
 void fooNameStr(NativeCall &c)
 {
     release(c.result().r);
@@ -56,12 +58,14 @@ struct Fixture {
         b.DeclareProperty(foo, "Caption", "string", 0);
         b.DeclareProperty(foo, "Items", "string Integer", 1);
         b.DeclareProperty(foo, "Missing", "string", 0);
+        b.DeclareMethod(foo, "procedure Kill");
         b.DeclareVariable("Foo", "TFoo");
         TIFPSRuntimeClass *rc = importer->AddRuntimeClass("TFoo", &TFoo::staticMetaObject);
         rc->BindVirtualMethod({fooTwice, nullptr}, "TWICE");
         rc->BindPropertyHelpers({fooItemsRead, nullptr}, {}, "items");
         rc->BindMethod({fooNameInt, nullptr}, "Name");
         rc->BindMethod({fooNameStr, nullptr}, "NAME");
+        rc->BindMethod({fooKill, nullptr}, "KILL");
     }
 };
 } // namespace
@@ -77,6 +81,7 @@ private slots:
     void headingsOutsideTheRulesAddNothing_data();
     void headingsOutsideTheRulesAddNothing();
     void nilAndFreedObjectsRaiseScriptErrors();
+    void pointersCastBackWhileTheirObjectLives();
     void readOnlyPropertyRefusesAssignment();
     void declarationsOutsideTheHookAreRefused();
     void hookDeclarationsReachTheScript();
@@ -201,6 +206,26 @@ void tst_ImportApi::hookDeclarationsReachTheScript()
     comp.OnUses = [](TIFPSPascalCompiler &c) { c.DeclareType("TBad", "(erNoError)"); };
     QVERIFY(!comp.Compile(QByteArray("begin end.")));
     QCOMPARE(comp.Msg(0).text, QStringLiteral("Unable to register type TBad"));
+}
+
+// A Pointer holds a counted handle: copied through arrays it still names its object, casts back
+// to it, compares equal to it; once the object is freed the cast is a script error.
+void tst_ImportApi::pointersCastBackWhileTheirObjectLives()
+{
+    auto *foo = new TFoo; // the script frees it
+    const Run r = run("var P, Q: Pointer; A: array of Pointer;\n"
+                      "begin\n"
+                      "  P := Foo; SetLength(A, 2); A[1] := P; Q := A[1]; A := nil;\n"
+                      "  TFoo(P).Caption := 'x'; WriteLn(TFoo(Q).Caption, P = Foo, Q = P, Assigned(Q), TFoo(Q).Twice(4));\n"
+                      "  P := nil; WriteLn(Assigned(P), P = nil, P = Q);\n"
+                      "  TFoo(Q).Kill; WriteLn('dead', Q <> nil);\n"
+                      "  WriteLn(TFoo(Q).Caption);\n"
+                      "end.",
+                      foo);
+    QVERIFY2(r.loaded, qPrintable(r.error));
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("xTRUETRUETRUE8\nFALSETRUEFALSE\ndeadTRUE\n"));
+    QVERIFY2(r.error.contains(QStringLiteral("Object has been freed")), qPrintable(r.error));
 }
 
 QTEST_GUILESS_MAIN(tst_ImportApi)

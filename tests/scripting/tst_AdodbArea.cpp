@@ -31,6 +31,10 @@ private slots:
     void storedProcedures();
     void blobStreamWritesTheField();
     void indexFieldsOptionsAndDatasetBlobStream();
+    void sortReordersAnOpenQuery_data() { queryWithAParameter_data(); }
+    void sortReordersAnOpenQuery();
+    void cloneReadsTheSameRows_data() { queryWithAParameter_data(); }
+    void cloneReadsTheSameRows();
 
 private:
     // The connection string for the driver, or empty (with the reason) when the server is not set.
@@ -317,6 +321,74 @@ void tst_AdodbArea::indexFieldsOptionsAndDatasetBlobStream()
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0\n2name\nid2\nList index out of bounds (2)\nTRUEFALSE\n"
                                       "TRUEFALSE\n内容\n只有备注或图像字段才能作为大字段流打开\n00\n11 TRUETRUE\n"));
+}
+
+// Sort re-reads an open query in the new order at once, keeps the current record, comes back as
+// the text it was given, refuses a name that is no column and keeps the query writable.
+void tst_AdodbArea::sortReordersAnOpenQuery()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TADOQuery; S: WideString;\n"
+        "procedure Dump; begin Q.First; while not Q.Eof do begin Write(Q.FieldByName('id').AsInteger); Q.Next; end; WriteLn; end;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
+        "  Q.SQL.Text := 'create table %2 (id integer primary key, name varchar(20), qty integer)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (1, ''b'', 5)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (2, ''c'', 7)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (3, ''a'', 5)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'select id, name, qty from %2 where qty >= :m'; Q.Parameters.ParamByName('m').Value := 1;\n"
+        "  WriteLn(Q.Parameters.Count, Q.Parameters.Items[0].Name); Q.Open; Q.Next;\n"
+        "  Q.Sort := 'QTY desc, id'; S := Q.Sort;\n"
+        "  WriteLn(S, '|', Q.FieldByName('id').AsInteger, Q.RecNo); Dump;\n"
+        "  Q.Sort := '[name]'; Dump;\n"
+        "  try Q.Sort := 'nosuch' except WriteLn(ExceptionParam) end;\n"
+        "  try Q.Sort := 'qty sideways' except WriteLn(ExceptionParam) end;\n"
+        "  WriteLn(Q.Sort); Dump;\n"
+        "  Q.Locate('id', 3, []); Q.Edit; Q.FieldByName('name').AsString := 'z'; Q.Post; Q.Refresh; Dump;\n"
+        "  Q.Sort := 'name DESC'; Dump; Q.Sort := ''; Dump;\n"
+        "  Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
+        "end.").arg(cs, tableName()));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("1m\nQTY desc, id|21\n213\n312\n字段“nosuch”没有找到\n"
+                                      "排序项“qty sideways”无效，应为“字段名 [ASC|DESC]”\n[name]\n312\n123\n321\n123\n"));
+}
+
+// A clone is a second cursor over the source's rows: it moves on its own, takes the lock type it
+// is given, and cannot open again once its source is gone.
+void tst_AdodbArea::cloneReadsTheSameRows()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q, C, E: TADOQuery;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
+        "  Q.SQL.Text := 'create table %2 (id integer primary key, name varchar(20))'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (1, ''甲'')'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 values (2, ''乙'')'; Q.ExecSQL;\n"
+        "  C := TADOQuery.Create(nil);\n"
+        "  try C.Clone(Q, ltUnspecified) except WriteLn(ExceptionParam) end;\n"
+        "  Q.SQL.Text := 'select id, name from %2'; Q.Open;\n"
+        "  try C.Clone(nil, ltUnspecified) except WriteLn(ExceptionParam) end;\n"
+        "  C.Clone(Q, ltReadOnly); C.Last;\n"
+        "  WriteLn(C.Active, C.RecordCount, C.FieldByName('name').AsString, Q.FieldByName('name').AsString, C.CanModify);\n"
+        "  try C.Edit except WriteLn('只读') end;\n"
+        "  E := TADOQuery.Create(nil); E.Clone(Q, ltUnspecified); E.Edit; E.FieldByName('name').AsString := '丙'; E.Post;\n"
+        "  Q.Refresh; C.Refresh; C.Locate('id', 1, []); WriteLn(Q.FieldByName('name').AsString, C.FieldByName('name').AsString);\n"
+        "  C.Close; E.Close; Q.Close; Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
+        "  try C.Open except WriteLn(ExceptionParam) end;\n"
+        "  C.Free; E.Free;\n"
+        "end.").arg(cs, tableName()));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("要克隆的数据集没有打开\n没有指定要克隆的数据集\nTRUE2乙甲FALSE\n只读\n丙丙\n克隆的源数据集已经释放\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)

@@ -93,8 +93,16 @@ QList<Area> areas()
                 "TMonitor.MonitorNum", "TMonitor.Left", "TMonitor.Height", "TMonitor.Top", "TMonitor.Width"}),
          // Nothing prints here yet, and a form is not a scrolling area (scroll boxes scroll).
          {}, names({"TCUSTOMFORM.PRINT", "TFORM.AUTOSCROLL", "TFORM.PRINT"})},
-        {"ADODB", adodbDeclarations(), {},
-         names({"TRDSConnection"}), names({"TADODATASET.DATASETFIELD", "TADODATASET.RDSCONNECTION", "TCUSTOMADODATASET.CLONE", "TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETFIELDDATA", "TCUSTOMADODATASET.LOADFROMFILE"})},
+        // Remote data services (an RDS server over HTTP), raw record buffers and nested dataset
+        // fields have no counterpart over the SQLite and PostgreSQL drivers. LoadFromFile reads
+        // saved recordsets, and nothing here saves one (SaveToFile is outside the script API).
+        {"ADODB", adodbDeclarations(),
+         names({"TRDSConnection.CREATE", "TRDSConnection.COMPUTERNAME", "TRDSConnection.CONNECTED",
+                "TRDSConnection.INTERNETTIMEOUT", "TRDSConnection.SERVERNAME", "TRDSConnection.AFTERCONNECT",
+                "TRDSConnection.AFTERDISCONNECT", "TRDSConnection.BEFORECONNECT", "TRDSConnection.BEFOREDISCONNECT",
+                "TADODATASET.RDSCONNECTION", "TADODATASET.DATASETFIELD", "TCUSTOMADODATASET.GETBLOBFIELDDATA",
+                "TCUSTOMADODATASET.GETFIELDDATA"}),
+         {}, names({"TCUSTOMADODATASET.LOADFROMFILE"})},
         {"OleCtnrs", oleCtnrsDeclarations(),
          names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
                 "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",
@@ -126,8 +134,7 @@ QList<Area> areas()
         {"Grids", gridsDeclarations(), {}, {},
          // Columns and rows are not moved by the user here, and cells are drawn by the grid itself.
          names({"TDRAWGRID.ONCOLUMNMOVED", "TDRAWGRID.ONROWMOVED", "TDRAWGRID.ONDRAWCELL", "TDRAWGRID.ONGETEDITMASK"})},
-        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, names({"TDBCtrlGrid"}),
-         names({"TDBNAVTOOLBTN.AFTERACTION", "TDBNAVTOOLBTN.BEFOREACTION"})},
+        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
         // Dragging, pop-up menus and the inherited look flags are not built for these controls, and

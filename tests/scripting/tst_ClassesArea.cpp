@@ -33,6 +33,8 @@ private slots:
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
     void pointerListKeepsObjectsInOrder();
+    void pointerCastsBackToItsObject_data();
+    void pointerCastsBackToItsObject();
     void collectionWrittenAndReadBack();
     void pointerListIndexErrors_data();
     void pointerListIndexErrors();
@@ -265,6 +267,61 @@ void tst_ClassesArea::pointerListKeepsObjectsInOrder()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("4 TRUETRUETRUE\n2\n0\n3\n012\n22-1\nTRUETRUETRUE\n0\n"));
+}
+
+void tst_ClassesArea::pointerCastsBackToItsObject_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error"); // empty: the script runs to its end
+    QTest::newRow("through a list")
+        << "S := TStringList.Create; S.Add('甲'); L.Add(S); P := L.Items[0]; TStringList(P).Add('乙');\n"
+           "WriteLn(TStringList(P).Strings[1], TStringList(L.First).Count, TObject(P) = S, P = S, P = L.Last);"
+        << "乙2TRUETRUETRUE\n" << "";
+    QTest::newRow("the pointer keeps its object alive")
+        << "P := TStringList.Create; TStringList(P).Add('丙'); L.Add(P); P := nil;\n"
+           "WriteLn(TStringList(L.Items[0]).Strings[0]); P := L.Extract(L.Items[0]); WriteLn(L.Count, TStringList(P).Count);"
+        << "丙\n01\n" << "";
+    QTest::newRow("pointers in arrays and records")
+        << "S := TStringList.Create; S.Add('丁'); SetLength(A, 2); A[1] := S; R.Ptr := A[1]; A := nil;\n"
+           "WriteLn(TStringList(R.Ptr).Strings[0], Assigned(R.Ptr), R.Ptr <> nil);"
+        << "丁TRUETRUE\n" << "";
+    QTest::newRow("nil casts to nil")
+        << "P := nil; WriteLn(TStringList(P) = nil, Assigned(P), P = nil);" << "TRUEFALSETRUE\n" << "";
+    QTest::newRow("a freed object is a script error")
+        << "S := TStringList.Create; L.Add(S); P := S; S.Free; WriteLn('释放'); WriteLn(TStringList(P).Count);"
+        << "释放\n" << "Object has been freed";
+    QTest::newRow("a freed object in a list")
+        << "S := TStringList.Create; L.Add(S); S.Free; WriteLn(L.Count); TStringList(L.Items[0]).Add('x');"
+        << "1\n" << "Object has been freed";
+    QTest::newRow("another class is a script error")
+        << "M := TList.Create; L.Add(M); WriteLn(TList(L.Items[0]).Count); WriteLn(TStringList(L.Items[0]).Count);"
+        << "0\n" << "Invalid class typecast";
+    QTest::newRow("an address is no object")
+        << "P := AllocMem(8); WriteLn(P <> nil, CompareMem(P, P, 8)); try TObject(P).Free except WriteLn(ExceptionParam) end; FreeMem(P);"
+        << "TRUETRUE\nInvalid class typecast\n" << "";
+}
+
+// An object kept in a Pointer is a counted reference: it casts back to its class while the
+// object lives; once freed, or of another class, the cast is a script error.
+void tst_ClassesArea::pointerCastsBackToItsObject()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "type TPair = record Ptr: Pointer; N: Integer; end;\n"
+        "var L, M: TList; S: TStringList; P: Pointer; A: array of Pointer; R: TPair;\n"
+        "begin\n"
+        "  L := TList.Create;\n  ") + body + QStringLiteral("\n  L.Free;\nend."));
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QCOMPARE(r.output, output);
+    if (error.isEmpty()) {
+        QVERIFY2(r.ran, qPrintable(r.report));
+    } else {
+        QVERIFY(!r.ran);
+        QVERIFY2(r.report.contains(error), qPrintable(r.report));
+    }
 }
 
 // A command's parameters are written as a collection and read back into another command, whose
