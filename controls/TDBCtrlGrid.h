@@ -42,12 +42,14 @@ class TDBCtrlGrid : public QWidget, public qiv::controls::VclControl<TDBCtrlGrid
 {
     Q_OBJECT
     Q_CLASSINFO("AcceptsControls", "true")
-    QIV_VCL_CONTROL_PROPERTIES
-    QIV_DATA_SOURCE_PROPERTY
+    // Before the geometry: a stream read back sizes the panels first, then the stored bounds win
+    // (panels that do not divide the bounds evenly would otherwise shrink the grid).
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
     Q_PROPERTY(int PanelWidth READ PanelWidth WRITE SetPanelWidth)
     Q_PROPERTY(int PanelHeight READ PanelHeight WRITE SetPanelHeight)
+    QIV_VCL_CONTROL_PROPERTIES
+    QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(TDBCtrlGridOrientation Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(TDBCtrlGridBorder PanelBorder READ PanelBorder WRITE SetPanelBorder)
     Q_PROPERTY(int SelectedColor READ SelectedColor WRITE SetSelectedColor)
@@ -55,7 +57,8 @@ class TDBCtrlGrid : public QWidget, public qiv::controls::VclControl<TDBCtrlGrid
     Q_PROPERTY(bool AllowInsert READ AllowInsert WRITE SetAllowInsert)
     Q_PROPERTY(bool AllowDelete READ AllowDelete WRITE SetAllowDelete)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    // The place among the focusable siblings, which the stream keeps by their order.
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder STORED false)
 
 public:
     enum TDBCtrlGridOrientation { goVertical, goHorizontal };

@@ -36,6 +36,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -382,6 +383,10 @@ void TInspectorFm::showEvent(QShowEvent *event)
     if (m_treePanel->property("shownOnce").toBool())
         return;
     m_treePanel->setProperty("shownOnce", true);
+    // The window first stands near the screen's left edge, below the designed form's title, where
+    // it covers least of the form; later showings keep where the user put it.
+    if (const QScreen *screen = this->screen(); screen && !testAttribute(Qt::WA_Moved))
+        move(screen->availableGeometry().topLeft() + QPoint(2, 100));
     showPages(false);
     PlaceGridEditor(-1, false);
     RebuildTree();

@@ -19,6 +19,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <cstring>
+
 namespace qiv::scripting {
 
 using pascal::NativeCall;
@@ -39,9 +41,13 @@ QObject *owner(QObject *self)
 QList<QObject *> owned(QObject *self)
 {
     QList<QObject *> result;
-    for (QObject *o : self->findChildren<QObject *>())
-        if (!vcl::isQtClass(o->metaObject()) && owner(o) == self)
+    for (QObject *o : self->findChildren<QObject *>()) {
+        // Qt's own parts and the program's helpers a control keeps (its item painter, its drag,
+        // which live in the program's namespaces) are no components of the script's.
+        const char *className = o->metaObject()->className();
+        if (!vcl::isQtClass(o->metaObject()) && !std::strstr(className, "::") && owner(o) == self)
             result << o;
+    }
     return result;
 }
 

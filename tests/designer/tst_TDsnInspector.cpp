@@ -34,11 +34,13 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryFile>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
@@ -109,6 +111,7 @@ private slots:
     void init();
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
+    void collectionItemShowsOnTheAttachedPages();
     void twoSelectedShowOnlyCommonProperties();
     void commonGridAppliesToEverySelected();
     void doubleClickOnClickLinksAndOpensTheScript();
@@ -218,6 +221,8 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QVERIFY(m_inspector->Active());
     click(m_button);
     QVERIFY(window()->isVisible());
+    // It first stands at the screen's left, below the top.
+    QCOMPARE(window()->pos(), window()->screen()->availableGeometry().topLeft() + QPoint(2, 100));
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->windowTitle(), QStringLiteral("Button1 : TButton"));
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_button);
@@ -231,6 +236,26 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QCOMPARE(edits.size(), 1);
     window()->TreeView1->setCurrentItem(edits.first());
     QCOMPARE(m_inspector->propertySet()->targets(), QList<QObject *>{m_edit});
+    QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
+}
+
+// An item of a collection (a grid column, a font) shows on the attached pages only, with its rows;
+// choosing a control again brings the control's pages back.
+void tst_TDsnInspector::collectionItemShowsOnTheAttachedPages()
+{
+    click(m_button);
+    window()->ShowCollectionItem(m_button->Font());
+    QCoreApplication::processEvents();
+    QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("附属属性"), QStringLiteral("附属事件")}));
+    QCOMPARE(window()->PageControl1->currentWidget(), window()->ListBox3);
+    QVERIFY(window()->ListBox3->isVisible());
+    QVERIFY(window()->ListBox3->rowModel()->rowCount() > 0);
+    QVERIFY(window()->ListBox3->rowModel()->indexOfProperty(QStringLiteral("Size")).isValid());
+    const QTabBar *tabs = window()->PageControl1->tabBar();
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("附属属性"));
+    click(m_edit);
+    QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
+    QCOMPARE(window()->PageControl1->currentWidget()->isVisible(), true);
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
 }
 

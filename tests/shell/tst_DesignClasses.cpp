@@ -146,7 +146,7 @@ void tst_DesignClasses::everyPrototypeIsDroppedStoredAndReloaded()
     for (int i = 0; i < back.size(); ++i) {
         QCOMPARE(back.at(i)->objectName(), made.at(i)->objectName());
         QCOMPARE(QByteArray(back.at(i)->metaObject()->className()), QByteArray(made.at(i)->metaObject()->className()));
-        QCOMPARE(back.at(i)->geometry(), made.at(i)->geometry());
+        QVERIFY2(back.at(i)->geometry() == made.at(i)->geometry(), made.at(i)->metaObject()->className());
     }
     QCOMPARE(layoutOf(reopened.stage), stored);
 }
