@@ -20,6 +20,7 @@ constexpr char kParentColor[] = "qivParentColor";
 constexpr char kParentShowHint[] = "qivParentShowHint";
 constexpr char kCtl3D[] = "qivCtl3D";
 constexpr char kParentCtl3D[] = "qivParentCtl3D";
+constexpr char kFollowed[] = "qivFontFollowed";
 
 QWidget *widget(NativeCall &c) { return self<QWidget>(c); }
 
@@ -28,10 +29,14 @@ QWidget *widget(NativeCall &c) { return self<QWidget>(c); }
 class FontFollower : public QObject
 {
 public:
+    // Marked on the widget: the follower has no meta-object of its own, so a search for it among
+    // the children would take any plain helper object for it.
     static void watch(QWidget *w)
     {
-        if (!w->findChild<FontFollower *>(QString(), Qt::FindDirectChildrenOnly))
-            new FontFollower(w);
+        if (w->property(kFollowed).toBool())
+            return;
+        w->setProperty(kFollowed, true);
+        new FontFollower(w);
     }
     static void renew(QWidget *w)
     {

@@ -115,7 +115,7 @@ void tst_TAPNavigatorForm::unreadableStoredPropertiesAreShownAndTheFormOpens()
 {
     TRecordingUserCell *cell = newCell();
     cell->SetTEMPLATE(TAPNavigatorForm::templateName());
-    cell->SetTEMPLATEPROPS(QByteArray("TPF0\x09TNotThere\x05Thing\x00\x00", 22));
+    cell->SetTEMPLATEPROPS(QByteArrayLiteral("TPF0\x09TNotThere\x05Thing\x00\x00"));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("navigatorForm.templateProps"), qiv::ui::IDOK);
     bool opened = false;
