@@ -1,5 +1,6 @@
 #include "controls/TButtons.h"
 
+#include "controls/ButtonGroup.h"
 #include "controls/TBitmap.h"
 
 #include <QtGui/QIcon>
@@ -94,15 +95,8 @@ void TSpeedButton::SetDown(bool value)
         value = false;
     m_down = value;
     setDown(value);
-    if (!value || !parentWidget())
-        return;
-    const QList<TSpeedButton *> siblings = parentWidget()->findChildren<TSpeedButton *>(Qt::FindDirectChildrenOnly);
-    for (TSpeedButton *other : siblings) {
-        if (other != this && other->m_groupIndex == m_groupIndex && other->m_down) {
-            other->m_down = false;
-            other->setDown(false);
-        }
-    }
+    if (value)
+        qiv::controls::letGroupUp(this);
 }
 
 void TSpeedButton::Click()

@@ -112,19 +112,21 @@ void TTreeView::updateGeometries()
 void TTreeView::SetImages(TImageList *value)
 {
     m_images = value;
-    watchImages(value);
+    watchImages(m_imagesLink, value);
 }
 
 void TTreeView::SetStateImages(TImageList *value)
 {
     m_stateImages = value;
-    watchImages(value);
+    watchImages(m_stateImagesLink, value);
 }
 
-void TTreeView::watchImages(TImageList *list)
+// A change of a list repaints the nodes; the link to a list given up goes with it.
+void TTreeView::watchImages(QPointer<TChangeLink> &link, TImageList *list)
 {
+    delete link.data();
     if (list) {
-        auto *link = new TChangeLink(this);
+        link = new TChangeLink(this);
         link->OnChange = [this](QObject *) { viewport()->update(); };
         list->RegisterChanges(link);
     }

@@ -184,10 +184,12 @@ protected:
 private:
     // Whether the selection may move to the item (OnChanging).
     bool allowsChangeTo(QTreeWidgetItem *item);
-    void watchImages(TImageList *list);
+    void watchImages(QPointer<TChangeLink> &link, TImageList *list);
     void changed(QTreeWidgetItem *current);
     QPointer<TImageList> m_images;
     QPointer<TImageList> m_stateImages;
+    QPointer<TChangeLink> m_imagesLink;
+    QPointer<TChangeLink> m_stateImagesLink;
     QTimer *m_changeTimer = nullptr;
     int m_borderWidth = 0;
     int m_changeDelay = 0;

@@ -1,5 +1,6 @@
 #include "controls/TExplorerButton.h"
 
+#include "controls/ButtonGroup.h"
 #include "controls/TBitmap.h"
 #include "controls/TMenus.h"
 #include "controls/VclColor.h"
@@ -55,13 +56,8 @@ void TExplorerButton::SetDown(bool Value)
     m_down = Value;
     setDown(Value);
     showState();
-    if (!Value || !parentWidget())
-        return;
-    const QList<TExplorerButton *> siblings = parentWidget()->findChildren<TExplorerButton *>(Qt::FindDirectChildrenOnly);
-    for (TExplorerButton *other : siblings) {
-        if (other != this && other->m_groupIndex == m_groupIndex && other->m_down)
-            other->SetDown(false);
-    }
+    if (Value)
+        qiv::controls::letGroupUp(this);
 }
 
 void TExplorerButton::SetGroupIndex(int Value)
