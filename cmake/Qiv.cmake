@@ -15,7 +15,9 @@ function(qiv_library target)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp "")
     set(_src ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
   endif()
-  add_library(${target} STATIC ${_src} ${_qrc})
+  # Shared, so that the two hundred test programs do not each carry a copy of the whole chain (with
+  # static libraries they took gigabytes of disk and most of the build's time in the linker).
+  add_library(${target} SHARED ${_src} ${_qrc})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
