@@ -1,12 +1,22 @@
 #include "controls/TForm.h"
 
+#include "controls/ControlScroller.h"
 #include "controls/FormWindow.h"
 
 TForm::TForm(QWidget *parent) : QDialog(parent)
 {
     // A form is its own window even when it has an owner, as VCL forms are.
     setWindowFlags(Qt::Window);
+    m_scroller = new qiv::controls::ControlScroller(this);
 }
+
+bool TForm::AutoScroll() const { return m_scroller->autoScroll(); }
+
+void TForm::SetAutoScroll(bool value) { m_scroller->setAutoScroll(value); }
+
+TControlScrollBar *TForm::HorzScrollBar() const { return m_scroller->horz(); }
+
+TControlScrollBar *TForm::VertScrollBar() const { return m_scroller->vert(); }
 
 TForm::~TForm() { emit aboutToBeDestroyed(this); }
 

@@ -1,89 +1,13 @@
 #pragma once
 
+#include "controls/TControlScrollBar.h"
 #include "controls/VclControl.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
-#include <QtWidgets/QScrollBar>
 
-// One scroll bar of a scroll box. Range is the extent of the content along the bar (0: as far as
-// the controls reach, while the box scrolls automatically); Position is how far the content is
-// scrolled. The bar shows only while the range exceeds the box.
-class TControlScrollBar : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int ButtonSize READ ButtonSize WRITE SetButtonSize)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
-    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
-    Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
-    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
-    Q_PROPERTY(int Position READ Position WRITE SetPosition)
-    Q_PROPERTY(int Range READ Range WRITE SetRange)
-    Q_PROPERTY(bool Smooth READ Smooth WRITE SetSmooth)
-    Q_PROPERTY(int Size READ Size WRITE SetSize)
-    Q_PROPERTY(int Style READ Style WRITE SetStyle)
-    Q_PROPERTY(int ThumbSize READ ThumbSize WRITE SetThumbSize)
-    Q_PROPERTY(bool Tracking READ Tracking WRITE SetTracking)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-
-public:
-    enum TScrollBarKind { sbHorizontal, sbVertical };
-
-    TControlScrollBar(QScrollBar *bar, TScrollBarKind kind, QObject *parent);
-
-    TScrollBarKind Kind() const { return m_kind; }
-    int ButtonSize() const { return m_buttonSize; }
-    void SetButtonSize(int value) { m_buttonSize = std::max(0, value); }
-    int Color() const { return m_color; }
-    void SetColor(int value) { m_color = value; }
-    int Increment() const { return m_increment; }
-    void SetIncrement(int value);
-    int Margin() const { return m_margin; }
-    void SetMargin(int value) { m_margin = std::max(0, value); }
-    bool ParentColor() const { return m_parentColor; }
-    void SetParentColor(bool value) { m_parentColor = value; }
-    int Position() const;
-    void SetPosition(int value);
-    int Range() const { return m_range; }
-    void SetRange(int value);
-    bool Smooth() const { return m_smooth; }
-    void SetSmooth(bool value) { m_smooth = value; }
-    int Size() const { return m_size; }
-    void SetSize(int value) { m_size = std::max(0, value); }
-    int Style() const { return m_style; }
-    void SetStyle(int value) { m_style = value; }
-    int ThumbSize() const { return m_thumbSize; }
-    void SetThumbSize(int value) { m_thumbSize = std::max(0, value); }
-    bool Tracking() const;
-    void SetTracking(bool value);
-    bool Visible() const { return m_visible; }
-    void SetVisible(bool value);
-    // The position the content is scrolled to, as the bar shows it.
-    int ScrollPos() const { return Position(); }
-    bool IsScrollBarVisible() const;
-    void Assign(const TControlScrollBar *Source);
-    void ChangeBiDiPosition() {}
-
-    QScrollBar *bar() const { return m_bar; }
-
-signals:
-    void changed();
-
-private:
-    QPointer<QScrollBar> m_bar;
-    TScrollBarKind m_kind;
-    int m_buttonSize = 0;
-    int m_color = int(0x80000000u | 15);
-    int m_increment = 8;
-    int m_margin = 0;
-    bool m_parentColor = true;
-    int m_range = 0;
-    bool m_smooth = false;
-    int m_size = 0;
-    int m_style = 0;
-    int m_thumbSize = 0;
-    bool m_visible = true;
-};
+namespace qiv::controls {
+class ControlScroller;
+}
 
 // A container whose controls scroll: scrolling moves the controls themselves, so their Left and
 // Top follow the scrolled position, as in the VCL. With AutoScroll the ranges follow the controls.
@@ -99,35 +23,19 @@ class TScrollBox : public QFrame, public qiv::controls::VclControl<TScrollBox>
 public:
     Q_INVOKABLE explicit TScrollBox(QWidget *parent = nullptr);
 
-    bool AutoScroll() const { return m_autoScroll; }
+    bool AutoScroll() const;
     void SetAutoScroll(bool value);
     // bsNone (0) or bsSingle (1).
     int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
     void SetBorderStyle(int value);
-    TControlScrollBar *HorzScrollBar() const { return m_horz; }
-    TControlScrollBar *VertScrollBar() const { return m_vert; }
+    TControlScrollBar *HorzScrollBar() const;
+    TControlScrollBar *VertScrollBar() const;
 
-    void DisableAutoRange() { ++m_autoRangeOff; }
+    void DisableAutoRange();
     void EnableAutoRange();
     // Scrolls so that the control is inside the visible area.
     void ScrollInView(QWidget *control);
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    QList<QWidget *> controls() const;
-    void updateRanges();
-    void scrollTo(Qt::Orientation orientation, int value);
-
-    TControlScrollBar *m_horz = nullptr;
-    TControlScrollBar *m_vert = nullptr;
-    QScrollBar *m_hbar = nullptr;
-    QScrollBar *m_vbar = nullptr;
-    QPoint m_offset; // how far the controls are scrolled
-    bool m_autoScroll = true;
-    int m_autoRangeOff = 0;
-    bool m_updating = false;
+    qiv::controls::ControlScroller *m_scroller;
 };

@@ -276,6 +276,15 @@ void writeNodeStreamSeeds(const QString &source)
               withMode(quint8(NodeStreamMode::CellPart), writtenBytes([&](TWriter &w) { empty.Store(w); })));
 }
 
+// ---- Saved recordsets (written by other programs: the test data's sample)
+
+void writeSavedRecordsetSeeds(const QString &source)
+{
+    const QByteArray sample = readFile(source + QStringLiteral("/tests/data/data/saved-recordset.xml"));
+    if (!sample.isEmpty())
+        writeSeed(qiv::fuzz::savedRecordsetTarget, QStringLiteral("sample"), sample);
+}
+
 // ---- INI files
 
 void writeIniSeeds(const QString &source)
@@ -425,6 +434,7 @@ int main(int argc, char **argv)
     writeFilerSeeds();
     writeNodeStreamSeeds(source);
     writeIniSeeds(source);
+    writeSavedRecordsetSeeds(source);
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
     writeRightsBlobSeeds();

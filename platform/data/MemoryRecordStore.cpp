@@ -59,6 +59,21 @@ QString MemoryRecordStore::readOnlyReason() const
     return m_readOnly ? msg::readOnlyDataSet() : QString();
 }
 
+void MemoryRecordStore::preload(const QList<Record> &records)
+{
+    m_rows.reserve(m_rows.size() + std::size_t(records.size()));
+    for (const Record &values : records) {
+        Row row;
+        row.id = m_nextId++;
+        row.values = values;
+        row.values.resize(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].autoIncrement && !isNull(row.values[c]))
+                m_nextAutoInc = qMax(m_nextAutoInc, row.values[c].toLongLong() + 1);
+        m_rows.push_back(std::move(row));
+    }
+}
+
 int MemoryRecordStore::insert(int position, const Record &values, const QBitArray &assigned)
 {
     Q_UNUSED(assigned);

@@ -47,6 +47,8 @@ public:
     void setOrder(QList<OrderColumn> order) { m_order = std::move(order); }
     // Only records that meet every condition are in the view.
     void setConditions(QList<RecordCondition> conditions) { m_conditions = std::move(conditions); }
+    // Adds records read from elsewhere, in their order, before the store opens.
+    void preload(const QList<Record> &records);
     // Removes every record.
     void clear();
     // Compares two records by the order columns (nulls first).

@@ -11,6 +11,7 @@
 #include "platform/data/TFields.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
+#include "platform/data/TRDSConnection.h"
 
 #include <QtCore/QScopedValueRollback>
 
@@ -49,13 +50,29 @@ void TADODataSet::CreateDataSet()
     Open();
 }
 
+TRDSConnection *TADODataSet::RDSConnection() const
+{
+    return m_rdsConnection;
+}
+
+void TADODataSet::SetRDSConnection(TRDSConnection *connection)
+{
+    if (connection == m_rdsConnection)
+        return;
+    CheckInactive();
+    m_rdsConnection = connection;
+}
+
 void TADODataSet::InternalOpen()
 {
     m_inMemory = m_creating;
-    if (m_inMemory)
+    if (m_inMemory) {
         TDataSet::InternalOpen();
-    else
-        TCustomADODataSet::InternalOpen();
+        return;
+    }
+    if (m_rdsConnection && !loadedFromFile())
+        m_rdsConnection->Open();
+    TCustomADODataSet::InternalOpen();
 }
 
 void TADODataSet::InternalClose()

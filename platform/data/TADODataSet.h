@@ -7,9 +7,11 @@
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 Q_MOC_INCLUDE("platform/data/TFieldDefs.h")
 Q_MOC_INCLUDE("platform/data/TParameters.h")
+Q_MOC_INCLUDE("platform/data/TRDSConnection.h")
 
 class TIndexDefs;
 class TParameters;
+class TRDSConnection;
 
 // The general ADO dataset: its CommandText is a statement (cmdText, parameters ":name" bound by
 // name from Parameters), a table name (cmdTable, cmdTableDirect) or a stored procedure
@@ -28,6 +30,7 @@ class TADODataSet : public TCustomADODataSet
     Q_PROPERTY(TParameters *Parameters READ Parameters)
     Q_PROPERTY(bool Prepared READ Prepared WRITE SetPrepared)
     Q_PROPERTY(bool StoreDefs READ StoreDefs WRITE SetStoreDefs)
+    Q_PROPERTY(TRDSConnection *RDSConnection READ RDSConnection WRITE SetRDSConnection)
 
 public:
     Q_INVOKABLE explicit TADODataSet(QObject *AOwner = nullptr);
@@ -53,6 +56,10 @@ public:
     bool StoreDefs() const { return m_storeDefs; }
     void SetStoreDefs(bool value) { m_storeDefs = value; }
     TIndexDefs *IndexDefs() const { return m_indexDefs; }
+    // A dataset given a remote data service reads through it instead of its connection, so
+    // opening it raises as connecting the service does.
+    TRDSConnection *RDSConnection() const;
+    void SetRDSConnection(TRDSConnection *connection);
 
     // Opens an empty dataset in memory with the fields of FieldDefs (or of the persistent fields).
     void CreateDataSet();
@@ -77,4 +84,5 @@ private:
     bool m_storeDefs = false;
     bool m_creating = false;
     bool m_inMemory = false;
+    QPointer<TRDSConnection> m_rdsConnection;
 };

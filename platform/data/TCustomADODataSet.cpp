@@ -2,6 +2,8 @@
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/MemoryRecordStore.h"
+#include "platform/data/SavedRecordset.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TParameters.h"
 
@@ -117,14 +119,38 @@ void TCustomADODataSet::Clone(TCustomADODataSet *Source, TADOLockType LockType)
     if (!Source->Active())
         throw EDatabaseError(QStringLiteral("要克隆的数据集没有打开"));
     Close();
+    m_lockType = LockType == ltUnspecified ? Source->LockType() : LockType;
+    if (Source->m_loaded) {
+        // Records read from a file have no statement to read again: the clone gets them as read.
+        m_loaded = Source->m_loaded;
+        Open();
+        return;
+    }
     m_cloneSource = Source;
     m_cloned = true;
-    m_lockType = LockType == ltUnspecified ? Source->LockType() : LockType;
     Open();
+}
+
+void TCustomADODataSet::LoadFromFile(const QString &FileName)
+{
+    Close();
+    m_loaded = std::make_shared<const qiv::data::SavedRecordset>(qiv::data::readSavedRecordset(FileName));
+    try {
+        Open();
+    } catch (...) {
+        m_loaded.reset();
+        throw;
+    }
 }
 
 std::unique_ptr<qiv::data::RecordStore> TCustomADODataSet::CreateStore()
 {
+    if (m_loaded) {
+        auto store = std::make_unique<qiv::data::MemoryRecordStore>(m_loaded->columns);
+        store->preload(m_loaded->records);
+        store->setReadOnly(m_lockType == ltReadOnly);
+        return store;
+    }
     if (!m_cloned)
         return CreateOwnStore();
     if (!m_cloneSource)
@@ -153,6 +179,8 @@ std::shared_ptr<qiv::data::SqlConnection> TCustomADODataSet::connection()
 void TCustomADODataSet::InternalOpen()
 {
     TDataSet::InternalOpen();
+    if (m_loaded)
+        return;
     m_registeredWith = activeConnection();
     m_registeredWith->registerDataSet(this);
 }
@@ -162,6 +190,7 @@ void TCustomADODataSet::InternalClose()
     if (m_registeredWith)
         m_registeredWith->unregisterDataSet(this);
     m_registeredWith = nullptr;
+    m_loaded.reset();
     TDataSet::InternalClose();
 }
 

@@ -7,11 +7,16 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <optional>
 
 Q_MOC_INCLUDE("platform/data/TADOConnection.h")
 
 class TADOConnection;
 class TParameters;
+
+namespace qiv::data {
+struct SavedRecordset;
+}
 
 // The datasets of the ADO road: they work through Connection, or, without one, through a
 // connection of their own made from ConnectionString (which still shares the underlying
@@ -69,6 +74,10 @@ public:
     // anew on the same connection, opened at its first record. ltUnspecified keeps Source's lock
     // type; ltReadOnly makes the clone read-only. Source must be open.
     void Clone(TCustomADODataSet *Source, TADOLockType LockType);
+    // Opens the recordset another program saved in FileName (the XML form) as records in memory,
+    // apart from any connection: they can be browsed, edited and filtered, and go when the
+    // dataset closes. A file that cannot be read raises and leaves the dataset closed.
+    void LoadFromFile(const QString &FileName);
     // The connection the dataset works through, for code that runs its own statements beside it
     // on the same database; raises when the dataset has none.
     std::shared_ptr<qiv::data::SqlConnection> sqlConnection() { return connection(); }
@@ -83,6 +92,7 @@ protected:
     QString tableOrder(const QString &indexFieldNames) const;
     void InternalOpen() override;
     void InternalClose() override;
+    bool loadedFromFile() const { return bool(m_loaded); }
     // The parameters of the dataset's statement, looked up by name for binding.
     static QVariant parameterValue(const TParameters *parameters, const QString &name, TFieldType *type);
 
@@ -103,4 +113,5 @@ private:
     QPointer<TADOConnection> m_registeredWith; // the connection that lists this open dataset
     QPointer<TCustomADODataSet> m_cloneSource;
     bool m_cloned = false; // a clone stays one: its source gone, it cannot open again
+    std::shared_ptr<const qiv::data::SavedRecordset> m_loaded; // the records LoadFromFile read, while open
 };

@@ -20,6 +20,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
+#include "platform/data/TRDSConnection.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
@@ -402,9 +403,13 @@ const ClassBindings kBindings[] = {
       QIV_READ("DATASETS", &TADOConnection::DataSets), QIV_HELPERS("INTRANSACTION", connectionInTransaction, {}),
       QIV_READ("STATE", &TADOConnection::State), QIV_READ("VERSION", &TADOConnection::Version),
       QIV_KEPT_SET("ATTRIBUTES", kAttributes), QIV_KEPT("CONNECTOPTIONS", kConnectOptions)}},
-    // Remote data services (an RDS server reached over HTTP) have no counterpart over the SQLite
-    // and PostgreSQL drivers: every member of the connection loads with "Cannot Import ".
-    {"TRDSConnection", nullptr, {}},
+    {"TRDSConnection",
+     &TRDSConnection::staticMetaObject,
+     {QIV_CREATE(TRDSConnection), QIV_PROP("CONNECTED", &TCustomConnection::Connected, &TCustomConnection::SetConnected),
+      QIV_EVENT_OF("AFTERCONNECT", &TCustomConnection::AfterConnect),
+      QIV_EVENT_OF("BEFORECONNECT", &TCustomConnection::BeforeConnect),
+      QIV_EVENT_OF("AFTERDISCONNECT", &TCustomConnection::AfterDisconnect),
+      QIV_EVENT_OF("BEFOREDISCONNECT", &TCustomConnection::BeforeDisconnect)}},
     {"TParameter",
      &TParameter::staticMetaObject,
      {QIV_BIND(Method, "ASSIGN", parameterAssign), QIV_METHOD("LOADFROMFILE", &TParameter::LoadFromFile),
@@ -425,7 +430,7 @@ const ClassBindings kBindings[] = {
       QIV_READ("STATES", &TADOCommand::States)}},
     {"TCustomADODataSet",
      &TCustomADODataSet::staticMetaObject,
-     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_BIND(Constructor, "CREATE", adoDataSetCreate), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
+     {QIV_BIND(Method, "CANCELUPDATES", datasetCancelUpdates), QIV_METHOD("LOADFROMFILE", &TCustomADODataSet::LoadFromFile), QIV_BIND(Constructor, "CREATE", adoDataSetCreate), QIV_VIRTUAL("ISSEQUENCED", &TDataSet::IsSequenced),
       QIV_VIRTUAL("LOCATE", &TDataSet::Locate), QIV_VIRTUAL("LOOKUP", &TDataSet::Lookup),
       QIV_METHOD("UPDATESTATUS", &TDataSet::UpdateStatus),
       QIV_HELPERS("DESIGNERDATA", keptStringRead<kDesignerData>, keptStringWrite<kDesignerData>),

@@ -14,6 +14,7 @@
 #include "controls/TForm.h"
 #include "controls/TGraphic.h"
 #include "controls/TMenus.h"
+#include "controls/ControlScroller.h"
 #include "controls/TScrollBox.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -139,6 +140,7 @@ void formSetKeyPreview(NativeCall &c) { form(c)->setProperty("KeyPreview", c.arg
 
 // The window the form is: any window of the program takes these, the node forms too.
 using controls::FormWindow;
+using controls::ControlScroller;
 void formBorderStyle(NativeCall &c) { c.result().i = FormWindow::borderStyle(form(c)); }
 void formSetBorderStyle(NativeCall &c) { FormWindow::setBorderStyle(form(c), int(c.arg(1).i)); }
 void formBorderIcons(NativeCall &c) { c.result().i = FormWindow::borderIcons(form(c)); }
@@ -269,46 +271,64 @@ void formIsShortCut(NativeCall &c)
     QIV_HELPERS("BORDERSTYLE", formBorderStyle, formSetBorderStyle), QIV_HELPERS("MENU", formMenu, formSetMenu), \
         QIV_KEPT_INT("DROPTARGET", kDropTarget, 0), QIV_KEPT_OBJECT("ACTIVEOLECONTROL", kActiveOleControl)
 
-// TScrollingWinControl
+// TScrollingWinControl: scroll boxes and forms scroll their controls; the node forms' design
+// areas are scroll areas of Qt's own.
+ControlScroller *scrollerOf(NativeCall &c) { return ControlScroller::of(form(c)); }
 void scrollInView(NativeCall &c)
 {
     auto *control = take<QWidget *>(c, c.arg(1));
-    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
-        box->ScrollInView(control);
+    if (ControlScroller *scroller = scrollerOf(c))
+        scroller->scrollInView(control);
     else if (auto *area = qobject_cast<QScrollArea *>(form(c)); area && control)
         area->ensureWidgetVisible(control);
 }
 void disableAutoRange(NativeCall &c)
 {
-    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
-        box->DisableAutoRange();
+    if (ControlScroller *scroller = scrollerOf(c))
+        scroller->disableAutoRange();
 }
 void enableAutoRange(NativeCall &c)
 {
-    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
-        box->EnableAutoRange();
+    if (ControlScroller *scroller = scrollerOf(c))
+        scroller->enableAutoRange();
 }
-// Only scroll boxes scroll here: a form's scroll bars are nil.
+// A window that does not scroll its controls has no scroll bars.
 void horzScrollBar(NativeCall &c)
 {
-    auto *box = qobject_cast<TScrollBox *>(form(c));
-    putObject(c.result(), box ? box->HorzScrollBar() : nullptr);
+    ControlScroller *scroller = scrollerOf(c);
+    putObject(c.result(), scroller ? scroller->horz() : nullptr);
 }
 void vertScrollBar(NativeCall &c)
 {
-    auto *box = qobject_cast<TScrollBox *>(form(c));
-    putObject(c.result(), box ? box->VertScrollBar() : nullptr);
+    ControlScroller *scroller = scrollerOf(c);
+    putObject(c.result(), scroller ? scroller->vert() : nullptr);
 }
 // Assigning a scroll bar copies its settings.
 void setHorzScrollBar(NativeCall &c)
 {
-    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
-        box->HorzScrollBar()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
+    if (ControlScroller *scroller = scrollerOf(c))
+        scroller->horz()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
 }
 void setVertScrollBar(NativeCall &c)
 {
-    if (auto *box = qobject_cast<TScrollBox *>(form(c)))
-        box->VertScrollBar()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
+    if (ControlScroller *scroller = scrollerOf(c))
+        scroller->vert()->Assign(take<TControlScrollBar *>(c, c.arg(1)));
+}
+// Every window of the program is a form to scripts: one that does not scroll its controls yet
+// starts to when AutoScroll is set (a node form's controls stay inside it, so no bar shows there).
+void formAutoScroll(NativeCall &c)
+{
+    ControlScroller *scroller = scrollerOf(c);
+    c.result().i = scroller && scroller->autoScroll();
+}
+void formSetAutoScroll(NativeCall &c)
+{
+    const bool value = c.arg(1).i != 0;
+    ControlScroller *scroller = scrollerOf(c);
+    if (scroller)
+        scroller->setAutoScroll(value);
+    else if (value && form(c))
+        new ControlScroller(form(c));
 }
 
 // TApplication: a script's Application is the process's application object.
@@ -414,7 +434,7 @@ const ClassBindings kBindings[] = {
       QIV_CONTROL_EVENT("ONCLOSEQUERY"), QIV_CONTROL_EVENT("ONHIDE"), QIV_CONTROL_EVENT("ONSHOW"),
       QIV_CONTROL_EVENT("ONRESIZE"), QIV_CONTROL_EVENT("ONPAINT"), QIV_FORM_WINDOW,
       QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_HELPERS("FORMSTYLE", formFormStyle, formSetFormStyle),
-      QIV_HELPERS("POSITION", formPosition, formSetPosition), QIV_HELPERS("ICON", formIcon, formSetIcon),
+      QIV_HELPERS("POSITION", formPosition, formSetPosition), QIV_HELPERS("AUTOSCROLL", formAutoScroll, formSetAutoScroll), QIV_HELPERS("ICON", formIcon, formSetIcon),
       // No form here sizes itself to its controls.
       QIV_HELPERS("AUTOSIZE", formZero, {}),
       QIV_HELPERS("PIXELSPERINCH", formPixelsPerInch, formSetPixelsPerInch), QIV_KEPT_INT("SCALED", kScaled, 1),

@@ -35,6 +35,7 @@ private slots:
     void sortReordersAnOpenQuery();
     void cloneReadsTheSameRows_data() { queryWithAParameter_data(); }
     void cloneReadsTheSameRows();
+    void savedRecordsetAndRemoteService();
 
 private:
     // The connection string for the driver, or empty (with the reason) when the server is not set.
@@ -389,6 +390,30 @@ void tst_AdodbArea::cloneReadsTheSameRows()
         "end.").arg(cs, tableName()));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("要克隆的数据集没有打开\n没有指定要克隆的数据集\nTRUE2乙甲FALSE\n只读\n丙丙\n克隆的源数据集已经释放\n"));
+}
+
+// A script opens a recordset another program saved, works on it without a connection, and finds
+// that a remote data service keeps its settings but cannot be reached.
+void tst_AdodbArea::savedRecordsetAndRemoteService()
+{
+    const QString sample = QProcessEnvironment::systemEnvironment().value(QStringLiteral("QIV_SOURCE_DIR"))
+                           + QStringLiteral("/tests/data/data/saved-recordset.xml");
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TADOQuery; D: TADODataSet; R: TRDSConnection;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.LoadFromFile('%1');\n"
+        "  WriteLn(Q.Active, Q.RecordCount, Q.FieldByName('姓名').AsString, Q.FieldByName('Rate').AsString);\n"
+        "  Q.Last; WriteLn(Q.FieldByName('ID').AsInteger, Q.FieldByName('姓名').AsString, Q.FieldByName('Hired').IsNull);\n"
+        "  Q.Append; Q.FieldByName('姓名').AsString := '王五'; Q.Post; WriteLn(Q.RecordCount, Q.FieldByName('ID').AsInteger);\n"
+        "  try Q.LoadFromFile('%1.none') except WriteLn(Pos('无法读取', ExceptionParam) > 0) end;\n"
+        "  WriteLn(Q.Active); Q.Free;\n"
+        "  R := TRDSConnection.Create(nil); R.ComputerName := 'http://server'; WriteLn(R.ServerName);\n"
+        "  D := TADODataSet.Create(nil); D.RDSConnection := R; D.CommandText := 'select 1';\n"
+        "  try D.Open except WriteLn(Pos('http://server', ExceptionParam) > 0) end;\n"
+        "  WriteLn(D.Active, R.Connected); D.Free; R.Free;\n"
+        "end.").arg(sample));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUE2张三12.5\n0李四TRUE\n32\nTRUE\nFALSE\nRDSServer.DataFactory\nTRUE\nFALSEFALSE\n"));
 }
 
 QTEST_MAIN(tst_AdodbArea)

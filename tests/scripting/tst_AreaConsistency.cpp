@@ -91,18 +91,14 @@ QList<Area> areas()
          names({"TApplication.SHOWHINT", "TApplication.ICON", "TApplication.ONACTIONEXECUTE",
                 "TApplication.ONACTIONUPDATE", "TCustomForm.CloseQuery", "TCustomForm.KEYPREVIEW", "TMonitor.Handle",
                 "TMonitor.MonitorNum", "TMonitor.Left", "TMonitor.Height", "TMonitor.Top", "TMonitor.Width"}),
-         // Nothing prints here yet, and a form is not a scrolling area (scroll boxes scroll).
-         {}, names({"TCUSTOMFORM.PRINT", "TFORM.AUTOSCROLL", "TFORM.PRINT"})},
-        // Remote data services (an RDS server over HTTP), raw record buffers and nested dataset
-        // fields have no counterpart over the SQLite and PostgreSQL drivers. LoadFromFile reads
-        // saved recordsets, and nothing here saves one (SaveToFile is outside the script API).
+         // Nothing prints here yet.
+         {}, names({"TCUSTOMFORM.PRINT", "TFORM.PRINT"})},
+        // Nested dataset fields come from hierarchical providers; the SQLite and PostgreSQL drivers
+        // yield none, so no dataset field ever exists to read through. Raw record buffers are not
+        // built yet.
         {"ADODB", adodbDeclarations(),
-         names({"TRDSConnection.CREATE", "TRDSConnection.COMPUTERNAME", "TRDSConnection.CONNECTED",
-                "TRDSConnection.INTERNETTIMEOUT", "TRDSConnection.SERVERNAME", "TRDSConnection.AFTERCONNECT",
-                "TRDSConnection.AFTERDISCONNECT", "TRDSConnection.BEFORECONNECT", "TRDSConnection.BEFOREDISCONNECT",
-                "TADODATASET.RDSCONNECTION", "TADODATASET.DATASETFIELD", "TCUSTOMADODATASET.GETBLOBFIELDDATA",
-                "TCUSTOMADODATASET.GETFIELDDATA"}),
-         {}, names({"TCUSTOMADODATASET.LOADFROMFILE"})},
+         names({"TADODATASET.DATASETFIELD"}),
+         {}, names({"TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETFIELDDATA"})},
         {"OleCtnrs", oleCtnrsDeclarations(),
          names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
                 "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",

@@ -44,6 +44,7 @@ private slots:
     void controlCanvasDrawsOnlyWhilePainting();
     void splitterSharesTheRoomBetweenTwoControls();
     void splitterKeepsMinSizeAndAsksFirst();
+    void scrollBoxMovesItsControls_data();
     void scrollBoxMovesItsControls();
     void oleContainerKeepsItsBytes();
     void oleAndMediaMembersThatNeedTheSystemFail_data();
@@ -191,9 +192,18 @@ void tst_ControlAreas::splitterKeepsMinSizeAndAsksFirst()
     QCOMPARE(left->width(), 0);
 }
 
+void tst_ControlAreas::scrollBoxMovesItsControls_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("scroll box") << QStringLiteral("TScrollBox");
+    QTest::newRow("form") << QStringLiteral("TForm");
+}
+
+// Scroll boxes and forms scroll the controls that lie beyond them.
 void tst_ControlAreas::scrollBoxMovesItsControls()
 {
-    auto *box = new TScrollBox(m_form);
+    QFETCH(QString, className);
+    QWidget *box = className == QLatin1String("TForm") ? static_cast<QWidget *>(new TForm(m_form)) : new TScrollBox(m_form);
     box->setGeometry(0, 0, 120, 100);
     auto *edit = new TEdit(box);
     edit->setGeometry(10, 250, 80, 20);
@@ -201,14 +211,14 @@ void tst_ControlAreas::scrollBoxMovesItsControls()
     edit->show();
     const ScriptOutcome r = runWithObjects(QStringLiteral(
         "begin\n"
-        "  WriteLn(Box.VertScrollBar.Range, Box.VertScrollBar.IsScrollBarVisible, Box.HorzScrollBar.IsScrollBarVisible);\n"
+        "  WriteLn(Box.AutoScroll, Box.VertScrollBar.Range, Box.VertScrollBar.IsScrollBarVisible, Box.HorzScrollBar.IsScrollBarVisible);\n"
         "  Box.VertScrollBar.Position := 100; WriteLn(Edit1.Top, ' ', Box.VertScrollBar.ScrollPos);\n"
         "  Box.VertScrollBar.Position := 0; Box.ScrollInView(Edit1); WriteLn(Edit1.Top >= 0, Edit1.Top + Edit1.Height <= Box.Height);\n"
-        "  Box.AutoScroll := False; Box.VertScrollBar.Range := 0; WriteLn(Box.VertScrollBar.IsScrollBarVisible);\n"
+        "  Box.AutoScroll := False; Box.VertScrollBar.Range := 0; WriteLn(Box.AutoScroll, Box.VertScrollBar.IsScrollBarVisible);\n"
         "end."),
-        {{"Box", "TScrollBox", box}, {"Edit1", "TEdit", edit}});
+        {{"Box", className.toLatin1(), box}, {"Edit1", "TEdit", edit}});
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("270TRUEFALSE\n150 100\nTRUETRUE\nFALSE\n"));
+    QCOMPARE(r.output, QStringLiteral("TRUE270TRUEFALSE\n150 100\nTRUETRUE\nFALSEFALSE\n"));
 }
 
 void tst_ControlAreas::oleContainerKeepsItsBytes()
