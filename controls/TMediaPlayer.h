@@ -5,8 +5,16 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-// The media player's button bar. Its settings are kept, but this build has no multimedia
-// library: opening, playing and every other device operation raises EInvalidOperation.
+#include <array>
+#include <functional>
+
+class QToolButton;
+
+// The media player's button bar: nine buttons (play, pause, stop, next, previous, step, back,
+// record, eject), shown and enabled by the button sets. A click runs OnClick, which may keep the
+// button's operation from running (DoDefault), then the operation, then OnPostClick. This build
+// has no multimedia library: opening, playing and every other device operation raises
+// EInvalidOperation, so no operation ever completes and OnNotify never runs.
 class TMediaPlayer : public QWidget, public qiv::controls::VclControl<TMediaPlayer>
 {
     Q_OBJECT
@@ -24,6 +32,9 @@ class TMediaPlayer : public QWidget, public qiv::controls::VclControl<TMediaPlay
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
 
 public:
+    enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
+    static constexpr int ButtonCount = 9;
+
     Q_INVOKABLE explicit TMediaPlayer(QWidget *parent = nullptr);
 
     bool AutoEnable() const { return m_autoEnable; }
@@ -33,11 +44,11 @@ public:
     bool AutoRewind() const { return m_autoRewind; }
     void SetAutoRewind(bool value) { m_autoRewind = value; }
     int ColoredButtons() const { return m_coloredButtons; }
-    void SetColoredButtons(int value) { m_coloredButtons = value; }
+    void SetColoredButtons(int value);
     int EnabledButtons() const { return m_enabledButtons; }
-    void SetEnabledButtons(int value) { m_enabledButtons = value; }
+    void SetEnabledButtons(int value);
     int VisibleButtons() const { return m_visibleButtons; }
-    void SetVisibleButtons(int value) { m_visibleButtons = value; }
+    void SetVisibleButtons(int value);
     int DeviceType() const { return m_deviceType; }
     void SetDeviceType(int value) { m_deviceType = value; }
     QWidget *Display() const { return m_display; }
@@ -51,8 +62,22 @@ public:
 
     // Raises EInvalidOperation naming the operation: there is no media device here.
     [[noreturn]] static void noDevice(const char *operation);
+    // What a click on the button does; an operation that fails raises.
+    void ClickButton(TMPBtnType Button);
+    QToolButton *button(TMPBtnType Button) const { return m_buttons[std::size_t(Button)]; }
+
+    std::function<void(QObject *Sender, int Button, bool &DoDefault)> OnClick;
+    std::function<void(QObject *Sender, int Button)> OnPostClick;
+    std::function<void(QObject *Sender)> OnNotify;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void updateButtons();
+
+    std::array<QToolButton *, ButtonCount> m_buttons{};
     QString m_fileName;
     QPointer<QWidget> m_display;
     bool m_autoEnable = true;

@@ -32,6 +32,22 @@ void noDevice(NativeCall &c)
 #define QIV_NEEDS_OLE(name) {BindKind::Method, name, {needsOle, name}}
 #define QIV_NO_DEVICE(name) {BindKind::Method, name, {noDevice, name}}
 
+using PlayerClickHandler = EventHandler<QObject *, int, bool &>;
+using PlayerPostClickHandler = EventHandler<QObject *, int>;
+
+// The button sets are sets of TMPBtnType to scripts and bit masks on the player.
+template <int (TMediaPlayer::*Get)() const>
+void playerButtons(NativeCall &c)
+{
+    putSetBits(c.result(), std::uint32_t((self<TMediaPlayer>(c)->*Get)()));
+}
+template <void (TMediaPlayer::*Set)(int)>
+void playerSetButtons(NativeCall &c)
+{
+    (self<TMediaPlayer>(c)->*Set)(int(toSetBits(c.arg(1))));
+}
+#define QIV_PLAYER_BUTTONS(name, get, set) QIV_HELPERS(name, playerButtons<get>, playerSetButtons<set>)
+
 TOleContainer *container(NativeCall &c) { return self<TOleContainer>(c); }
 void oleLoadFromStream(NativeCall &c) { container(c)->LoadFromStream(take<TStream *>(c, c.arg(1))); }
 void oleSaveToStream(NativeCall &c) { container(c)->SaveToStream(take<TStream *>(c, c.arg(1))); }
@@ -101,7 +117,13 @@ const ClassBindings kBindings[] = {
       QIV_NO_DEVICE("PREVIOUS"), QIV_NO_DEVICE("NEXT"), QIV_NO_DEVICE("STARTRECORDING"), QIV_NO_DEVICE("EJECT"),
       QIV_NO_DEVICE("SAVE"), QIV_NO_DEVICE("PAUSEONLY"), QIV_NO_DEVICE("RESUME"), QIV_NO_DEVICE("REWIND"),
       QIV_FOCUS_EVENTS, QIV_HELPERS("ANCHORS", control::anchors, control::setAnchors),
-      QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints)}},
+      QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints),
+      QIV_TYPED_EVENT("ONCLICK", PlayerClickHandler, &TMediaPlayer::OnClick),
+      QIV_TYPED_EVENT("ONPOSTCLICK", PlayerPostClickHandler, &TMediaPlayer::OnPostClick),
+      QIV_EVENT_OF("ONNOTIFY", &TMediaPlayer::OnNotify),
+      QIV_PLAYER_BUTTONS("VISIBLEBUTTONS", &TMediaPlayer::VisibleButtons, &TMediaPlayer::SetVisibleButtons),
+      QIV_PLAYER_BUTTONS("ENABLEDBUTTONS", &TMediaPlayer::EnabledButtons, &TMediaPlayer::SetEnabledButtons),
+      QIV_PLAYER_BUTTONS("COLOREDBUTTONS", &TMediaPlayer::ColoredButtons, &TMediaPlayer::SetColoredButtons)}},
 };
 
 } // namespace

@@ -105,9 +105,7 @@ QList<Area> areas()
                 "TMediaPlayer.FRAMES", "TMediaPlayer.MODE", "TMediaPlayer.POSITION", "TMediaPlayer.WAIT", "TMediaPlayer.NOTIFY",
                 "TMediaPlayer.NOTIFYVALUE", "TMediaPlayer.STARTPOS", "TMediaPlayer.ENDPOS", "TMediaPlayer.DEVICEID",
                 "TMediaPlayer.TIMEFORMAT", "TMediaPlayer.DISPLAYRECT"}),
-         {},
-         // Without a media device no player event ever happens.
-         names({"TMEDIAPLAYER.ONCLICK", "TMEDIAPLAYER.ONNOTIFY", "TMEDIAPLAYER.ONPOSTCLICK"})},
+         {}, {}},
         {"DBCtrls", dbCtrlsDeclarations(),
          names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TDBGridEh.ROWCOUNT", "TCustomDBGridEh.AUTOFITCOLWIDTHS"}),
          names({"TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
 
 namespace {
 // A TRect for the scripts, which have no Rect function.
@@ -49,6 +50,7 @@ private slots:
     void oleContainerKeepsItsBytes();
     void oleAndMediaMembersThatNeedTheSystemFail_data();
     void oleAndMediaMembersThatNeedTheSystemFail();
+    void mediaPlayerButtonsRunTheScriptsEvents();
     void pageControlEditorVerbs();
     void applicationObject();
     void actionRunsWhenItsButtonIsClicked();
@@ -272,6 +274,44 @@ void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail()
                                            {{"Ole", "TOleContainer", ole}, {"Player", "TMediaPlayer", player}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output.trimmed(), message);
+}
+
+// The player's buttons follow the button sets; a click asks OnClick first, and a button whose
+// operation runs says that the system has no media device, with no OnPostClick after it.
+void tst_ControlAreas::mediaPlayerButtonsRunTheScriptsEvents()
+{
+    auto *player = new TMediaPlayer(m_form);
+    player->setGeometry(0, 0, 240, 30);
+    player->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Clicked(Sender: TObject; Button: TMPBtnType; var DoDefault: Boolean);\n"
+        "begin WriteLn('click ', Ord(Button)); DoDefault := Button <> btPlay; end;\n"
+        "procedure Posted(Sender: TObject; Button: TMPBtnType); begin WriteLn('post ', Ord(Button)); end;\n"
+        "begin\n"
+        "  Player.VisibleButtons := [btPlay, btStop, btEject]; Player.EnabledButtons := [btPlay, btStop];\n"
+        "  Player.OnClick := @Clicked; Player.OnPostClick := @Posted; WriteLn(Player.OnNotify = nil);\n"
+        "end."),
+        {{"Player", "TMediaPlayer", player}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    QCOMPARE(player->VisibleButtons(), 1 | 4 | 256);
+    QToolButton *play = player->button(TMediaPlayer::btPlay);
+    QToolButton *stop = player->button(TMediaPlayer::btStop);
+    QToolButton *eject = player->button(TMediaPlayer::btEject);
+    QVERIFY(play->isVisible() && stop->isVisible() && eject->isVisible());
+    QVERIFY(!player->button(TMediaPlayer::btPause)->isVisible());
+    QVERIFY(!eject->isEnabled());
+    QCOMPARE(play->width() + stop->width() + eject->width(), 240);
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTest::mouseClick(eject, Qt::LeftButton); // disabled: nothing
+    QCOMPARE(script.output(), QStringLiteral("click 0\npost 0\nclick 2\n"));
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("STOP")), qPrintable(answers.asked().first().text));
 }
 
 void tst_ControlAreas::pageControlEditorVerbs()
