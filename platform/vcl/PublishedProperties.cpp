@@ -88,6 +88,21 @@ bool PublishedProperty::write(QObject *object, const QVariant &value) const
         setComponentTag(object, value.toInt());
         return true;
     }
+    // A script's set arrives as the list of its members' ordinals; a property that keeps a set as
+    // an integer takes it as bits, as reading gives them back.
+    if (value.typeId() == QMetaType::QVariantList) {
+        const int type = meta.metaType().id();
+        if (type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+            || type == QMetaType::ULongLong || (meta.isFlagType() && meta.isEnumType())) {
+            quint64 bits = 0;
+            for (const QVariant &m : value.toList())
+                if (const int o = m.toInt(); o >= 0 && o < 64)
+                    bits |= quint64(1) << o;
+            return meta.write(object, type == QMetaType::LongLong || type == QMetaType::ULongLong
+                                          ? QVariant(qulonglong(bits))
+                                          : QVariant(uint(bits)));
+        }
+    }
     return meta.write(object, value);
 }
 

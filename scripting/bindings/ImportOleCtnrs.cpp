@@ -35,19 +35,6 @@ void noDevice(NativeCall &c)
 using PlayerClickHandler = EventHandler<QObject *, int, bool &>;
 using PlayerPostClickHandler = EventHandler<QObject *, int>;
 
-// The button sets are sets of TMPBtnType to scripts and bit masks on the player.
-template <int (TMediaPlayer::*Get)() const>
-void playerButtons(NativeCall &c)
-{
-    putSetBits(c.result(), std::uint32_t((self<TMediaPlayer>(c)->*Get)()));
-}
-template <void (TMediaPlayer::*Set)(int)>
-void playerSetButtons(NativeCall &c)
-{
-    (self<TMediaPlayer>(c)->*Set)(int(toSetBits(c.arg(1))));
-}
-#define QIV_PLAYER_BUTTONS(name, get, set) QIV_HELPERS(name, playerButtons<get>, playerSetButtons<set>)
-
 TOleContainer *container(NativeCall &c) { return self<TOleContainer>(c); }
 void oleLoadFromStream(NativeCall &c) { container(c)->LoadFromStream(take<TStream *>(c, c.arg(1))); }
 void oleSaveToStream(NativeCall &c) { container(c)->SaveToStream(take<TStream *>(c, c.arg(1))); }
@@ -120,10 +107,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints),
       QIV_TYPED_EVENT("ONCLICK", PlayerClickHandler, &TMediaPlayer::OnClick),
       QIV_TYPED_EVENT("ONPOSTCLICK", PlayerPostClickHandler, &TMediaPlayer::OnPostClick),
-      QIV_EVENT_OF("ONNOTIFY", &TMediaPlayer::OnNotify),
-      QIV_PLAYER_BUTTONS("VISIBLEBUTTONS", &TMediaPlayer::VisibleButtons, &TMediaPlayer::SetVisibleButtons),
-      QIV_PLAYER_BUTTONS("ENABLEDBUTTONS", &TMediaPlayer::EnabledButtons, &TMediaPlayer::SetEnabledButtons),
-      QIV_PLAYER_BUTTONS("COLOREDBUTTONS", &TMediaPlayer::ColoredButtons, &TMediaPlayer::SetColoredButtons)}},
+      QIV_EVENT_OF("ONNOTIFY", &TMediaPlayer::OnNotify)}},
 };
 
 } // namespace
