@@ -1,9 +1,13 @@
 #include "controls/TCustomGrid.h"
 
+#include "controls/EditMask.h"
+#include "controls/TCanvas.h"
 #include "controls/VclColor.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -14,11 +18,50 @@ constexpr int kBtnFace = 0x00C0C0C0; // clBtnFace as the grid's default fixed co
 }
 
 // Editing goes through the grid's events: OnGetEditText may change the text the editor starts
-// with, OnSetEditText learns what was written.
+// with, OnGetEditMask gives it a mask, OnSetEditText learns what was written. OnDrawCell paints
+// the cells.
 class TCustomGrid::CellDelegate : public QStyledItemDelegate
 {
 public:
     explicit CellDelegate(TCustomGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_grid->DefaultDrawing() || !m_grid->OnDrawCell)
+            QStyledItemDelegate::paint(painter, option, index);
+        if (!m_grid->OnDrawCell)
+            return;
+        const int col = index.column();
+        const int row = index.row();
+        int state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= gdSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= gdFocused;
+        if (m_grid->isFixed(col, row))
+            state |= gdFixed;
+        TCanvas *canvas = TCanvas::of(m_grid);
+        painter->save();
+        painter->setClipRect(option.rect);
+        {
+            const TCanvas::PaintScope scope(canvas, painter);
+            qiv::ui::guarded(m_grid, [&] { m_grid->OnDrawCell(m_grid, col, row, option.rect, state); });
+        }
+        painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && m_grid->OnGetEditMask) {
+            QString mask;
+            qiv::ui::guarded(m_grid, [&] { m_grid->OnGetEditMask(m_grid, index.column(), index.row(), mask); });
+            if (!mask.isEmpty())
+                line->setInputMask(qiv::controls::qtInputMask(mask));
+        }
+        return editor;
+    }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -196,8 +239,93 @@ int TCustomGrid::GridHeight() const
 {
     int height = 0;
     for (int r = 0; r < rowCount(); ++r)
-        height += rowHeight(r) + (showGrid() ? 1 : 0);
+        height += rowHeight(r) + (showGrid() ? m_gridLineWidth : 0);
     return height;
+}
+
+void TCustomGrid::SetGridLineWidth(int value)
+{
+    m_gridLineWidth = qMax(0, value);
+    setShowGrid(m_gridLineWidth > 0);
+}
+
+void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) { moveLine(true, FromIndex, ToIndex); }
+
+void TCustomGrid::MoveRow(int FromIndex, int ToIndex) { moveLine(false, FromIndex, ToIndex); }
+
+// A line is a column or a row; the cells across it go with it, and so does its size.
+void TCustomGrid::moveLine(bool column, int from, int to)
+{
+    const int count = column ? columnCount() : rowCount();
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
+    const auto take = [&](int line, int across) { return column ? takeItem(across, line) : takeItem(line, across); };
+    const auto put = [&](int line, int across, QTableWidgetItem *it) {
+        column ? setItem(across, line, it) : setItem(line, across, it);
+    };
+    const auto size = [&](int line) { return column ? columnWidth(line) : rowHeight(line); };
+    const auto setSize = [&](int line, int value) { column ? setColumnWidth(line, value) : setRowHeight(line, value); };
+    const int step = to > from ? 1 : -1;
+    const int across = column ? rowCount() : columnCount();
+    for (int k = 0; k < across; ++k) {
+        QTableWidgetItem *moving = take(from, k);
+        for (int i = from; i != to; i += step)
+            put(i, k, take(i + step, k));
+        put(to, k, moving);
+    }
+    const int movingSize = size(from);
+    for (int i = from; i != to; i += step)
+        setSize(i, size(i + step));
+    setSize(to, movingSize);
+    // Fixed and scrolling cells keep their looks where they now stand.
+    styleCells();
+    lineMoved(column, from, to);
+    const auto &moved = column ? OnColumnMoved : OnRowMoved;
+    if (moved)
+        qiv::ui::guarded(this, [&] { moved(this, from, to); });
+}
+
+// A press on a fixed cell above a scrolling column (beside a scrolling row) takes that line when
+// the options let it move; the release drops it on the line under the mouse.
+void TCustomGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_movingFrom = -1;
+    const QPoint p = event->position().toPoint();
+    const int col = columnAt(p.x());
+    const int row = rowAt(p.y());
+    if (event->button() == Qt::LeftButton && col >= 0 && row >= 0) {
+        if ((m_options & (1 << goColMoving)) && row < m_fixedRows && col >= m_fixedCols) {
+            m_movingColumn = true;
+            m_movingFrom = col;
+        } else if ((m_options & (1 << goRowMoving)) && col < m_fixedCols && row >= m_fixedRows) {
+            m_movingColumn = false;
+            m_movingFrom = row;
+        }
+    }
+    if (m_movingFrom >= 0) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void TCustomGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_movingFrom < 0)
+        return QTableWidget::mouseReleaseEvent(event);
+    const int from = m_movingFrom;
+    m_movingFrom = -1;
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    if (m_movingColumn) {
+        const int to = columnAt(p.x());
+        if (to >= m_fixedCols)
+            MoveColumn(from, to);
+    } else {
+        const int to = rowAt(p.y());
+        if (to >= m_fixedRows)
+            MoveRow(from, to);
+    }
 }
 
 void TCustomGrid::SetTabStops(int index, bool value)
@@ -321,6 +449,27 @@ void TStringGrid::SetRows(int Index, const QStringList &Value)
         setCellText(c, Index, Value[c]);
     for (int c = int(Value.size()); c < columnCount(); ++c)
         setCellText(c, Index, QString());
+}
+
+void TStringGrid::lineMoved(bool column, int from, int to)
+{
+    // Each index between from and to shifts one place toward from; from itself lands on to.
+    const auto moved = [&](int i) {
+        if (i == from)
+            return to;
+        if (from < to && i > from && i <= to)
+            return i - 1;
+        if (from > to && i >= to && i < from)
+            return i + 1;
+        return i;
+    };
+    QHash<QPair<int, int>, QPointer<QObject>> objects;
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+        const QPair<int, int> at = column ? qMakePair(moved(it.key().first), it.key().second)
+                                          : qMakePair(it.key().first, moved(it.key().second));
+        objects.insert(at, it.value());
+    }
+    m_objects = objects;
 }
 
 QObject *TStringGrid::Objects(int ACol, int ARow) const { return m_objects.value({ACol, ARow}); }

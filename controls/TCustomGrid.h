@@ -13,7 +13,9 @@
 // FixedRows rows drawn in FixedColor and never selected or edited, a current cell (Col, Row) that
 // OnSelectCell may refuse, and the first scrolling column and row shown (LeftCol, TopRow).
 // Coordinates are those of the whole grid, fixed cells included. Fixed cells scroll with the
-// others (they are not frozen at the edges).
+// others (they are not frozen at the edges). OnDrawCell paints each cell on the grid's canvas,
+// over the standard cell while DefaultDrawing is on. With goColMoving (goRowMoving) in Options the
+// user drags a column (row) by its fixed cell to another place; OnColumnMoved (OnRowMoved) follows.
 class TCustomGrid : public QTableWidget
 {
     Q_OBJECT
@@ -31,6 +33,12 @@ class TCustomGrid : public QTableWidget
 public:
     enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
     Q_ENUM(TScrollStyle)
+    // TGridOptions, as bits 1 << option.
+    enum TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
+                       goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
+                       goAlwaysShowEditor, goThumbTracking };
+    // TGridDrawState bits handed to OnDrawCell.
+    enum { gdSelected = 1 << 0, gdFocused = 1 << 1, gdFixed = 1 << 2 };
 
     Q_INVOKABLE explicit TCustomGrid(QWidget *parent = nullptr);
 
@@ -56,6 +64,14 @@ public:
     void SetScrollBars(TScrollStyle value);
     // Scrolling columns wholly visible.
     int VisibleColCount() const;
+    int Options() const { return m_options; }
+    void SetOptions(int value) { m_options = value; }
+    // 0 draws no lines between the cells.
+    int GridLineWidth() const { return m_gridLineWidth; }
+    void SetGridLineWidth(int value);
+    // Column (row) FromIndex goes to ToIndex, the ones between shifting over, as a user's drag does.
+    void MoveColumn(int FromIndex, int ToIndex);
+    void MoveRow(int FromIndex, int ToIndex);
 
     int Col() const { return currentColumn(); }
     void SetCol(int value);
@@ -85,15 +101,25 @@ public:
     std::function<void(QObject *Sender)> OnTopLeftChanged;
     std::function<void(QObject *Sender, int ACol, int ARow, QString &Value)> OnGetEditText;
     std::function<void(QObject *Sender, int ACol, int ARow, const QString &Value)> OnSetEditText;
+    std::function<void(QObject *Sender, int ACol, int ARow, const QRect &Rect, int State)> OnDrawCell;
+    // The edit mask the cell's editor takes (the mask edit's notation); empty for none.
+    std::function<void(QObject *Sender, int ACol, int ARow, QString &Value)> OnGetEditMask;
+    std::function<void(QObject *Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+    std::function<void(QObject *Sender, int FromIndex, int ToIndex)> OnRowMoved;
 
 protected:
     // The text a cell shows and the one an edit writes.
     QString cellText(int ACol, int ARow) const;
     void setCellText(int ACol, int ARow, const QString &value);
     bool isFixed(int ACol, int ARow) const { return ACol < m_fixedCols || ARow < m_fixedRows; }
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // What a grid keeps per cell besides its item follows a moved line.
+    virtual void lineMoved(bool /*column*/, int /*from*/, int /*to*/) {}
 
 private:
     class CellDelegate;
+    void moveLine(bool column, int from, int to);
     void styleCells();
     void styleCell(int ACol, int ARow);
     void currentMoved(int row, int col, int oldRow, int oldCol);
@@ -111,6 +137,12 @@ private:
     bool m_writing = false;
     int m_lastLeft = -1;
     int m_lastTop = -1;
+    int m_options = (1 << goFixedVertLine) | (1 << goFixedHorzLine) | (1 << goVertLine) | (1 << goHorzLine)
+                    | (1 << goRangeSelect);
+    int m_gridLineWidth = 1;
+    // The line a drag on a fixed cell holds: a column or a row, and its index.
+    bool m_movingColumn = false;
+    int m_movingFrom = -1;
     QList<int> m_noTabStop;
 };
 
@@ -140,6 +172,9 @@ public:
     void SetRows(int Index, const QStringList &Value);
     QObject *Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, QObject *Value);
+
+protected:
+    void lineMoved(bool column, int from, int to) override;
 
 private:
     QHash<QPair<int, int>, QPointer<QObject>> m_objects;

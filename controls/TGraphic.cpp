@@ -85,6 +85,12 @@ void TIcon::SaveToStream(QIODevice &Stream) const
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
+void TIcon::setImage(const QImage &image)
+{
+    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    Changed();
+}
+
 void TIcon::Assign(const QObject *Source)
 {
     if (!Source) {

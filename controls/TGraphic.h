@@ -95,6 +95,8 @@ public:
     void SaveToStream(QIODevice &Stream) const override;
     void Assign(const QObject *Source) override;
     QImage toImage() const override { return m_image; }
+    // The icon's picture; a null image empties it.
+    void setImage(const QImage &image);
 
 private:
     QImage m_image;

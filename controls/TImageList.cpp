@@ -5,6 +5,7 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 
 namespace {
@@ -19,12 +20,31 @@ QImage withTransparent(const QImage &image, const QColor &color)
                 masked.setPixel(x, y, qRgba(0, 0, 0, 0));
     return masked;
 }
+// The strips handed out by handle, and the last handle given.
+QHash<quint32, QImage> &handedOut()
+{
+    static QHash<quint32, QImage> strips;
+    return strips;
+}
+quint32 handOut(quint32 &slot, const QImage &image)
+{
+    static quint32 last = 0;
+    handedOut().remove(slot);
+    do
+        ++last;
+    while (last == 0 || handedOut().contains(last));
+    slot = last;
+    handedOut().insert(slot, image);
+    return slot;
+}
 } // namespace
 
 TImageList::TImageList(QObject *AOwner) : QObject(AOwner) {}
 
 TImageList::~TImageList()
 {
+    handedOut().remove(m_imageHandle);
+    handedOut().remove(m_maskHandle);
     for (const QPointer<TChangeLink> &link : std::as_const(m_links))
         if (link && link->Sender() == this)
             link->SetSender(nullptr);
@@ -213,3 +233,35 @@ bool TImageList::readDefinedProperty(TReader &reader, QStringView name)
     qiv::controls::setImageListData(*this, reader.ReadBinary());
     return true;
 }
+
+QImage TImageList::imageStrip() const
+{
+    if (m_images.isEmpty())
+        return QImage();
+    QImage strip(m_width * int(m_images.size()), m_height, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (qsizetype i = 0; i < m_images.size(); ++i)
+        painter.drawImage(m_width * int(i), 0, m_images.at(i));
+    return strip;
+}
+
+QImage TImageList::maskStrip() const
+{
+    const QImage strip = imageStrip();
+    if (strip.isNull())
+        return QImage();
+    QImage mask(strip.size(), QImage::Format_Mono);
+    mask.setColor(0, qRgb(0, 0, 0));
+    mask.setColor(1, qRgb(255, 255, 255));
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            mask.setPixel(x, y, qAlpha(strip.pixel(x, y)) == 0 ? 1 : 0);
+    return mask;
+}
+
+quint32 TImageList::ImageBitmap() { return handOut(m_imageHandle, imageStrip()); }
+
+quint32 TImageList::MaskBitmap() { return handOut(m_maskHandle, maskStrip()); }
+
+QImage TImageList::imageOfHandle(quint32 handle) { return handle ? handedOut().value(handle) : QImage(); }

@@ -56,6 +56,14 @@ public:
     int overlayImage(int OverlayIndex) const { return OverlayIndex >= 0 && OverlayIndex <= 3 ? m_overlays[size_t(OverlayIndex)] : -1; }
     // Loads a picture file cut into images of the list's width; false when it cannot be read.
     bool FileLoad(const QString &FileName, const QColor &maskColor);
+    // All images side by side, as the list holds them, and their mask (white where an image is
+    // transparent, black elsewhere). Each is handed out under a handle that stays good until the
+    // list asks for the next one of its kind or goes; imageOfHandle gives the picture back.
+    QImage imageStrip() const;
+    QImage maskStrip() const;
+    quint32 ImageBitmap();
+    quint32 MaskBitmap();
+    static QImage imageOfHandle(quint32 handle);
 
     // Kept as the platform keeps them; drawing here always blends with what lies beneath.
     int AllocBy = 4;
@@ -82,6 +90,8 @@ private:
     QList<QImage> m_images;
     QList<QPointer<TChangeLink>> m_links;
     std::array<int, 4> m_overlays{-1, -1, -1, -1};
+    quint32 m_imageHandle = 0;
+    quint32 m_maskHandle = 0;
     int m_width = 16;
     int m_height = 16;
 };

@@ -1,5 +1,14 @@
 #include "controls/TSeSkinForm.h"
 
+#include "controls/TCanvas.h"
+#include "controls/TMenus.h"
+#include "platform/ui/Guarded.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QWidget>
 
 TSeSkinForm::TSeSkinForm(QObject *owner) : QObject(owner)
@@ -111,6 +120,8 @@ void TSeSkinForm::Restore()
     QWidget *form = Form();
     if (!form)
         return;
+    if (InTray())
+        return fromTray();
     if (m_rolled) {
         m_rolled = false;
         form->resize(form->width(), m_rolledHeight);
@@ -133,6 +144,7 @@ void TSeSkinForm::Rollup()
 
 void TSeSkinForm::HookForm()
 {
+    watchForm();
     if (!m_active || !Form())
         return;
     m_hooked = true;
@@ -187,5 +199,71 @@ void TSeSkinForm::apply()
     } else {
         form->setMinimumSize(0, 0);
         form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+// The frame hears its form's paints for OnPaint.
+void TSeSkinForm::watchForm()
+{
+    QWidget *form = Form();
+    if (form == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = form;
+    if (form)
+        form->installEventFilter(this);
+}
+
+bool TSeSkinForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_watched || event->type() != QEvent::Paint || !OnPaint)
+        return false;
+    QWidget *form = m_watched;
+    // The form paints itself first; the handler draws over it.
+    form->removeEventFilter(this);
+    QCoreApplication::sendEvent(form, event);
+    form->installEventFilter(this);
+    TCanvas *canvas = TCanvas::of(form);
+    QPainter painter(form);
+    const TCanvas::PaintScope scope(canvas, &painter);
+    qiv::ui::guarded(form, [&] { OnPaint(canvas); });
+    return true;
+}
+
+void TSeSkinForm::MinToTray()
+{
+    QWidget *form = Form();
+    if (!form)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        form->showMinimized();
+        return;
+    }
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                fromTray();
+            else if (auto *menu = qobject_cast<TPopupMenu *>(m_trayMenu.data()); menu && reason == QSystemTrayIcon::Context)
+                menu->Popup(QCursor::pos().x(), QCursor::pos().y());
+        });
+    }
+    const QIcon icon = form->windowIcon();
+    m_tray->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+    m_tray->setToolTip(form->windowTitle());
+    m_tray->show();
+    form->hide();
+}
+
+bool TSeSkinForm::InTray() const { return m_tray && m_tray->isVisible(); }
+
+void TSeSkinForm::fromTray()
+{
+    if (m_tray)
+        m_tray->hide();
+    if (QWidget *form = Form()) {
+        form->showNormal();
+        form->activateWindow();
     }
 }

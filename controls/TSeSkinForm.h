@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QSystemTrayIcon;
+
 // The skinned frame of a form: dropped on a form, it takes over the form's caption bar, border
 // icons, border style, blending and window state. Skins are not drawn here; the frame's settings
 // go to the form's own window (flags, opacity, size state) while the frame is active.
@@ -75,17 +77,33 @@ public:
     void Minimize();
     void Restore();
     void Rollup();
+    // Hides the form behind an icon in the system tray (its tray menu on the icon); a click on
+    // the icon, or Restore, brings it back. Without a tray the form is minimised.
+    void MinToTray();
+    bool InTray() const;
     void UpdateForm() { apply(); }
     // Hooking applies the frame's settings to the form; unhooking gives the form its own back.
     void HookForm();
     void UnHookForm();
 
-    std::function<void(QObject *Sender)> OnPaint;
+    // After the form has painted itself; the handler draws on the form's canvas, which it gets.
+    std::function<void(QObject *Canvas)> OnPaint;
+    // The popup menu (a TPopupMenu) the tray icon pops up, or nullptr.
+    QObject *TrayMenu() const { return m_trayMenu; }
+    void SetTrayMenu(QObject *value) { m_trayMenu = value; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply();
+    void watchForm();
+    void fromTray();
 
     QPointer<QWidget> m_control;
+    QPointer<QWidget> m_watched;
+    QPointer<QObject> m_trayMenu;
+    QSystemTrayIcon *m_tray = nullptr;
     QPointer<TSeSkinEngine> m_skinEngine;
     QString m_skinObject;
     QString m_version;

@@ -1,8 +1,13 @@
 #include "controls/TSeSkinTabControl.h"
 
+#include "controls/TCanvas.h"
+#include "controls/VclColor.h"
+#include "platform/ui/Guarded.h"
 #include "platform/vcl/EListError.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QTabBar>
 
 // ---- TKsCustomTabSheet
@@ -53,7 +58,51 @@ TSeSkinTabControl::TSeSkinTabControl(QWidget *parent) : QTabWidget(parent)
     qiv::controls::applySkinLook(this);
     resize(289, 193);
     tabBar()->setExpanding(true);
+    tabBar()->installEventFilter(this);
     connect(this, &QTabWidget::currentChanged, this, &TSeSkinTabControl::tabChosen);
+}
+
+bool TSeSkinTabControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tabBar() || event->type() != QEvent::Paint || !m_ownerDraw || !OnDrawTab)
+        return QTabWidget::eventFilter(watched, event);
+    // The tab bar draws the tabs' frames; the handler draws their faces over them.
+    QTabBar *bar = tabBar();
+    bar->removeEventFilter(this);
+    QCoreApplication::sendEvent(bar, event);
+    bar->installEventFilter(this);
+    drawTabs();
+    return true;
+}
+
+void TSeSkinTabControl::SetOwnerDraw(bool value)
+{
+    m_ownerDraw = value;
+    tabBar()->update();
+}
+
+void TSeSkinTabControl::drawTabs()
+{
+    QTabBar *bar = tabBar();
+    QPainter painter(bar);
+    // The handler works in the control's coordinates.
+    painter.translate(-bar->pos());
+    TCanvas *canvas = TCanvas::of(this);
+    const QColor face = bar->palette().color(QPalette::Button);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect rect = bar->tabRect(i).translated(bar->pos());
+        painter.save();
+        painter.setClipRect(rect);
+        // The face starts clear of the tab's own caption, in the tab's colour.
+        painter.fillRect(rect.adjusted(2, 2, -2, -2), face);
+        canvas->Brush()->SetColor(qiv::controls::tColorFromColor(face));
+        canvas->Font()->SetColor(qiv::controls::tColorFromColor(bar->palette().color(QPalette::ButtonText)));
+        {
+            const TCanvas::PaintScope scope(canvas, &painter);
+            qiv::ui::guarded(this, [&] { OnDrawTab(this, i, rect, i == bar->currentIndex()); });
+        }
+        painter.restore();
+    }
 }
 
 TSeSkinTabControl::~TSeSkinTabControl()

@@ -44,7 +44,8 @@ private:
 // The skinned tab control: a row of tabs over the current page. With UsePages its tabs are its
 // sheets; Tabs gives their captions and names the tabs, and a line beyond the sheets makes a tab
 // of its own without a sheet. Choosing a tab asks OnChanging first (it may refuse) and runs
-// OnChange after.
+// OnChange after. With OwnerDraw on, OnDrawTab draws each tab's face (in the control's
+// coordinates, on its canvas) after the tab's frame is drawn.
 class TSeSkinTabControl : public QTabWidget
 {
     Q_OBJECT
@@ -74,7 +75,7 @@ public:
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool value);
     bool OwnerDraw() const { return m_ownerDraw; }
-    void SetOwnerDraw(bool value) { m_ownerDraw = value; }
+    void SetOwnerDraw(bool value);
     // Tabs keep their own widths instead of filling the row.
     bool RaggedRight() const { return m_raggedRight; }
     void SetRaggedRight(bool value);
@@ -106,8 +107,13 @@ public:
 
     std::function<void(QObject *Sender)> OnChange;
     std::function<void(QObject *Sender, bool &AllowChange)> OnChanging;
+    std::function<void(QObject *Control, int TabIndex, const QRect &Rect, bool Active)> OnDrawTab;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void drawTabs();
     void tabChosen(int index);
     void applyTabSize();
 

@@ -233,6 +233,7 @@ FloatFormat floatFormat(const Slot &s)
 } // namespace
 
 void Format(NativeCall &c) { setStr(c.result(), formatText(str(c.arg(0)), formatArgs(c.arg(1)))); }
+QString formatted(const Slot &format, const Slot &args) { return qiv::text::fromAnsi(formatText(str(format), formatArgs(args))); }
 void FmtStr(NativeCall &c) { setStr(c.varArg(0), formatText(str(c.arg(1)), formatArgs(c.arg(2)))); }
 void StrFmt(NativeCall &c) { writeBuffer(c, "StrFmt", formatText(pchar(c.arg(1)), formatArgs(c.arg(2)))); }
 void StrLFmt(NativeCall &c)

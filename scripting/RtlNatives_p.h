@@ -25,6 +25,9 @@ void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text);
 // A count that reaches past a buffer the script handed in: a script error, never an overrun.
 [[noreturn]] void outOfBuffer(const char *routine);
 
+// Format's text for a format string and an array of const, as the script's Format gives it.
+QString formatted(const Slot &format, const Slot &args);
+
 // The message dialog of MessageDlg: the text, a TMsgDlgType and a TMsgDlgButtons set; the answer
 // is the modal result of the button chosen.
 int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons);

@@ -1,9 +1,14 @@
 #include "shell/TSeSkinSpeedButton.h"
 
 #include "controls/TBitmap.h"
+#include "controls/TMenus.h"
+#include "platform/ui/Guarded.h"
 
 #include <QtGui/QIcon>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionToolButton>
 
 TSpeedButtonGlyph::TSpeedButtonGlyph(QObject *parent) : QObject(parent) {}
 
@@ -54,4 +59,42 @@ void TSeSkinSpeedButton::showGlyph()
     setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
     if (!image.isNull())
         setIconSize(image.size().boundedTo(QSize(32, 32)));
+}
+
+void TSeSkinSpeedButton::SetShowChevron(bool value)
+{
+    setPopupMode(value ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    updateGeometry();
+    update();
+}
+
+QRect TSeSkinSpeedButton::chevronRect() const
+{
+    if (!ShowChevron())
+        return QRect();
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+}
+
+int TSeSkinSpeedButton::ChevronWidth() const { return chevronRect().width(); }
+
+void TSeSkinSpeedButton::ChevronClick()
+{
+    if (OnChevronClick)
+        qiv::ui::guarded(this, [&] { OnChevronClick(this); });
+    if (auto *menu = qobject_cast<TPopupMenu *>(m_chevronMenu.data())) {
+        const QPoint at = mapToGlobal(m_menuPosition == kcpBottom ? QPoint(0, height()) : QPoint(width(), 0));
+        menu->Popup(at.x(), at.y());
+    }
+}
+
+void TSeSkinSpeedButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && chevronRect().contains(event->position().toPoint())) {
+        event->accept();
+        ChevronClick();
+        return;
+    }
+    QToolButton::mousePressEvent(event);
 }

@@ -4,8 +4,11 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtWidgets/QToolButton>
+
+#include <functional>
 
 class QString;
 
@@ -36,6 +39,8 @@ private:
 
 // The flat tool button of the main window's bars: a caption beside its glyph, a hint, and, for a
 // quick button, the id of the node it opens as its Tag. Down is the state of a toggle button.
+// With ShowChevron the button carries a chevron at its side: a press on it runs OnChevronClick and
+// pops the ChevronMenu up beside the button (MenuPosition kcpRight) or below it (kcpBottom).
 class TSeSkinSpeedButton : public QToolButton, public qiv::controls::VclControl<TSeSkinSpeedButton>
 {
     Q_OBJECT
@@ -49,6 +54,8 @@ class TSeSkinSpeedButton : public QToolButton, public qiv::controls::VclControl<
 public:
     enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
     Q_ENUM(TButtonLayout)
+    enum TKsChevronPos { kcpRight, kcpBottom };
+    Q_ENUM(TKsChevronPos)
 
     Q_INVOKABLE explicit TSeSkinSpeedButton(QWidget *parent = nullptr);
 
@@ -56,9 +63,29 @@ public:
     void SetLayout(TButtonLayout value);
     TSpeedButtonGlyph *Glyph() const { return m_glyph; }
 
+    bool ShowChevron() const { return popupMode() == QToolButton::MenuButtonPopup; }
+    void SetShowChevron(bool value);
+    // A TPopupMenu, or nullptr.
+    QObject *ChevronMenu() const { return m_chevronMenu; }
+    void SetChevronMenu(QObject *value) { m_chevronMenu = value; }
+    TKsChevronPos MenuPosition() const { return m_menuPosition; }
+    void SetMenuPosition(TKsChevronPos value) { m_menuPosition = value; }
+    // The chevron's width as the style draws it; 0 without a chevron.
+    int ChevronWidth() const;
+    // The chevron's place on the button (empty without one).
+    QRect chevronRect() const;
+    void ChevronClick();
+
+    std::function<void(QObject *Sender)> OnChevronClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void showGlyph();
 
     TSpeedButtonGlyph *m_glyph = nullptr;
     TButtonLayout m_layout = blGlyphLeft;
+    QPointer<QObject> m_chevronMenu;
+    TKsChevronPos m_menuPosition = kcpRight;
 };

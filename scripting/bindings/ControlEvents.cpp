@@ -29,7 +29,7 @@ const char *const kEvents[] = {"ONCLICK",     "ONDBLCLICK",  "ONCHANGE",    "ONE
                                "ONKEYDOWN",   "ONKEYUP",     "ONKEYPRESS",  "ONMOUSEDOWN", "ONMOUSEUP",
                                "ONMOUSEMOVE", "ONRESIZE",    "ONSHOW",      "ONHIDE",     "ONACTIVATE",
                                "ONDEACTIVATE", "ONCLOSE",    "ONCLOSEQUERY", "ONPAINT",    "ONSTARTDRAG",
-                               "ONDRAGOVER",  "ONDRAGDROP",  "ONENDDRAG"};
+                               "ONDRAGOVER",  "ONDRAGDROP",  "ONENDDRAG",   "ONMOUSEENTER", "ONMOUSELEAVE"};
 
 // TShiftState: ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble.
 qulonglong shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {})
@@ -187,6 +187,8 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonDblClick: fire("ONDBLCLICK"); break;
+    case QEvent::Enter: fire("ONMOUSEENTER"); break;
+    case QEvent::Leave: fire("ONMOUSELEAVE"); break;
     case QEvent::FocusIn: fire("ONENTER"); break;
     case QEvent::FocusOut: fire("ONEXIT"); break;
     case QEvent::Resize: fire("ONRESIZE"); break;

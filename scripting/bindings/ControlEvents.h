@@ -20,7 +20,7 @@ namespace qiv::scripting {
 
 // The script procedures assigned to a control's event properties (Edit1.OnChange := MyChange),
 // kept beside the control and run when the control's widget does what the event names: a click,
-// a change of its text or position, focus in and out, keys, mouse buttons and moves, resizing,
+// a change of its text or position, focus in and out, keys, mouse buttons and moves, the mouse entering and leaving, resizing,
 // showing and hiding, activation, closing, painting and dragging (docking is not built). One per control, made on
 // first use; a handler that fails stops nothing but itself (the widget's event goes on).
 class ControlEvents : public QObject

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/GridBinding.h"
 #include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/OwnerDrawHandlers.h"
 
 #include "controls/TCustomGrid.h"
 
@@ -72,6 +73,7 @@ void writeLine(NativeCall &c)
 using SelectCellHandler = EventHandler<QObject *, int, int, bool &>;
 using GetEditHandler = EventHandler<QObject *, int, int, QString &>;
 using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
+using MovedHandler = EventHandler<QObject *, int, int>;
 
 // Every helper forwards to the grid's own property; the published settings need none.
 const ClassBindings kBindings[] = {
@@ -90,6 +92,10 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONGETEDITTEXT", GetEditHandler, &TCustomGrid::OnGetEditText),
       QIV_TYPED_EVENT("ONSETEDITTEXT", SetEditHandler, &TCustomGrid::OnSetEditText),
       QIV_EVENT_OF("ONTOPLEFTCHANGED", &TCustomGrid::OnTopLeftChanged),
+      QIV_TYPED_EVENT("ONDRAWCELL", DrawCellHandler, &TCustomGrid::OnDrawCell),
+      QIV_TYPED_EVENT("ONGETEDITMASK", GetEditHandler, &TCustomGrid::OnGetEditMask),
+      QIV_TYPED_EVENT("ONCOLUMNMOVED", MovedHandler, &TCustomGrid::OnColumnMoved),
+      QIV_TYPED_EVENT("ONROWMOVED", MovedHandler, &TCustomGrid::OnRowMoved),
       QIV_BIND(Method, "CELLRECT", cellRect), QIV_BIND(Method, "MOUSETOCELL", mouseToCell)}},
     {"TStringGrid",
      &TStringGrid::staticMetaObject,

@@ -5,8 +5,10 @@
 
 #include "controls/TBitmap.h"
 #include "controls/TCanvas.h"
+#include "controls/TGraphic.h"
 #include "controls/TImageList.h"
 #include "controls/VclColor.h"
+#include "platform/vcl/EListError.h"
 
 namespace qiv::scripting {
 
@@ -111,6 +113,54 @@ void listReplaceMasked(NativeCall &c)
     l->Delete(added);
     l->Replace(at, masked);
 }
+// Icons go in and out as their pictures, transparency kept.
+QImage iconOf(NativeCall &c, int i)
+{
+    const auto *icon = take<TIcon *>(c, c.arg(i));
+    return icon ? icon->toImage() : QImage();
+}
+int existingIndex(NativeCall &c, int i)
+{
+    const qint64 index = c.arg(i).i;
+    if (index < 0 || index >= list(c)->Count())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(index));
+    return int(index);
+}
+// No icon (nil or empty) adds nothing: AddIcon gives -1.
+void listAddIcon(NativeCall &c)
+{
+    const QImage icon = iconOf(c, 1);
+    c.result().i = icon.isNull() ? -1 : list(c)->Add(icon);
+}
+void listInsertIcon(NativeCall &c)
+{
+    if (const QImage icon = iconOf(c, 2); !icon.isNull())
+        list(c)->Insert(int(c.arg(1).i), icon);
+}
+void listReplaceIcon(NativeCall &c)
+{
+    if (const QImage icon = iconOf(c, 2); !icon.isNull())
+        list(c)->Replace(int(c.arg(1).i), icon);
+}
+void listGetIcon(NativeCall &c)
+{
+    const int index = existingIndex(c, 1);
+    if (auto *icon = take<TIcon *>(c, c.arg(2)))
+        icon->setImage(list(c)->image(index));
+}
+// Insert takes the image with its mask as Add does, then moves it to its place.
+void listInsert(NativeCall &c)
+{
+    TImageList *l = list(c);
+    const int at = int(c.arg(1).i);
+    if (at < 0 || at > l->Count())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(at));
+    const int added = l->Add(imageOf(c, 2), imageOf(c, 3));
+    l->Move(added, at);
+}
+void listImageBitmap(NativeCall &c) { c.result().i = list(c)->ImageBitmap(); }
+void listMaskBitmap(NativeCall &c) { c.result().i = list(c)->MaskBitmap(); }
+
 void listRegister(NativeCall &c) { list(c)->RegisterChanges(take<TChangeLink *>(c, c.arg(1))); }
 void listUnregister(NativeCall &c) { list(c)->UnRegisterChanges(take<TChangeLink *>(c, c.arg(1))); }
 void linkSender(NativeCall &c) { putObject(c.result(), self<TChangeLink>(c)->Sender()); }
@@ -165,7 +215,11 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "HANDLEALLOCATED", listHandleAllocated), QIV_BIND(Method, "INSERTMASKED", listInsertMasked),
       QIV_METHOD("MOVE", &TImageList::Move), QIV_METHOD("OVERLAY", &TImageList::Overlay),
       QIV_BIND(Method, "REGISTERCHANGES", listRegister), QIV_BIND(Method, "REPLACE", listReplace),
-      QIV_BIND(Method, "REPLACEMASKED", listReplaceMasked), QIV_BIND(Method, "UNREGISTERCHANGES", listUnregister)}},
+      QIV_BIND(Method, "REPLACEMASKED", listReplaceMasked), QIV_BIND(Method, "UNREGISTERCHANGES", listUnregister),
+      QIV_BIND(Method, "ADDICON", listAddIcon), QIV_BIND(Method, "INSERTICON", listInsertIcon),
+      QIV_BIND(Method, "REPLACEICON", listReplaceIcon), QIV_BIND(Method, "GETICON", listGetIcon),
+      QIV_BIND(Method, "INSERT", listInsert), QIV_BIND(Method, "GETIMAGEBITMAP", listImageBitmap),
+      QIV_BIND(Method, "GETMASKBITMAP", listMaskBitmap)}},
 };
 
 } // namespace

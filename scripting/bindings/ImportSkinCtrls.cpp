@@ -6,6 +6,7 @@
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/OwnerDrawHandlers.h"
 #include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 #include "scripting/RtlNatives_p.h"
@@ -516,6 +517,7 @@ void msgMessageDlg(NativeCall &c)
     c.result().i = rtl::askMessageDlg(toQString(c.arg(1)), c.arg(2).i, c.arg(3));
 }
 void msgShowMessage(NativeCall &c) { self<TSeSkinMessage>(c)->ShowMessage(toQString(c.arg(1))); }
+void msgShowMessageFmt(NativeCall &c) { self<TSeSkinMessage>(c)->ShowMessage(rtl::formatted(c.arg(1), c.arg(2))); }
 void msgSkinEngine(NativeCall &c) { putObject(c.result(), self<TSeSkinMessage>(c)->SkinEngine()); }
 void msgSetSkinEngine(NativeCall &c) { self<TSeSkinMessage>(c)->SetSkinEngine(take<TSeSkinEngine *>(c, c.arg(1))); }
 void msgVersion(NativeCall &c) { putString(c.result(), self<TSeSkinMessage>(c)->Version()); }
@@ -1009,6 +1011,11 @@ void listSetItemHeight(NativeCall &c)
     QAbstractItemView *view = itemViewOf(c);
     const int h = std::max(0, int(c.arg(1).i));
     view->setProperty("qivItemHeight", h);
+    // Owner-drawn items are as high as the list's own ItemHeight.
+    if (auto *list = qobject_cast<TListBox *>(selfOf(c)))
+        list->SetItemHeight(h);
+    else if (auto *box = qobject_cast<TComboBox *>(selfOf(c)))
+        box->SetItemHeight(h);
     view->setStyleSheet(h > 0 ? QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(h) : QString());
 }
 // Check boxes before the lines; with AllowGrayed a box can also stand grey.
@@ -1121,6 +1128,9 @@ void listSetColumns(NativeCall &c)
     QListWidget *list = listBox(c);
     const int columns = std::max(0, int(c.arg(1).i));
     list->setProperty("qivColumns", columns);
+    // The list box underneath lays its columns out again whenever its rows change height.
+    if (auto *standard = qobject_cast<TListBox *>(list))
+        return standard->SetColumns(columns > 1 ? columns : 0);
     list->setFlow(QListView::TopToBottom);
     list->setWrapping(columns > 1);
     list->setResizeMode(QListView::Adjust);
@@ -1132,11 +1142,33 @@ void listSetAlwaysBars(NativeCall &c)
 }
 void keyboardClick(NativeCall &c) { c.result().i = listBox(c)->property("qivKeyboardClick").toBool(); }
 void setKeyboardClick(NativeCall &c) { listBox(c)->setProperty("qivKeyboardClick", c.arg(1).i != 0); }
+// ListStyle (TListBoxStyle) is the list's own style; a combo box's list is owner-drawn in the
+// combo box's owner-draw styles, which leave it without an edit, as the platform's do.
+void listStyle(NativeCall &c)
+{
+    if (auto *list = qobject_cast<TListBox *>(selfOf(c)))
+        return void(c.result().i = list->Style());
+    const auto style = self<TComboBox>(c)->Style();
+    c.result().i = style == TComboBox::csOwnerDrawFixed      ? TListBox::lbOwnerDrawFixed
+                   : style == TComboBox::csOwnerDrawVariable ? TListBox::lbOwnerDrawVariable
+                                                              : TListBox::lbStandard;
+}
+void listSetStyle(NativeCall &c)
+{
+    const int value = int(c.arg(1).i);
+    if (auto *list = qobject_cast<TListBox *>(selfOf(c)))
+        return list->SetStyle(value);
+    auto *box = self<TComboBox>(c);
+    box->SetStyle(value == TListBox::lbOwnerDrawFixed || value == TListBox::lbVirtualOwnerDraw ? TComboBox::csOwnerDrawFixed
+                  : value == TListBox::lbOwnerDrawVariable                                  ? TComboBox::csOwnerDrawVariable
+                  : box->isEditable()                                                       ? TComboBox::csDropDown
+                                                                                            : TComboBox::csDropDownList);
+}
 #define QIV_LIST_SETTINGS                                                                            \
     QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight), QIV_HELPERS("SHOWCHECKBOXES", listShowCheckBoxes, listSetShowCheckBoxes), \
         QIV_HELPERS("WORDWRAP", listWordWrap, listSetWordWrap), QIV_HELPERS("SORTED", listSorted, listSetSorted), \
         QIV_HELPERS("FLAT", flatRead, flatWrite), QIV_HELPERS("COLORVALUE", colorValue, {}), QIV_HELPERS("FONTVALUE", fontValue, {}), \
-        QIV_LOOK("FONTDEVICE"), QIV_LOOK("FONTTYPE"), QIV_LOOK("LISTSTYLE")
+        QIV_LOOK("FONTDEVICE"), QIV_LOOK("FONTTYPE"), QIV_HELPERS("LISTSTYLE", listStyle, listSetStyle)
 
 // Group boxes: the room before the caption.
 void captionMargin(NativeCall &c) { c.result().i = self<QGroupBox>(c)->property("qivCaptionMargin").toInt(); }
@@ -1218,11 +1250,8 @@ void formSetMenuBar(NativeCall &c)
     controls::setAlignOf(bar, controls::alTop);
     bar->show();
 }
-void formTrayMenu(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->property("qivTrayMenu").value<QPointer<QObject>>().data()); }
-void formSetTrayMenu(NativeCall &c)
-{
-    self<TSeSkinForm>(c)->setProperty("qivTrayMenu", QVariant::fromValue(QPointer<QObject>(take<TPopupMenu *>(c, c.arg(1)))));
-}
+void formTrayMenu(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->TrayMenu()); }
+void formSetTrayMenu(NativeCall &c) { self<TSeSkinForm>(c)->SetTrayMenu(take<TPopupMenu *>(c, c.arg(1))); }
 
 // Graphic controls: what the control shows, as a bitmap.
 void graphicBuffer(NativeCall &c)
@@ -1247,6 +1276,12 @@ void gridMouseToCell(NativeCall &c)
 }
 using SelectCellHandler = EventHandler<QObject *, int, int, bool &>;
 using GetEditHandler = EventHandler<QObject *, int, int, QString &>;
+using MovedHandler = EventHandler<QObject *, int, int>;
+// VisibleColCount follows the grid's size and scrolling; a script cannot set it.
+void gridSetVisibleColCount(NativeCall &)
+{
+    throw EInvalidOperation(QStringLiteral("VisibleColCount 是只读属性，不能赋值"));
+}
 using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
 
 #define QIV_SKIN_DRAG                                                                                \
@@ -1329,6 +1364,13 @@ void speedSetSkinEngine(NativeCall &c)
 }
 void speedSkinObject(NativeCall &c) { putString(c.result(), speedOf(c)->property("qivSkinObject").toString()); }
 void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject", toQString(c.arg(1))); }
+void speedChevronMenu(NativeCall &c) { putObject(c.result(), speedOf(c)->ChevronMenu()); }
+void speedSetChevronMenu(NativeCall &c) { speedOf(c)->SetChevronMenu(take<TPopupMenu *>(c, c.arg(1))); }
+#define QIV_SPEED_CHEVRON                                                                            \
+    QIV_HELPERS("CHEVRONMENU", speedChevronMenu, speedSetChevronMenu),                               \
+        QIV_PROP("SHOWCHEVRON", &TSeSkinSpeedButton::ShowChevron, &TSeSkinSpeedButton::SetShowChevron), \
+        QIV_PROP("MENUPOSITION", &TSeSkinSpeedButton::MenuPosition, &TSeSkinSpeedButton::SetMenuPosition), \
+        QIV_EVENT_OF("ONCHEVRONCLICK", &TSeSkinSpeedButton::OnChevronClick)
 #define QIV_SPEED_SETTINGS                                                                           \
     QIV_HELPERS("ALLOWALLUP", speedAllowAllUp, speedSetAllowAllUp), QIV_HELPERS("ALLOWTIMER", speedAllowTimer, speedSetAllowTimer), \
         QIV_HELPERS("GROUPINDEX", speedGroupIndex, speedSetGroupIndex),                              \
@@ -1339,6 +1381,7 @@ void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject"
 using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
+#define QIV_HOVER_EVENTS QIV_CONTROL_EVENT("ONMOUSEENTER"), QIV_CONTROL_EVENT("ONMOUSELEAVE")
 #define QIV_LOADED QIV_BIND(Method, "LOADED", component::nothing)
 #define QIV_SKIN_HELPERS QIV_HELPERS("SKINENGINE", skinEngineRead, skinEngineWrite)
 #define QIV_VERSION QIV_HELPERS("VERSION", versionRead, versionWrite)
@@ -1360,7 +1403,8 @@ const ClassBindings kBindings[] = {
      &TSeSkinComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
       QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
-      QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted)}},
+      QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted),
+      QIV_OWNER_DRAW_EVENTS(TComboBox)}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
@@ -1378,6 +1422,7 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG,
       QIV_SKIN_PARENT_LOOK, QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor),
       QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
+      QIV_OWNER_DRAW_EVENTS(TListBox),
       // Declared for the compiler only, though the standard list box underneath has them: a
       // skinned list keeps the skin's border and style.
       {BindKind::Property, "BORDERSTYLE", {}}, {BindKind::Property, "EXTENDEDSELECT", {}},
@@ -1395,12 +1440,15 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_SKIN_HELPERS,
       {BindKind::Property, "COLWIDTHS", {call<&TCustomGrid::ColWidths>, nullptr}, {callIndexFirst<&TCustomGrid::SetColWidths>, nullptr}},
       {BindKind::Property, "ROWHEIGHTS", {call<&TCustomGrid::RowHeights>, nullptr}, {callIndexFirst<&TCustomGrid::SetRowHeights>, nullptr}},
-      {BindKind::Property, "TABSTOPS", {call<&TCustomGrid::TabStops>, nullptr}, {callIndexFirst<&TCustomGrid::SetTabStops>, nullptr}}}},
+      {BindKind::Property, "TABSTOPS", {call<&TCustomGrid::TabStops>, nullptr}, {callIndexFirst<&TCustomGrid::SetTabStops>, nullptr}},
+      QIV_PROP("GRIDLINEWIDTH", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth),
+      QIV_HELPERS("VISIBLECOLCOUNT", call<&TCustomGrid::VisibleColCount>, gridSetVisibleColCount)}},
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_SPEED_SETTINGS, QIV_SKIN_PARENT_LOOK,
-      QIV_HELPERS("SKINENGINE", speedSkinEngine, speedSetSkinEngine), QIV_HELPERS("SKINOBJECT", speedSkinObject, speedSetSkinObject)}},
+      QIV_HELPERS("SKINENGINE", speedSkinEngine, speedSetSkinEngine), QIV_HELPERS("SKINOBJECT", speedSkinObject, speedSetSkinObject),
+      QIV_SPEED_CHEVRON}},
     {"TSeSkinDBListBox",
      &TSeSkinDBListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_ITEMS(QListWidget, listItems, setListItems),
@@ -1449,7 +1497,7 @@ const ClassBindings kBindings[] = {
     {"TKsCustomControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
-      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_LOADED,
+      QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_LOADED, QIV_HOVER_EVENTS,
       QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_BIND(Method, "REPAINT", ctlRepaint), QIV_BIND(Method, "RESIZE", ctlResize),
       QIV_BIND(Method, "IMMEDIATELYUPDATE", ctlRepaint), QIV_BIND(Method, "SETBOUNDS", ctlSetBounds),
       QIV_BIND(Method, "GETSCROLLPOS", ctlGetScrollPos), QIV_BIND(Method, "GETSCROLLRANGE", ctlGetScrollRange),
@@ -1468,7 +1516,7 @@ const ClassBindings kBindings[] = {
      &TSeSkinComboBox::staticMetaObject,
      {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
       QIV_LIST_SETTINGS, QIV_HELPERS("COMBOSTYLE", comboStyle, comboSetStyle), QIV_LOOK("BUTTONALIGN"), QIV_CREATES, QIV_LOADED,
-      QIV_BIND(Method, "CHANGE", comboChange)}},
+      QIV_BIND(Method, "CHANGE", comboChange), QIV_OWNER_DRAW_EVENTS(TComboBox)}},
     {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
     {"TKsCustomRadioButton",
@@ -1482,17 +1530,19 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("ALLOWGRAYED", listAllowGrayed, listSetAllowGrayed), QIV_HELPERS("ALWAYSSHOWSCRLBAR", listAlwaysBars, listSetAlwaysBars),
       QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("KEYBOARDCLICK", keyboardClick, setKeyboardClick), QIV_CREATES,
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds), QIV_BIND(Method, "BUILDFONTLIST", listBuildFontList),
-      QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList)}},
+      QIV_BIND(Method, "BUILDCOLORLIST", listBuildColorList), QIV_OWNER_DRAW_EVENTS(TListBox)}},
     {"TSeSkinRadioGroup",
      &TSeSkinRadioGroup::staticMetaObject,
      {QIV_ITEMS(TRadioGroup, radioItems, setRadioItems), QIV_CREATES, QIV_BIND(Method, "FLIPCHILDREN", flipChildren)}},
     {"TKsCustomSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
-     {QIV_SPEED_SETTINGS, QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
+     {QIV_SPEED_SETTINGS, QIV_SPEED_CHEVRON, QIV_READ("CHEVRONWIDTH", &TSeSkinSpeedButton::ChevronWidth), QIV_CREATES,
+      QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
      &QWidget::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
       QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_HELPERS("BUFFER", graphicBuffer, {}), QIV_CREATES,
+      QIV_HOVER_EVENTS,
       QIV_BIND(Method, "PAINT", ctlRepaint),
       QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_LOADED, QIV_BIND(Method, "RESIZE", ctlResize),
       QIV_BIND(Method, "SETBOUNDS", ctlSetBounds)}},
@@ -1502,6 +1552,10 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONGETEDITTEXT", GetEditHandler, &TCustomGrid::OnGetEditText),
       QIV_TYPED_EVENT("ONSETEDITTEXT", SetEditHandler, &TCustomGrid::OnSetEditText),
       QIV_EVENT_OF("ONTOPLEFTCHANGED", &TCustomGrid::OnTopLeftChanged), QIV_BIND(Method, "CELLRECT", gridCellRect),
+      QIV_TYPED_EVENT("ONDRAWCELL", DrawCellHandler, &TCustomGrid::OnDrawCell),
+      QIV_TYPED_EVENT("ONGETEDITMASK", GetEditHandler, &TCustomGrid::OnGetEditMask),
+      QIV_TYPED_EVENT("ONCOLUMNMOVED", MovedHandler, &TCustomGrid::OnColumnMoved),
+      QIV_TYPED_EVENT("ONROWMOVED", MovedHandler, &TCustomGrid::OnRowMoved),
       QIV_BIND(Method, "MOUSETOCELL", gridMouseToCell)}},
     {"TKsCustomGrid",
      &TSeSkinDrawGrid::staticMetaObject,
@@ -1512,6 +1566,7 @@ const ClassBindings kBindings[] = {
      {QIV_HELPERS("TABS", (readWidgetLines<TSeSkinTabControl, tabLines, setTabLines>), (writeWidgetLines<TSeSkinTabControl, setTabLines>)),
       QIV_EVENT_OF("ONCHANGE", &TSeSkinTabControl::OnChange),
       QIV_TYPED_EVENT("ONCHANGING", TabChangingHandler, &TSeSkinTabControl::OnChanging),
+      QIV_TYPED_EVENT("ONDRAWTAB", DrawTabHandler, &TSeSkinTabControl::OnDrawTab),
       QIV_READ("ACTIVEPAGEINDEX", &TSeSkinTabControl::ActivePageIndex), QIV_READ("PAGECOUNT", &TSeSkinTabControl::PageCount),
       QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinTabControl>), QIV_LOADED}},
     {"TKsCustomPanel",
@@ -1530,7 +1585,8 @@ const ClassBindings kBindings[] = {
       QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
       QIV_METHOD("CLOSE", &TSeSkinForm::Close), QIV_METHOD("MAXIMIZE", &TSeSkinForm::Maximize),
       QIV_METHOD("MINIMIZE", &TSeSkinForm::Minimize), QIV_METHOD("RESTORE", &TSeSkinForm::Restore),
-      QIV_METHOD("ROLLUP", &TSeSkinForm::Rollup)}},
+      QIV_METHOD("ROLLUP", &TSeSkinForm::Rollup), QIV_METHOD("MINTOTRAY", &TSeSkinForm::MinToTray),
+      QIV_EVENT_OF("ONPAINT", &TSeSkinForm::OnPaint)}},
     {"TKsHookComponent",
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("CONTROL", formControl, formSetControl), QIV_HELPERS("HANDLE", formHandle, {}), QIV_HELPERS("FORM", formForm, {}),
@@ -1555,7 +1611,7 @@ const ClassBindings kBindings[] = {
      {QIV_LOOK("POSITION"), QIV_LOOK("SHOWANIMATION"), QIV_CREATES, QIV_BIND(Method, "INPUTBOX", msgInputBox), QIV_BIND(Method, "INPUTQUERY", msgInputQuery),
       QIV_BIND(Method, "MESSAGEDLG", msgMessageDlg), QIV_BIND(Method, "MESSAGEDLGPOS", msgMessageDlg),
       QIV_BIND(Method, "MESSAGEDLGPOSHELP", msgMessageDlg), QIV_BIND(Method, "SHOWMESSAGE", msgShowMessage),
-      QIV_BIND(Method, "SHOWMESSAGEPOS", msgShowMessage)}},
+      QIV_BIND(Method, "SHOWMESSAGEPOS", msgShowMessage), QIV_BIND(Method, "SHOWMESSAGEFMT", msgShowMessageFmt)}},
     {"TSeSkinMessage",
      &TSeSkinMessage::staticMetaObject,
      {QIV_HELPERS("SKINENGINE", msgSkinEngine, msgSetSkinEngine), QIV_HELPERS("VERSION", msgVersion, msgSetVersion), QIV_CREATES}},

@@ -5,6 +5,7 @@
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/OwnerDrawHandlers.h"
 #include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 
@@ -395,31 +396,6 @@ struct CanResizeHandler {
         Accept = values.value(2).toBool();
     }
 };
-
-// TDrawItemEvent and TMeasureItemEvent of the owner-drawn list and combo boxes: the item's
-// rectangle goes as a TRect, and the height comes back from the var parameter.
-struct DrawItemHandler {
-    ScriptHandler handler;
-    void operator()(QObject *Control, int Index, const QRect &Rect, int State) const
-    {
-        QVariantList values{QVariant::fromValue(Control), Index,
-                            QVariantList{Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()},
-                            State};
-        handler.run(values);
-    }
-};
-struct MeasureItemHandler {
-    ScriptHandler handler;
-    void operator()(QObject *Control, int Index, int &Height) const
-    {
-        QVariantList values{QVariant::fromValue(Control), Index, Height};
-        handler.run(values);
-        Height = values.value(2).toInt();
-    }
-};
-#define QIV_OWNER_DRAW_EVENTS(Control)                                                               \
-    QIV_TYPED_EVENT("ONDRAWITEM", DrawItemHandler, &Control::OnDrawItem),                           \
-        QIV_TYPED_EVENT("ONMEASUREITEM", MeasureItemHandler, &Control::OnMeasureItem)
 
 const ClassBindings kBindings[] = {
     {"TCustomGroupBox", &QGroupBox::staticMetaObject, {QIV_CREATES}},

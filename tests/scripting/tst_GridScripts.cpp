@@ -18,6 +18,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 // Scripts of a designed form that carries the system's database grid over an in-memory dataset
@@ -47,6 +48,9 @@ private slots:
     void stringGridCellsColumnsAndRows();
     void stringGridSelectCellCanRefuse();
     void stringGridMadeByAScript();
+    void drawCellRunsForEveryCell();
+    void editMaskShapesTheEditor();
+    void userMovesColumnsAndRows();
 
 private:
     struct Outcome {
@@ -419,6 +423,78 @@ void tst_GridScripts::stringGridMadeByAScript()
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(r.output, QStringLiteral("7 5 远\n"));
     QVERIFY(m_form->findChild<TStringGrid *>(QStringLiteral("Made")));
+}
+
+// OnDrawCell runs as each cell is painted, with its rectangle and its state.
+void tst_GridScripts::drawCellRunsForEveryCell()
+{
+    const Outcome r = run(QStringLiteral(
+        "procedure DrawCell(Sender: TObject; ACol, ARow: Longint; Rect: TRect; State: TGridDrawState);\n"
+        "begin\n"
+        "  if (ACol = 0) and (ARow = 0) then WriteLn('fixed ', gdFixed in State);\n"
+        "  if (ACol = 2) and (ARow = 1) then WriteLn('cell ', Rect.Right - Rect.Left, ' ', gdFixed in State, ' ', gdSelected in State);\n"
+        "end;\n"
+        "begin Strings.DefaultColWidth := 70; Strings.OnDrawCell := @DrawCell; end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    m_lastOutput.clear();
+    m_strings->grab();
+    QVERIFY2(m_lastOutput.contains(QStringLiteral("fixed TRUE\n")), qPrintable(m_lastOutput));
+    // The rectangle is the cell's, its grid line left out.
+    const int width = m_strings->visualItemRect(m_strings->item(1, 2)).width();
+    QVERIFY(width > 60 && width <= 70);
+    QVERIFY2(m_lastOutput.contains(QStringLiteral("cell %1 FALSE FALSE\n").arg(width)), qPrintable(m_lastOutput));
+}
+
+// The mask OnGetEditMask gives goes to the cell's editor.
+void tst_GridScripts::editMaskShapesTheEditor()
+{
+    const Outcome r = run(QStringLiteral(
+        "procedure GetMask(Sender: TObject; ACol, ARow: Longint; var Value: string);\n"
+        "begin if ACol = 1 then Value := '000;1;_'; end;\n"
+        "begin Strings.OnGetEditMask := @GetMask; Strings.Col := 1; Strings.Row := 1; Strings.EditorMode := True; end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    auto *editor = qobject_cast<QLineEdit *>(m_strings->viewport()->focusWidget());
+    if (!editor)
+        editor = m_strings->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QVERIFY(!editor->inputMask().isEmpty());
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, QStringLiteral("4a2"));
+    QCOMPARE(editor->displayText(), QStringLiteral("42_"));
+}
+
+// With goColMoving (goRowMoving) a drag on a fixed cell moves the column (row) with its cells and
+// tells the script where it went; without them the drag moves nothing.
+void tst_GridScripts::userMovesColumnsAndRows()
+{
+    const Outcome r = run(QStringLiteral(
+        "procedure ColMoved(Sender: TObject; FromIndex, ToIndex: Longint); begin WriteLn('col ', FromIndex, '>', ToIndex); end;\n"
+        "procedure RowMoved(Sender: TObject; FromIndex, ToIndex: Longint); begin WriteLn('row ', FromIndex, '>', ToIndex); end;\n"
+        "begin\n"
+        "  Strings.Cells[1, 1] := 'A'; Strings.Cells[2, 1] := 'B'; Strings.Cells[3, 1] := 'C'; Strings.Cells[1, 2] := 'D';\n"
+        "  Strings.OnColumnMoved := @ColMoved; Strings.OnRowMoved := @RowMoved;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    m_lastOutput.clear();
+    const auto drag = [this](int fromCol, int fromRow, int toCol, int toRow) {
+        const QPoint from = m_strings->visualItemRect(m_strings->item(fromRow, fromCol)).center();
+        const QPoint to = m_strings->visualItemRect(m_strings->item(toRow, toCol)).center();
+        QTest::mousePress(m_strings->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(m_strings->viewport(), Qt::LeftButton, {}, to);
+    };
+    drag(1, 0, 3, 0);
+    QCOMPARE(m_strings->Cells(1, 1), QStringLiteral("A"));
+    QCOMPARE(m_lastOutput, QString());
+    m_strings->SetOptions(m_strings->Options() | 1 << TCustomGrid::goColMoving | 1 << TCustomGrid::goRowMoving);
+    drag(1, 0, 3, 0);
+    QCOMPARE(m_strings->Rows(1).mid(1, 3), QStringList({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+    drag(0, 2, 0, 1);
+    QCOMPARE(m_strings->Cells(1, 1), QString());
+    QCOMPARE(m_strings->Cells(1, 2), QStringLiteral("B"));
+    QCOMPARE(m_strings->Cells(3, 2), QStringLiteral("A"));
+    QCOMPARE(m_lastOutput, QStringLiteral("col 1>3\nrow 2>1\n"));
+    // The fixed cells stay fixed where the lines went.
+    QVERIFY(!(m_strings->item(0, 3)->flags() & Qt::ItemIsSelectable));
 }
 
 QTEST_MAIN(tst_GridScripts)

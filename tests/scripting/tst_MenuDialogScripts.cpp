@@ -10,6 +10,7 @@
 #include "controls/TButtons.h"
 #include "controls/TExtCtrls.h"
 #include "controls/TForm.h"
+#include "controls/TGraphic.h"
 #include "controls/TImageList.h"
 #include "controls/TMenus.h"
 #include "controls/TStdCtrls.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
@@ -62,6 +64,7 @@ private slots:
 
     void imageListEditsAndTellsItsLinks();
     void imageListCreateSizeAndDrawDoesNotCompile();
+    void imageListTakesAndGivesIcons();
 
     void applicationEventsHearTheApplication();
     void applicationEventsHandleActions();
@@ -369,6 +372,58 @@ void tst_MenuDialogScripts::imageListEditsAndTellsItsLinks()
     QVERIFY2(r.report.contains(QLatin1String("Image index out of range")), qPrintable(r.report));
     QCOMPARE(got.Width(), 16);
     QCOMPARE(got.image().pixelColor(3, 3), QColor(Qt::red)); // the opaque one, moved behind the masked one
+}
+
+// Icons go in with their transparency and come out as the list holds them; Insert places an image
+// with its mask; the list's strip and mask come under handles that give the pictures back.
+void tst_MenuDialogScripts::imageListTakesAndGivesIcons()
+{
+    QImage half(16, 16, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            half.setPixelColor(x, y, Qt::blue);
+    TIcon icon;
+    icon.setImage(half);
+    TIcon got;
+    TBitmap green;
+    green.SetWidth(16);
+    green.SetHeight(16);
+    green.image().fill(Qt::green);
+    TBitmap mask;
+    mask.SetWidth(16);
+    mask.SetHeight(16);
+    mask.image().fill(Qt::black);
+    QPainter(&mask.image()).fillRect(0, 0, 16, 4, Qt::white);
+    TImageList list;
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var H, M: LongWord;\n"
+        "begin\n"
+        "  WriteLn(L.AddIcon(I), ' ', L.AddIcon(I), ' ', L.AddIcon(nil));\n"
+        "  L.Insert(1, B, K); L.ReplaceIcon(2, I); L.InsertIcon(0, I);\n"
+        "  L.GetIcon(2, G); WriteLn(L.Count, ' ', G.Width);\n"
+        "  H := L.GetImageBitmap; M := L.GetMaskBitmap; WriteLn(H <> M, ' ', H, ' ', M);\n"
+        "  L.GetIcon(9, G);\n"
+        "end."),
+        {{"L", "TCustomImageList", &list}, {"I", "TIcon", &icon}, {"G", "TIcon", &got}, {"B", "TBitmap", &green}, {"K", "TBitmap", &mask}});
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(QLatin1String("Image index out of range (9)")), qPrintable(r.report));
+    const QStringList lines = r.output.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral("0 1 -1"), QStringLiteral("4 16")}));
+    const QStringList handles = lines.value(2).split(QLatin1Char(' '));
+    QCOMPARE(handles.value(0), QStringLiteral("TRUE"));
+    const QImage strip = TImageList::imageOfHandle(handles.value(1).toUInt());
+    const QImage stripMask = TImageList::imageOfHandle(handles.value(2).toUInt());
+    QCOMPARE(strip.size(), QSize(64, 16));
+    QCOMPARE(strip.pixelColor(16 + 2, 8), QColor(Qt::blue));   // an icon's opaque half
+    QCOMPARE(strip.pixelColor(32 + 8, 8), QColor(Qt::green));  // the inserted bitmap
+    QCOMPARE(stripMask.size(), QSize(64, 16));
+    QCOMPARE(qGray(stripMask.pixel(16 + 12, 8)), 255);          // the icon's clear half
+    QCOMPARE(qGray(stripMask.pixel(16 + 2, 8)), 0);
+    // The third image is the green one inserted with its mask: the top rows are see-through.
+    QCOMPARE(got.toImage().pixelColor(12, 10), QColor(Qt::green));
+    QCOMPARE(got.toImage().pixelColor(12, 1).alpha(), 0);
 }
 
 void tst_MenuDialogScripts::imageListCreateSizeAndDrawDoesNotCompile()

@@ -3,6 +3,7 @@
 #include "controls/ControlClasses.h"
 #include "controls/TForm.h"
 #include "controls/TKsBitmap.h"
+#include "controls/TMenus.h"
 #include "controls/TSeSkinControls.h"
 #include "controls/TSeSkinDBRadioGroup.h"
 #include "controls/TSeSkinMenus.h"
@@ -21,7 +22,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
@@ -61,6 +65,13 @@ private slots:
     void skinnedButtonKindAndPanelRollUp();
     void skinnedListAndComboStyles();
     void skinnedFormFrameMembers();
+    void skinnedListsDrawTheirItems();
+    void skinnedControlsHearTheMouseComeAndGo();
+    void skinnedTabsAndFormPaintByScript();
+    void skinnedFormGoesToTheTrayOrDown();
+    void skinnedMessageFormats();
+    void skinnedSpeedButtonChevron();
+    void skinnedDrawGridLinesAndCells();
     void membersWithoutCounterpart_data();
     void membersWithoutCounterpart();
 
@@ -660,6 +671,180 @@ void tst_SkinCtrlsArea::skinnedFormFrameMembers()
     const ScriptOutcome again = runWithObject(QStringLiteral("begin F.EnableDrawing; end."), "F", "TSeSkinForm", frame);
     QVERIFY2(again.ran, qPrintable(again.report));
     QVERIFY(m_form->updatesEnabled());
+}
+
+// An owner-drawn skinned list paints its items with the script, each as high as it measured; a
+// skinned combo box's list takes the same drawing.
+void tst_SkinCtrlsArea::skinnedListsDrawTheirItems()
+{
+    auto *list = new TSeSkinListBox(m_form);
+    list->setGeometry(10, 10, 150, 120);
+    list->show();
+    auto *combo = new TSeSkinComboBox(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(kRect + QStringLiteral(
+        "procedure Measure(Control: TWinControl; Index: Integer; var Height: Integer); begin Height := 20 + Index * 10; end;\n"
+        "procedure Draw(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte);\n"
+        "begin\n"
+        "  with TCustomListBox(Control).Canvas do begin Brush.Color := clRed; FillRect(Rect); end;\n"
+        "end;\n"
+        "procedure DrawCombo(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte);\n"
+        "begin WriteLn('combo ', Index); end;\n"
+        "begin\n"
+        "  L.Items.Text := 'a'#13#10'b'#13#10'c'; L.ListStyle := lbOwnerDrawVariable;\n"
+        "  L.OnMeasureItem := @Measure; L.OnDrawItem := @Draw; WriteLn(L.ListStyle = lbOwnerDrawVariable);\n"
+        "  C.Items.Text := 'x'#13#10'y'; C.ListStyle := lbOwnerDrawFixed; C.ItemHeight := 22; C.OnDrawItem := @DrawCombo;\n"
+        "  WriteLn(C.ListStyle = lbOwnerDrawFixed);\n"
+        "end."), {{"L", "TSeSkinListBox", list}, {"C", "TSeSkinComboBox", combo}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\nTRUE\n"));
+    QCOMPARE(list->visualItemRect(list->item(2)).height(), 40);
+    const QImage shot = list->viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(list->visualItemRect(list->item(1)).center()), QColor(Qt::red));
+    QCOMPARE(combo->Style(), TComboBox::csOwnerDrawFixed);
+    combo->showPopup();
+    combo->view()->grab();
+    QTRY_VERIFY2(script.output().contains(QStringLiteral("combo 1\n")), qPrintable(script.output()));
+    combo->hidePopup();
+}
+
+// OnMouseEnter and OnMouseLeave follow the mouse over skinned controls and graphic controls.
+void tst_SkinCtrlsArea::skinnedControlsHearTheMouseComeAndGo()
+{
+    auto *button = new TSeSkinButton(m_form);
+    auto *speed = new TSeSkinSpeedButton(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Came(Sender: TObject); begin WriteLn('进 ', TComponent(Sender).Name); end;\n"
+        "procedure Went(Sender: TObject); begin WriteLn('出 ', TComponent(Sender).Name); end;\n"
+        "begin\n"
+        "  B.Name := 'B1'; S.Name := 'S1';\n"
+        "  B.OnMouseEnter := @Came; B.OnMouseLeave := @Went; TKsGraphicControl(S).OnMouseEnter := @Came;\n"
+        "end."), {{"B", "TKsCustomControl", button}, {"S", "TSeSkinSpeedButton", speed}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &enter);
+    QCoreApplication::sendEvent(button, &leave);
+    QCoreApplication::sendEvent(speed, &enter);
+    QCOMPARE(script.output(), QStringLiteral("进 B1\n出 B1\n进 S1\n"));
+}
+
+// An owner-drawn skinned tab control asks the script for each tab's face; the skinned frame's
+// OnPaint draws on its form's canvas after the form painted itself.
+void tst_SkinCtrlsArea::skinnedTabsAndFormPaintByScript()
+{
+    auto *tabs = new TSeSkinTabControl(m_form);
+    tabs->setGeometry(10, 10, 300, 150);
+    tabs->show();
+    auto *frame = new TSeSkinForm(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(kRect + QStringLiteral(
+        "procedure DrawTab(Control: TKsCustomTabControl; TabIndex: Integer; const Rect: TRect; Active: Boolean);\n"
+        "begin WriteLn('tab ', TabIndex, ' ', Active, ' ', Rect.Right > Rect.Left); end;\n"
+        "procedure Paint(Canvas: TCanvas); begin Canvas.Brush.Color := clRed; Canvas.FillRect(R(350, 250, 370, 270)); end;\n"
+        "begin\n"
+        "  T.Tabs.Text := '一'#13#10'二'; T.TabIndex := 1; T.OnDrawTab := @DrawTab; T.OwnerDraw := True;\n"
+        "  F.OnPaint := @Paint;\n"
+        "end."), {{"T", "TKsCustomTabControl", tabs}, {"F", "TSeSkinForm", frame}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QImage shot = m_form->grab().toImage();
+    QVERIFY2(script.output().contains(QStringLiteral("tab 0 FALSE TRUE\ntab 1 TRUE TRUE\n")), qPrintable(script.output()));
+    QCOMPARE(shot.pixelColor(360, 260), QColor(Qt::red));
+}
+
+// Without a system tray (as under the test platform) MinToTray minimises the form; Restore brings
+// it back.
+void tst_SkinCtrlsArea::skinnedFormGoesToTheTrayOrDown()
+{
+    auto *frame = new TSeSkinForm(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral("begin F.MinToTray; end."), "F", "TSeSkinForm", frame);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QVERIFY(frame->InTray() && m_form->isHidden());
+    else
+        QVERIFY(m_form->isMinimized());
+    frame->Restore();
+    QVERIFY(!frame->InTray());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_form->isMinimized());
+}
+
+// ShowMessageFmt formats as the script's Format does before it shows the message.
+void tst_SkinCtrlsArea::skinnedMessageFormats()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("script.SkinShowMessage"), qiv::ui::IDOK);
+    auto *box = new TSeSkinMessage(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "begin M.ShowMessageFmt('%s 共 %d 条，合计 %.2f', ['订单', 3, 12.5]); end."), "M", "TSeSkinMessage", box);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().at(0).text, QStringLiteral("订单 共 3 条，合计 12.50"));
+    const ScriptOutcome bad = runWithObject(QStringLiteral("begin M.ShowMessageFmt('%d', ['x']); end."), "M", "TSeSkinMessage", box);
+    QVERIFY(bad.compiled && !bad.ran);
+    QVERIFY2(bad.report.contains(QLatin1String("invalid or incompatible")), qPrintable(bad.report));
+}
+
+// A speed button's chevron: a press on it runs OnChevronClick and pops the chevron menu up below
+// the button; a press elsewhere is a plain click.
+void tst_SkinCtrlsArea::skinnedSpeedButtonChevron()
+{
+    auto *speed = new TSeSkinSpeedButton(m_form);
+    speed->setGeometry(10, 10, 90, 28);
+    speed->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var M: TPopupMenu; I: TMenuItem;\n"
+        "procedure Chevron(Sender: TObject); begin WriteLn('chevron'); end;\n"
+        "procedure Clicked(Sender: TObject); begin WriteLn('click'); end;\n"
+        "begin\n"
+        "  WriteLn(TKsCustomSpeedButton(S).ChevronWidth);\n"
+        "  M := TPopupMenu.Create(Form); I := TMenuItem.Create(M); I.Caption := '更多'; M.Items.Add(I);\n"
+        "  S.ShowChevron := True; S.ChevronMenu := M; S.MenuPosition := kcpBottom; S.OnChevronClick := @Chevron; S.OnClick := @Clicked;\n"
+        "  WriteLn(S.ShowChevron, ' ', TKsCustomSpeedButton(S).ChevronWidth > 0, ' ', S.ChevronMenu = M, ' ', S.MenuPosition = kcpBottom);\n"
+        "end."), {{"S", "TSeSkinSpeedButton", speed}, {"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0\nTRUE TRUE TRUE TRUE\n"));
+    QTest::mouseClick(speed, Qt::LeftButton, {}, speed->chevronRect().center());
+    QCOMPARE(script.output(), QStringLiteral("chevron\n"));
+    auto *popup = m_form->findChild<TPopupMenu *>();
+    QVERIFY(popup && popup->shownMenu());
+    QTRY_VERIFY(popup->shownMenu()->isVisible());
+    QCOMPARE(popup->shownMenu()->actions().value(0)->text(), QStringLiteral("更多"));
+    popup->shownMenu()->hide();
+    QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(5, 14));
+    QCOMPARE(script.output(), QStringLiteral("chevron\nclick\n"));
+}
+
+// The skinned draw grid: its line width, its visible columns (read only) and the cells a script
+// draws on its canvas.
+void tst_SkinCtrlsArea::skinnedDrawGridLinesAndCells()
+{
+    auto *grid = new TSeSkinDrawGrid(m_form);
+    grid->setGeometry(0, 0, 400, 200);
+    grid->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Draw(Sender: TObject; ACol, ARow: Longint; Rect: TRect; State: TGridDrawState);\n"
+        "begin\n"
+        "  if (ACol = 2) and (ARow = 2) then with G.Canvas do begin Brush.Color := clLime; FillRect(Rect); end;\n"
+        "end;\n"
+        "begin\n"
+        "  G.DefaultDrawing := False; G.OnDrawCell := @Draw; G.GridLineWidth := 0;\n"
+        "  WriteLn(G.GridLineWidth, ' ', G.VisibleColCount, ' ', TDrawGrid(G).GridHeight);\n"
+        "  G.GridLineWidth := 2; WriteLn(TDrawGrid(G).GridHeight);\n"
+        "  G.VisibleColCount := 3;\n"
+        "end."), {{"G", "TSeSkinDrawGrid", grid}});
+    QVERIFY(r.compiled);
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(QStringLiteral("VisibleColCount 是只读属性")), qPrintable(r.report));
+    const QStringList lines = r.output.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("0 %1 %2").arg(grid->VisibleColCount()).arg(5 * 24));
+    QCOMPARE(lines.value(1), QString::number(5 * (24 + 2)));
+    QVERIFY(grid->showGrid());
+    const QImage shot = grid->viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(grid->visualItemRect(grid->item(2, 2)).center()), QColor(Qt::green));
 }
 
 void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
