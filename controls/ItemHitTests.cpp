@@ -8,6 +8,8 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 
+#include <bit>
+
 namespace qiv::controls {
 
 namespace {
@@ -133,6 +135,15 @@ std::uint32_t tabHitTests(QWidget *control, QTabBar *bar, QPoint at)
     if (label.contains(point))
         return htOnItem | htOnLabel;
     return htOnItem;
+}
+
+int mainHitTest(std::uint32_t bits)
+{
+    for (const HitTest t : {htOnStateIcon, htOnIcon, htOnLabel, htOnButton, htOnIndent, htOnRight, htOnItem, htAbove,
+                            htBelow, htToLeft, htToRight})
+        if (bits & t)
+            return std::countr_zero(std::uint32_t(t));
+    return std::countr_zero(std::uint32_t(htNowhere));
 }
 
 } // namespace qiv::controls

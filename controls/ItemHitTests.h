@@ -35,5 +35,8 @@ std::uint32_t listViewHitTests(QTreeWidget *view, QPoint at);
 std::uint32_t treeViewHitTests(TTreeView *view, QPoint at);
 // control: the tab or page control whose row of tabs is bar.
 std::uint32_t tabHitTests(QWidget *control, QTabBar *bar, QPoint at);
+// The one THitTests value scripts get for a set: its most particular member (a part of an item
+// before the item, above or below before left or right), its number in the enumeration.
+int mainHitTest(std::uint32_t bits);
 
 } // namespace qiv::controls

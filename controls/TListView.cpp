@@ -68,6 +68,8 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent)
 {
     setItemDelegate(new ListItemDelegate(this));
     setRootIsDecorated(false);
+    // Every column keeps the width it is given, the last one too.
+    header()->setStretchLastSection(false);
     m_workAreas = new TWorkAreas(this);
     m_workAreas->OnChange = [this] {
         updateGeometries();

@@ -28,8 +28,8 @@ TListView *view(NativeCall &c)
 QPoint pointOf(NativeCall &c) { return QPoint(int(c.arg(1).i), int(c.arg(2).i)); }
 } // namespace
 
-void hitTests(NativeCall &c) { putSetBits(c.result(), controls::listViewHitTests(self<QTreeWidget>(c), pointOf(c))); }
-void treeHitTests(NativeCall &c) { putSetBits(c.result(), controls::treeViewHitTests(self<TTreeView>(c), pointOf(c))); }
+void hitTests(NativeCall &c) { c.result().i = controls::mainHitTest(controls::listViewHitTests(self<QTreeWidget>(c), pointOf(c))); }
+void treeHitTests(NativeCall &c) { c.result().i = controls::mainHitTest(controls::treeViewHitTests(self<TTreeView>(c), pointOf(c))); }
 void tabHitTests(NativeCall &c)
 {
     QObject *o = selfOf(c);
@@ -42,7 +42,7 @@ void tabHitTests(NativeCall &c)
         bar = static_cast<QWidget *>(o)->findChild<QTabBar *>();
     if (!bar)
         throw Exception(QStringLiteral("这个控件没有选项卡"));
-    putSetBits(c.result(), controls::tabHitTests(static_cast<QWidget *>(o), bar, pointOf(c)));
+    c.result().i = controls::mainHitTest(controls::tabHitTests(static_cast<QWidget *>(o), bar, pointOf(c)));
 }
 
 void arrange(NativeCall &c) { view(c)->Arrange(int(c.arg(1).i)); }
