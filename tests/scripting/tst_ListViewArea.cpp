@@ -395,6 +395,19 @@ void tst_ListViewArea::ownerDataFillsRowsOnDemand()
     view->refillRows(0, 2);
     view->viewport()->grab();
     QCOMPARE(filled.count(1), 2);
+    // Typing asks OnDataFind for the row, with what was typed so far.
+    QStringList asked;
+    view->OnDataFind = [&](QObject *, const QString &text, int, bool, int &index) {
+        asked << text;
+        index = text == QStringLiteral("行4") ? 4 : -1;
+    };
+    QApplication::setKeyboardInputInterval(60000);
+    view->setFocus();
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("行"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_4, QStringLiteral("4"), Qt::NoModifier);
+    QCOMPARE(asked, QStringList({QStringLiteral("行"), QStringLiteral("行4")}));
+    QCOMPARE(view->currentItem(), view->topLevelItem(4));
+    QCOMPARE(view->searchString(), QStringLiteral("行4"));
 }
 
 // FindData finds an item by the pointer kept with it; GetSearchString is what was typed so far.
