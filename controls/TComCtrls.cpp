@@ -1,5 +1,6 @@
 #include "controls/TComCtrls.h"
 
+#include "controls/ImageListViews.h"
 #include "controls/TTreeNodes.h"
 #include "controls/ViewItemsData.h"
 #include "platform/ui/Guarded.h"
@@ -124,12 +125,7 @@ void TTreeView::SetStateImages(TImageList *value)
 // A change of a list repaints the nodes; the link to a list given up goes with it.
 void TTreeView::watchImages(QPointer<TChangeLink> &link, TImageList *list)
 {
-    delete link.data();
-    if (list) {
-        link = new TChangeLink(this);
-        link->OnChange = [this](QObject *) { viewport()->update(); };
-        list->RegisterChanges(link);
-    }
+    qiv::controls::watchImageList(link, this, list, [this] { viewport()->update(); });
     setIconSize(QSize());
     viewport()->update();
 }
@@ -147,17 +143,7 @@ QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)
             qiv::ui::guarded(this, [&] { OnGetSelectedIndex(this, node); });
         picture = m_images->image(selected && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex());
     }
-    const QImage state = m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage();
-    if (state.isNull())
-        return picture;
-    if (picture.isNull())
-        return state;
-    QImage both(state.width() + picture.width(), qMax(state.height(), picture.height()), QImage::Format_ARGB32_Premultiplied);
-    both.fill(Qt::transparent);
-    QPainter p(&both);
-    p.drawImage(0, 0, state);
-    p.drawImage(state.width(), 0, picture);
-    return both;
+    return qiv::controls::sideBySide(m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage(), picture);
 }
 
 // A click or a key that would move the selection asks OnChanging first; a refused move leaves
@@ -255,21 +241,6 @@ void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse)
     if (recurse)
         for (QTreeWidgetItem *child : sorted)
             sortNodes(child, true);
-}
-
-// TListView
-
-TListView::TListView(QWidget *parent) : QTreeWidget(parent)
-{
-    setRootIsDecorated(false);
-    SetViewStyle(vsIcon);
-    resize(250, 150);
-}
-
-void TListView::SetViewStyle(TViewStyle value)
-{
-    m_viewStyle = value;
-    setHeaderHidden(value != vsReport);
 }
 
 // TToolBar

@@ -22,6 +22,7 @@ class TTreeNode;
 class TPageControl;
 class TStatusBar;
 class TStatusPanels;
+class TWorkAreas;
 
 // The common controls of designed forms: the animation, tree view, list view, tool bar, status
 // bar with its panels, page control with its sheets, tab control and progress bar. There is no video library here: the animation keeps its settings and draws a
@@ -220,6 +221,16 @@ class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView
     Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
     Q_PROPERTY(bool ShowColumnHeaders READ ShowColumnHeaders WRITE SetShowColumnHeaders)
     Q_PROPERTY(TSortType SortType READ SortType WRITE SetSortType)
+    Q_PROPERTY(TImageList *LargeImages READ LargeImages WRITE SetLargeImages)
+    Q_PROPERTY(TImageList *SmallImages READ SmallImages WRITE SetSmallImages)
+    Q_PROPERTY(TImageList *StateImages READ StateImages WRITE SetStateImages)
+    Q_PROPERTY(bool OwnerData READ OwnerData WRITE SetOwnerData)
+    Q_PROPERTY(int AllocBy READ AllocBy WRITE SetAllocBy)
+    Q_PROPERTY(int HoverTime READ HoverTime WRITE SetHoverTime)
+    Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(bool FullDrag READ FullDrag WRITE SetFullDrag)
+    Q_PROPERTY(bool FlatScrollBars READ FlatScrollBars WRITE SetFlatScrollBars)
+    Q_PROPERTY(bool ShowWorkAreas READ ShowWorkAreas WRITE SetShowWorkAreas)
 
 public:
     enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
@@ -246,7 +257,7 @@ public:
     bool HideSelection() const { return m_hideSelection; }
     void SetHideSelection(bool value) { m_hideSelection = value; }
     bool HotTrack() const { return m_hotTrack; }
-    void SetHotTrack(bool value) { m_hotTrack = value; setMouseTracking(value); }
+    void SetHotTrack(bool value);
     bool MultiSelect() const { return selectionMode() == ExtendedSelection; }
     void SetMultiSelect(bool value) { setSelectionMode(value ? ExtendedSelection : SingleSelection); }
     bool ShowColumnHeaders() const { return m_showColumnHeaders; }
@@ -258,7 +269,124 @@ public:
     void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
     bool readDefinedProperty(TReader &reader, QStringView name) override;
 
+    // Pictures: the icon style shows the images of LargeImages, the other styles those of
+    // SmallImages; the image of StateImages at an item's StateIndex stands left of either. A change
+    // of a list repaints the items; a list freed leaves the property nil.
+    TImageList *LargeImages() const { return m_largeImages.data(); }
+    void SetLargeImages(TImageList *value);
+    TImageList *SmallImages() const { return m_smallImages.data(); }
+    void SetSmallImages(TImageList *value);
+    TImageList *StateImages() const { return m_stateImages.data(); }
+    void SetStateImages(TImageList *value);
+    // The list the view style shows (nil when it has none).
+    TImageList *shownImages() const;
+    // The picture an item shows now: its state image, then its image (null without either).
+    QImage itemPicture(QTreeWidgetItem *item);
+    // The size of the pictures of the view style, also without a list, so items line up.
+    QSize pictureSize() const;
+
+    // The parts of an item where the view draws them, in viewport coordinates: the whole item, its
+    // check box, state image, image and caption (empty where the item has none).
+    struct ItemParts
+    {
+        QRect bounds, check, state, icon, label;
+    };
+    ItemParts itemParts(QTreeWidgetItem *item);
+
+    // Owner data: the view keeps no data of its own. Items.Count says how many rows there are,
+    // OnData fills a row before it is drawn or handed out, OnDataHint tells the range about to be
+    // drawn and OnDataFind finds a caption (Index -1 when none).
+    bool OwnerData() const { return m_ownerData; }
+    void SetOwnerData(bool value);
+    std::function<void(QObject *Sender, QTreeWidgetItem *Item)> OnData;
+    std::function<void(QObject *Sender, int StartIndex, int EndIndex)> OnDataHint;
+    std::function<void(QObject *Sender, const QString &FindString, int StartIndex, bool Wrap, int &Index)> OnDataFind;
+    // Runs OnData once for a row of an owner-data view that was not filled yet.
+    void fillRow(QTreeWidgetItem *item);
+    // Marks the rows as to be filled again by OnData.
+    void refillRows(int first, int last);
+
+    // Rows are reserved in blocks of this many (a hint the view keeps and stores).
+    int AllocBy() const { return m_allocBy; }
+    void SetAllocBy(int value) { m_allocBy = qMax(0, value); }
+    // With HotTrack the item under the mouse is selected once the mouse rested on it this many
+    // milliseconds (-1: the system's double-click time).
+    int HoverTime() const { return m_hoverTime; }
+    void SetHoverTime(int value) { m_hoverTime = value; }
+    // TListHotTrackStyles as bits: 1 hand pointer, 2 underline the items not under the mouse, 4
+    // underline the item under it.
+    int HotTrackStyles() const { return m_hotTrackStyles; }
+    void SetHotTrackStyles(int value);
+    QTreeWidgetItem *hotItem() const { return m_hotItem; }
+    // Pixels of space between the frame and the items.
+    int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int value);
+    // The report style's column headers can be dragged into a new order; OnColumnDragged runs
+    // after each such move.
+    bool FullDrag() const { return m_fullDrag; }
+    void SetFullDrag(bool value);
+    std::function<void(QObject *Sender)> OnColumnDragged;
+    bool FlatScrollBars() const { return m_flatScrollBars; }
+    void SetFlatScrollBars(bool value);
+    // The text typed so far to find an item by its caption.
+    QString searchString() const;
+    void keyboardSearch(const QString &search) override;
+
+    // Icon styles: each item stands at its own place (Left, Top in content coordinates); items
+    // without one are placed in the free cells in rows. Arrange lines them up again
+    // (TListArrangement: 0 bottom, 1 left, 2 right, 3 top, 4 default, 5 snap to the grid), each in
+    // its work area.
+    bool iconStyle() const { return m_viewStyle == vsIcon || m_viewStyle == vsSmallIcon; }
+    QPoint itemPosition(QTreeWidgetItem *item);
+    void setItemPosition(QTreeWidgetItem *item, QPoint position);
+    QSize cellSize() const;
+    void Arrange(int code);
+
+    // Work areas: rectangles of the icon styles that hold items of their own, shown with their
+    // names by ShowWorkAreas.
+    TWorkAreas *WorkAreas() const { return m_workAreas; }
+    bool ShowWorkAreas() const { return m_showWorkAreas; }
+    void SetShowWorkAreas(bool value);
+    // The index of the work area holding the point (content coordinates), -1 for none.
+    int workAreaAt(QPoint position) const;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
 private:
+    void watchImages(QPointer<TChangeLink> &link, TImageList *list);
+    // Content rectangle of the item in an icon style.
+    QRect iconCell(QTreeWidgetItem *item) const;
+    void placeUnplaced();
+    QPoint scrollOffset() const;
+    QPointer<TImageList> m_largeImages;
+    QPointer<TImageList> m_smallImages;
+    QPointer<TImageList> m_stateImages;
+    QPointer<TChangeLink> m_largeLink;
+    QPointer<TChangeLink> m_smallLink;
+    QPointer<TChangeLink> m_stateLink;
+    TWorkAreas *m_workAreas = nullptr;
+    QTimer *m_hoverTimer = nullptr;
+    QTreeWidgetItem *m_hotItem = nullptr;
+    QString m_searchString;
+    qint64 m_searchTime = 0;
+    int m_allocBy = 0;
+    int m_hoverTime = -1;
+    int m_hotTrackStyles = 0;
+    int m_borderWidth = 0;
+    bool m_ownerData = false;
+    bool m_fullDrag = false;
+    bool m_flatScrollBars = false;
+    bool m_showWorkAreas = false;
     TSortType m_sortType = stNone;
     bool m_checkboxes = false;
     bool m_hideSelection = true;

@@ -126,8 +126,16 @@ void TListItem::CancelEdit() { qiv::controls::closeItemEditor(ListView(), true);
 void TListItem::Delete() { m_owner->Delete(Index()); }
 QRect TListItem::DisplayRect(int code) const
 {
-    // drBounds, drIcon, drLabel, drSelectBounds: the row, its icon square, its caption cell, the row.
+    // drBounds, drIcon, drLabel, drSelectBounds: the item, its picture, its caption, the item.
     QTreeWidget *view = ListView();
+    if (auto *list = qobject_cast<TListView *>(view)) {
+        const TListView::ItemParts parts = list->itemParts(item());
+        if (code == 1)
+            return parts.icon.isEmpty() ? parts.state : parts.icon;
+        if (code == 2)
+            return parts.label;
+        return parts.bounds;
+    }
     const QRect row = view->visualItemRect(item());
     if (code == 1)
         return QRect(row.topLeft(), QSize(row.height(), row.height()));
@@ -141,6 +149,37 @@ bool TListItem::EditCaption()
     ListView()->editItem(item(), 0);
     return qiv::controls::openItemEditor(ListView()) != nullptr;
 }
+namespace {
+constexpr int DataRole = Qt::UserRole + 32;
+} // namespace
+int TListItem::WorkArea() const
+{
+    auto *list = qobject_cast<TListView *>(ListView());
+    return list ? list->workAreaAt(list->itemPosition(item())) : -1;
+}
+int TListItem::Left() const
+{
+    auto *list = qobject_cast<TListView *>(ListView());
+    return list ? list->itemPosition(item()).x() : ListView()->visualItemRect(item()).left();
+}
+void TListItem::SetLeft(int value)
+{
+    if (auto *list = qobject_cast<TListView *>(ListView()))
+        list->setItemPosition(item(), QPoint(value, Top()));
+}
+int TListItem::Top() const
+{
+    auto *list = qobject_cast<TListView *>(ListView());
+    return list ? list->itemPosition(item()).y() : ListView()->visualItemRect(item()).top();
+}
+void TListItem::SetTop(int value)
+{
+    if (auto *list = qobject_cast<TListView *>(ListView()))
+        list->setItemPosition(item(), QPoint(Left(), value));
+}
+qint64 TListItem::Data() const { return item()->data(0, DataRole).toLongLong(); }
+void TListItem::SetData(qint64 value) { item()->setData(0, DataRole, value); }
+
 void TListItem::MakeVisible(bool) { ListView()->scrollToItem(item()); }
 void TListItem::Update() { ListView()->viewport()->update(ListView()->visualItemRect(item())); }
 
@@ -177,7 +216,11 @@ TListItem *TListItems::Item(int index)
 {
     if (index < 0 || index >= Count())
         outOfBounds(index);
-    return itemOf(m_view->topLevelItem(index));
+    QTreeWidgetItem *row = m_view->topLevelItem(index);
+    // An owner-data view's row is filled by OnData before it is handed out.
+    if (auto *list = qobject_cast<TListView *>(m_view))
+        list->fillRow(row);
+    return itemOf(row);
 }
 void TListItems::SetItem(TListItem *value, int index) { Item(index)->Assign(value); }
 
@@ -234,6 +277,46 @@ void TListItems::forget(QTreeWidgetItem *row)
         item->m_item = nullptr;
         item->deleteLater(); // the item may be the one whose Delete is running
     }
+}
+
+// TListColumns
+
+TListColumns::TListColumns(QTreeWidget *view) : QObject(view), m_view(view) { setObjectName(QStringLiteral("Columns")); }
+
+TListColumns *TListColumns::of(QTreeWidget *view)
+{
+    if (auto *columns = view->findChild<TListColumns *>(QString(), Qt::FindDirectChildrenOnly))
+        return columns;
+    return new TListColumns(view);
+}
+
+int TListColumns::Count() const { return m_view->columnCount(); }
+TListColumn *TListColumns::Items(int index) const { return TListColumn::of(m_view, index); }
+TListColumn *TListColumns::Add()
+{
+    m_view->setColumnCount(m_view->columnCount() + 1);
+    return Items(Count() - 1);
+}
+void TListColumns::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        outOfBounds(index);
+    // The columns after it move one place to the left; their objects follow their numbers.
+    QTreeWidgetItem *header = m_view->headerItem();
+    for (int i = index; i + 1 < Count(); ++i)
+        header->setText(i, header->text(i + 1));
+    for (int r = 0; r < m_view->topLevelItemCount(); ++r) {
+        QTreeWidgetItem *row = m_view->topLevelItem(r);
+        for (int i = index; i + 1 < Count(); ++i)
+            row->setText(i, row->text(i + 1));
+    }
+    delete m_view->findChild<TListColumn *>(QStringLiteral("Column%1").arg(Count() - 1), Qt::FindDirectChildrenOnly);
+    m_view->setColumnCount(Count() - 1);
+}
+void TListColumns::Clear()
+{
+    while (Count() > 0)
+        Delete(Count() - 1);
 }
 
 // TListColumn

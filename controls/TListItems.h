@@ -9,6 +9,7 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListColumn;
 class TListItems;
 
 // One row of a list view: its caption in the first column and its sub-items in the next ones. The
@@ -53,7 +54,16 @@ public:
     bool EditCaption();
     void MakeVisible(bool partialOk);
     void Update();
-    int WorkArea() const { return -1; } // the views have no work areas
+    // The work area the item stands in (icon styles of a list view), -1 for none.
+    int WorkArea() const;
+    // Where the item stands in an icon style, in the view's content coordinates.
+    int Left() const;
+    void SetLeft(int value);
+    int Top() const;
+    void SetTop(int value);
+    // The number the program keeps with the item (a pointer's value), 0 for none.
+    qint64 Data() const;
+    void SetData(qint64 value);
 
 private:
     friend class TListItems;
@@ -101,6 +111,27 @@ private:
     int m_updates = 0;
 };
 
+// The columns of a list view as a collection: adding one adds a column at the end.
+class TListColumns : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TListColumns(QTreeWidget *view);
+    // The collection of a view, made on first use.
+    static TListColumns *of(QTreeWidget *view);
+
+    QTreeWidget *view() const { return m_view; }
+    int Count() const;
+    TListColumn *Items(int index) const;
+    TListColumn *Add();
+    void Delete(int index);
+    void Clear();
+
+private:
+    QTreeWidget *m_view;
+};
+
 // One column of a list view's report style: its header caption and its width limits.
 class TListColumn : public QObject
 {
@@ -112,6 +143,7 @@ class TListColumn : public QObject
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(TListColumns *Collection READ Collection)
 
 public:
     TListColumn(QTreeWidget *view, int index);
@@ -133,6 +165,7 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int value) { m_tag = value; }
     void Assign(TListColumn *source);
+    TListColumns *Collection() const { return TListColumns::of(m_view); }
 
 private:
     QTreeWidget *m_view;

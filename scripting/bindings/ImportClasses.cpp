@@ -4,6 +4,8 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TColumn.h"
+#include "controls/TListItems.h"
+#include "controls/TWorkAreas.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
@@ -268,6 +270,10 @@ CollectionAccess collectionOf(const pascal::Slot &s)
         return accessOf(fields, [](TFieldDefs *f) { return f->AddFieldDef(); });
     if (auto *indexes = qobject_cast<TIndexDefs *>(o))
         return accessOf(indexes, [](TIndexDefs *i) { return i->AddIndexDef(); });
+    if (auto *columns = qobject_cast<TListColumns *>(o))
+        return accessOf(columns, [](TListColumns *c) { return c->Add(); });
+    if (auto *areas = qobject_cast<TWorkAreas *>(o))
+        return accessOf(areas, [](TWorkAreas *a) { return a->Add(); });
     if (!o)
         throw EFilerError(QStringLiteral("集合为空，无法读写"));
     throw EFilerError(QStringLiteral("%1 不是可以读写的集合").arg(QString::fromLatin1(o->metaObject()->className())));

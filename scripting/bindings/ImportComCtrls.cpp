@@ -5,6 +5,7 @@
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
+#include "scripting/bindings/ListViewBinding.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TComCtrls.h"
@@ -12,6 +13,7 @@
 #include "controls/TListItems.h"
 #include "controls/TRichEdit.h"
 #include "controls/TTreeNodes.h"
+#include "controls/TWorkAreas.h"
 #include "controls/TUpDown.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
@@ -559,7 +561,11 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "ALPHASORT", lvAlphaSort), QIV_BIND(Method, "FINDCAPTION", lvFindCaption),
       QIV_BIND(Method, "GETITEMAT", lvGetItemAt), QIV_BIND(Method, "GETNEXTITEM", lvGetNextItem),
       QIV_BIND(Method, "ISEDITING", lvIsEditing), QIV_BIND(Method, "SCROLL", lvScroll),
-      QIV_BIND(Method, "STRINGWIDTH", lvStringWidth), QIV_BIND(Method, "UPDATEITEMS", lvUpdateItems)}},
+      QIV_BIND(Method, "STRINGWIDTH", lvStringWidth), QIV_BIND(Method, "UPDATEITEMS", lvUpdateItems),
+      QIV_BIND(Method, "GETHITTESTINFOAT", listview::hitTests), QIV_BIND(Method, "ARRANGE", listview::arrange),
+      QIV_BIND(Method, "FINDDATA", listview::findData), QIV_BIND(Method, "GETSEARCHSTRING", listview::searchString),
+      QIV_HELPERS("HOTTRACKSTYLES", listview::hotTrackStyles, listview::setHotTrackStyles),
+      QIV_HELPERS("WORKAREAS", listview::workAreas, {})}},
     {"TCustomRichEdit",
      &TRichEdit::staticMetaObject,
      {QIV_HELPERS("DEFATTRIBUTES", reDefAttributes, reSetDefAttributes), QIV_HELPERS("PAGERECT", rePageRect, reSetPageRect),
@@ -568,7 +574,8 @@ const ClassBindings kBindings[] = {
     {"TCustomTabControl",
      &QWidget::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_BIND(Method, "INDEXOFTABAT", tabIndexAt),
-      QIV_BIND(Method, "ROWCOUNT", tabRowCount), QIV_BIND(Method, "TABRECT", tabRect)}},
+      QIV_BIND(Method, "ROWCOUNT", tabRowCount), QIV_BIND(Method, "TABRECT", tabRect),
+      QIV_BIND(Method, "GETHITTESTINFOAT", listview::tabHitTests)}},
     {"TCustomTreeView",
      &TTreeView::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("DROPTARGET", tvDropTarget, tvSetDropTarget), QIV_HELPERS("SELECTED", tvSelected, tvSetSelected),
@@ -576,7 +583,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "ALPHASORT", tvAlphaSort), QIV_BIND(Method, "FULLCOLLAPSE", tvFullCollapse),
       QIV_BIND(Method, "FULLEXPAND", tvFullExpand), QIV_BIND(Method, "GETNODEAT", tvGetNodeAt),
       QIV_BIND(Method, "ISEDITING", tvIsEditing), QIV_BIND(Method, "LOADFROMFILE", tvLoadFromFile),
-      QIV_BIND(Method, "SAVETOFILE", tvSaveToFile)}},
+      QIV_BIND(Method, "SAVETOFILE", tvSaveToFile), QIV_BIND(Method, "GETHITTESTINFOAT", listview::treeHitTests)}},
     {"TCustomUpDown", &TUpDown::staticMetaObject, {QIV_CREATES}},
     {"TDateTimePicker",
      &TDateTimePicker::staticMetaObject,
@@ -585,7 +592,9 @@ const ClassBindings kBindings[] = {
     {"TListView",
      &TListView::staticMetaObject,
      {QIV_COMMON_LOOK, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_DRAG_EVENTS,
-      QIV_LOOK_HELPERS_BUT_PARENTCTL3D}},
+      QIV_LOOK_HELPERS_BUT_PARENTCTL3D, QIV_HELPERS("HOTTRACKSTYLES", listview::hotTrackStyles, listview::setHotTrackStyles),
+      QIV_HELPERS("PARENTBIDIMODE", listview::parentBiDiMode, listview::setParentBiDiMode),
+      QIV_EVENT_OF("ONCOLUMNDRAGGED", &TListView::OnColumnDragged)}},
     {"TPageControl",
      &TPageControl::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("ACTIVEPAGE", pcActivePage, pcSetActivePage), QIV_READ("PAGECOUNT", &TPageControl::PageCount),
@@ -642,7 +651,7 @@ const ClassBindings kBindings[] = {
     {"TTreeView",
      &TTreeView::staticMetaObject,
      {QIV_COMMON_LOOK, QIV_HELPERS("ITEMS", tvItems, tvSetItems), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
-      QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS,
+      QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("PARENTBIDIMODE", listview::parentBiDiMode, listview::setParentBiDiMode),
       QIV_EVENT_OF("ONCHANGE", &TTreeView::OnChange), QIV_EVENT_OF("ONEXPANDED", &TTreeView::OnExpanded),
       QIV_TYPED_EVENT("ONCHANGING", TreeAllowHandler, &TTreeView::OnChanging),
       QIV_TYPED_EVENT("ONCOLLAPSING", TreeAllowHandler, &TTreeView::OnCollapsing),
@@ -653,7 +662,7 @@ const ClassBindings kBindings[] = {
       QIV_EVENT_OF("ONGETSELECTEDINDEX", &TTreeView::OnGetSelectedIndex),
       QIV_EVENT_OF("ONCOLLAPSED", &TTreeView::OnCollapsed)}},
     {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES}},
-    {"TWorkAreas", nullptr, {}},
+    {"TWorkAreas", &TWorkAreas::staticMetaObject, {QIV_BIND(Method, "DELETE", listview::workAreasDelete)}},
     {"TOwnedCollection", nullptr, {}},
     {"TConversion", nullptr, {}},
     {"TParaAttributes",
@@ -675,7 +684,9 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("PARENTBIDIMODECHANGED", &TStatusPanel::ParentBiDiModeChanged),
       QIV_METHOD("USERIGHTTOLEFTALIGNMENT", &TStatusPanel::UseRightToLeftAlignment),
       QIV_METHOD("USERIGHTTOLEFTREADING", &TStatusPanel::UseRightToLeftReading)}},
-    {"TListColumn", &TListColumn::staticMetaObject, {QIV_BIND(Method, "ASSIGN", columnAssign)}},
+    {"TListColumn",
+     &TListColumn::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", listview::columnCreate), QIV_BIND(Method, "ASSIGN", columnAssign)}},
     {"TListItem",
      &TListItem::staticMetaObject,
      {QIV_PROP("CAPTION", &TListItem::Caption, &TListItem::SetCaption), QIV_PROP("CHECKED", &TListItem::Checked, &TListItem::SetChecked),
@@ -685,6 +696,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("STATEINDEX", itemImage<2>, itemSetImage<2>), QIV_PROP("INDENT", &TListItem::Indent, &TListItem::SetIndent),
       QIV_HELPERS("SUBITEMS", itemSubItems, itemSetSubItems),
       QIV_PROP("SUBITEMIMAGES", &TListItem::SubItemImage, &TListItem::SetSubItemImage), QIV_HELPERS("HANDLE", itemHandle, {}),
+      QIV_HELPERS("LEFT", listview::itemLeft, listview::itemSetLeft), QIV_HELPERS("TOP", listview::itemTop, listview::itemSetTop),
       QIV_READ("INDEX", &TListItem::Index), QIV_READ("LISTVIEW", &TListItem::ListView), QIV_READ("OWNER", &TListItem::Owner),
       QIV_BIND(Constructor, "CREATE", itemCreate), QIV_BIND(Method, "ASSIGN", itemAssign), QIV_METHOD("CANCELEDIT", &TListItem::CancelEdit),
       QIV_METHOD("DELETE", &TListItem::Delete), QIV_BIND(Method, "DISPLAYRECT", itemDisplayRect),

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+
+#include <functional>
+
+class QObject;
+class TChangeLink;
+class TImageList;
+
+// What the tree and list views share in showing the pictures of image lists.
+namespace qiv::controls {
+
+// A view's watch on a list it shows: the old link goes, and a new one (a child of owner) runs
+// onChange at each change of the list (none for nil).
+void watchImageList(QPointer<TChangeLink> &link, QObject *owner, TImageList *list, std::function<void()> onChange);
+// A state image with a picture right of it, as the views show them (either alone when the other
+// is null).
+QImage sideBySide(const QImage &state, const QImage &picture);
+
+} // namespace qiv::controls
