@@ -1,6 +1,7 @@
 #include "ScriptTest_helper.h"
 
 #include "scripting/FullScriptApi.h"
+#include "scripting/MemoryBlocks.h"
 
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -97,4 +98,12 @@ QString sqliteValue(const QString &file, const QString &sql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return value;
+}
+
+QByteArray scriptBlock(const QString &output, const QString &label)
+{
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(label + QLatin1Char(' ')))
+            return qiv::scripting::MemoryBlocks::block(line.mid(label.size() + 1).toLongLong(), "test");
+    return QByteArray();
 }

@@ -56,3 +56,6 @@ ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QStrin
 // The first column of the first row a query gives on an SQLite file (empty when none), read
 // through a connection of its own, as another program would see the file.
 QString sqliteValue(const QString &file, const QString &sql);
+
+// The memory block (AllocMem) whose number a script wrote as a line "label number".
+QByteArray scriptBlock(const QString &output, const QString &label);

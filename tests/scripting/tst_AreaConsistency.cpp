@@ -94,11 +94,10 @@ QList<Area> areas()
          // Nothing prints here yet.
          {}, names({"TCUSTOMFORM.PRINT", "TFORM.PRINT"})},
         // Nested dataset fields come from hierarchical providers; the SQLite and PostgreSQL drivers
-        // yield none, so no dataset field ever exists to read through. Raw record buffers are not
-        // built yet.
+        // yield none, so no dataset field ever exists to read through.
         {"ADODB", adodbDeclarations(),
          names({"TADODATASET.DATASETFIELD"}),
-         {}, names({"TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETFIELDDATA"})},
+         {}, {}},
         {"OleCtnrs", oleCtnrsDeclarations(),
          names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
                 "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",
@@ -133,21 +132,17 @@ QList<Area> areas()
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
-        // Dragging, pop-up menus and the inherited look flags are not built for these controls, and
-        // Windows handles, palettes, resources and clipboard formats have no counterpart here; the
-        // selection list does not lend its components out as a pointer list.
+        // Windows handles (bitmaps, masks, icons, metafiles), palettes and module resources have no
+        // counterpart here: pictures are Qt images in true colour and the program links in no
+        // resources.
         {"ExtCtrls", extCtrlsDeclarations(),
          names({"TBitmap.HANDLETYPE", "TBitmap.IGNOREPALETTE", "TGraphic.LOADFROMCLIPBOARDFORMAT",
                 "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT", "TPicture.SAVETOCLIPBOARDFORMAT",
-                "TIcon.HANDLE"}),
-         {},
-         names({"TSELECTEDCOMPONENTS.LIST",
-                "TBITMAP.HANDLE", "TBITMAP.MASKHANDLE", "TBITMAP.LOADFROMCLIPBOARDFORMAT", "TBITMAP.LOADFROMRESOURCENAME",
+                "TIcon.HANDLE", "TBITMAP.HANDLE", "TBITMAP.MASKHANDLE", "TBITMAP.LOADFROMRESOURCENAME",
                 "TBITMAP.LOADFROMRESOURCEID", "TBITMAP.RELEASEHANDLE", "TBITMAP.RELEASEMASKHANDLE",
-                "TBITMAP.RELEASEPALETTE", "TBITMAP.SAVETOCLIPBOARDFORMAT", "TGRAPHIC.PALETTE",
-                "TICON.LOADFROMCLIPBOARDFORMAT", "TICON.RELEASEHANDLE", "TICON.SAVETOCLIPBOARDFORMAT",
-                "TMETAFILE.HANDLE", "TMETAFILE.LOADFROMCLIPBOARDFORMAT", "TMETAFILE.SAVETOCLIPBOARDFORMAT",
-                "TMETAFILE.RELEASEHANDLE"})},
+                "TBITMAP.RELEASEPALETTE", "TGRAPHIC.PALETTE", "TICON.RELEASEHANDLE", "TMETAFILE.HANDLE",
+                "TMETAFILE.RELEASEHANDLE"}),
+         {}, {}},
         // The cells, events, field properties, run-form base and cell datasets, then the system's own
         // controls and the simple node tree. OpenDict of a query-entry cell and DoSetDefault and
         // DoCellDblClick of a cell query have no counterpart.
@@ -187,17 +182,16 @@ QList<Area> areas()
          // messages and the skinned speed buttons' chevrons are not built yet, nor the image
          // list's icons, handles and Windows resources (as the ImgList area lists them).
          names({"TCUSTOMIMAGELIST.ADDICON", "TCUSTOMIMAGELIST.GETICON", "TCUSTOMIMAGELIST.GETIMAGEBITMAP", "TCUSTOMIMAGELIST.GETINSTRES", "TCUSTOMIMAGELIST.GETMASKBITMAP", "TCUSTOMIMAGELIST.GETRESOURCE", "TCUSTOMIMAGELIST.HANDLE", "TCUSTOMIMAGELIST.INSERT", "TCUSTOMIMAGELIST.INSERTICON", "TCUSTOMIMAGELIST.REPLACEICON", "TCUSTOMIMAGELIST.RESINSTLOAD", "TCUSTOMIMAGELIST.RESOURCELOAD", "TKSCUSTOMCOMBOBOX.ONDRAWITEM", "TKSCUSTOMCOMBOBOX.ONMEASUREITEM", "TKSCUSTOMCONTROL.ONMOUSEENTER", "TKSCUSTOMCONTROL.ONMOUSELEAVE", "TKSCUSTOMDRAWGRID.ONCOLUMNMOVED", "TKSCUSTOMDRAWGRID.ONDRAWCELL", "TKSCUSTOMDRAWGRID.ONGETEDITMASK", "TKSCUSTOMDRAWGRID.ONROWMOVED", "TKSCUSTOMFORM.MINTOTRAY", "TKSCUSTOMFORM.ONPAINT", "TKSCUSTOMLISTBOX.ONDRAWITEM", "TKSCUSTOMLISTBOX.ONMEASUREITEM", "TKSCUSTOMMESSAGE.SHOWMESSAGEFMT", "TKSCUSTOMSPEEDBUTTON.CHEVRONMENU", "TKSCUSTOMSPEEDBUTTON.CHEVRONWIDTH", "TKSCUSTOMSPEEDBUTTON.MENUPOSITION", "TKSCUSTOMSPEEDBUTTON.ONCHEVRONCLICK", "TKSCUSTOMSPEEDBUTTON.SHOWCHEVRON", "TKSCUSTOMTABCONTROL.ONDRAWTAB", "TKSGRAPHICCONTROL.ONMOUSEENTER", "TKSGRAPHICCONTROL.ONMOUSELEAVE", "TSESKINCOMBOBOX.ONDRAWITEM", "TSESKINCOMBOBOX.ONMEASUREITEM", "TSESKINDRAWGRID.GRIDLINEWIDTH", "TSESKINDRAWGRID.VISIBLECOLCOUNT", "TSESKINLISTBOX.ONDRAWITEM", "TSESKINLISTBOX.ONMEASUREITEM", "TSESKINSPEEDBUTTON.CHEVRONMENU", "TSESKINSPEEDBUTTON.MENUPOSITION", "TSESKINSPEEDBUTTON.ONCHEVRONCLICK", "TSESKINSPEEDBUTTON.SHOWCHEVRON"})},
-        // Raw record buffers of the engine's datasets do not exist here, nor a binary statement form.
-        {"DBTables", dbTablesDeclarations(), {}, {},
-         names({"TQuery.SQLBINARY", "TBDEDataset.GETBLOBFIELDDATA", "TBDEDataset.GETCURRENTRECORD",
-                "TBDEDataset.GETFIELDDATA", "TBDEDataset.TRANSLATE"})},
-        // Nor those of the client dataset, or a data packet to load.
-        {"DBClient", dbClientDeclarations(), {}, {},
-         names({"TClientDataSet.GETCURRENTRECORD", "TClientDataSet.GETFIELDDATA", "TClientDataSet.SETALTRECBUFFERS",
-                "TClientDataSet.LOADFROMSTREAM"})},
-        // No OLE object merges its menus into a form here.
-        {"Menus", menusDeclarations(), names({"TMainMenu.HANDLE"}), {},
-         names({"TMainMenu.GETOLE2ACCELERATORTABLE", "TMainMenu.POPULATEOLE2MENU", "TMainMenu.SETOLE2MENUHANDLE"})},
+        // Statements are SQL text here: no engine compiles them into a binary form to hand over.
+        {"DBTables", dbTablesDeclarations(), names({"TQuery.SQLBINARY"}), {}, {}},
+        // The client dataset's alternate record buffers are not built yet.
+        {"DBClient", dbClientDeclarations(), {}, {}, names({"TClientDataSet.SETALTRECBUFFERS"})},
+        // No OLE object merges its menus into a form here: OLE containers keep their objects' stored
+        // bytes only, and no server runs in place to share a menu, its accelerators or its handle.
+        {"Menus", menusDeclarations(),
+         names({"TMainMenu.HANDLE", "TMainMenu.GETOLE2ACCELERATORTABLE", "TMainMenu.POPULATEOLE2MENU",
+                "TMainMenu.SETOLE2MENUHANDLE"}),
+         {}, {}},
         {"Dialogs", dialogsDeclarations(), names({"TCommonDialog.HANDLE", "TOpenDialog.HANDLE"}), {}, {}},
         {"CheckLst", checkLstDeclarations(), {}, {}, {}},
         {"AppEvnts", appEvntsDeclarations(),
