@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
+#include "platform/text/Codec.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QXmlStreamReader>
@@ -82,7 +83,7 @@ QVariant valueOf(const StoreColumn &c, const QString &text)
     case ftBlob: case ftGraphic: case ftBytes: case ftMemo: case ftFmtMemo: {
         const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && (c.type == ftMemo || c.type == ftFmtMemo))
-            value = QString::fromUtf8(decoded.decoded);
+            value = text::fromAnsi(decoded.decoded); // memos keep the program's own code page
         else if (decoded)
             value = decoded.decoded;
         break;
@@ -98,7 +99,14 @@ QVariant valueOf(const StoreColumn &c, const QString &text)
 
 SavedRecordset parseDataPacket(const QByteArray &data)
 {
-    QXmlStreamReader xml(data);
+    // The plain XML form is written in the program's code page without saying so; the UTF-8 form
+    // and packets that name their encoding are read as they say.
+    QXmlStreamReader xml;
+    const bool utf8 = QString::fromUtf8(data).toUtf8() == data;
+    if (!utf8 && !data.left(100).contains("encoding="))
+        xml.addData(text::fromAnsi(data));
+    else
+        xml.addData(data);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("DATAPACKET"))
         fail(QStringLiteral("不是 XML 形式的数据包"));
     SavedRecordset packet;

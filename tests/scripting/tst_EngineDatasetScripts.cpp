@@ -43,6 +43,7 @@ private slots:
     void engineRecordBuffers();
     void engineBlobDataAndTranslate();
     void clientDataSetRecordLayout();
+    void clientDataSetLoadsADataPacket();
 
 private:
     bool setUp();
@@ -472,6 +473,27 @@ void tst_EngineDatasetScripts::clientDataSetRecordLayout()
     qToLittleEndian(738950.0 * 86400000.0 + 6 * 3600000.0, at.data());
     expected += at + QByteArray::fromHex("6100620000000000") + QByteArray::fromHex("0482" "1250") + QByteArray(30, '\0');
     QCOMPARE(lines.value(3), QString::fromLatin1(expected.toHex().toUpper()));
+}
+
+// A client dataset reads a data packet from a stream: here one in the program's code page, as the
+// plain XML form is written.
+void tst_EngineDatasetScripts::clientDataSetLoadsADataPacket()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; M: TMemoryStream; S: string;\n"
+        "begin\n"
+        "  S := '<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>' +\n"
+        "    '<FIELD attrname=\"code\" fieldtype=\"i4\"/><FIELD attrname=\"name\" fieldtype=\"string\" WIDTH=\"10\"/>' +\n"
+        "    '</FIELDS></METADATA><ROWDATA><ROW code=\"1\" name=\"螺丝\"/><ROW code=\"2\" name=\"垫圈\"/></ROWDATA></DATAPACKET>';\n"
+        "  M := TMemoryStream.Create; M.WriteBuffer(S, Length(S)); M.Position := 0;\n"
+        "  C := TClientDataSet.Create(nil); C.LoadFromStream(M);\n"
+        "  C.Last; WriteLn(C.RecordCount, ' ', C.FieldByName('code').AsInteger, C.FieldByName('name').AsString);\n"
+        "  M.Clear; S := 'not a packet'; M.WriteBuffer(S, Length(S)); M.Position := 0;\n"
+        "  try C.LoadFromStream(M) except WriteLn(ExceptionParam) end;\n"
+        "  C.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("2 2垫圈\n不是 XML 形式的数据包\n"));
 }
 
 QTEST_MAIN(tst_EngineDatasetScripts)
