@@ -44,7 +44,7 @@ public:
     // Removes every record.
     void EmptyDataSet();
     // Replaces the table by the fields and records of a data packet in its XML form and opens it;
-    // a packet that cannot be read raises and leaves the dataset closed.
+    // a packet that cannot be read raises and leaves the dataset as it was.
     void LoadFromStream(QIODevice &Stream);
 
     QString IndexFieldNames() const { return m_indexFieldNames; }

@@ -26,6 +26,7 @@
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QHash>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -87,7 +88,8 @@ void assignFrom(NativeCall &c)
 // Clipboard formats. A graphic goes to the clipboard as its own stream's bytes under the format's
 // number (CF_BITMAP for bitmaps and icons, whose bytes any image reader takes, CF_ENHMETAFILE for
 // metafiles), with its image beside them for other programs. The data handle a script gets is a
-// memory block holding those bytes (FreeMem frees it); loading takes the bytes of such a block, or
+// memory block holding those bytes, owned by the clipboard as a Windows clipboard owns its data:
+// the next picture saved in that format frees it. Loading takes the bytes of a live handle, or
 // with a zero handle what the clipboard holds in that format.
 constexpr int kCfBitmap = 2;
 constexpr int kCfEnhMetafile = 14;
@@ -109,8 +111,13 @@ void saveToClipboardFormat(NativeCall &c)
     if (!image.isNull())
         mime->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(mime);
+    static QHash<int, int64_t> handles; // the clipboard's data of each format
+    const int64_t old = handles.value(kClipboardFormat<T>);
+    if (old && MemoryBlocks::isBlock(old))
+        MemoryBlocks::release(old, "SaveToClipboardFormat");
     const int64_t block = MemoryBlocks::allocate(bytes.size());
     MemoryBlocks::block(block, "SaveToClipboardFormat") = bytes;
+    handles.insert(kClipboardFormat<T>, block);
     c.varArg(1).i = kClipboardFormat<T>;
     c.varArg(2).i = block;
     c.varArg(3).i = 0; // no palette: colours are true colours here

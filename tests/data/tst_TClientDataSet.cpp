@@ -353,13 +353,15 @@ void tst_TClientDataSet::badDataPacketsAreRefused_data()
     QTest::newRow("cut short") << head + "<ROW n=\"1\"" << QString();
 }
 
-// A packet that cannot be read opens nothing and says why.
+// A packet that cannot be read says why and leaves the table as it was.
 void tst_TClientDataSet::badDataPacketsAreRefused()
 {
     QFETCH(QByteArray, packet);
     QFETCH(QString, message);
     QBuffer stream(&packet);
     stream.open(QIODevice::ReadOnly);
+    const bool active = m_cds->Active();
+    const int fields = m_cds->FieldCount();
     try {
         m_cds->LoadFromStream(stream);
         QFAIL("the packet was read");
@@ -369,7 +371,8 @@ void tst_TClientDataSet::badDataPacketsAreRefused()
         else
             QVERIFY2(e.Message.startsWith(QStringLiteral("数据包不是正确的 XML")), qPrintable(e.Message));
     }
-    QVERIFY(!m_cds->Active());
+    QCOMPARE(m_cds->Active(), active);
+    QCOMPARE(m_cds->FieldCount(), fields);
 }
 
 QTEST_GUILESS_MAIN(tst_TClientDataSet)

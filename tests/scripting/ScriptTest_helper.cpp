@@ -100,10 +100,14 @@ QString sqliteValue(const QString &file, const QString &sql)
     return value;
 }
 
-QByteArray scriptBlock(const QString &output, const QString &label)
+qint64 nextScriptBlock()
 {
-    for (const QString &line : output.split(QLatin1Char('\n')))
-        if (line.startsWith(label + QLatin1Char(' ')))
-            return qiv::scripting::MemoryBlocks::block(line.mid(label.size() + 1).toLongLong(), "test");
-    return QByteArray();
+    const qint64 probe = qiv::scripting::MemoryBlocks::allocate(0);
+    qiv::scripting::MemoryBlocks::release(probe, "test");
+    return probe + 1;
+}
+
+QByteArray scriptBlock(qint64 number)
+{
+    return qiv::scripting::MemoryBlocks::isBlock(number) ? qiv::scripting::MemoryBlocks::block(number, "test") : QByteArray();
 }

@@ -57,5 +57,7 @@ ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QStrin
 // through a connection of its own, as another program would see the file.
 QString sqliteValue(const QString &file, const QString &sql);
 
-// The memory block (AllocMem) whose number a script wrote as a line "label number".
-QByteArray scriptBlock(const QString &output, const QString &label);
+// The number of the memory block the next AllocMem of a script makes; the blocks after it follow
+// in order. scriptBlock gives a block's bytes (empty when it is gone).
+qint64 nextScriptBlock();
+QByteArray scriptBlock(qint64 number);

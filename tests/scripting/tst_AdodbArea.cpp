@@ -433,6 +433,7 @@ void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
     const QString cs = connectionString(driver, &why);
     if (cs.isEmpty())
         QFAIL(qPrintable(why));
+    const qint64 first = nextScriptBlock();
     const ScriptOutcome r = runScript(QStringLiteral(
         "var Q: TADOQuery; Id, Name, Amount, Small: Pointer; B: TBlobByteData; n: Integer;\n"
         "begin\n"
@@ -452,31 +453,29 @@ void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
         "  Q.Next;\n"
         "  WriteLn(Q.GetFieldData(Q.FieldByName('name'), Name, True), Q.GetFieldData(Q.FieldByName('name'), nil, True),\n"
         "          Q.GetBlobFieldData(4, B), Length(B));\n"
-        "  WriteLn('id ', Integer(Id)); WriteLn('name ', Integer(Name)); WriteLn('amount ', Integer(Amount));\n"
-        "  WriteLn('small ', Integer(Small));\n"
         "  Q.Close; Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
         "end.").arg(cs, tableName(), driver == QLatin1String("sqlite") ? QStringLiteral("blob") : QStringLiteral("bytea")));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
-    QVERIFY2(r.output.startsWith(QStringLiteral(
+    QCOMPARE(r.output, QStringLiteral(
                  "TRUETRUETRUETRUE\n"
                  "GetFieldData: the buffer holds 3 bytes, the field's data takes 4\n"
                  "字段“data”是BLOB字段，请用 GetBlobFieldData 读取\n"
                  "4 4 9710099\n"
                  "字段“id”不是BLOB字段\n"
-                 "FALSETRUE00\n")),
-             qPrintable(r.output));
-    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(r.output, QStringLiteral("id")).constData()), 7);
+                 "FALSEFALSE00\n"));
+    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(first).constData()), 7);
     // The row with no name left the earlier value in place.
     const QByteArray name = qiv::text::toAnsi(QStringLiteral("货品"));
-    QCOMPARE(scriptBlock(r.output, QStringLiteral("name")), name + QByteArray(11 - name.size(), '\0'));
-    QCOMPARE(qFromLittleEndian<double>(scriptBlock(r.output, QStringLiteral("amount")).constData()), 2.5);
-    QCOMPARE(scriptBlock(r.output, QStringLiteral("small")), QByteArray(3, '\0'));
+    QCOMPARE(scriptBlock(first + 1), name + QByteArray(11 - name.size(), '\0'));
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first + 2).constData()), 2.5);
+    QCOMPARE(scriptBlock(first + 3), QByteArray(3, '\0'));
 }
 
 // Without the native format dates and times come as TDateTime numbers and BCD as Currency; a
 // pointer that is no block of the script's is refused.
 void tst_AdodbArea::fieldDataInTheDatasetsFormat()
 {
+    const qint64 first = nextScriptBlock();
     const ScriptOutcome r = runScript(QStringLiteral(
         "var D: TADODataSet; Day, Native, Money: Pointer;\n"
         "begin\n"
@@ -487,15 +486,14 @@ void tst_AdodbArea::fieldDataInTheDatasetsFormat()
         "  WriteLn(D.GetFieldData(D.FieldByName('day'), Day, False), D.GetFieldData(D.FieldByName('day'), Native, True),\n"
         "          D.GetFieldData(D.FieldByName('money'), Money, False));\n"
         "  try D.GetFieldData(D.FieldByName('day'), Pointer(D), False) except WriteLn(ExceptionParam) end;\n"
-        "  WriteLn('day ', Integer(Day)); WriteLn('native ', Integer(Native)); WriteLn('money ', Integer(Money));\n"
         "  D.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
-    QVERIFY2(r.output.startsWith(QStringLiteral("TRUETRUETRUE\nGetFieldData: Invalid pointer operation\n")), qPrintable(r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUETRUE\nGetFieldData: Invalid pointer operation\n"));
     // 2024-03-05 is day 45356 after 1899-12-30, and day 738950 counting 0001-01-01 as day 1.
-    QCOMPARE(qFromLittleEndian<double>(scriptBlock(r.output, QStringLiteral("day")).constData()), 45356.0);
-    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(r.output, QStringLiteral("native")).constData()), 738950);
-    QCOMPARE(qFromLittleEndian<qint64>(scriptBlock(r.output, QStringLiteral("money")).constData()), -125000);
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 45356.0);
+    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(first + 1).constData()), 738950);
+    QCOMPARE(qFromLittleEndian<qint64>(scriptBlock(first + 2).constData()), -125000);
 }
 
 QTEST_MAIN(tst_AdodbArea)

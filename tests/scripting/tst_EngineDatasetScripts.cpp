@@ -392,6 +392,7 @@ void tst_EngineDatasetScripts::engineRecordBuffers()
 {
     if (!setUp())
         return;
+    const qint64 first = nextScriptBlock();
     const ScriptOutcome r = runScript(QStringLiteral(
         "var T: TTable; P, Small: Pointer; R, Short: PChar;\n"
         "begin\n"
@@ -403,18 +404,16 @@ void tst_EngineDatasetScripts::engineRecordBuffers()
         "  try T.GetCurrentRecord('constant text of a sufficient length, which is never a buffer to write into') except WriteLn(ExceptionParam) end;\n"
         "  T.Edit; T.FieldByName('name').Clear; WriteLn(T.GetFieldData(T.FieldByName('name'), P)); T.Cancel;\n"
         "  T.SetRange([100], [200]); WriteLn(T.GetCurrentRecord(R), T.GetFieldData(T.FieldByName('name'), nil));\n"
-        "  WriteLn('name ', Integer(P));\n"
         "  T.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
-    QVERIFY2(r.output.startsWith(QStringLiteral("TRUETRUE TRUE\n"
+    QCOMPARE(r.output, QStringLiteral("TRUETRUE TRUE\n"
                                                 "GetFieldData: the buffer holds 40 bytes, the field's data takes 41\n"
                                                 "GetCurrentRecord: the text does not fit the buffer\n"
                                                 "GetCurrentRecord: a constant text is not a buffer\n"
-                                                "FALSE\nFALSEFALSE\n")),
-             qPrintable(r.output));
+                                                "FALSE\nFALSEFALSE\n"));
     const QByteArray name = qiv::text::toAnsi(QStringLiteral("张三"));
-    QCOMPARE(scriptBlock(r.output, QStringLiteral("name")), name + QByteArray(41 - name.size(), '\0'));
+    QCOMPARE(scriptBlock(first), name + QByteArray(41 - name.size(), '\0'));
 }
 
 // The blob's bytes become the script's byte array; Translate copies the text as it stands, since
@@ -432,7 +431,7 @@ void tst_EngineDatasetScripts::engineBlobDataAndTranslate()
         "  WriteLn(T.GetBlobFieldData(2, B), ' ', Length(B), ' ', B[0], ' ', B[1], ' ', B[2]);\n"
         "  T.Next; WriteLn(T.GetBlobFieldData(2, B), ' ', Length(B));\n"
         "  try T.GetBlobFieldData(3, B) except WriteLn(ExceptionParam) end;\n"
-        "  D := StrAlloc(8); T.Translate('转换', D, True); WriteLn(D, ' ', StrLen(D));\n"
+        "  D := StrAlloc(8); T.Translate('转换', D, True); WriteLn(StrPas(D), ' ', StrLen(D));\n"
         "  try T.Translate('太长的一段文字', D, False) except WriteLn(ExceptionParam) end;\n"
         "  T.Free;\n"
         "end."));
@@ -446,12 +445,15 @@ void tst_EngineDatasetScripts::engineBlobDataAndTranslate()
 void tst_EngineDatasetScripts::clientDataSetRecordLayout()
 {
     const ScriptOutcome r = runScript(QStringLiteral(
-        "var C: TClientDataSet; R: PChar; P: Pointer; S: string; I: Integer;\n"
+        "var C: TClientDataSet; R: PChar; P: Pointer; S: string; I: Integer; F: TField;\n"
         "begin\n"
         "  C := TClientDataSet.Create(nil);\n"
-        "  C.FieldDefs.Add('n', ftSmallint, 0, False); C.FieldDefs.Add('ok', ftBoolean, 0, False);\n"
-        "  C.FieldDefs.Add('t', ftTime, 0, False); C.FieldDefs.Add('at', ftDateTime, 0, False);\n"
-        "  C.FieldDefs.Add('w', ftWideString, 3, False); C.FieldDefs.Add('m', ftBCD, 2, False);\n"
+        "  F := TSmallintField.Create(C); F.FieldName := 'n'; F.DataSet := C;\n"
+        "  F := TBooleanField.Create(C); F.FieldName := 'ok'; F.DataSet := C;\n"
+        "  F := TTimeField.Create(C); F.FieldName := 't'; F.DataSet := C;\n"
+        "  F := TDateTimeField.Create(C); F.FieldName := 'at'; F.DataSet := C;\n"
+        "  F := TWideStringField.Create(C); F.FieldName := 'w'; F.Size := 3; F.DataSet := C;\n"
+        "  F := TBCDField.Create(C); F.FieldName := 'm'; F.Size := 2; F.DataSet := C;\n"
         "  C.CreateDataSet;\n"
         "  R := StrAlloc(58); P := AllocMem(8);\n"
         "  WriteLn(C.GetCurrentRecord(R), C.GetFieldData(C.FieldByName('w'), P));\n"
@@ -468,7 +470,7 @@ void tst_EngineDatasetScripts::clientDataSetRecordLayout()
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     const QStringList lines = r.output.split(QLatin1Char('\n'));
     QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("FALSEFALSE"), QStringLiteral("FALSETRUE"), QStringLiteral("TRUETRUE")}));
-    QByteArray expected = QByteArray::fromHex("FEFF" "FFFF" "400A6501");
+    QByteArray expected = QByteArray::fromHex("FEFF" "FFFF" "400E6501");
     QByteArray at(8, '\0');
     qToLittleEndian(738950.0 * 86400000.0 + 6 * 3600000.0, at.data());
     expected += at + QByteArray::fromHex("6100620000000000") + QByteArray::fromHex("0482" "1250") + QByteArray(30, '\0');

@@ -393,19 +393,20 @@ void tst_ExtCtrlsArea::designerSettingsAndSelection()
         "  L.Free;\n"
         "  L := S.List; WriteLn(L.Count, ' ', L.Items[0] = Form, ' ', L.Items[1] = Form.Font, ' ', S.List <> L);\n"
         "  L.Delete(0); WriteLn(L.Count, ' ', S.Count);\n"
-        "  L.Free; S.Free;\n"
+        "  L.Free;\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("0 0 0 0\n4\n4 TRUE TRUE\n4 TRUE TRUE TRUE\n3 4\n"));
 }
 
 // A picture saved in a clipboard format is on the clipboard, with its image for other programs,
-// and its data handle loads it back; a zero handle loads what the clipboard holds in that format.
+// and its data handle loads it back until the next picture saved in that format replaces it; a
+// zero handle loads what the clipboard holds in that format.
 void tst_ExtCtrlsArea::clipboardFormatsCarryThePicture()
 {
     QGuiApplication::clipboard()->clear();
     const ScriptOutcome r = runScript(QStringLiteral(
-        "var B, C: TBitmap; I: TIcon; M: TMetafile; F: Word; D: THandle; P: HPALETTE; Q: Pointer;\n"
+        "var B, C: TBitmap; I: TIcon; M: TMetafile; F: Word; D, Old: THandle; P: HPALETTE;\n"
         "begin\n"
         "  B := TBitmap.Create; B.Width := 3; B.Height := 2; B.Canvas.Pixels[1, 1] := clRed;\n"
         "  B.SaveToClipboardFormat(F, D, P); WriteLn(F, ' ', D <> 0, ' ', P);\n"
@@ -413,7 +414,7 @@ void tst_ExtCtrlsArea::clipboardFormatsCarryThePicture()
         "  WriteLn(C.Width, C.Height, ' ', C.Canvas.Pixels[1, 1] = clRed);\n"
         "  I := TIcon.Create; I.LoadFromClipboardFormat(F, 0, 0); WriteLn(I.Width, I.Height);\n"
         "  try C.LoadFromClipboardFormat(14, D, 0) except WriteLn(ExceptionParam) end;\n"
-        "  Q := Pointer(D); FreeMem(Q);\n"
+        "  B.SaveToClipboardFormat(F, Old, P);\n"
         "  try C.LoadFromClipboardFormat(F, D, 0) except WriteLn(ExceptionParam) end;\n"
         "  M := TMetafile.Create; M.SaveToClipboardFormat(F, D, P); WriteLn(F);\n"
         "  try M.LoadFromClipboardFormat(F, 0, 0) except WriteLn(ExceptionParam) end;\n"
