@@ -94,6 +94,12 @@ void assignFrom(NativeCall &c)
 constexpr int kCfBitmap = 2;
 constexpr int kCfEnhMetafile = 14;
 QString clipboardMime(qint64 format) { return QStringLiteral("application/x-qiv-clipboard-format-%1").arg(format); }
+// The data handle the clipboard holds for each format.
+QHash<int, int64_t> &clipboardHandles()
+{
+    static QHash<int, int64_t> handles;
+    return handles;
+}
 template <class T>
 constexpr int kClipboardFormat = std::is_same_v<T, TMetafile> ? kCfEnhMetafile : kCfBitmap;
 
@@ -111,13 +117,12 @@ void saveToClipboardFormat(NativeCall &c)
     if (!image.isNull())
         mime->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(mime);
-    static QHash<int, int64_t> handles; // the clipboard's data of each format
-    const int64_t old = handles.value(kClipboardFormat<T>);
+    const int64_t old = clipboardHandles().value(kClipboardFormat<T>);
     if (old && MemoryBlocks::isBlock(old))
         MemoryBlocks::release(old, "SaveToClipboardFormat");
     const int64_t block = MemoryBlocks::allocate(bytes.size());
     MemoryBlocks::block(block, "SaveToClipboardFormat") = bytes;
-    handles.insert(kClipboardFormat<T>, block);
+    clipboardHandles().insert(kClipboardFormat<T>, block);
     c.varArg(1).i = kClipboardFormat<T>;
     c.varArg(2).i = block;
     c.varArg(3).i = 0; // no palette: colours are true colours here
