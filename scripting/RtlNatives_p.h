@@ -22,6 +22,8 @@ void setText(Slot &dst, const QString &text);
 // Writes text and its zero into the PChar buffer of the first argument and returns that buffer; a
 // text that does not fit, or a constant text as the buffer, is a script error naming the routine.
 void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text);
+// Writes bytes and a zero into a PChar buffer the script handed in, under the same checks.
+void fillBuffer(NativeCall &c, const Slot &dest, const char *routine, QByteArrayView bytes);
 // A count that reaches past a buffer the script handed in: a script error, never an overrun.
 [[noreturn]] void outOfBuffer(const char *routine);
 

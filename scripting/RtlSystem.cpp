@@ -1,6 +1,8 @@
 // The run-time library's dialogs, memory blocks, exceptions, locale and process routines.
 #include "scripting/RtlNatives_p.h"
 
+#include "scripting/MemoryBlocks.h"
+
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QHash>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 
@@ -22,30 +23,6 @@ using namespace pascal;
 namespace {
 
 QIV_DECLARE_EXCEPTION(EAbort, Exception)
-QIV_DECLARE_EXCEPTION(EInvalidPointer, Exception)
-
-// Memory blocks handed to scripts. A script's Pointer is the block's number, never an address:
-// scripts cannot read or write through it, and freeing a pointer that is no live block is a
-// script error instead of a heap corruption.
-struct Blocks {
-    QHash<qint64, QByteArray> live;
-    qint64 lastId = 0;
-};
-Blocks &blocks()
-{
-    static Blocks b;
-    return b;
-}
-constexpr qint64 kBlockBase = 0x10000; // keeps block numbers away from small integers cast to Pointer
-constexpr int64_t kMaxBlock = 1 << 26;
-
-const QByteArray &block(int64_t p, const char *routine)
-{
-    const auto it = blocks().live.constFind(p);
-    if (it == blocks().live.constEnd())
-        throw EInvalidPointer(QStringLiteral("%1: Invalid pointer operation").arg(QLatin1String(routine)));
-    return *it;
-}
 
 // The message dialog's buttons in the order it shows them, as TMsgDlgBtn numbers them.
 const int kButtonIds[] = {ui::IDYES,   ui::IDNO,    ui::IDOK,     ui::IDCANCEL,  ui::IDABORT,    ui::IDRETRY,
@@ -87,22 +64,12 @@ void ShowMessage(NativeCall &c)
 }
 void VarArrayOf(NativeCall &c) { StdLib::variantArrayOf().fn(c); }
 
-void AllocMem(NativeCall &c)
-{
-    const int64_t size = c.arg(0).i;
-    if (size > kMaxBlock)
-        TIFPSExec::raise(TIFError::erOutOfMemory);
-    const qint64 id = kBlockBase + ++blocks().lastId;
-    blocks().live.insert(id, QByteArray(qsizetype(size), '\0'));
-    c.result().r = newAddress(id);
-}
+void AllocMem(NativeCall &c) { c.result().r = newAddress(MemoryBlocks::allocate(c.arg(0).i)); }
 void FreeMem(NativeCall &c)
 {
     const int64_t p = pointerValue(c.varArg(0));
-    if (p == 0)
-        return;
-    block(p, "FreeMem");
-    blocks().live.remove(p);
+    if (p != 0)
+        MemoryBlocks::release(p, "FreeMem");
 }
 void CompareMem(NativeCall &c)
 {
@@ -111,8 +78,8 @@ void CompareMem(NativeCall &c)
         c.result().i = true;
         return;
     }
-    const QByteArray &a = block(pointerValue(c.arg(0)), "CompareMem");
-    const QByteArray &b = block(pointerValue(c.arg(1)), "CompareMem");
+    const QByteArray &a = MemoryBlocks::block(c.arg(0), "CompareMem");
+    const QByteArray &b = MemoryBlocks::block(c.arg(1), "CompareMem");
     if (length > a.size() || length > b.size())
         outOfBuffer("CompareMem");
     c.result().i = std::memcmp(a.constData(), b.constData(), size_t(length)) == 0;

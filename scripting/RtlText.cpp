@@ -30,26 +30,31 @@ void setStr(Slot &dst, QByteArrayView bytes)
     dst.r = bytes.isEmpty() ? nullptr : newStr(bytes);
 }
 
-// Writes text and its terminating zero into the buffer of the first argument (Dest) and returns
-// Dest. The buffer's room is its length; a text that does not fit is a script error, never an
-// overrun. The program's constant texts are shared by every run, so they are never written.
-void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text)
+// Writes bytes and a terminating zero into a PChar buffer. The buffer's room is its length; bytes
+// that do not fit are a script error, never an overrun. The program's constant texts are shared by
+// every run, so they are never written.
+void fillBuffer(NativeCall &c, const Slot &dest, const char *routine, QByteArrayView bytes)
 {
-    Slot &dest = c.arg(0);
     auto *buffer = static_cast<StrRep *>(dest.r);
     auto refuse = [routine](const char *why) {
         TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("%1: %2").arg(QLatin1String(routine), QLatin1String(why)));
     };
-    if (text.size() > strLen(dest))
+    if (bytes.size() > strLen(dest))
         refuse("the text does not fit the buffer");
     if (buffer) {
         const std::vector<Rep *> &constants = c.exec->program()->strings;
         if (std::find(constants.begin(), constants.end(), buffer) != constants.end())
             refuse("a constant text is not a buffer");
-        std::memcpy(buffer->data, text.constData(), size_t(text.size()));
-        buffer->data[text.size()] = 0;
+        std::memcpy(buffer->data, bytes.data(), size_t(bytes.size()));
+        buffer->data[bytes.size()] = 0;
     }
-    assignRep(c.result(), buffer);
+}
+
+// Writes text into the buffer of the first argument (Dest) and returns Dest.
+void writeBuffer(NativeCall &c, const char *routine, const QByteArray &text)
+{
+    fillBuffer(c, c.arg(0), routine, text);
+    assignRep(c.result(), c.arg(0).r);
 }
 
 void setText(Slot &dst, const QString &value) { setStr(dst, qiv::text::toAnsi(value)); }

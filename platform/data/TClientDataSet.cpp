@@ -1,6 +1,7 @@
 #include "platform/data/TClientDataSet.h"
 
 #include "platform/data/DataMessages.h"
+#include "platform/data/DataPacket.h"
 #include "platform/data/TAggregates.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/MemoryRecordStore.h"
@@ -12,6 +13,7 @@
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParams.h"
 
+#include <QtCore/QIODevice>
 #include <QtCore/QScopedValueRollback>
 
 #include <algorithm>
@@ -37,8 +39,25 @@ void TClientDataSet::CreateDataSet()
     Open();
 }
 
+void TClientDataSet::LoadFromStream(QIODevice &Stream)
+{
+    const SavedRecordset packet = parseDataPacket(Stream.readAll());
+    Close();
+    FieldDefs()->Clear();
+    for (const StoreColumn &c : packet.columns)
+        FieldDefs()->Add(c.name, c.type, c.size, c.required);
+    const QScopedValueRollback loading(m_packet, &packet);
+    Open();
+}
+
 std::unique_ptr<RecordStore> TClientDataSet::CreateStore()
 {
+    if (m_packet) {
+        auto store = std::make_unique<MemoryRecordStore>(m_packet->columns);
+        store->preload(m_packet->records);
+        store->setReadOnly(m_readOnly);
+        return store;
+    }
     if (!m_creating)
         throw EDatabaseError(msg::missingDataPacket());
     auto store = std::make_unique<MemoryRecordStore>(storeColumns(*FieldDefs()));

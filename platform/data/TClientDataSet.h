@@ -10,11 +10,15 @@ Q_MOC_INCLUDE("platform/data/TDataSource.h")
 class TAggregates;
 class TParams;
 class TIndexDefs;
+class QIODevice;
+namespace qiv::data {
+struct SavedRecordset;
+}
 
 // An in-memory table: define its fields through FieldDefs (or persistent fields), call
-// CreateDataSet, then append, edit, index, search and filter by ranges and keys. Its records live
-// until it is closed (opening it without CreateDataSet raises "缺少数据提供者或数据包"). Changes are
-// final at once: there is no provider to apply them to.
+// CreateDataSet or load a data packet, then append, edit, index, search and filter by ranges and
+// keys. Its records live until it is closed (opening it otherwise raises "缺少数据提供者或数据包").
+// Changes are final at once: there is no provider to apply them to.
 class TClientDataSet : public TDataSet
 {
     Q_OBJECT
@@ -39,6 +43,9 @@ public:
     void CreateDataSet();
     // Removes every record.
     void EmptyDataSet();
+    // Replaces the table by the fields and records of a data packet in its XML form and opens it;
+    // a packet that cannot be read raises and leaves the dataset as it was.
+    void LoadFromStream(QIODevice &Stream);
 
     QString IndexFieldNames() const { return m_indexFieldNames; }
     void SetIndexFieldNames(const QString &names);
@@ -162,4 +169,5 @@ private:
     bool m_aggregatesActive = false;
     bool m_readOnly = false;
     bool m_creating = false;
+    const qiv::data::SavedRecordset *m_packet = nullptr; // the packet being opened
 };

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/RecordBuffers.h"
 #include "scripting/bindings/TADOBlobStream.h"
 #include "scripting/bindings/TList.h"
 
@@ -440,7 +441,8 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("INDEXFIELDCOUNT", datasetIndexFieldCount, {}),
       QIV_HELPERS("INDEXFIELDS", datasetIndexFields, datasetSetIndexFields), QIV_BIND(Method, "SUPPORTS", datasetSupports),
       QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream), QIV_BIND(Method, "CLONE", datasetClone),
-      QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields)}},
+      QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields),
+      QIV_BIND(Method, "GETFIELDDATA", getFieldData), QIV_BIND(Method, "GETBLOBFIELDDATA", getBlobFieldData)}},
     {"TADODataSet",
      &TADODataSet::staticMetaObject,
      {QIV_METHOD("CREATEDATASET", &TADODataSet::CreateDataSet), QIV_BIND(Method, "GETINDEXNAMES", dataSetIndexNames),

@@ -3,6 +3,7 @@
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/RecordBuffers.h"
 #include "scripting/bindings/TADOBlobStream.h"
 
 #include "platform/data/EDatabaseError.h"
@@ -14,6 +15,7 @@
 #include "platform/data/TParams.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
+#include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
 namespace qiv::scripting {
@@ -77,6 +79,13 @@ void cdsGetIndexNames(NativeCall &c)
     cds(c)->GetIndexNames(names);
     if (auto *list = take<TStrings *>(c, c.arg(1)))
         list->setStringList(names);
+}
+void cdsLoadFromStream(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw EDatabaseError(QStringLiteral("Stream is nil"));
+    cds(c)->LoadFromStream(*stream->device());
 }
 void cdsSetProvider(NativeCall &c) { cds(c)->SetProvider(toQObject(c.arg(1))); }
 
@@ -176,6 +185,8 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FETCHBLOBS", &TClientDataSet::FetchBlobs), QIV_METHOD("FETCHDETAILS", &TClientDataSet::FetchDetails),
       QIV_METHOD("FETCHPARAMS", &TClientDataSet::FetchParams), QIV_BIND(VirtualMethod, "FINDKEY", findKeyOf<TClientDataSet>),
       QIV_BIND(Method, "FINDNEAREST", findNearestOf<TClientDataSet>), QIV_BIND(Method, "GETGROUPSTATE", cdsGroupState),
+      QIV_BIND(Method, "GETFIELDDATA", getFieldData), QIV_BIND(Method, "GETCURRENTRECORD", getCurrentRecord),
+      QIV_BIND(Method, "LOADFROMSTREAM", cdsLoadFromStream),
       QIV_BIND(Method, "GETINDEXINFO", cdsGetIndexInfo), QIV_BIND(Method, "GETINDEXNAMES", cdsGetIndexNames),
       QIV_METHOD("GETNEXTPACKET", &TClientDataSet::GetNextPacket),
       QIV_METHOD("GOTOCURRENT", &TClientDataSet::GotoCurrent), QIV_METHOD("GOTOKEY", &TClientDataSet::GotoKey),

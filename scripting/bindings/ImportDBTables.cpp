@@ -3,6 +3,7 @@
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/RecordBuffers.h"
 #include "scripting/bindings/TADOBlobStream.h"
 #include "scripting/bindings/TList.h"
 
@@ -520,7 +521,9 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "CREATEBLOBSTREAM", (blobStreamOf<TBDEDataSet, TBlobStream>)),
       QIV_METHOD("DISABLECONSTRAINTS", &TDataSet::DisableConstraints),
       QIV_METHOD("ENABLECONSTRAINTS", &TDataSet::EnableConstraints), QIV_METHOD("FETCHALL", &TBDEDataSet::FetchAll),
-      QIV_METHOD("FLUSHBUFFERS", &TBDEDataSet::FlushBuffers), QIV_BIND(Method, "GETINDEXINFO", bdeGetIndexInfo),
+      QIV_METHOD("FLUSHBUFFERS", &TBDEDataSet::FlushBuffers),
+      QIV_BIND(Method, "GETFIELDDATA", getFieldData), QIV_BIND(Method, "GETBLOBFIELDDATA", getBlobFieldData),
+      QIV_BIND(Method, "GETCURRENTRECORD", getCurrentRecord), QIV_BIND(Method, "TRANSLATE", translate), QIV_BIND(Method, "GETINDEXINFO", bdeGetIndexInfo),
       QIV_BIND(Method, "ISSEQUENCED", bdeIsSequenced), QIV_BIND(Method, "LOCATE", staticLocate<TBDEDataSet>),
       QIV_BIND(Method, "LOOKUP", staticLookup<TBDEDataSet>), QIV_BIND(Method, "POST", staticPost<TBDEDataSet>),
       QIV_METHOD("REVERTRECORD", &TBDEDataSet::RevertRecord), QIV_BIND(Method, "UPDATESTATUS", staticUpdateStatus<TBDEDataSet>)}},

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportExtCtrls.h"
 
+#include "scripting/MemoryBlocks.h"
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportGraphics.h"
@@ -23,6 +24,12 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QHash>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
 namespace qiv::scripting {
 
@@ -76,6 +83,92 @@ template <class T>
 void assignFrom(NativeCall &c)
 {
     self<T>(c)->Assign(toQObject(c.arg(1)));
+}
+
+// Clipboard formats. A graphic goes to the clipboard as its own stream's bytes under the format's
+// number (CF_BITMAP for bitmaps and icons, whose bytes any image reader takes, CF_ENHMETAFILE for
+// metafiles), with its image beside them for other programs. The data handle a script gets is a
+// memory block holding those bytes, owned by the clipboard as a Windows clipboard owns its data:
+// the next picture saved in that format frees it. Loading takes the bytes of a live handle, or
+// with a zero handle what the clipboard holds in that format.
+constexpr int kCfBitmap = 2;
+constexpr int kCfEnhMetafile = 14;
+QString clipboardMime(qint64 format) { return QStringLiteral("application/x-qiv-clipboard-format-%1").arg(format); }
+// The data handle the clipboard holds for each format.
+QHash<int, int64_t> &clipboardHandles()
+{
+    static QHash<int, int64_t> handles;
+    return handles;
+}
+template <class T>
+constexpr int kClipboardFormat = std::is_same_v<T, TMetafile> ? kCfEnhMetafile : kCfBitmap;
+
+template <class T>
+void saveToClipboardFormat(NativeCall &c)
+{
+    T *graphic = self<T>(c);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    graphic->SaveToStream(buffer);
+    const QByteArray bytes = buffer.data();
+    auto *mime = new QMimeData;
+    mime->setData(clipboardMime(kClipboardFormat<T>), bytes);
+    const QImage image = graphic->toImage();
+    if (!image.isNull())
+        mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const int64_t old = clipboardHandles().value(kClipboardFormat<T>);
+    if (old && MemoryBlocks::isBlock(old))
+        MemoryBlocks::release(old, "SaveToClipboardFormat");
+    const int64_t block = MemoryBlocks::allocate(bytes.size());
+    MemoryBlocks::block(block, "SaveToClipboardFormat") = bytes;
+    clipboardHandles().insert(kClipboardFormat<T>, block);
+    c.varArg(1).i = kClipboardFormat<T>;
+    c.varArg(2).i = block;
+    c.varArg(3).i = 0; // no palette: colours are true colours here
+}
+template <class T>
+void loadFromClipboardFormat(NativeCall &c)
+{
+    T *graphic = self<T>(c);
+    const qint64 format = c.arg(1).i;
+    if (format != kClipboardFormat<T>)
+        throw EInvalidGraphic(QStringLiteral("不支持的剪贴板格式 %1").arg(format));
+    QByteArray bytes;
+    if (c.arg(2).i != 0) {
+        bytes = MemoryBlocks::block(c.arg(2).i, "LoadFromClipboardFormat");
+    } else if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
+        bytes = mime->data(clipboardMime(format));
+        if (bytes.isEmpty() && format == kCfBitmap && mime->hasImage()) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            qvariant_cast<QImage>(mime->imageData()).save(&buffer, "PNG");
+        }
+    }
+    if (bytes.isEmpty())
+        throw EInvalidGraphic(QStringLiteral("剪贴板上没有格式 %1 的数据").arg(format));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    graphic->LoadFromStream(buffer);
+}
+#define QIV_CLIPBOARD_FORMATS(T)                                                                   \
+    QIV_BIND(Method, "LOADFROMCLIPBOARDFORMAT", loadFromClipboardFormat<T>),                        \
+        QIV_BIND(Method, "SAVETOCLIPBOARDFORMAT", saveToClipboardFormat<T>)
+
+// The designer's selection as a pointer list of its components, made at each read: changing the
+// list leaves the selection as it is, and a component freed meanwhile is left out.
+void selectionList(NativeCall &c)
+{
+    auto *list = new TList;
+    for (QObject *o : self<TSelectedComponents>(c)->List()) {
+        if (!o)
+            continue;
+        pascal::Slot item{};
+        putObject(item, o);
+        list->Add(item);
+        pascal::release(item.r);
+    }
+    putObject(c.result(), list, true);
 }
 
 // String lists a control keeps as lines (pages, sections, items), read and changed through a
@@ -345,7 +438,8 @@ const ClassBindings kBindings[] = {
      {QIV_READ("CANVAS", &TBitmap::Canvas), QIV_BIND(Constructor, "CREATE", createFree<TBitmap>),
       QIV_BIND(Method, "ASSIGN", assignFrom<TBitmap>), QIV_METHOD("DORMANT", &TBitmap::Dormant),
       QIV_METHOD("FREEIMAGE", &TBitmap::FreeImage), QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TBitmap>),
-      QIV_METHOD("MASK", &TBitmap::Mask), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TBitmap>)}},
+      QIV_METHOD("MASK", &TBitmap::Mask), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TBitmap>),
+      QIV_CLIPBOARD_FORMATS(TBitmap)}},
     {"TGraphic",
      &TGraphic::staticMetaObject,
      {QIV_READ("EMPTY", &TGraphic::Empty), QIV_GRAPHIC_EVENTS(TGraphic),
@@ -376,18 +470,21 @@ const ClassBindings kBindings[] = {
     {"TIcon",
      &TIcon::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", createFree<TIcon>), QIV_BIND(Method, "ASSIGN", assignFrom<TIcon>),
-      QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TIcon>), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TIcon>)}},
+      QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TIcon>), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TIcon>),
+      QIV_CLIPBOARD_FORMATS(TIcon)}},
     {"TRubberband", &TRubberband::staticMetaObject, {}},
     {"TMetafile",
      &TMetafile::staticMetaObject,
      {QIV_READ("CREATEDBY", &TMetafile::CreatedBy), QIV_READ("DESCRIPTION", &TMetafile::Description),
       QIV_BIND(Constructor, "CREATE", createFree<TMetafile>), QIV_METHOD("CLEAR", &TMetafile::Clear),
       QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TMetafile>), QIV_METHOD("SAVETOFILE", &TMetafile::SaveToFile),
-      QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TMetafile>), QIV_BIND(Method, "ASSIGN", assignFrom<TMetafile>)}},
+      QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TMetafile>), QIV_BIND(Method, "ASSIGN", assignFrom<TMetafile>),
+      QIV_CLIPBOARD_FORMATS(TMetafile)}},
     {"TSelectedComponents",
      &TSelectedComponents::staticMetaObject,
      {QIV_READ("ITEMS", &TSelectedComponents::Items), QIV_BIND(Constructor, "CREATE", createFree<TSelectedComponents>),
-      QIV_BIND(Method, "ASSIGNLIST", selectionAssignList), QIV_METHOD("COUNT", &TSelectedComponents::Count)}},
+      QIV_BIND(Method, "ASSIGNLIST", selectionAssignList), QIV_METHOD("COUNT", &TSelectedComponents::Count),
+      QIV_HELPERS("LIST", selectionList, {})}},
     {"TControlBar", &TControlBar::staticMetaObject, {}},
     {"TExplorerPopup",
      &TExplorerPopup::staticMetaObject,

@@ -6,6 +6,7 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
 
+#include <QtCore/QBuffer>
 #include <QtTest/QTest>
 
 class tst_TClientDataSet : public QObject
@@ -31,6 +32,9 @@ private slots:
     void emptyDataSetRemovesAll();
     void readOnlyRefusesEdits();
     void applyUpdatesWithoutProviderFails();
+    void dataPacketGivesFieldsAndRecords();
+    void badDataPacketsAreRefused_data();
+    void badDataPacketsAreRefused();
 
 private:
     QList<int> ids();
@@ -287,6 +291,88 @@ void tst_TClientDataSet::readOnlyRefusesEdits()
 void tst_TClientDataSet::applyUpdatesWithoutProviderFails()
 {
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->ApplyUpdates(0));
+}
+
+// A data packet replaces the table: its fields with their kinds and sizes, its rows in order, an
+// attribute left out is null; the dataset is open on the first row and can be edited.
+void tst_TClientDataSet::dataPacketGivesFieldsAndRecords()
+{
+    QByteArray packet = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"编号\" fieldtype=\"i4\" required=\"true\"/>"
+        "<FIELD attrname=\"名称\" fieldtype=\"string\" WIDTH=\"12\"/>"
+        "<FIELD attrname=\"价格\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"10\"/>"
+        "<FIELD attrname=\"到货\" fieldtype=\"dateTime\"/>"
+        "<FIELD attrname=\"日\" fieldtype=\"date\"/>"
+        "<FIELD attrname=\"有货\" fieldtype=\"boolean\"/>"
+        "<FIELD attrname=\"备注\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW 编号=\"1\" 名称=\"螺丝\" 价格=\"12.50\" 到货=\"20240305T06:30:15250\" 日=\"20240306\" 有货=\"TRUE\" 备注=\"sbjXog==\"/>"
+        "<ROW 编号=\"2\" RowState=\"4\"/>"
+        "</ROWDATA></DATAPACKET>").toUtf8();
+    QBuffer stream(&packet);
+    stream.open(QIODevice::ReadOnly);
+    m_cds->LoadFromStream(stream);
+    QVERIFY(m_cds->Active());
+    QCOMPARE(m_cds->RecordCount(), 2);
+    QCOMPARE(m_cds->FieldCount(), 7);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("名称"))->Size(), 12);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("价格"))->DataType(), ftBCD);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("备注"))->DataType(), ftMemo);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("编号"))->AsInteger(), 1);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("名称"))->AsString(), QStringLiteral("螺丝"));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("价格"))->AsFloat(), 12.5);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("到货"))->AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(6, 30, 15, 250)));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("日"))->AsDateTime().date(), QDate(2024, 3, 6));
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("有货"))->Value().toBool(), true);
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("备注"))->AsString(), QStringLiteral("备注"));
+    m_cds->Next();
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("编号"))->AsInteger(), 2);
+    QVERIFY(m_cds->FieldByName(QStringLiteral("名称"))->IsNull());
+    m_cds->Edit();
+    m_cds->FieldByName(QStringLiteral("名称"))->SetAsString(QStringLiteral("垫圈"));
+    m_cds->Post();
+    QCOMPARE(m_cds->FieldByName(QStringLiteral("名称"))->AsString(), QStringLiteral("垫圈"));
+    // The packet is read once: closed, the dataset has no data to open again.
+    m_cds->Close();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_cds->Open());
+}
+
+void tst_TClientDataSet::badDataPacketsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"n\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>";
+    QTest::newRow("binary") << QByteArray("\x96\x19\xE0\xBD\x01\x00", 6) << QStringLiteral("不是 XML 形式的数据包");
+    QTest::newRow("change log") << head + "<ROW RowState=\"8\" n=\"1\"/></ROWDATA></DATAPACKET>"
+                                << QStringLiteral("数据包带有没有合并的修改日志，不能读取");
+    QTest::newRow("bad value") << head + "<ROW n=\"x1\"/></ROWDATA></DATAPACKET>" << QStringLiteral("数据包中字段“n”的值“x1”不正确");
+    QTest::newRow("unknown kind")
+        << QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"d\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>")
+        << QStringLiteral("数据包的字段“d”的类型“nested”不能读取");
+    QTest::newRow("cut short") << head + "<ROW n=\"1\"" << QString();
+}
+
+// A packet that cannot be read says why and leaves the table as it was.
+void tst_TClientDataSet::badDataPacketsAreRefused()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(QString, message);
+    QBuffer stream(&packet);
+    stream.open(QIODevice::ReadOnly);
+    const bool active = m_cds->Active();
+    const int fields = m_cds->FieldCount();
+    try {
+        m_cds->LoadFromStream(stream);
+        QFAIL("the packet was read");
+    } catch (const EDatabaseError &e) {
+        if (!message.isEmpty())
+            QCOMPARE(e.Message, message);
+        else
+            QVERIFY2(e.Message.startsWith(QStringLiteral("数据包不是正确的 XML")), qPrintable(e.Message));
+    }
+    QCOMPARE(m_cds->Active(), active);
+    QCOMPARE(m_cds->FieldCount(), fields);
 }
 
 QTEST_GUILESS_MAIN(tst_TClientDataSet)

@@ -1,6 +1,7 @@
 #include "ScriptTest_helper.h"
 
 #include "scripting/FullScriptApi.h"
+#include "scripting/MemoryBlocks.h"
 
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -97,4 +98,16 @@ QString sqliteValue(const QString &file, const QString &sql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return value;
+}
+
+qint64 nextScriptBlock()
+{
+    const qint64 probe = qiv::scripting::MemoryBlocks::allocate(0);
+    qiv::scripting::MemoryBlocks::release(probe, "test");
+    return probe + 1;
+}
+
+QByteArray scriptBlock(qint64 number)
+{
+    return qiv::scripting::MemoryBlocks::isBlock(number) ? qiv::scripting::MemoryBlocks::block(number, "test") : QByteArray();
 }

@@ -56,3 +56,8 @@ ScriptOutcome runScriptWith(const QList<ScriptVariable> &variables, const QStrin
 // The first column of the first row a query gives on an SQLite file (empty when none), read
 // through a connection of its own, as another program would see the file.
 QString sqliteValue(const QString &file, const QString &sql);
+
+// The number of the memory block the next AllocMem of a script makes; the blocks after it follow
+// in order. scriptBlock gives a block's bytes (empty when it is gone).
+qint64 nextScriptBlock();
+QByteArray scriptBlock(qint64 number);

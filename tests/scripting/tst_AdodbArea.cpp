@@ -5,10 +5,12 @@
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TADOStoredProc.h"
 #include "platform/data/TField.h"
+#include "platform/text/Codec.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 // Scripts reach the platform database through ADO connections and queries, on both drivers: the
@@ -36,6 +38,9 @@ private slots:
     void cloneReadsTheSameRows_data() { queryWithAParameter_data(); }
     void cloneReadsTheSameRows();
     void savedRecordsetAndRemoteService();
+    void fieldDataFillsTheScriptsBlock_data() { queryWithAParameter_data(); }
+    void fieldDataFillsTheScriptsBlock();
+    void fieldDataInTheDatasetsFormat();
 
 private:
     // The connection string for the driver, or empty (with the reason) when the server is not set.
@@ -414,6 +419,81 @@ void tst_AdodbArea::savedRecordsetAndRemoteService()
         "end.").arg(sample));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("TRUE2张三12.5\n0李四TRUE\n32\nTRUE\nFALSE\nRDSServer.DataFactory\nTRUE\nFALSEFALSE\n"));
+}
+
+
+// GetFieldData copies the current record's value into the block the script allocated, in the
+// field's layout; a null leaves the block as it was and answers False, a nil buffer only asks, a
+// block smaller than the data is refused before anything is written. GetBlobFieldData hands the
+// blob's bytes over as a byte array.
+void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const qint64 first = nextScriptBlock();
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TADOQuery; Id, Name, Amount, Small: Pointer; B: TBlobByteData; n: Integer;\n"
+        "begin\n"
+        "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
+        "  Q.SQL.Text := 'create table %2 (id integer primary key, name varchar(10), amount float, data %3)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 (id, name, amount) values (7, ''货品'', 2.5)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'insert into %2 (id) values (8)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'select id, name, amount, data from %2 order by id'; Q.Open;\n"
+        "  Q.Edit; Q.FieldByName('data').AsString := 'abdc'; Q.Post;\n"
+        "  Id := AllocMem(4); Name := AllocMem(11); Amount := AllocMem(8); Small := AllocMem(3);\n"
+        "  WriteLn(Q.GetFieldData(Q.FieldByName('id'), Id, True), Q.GetFieldData(Q.FieldByName('name'), Name, True),\n"
+        "          Q.GetFieldData(Q.FieldByName('amount'), Amount, False), Q.GetFieldData(Q.FieldByName('id'), nil, True));\n"
+        "  try Q.GetFieldData(Q.FieldByName('id'), Small, True) except WriteLn(ExceptionParam) end;\n"
+        "  try Q.GetFieldData(Q.FieldByName('data'), Id, True) except WriteLn(ExceptionParam) end;\n"
+        "  n := Q.GetBlobFieldData(4, B); WriteLn(n, ' ', Length(B), ' ', B[0], B[2], B[3]);\n"
+        "  try Q.GetBlobFieldData(1, B) except WriteLn(ExceptionParam) end;\n"
+        "  Q.Next;\n"
+        "  WriteLn(Q.GetFieldData(Q.FieldByName('name'), Name, True), Q.GetFieldData(Q.FieldByName('name'), nil, True),\n"
+        "          Q.GetBlobFieldData(4, B), Length(B));\n"
+        "  Q.Close; Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
+        "end.").arg(cs, tableName(), driver == QLatin1String("sqlite") ? QStringLiteral("blob") : QStringLiteral("bytea")));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral(
+                 "TRUETRUETRUETRUE\n"
+                 "GetFieldData: the buffer holds 3 bytes, the field's data takes 4\n"
+                 "字段“data”是BLOB字段，请用 GetBlobFieldData 读取\n"
+                 "4 4 9710099\n"
+                 "字段“id”不是BLOB字段\n"
+                 "FALSEFALSE00\n"));
+    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(first).constData()), 7);
+    // The row with no name left the earlier value in place.
+    const QByteArray name = qiv::text::toAnsi(QStringLiteral("货品"));
+    QCOMPARE(scriptBlock(first + 1), name + QByteArray(11 - name.size(), '\0'));
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first + 2).constData()), 2.5);
+    QCOMPARE(scriptBlock(first + 3), QByteArray(3, '\0'));
+}
+
+// Without the native format dates and times come as TDateTime numbers and BCD as Currency; a
+// pointer that is no block of the script's is refused.
+void tst_AdodbArea::fieldDataInTheDatasetsFormat()
+{
+    const qint64 first = nextScriptBlock();
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var D: TADODataSet; Day, Native, Money: Pointer;\n"
+        "begin\n"
+        "  D := TADODataSet.Create(nil);\n"
+        "  D.FieldDefs.Add('day', ftDate, 0, False); D.FieldDefs.Add('money', ftBCD, 2, False); D.CreateDataSet;\n"
+        "  D.Append; D.FieldByName('day').AsDateTime := EncodeDate(2024, 3, 5); D.FieldByName('money').AsFloat := -12.5; D.Post;\n"
+        "  Day := AllocMem(8); Native := AllocMem(4); Money := AllocMem(8);\n"
+        "  WriteLn(D.GetFieldData(D.FieldByName('day'), Day, False), D.GetFieldData(D.FieldByName('day'), Native, True),\n"
+        "          D.GetFieldData(D.FieldByName('money'), Money, False));\n"
+        "  try D.GetFieldData(D.FieldByName('day'), Pointer(D), False) except WriteLn(ExceptionParam) end;\n"
+        "  D.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUETRUE\nGetFieldData: Invalid pointer operation\n"));
+    // 2024-03-05 is day 45356 after 1899-12-30, and day 738950 counting 0001-01-01 as day 1.
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 45356.0);
+    QCOMPARE(qFromLittleEndian<qint32>(scriptBlock(first + 1).constData()), 738950);
+    QCOMPARE(qFromLittleEndian<qint64>(scriptBlock(first + 2).constData()), -125000);
 }
 
 QTEST_MAIN(tst_AdodbArea)

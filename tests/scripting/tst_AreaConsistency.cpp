@@ -94,11 +94,10 @@ QList<Area> areas()
          // Nothing prints here yet.
          {}, names({"TCUSTOMFORM.PRINT", "TFORM.PRINT"})},
         // Nested dataset fields come from hierarchical providers; the SQLite and PostgreSQL drivers
-        // yield none, so no dataset field ever exists to read through. Raw record buffers are not
-        // built yet.
+        // yield none, so no dataset field ever exists to read through.
         {"ADODB", adodbDeclarations(),
          names({"TADODATASET.DATASETFIELD"}),
-         {}, names({"TCUSTOMADODATASET.GETBLOBFIELDDATA", "TCUSTOMADODATASET.GETFIELDDATA"})},
+         {}, {}},
         {"OleCtnrs", oleCtnrsDeclarations(),
          names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
                 "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",
@@ -129,21 +128,17 @@ QList<Area> areas()
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
-        // Dragging, pop-up menus and the inherited look flags are not built for these controls, and
-        // Windows handles, palettes, resources and clipboard formats have no counterpart here; the
-        // selection list does not lend its components out as a pointer list.
+        // Windows handles (bitmaps, masks, icons, metafiles), palettes and module resources have no
+        // counterpart here: pictures are Qt images in true colour and the program links in no
+        // resources.
         {"ExtCtrls", extCtrlsDeclarations(),
          names({"TBitmap.HANDLETYPE", "TBitmap.IGNOREPALETTE", "TGraphic.LOADFROMCLIPBOARDFORMAT",
                 "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT", "TPicture.SAVETOCLIPBOARDFORMAT",
-                "TIcon.HANDLE"}),
-         {},
-         names({"TSELECTEDCOMPONENTS.LIST",
-                "TBITMAP.HANDLE", "TBITMAP.MASKHANDLE", "TBITMAP.LOADFROMCLIPBOARDFORMAT", "TBITMAP.LOADFROMRESOURCENAME",
+                "TIcon.HANDLE", "TBITMAP.HANDLE", "TBITMAP.MASKHANDLE", "TBITMAP.LOADFROMRESOURCENAME",
                 "TBITMAP.LOADFROMRESOURCEID", "TBITMAP.RELEASEHANDLE", "TBITMAP.RELEASEMASKHANDLE",
-                "TBITMAP.RELEASEPALETTE", "TBITMAP.SAVETOCLIPBOARDFORMAT", "TGRAPHIC.PALETTE",
-                "TICON.LOADFROMCLIPBOARDFORMAT", "TICON.RELEASEHANDLE", "TICON.SAVETOCLIPBOARDFORMAT",
-                "TMETAFILE.HANDLE", "TMETAFILE.LOADFROMCLIPBOARDFORMAT", "TMETAFILE.SAVETOCLIPBOARDFORMAT",
-                "TMETAFILE.RELEASEHANDLE"})},
+                "TBITMAP.RELEASEPALETTE", "TGRAPHIC.PALETTE", "TICON.RELEASEHANDLE", "TMETAFILE.HANDLE",
+                "TMETAFILE.RELEASEHANDLE"}),
+         {}, {}},
         // The cells, events, field properties, run-form base and cell datasets, then the system's own
         // controls and the simple node tree. OpenDict of a query-entry cell and DoSetDefault and
         // DoCellDblClick of a cell query have no counterpart.
@@ -184,17 +179,16 @@ QList<Area> areas()
                 "TCUSTOMIMAGELIST.RESINSTLOAD", "TCUSTOMIMAGELIST.RESOURCELOAD", "TKSCUSTOMITEM.COUNT", "TKSCUSTOMCOMBOBOX.BUTTONPRESSED", "TKSCUSTOMEDIT.SKINENGINE", "TKSCUSTOMEDIT.SKINOBJECT", "TKSCUSTOMEDIT.VERSION", "TKSCUSTOMFORM.CASCADE", "TKSCUSTOMFORM.SYSMENU", "TKSCUSTOMFORM.TILE", "TKSCUSTOMITEM.SKINENGINE", "TKSCUSTOMITEM.SKINOBJECT", "TKSCUSTOMMENUBAR.HIDEMDIITEMS", "TKSCUSTOMMENUBAR.SHOWMDIITEMS", "TKSITEMVIEW.MESSAGELOOP", "TSESKINBUTTON.PARENTFONT", "TSESKINBUTTON.PARENTSHOWHINT", "TSESKINCHECKBOX.CTL3D", "TSESKINCHECKBOX.PARENTCOLOR", "TSESKINCHECKBOX.PARENTCTL3D", "TSESKINCHECKBOX.PARENTFONT", "TSESKINCHECKBOX.PARENTSHOWHINT", "TSESKINCOMBOBOX.CTL3D", "TSESKINCOMBOBOX.ONDROPDOWN", "TSESKINCOMBOBOX.PARENTCOLOR", "TSESKINCOMBOBOX.PARENTCTL3D", "TSESKINDBEDIT.LOADED", "TSESKINDRAWGRID.COL", "TSESKINDRAWGRID.EDITORMODE", "TSESKINDRAWGRID.GRIDHEIGHT", "TSESKINDRAWGRID.GRIDWIDTH", "TSESKINDRAWGRID.LEFTCOL", "TSESKINDRAWGRID.ROW", "TSESKINDRAWGRID.SELECTION", "TSESKINDRAWGRID.TOPROW", "TSESKINEDIT.CTL3D", "TSESKINEDIT.OEMCONVERT", "TSESKINEDIT.PARENTCOLOR", "TSESKINEDIT.PARENTCTL3D", "TSESKINENGINE.SKINENGINE", "TSESKINENGINE.SKINOBJECT", "TSESKINGROUPBOX.CTL3D", "TSESKINGROUPBOX.PARENTCOLOR", "TSESKINGROUPBOX.PARENTCTL3D", "TSESKINGROUPBOX.PARENTFONT", "TSESKINGROUPBOX.PARENTSHOWHINT", "TSESKINITEM.SKINOBJECT", "TSESKINLISTBOX.BORDERSTYLE", "TSESKINLISTBOX.CTL3D", "TSESKINLISTBOX.EXTENDEDSELECT", "TSESKINLISTBOX.INTEGRALHEIGHT", "TSESKINLISTBOX.PARENTCTL3D", "TSESKINLISTBOX.STYLE", "TSESKINLISTBOX.TABWIDTH", "TSESKINOBJECT.ACTIVE", "TSESKINOBJECT.COUNT", "TSESKINPANEL.BEVELINNER", "TSESKINPANEL.BEVELOUTER", "TSESKINPANEL.BEVELWIDTH", "TSESKINPANEL.BORDERSTYLE", "TSESKINPANEL.BORDERWIDTH", "TSESKINPANEL.CAPTION", "TSESKINPANEL.COLOR", "TSESKINPANEL.CREATE", "TSESKINPANEL.CTL3D", "TSESKINPANEL.DRAGCURSOR", "TSESKINPANEL.DRAGMODE", "TSESKINPANEL.FONT", "TSESKINPANEL.LOADED", "TSESKINPANEL.LOCKED", "TSESKINPANEL.ONCLICK", "TSESKINPANEL.ONDBLCLICK", "TSESKINPANEL.ONDRAGDROP", "TSESKINPANEL.ONDRAGOVER", "TSESKINPANEL.ONENDDRAG", "TSESKINPANEL.ONENTER", "TSESKINPANEL.ONEXIT", "TSESKINPANEL.ONMOUSEDOWN", "TSESKINPANEL.ONMOUSEMOVE", "TSESKINPANEL.ONMOUSEUP", "TSESKINPANEL.ONRESIZE", "TSESKINPANEL.ONSTARTDRAG", "TSESKINPANEL.PARENTCOLOR", "TSESKINPANEL.PARENTCTL3D", "TSESKINPANEL.PARENTFONT", "TSESKINPANEL.PARENTSHOWHINT", "TSESKINPANEL.POPUPMENU", "TSESKINPANEL.SKINENGINE", "TSESKINPANEL.SKINOBJECT", "TSESKINPANEL.VERSION", "TSESKINPOPUPMENU.SKINOBJECT", "TSESKINRADIOBUTTON.CTL3D", "TSESKINRADIOBUTTON.PARENTCOLOR", "TSESKINRADIOBUTTON.PARENTCTL3D", "TSESKINRADIOBUTTON.PARENTFONT", "TSESKINRADIOBUTTON.PARENTSHOWHINT", "TSESKINTABCONTROL.CANVAS", "TSESKINTABCONTROL.CREATE", "TSESKINTABCONTROL.DISPLAYRECT", "TSESKINTABCONTROL.HOTTRACK", "TSESKINTABCONTROL.IMAGES", "TSESKINTABCONTROL.LOADED", "TSESKINTABCONTROL.MULTILINE", "TSESKINTABCONTROL.MULTISELECT", "TSESKINTABCONTROL.OWNERDRAW", "TSESKINTABCONTROL.RAGGEDRIGHT", "TSESKINTABCONTROL.SCROLLOPPOSITE", "TSESKINTABCONTROL.SKINENGINE", "TSESKINTABCONTROL.SKINOBJECT", "TSESKINTABCONTROL.STYLE", "TSESKINTABCONTROL.TABHEIGHT", "TSESKINTABCONTROL.TABINDEX", "TSESKINTABCONTROL.TABPOSITION", "TSESKINTABCONTROL.TABS", "TSESKINTABCONTROL.TABWIDTH", "TSESKINTABCONTROL.USEPAGES"}),
          {},
          {}},
-        // Raw record buffers of the engine's datasets do not exist here, nor a binary statement form.
-        {"DBTables", dbTablesDeclarations(), {}, {},
-         names({"TQuery.SQLBINARY", "TBDEDataset.GETBLOBFIELDDATA", "TBDEDataset.GETCURRENTRECORD",
-                "TBDEDataset.GETFIELDDATA", "TBDEDataset.TRANSLATE"})},
-        // Nor those of the client dataset, or a data packet to load.
-        {"DBClient", dbClientDeclarations(), {}, {},
-         names({"TClientDataSet.GETCURRENTRECORD", "TClientDataSet.GETFIELDDATA", "TClientDataSet.SETALTRECBUFFERS",
-                "TClientDataSet.LOADFROMSTREAM"})},
-        // No OLE object merges its menus into a form here.
-        {"Menus", menusDeclarations(), names({"TMainMenu.HANDLE"}), {},
-         names({"TMainMenu.GETOLE2ACCELERATORTABLE", "TMainMenu.POPULATEOLE2MENU", "TMainMenu.SETOLE2MENUHANDLE"})},
+        // Statements are SQL text here: no engine compiles them into a binary form to hand over.
+        {"DBTables", dbTablesDeclarations(), names({"TQuery.SQLBINARY"}), {}, {}},
+        // The client dataset's alternate record buffers are not built yet.
+        {"DBClient", dbClientDeclarations(), {}, {}, names({"TClientDataSet.SETALTRECBUFFERS"})},
+        // No OLE object merges its menus into a form here: OLE containers keep their objects' stored
+        // bytes only, and no server runs in place to share a menu, its accelerators or its handle.
+        {"Menus", menusDeclarations(),
+         names({"TMainMenu.HANDLE", "TMainMenu.GETOLE2ACCELERATORTABLE", "TMainMenu.POPULATEOLE2MENU",
+                "TMainMenu.SETOLE2MENUHANDLE"}),
+         {}, {}},
         {"Dialogs", dialogsDeclarations(), names({"TCommonDialog.HANDLE", "TOpenDialog.HANDLE"}), {}, {}},
         {"CheckLst", checkLstDeclarations(), {}, {}, {}},
         {"AppEvnts", appEvntsDeclarations(),

@@ -3,8 +3,10 @@
 #include "../data/DataFixture_helper.h"
 
 #include "platform/data/TSession.h"
+#include "platform/text/Codec.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 // Scripts that use the database engine's classes (queries, tables, the session, batch moves,
@@ -37,6 +39,11 @@ private slots:
     void clientDataSetNeedsNoProvider_data();
     void clientDataSetNeedsNoProvider();
     void lookupList();
+    void engineRecordBuffers_data() { qiv::test::addDriverRows(); }
+    void engineRecordBuffers();
+    void engineBlobDataAndTranslate();
+    void clientDataSetRecordLayout();
+    void clientDataSetLoadsADataPacket();
 
 private:
     bool setUp();
@@ -377,6 +384,118 @@ void tst_EngineDatasetScripts::lookupList()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("一二TRUE\nTRUE\n"));
+}
+
+// A table's field data goes into the script's memory block in the field's layout, and its current
+// record into a text buffer that has the room; an empty table has no current record.
+void tst_EngineDatasetScripts::engineRecordBuffers()
+{
+    if (!setUp())
+        return;
+    const qint64 first = nextScriptBlock();
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var T: TTable; P, Small: Pointer; R, Short: PChar;\n"
+        "begin\n"
+        "  T := TTable.Create(nil); T.DatabaseName := 'qivtest'; T.TableName := 'staff'; T.IndexFieldNames := 'id'; T.Open;\n"
+        "  P := AllocMem(41); Small := AllocMem(40); R := StrAlloc(100); Short := StrAlloc(4);\n"
+        "  WriteLn(T.GetFieldData(T.FieldByName('name'), P), T.GetCurrentRecord(R), ' ', Pos('张三', R) > 0);\n"
+        "  try T.GetFieldData(T.FieldByName('name'), Small) except WriteLn(ExceptionParam) end;\n"
+        "  try T.GetCurrentRecord(Short) except WriteLn(ExceptionParam) end;\n"
+        "  try T.GetCurrentRecord('constant text of a sufficient length, which is never a buffer to write into') except WriteLn(ExceptionParam) end;\n"
+        "  T.Edit; T.FieldByName('name').Clear; WriteLn(T.GetFieldData(T.FieldByName('name'), P)); T.Cancel;\n"
+        "  T.SetRange([100], [200]); WriteLn(T.GetCurrentRecord(R), T.GetFieldData(T.FieldByName('name'), nil));\n"
+        "  T.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUETRUE TRUE\n"
+                                                "GetFieldData: the buffer holds 40 bytes, the field's data takes 41\n"
+                                                "GetCurrentRecord: the text does not fit the buffer\n"
+                                                "GetCurrentRecord: a constant text is not a buffer\n"
+                                                "FALSE\nFALSEFALSE\n"));
+    const QByteArray name = qiv::text::toAnsi(QStringLiteral("张三"));
+    QCOMPARE(scriptBlock(first), name + QByteArray(41 - name.size(), '\0'));
+}
+
+// The blob's bytes become the script's byte array; Translate copies the text as it stands, since
+// the database and the program share one character set.
+void tst_EngineDatasetScripts::engineBlobDataAndTranslate()
+{
+    if (!m_fixture.setUp(QStringLiteral("sqlite"), nullptr))
+        QFAIL("no SQLite fixture");
+    m_fixture.recreate(QStringLiteral("docs"), QStringLiteral("id INTEGER PRIMARY KEY, body BLOB"));
+    m_fixture.exec(QStringLiteral("INSERT INTO docs (id, body) VALUES (1, X'00FF41'), (2, NULL)"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var T: TTable; B: TBlobByteData; D: PChar;\n"
+        "begin\n"
+        "  T := TTable.Create(nil); T.DatabaseName := 'qivtest'; T.TableName := 'docs'; T.IndexFieldNames := 'id'; T.Open;\n"
+        "  WriteLn(T.GetBlobFieldData(2, B), ' ', Length(B), ' ', B[0], ' ', B[1], ' ', B[2]);\n"
+        "  T.Next; WriteLn(T.GetBlobFieldData(2, B), ' ', Length(B));\n"
+        "  try T.GetBlobFieldData(3, B) except WriteLn(ExceptionParam) end;\n"
+        "  D := StrAlloc(8); T.Translate('转换', D, True); WriteLn(StrPas(D), ' ', StrLen(D));\n"
+        "  try T.Translate('太长的一段文字', D, False) except WriteLn(ExceptionParam) end;\n"
+        "  T.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("3 3 0 255 65\n0 0\n没有第 3 号字段\n转换 4\nTranslate: the text does not fit the buffer\n"));
+}
+
+// The client dataset's record: each field's native bytes in field order, a 16-bit boolean, times
+// in milliseconds, date-times in milliseconds since 0001-01-01 counted from day one, UTF-16 text
+// with its zero, BCD digits with their sign and places.
+void tst_EngineDatasetScripts::clientDataSetRecordLayout()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; R: PChar; P: Pointer; S: string; I: Integer; F: TField;\n"
+        "begin\n"
+        "  C := TClientDataSet.Create(nil);\n"
+        "  F := TSmallintField.Create(C); F.FieldName := 'n'; F.DataSet := C;\n"
+        "  F := TBooleanField.Create(C); F.FieldName := 'ok'; F.DataSet := C;\n"
+        "  F := TTimeField.Create(C); F.FieldName := 't'; F.DataSet := C;\n"
+        "  F := TDateTimeField.Create(C); F.FieldName := 'at'; F.DataSet := C;\n"
+        "  F := TWideStringField.Create(C); F.FieldName := 'w'; F.Size := 3; F.DataSet := C;\n"
+        "  F := TBCDField.Create(C); F.FieldName := 'm'; F.Size := 2; F.DataSet := C;\n"
+        "  C.CreateDataSet;\n"
+        "  R := StrAlloc(58); P := AllocMem(8);\n"
+        "  WriteLn(C.GetCurrentRecord(R), C.GetFieldData(C.FieldByName('w'), P));\n"
+        "  C.Append; C.FieldByName('n').AsInteger := -2; C.FieldByName('ok').AsBoolean := True;\n"
+        "  C.FieldByName('t').AsDateTime := EncodeTime(6, 30, 0, 0);\n"
+        "  C.FieldByName('at').AsDateTime := EncodeDate(2024, 3, 5) + EncodeTime(6, 0, 0, 0);\n"
+        "  C.FieldByName('w').AsString := 'ab'; C.FieldByName('m').AsFloat := -12.5;\n"
+        "  WriteLn(C.GetCurrentRecord(R), C.GetFieldData(C.FieldByName('w'), P));\n"
+        "  C.Post;\n"
+        "  WriteLn(C.GetCurrentRecord(R), C.GetFieldData(C.FieldByName('w'), P));\n"
+        "  S := ''; for I := 1 to 58 do S := S + IntToHex(Ord(R[I]), 2); WriteLn(S);\n"
+        "  C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    const QStringList lines = r.output.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("FALSEFALSE"), QStringLiteral("FALSETRUE"), QStringLiteral("TRUETRUE")}));
+    QByteArray expected = QByteArray::fromHex("FEFF" "FFFF" "400E6501");
+    QByteArray at(8, '\0');
+    qToLittleEndian(738950.0 * 86400000.0 + 6 * 3600000.0, at.data());
+    expected += at + QByteArray::fromHex("6100620000000000") + QByteArray::fromHex("0482" "1250") + QByteArray(30, '\0');
+    QCOMPARE(lines.value(3), QString::fromLatin1(expected.toHex().toUpper()));
+}
+
+// A client dataset reads a data packet from a stream: here one in the program's code page, as the
+// plain XML form is written.
+void tst_EngineDatasetScripts::clientDataSetLoadsADataPacket()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; M: TMemoryStream; S: string;\n"
+        "begin\n"
+        "  S := '<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>' +\n"
+        "    '<FIELD attrname=\"code\" fieldtype=\"i4\"/><FIELD attrname=\"name\" fieldtype=\"string\" WIDTH=\"10\"/>' +\n"
+        "    '</FIELDS></METADATA><ROWDATA><ROW code=\"1\" name=\"螺丝\"/><ROW code=\"2\" name=\"垫圈\"/></ROWDATA></DATAPACKET>';\n"
+        "  M := TMemoryStream.Create; M.WriteBuffer(S, Length(S)); M.Position := 0;\n"
+        "  C := TClientDataSet.Create(nil); C.LoadFromStream(M);\n"
+        "  C.Last; WriteLn(C.RecordCount, ' ', C.FieldByName('code').AsInteger, C.FieldByName('name').AsString);\n"
+        "  M.Clear; S := 'not a packet'; M.WriteBuffer(S, Length(S)); M.Position := 0;\n"
+        "  try C.LoadFromStream(M) except WriteLn(ExceptionParam) end;\n"
+        "  C.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("2 2垫圈\n不是 XML 形式的数据包\n"));
 }
 
 QTEST_MAIN(tst_EngineDatasetScripts)

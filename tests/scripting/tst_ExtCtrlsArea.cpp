@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -71,6 +72,8 @@ private slots:
     void notebookPagesAndActivePage();
     void headerSectionsAndWidths();
     void designerSettingsAndSelection();
+    void clipboardFormatsCarryThePicture();
+    void clipboardImageOfAnotherProgramLoads();
     void explorerPopupOpensAndCloses();
     void explorerButtonsOfAGroupStayDownOneAtATime();
     void explorerButtonGlyphFollowsTheMouseAndState();
@@ -388,9 +391,54 @@ void tst_ExtCtrlsArea::designerSettingsAndSelection()
         "  S := TSelectedComponents.Create; S.AssignList(L); S.AssignList(L);\n"
         "  WriteLn(S.Count, ' ', S.Items[0] = Form, ' ', S.Items[5] = nil);\n"
         "  L.Free;\n"
+        "  L := S.List; WriteLn(L.Count, ' ', L.Items[0] = Form, ' ', L.Items[1] = Form.Font, ' ', S.List <> L);\n"
+        "  L.Delete(0); WriteLn(L.Count, ' ', S.Count);\n"
+        "  L.Free;\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("0 0 0 0\n4\n4 TRUE TRUE\n"));
+    QCOMPARE(r.output, QStringLiteral("0 0 0 0\n4\n4 TRUE TRUE\n4 TRUE TRUE TRUE\n3 4\n"));
+}
+
+// A picture saved in a clipboard format is on the clipboard, with its image for other programs,
+// and its data handle loads it back until the next picture saved in that format replaces it; a
+// zero handle loads what the clipboard holds in that format.
+void tst_ExtCtrlsArea::clipboardFormatsCarryThePicture()
+{
+    QGuiApplication::clipboard()->clear();
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var B, C: TBitmap; I: TIcon; M: TMetafile; F: Word; D, Old: THandle; P: HPALETTE;\n"
+        "begin\n"
+        "  B := TBitmap.Create; B.Width := 3; B.Height := 2; B.Canvas.Pixels[1, 1] := clRed;\n"
+        "  B.SaveToClipboardFormat(F, D, P); WriteLn(F, ' ', D <> 0, ' ', P);\n"
+        "  C := TBitmap.Create; C.LoadFromClipboardFormat(F, D, 0);\n"
+        "  WriteLn(C.Width, C.Height, ' ', C.Canvas.Pixels[1, 1] = clRed);\n"
+        "  I := TIcon.Create; I.LoadFromClipboardFormat(F, 0, 0); WriteLn(I.Width, I.Height);\n"
+        "  try C.LoadFromClipboardFormat(14, D, 0) except WriteLn(ExceptionParam) end;\n"
+        "  B.SaveToClipboardFormat(F, Old, P);\n"
+        "  try C.LoadFromClipboardFormat(F, D, 0) except WriteLn(ExceptionParam) end;\n"
+        "  M := TMetafile.Create; M.SaveToClipboardFormat(F, D, P); WriteLn(F);\n"
+        "  try M.LoadFromClipboardFormat(F, 0, 0) except WriteLn(ExceptionParam) end;\n"
+        "  B.Free; C.Free; I.Free; M.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("2 TRUE 0\n32 TRUE\n32\n不支持的剪贴板格式 14\n"
+                                      "LoadFromClipboardFormat: Invalid pointer operation\n14\n"
+                                      "剪贴板上没有格式 14 的数据\n"));
+}
+
+void tst_ExtCtrlsArea::clipboardImageOfAnotherProgramLoads()
+{
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(image);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var B: TBitmap;\n"
+        "begin\n"
+        "  B := TBitmap.Create; B.LoadFromClipboardFormat(2, 0, 0); WriteLn(B.Width, B.Height, ' ', B.Canvas.Pixels[2, 2] = clBlue);\n"
+        "  B.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("54 TRUE\n"));
 }
 
 void tst_ExtCtrlsArea::explorerPopupOpensAndCloses()
@@ -530,16 +578,16 @@ void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad_data()
     QTest::addColumn<QString>("use");
     QTest::newRow("bitmap handle") << QStringLiteral("B := TBitmap.Create; WriteLn(B.Handle)");
     QTest::newRow("palette") << QStringLiteral("B := TBitmap.Create; WriteLn(B.Palette)");
-    QTest::newRow("clipboard format") << QStringLiteral("B := TBitmap.Create; B.LoadFromClipboardFormat(2, 0, 0)");
     QTest::newRow("icon handle") << QStringLiteral("I := TIcon.Create; WriteLn(I.Handle)");
-    QTest::newRow("selection as a list") << QStringLiteral("S := TSelectedComponents.Create; WriteLn(S.List = nil)");
+    QTest::newRow("module resource") << QStringLiteral("B := TBitmap.Create; B.LoadFromResourceName(0, 'LOGO')");
+    QTest::newRow("metafile handle") << QStringLiteral("M := TMetafile.Create; WriteLn(M.ReleaseHandle)");
 }
 
 void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad()
 {
     QFETCH(QString, use);
     const ScriptOutcome r = runScript(
-        QStringLiteral("var B: TBitmap; I: TIcon; S: TSelectedComponents;\nbegin\n  %1;\nend.").arg(use));
+        QStringLiteral("var B: TBitmap; I: TIcon; M: TMetafile;\nbegin\n  %1;\nend.").arg(use));
     QVERIFY(!r.compiled);
     QVERIFY2(r.report.contains(QLatin1String("Cannot Import ")), qPrintable(r.report));
 }

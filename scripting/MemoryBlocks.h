@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/pascal/Value.h"
+
+#include <QtCore/QByteArray>
+
+#include <cstdint>
+
+namespace qiv::scripting {
+
+// The memory blocks handed to scripts (AllocMem). A script's Pointer to one is the block's number,
+// never an address: scripts cannot reach through it, and the routines that read or fill a block
+// find it here by that number and stay within its size. Freeing or filling a pointer that is no
+// live block is a script error instead of a heap corruption.
+class MemoryBlocks
+{
+public:
+    // The largest block a script may ask for.
+    static constexpr int64_t kMaxBlock = int64_t(1) << 26;
+
+    // A new block of size zero bytes; its number, never 0. Larger than kMaxBlock is "Out Of Memory".
+    static int64_t allocate(int64_t size);
+    // The live block a Pointer names, or a script error naming the routine ("Invalid pointer
+    // operation") when it names none.
+    static QByteArray &block(const pascal::Slot &pointer, const char *routine);
+    static QByteArray &block(int64_t number, const char *routine);
+    static bool isBlock(int64_t number);
+    static void release(int64_t number, const char *routine);
+};
+
+} // namespace qiv::scripting

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/pascal/NativeCall.h"
+
+#include <QtCore/QByteArray>
+
+#include <optional>
+
+class TDataSet;
+class TField;
+
+// The datasets' raw record data as scripts reach it: a field's value in the layout a record
+// buffer keeps it in, the current record as one buffer of its fields, and a blob's bytes. Every
+// dataset of the program keeps its values as variants, so these layouts are built from the
+// current record's values on each call; what a script passes in is filled, never more than it
+// holds.
+namespace qiv::scripting::binding {
+
+// The bytes a field's value takes in a record buffer: in its native layout (strings with their
+// zero, 16-bit booleans, dates as days and times as milliseconds since 0001-01-01, BCD digits), or,
+// with nativeFormat false, dates and times as TDateTime and BCD as Currency. 0 for blobs and
+// the field kinds no buffer holds.
+int fieldDataSize(const TField *field, bool nativeFormat);
+// The current record's value of the field in that layout; nothing for a null value.
+std::optional<QByteArray> fieldData(const TField *field, bool nativeFormat);
+// The current record: each data field's native bytes (zeros for a null) in field-number order.
+QByteArray recordData(const TDataSet *dataSet);
+
+// The bound members, Self first. GetFieldData(Field, Buffer [, NativeFormat]): a nil Buffer only
+// asks whether the value is there; otherwise Buffer must be a memory block of at least the
+// field's data size. GetBlobFieldData(FieldNo, var Buffer): the byte array becomes the blob.
+// GetCurrentRecord(Buffer: PChar) copies the record into the text buffer if it has the room.
+// Translate(Src, Dest: PChar; ToOem): the database's characters and the program's are both
+// GB18030, so Src's text is copied into Dest as it stands.
+void getFieldData(pascal::NativeCall &c);
+void getBlobFieldData(pascal::NativeCall &c);
+void getCurrentRecord(pascal::NativeCall &c);
+void translate(pascal::NativeCall &c);
+
+} // namespace qiv::scripting::binding
