@@ -5,6 +5,7 @@
 #include "controls/TAdvDBText.h"
 #include "controls/TDBCtrlGrid.h"
 #include "controls/TDBEdit.h"
+#include "controls/TDBGridEh.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "controls/TQivDBGrid.h"
@@ -59,22 +60,6 @@ class TDBLookupComboBox : public TAdvDBLookupCombo
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TDBLookupComboBox(QWidget *parent = nullptr) : TAdvDBLookupCombo(parent) {}
-};
-
-// The browse grid of other programs' forms, shown by the system's own grid.
-class TDBGridEh : public TQivDBGrid
-{
-    Q_OBJECT
-    Q_PROPERTY(bool ColumnDefValuesAssign READ ColumnDefValuesAssign WRITE SetColumnDefValuesAssign)
-
-public:
-    Q_INVOKABLE explicit TDBGridEh(QWidget *parent = nullptr) : TQivDBGrid(parent) {}
-
-    bool ColumnDefValuesAssign() const { return m_columnDefValues; }
-    void SetColumnDefValuesAssign(bool value) { m_columnDefValues = value; }
-
-private:
-    bool m_columnDefValues = true;
 };
 
 // An edit of an amount of money, shown after the currency symbol.

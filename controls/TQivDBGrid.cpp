@@ -231,6 +231,12 @@ void TQivDBGrid::SetShowImages(bool value)
     viewport()->update();
 }
 
+void TQivDBGrid::setDrawBooleans(bool value)
+{
+    m_drawBooleans = value;
+    viewport()->update();
+}
+
 void TQivDBGrid::SetCheckField(const QString &value)
 {
     if (value == m_checkField)

@@ -172,6 +172,9 @@ public:
     void SetDrawStyle(const QString &value);
     bool ShowMemoText() const { return m_showMemoText; }
     void SetShowMemoText(bool value);
+    // Boolean fields are drawn as check boxes, else as their texts.
+    bool drawBooleans() const { return m_drawBooleans; }
+    void setDrawBooleans(bool value);
     bool OnlyTitleHint() const { return m_onlyTitleHint; }
     void SetOnlyTitleHint(bool value) { m_onlyTitleHint = value; }
     void SetOptions(TDBGridOptions value) override;
@@ -354,6 +357,7 @@ private:
     QStringList m_sql;
     QString m_drawStyle;
     bool m_onlyTitleHint = false;
+    bool m_drawBooleans = true;
     bool m_leftOnTitle = false;
     bool m_indicatorPressed = false;
     bool m_ascending = true;

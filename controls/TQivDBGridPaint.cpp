@@ -298,7 +298,7 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
             canvas.drawText(Rect.adjusted(1, 1, -1 - scrollBar, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                             text);
         }
-    } else if (type == ftBoolean) {
+    } else if (type == ftBoolean && m_drawBooleans) {
         DrawCheckBox(canvas, Rect, field->IsNull() ? 0 : (field->AsBoolean() ? 1 : 0), 2);
     } else {
         const QString text = field->DisplayText();

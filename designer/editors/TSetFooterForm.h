@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ColumnFooterKind.h"
 #include "controls/GridTypes.h"
 
 #include <QtCore/QPointer>
@@ -22,12 +23,11 @@ class TSeSkinEngine;
 namespace qiv::designer {
 
 // The footer kinds the dialog offers, in the order of their captions.
-enum FooterKind { fkNone, fkSum, fkAvg, fkCount, fkFieldValue, fkStaticText };
+using qiv::controls::FooterKind;
+using enum qiv::controls::FooterKind;
+using qiv::controls::footerOf;
+using qiv::controls::setFooter;
 QStringList footerKindCaptions();
-// The kind and text a column's footer shows in the dialog (kind -1: a formula of its own).
-void footerOf(const TQivColumn *column, int &kind, QString &text);
-// Gives the column the footer of that kind and text.
-void setFooter(TQivColumn *column, int kind, const QString &text);
 
 } // namespace qiv::designer
 

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportDBCtrls.h"
 
+#include "scripting/bindings/GridEhBinding.h"
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
@@ -510,8 +511,8 @@ const ClassBindings kBindings[] = {
        {writeEvent<&TAtdbedit::OnEditorClick>, nullptr}},
       QIV_BIND(Constructor, "Create", constructWidget<TAtdbedit>)}},
     {"TBiDiDBNavigator", &TBiDiDBNavigator::staticMetaObject, {}},
-    {"TDBGridEh", nullptr, {}},
-    {"TCustomDBGridEh", nullptr, {}},
+    {"TDBGridEh", &TDBGridEh::staticMetaObject, {QIV_DBGRIDEH_ROWS}},
+    {"TCustomDBGridEh", &TDBGridEh::staticMetaObject, {QIV_CUSTOMDBGRIDEH_ROWS}},
     {"TDBEditBtn",
      &TDBEditBtn::staticMetaObject,
      {QIV_HELPERS("Button", editButton, {}),
@@ -527,16 +528,16 @@ const ClassBindings kBindingsTail[] = {
       QIV_HELPERS("IsMasked", maskIsMasked, {}), QIV_BIND(Constructor, "Create", constructWidget<TDBEdit>),
       QIV_BIND(Method, "ValidateEdit", maskValidate), QIV_BIND(Method, "Clear", maskClear),
       QIV_BIND(Method, "GetTextLen", maskTextLen)}},
-    {"TDBGridColumnsEh", nullptr, {}},
-    {"TColumnEh", nullptr, {}},
-    {"TDBGridEhScrollBar", nullptr, {}},
+    {"TDBGridColumnsEh", &TDBGridColumns::staticMetaObject, {QIV_COLUMNSEH_ROWS}},
+    {"TColumnEh", &TQivColumn::staticMetaObject, {QIV_COLUMNEH_ROWS}},
+    {"TDBGridEhScrollBar", &TDBGridEhScrollBar::staticMetaObject, {QIV_SCROLLBAREH_ROWS}},
     {"THeadTreeNode", nullptr, {}},
     {"TColumnDefValuesEh", nullptr, {}},
-    {"TBookmarkListEh", nullptr, {}},
-    {"TDBGridEhSumList", nullptr, {}},
-    {"TDBSumListProducer", nullptr, {}},
-    {"TColumnFooterEh", nullptr, {}},
-    {"TColumnFootersEh", nullptr, {}},
+    {"TBookmarkListEh", &TBookmarkListEh::staticMetaObject, {QIV_BOOKMARKLISTEH_ROWS}},
+    {"TDBGridEhSumList", &TDBGridEhSumList::staticMetaObject, {QIV_SUMLISTEH_ROWS}},
+    {"TDBSumListProducer", &TDBSumListProducer::staticMetaObject, {QIV_SUMPRODUCER_ROWS}},
+    {"TColumnFooterEh", &TColumnFooterEh::staticMetaObject, {QIV_COLUMNFOOTEREH_ROWS}},
+    {"TColumnFootersEh", &TColumnFootersEh::staticMetaObject, {QIV_COLUMNFOOTERSEH_ROWS}},
     {"TColCellParamsEh", nullptr, {}},
     {"TColumnTitleDefValuesEh", nullptr, {}},
     {"TDBGrid", &TDBGrid::staticMetaObject, {}},

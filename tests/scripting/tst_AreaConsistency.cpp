@@ -45,6 +45,12 @@ using qiv::pascal::MemberKind;
 
 namespace {
 
+// The browse grid's settings the program's grid does not have yet, on both grid classes.
+#define QIV_GRIDEH_NOT_BUILT(cls)                                                                                     \
+    cls ".ALLOWEDOPERATIONS", cls ".COLUMNDEFVALUES", cls ".EDITACTIONS", cls ".FROZENCOLS", cls ".OPTIONSEH",         \
+        cls ".ONCHECKBUTTON", cls ".ONGETBTNPARAMS", cls ".ONGETCELLPARAMS", cls ".ONSORTMARKINGCHANGED",              \
+        cls ".ONTITLEBTNCLICK"
+
 struct Area {
     const char *name;
     std::span<const ClassDecls> declarations;
@@ -106,11 +112,21 @@ QList<Area> areas()
                 "TMediaPlayer.TIMEFORMAT", "TMediaPlayer.DISPLAYRECT"}),
          {}, {}},
         {"DBCtrls", dbCtrlsDeclarations(),
-         names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TDBGridEh.ROWCOUNT", "TCustomDBGridEh.AUTOFITCOLWIDTHS"}),
+         // The grid paints its own cells and footer: a script has no canvas to draw on, and GridHeight
+         // is declared with a collection type no height can be. Scripts recolour cells through
+         // the grid's colours and the column's settings instead of drawing events.
+         names({"TDBGridEh.CANVAS", "TDBGridEh.GRIDHEIGHT", "TCustomDBGridEh.DEFAULTDRAWCOLUMNCELL",
+                "TCustomDBGridEh.DEFAULTDRAWDATACELL", "TCustomDBGridEh.DEFAULTDRAWFOOTERCELL",
+                "TDBGridEh.ONDRAWFOOTERCELL", "TCustomDBGridEh.ONDRAWFOOTERCELL"}),
          names({"TDBLookupComboBox", "TDBLookupControl", "TDBLookupListBox", "TDBRadioGroup",
-                "TDBRichEdit", "TDataSourceLink", "TListSourceLink", "TNavDataLink", "TPaintControl",
-                "TDBGridEh", "TCustomDBGridEh"}),
-         names({"TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",
+                "TDBRichEdit", "TDataSourceLink", "TListSourceLink", "TNavDataLink", "TPaintControl"}),
+         names({QIV_GRIDEH_NOT_BUILT("TDBGridEh"), QIV_GRIDEH_NOT_BUILT("TCustomDBGridEh"), "TDBGridEh.ONCOLUMNMOVED",
+                "TCustomDBGridEh.HEADTREE", "TCustomDBGridEh.CHECKCOPYACTION", "TCustomDBGridEh.CHECKCUTACTION",
+                "TCustomDBGridEh.CHECKDELETEACTION", "TCustomDBGridEh.CHECKPASTEACTION",
+                "TCustomDBGridEh.CHECKSELECTALLACTION", "TCustomDBGridEh.SAVECOLUMNSLAYOUT",
+                "TCustomDBGridEh.SAVECOLUMNSLAYOUTINI", "TCustomDBGridEh.SAVEGRIDLAYOUT",
+                "TCustomDBGridEh.SAVEGRIDLAYOUTINI", "TCustomDBGridEh.SETSORTMARKEDCOLUMNS",
+                "TAtdbedit.GLYPH", "TDBEditBtn.GLYPH", "TDBImage.AUTODISPLAY", "TDBImage.BORDERSTYLE", "TDBImage.CENTER",
                 "TDBImage.CUTTOCLIPBOARD", "TDBImage.LOADPICTURE", "TDBImage.PASTEFROMCLIPBOARD", "TDBImage.PICTURE",
                 "TDBImage.QUICKDRAW", "TDBImage.STRETCH", "TDBMemo.AUTODISPLAY", "TDBMemo.LOADMEMO", "TDBText.AUTOSIZE"})},
         // The tree's menus, pictures, items and dragging need the Menus and ComCtrls classes.
@@ -118,12 +134,24 @@ QList<Area> areas()
          names({"TSQLDBTREEVIEW.ALIGN", "TSQLDBTREEVIEW.IMAGES", "TSQLDBTREEVIEW.ITEMS", "TSQLDBTREEVIEW.ONDRAGDROP",
                 "TSQLDBTREEVIEW.ONDRAGOVER", "TSQLDBTREEVIEW.STATEIMAGES"})},
         {"DBCtrls tail", dbCtrlsDeclarationsTail(),
-         names({"TBookmarkListEh.CURRENTROWSELECTED", "TBookmarkListEh.ITEMS", "TBookmarkListEh.COUNT"}),
-         names({"TDBGridColumnsEh", "TColumnEh", "TDBGridEhScrollBar", "THeadTreeNode", "TColumnDefValuesEh",
-                "TBookmarkListEh", "TDBGridEhSumList", "TDBSumListProducer", "TColumnFooterEh", "TColumnFootersEh",
-                "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
+         {},
+         names({"THeadTreeNode", "TColumnDefValuesEh", "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
          // The grid draws its own cells; a script has no canvas to draw one on.
-         names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL"})},
+         names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL",
+                "TDBGridColumnsEh.LOADFROMFILE", "TDBGridColumnsEh.LOADFROMSTREAM", "TDBGridColumnsEh.SAVETOFILE",
+                "TDBGridColumnsEh.SAVETOSTREAM", "TColumnEh.ASSIGNEDVALUES", "TColumnEh.CHECKBOXSTATE",
+                "TColumnEh.ALWAYSSHOWEDITBUTTON", "TColumnEh.AUTODROPDOWN", "TColumnEh.AUTOFITCOLWIDTH",
+                "TColumnEh.CHECKBOXES", "TColumnEh.DBLCLICKNEXTVAL", "TColumnEh.DROPDOWNROWS",
+                "TColumnEh.DROPDOWNSHOWTITLES", "TColumnEh.DROPDOWNSIZING", "TColumnEh.DROPDOWNWIDTH",
+                "TColumnEh.ENDELLIPSIS", "TColumnEh.IMAGELIST",
+                "TColumnEh.IMEMODE", "TColumnEh.IMENAME", "TColumnEh.LOOKUPDISPLAYFIELDS", "TColumnEh.MAXWIDTH",
+                "TColumnEh.MINWIDTH", "TColumnEh.NOTINKEYLISTINDEX", "TColumnEh.POPUPMENU", "TColumnEh.TOOLTIPS", "TColumnEh.WORDWRAP",
+                "TColumnEh.ONEDITBUTTONCLICK", "TColumnEh.ONEDITBUTTONDOWN", "TColumnEh.ONGETCELLPARAMS",
+                "TColumnEh.ONNOTINLIST", "TColumnEh.ONUPDATEDATA", "TColumnEh.DEFAULTFONT", "TColumnEh.DEFAULTIMEMODE",
+                "TColumnEh.DEFAULTIMENAME", "TColumnEh.DROPDOWN",
+                "TColumnEh.FILLCOLCELLPARAMS", "TColumnEh.GETCOLCELLPARAMS", "TDBSumListProducer.VIRTUALRECORDS",
+                "TColumnFooterEh.ASSIGNEDVALUES", "TColumnFooterEh.ENDELLIPSIS", "TColumnFooterEh.WORDWRAP",
+                "TColumnFooterEh.DEFAULTFONT"})},
         {"Grids", gridsDeclarations(), {}, {}, {}},
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},

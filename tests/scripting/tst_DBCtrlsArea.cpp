@@ -363,7 +363,7 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
 void tst_DBCtrlsArea::classesWithoutCounterpartFailToLoad()
 {
     const Outcome r = runScriptWith({{"F", "TWinControl", m_form}},
-                              QStringLiteral("var G: TDBGridEh; begin G := TDBGridEh.Create(F); end."));
+                              QStringLiteral("var H: THeadTreeNode; begin H := THeadTreeNode.Create; end."));
     QVERIFY(!r.compiled || !r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
     // Writing SelectedIndex of the data grid is allowed.

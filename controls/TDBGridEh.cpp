@@ -1,0 +1,331 @@
+#include "controls/TDBGridEh.h"
+
+#include "controls/TDBGridEhSumList.h"
+#include "platform/data/TDataSet.h"
+#include "platform/vcl/EListError.h"
+
+#include <QtCore/QScopedValueRollback>
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QScrollBar>
+
+// ---------------------------------------------------------------- TDBGridEhScrollBar
+
+TDBGridEhScrollBar::TDBGridEhScrollBar(TDBGridEh *grid, TScrollBarKind kind) : QObject(grid), m_grid(grid), m_kind(kind) {}
+
+QScrollBar *TDBGridEhScrollBar::bar() const
+{
+    if (!m_grid)
+        return nullptr;
+    return m_kind == sbHorizontal ? m_grid->horizontalScrollBar() : m_grid->verticalScrollBar();
+}
+
+bool TDBGridEhScrollBar::Tracking() const { return bar() && bar()->hasTracking(); }
+
+void TDBGridEhScrollBar::SetTracking(bool value)
+{
+    if (QScrollBar *b = bar())
+        b->setTracking(value);
+}
+
+bool TDBGridEhScrollBar::Visible() const
+{
+    if (!m_grid)
+        return false;
+    const Qt::ScrollBarPolicy policy =
+        m_kind == sbHorizontal ? m_grid->horizontalScrollBarPolicy() : m_grid->verticalScrollBarPolicy();
+    return policy != Qt::ScrollBarAlwaysOff;
+}
+
+void TDBGridEhScrollBar::SetVisible(bool value)
+{
+    if (!m_grid)
+        return;
+    const Qt::ScrollBarPolicy policy = value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (m_kind == sbHorizontal)
+        m_grid->setHorizontalScrollBarPolicy(policy);
+    else
+        m_grid->setVerticalScrollBarPolicy(policy);
+}
+
+bool TDBGridEhScrollBar::IsScrollBarVisible() const
+{
+    const QScrollBar *b = bar();
+    return Visible() && b && b->maximum() > b->minimum();
+}
+
+void TDBGridEhScrollBar::Assign(const TDBGridEhScrollBar *source)
+{
+    if (!source)
+        return;
+    SetTracking(source->Tracking());
+    SetVisible(source->Visible());
+}
+
+// ---------------------------------------------------------------- TBookmarkListEh
+
+TBookmarkListEh::TBookmarkListEh(TDBGrid *grid) : QObject(grid), m_grid(grid) {}
+
+TDBGrid *TBookmarkListEh::grid() const { return m_grid.data(); }
+
+int TBookmarkListEh::Count() const { return grid() ? int(grid()->SelectedRows().size()) : 0; }
+
+TBookmarkStr TBookmarkListEh::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return QString::fromLatin1(grid()->SelectedRows().at(index).toBase64());
+}
+
+void TBookmarkListEh::SetItems(const TBookmarkStr &item, int index)
+{
+    const TBookmark old = QByteArray::fromBase64(Items(index).toLatin1());
+    const TBookmark chosen = QByteArray::fromBase64(item.toLatin1());
+    if (chosen == old || chosen.isEmpty())
+        return;
+    grid()->selectRow(old, false);
+    grid()->selectRow(chosen, true);
+}
+
+bool TBookmarkListEh::CurrentRowSelected() const
+{
+    TDataSet *data = grid() ? grid()->dataSet() : nullptr;
+    return data && data->Active() && !data->IsEmpty() && grid()->rowSelected(data->GetBookmark());
+}
+
+void TBookmarkListEh::SetCurrentRowSelected(bool value)
+{
+    TDataSet *data = grid() ? grid()->dataSet() : nullptr;
+    if (data && data->Active() && !data->IsEmpty())
+        grid()->selectRow(data->GetBookmark(), value);
+}
+
+bool TBookmarkListEh::Find(const TBookmarkStr &item, int &index) const
+{
+    index = IndexOf(item);
+    if (index >= 0)
+        return true;
+    index = Count();
+    return false;
+}
+
+int TBookmarkListEh::IndexOf(const TBookmarkStr &item) const
+{
+    if (!grid())
+        return -1;
+    return int(grid()->SelectedRows().indexOf(QByteArray::fromBase64(item.toLatin1())));
+}
+
+bool TBookmarkListEh::Refresh()
+{
+    TDataSet *data = grid() ? grid()->dataSet() : nullptr;
+    if (!data)
+        return false;
+    bool dropped = false;
+    const QList<TBookmark> rows = grid()->SelectedRows();
+    for (const TBookmark &row : rows)
+        if (!data->BookmarkValid(row)) {
+            grid()->selectRow(row, false);
+            dropped = true;
+        }
+    return dropped;
+}
+
+void TBookmarkListEh::Clear()
+{
+    if (grid())
+        grid()->clearSelectedRows();
+}
+
+void TBookmarkListEh::Delete()
+{
+    TDataSet *data = grid() ? grid()->dataSet() : nullptr;
+    if (!data)
+        return;
+    const QList<TBookmark> rows = grid()->SelectedRows();
+    data->DisableControls();
+    try {
+        for (const TBookmark &row : rows) {
+            if (data->BookmarkValid(row)) {
+                data->GotoBookmark(row);
+                data->Delete();
+            }
+            grid()->selectRow(row, false);
+        }
+    } catch (...) {
+        data->EnableControls();
+        throw;
+    }
+    data->EnableControls();
+}
+
+void TBookmarkListEh::SelectAll()
+{
+    TDataSet *data = grid() ? grid()->dataSet() : nullptr;
+    if (!data || !data->Active())
+        return;
+    const TBookmark here = data->GetBookmark();
+    data->DisableControls();
+    try {
+        for (data->First(); !data->Eof(); data->Next())
+            grid()->selectRow(data->GetBookmark(), true);
+        if (!here.isEmpty())
+            data->GotoBookmark(here);
+    } catch (...) {
+        data->EnableControls();
+        throw;
+    }
+    data->EnableControls();
+}
+
+// ---------------------------------------------------------------- TDBGridEh
+
+TDBGridEh::TDBGridEh(QWidget *parent)
+    : TQivDBGrid(parent),
+      m_horzScrollBar(new TDBGridEhScrollBar(this, TDBGridEhScrollBar::sbHorizontal)),
+      m_vertScrollBar(new TDBGridEhScrollBar(this, TDBGridEhScrollBar::sbVertical)),
+      m_selectedRows(new TBookmarkListEh(this)),
+      m_sumList(new TDBGridEhSumList(this))
+{
+}
+
+void TDBGridEh::SetAutoFitColWidths(bool value)
+{
+    m_autoFit = value;
+    fitWidths();
+}
+
+void TDBGridEh::SetMinAutoFitWidth(int value)
+{
+    m_minAutoFitWidth = qMax(0, value);
+    fitWidths();
+}
+
+void TDBGridEh::fitWidths()
+{
+    if (!m_autoFit || m_fitting || m_columns->Count() == 0)
+        return;
+    const QScopedValueRollback guard(m_fitting, true);
+    FitColumns(0);
+    if (m_minAutoFitWidth <= 0)
+        return;
+    // Below the least width the columns keep their share of it and the grid scrolls.
+    int total = 0;
+    for (const TColumn *column : m_columns->items())
+        total += column->Showing() ? column->Width() : 0;
+    if (total >= m_minAutoFitWidth || total <= 0)
+        return;
+    m_columns->BeginUpdate();
+    int given = 0;
+    const int last = m_columns->Count() - 1;
+    for (int i = 0; i <= last; ++i) {
+        TColumn *column = m_columns->Items(i);
+        if (!column->Showing())
+            continue;
+        const int width = i == last ? m_minAutoFitWidth - given : column->Width() * m_minAutoFitWidth / total;
+        given += width;
+        column->SetWidth(width);
+    }
+    m_columns->EndUpdate();
+}
+
+void TDBGridEh::SetRowHeight(int value)
+{
+    m_rowHeight = qMax(0, value);
+    applyRowHeight();
+}
+
+void TDBGridEh::SetRowLines(int value)
+{
+    m_rowLines = qMax(0, value);
+    applyRowHeight();
+}
+
+void TDBGridEh::applyRowHeight()
+{
+    const int byLines = m_rowLines > 0 ? m_rowLines * QFontMetrics(font()).height() + 3 : 0;
+    SetDefaultRowHeight(qMax(m_rowHeight, byLines));
+}
+
+void TDBGridEh::SetTitleHeight(int value)
+{
+    m_titleHeight = qMax(0, value);
+    LayoutChanged();
+    viewport()->update();
+}
+
+void TDBGridEh::SetTitleLines(int value)
+{
+    m_titleLines = qMax(0, value);
+    LayoutChanged();
+    viewport()->update();
+}
+
+void TDBGridEh::SetVTitleMargin(int value)
+{
+    m_vTitleMargin = qMax(0, value);
+    LayoutChanged();
+    viewport()->update();
+}
+
+int TDBGridEh::titleRowHeight() const
+{
+    int height = TQivDBGrid::titleRowHeight();
+    if (m_titleLines > 0)
+        height = qMax(height, m_titleLines * QFontMetrics(TitleFont()).height() + 4);
+    return qMax(height, m_titleHeight) + m_vTitleMargin;
+}
+
+void TDBGridEh::SetFooterRowCount(int value)
+{
+    m_footerRowCount = qMax(0, value);
+    SetFooterType(m_footerRowCount > 0 ? foColumn : foNone);
+}
+
+QRect TDBGridEh::DataRect() const
+{
+    const QRect client = GetClientRect();
+    int left = client.left();
+    for (int c = 0; c < IndicatorOffset(); ++c)
+        left += ColWidths(c) + qMax(0, GridLineWidth());
+    int top = client.top();
+    for (int r = 0; r < TitleOffset(); ++r)
+        top += RowHeights(r) + qMax(0, GridLineWidth());
+    return QRect(QPoint(left, top), client.bottomRight());
+}
+
+QString TDBGridEh::GetFooterValue(int Row, TColumn *Column)
+{
+    auto *column = qobject_cast<TQivColumn *>(Column);
+    if (Row != 0 || !column || column->Grid() != this)
+        return QString();
+    return footerText(column);
+}
+
+void TDBGridEh::InvalidateFooter() { viewport()->update(footerRect()); }
+
+void TDBGridEh::SaveBookmark()
+{
+    TDataSet *data = dataSet();
+    m_savedBookmark = data && data->Active() ? data->GetBookmark() : TBookmark();
+}
+
+void TDBGridEh::RestoreBookmark()
+{
+    TDataSet *data = dataSet();
+    if (data && data->Active() && !m_savedBookmark.isEmpty() && data->BookmarkValid(m_savedBookmark))
+        data->GotoBookmark(m_savedBookmark);
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent *event)
+{
+    TQivDBGrid::resizeEvent(event);
+    fitWidths();
+}
+
+void TDBGridEh::ColWidthsChanged()
+{
+    TQivDBGrid::ColWidthsChanged();
+    if (OnColWidthsChanged)
+        OnColWidthsChanged(this);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "controls/TQivDBGrid.h"
+
+#include <QtCore/QPointer>
+
+class QScrollBar;
+class TDBGridEh;
+class TDBGridEhSumList;
+
+// One of the browse grid's scroll bars as scripts set it: shown when the rows or columns need it or
+// never, and whether the grid follows the thumb while it is dragged.
+class TDBGridEhScrollBar : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Tracking READ Tracking WRITE SetTracking)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+
+public:
+    enum TScrollBarKind { sbHorizontal, sbVertical };
+
+    TDBGridEhScrollBar(TDBGridEh *grid, TScrollBarKind kind);
+
+    TScrollBarKind Kind() const { return m_kind; }
+    bool Tracking() const;
+    void SetTracking(bool value);
+    bool Visible() const;
+    void SetVisible(bool value);
+    // Whether the bar shows now: allowed, and there is something to scroll.
+    bool IsScrollBarVisible() const;
+    void Assign(const TDBGridEhScrollBar *source);
+
+private:
+    QScrollBar *bar() const;
+
+    QPointer<TDBGridEh> m_grid;
+    TScrollBarKind m_kind;
+};
+
+// The chosen rows of a browse grid as bookmark texts (the dataset's Bookmark form), in the order
+// chosen. Clear, Delete and SelectAll act on the grid's chosen rows and the records behind them.
+class TBookmarkListEh : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TBookmarkListEh(TDBGrid *grid);
+
+    int Count() const;
+    TBookmarkStr Items(int index) const;
+    // Chooses the item's row in place of the one at index (which goes last, behind the others).
+    void SetItems(const TBookmarkStr &item, int index);
+    bool CurrentRowSelected() const;
+    void SetCurrentRowSelected(bool value);
+    // Whether the item is chosen, and where it is (or would be appended).
+    bool Find(const TBookmarkStr &item, int &index) const;
+    int IndexOf(const TBookmarkStr &item) const;
+    // Drops the rows whose records are gone; true when any was dropped.
+    bool Refresh();
+    void Clear();
+    // Deletes the chosen rows' records from the dataset.
+    void Delete();
+    // Chooses every record of the dataset.
+    void SelectAll();
+
+private:
+    TDBGrid *grid() const;
+
+    QPointer<TDBGrid> m_grid;
+};
+
+// The browse grid of the node forms: the system's own grid with the settings its scripts and
+// layouts name. Title height and lines, row height and lines, fitting the columns to the width and
+// the footer rows change the grid's layout; the scroll bars, chosen rows and sum list are objects
+// the grid owns.
+class TDBGridEh : public TQivDBGrid
+{
+    Q_OBJECT
+    Q_PROPERTY(bool ColumnDefValuesAssign READ ColumnDefValuesAssign WRITE SetColumnDefValuesAssign)
+
+public:
+    Q_INVOKABLE explicit TDBGridEh(QWidget *parent = nullptr);
+
+    bool ColumnDefValuesAssign() const { return m_columnDefValues; }
+    void SetColumnDefValuesAssign(bool value) { m_columnDefValues = value; }
+
+    TDBGridEhScrollBar *HorzScrollBar() const { return m_horzScrollBar; }
+    TDBGridEhScrollBar *VertScrollBar() const { return m_vertScrollBar; }
+    TBookmarkListEh *bookmarkList() const { return m_selectedRows; }
+    TDBGridEhSumList *SumList() const { return m_sumList; }
+
+    // Column widths follow the grid's width (not below MinAutoFitWidth in all).
+    bool AutoFitColWidths() const { return m_autoFit; }
+    void SetAutoFitColWidths(bool value);
+    int MinAutoFitWidth() const { return m_minAutoFitWidth; }
+    void SetMinAutoFitWidth(int value);
+    // The data rows' height: RowHeight pixels, or RowLines lines of the grid's font when that is
+    // more; 0 and 0 for the font's own height.
+    int RowHeight() const { return m_rowHeight; }
+    void SetRowHeight(int value);
+    int RowLines() const { return m_rowLines; }
+    void SetRowLines(int value);
+    // The title row's height likewise, plus VTitleMargin.
+    int TitleHeight() const { return m_titleHeight; }
+    void SetTitleHeight(int value);
+    int TitleLines() const { return m_titleLines; }
+    void SetTitleLines(int value);
+    int VTitleMargin() const { return m_vTitleMargin; }
+    void SetVTitleMargin(int value);
+    // The footer shows while there is at least one footer row.
+    int FooterRowCount() const { return m_footerRowCount; }
+    void SetFooterRowCount(int value);
+    // Boolean fields are drawn as check boxes (else as their texts).
+    bool DefDrawBool() const { return drawBooleans(); }
+    void SetDefDrawBool(bool value) { setDrawBooleans(value); }
+
+    // The rectangle of the data cells (below the titles, right of the indicator, above the footer).
+    QRect DataRect() const;
+    // Data rows that fit the grid.
+    int DataRowCount() const { return VisibleRowCount(); }
+    // The text a footer cell shows (the program's grid has one footer row).
+    QString GetFooterValue(int Row, TColumn *Column);
+    void InvalidateFooter();
+    // The current record, kept across changes of the dataset by SaveBookmark and RestoreBookmark.
+    void SaveBookmark();
+    void RestoreBookmark();
+
+    TNotifyEvent OnSumListRecalcAll;
+    TNotifyEvent OnColWidthsChanged;
+
+protected:
+    int titleRowHeight() const override;
+    void resizeEvent(QResizeEvent *event) override;
+    void ColWidthsChanged() override;
+
+private:
+    void applyRowHeight();
+    void fitWidths();
+
+    TDBGridEhScrollBar *m_horzScrollBar;
+    TDBGridEhScrollBar *m_vertScrollBar;
+    TBookmarkListEh *m_selectedRows;
+    TDBGridEhSumList *m_sumList;
+    TBookmark m_savedBookmark;
+    int m_minAutoFitWidth = 0;
+    int m_rowHeight = 0;
+    int m_rowLines = 0;
+    int m_titleHeight = 0;
+    int m_titleLines = 0;
+    int m_vTitleMargin = 0;
+    int m_footerRowCount = 0;
+    bool m_autoFit = false;
+    bool m_fitting = false;
+    bool m_columnDefValues = true;
+};

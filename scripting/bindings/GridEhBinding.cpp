@@ -1,0 +1,324 @@
+#include "scripting/bindings/GridEhBinding.h"
+
+#include "controls/TQivColumn.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/vcl/EListError.h"
+
+#include <QtGui/QFontMetrics>
+
+namespace qiv::scripting::gridEh {
+
+using namespace binding;
+
+namespace {
+
+[[noreturn]] void outOfBounds(qint64 index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// The fields the grid shows, in column order (columns without a field add none).
+QList<TField *> shownFields(const TDBGrid *grid)
+{
+    QList<TField *> list;
+    for (const TColumn *column : grid->Columns()->items())
+        if (TField *field = column->Field())
+            list << field;
+    return list;
+}
+
+// The footer kinds of the grid pack, in their script order, as the program's footer types.
+enum FooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+TColumnFooterType footerTypeOf(qint64 valueType)
+{
+    switch (valueType) {
+    case fvtSum:
+        return cfoSum;
+    case fvtAvg:
+        return cfoAvg;
+    case fvtCount:
+        return cfoCount;
+    case fvtFieldValue:
+        return cfoFormula;
+    case fvtStaticText:
+        return cfoStatic;
+    default:
+        return cfoNone;
+    }
+}
+
+// The column kinds: plain, a pick list, a lookup field, a pick list with keys, key images, check boxes.
+enum ColumnEhType { ctCommon, ctPickList, ctLookupField, ctKeyPickList, ctKeyImageList, ctCheckboxes };
+
+} // namespace
+
+void readColumns(NativeCall &c) { putObject(c.result(), self<TDBGrid>(c)->Columns()); }
+
+void writeColumns(NativeCall &c)
+{
+    if (auto *from = take<TDBGridColumns *>(c, c.arg(1)))
+        self<TDBGrid>(c)->Columns()->Assign(from);
+}
+
+void readHorzScrollBar(NativeCall &c) { putObject(c.result(), self<TDBGridEh>(c)->HorzScrollBar()); }
+void readVertScrollBar(NativeCall &c) { putObject(c.result(), self<TDBGridEh>(c)->VertScrollBar()); }
+void writeHorzScrollBar(NativeCall &c) { self<TDBGridEh>(c)->HorzScrollBar()->Assign(take<TDBGridEhScrollBar *>(c, c.arg(1))); }
+void writeVertScrollBar(NativeCall &c) { self<TDBGridEh>(c)->VertScrollBar()->Assign(take<TDBGridEhScrollBar *>(c, c.arg(1))); }
+void writeSumList(NativeCall &c) { self<TDBGridEh>(c)->SumList()->Assign(take<TDBSumListProducer *>(c, c.arg(1))); }
+
+// Visible is the control's own flag, shown or not whatever its parent does.
+void readVisible(NativeCall &c) { c.result().i = !self<QWidget>(c)->isHidden(); }
+void writeVisible(NativeCall &c) { self<QWidget>(c)->setVisible(c.arg(1).i != 0); }
+
+// A grid made by a script belongs to the owner given when that is a control, else to the script.
+void create(NativeCall &c)
+{
+    auto *parent = qobject_cast<QWidget *>(toQObject(c.arg(1)));
+    putObject(c.result(), new TDBGridEh(parent), parent == nullptr);
+}
+
+void fieldCount(NativeCall &c) { c.result().i = shownFields(self<TDBGrid>(c)).size(); }
+
+void fields(NativeCall &c)
+{
+    const QList<TField *> list = shownFields(self<TDBGrid>(c));
+    const qint64 index = c.arg(1).i;
+    if (index < 0 || index >= list.size())
+        outOfBounds(index);
+    putObject(c.result(), list.at(int(index)));
+}
+
+void validFieldIndex(NativeCall &c)
+{
+    const qint64 index = c.arg(1).i;
+    c.result().i = index >= 0 && index < shownFields(self<TDBGrid>(c)).size();
+}
+
+// Choosing a field moves to the first column that shows it; a field no column shows changes nothing.
+void writeSelectedField(NativeCall &c)
+{
+    TDBGrid *grid = self<TDBGrid>(c);
+    auto *field = take<TField *>(c, c.arg(1));
+    if (!field)
+        return;
+    const QList<TColumn *> &columns = grid->Columns()->items();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i]->Field() == field)
+            return grid->SetSelectedIndex(i);
+}
+
+void cellRect(NativeCall &c) { putRect(c, c.result(), self<TDBGrid>(c)->CellRect(int(c.arg(1).i), int(c.arg(2).i))); }
+void dataRect(NativeCall &c) { putRect(c, c.result(), self<TDBGridEh>(c)->DataRect()); }
+
+void getFooterValue(NativeCall &c)
+{
+    putString(c.result(), self<TDBGridEh>(c)->GetFooterValue(int(c.arg(1).i), take<TColumn *>(c, c.arg(2))));
+}
+
+// ---------------------------------------------------------------- TDBGridColumnsEh
+
+void columnsItems(NativeCall &c)
+{
+    const TDBGridColumns *columns = self<TDBGridColumns>(c);
+    const qint64 index = c.arg(1).i;
+    if (index < 0 || index >= columns->Count())
+        outOfBounds(index);
+    putObject(c.result(), columns->Items(int(index)));
+}
+
+// Writing an item copies the given column's settings into the column at that place.
+void setColumnsItems(NativeCall &c)
+{
+    const TDBGridColumns *columns = self<TDBGridColumns>(c);
+    const qint64 index = c.arg(2).i;
+    if (index < 0 || index >= columns->Count())
+        outOfBounds(index);
+    if (auto *from = take<TColumn *>(c, c.arg(1)))
+        columns->Items(int(index))->Assign(from);
+}
+
+void existFooterValueType(NativeCall &c)
+{
+    const TColumnFooterType wanted = footerTypeOf(c.arg(1).i);
+    bool found = false;
+    for (const TColumn *item : self<TDBGridColumns>(c)->items())
+        if (const auto *column = qobject_cast<const TQivColumn *>(item))
+            found = found || column->FooterType() == wanted;
+    c.result().i = found;
+}
+
+// ---------------------------------------------------------------- TColumnEh
+
+void columnCreate(NativeCall &c)
+{
+    auto *collection = take<TDBGridColumns *>(c, c.arg(1));
+    if (!collection) {
+        putObject(c.result(), new TQivColumn(nullptr), true);
+        return;
+    }
+    auto *column = new TQivColumn(collection);
+    collection->adopt(column);
+    putObject(c.result(), column);
+}
+
+void columnSetField(NativeCall &c)
+{
+    auto *field = take<TField *>(c, c.arg(1));
+    self<TColumn>(c)->SetFieldName(field ? field->FieldName() : QString());
+}
+
+// A column can be changed when neither it, its grid nor its field is read only and the dataset can
+// be edited; TryEdit puts the dataset into editing.
+void columnCanModify(NativeCall &c)
+{
+    TColumn *column = self<TColumn>(c);
+    TField *field = column->Field();
+    TDBGrid *grid = column->Grid();
+    bool can = field && grid && !column->ReadOnly() && !grid->ReadOnly() && field->CanModify();
+    if (can && c.arg(1).i != 0) {
+        TDataSet *data = field->DataSet();
+        data->Edit();
+        can = data->State() == dsEdit || data->State() == dsInsert;
+    }
+    c.result().i = can;
+}
+
+void columnDefaultColor(NativeCall &c)
+{
+    const TDBGrid *grid = self<TColumn>(c)->Grid();
+    c.result().i = grid ? grid->Color() : qiv::controls::clWindow;
+}
+
+void columnDefaultReadOnly(NativeCall &c)
+{
+    const TField *field = self<TColumn>(c)->Field();
+    c.result().i = field && field->ReadOnly();
+}
+
+// The width the field's display width gives in the column's font.
+void columnDefaultWidth(NativeCall &c)
+{
+    const TColumn *column = self<TColumn>(c);
+    const TField *field = column->Field();
+    const QFontMetrics metrics(column->Font());
+    c.result().i = field ? field->DisplayWidth() * metrics.horizontalAdvance(QLatin1Char('0')) + 4 : 64;
+}
+
+void columnDisplayText(NativeCall &c)
+{
+    const TField *field = self<TColumn>(c)->Field();
+    putString(c.result(), field ? field->DisplayText() : QString());
+}
+
+void columnType(NativeCall &c)
+{
+    const auto *column = self<TQivColumn>(c);
+    const TField *field = column->Field();
+    ColumnEhType type = ctCommon;
+    if (field && field->Lookup())
+        type = ctLookupField;
+    else if (!column->KeyList().isEmpty())
+        type = ctKeyPickList;
+    else if (!column->PickList().isEmpty())
+        type = ctPickList;
+    c.result().i = type;
+}
+
+void columnAssign(NativeCall &c)
+{
+    if (auto *from = take<TColumn *>(c, c.arg(1)))
+        self<TColumn>(c)->Assign(from);
+}
+
+TQivColumn *qivColumn(NativeCall &c) { return self<TQivColumn>(c); }
+
+void columnFooter(NativeCall &c) { putObject(c.result(), TColumnFooterEh::of(qivColumn(c))); }
+void columnSetFooter(NativeCall &c) { TColumnFooterEh::of(qivColumn(c))->Assign(take<TColumnFooterEh *>(c, c.arg(1))); }
+void columnFooters(NativeCall &c) { putObject(c.result(), TColumnFootersEh::of(qivColumn(c))); }
+
+// Writing the footers copies the given column's footer.
+void columnSetFooters(NativeCall &c)
+{
+    if (auto *from = take<TColumnFootersEh *>(c, c.arg(1)))
+        TColumnFooterEh::of(qivColumn(c))->Assign(from->Items(0));
+}
+
+void columnUsedFooter(NativeCall &c)
+{
+    putObject(c.result(), TColumnFootersEh::of(qivColumn(c))->Items(int(c.arg(1).i)));
+}
+
+// ---------------------------------------------------------------- TColumnFooterEh, TColumnFootersEh
+
+// A footer made in a column's footers is a new footer row, which the grid does not have.
+void footerCreate(NativeCall &c)
+{
+    auto *footers = take<TColumnFootersEh *>(c, c.arg(1));
+    if (!footers)
+        throw EListError(QStringLiteral("表尾需要所属的列"));
+    putObject(c.result(), footers->Add());
+}
+
+void footerCreateApart(NativeCall &c)
+{
+    auto *column = take<TQivColumn *>(c, c.arg(1));
+    if (!column)
+        throw EListError(QStringLiteral("表尾需要所属的列"));
+    putObject(c.result(), TColumnFooterEh::of(column));
+}
+
+void footerAssign(NativeCall &c) { self<TColumnFooterEh>(c)->Assign(take<TColumnFooterEh *>(c, c.arg(1))); }
+
+void footersItems(NativeCall &c) { putObject(c.result(), self<TColumnFootersEh>(c)->Items(int(c.arg(1).i))); }
+
+void setFootersItems(NativeCall &c)
+{
+    self<TColumnFootersEh>(c)->Items(int(c.arg(2).i))->Assign(take<TColumnFooterEh *>(c, c.arg(1)));
+}
+
+// ---------------------------------------------------------------- scroll bars, chosen rows, sums
+
+void scrollBarCreate(NativeCall &c)
+{
+    auto *grid = take<TDBGridEh *>(c, c.arg(1));
+    if (!grid)
+        throw EListError(QStringLiteral("滚动条需要所属的表格"));
+    const auto kind = c.arg(2).i == 0 ? TDBGridEhScrollBar::sbHorizontal : TDBGridEhScrollBar::sbVertical;
+    putObject(c.result(), new TDBGridEhScrollBar(grid, kind));
+}
+
+void scrollBarAssign(NativeCall &c) { self<TDBGridEhScrollBar>(c)->Assign(take<TDBGridEhScrollBar *>(c, c.arg(1))); }
+
+void bookmarksCreate(NativeCall &c)
+{
+    auto *grid = take<TDBGrid *>(c, c.arg(1));
+    if (!grid)
+        throw EListError(QStringLiteral("选中行列表需要所属的表格"));
+    putObject(c.result(), new TBookmarkListEh(grid));
+}
+
+void bookmarksFind(NativeCall &c)
+{
+    int index = 0;
+    c.result().i = self<TBookmarkListEh>(c)->Find(toQString(c.arg(1)), index);
+    c.varArg(2).i = index;
+}
+
+// A sum list made by a script serves the grid given as its owner, else belongs to the script.
+void sumListCreate(NativeCall &c)
+{
+    auto *grid = qobject_cast<TDBGridEh *>(toQObject(c.arg(1)));
+    putObject(c.result(), new TDBGridEhSumList(grid), grid == nullptr);
+}
+
+void producerCreate(NativeCall &c)
+{
+    QObject *owner = toQObject(c.arg(1));
+    putObject(c.result(), new TDBSumListProducer(owner), owner == nullptr);
+}
+
+void producerAssign(NativeCall &c) { self<TDBSumListProducer>(c)->Assign(take<TDBSumListProducer *>(c, c.arg(1))); }
+
+} // namespace qiv::scripting::gridEh
