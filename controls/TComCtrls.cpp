@@ -124,14 +124,8 @@ void TTreeView::SetStateImages(TImageList *value)
 // A change of a list repaints the nodes; the link to a list given up goes with it.
 void TTreeView::watchImages(QPointer<TChangeLink> &link, TImageList *list)
 {
-    delete link.data();
-    if (list) {
-        link = new TChangeLink(this);
-        link->OnChange = [this](QObject *) { viewport()->update(); };
-        list->RegisterChanges(link);
-    }
+    qiv::controls::followImageList(this, link, list);
     setIconSize(QSize());
-    viewport()->update();
 }
 
 QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)
@@ -147,17 +141,7 @@ QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)
             qiv::ui::guarded(this, [&] { OnGetSelectedIndex(this, node); });
         picture = m_images->image(selected && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex());
     }
-    const QImage state = m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage();
-    if (state.isNull())
-        return picture;
-    if (picture.isNull())
-        return state;
-    QImage both(state.width() + picture.width(), qMax(state.height(), picture.height()), QImage::Format_ARGB32_Premultiplied);
-    both.fill(Qt::transparent);
-    QPainter p(&both);
-    p.drawImage(0, 0, state);
-    p.drawImage(state.width(), 0, picture);
-    return both;
+    return qiv::controls::sideBySide(m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage(), picture);
 }
 
 // A click or a key that would move the selection asks OnChanging first; a refused move leaves

@@ -6,6 +6,7 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractScrollArea>
 
 namespace {
 // The image with the pixels of that colour made transparent.
@@ -212,4 +213,15 @@ bool TImageList::readDefinedProperty(TReader &reader, QStringView name)
         return false;
     qiv::controls::setImageListData(*this, reader.ReadBinary());
     return true;
+}
+
+void qiv::controls::followImageList(QAbstractScrollArea *view, QPointer<TChangeLink> &link, TImageList *list)
+{
+    delete link.data();
+    if (list) {
+        link = new TChangeLink(view);
+        link->OnChange = [view](QObject *) { view->viewport()->update(); };
+        list->RegisterChanges(link);
+    }
+    view->viewport()->update();
 }
