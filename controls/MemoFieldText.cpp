@@ -40,6 +40,9 @@ void MemoFieldText::setAutoDisplay(bool value)
 
 void MemoFieldText::dataChange()
 {
+    // Starting to edit the record shows nothing new, and must not drop the key just typed.
+    if (m_starting)
+        return;
     const QScopedValueRollback settingText(m_settingText, true);
     TField *field = m_link.Field();
     m_loaded = m_autoDisplay || !field;
@@ -68,7 +71,12 @@ void MemoFieldText::textChanged()
     if (m_settingText || !m_loaded)
         return;
     qiv::ui::guarded(m_memo, [this] {
-        if (m_link.Edit())
+        bool editing = false;
+        {
+            const QScopedValueRollback starting(m_starting, true);
+            editing = m_link.Edit();
+        }
+        if (editing)
             m_link.Modified();
         else
             m_link.Reset();

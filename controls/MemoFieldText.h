@@ -43,6 +43,7 @@ private:
     bool m_autoDisplay = true;
     bool m_loaded = false;
     bool m_settingText = false;
+    bool m_starting = false;
 };
 
 } // namespace qiv::controls

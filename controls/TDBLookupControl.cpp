@@ -1,5 +1,6 @@
 #include "controls/TDBLookupControl.h"
 
+#include "controls/EInvalidOperation.h"
 #include "controls/FieldLinkWiring.h"
 
 #include "platform/data/ControlsGuard.h"
@@ -41,8 +42,17 @@ TDBLookupControl::~TDBLookupControl()
 
 TDataSource *TDBLookupControl::ListSource() const { return m_listLink->DataSource(); }
 
+// Reading the rows moves the list dataset's cursor: the dataset whose record the control edits
+// cannot be its own list.
+static bool sameData(TDataSource *list, TDataSource *source)
+{
+    return list && source && (list == source || (list->DataSet() && list->DataSet() == source->DataSet()));
+}
+
 void TDBLookupControl::SetListSource(TDataSource *value)
 {
+    if (sameData(value, DataSource()))
+        throw EInvalidOperation(QStringLiteral("Circular datalinks are not allowed"));
     m_listLink->SetDataSource(value);
     refill();
 }
@@ -63,10 +73,14 @@ void TDBLookupControl::refill()
 {
     if (m_filling)
         return;
+    // Rows are read only while the list dataset browses: moving it would post or drop the record
+    // being inserted or edited. It is read again once that record is posted or cancelled.
+    if (TDataSet *list = m_listLink->DataSet(); list && list->Active() && list->State() != dsBrowse)
+        return;
     QList<QVariant> keys;
     QStringList texts;
     TDataSet *ds = m_listLink->DataSet();
-    TField *key = ds && ds->Active() ? ds->FindField(m_keyField) : nullptr;
+    TField *key = ds && ds->Active() && !sameData(ListSource(), DataSource()) ? ds->FindField(m_keyField) : nullptr;
     // Several list fields may be named; the first is the one shown.
     const QString shown = m_listField.section(QLatin1Char(';'), 0, 0).trimmed();
     TField *text = key && !shown.isEmpty() ? ds->FindField(shown) : key;

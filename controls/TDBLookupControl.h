@@ -38,6 +38,7 @@ public:
 protected:
     void ActiveChanged() override { refill(); }
     void LayoutChanged() override { refill(); }
+    void EditingChanged() override { refill(); }
     void RecordChanged(TField *Field) override
     {
         Q_UNUSED(Field);

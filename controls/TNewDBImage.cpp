@@ -42,6 +42,9 @@ TNewDBImage::TNewDBImage(QWidget *parent) : QLabel(parent), m_picture(new TPictu
 
 void TNewDBImage::showField()
 {
+    // Starting to edit the record shows nothing new, and must not drop the picture just changed.
+    if (m_starting)
+        return;
     const QScopedValueRollback showing(m_showing, true);
     TField *field = m_link.Field();
     m_loaded = m_autoDisplay || !field;
@@ -114,7 +117,12 @@ void TNewDBImage::pictureChanged()
     if (m_showing)
         return;
     if (m_link.Field()) {
-        if (!m_link.Edit()) {
+        bool editing = false;
+        if (m_link.CanModify()) {
+            const QScopedValueRollback starting(m_starting, true);
+            editing = m_link.Edit();
+        }
+        if (!editing) {
             showField();
             return;
         }

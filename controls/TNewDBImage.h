@@ -83,6 +83,7 @@ private:
     bool m_quickDraw = true;
     bool m_loaded = false;
     bool m_showing = false;
+    bool m_starting = false;
 };
 
 // The read-only picture of generated entry forms.

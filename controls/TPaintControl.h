@@ -3,10 +3,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <memory>
-
-class QWidget;
 
 // A standard control of a named class (COMBOBOX, BUTTON, LISTBOX; any other name an edit) kept out
 // of sight for its owner to paint in its cells, as grids draw a drop-down in a cell. Handle makes
