@@ -123,7 +123,11 @@ void TNewDBImage::pictureChanged()
             editing = m_link.Edit();
         }
         if (!editing) {
+            // The picture shown before comes back, loaded as it was.
+            const bool autoDisplay = m_autoDisplay;
+            m_autoDisplay = m_autoDisplay || m_loaded;
             showField();
+            m_autoDisplay = autoDisplay;
             return;
         }
         m_loaded = true;

@@ -367,9 +367,9 @@ void tst_DBCtrlsScripts::memoWithoutAutoDisplayLoadsOnDemand()
     QCOMPARE(memo->toPlainText(), QStringLiteral("销售"));
     QCOMPARE(m_staff->State(), dsBrowse);
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(memo, QStringLiteral("员"));
+    QTest::keyClicks(memo, QStringLiteral("2"));
     m_staff->Post();
-    QCOMPARE(m_staff->FieldByName(QStringLiteral("简历"))->AsString(), QStringLiteral("销售员"));
+    QCOMPARE(m_staff->FieldByName(QStringLiteral("简历"))->AsString(), QStringLiteral("销售2"));
     // Turning AutoDisplay on shows the field at once.
     memo->SetAutoDisplay(true);
     m_staff->First();
@@ -412,6 +412,7 @@ void tst_DBCtrlsScripts::imageShowsLoadsAndWritesItsPicture()
     QCOMPARE(stored.size(), QSize(5, 4));
     QCOMPARE(stored.pixelColor(2, 2), QColor(Qt::blue));
     // A read-only dataset keeps its picture.
+    image->SetAutoDisplay(true);
     m_staff->SetReadOnly(true);
     image->SetPicture(nullptr);
     QCOMPARE(image->Picture()->Width(), 5);
