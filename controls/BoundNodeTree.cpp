@@ -1,5 +1,8 @@
 #include "controls/BoundNodeTree.h"
 
+#include "controls/TTreeNodes.h"
+#include "controls/ViewItemsData.h"
+
 #include "core/NodeWriteScope.h"
 #include "core/TextUtils.h"
 
@@ -103,14 +106,34 @@ void BoundNode::Assign(QObject *Source)
 
 QVariant BoundNode::data(int column, int role) const
 {
+    if (column == 0 && role == ImageIndexRole)
+        return ImageIndex;
+    if (column == 0 && role == SelectedIndexRole)
+        return SelectedIndex;
     if (role == Qt::DecorationRole && column == 0) {
         if (auto *tree = qobject_cast<BoundNodeTree *>(treeWidget())) {
-            const int index = isSelected() ? SelectedIndex : ImageIndex;
+            const int index = isSelected() && SelectedIndex >= 0 ? SelectedIndex : ImageIndex;
+            if (tree->ImageList() || tree->StateImageList()) {
+                const QImage picture = tree->ImageList() ? tree->ImageList()->image(index) : QImage();
+                const QImage state =
+                    tree->StateImageList() ? tree->StateImageList()->image(itemNumber(this, StateIndexRole)) : QImage();
+                const QImage both = sideBySide(state, picture);
+                return both.isNull() ? QVariant() : QVariant(QIcon(QPixmap::fromImage(both)));
+            }
             if (index >= 0 && index < tree->Images.size())
                 return tree->Images.at(index);
         }
     }
     return QTreeWidgetItem::data(column, role);
+}
+
+void BoundNode::setData(int column, int role, const QVariant &value)
+{
+    if (column == 0 && role == ImageIndexRole)
+        ImageIndex = value.toInt();
+    else if (column == 0 && role == SelectedIndexRole)
+        SelectedIndex = value.toInt();
+    QTreeWidgetItem::setData(column, role, value);
 }
 
 // --- BoundNodeTree -----------------------------------------------------------------------------
@@ -150,6 +173,29 @@ BoundNodeTree::BoundNodeTree(QWidget *parent) : QTreeWidget(parent), m_link(std:
         if (OnChange)
             qiv::ui::guarded(this, [&] { OnChange(this, asNode(current)); });
     });
+    // Nodes added through the tree's node list are nodes of this tree's kind.
+    TTreeNodes::of(this)->setItemFactory([this] { return createNode(); });
+}
+
+void BoundNodeTree::SetImageList(TImageList *value)
+{
+    m_imageList = value;
+    watchImages(m_imageListLink, value);
+}
+
+void BoundNodeTree::SetStateImageList(TImageList *value)
+{
+    m_stateImageList = value;
+    watchImages(m_stateImageListLink, value);
+}
+
+// The pictures take the size of the lists', side by side.
+void BoundNodeTree::watchImages(QPointer<TChangeLink> &link, TImageList *list)
+{
+    followImageList(this, link, list);
+    const int width = (m_imageList ? m_imageList->Width() : 0) + (m_stateImageList ? m_stateImageList->Width() : 0);
+    const int height = qMax(m_imageList ? m_imageList->Height() : 0, m_stateImageList ? m_stateImageList->Height() : 0);
+    setIconSize(width > 0 ? QSize(width, height) : QSize());
 }
 
 BoundNodeTree::~BoundNodeTree()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TImageList.h"
 #include "controls/VclControl.h"
 
 #include "core/NodeRepository.h"
@@ -52,7 +53,12 @@ public:
     // The tree's image shown for the node, and the one shown while it is selected.
     int ImageIndex = -1;
     int SelectedIndex = -1;
+    // With the tree's image lists set, the node shows the picture of Images at its ImageIndex
+    // (SelectedIndex while selected) and left of it the one of StateImages at its StateIndex;
+    // without them the picture of the tree's Images icons. The picture numbers the script's
+    // node items read and write are these fields.
     QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
 
 private:
     int m_nodeId = 0;
@@ -100,6 +106,8 @@ class BoundNodeTree : public QTreeWidget, public VclControl<BoundNodeTree>
     Q_PROPERTY(int ActiveID READ ActiveID)
     Q_PROPERTY(bool Changing READ Changing WRITE SetChanging)
     Q_PROPERTY(QString SearchText READ SearchText)
+    Q_PROPERTY(TImageList *Images READ ImageList WRITE SetImageList)
+    Q_PROPERTY(TImageList *StateImages READ StateImageList WRITE SetStateImageList)
 
 public:
     using TCompareNodeFunc = std::function<bool(BoundNode *Node, const QVariant &Param)>;
@@ -214,8 +222,12 @@ public:
     // stored (the handler may change it).
     std::function<void(QObject *Sender, BoundNode *Node, bool &AllowEdit)> OnEditing;
     std::function<void(QObject *Sender, BoundNode *Node, QString &S)> OnEdited;
-    // The node images by index.
+    // The node images by index, shown while no image list is set.
     QList<QIcon> Images;
+    TImageList *ImageList() const { return m_imageList; }
+    void SetImageList(TImageList *value);
+    TImageList *StateImageList() const { return m_stateImageList; }
+    void SetStateImageList(TImageList *value);
 
 protected:
     // The link that reloads the tree when the table opens and empties it when it closes.
@@ -298,8 +310,13 @@ private:
     void setColumn(QString &column, const QString &value);
     BoundNode *nodeAt(const QPoint &pos) const;
     void dropOn(BoundNode *target, Qt::KeyboardModifiers modifiers);
+    void watchImages(QPointer<TChangeLink> &link, TImageList *list);
 
     std::unique_ptr<TViewDataLink> m_link;
+    QPointer<TImageList> m_imageList;
+    QPointer<TImageList> m_stateImageList;
+    QPointer<TChangeLink> m_imageListLink;
+    QPointer<TChangeLink> m_stateImageListLink;
     QString m_fieldDataId;
     QString m_fieldParent;
     QString m_fieldDisplay;

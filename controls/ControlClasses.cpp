@@ -22,6 +22,8 @@
 #include "controls/TDialogs.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBListBox.h"
+#include "controls/TDBLookupControl.h"
+#include "controls/TDBRadioGroup.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBNavHook.h"
@@ -92,6 +94,8 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     registry.RegisterClass<TAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBCheckBox, QWidget>();
     registry.RegisterClass<TDBListBox, QWidget>();
+    registry.RegisterClass<TDBLookupListBox, QWidget>();
+    registry.RegisterClass<TDBRadioGroup, QWidget>();
     registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
     registry.RegisterClass<TDBNavToolBtn, QWidget>();
     registry.RegisterClass<TDBCtrlGrid, QWidget>();

@@ -8,9 +8,23 @@ TAdvDBText::TAdvDBText(QWidget *parent) : QWidget(parent)
     m_link.OnDataChange = [this](QObject *) {
         TField *field = m_link.Field();
         m_text = field ? field->DisplayText() : QString();
+        fitText();
         update();
     };
     resize(65, 17);
+}
+
+void TAdvDBText::SetAutoSize(bool value)
+{
+    m_autoSize = value;
+    fitText();
+}
+
+// The text's room inside the sunken edge: four pixels left and right, two above and below.
+void TAdvDBText::fitText()
+{
+    if (m_autoSize)
+        resize(fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 4);
 }
 
 void TAdvDBText::paintEvent(QPaintEvent *)

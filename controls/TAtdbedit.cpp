@@ -8,6 +8,8 @@
 
 #include <QtGui/QKeyEvent>
 
+#include <algorithm>
+
 TAtdbedit::TAtdbedit(QWidget *AOwner)
     : TDBEdit(AOwner)
     , m_button(new QToolButton(this))
@@ -19,6 +21,7 @@ TAtdbedit::TAtdbedit(QWidget *AOwner)
     m_button->setGeometry(width() - 19, 0, 12, qMax(1, height() - 7));
     m_button->hide();
     connect(m_button, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { EditorClick(); }); });
+    m_glyph.followPaints();
 
     QPalette pal = m_list->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -222,4 +225,10 @@ bool TAtdbedit::event(QEvent *event)
     const bool handled = TDBEdit::event(event);
     m_hint.eventSeen(event);
     return handled;
+}
+
+void TAtdbedit::SetNumGlyphs(int value)
+{
+    m_glyph.numGlyphs = std::clamp(value, 1, 4);
+    m_button->update();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "controls/LongTextHint.h"
+#include "controls/TButtons.h"
 #include "controls/TDBEdit.h"
 #include "controls/TPopupListbox.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtWidgets/QToolButton>
+
+Q_MOC_INCLUDE("controls/TBitmap.h")
 
 // The pick-list edit of generated entry forms: an underlined edit with an arrow button that drops
 // the system's pick list right under it; choosing a line writes it into the field. Once a key
@@ -22,6 +25,7 @@ class TAtdbedit : public TDBEdit
     Q_PROPERTY(int EditorColor READ EditorColor WRITE SetEditorColor)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(TBitmap *Glyph READ Glyph)
     Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
     Q_PROPERTY(bool UnderLine READ UnderLine WRITE SetUnderLine)
     Q_PROPERTY(bool HintText READ HintText WRITE SetHintText)
@@ -48,8 +52,10 @@ public:
     // Inert: what the index should mean is not settled; it reads 0.
     int ItemIndex() const { return 0; }
     void SetItemIndex(int value) { Q_UNUSED(value); }
-    int NumGlyphs() const { return m_numGlyphs; }
-    void SetNumGlyphs(int value) { m_numGlyphs = value; }
+    // The editor button's picture: NumGlyphs pictures side by side, the first one shown.
+    TBitmap *Glyph() const { return m_glyph.bitmap(); }
+    int NumGlyphs() const { return m_glyph.numGlyphs; }
+    void SetNumGlyphs(int value);
     bool UnderLine() const { return m_underLine; }
     void SetUnderLine(bool value);
     bool HintText() const { return m_hint.HintText; }
@@ -82,12 +88,12 @@ private:
 
     qiv::controls::LongTextHint m_hint{this};
     QToolButton *m_button;
+    qiv::controls::ButtonGlyph m_glyph{m_button};
     TPopupListbox *m_list;
     QString m_editorCaption;
     int m_inColor = 0xFFFF00;  // stored only
     int m_outColor = 0xFFFFFF; // stored only
     int m_editorColor = 0;
-    int m_numGlyphs = 1;
     bool m_editorEnabled = false;
     bool m_editorVisible = false;
     bool m_underLine = true;

@@ -3,12 +3,32 @@
 #include "controls/ButtonGroup.h"
 #include "controls/TBitmap.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
 namespace qiv::controls {
 
 ButtonGlyph::ButtonGlyph(QAbstractButton *button) : m_button(button), m_bitmap(new TBitmap(button)) {}
+
+namespace {
+class GlyphPaintHook : public QObject
+{
+public:
+    GlyphPaintHook(QAbstractButton *button, ButtonGlyph *glyph) : QObject(button), m_glyph(glyph) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_glyph->sync();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ButtonGlyph *m_glyph;
+};
+} // namespace
+
+void ButtonGlyph::followPaints() { m_button->installEventFilter(new GlyphPaintHook(m_button, this)); }
 
 void ButtonGlyph::sync()
 {

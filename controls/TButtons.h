@@ -24,6 +24,8 @@ public:
     int margin = -1;
     // Shows the bitmap's current picture on the button when it changed.
     void sync();
+    // For a plain button of another control: syncs before each paint of the button.
+    void followPaints();
 
 private:
     QAbstractButton *m_button;

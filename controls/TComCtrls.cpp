@@ -127,7 +127,6 @@ void TTreeView::watchImages(QPointer<TChangeLink> &link, TImageList *list)
 {
     qiv::controls::watchImageList(link, this, list, [this] { viewport()->update(); });
     setIconSize(QSize());
-    viewport()->update();
 }
 
 QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)

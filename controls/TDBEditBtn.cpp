@@ -7,6 +7,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
+
 TDBEditBtn::TDBEditBtn(QWidget *AOwner)
     : TDBEdit(AOwner)
     , m_button(new QToolButton(this))
@@ -17,6 +19,7 @@ TDBEditBtn::TDBEditBtn(QWidget *AOwner)
     m_button->setIcon(qiv::controls::editGlyph(QStringLiteral("ellipsis")));
     m_button->hide();
     connect(m_button, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { BtnClick(); }); });
+    m_glyph.followPaints();
     setTextMargins(0, 0, m_button->width() + 2, 0);
 }
 
@@ -89,4 +92,10 @@ void TDBEditBtn::focusOutEvent(QFocusEvent *event)
     TDBEdit::focusOutEvent(event);
     if (!hasFocus())
         m_button->hide();
+}
+
+void TDBEditBtn::SetNumGlyphs(int value)
+{
+    m_glyph.numGlyphs = std::clamp(value, 1, 4);
+    m_button->update();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "controls/TButtons.h"
 #include "controls/TDBEdit.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtWidgets/QToolButton>
+
+Q_MOC_INCLUDE("controls/TBitmap.h")
 
 // A data-aware edit with an ellipsis button inside its right edge, shown while the edit has the
 // focus. A read-only edit beeps at a click on the button instead of raising OnBtnClick.
@@ -13,6 +16,7 @@ class TDBEditBtn : public TDBEdit
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
     Q_PROPERTY(bool EditorVisible READ EditorVisible WRITE SetEditorVisible)
     Q_PROPERTY(QString EditorCaption READ EditorCaption WRITE SetEditorCaption)
+    Q_PROPERTY(TBitmap *Glyph READ Glyph)
     Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
 
 public:
@@ -24,8 +28,10 @@ public:
     void SetEditorVisible(bool value) { m_editorVisible = value; }
     QString EditorCaption() const { return m_button->text(); }
     void SetEditorCaption(const QString &value) { m_button->setText(value); }
-    int NumGlyphs() const { return m_numGlyphs; }
-    void SetNumGlyphs(int value) { m_numGlyphs = value; }
+    // The editor button's picture: NumGlyphs pictures side by side, the first one shown.
+    TBitmap *Glyph() const { return m_glyph.bitmap(); }
+    int NumGlyphs() const { return m_glyph.numGlyphs; }
+    void SetNumGlyphs(int value);
 
     // The script API's Button.
     QToolButton *Button() const { return m_button; }
@@ -43,7 +49,7 @@ protected:
 
 private:
     QToolButton *m_button;
+    qiv::controls::ButtonGlyph m_glyph{m_button};
     bool m_editorEnabled = true;
     bool m_editorVisible = true;
-    int m_numGlyphs = 1;
 };

@@ -43,6 +43,14 @@ void TNavButton::SetGlyph(const QImage &glyph)
     setIcon(icon);
 }
 
+TNavDataLink::TNavDataLink(TDBNavigator *ANav) : m_navigator(ANav) {}
+
+void TNavDataLink::notify()
+{
+    if (m_navigator)
+        m_navigator->updateButtons();
+}
+
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
 {
     for (int i = 0; i < qiv::controls::kNavButtonCount; ++i) {
@@ -61,6 +69,7 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
 
 TDBNavigator::~TDBNavigator()
 {
+    // Letting go of the data source must not update buttons of a navigator being destroyed.
     m_link.drop();
 }
 

@@ -5,6 +5,7 @@
 #include "controls/NavigatorCore.h"
 #include "platform/data/TDataLink.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 #include <QtWidgets/QToolButton>
@@ -33,6 +34,25 @@ private:
 
 // The data navigator: ten buttons (first ... refresh) that move through and change the records
 // of a data source, each enabled when its action makes sense for the dataset.
+// The navigator's link: whenever its dataset opens, closes, changes or starts or ends editing,
+// the navigator enables the buttons that can act now. A navigator that is gone is no longer told.
+class TNavDataLink : public TDataLink
+{
+public:
+    explicit TNavDataLink(TDBNavigator *ANav);
+    TDBNavigator *navigator() const { return m_navigator; }
+    void drop() { m_navigator = nullptr; }
+
+protected:
+    void ActiveChanged() override { notify(); }
+    void DataSetChanged() override { notify(); }
+    void EditingChanged() override { notify(); }
+
+private:
+    void notify();
+    QPointer<TDBNavigator> m_navigator;
+};
+
 class TDBNavigator : public QWidget, public qiv::controls::VclGeometry<TDBNavigator>
 {
     Q_OBJECT
@@ -79,31 +99,13 @@ protected:
     virtual void layoutButtons();
 
 private:
-    class Link : public TDataLink
-    {
-    public:
-        explicit Link(TDBNavigator *navigator) : m_navigator(navigator) {}
-        void drop() { m_navigator = nullptr; }
-
-    protected:
-        void ActiveChanged() override { notify(); }
-        void DataSetChanged() override { notify(); }
-        void EditingChanged() override { notify(); }
-
-    private:
-        void notify()
-        {
-            if (m_navigator)
-                m_navigator->updateButtons();
-        }
-        TDBNavigator *m_navigator;
-    };
+    friend class TNavDataLink;
 
     void updateButtons();
     void applyHints();
     qiv::controls::NavButtons allButtons() const;
 
-    Link m_link{this};
+    TNavDataLink m_link{this};
     std::array<TNavButton *, qiv::controls::kNavButtonCount> m_buttons{};
     DBNav::TButtonSet m_visible = qiv::controls::kAllNavButtons;
     QStringList m_hints;

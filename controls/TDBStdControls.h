@@ -6,6 +6,8 @@
 #include "controls/TDBCtrlGrid.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBGridEh.h"
+#include "controls/TDBLookupControl.h"
+#include "controls/TDBRichEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
 #include "controls/TQivDBGrid.h"
@@ -17,21 +19,14 @@ class TDataSource;
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
 // The platform's standard data-aware controls as designed forms name them. Each works as the
-// system's own control of its kind does; the classes keep the names that layouts store.
+// system's own control of its kind does; the classes keep the names that layouts store. The lookup
+// combo box and the rich edit are controls of their own (TDBLookupControl.h, TDBRichEdit.h).
 
 class TDBMemo : public TNewDBMemo
 {
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TDBMemo(QWidget *parent = nullptr) : TNewDBMemo(parent) {}
-};
-
-// The rich-text memo shows and edits its field as plain text.
-class TDBRichEdit : public TNewDBMemo
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit TDBRichEdit(QWidget *parent = nullptr) : TNewDBMemo(parent) {}
 };
 
 class TDBText : public TAdvDBText
@@ -53,13 +48,6 @@ class TDBComboBox : public TAdvDBComboBox
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TDBComboBox(QWidget *parent = nullptr) : TAdvDBComboBox(parent) {}
-};
-
-class TDBLookupComboBox : public TAdvDBLookupCombo
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit TDBLookupComboBox(QWidget *parent = nullptr) : TAdvDBLookupCombo(parent) {}
 };
 
 // An edit of an amount of money, shown after the currency symbol.

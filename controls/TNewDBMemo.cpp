@@ -4,52 +4,23 @@
 #include "controls/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
-#include <QtCore/QScopedValueRollback>
-
-TNewDBMemo::TNewDBMemo(QWidget *parent) : QPlainTextEdit(parent)
+TNewDBMemo::TNewDBMemo(QWidget *parent)
+    : QPlainTextEdit(parent), m_text(this, [this](TField *field) { setPlainText(field->AsString()); },
+                                     [this](TField *field) { field->SetAsString(toPlainText()); })
 {
-    m_link.SetControl(this);
-    m_link.OnDataChange = [this](QObject *) {
-        const QScopedValueRollback settingText(m_settingText, true);
-        TField *field = m_link.Field();
-        setPlainText(field ? field->AsString() : QString());
-    };
-    m_link.OnUpdateData = [this](QObject *) {
-        if (TField *field = m_link.Field())
-            field->SetAsString(toPlainText());
-    };
-    m_link.focusControl = [this] {
-        setFocus(Qt::OtherFocusReason);
-        return hasFocus();
-    };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_settingText)
-            return;
-        qiv::ui::guarded(this, [this] {
-            if (m_link.Edit())
-                m_link.Modified();
-            else
-                m_link.Reset();
-        });
-    });
-}
-
-TNewDBMemo::~TNewDBMemo()
-{
-    m_link.SetControl(nullptr);
 }
 
 void TNewDBMemo::SetReadOnly(bool value)
 {
-    m_link.SetReadOnly(value);
+    m_text.link().SetReadOnly(value);
     setReadOnly(value);
 }
 
 void TNewDBMemo::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    TField *field = m_link.Field();
-    if (DataField().isEmpty() || !field)
+    TField *field = m_text.link().Field();
+    if (DataField().isEmpty() || !field || !m_text.loaded())
         return;
     qiv::ui::guarded(this, [&] {
         TfrmGridAux::ExecuteForControl(this, field, DataSource(), ReadOnly(), TfrmGridAux::Mode::Memo);
@@ -77,7 +48,7 @@ void TNewDBMemo::leaveEvent(QEvent *event)
 void TNewDBMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (!qiv::ui::guarded(this, [this] { m_link.UpdateRecord(); }))
+    if (!qiv::ui::guarded(this, [this] { m_text.link().UpdateRecord(); }))
         setFocus(Qt::OtherFocusReason);
 }
 

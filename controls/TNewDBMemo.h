@@ -1,16 +1,16 @@
 #pragma once
 
 #include "controls/DataBindingProperties.h"
+#include "controls/MemoFieldText.h"
 #include "controls/VclGeometry.h"
 #include "platform/data/TField.h"
-#include "platform/data/TFieldDataLink.h"
 
 #include <QtWidgets/QPlainTextEdit>
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
 // Data-aware memo; a double-click opens the BLOB viewer on its field, and the pointer over it
-// shows the field name and bold text.
+// shows the field name and bold text. AutoDisplay and LoadMemo as MemoFieldText says.
 class TNewDBMemo : public QPlainTextEdit, public qiv::controls::VclGeometry<TNewDBMemo>
 {
     Q_OBJECT
@@ -18,21 +18,16 @@ class TNewDBMemo : public QPlainTextEdit, public qiv::controls::VclGeometry<TNew
     QIV_DATA_BINDING_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int InColor READ InColor WRITE SetInColor)
+    Q_PROPERTY(bool AutoDisplay READ AutoDisplay WRITE SetAutoDisplay)
 
 public:
     Q_INVOKABLE explicit TNewDBMemo(QWidget *parent = nullptr);
-    ~TNewDBMemo() override;
 
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *value) { m_link.SetDataSource(value); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &value) { m_link.SetFieldName(value); }
-    bool ReadOnly() const { return m_link.ReadOnly(); }
+    QIV_MEMO_FIELD_TEXT_MEMBERS
     void SetReadOnly(bool value);
     // Kept for the stored forms; nothing draws with it.
     int InColor() const { return m_inColor; }
     void SetInColor(int value) { m_inColor = value; }
-    TField *Field() const { return m_link.Field(); }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -41,9 +36,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    TFieldDataLink m_link;
+    qiv::controls::MemoFieldText m_text;
     int m_inColor = 0xFFFF00;
-    bool m_settingText = false;
 };
 
 // The read-only memo of generated entry forms.

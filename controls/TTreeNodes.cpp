@@ -333,7 +333,8 @@ TTreeNode *TTreeNodes::Item(int absoluteIndex)
 
 TTreeNode *TTreeNodes::place(QTreeWidgetItem *parent, int index, const QString &text)
 {
-    auto *item = new QTreeWidgetItem(QStringList{text});
+    QTreeWidgetItem *item = m_makeItem ? m_makeItem() : new QTreeWidgetItem;
+    item->setText(0, text);
     if (parent)
         parent->insertChild(index, item);
     else

@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <functional>
+
 class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -117,6 +119,8 @@ public:
 
     TTreeNode *nodeOf(QTreeWidgetItem *item);
     QTreeWidget *tree() const { return m_tree; }
+    // A tree whose nodes are items of its own kind makes the nodes added here.
+    void setItemFactory(std::function<QTreeWidgetItem *()> make) { m_makeItem = std::move(make); }
 
     int Count() const;
     TTreeNode *Item(int absoluteIndex);
@@ -145,4 +149,5 @@ private:
     QTreeWidget *m_tree;
     QHash<QTreeWidgetItem *, TTreeNode *> m_nodes;
     int m_updates = 0;
+    std::function<QTreeWidgetItem *()> m_makeItem;
 };

@@ -8,11 +8,26 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QtEndian>
+#include <QtGui/QPainter>
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
 
 namespace qiv::controls {
+
+QImage sideBySide(const QImage &state, const QImage &picture)
+{
+    if (state.isNull())
+        return picture;
+    if (picture.isNull())
+        return state;
+    QImage both(state.width() + picture.width(), qMax(state.height(), picture.height()), QImage::Format_ARGB32_Premultiplied);
+    both.fill(Qt::transparent);
+    QPainter p(&both);
+    p.drawImage(0, 0, state);
+    p.drawImage(state.width(), 0, picture);
+    return both;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/Qt>
+#include <QtGui/QImage>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,6 +24,9 @@ constexpr int OverlayIndexRole = Qt::UserRole + 14;
 constexpr int SubItemImagesRole = Qt::UserRole + 15; // QList<int>, one per sub-item
 // How many sub-items a row has, so empty ones at the end are kept.
 constexpr int SubItemCountRole = Qt::UserRole + 16;
+
+// A node's state picture left of its picture, either alone when the other is null.
+QImage sideBySide(const QImage &state, const QImage &picture);
 
 // The number kept under the role, -1 when none is.
 int itemNumber(const QTreeWidgetItem *item, int role);

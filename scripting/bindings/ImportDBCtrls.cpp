@@ -4,6 +4,7 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/ScriptDataLinks.h"
 #include "scripting/bindings/ScriptFieldDataLink.h"
 
 #include "controls/TAdvDBComboBox.h"
@@ -15,10 +16,15 @@
 #include "controls/TDBEdit.h"
 #include "controls/TDBEditBtn.h"
 #include "controls/TDBListBox.h"
+#include "controls/TDBLookupControl.h"
+#include "controls/TDBRadioGroup.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDBNavigator.h"
+#include "controls/TDBRichEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
+#include "controls/TPaintControl.h"
+#include "controls/TPicture.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -31,8 +37,6 @@
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TStrings.h"
 
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QLineEdit>
 
 namespace qiv::scripting {
@@ -88,6 +92,7 @@ void writeLinesProperty(NativeCall &c)
 }
 constexpr char kItems[] = "Items";
 constexpr char kHints[] = "Hints";
+constexpr char kValues[] = "Values";
 #define QIV_LINES_PROPERTY(name, key) QIV_HELPERS(name, readLinesProperty<key>, writeLinesProperty<key>)
 
 // TDBComboBox: the drop-down styles, an editable list or a fixed one.
@@ -95,13 +100,12 @@ enum ComboStyle { csDropDown, csSimple, csDropDownList };
 void comboStyle(NativeCall &c) { c.result().i = self<QComboBox>(c)->isEditable() ? csDropDown : csDropDownList; }
 void setComboStyle(NativeCall &c) { self<QComboBox>(c)->setEditable(c.arg(1).i != csDropDownList); }
 
-// TDBImage: the clipboard holds the picture.
-void imageCopy(NativeCall &c)
-{
-    const QPixmap picture = self<TNewDBImage>(c)->pixmap();
-    if (!picture.isNull())
-        QGuiApplication::clipboard()->setPixmap(picture);
-}
+// TDBImage: its picture as an object scripts change in place.
+void imagePicture(NativeCall &c) { putObject(c.result(), self<TNewDBImage>(c)->Picture()); }
+void setImagePicture(NativeCall &c) { self<TNewDBImage>(c)->SetPicture(toQObject(c.arg(1))); }
+// LoadMemo reaches a descendant's own.
+void memoLoad(NativeCall &c) { self<TNewDBMemo>(c)->LoadMemo(); }
+void richLoad(NativeCall &c) { self<TDBRichEdit>(c)->LoadMemo(); }
 
 // TDBNavigator: the navigator's button events carry the button.
 struct NavClickHandler {
@@ -144,6 +148,10 @@ void navBtnClick(NativeCall &c)
     self<TDBNavigator>(c)->BtnClick(TDBNavigator::TNavigateBtn(index));
 }
 
+// TDBLookupComboBox: CloseUp and DropDown reach a descendant's own.
+void lookupCloseUp(NativeCall &c) { self<TDBLookupComboBox>(c)->CloseUp(c.arg(1).i != 0); }
+void lookupDropDown(NativeCall &c) { self<TDBLookupComboBox>(c)->DropDown(); }
+
 // TDBEditBtn
 void editButton(NativeCall &c) { putObject(c.result(), self<TDBEditBtn>(c)->Button()); }
 
@@ -180,6 +188,21 @@ void writeLinkEvent(NativeCall &c)
 #define QIV_LINK_EVENT(name, member)                                                                 \
     {BindKind::EventProperty, name, {readLinkEvent<&TFieldDataLink::member>, nullptr},              \
      {writeLinkEvent<&TFieldDataLink::member>, nullptr}}
+
+// The lookup and navigator links a script makes belong to the script.
+void dataSourceLinkCreate(NativeCall &c) { putObject(c.result(), new TScriptDataSourceLink, true); }
+void listSourceLinkCreate(NativeCall &c) { putObject(c.result(), new TScriptListSourceLink, true); }
+void navDataLinkCreate(NativeCall &c)
+{
+    putObject(c.result(), new TScriptNavDataLink(qobject_cast<TDBNavigator *>(toQObject(c.arg(1)))), true);
+}
+
+// TPaintControl: made for a control and a window class name; it belongs to the script.
+void paintControlCreate(NativeCall &c)
+{
+    putObject(c.result(), new TPaintControl(qobject_cast<QWidget *>(toQObject(c.arg(1))), toQString(c.arg(2))), true);
+}
+void paintControlHandle(NativeCall &c) { c.result().i = self<TPaintControl>(c)->Handle(); }
 
 // TCustomMaskEdit: the edits with an input mask are line edits.
 void maskEditText(NativeCall &c) { putString(c.result(), self<QLineEdit>(c)->displayText()); }
@@ -451,9 +474,8 @@ const ClassDecls kDeclarationsTail[] = {
 
 // The standard data-aware controls are served by the program's own where it has one with their
 // behaviour (the edit, the combo box, the picture, the memo, the text and the navigator), else by
-// their own (the check box and the list box); the radio group, rich edit and lookup controls, the
-// lookup data links, the paint control and the browse-grid family (the program's grid is
-// TQivDBGrid) have none.
+// their own (the check box, the list box, the radio group, the rich edit and the lookup controls
+// with their links); the browse-grid family (the program's grid is TQivDBGrid) has none.
 const ClassBindings kBindings[] = {
     {"TDBCheckBox",
      &TDBCheckBox::staticMetaObject,
@@ -467,17 +489,33 @@ const ClassBindings kBindings[] = {
      {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBEdit>), QIV_NO_ACTIONS, QIV_RTL}},
     {"TDBImage",
      &TNewDBImage::staticMetaObject,
-     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TNewDBImage>),
-      QIV_BIND(Method, "CopyToClipboard", imageCopy), QIV_NO_ACTIONS}},
+     {QIV_HELPERS("Picture", imagePicture, setImagePicture), QIV_FIELD_HELPER,
+      QIV_BIND(Constructor, "Create", constructWidget<TNewDBImage>),
+      QIV_METHOD("CopyToClipboard", &TNewDBImage::CopyToClipboard),
+      QIV_METHOD("CutToClipboard", &TNewDBImage::CutToClipboard), QIV_METHOD("LoadPicture", &TNewDBImage::LoadPicture),
+      QIV_METHOD("PasteFromClipboard", &TNewDBImage::PasteFromClipboard), QIV_NO_ACTIONS}},
     {"TDBListBox",
      &TDBListBox::staticMetaObject,
      {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBListBox>), QIV_NO_ACTIONS, QIV_RTL}},
-    {"TDBLookupComboBox", nullptr, {}},
-    {"TDBLookupControl", nullptr, {}},
-    {"TDBLookupListBox", nullptr, {}},
+    {"TDBLookupComboBox",
+     &TDBLookupComboBox::staticMetaObject,
+     {QIV_EVENT_OF("OnCloseUp", &TDBLookupComboBox::OnCloseUp), QIV_EVENT_OF("OnDropDown", &TDBLookupComboBox::OnDropDown),
+      QIV_READ("ListVisible", &TDBLookupComboBox::ListVisible), QIV_READ("Text", &TDBLookupComboBox::Text),
+      QIV_BIND(Constructor, "Create", constructWidget<TDBLookupComboBox>), QIV_BIND(VirtualMethod, "CloseUp", lookupCloseUp),
+      QIV_BIND(VirtualMethod, "DropDown", lookupDropDown), QIV_NO_ACTIONS, QIV_BIND(Method, "SetBounds", setBounds),
+      QIV_RTL}},
+    {"TDBLookupControl",
+     &TDBLookupControl::staticMetaObject,
+     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBLookupControl>), QIV_NO_ACTIONS}},
+    {"TDBLookupListBox",
+     &TDBLookupListBox::staticMetaObject,
+     {QIV_READ("SelectedItem", &TDBLookupListBox::SelectedItem),
+      QIV_BIND(Constructor, "Create", constructWidget<TDBLookupListBox>), QIV_NO_ACTIONS,
+      QIV_BIND(Method, "SetBounds", setBounds), QIV_RTL}},
     {"TDBMemo",
      &TNewDBMemo::staticMetaObject,
-     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TNewDBMemo>), QIV_NO_ACTIONS}},
+     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TNewDBMemo>),
+      QIV_BIND(VirtualMethod, "LoadMemo", memoLoad), QIV_NO_ACTIONS}},
     {"TDBNavigator",
      &TDBNavigator::staticMetaObject,
      {QIV_LINES_PROPERTY("Hints", kHints), QIV_HELPERS("VisibleButtons", navVisibleButtons, setNavVisibleButtons),
@@ -487,12 +525,19 @@ const ClassBindings kBindings[] = {
        {writeNavEvent<&TDBNavigator::OnClick>, nullptr}},
       QIV_BIND(Constructor, "Create", constructWidget<TDBNavigator>), QIV_BIND(VirtualMethod, "BtnClick", navBtnClick),
       QIV_BIND(Method, "SetBounds", setBounds)}},
-    {"TDBRadioGroup", nullptr, {}},
-    {"TDBRichEdit", nullptr, {}},
+    {"TDBRadioGroup",
+     &TDBRadioGroup::staticMetaObject,
+     {QIV_LINES_PROPERTY("Values", kValues), QIV_EVENT_OF("OnChange", &TDBRadioGroup::OnChange),
+      QIV_PROP("Value", &TDBRadioGroup::Value, &TDBRadioGroup::SetValue), QIV_FIELD_HELPER,
+      QIV_BIND(Constructor, "Create", constructWidget<TDBRadioGroup>), QIV_NO_ACTIONS, QIV_RTL}},
+    {"TDBRichEdit",
+     &TDBRichEdit::staticMetaObject,
+     {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TDBRichEdit>), QIV_NO_ACTIONS,
+      QIV_BIND(VirtualMethod, "LoadMemo", richLoad), QIV_RTL}},
     {"TDBText",
      &TAdvDBText::staticMetaObject,
      {QIV_FIELD_HELPER, QIV_BIND(Constructor, "Create", constructWidget<TAdvDBText>), QIV_NO_ACTIONS, QIV_RTL}},
-    {"TDataSourceLink", nullptr, {}},
+    {"TDataSourceLink", &TScriptDataSourceLink::staticMetaObject, {QIV_BIND(Constructor, "CREATE", dataSourceLinkCreate)}},
     {"TFieldDataLink",
      &TScriptFieldDataLink::staticMetaObject,
      {QIV_HELPERS("Control", linkControl, setLinkControl), QIV_HELPERS("FieldName", linkFieldName, setLinkFieldName),
@@ -501,9 +546,13 @@ const ClassBindings kBindings[] = {
       QIV_LINK_EVENT("OnEditingChange", OnEditingChange), QIV_LINK_EVENT("OnUpdateData", OnUpdateData),
       QIV_LINK_EVENT("OnActiveChange", OnActiveChange), QIV_BIND(Constructor, "CREATE", linkCreate),
       QIV_BIND(Method, "Edit", linkEdit), QIV_BIND(Method, "Modified", linkModified), QIV_BIND(Method, "Reset", linkReset)}},
-    {"TListSourceLink", nullptr, {}},
-    {"TNavDataLink", nullptr, {}},
-    {"TPaintControl", nullptr, {}},
+    {"TListSourceLink", &TScriptListSourceLink::staticMetaObject, {QIV_BIND(Constructor, "CREATE", listSourceLinkCreate)}},
+    {"TNavDataLink", &TScriptNavDataLink::staticMetaObject, {QIV_BIND(Constructor, "Create", navDataLinkCreate)}},
+    {"TPaintControl",
+     &TPaintControl::staticMetaObject,
+     {QIV_PROP("Ctl3DButton", &TPaintControl::Ctl3DButton, &TPaintControl::SetCtl3DButton),
+      QIV_HELPERS("Handle", paintControlHandle, {}), QIV_BIND(Constructor, "Create", paintControlCreate),
+      QIV_METHOD("DestroyHandle", &TPaintControl::DestroyHandle)}},
     {"TAtdbedit",
      &TAtdbedit::staticMetaObject,
      {QIV_LINES_PROPERTY("Items", kItems),

@@ -1,10 +1,12 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 
 #include "scripting/bindings/ControlEvents.h"
+#include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
+#include "controls/TTreeNodes.h"
 
 #include "core/TAdvCell.h"
 
@@ -52,6 +54,9 @@ void readQuery(NativeCall &c) { putObject(c.result(), self<TCustomSQLDBTreeView>
 void writeQuery(NativeCall &c) { self<TCustomSQLDBTreeView>(c)->SetQuery(qobject_cast<TQuery *>(toQObject(c.arg(1)))); }
 void readSkin(NativeCall &c) { putObject(c.result(), self<BoundNodeTree>(c)->SeSkinEngine()); }
 void writeSkin(NativeCall &c) { self<BoundNodeTree>(c)->SetSeSkinEngine(qobject_cast<TSeSkinEngine *>(toQObject(c.arg(1)))); }
+// The tree's node list: its nodes, those it loaded from its table and any a script adds.
+void readItems(NativeCall &c) { putObject(c.result(), TTreeNodes::of(self<QTreeWidget>(c))); }
+void writeItems(NativeCall &c) { TTreeNodes::of(self<QTreeWidget>(c))->Assign(take<TTreeNodes *>(c, c.arg(1))); }
 void readSource(NativeCall &c) { putObject(c.result(), self<BoundNodeTree>(c)->DataSource()); }
 void writeSource(NativeCall &c) { self<BoundNodeTree>(c)->SetDataSource(qobject_cast<TDataSource *>(toQObject(c.arg(1)))); }
 
@@ -65,8 +70,8 @@ const AreaTypeDecl kTypes[] = {
     {"TTVEditedEvent", "procedure(Sender: TObject; Node: TTreeNode; var S: string)"},
 };
 
-// The published tree also offers the tree view's look and its mouse, key, focus and editing
-// events; its menu, images, node list and alignment have no natives yet.
+// The published tree also offers the tree view's look, its image lists, node list and alignment,
+// and its mouse, key, focus, drag and editing events.
 const ClassDecls kSqlDeclarations[] = {
     {"TSQLDBTreeView",
      {{"Query", "TQuery"}, {"AdoQuery", "TAdoQuery"}, {"Filter", "string"}, {"DataSource", "TDataSource"},
@@ -122,7 +127,9 @@ const ClassBindings kSqlBindings[] = {
      {{BindKind::Property, "Selected", {readSelected, nullptr}, {writeSelected, nullptr}},
       QIV_TYPED_EVENT("OnEditing", EditingHandler, &BoundNodeTree::OnEditing),
       QIV_TYPED_EVENT("OnEdited", EditedHandler, &BoundNodeTree::OnEdited),
-      QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS,
+      QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_CONTROL_EVENT("ONDRAGOVER"),
+      QIV_CONTROL_EVENT("ONDRAGDROP"), QIV_HELPERS("Align", control::align, control::setAlign),
+      QIV_HELPERS("Items", readItems, writeItems),
       QIV_METHOD("Refresh", &TCustomSQLDBTreeView::Refresh), QIV_METHOD("RefreshNode", &TCustomSQLDBTreeView::RefreshNode)}},
     {"TCustomSQLDBTreeView",
      &TCustomSQLDBTreeView::staticMetaObject,

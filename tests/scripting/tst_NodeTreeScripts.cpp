@@ -4,7 +4,9 @@
 #include "scripting/bindings/ImportNodeTrees.h"
 
 #include "controls/TCustomSQLDBTreeView.h"
+#include "controls/ControlDrag.h"
 #include "controls/TCustomWoxDBTreeView.h"
+#include "controls/TImageList.h"
 
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
@@ -93,6 +95,7 @@ private slots:
     void treeLookSetByAScript();
     void treeEventsRunOnRealInput();
     void editingEventsGuardAndChangeTheCaption();
+    void treeImagesItemsAlignAndDragEvents();
 
 private:
     QTemporaryDir m_dir;
@@ -375,6 +378,72 @@ void tst_NodeTreeScripts::editingEventsGuardAndChangeTheCaption()
     QTRY_COMPARE(tree->FindNode(2)->Text(), QStringLiteral("新名（改）"));
     QVERIFY(m_table->Locate(QStringLiteral("nid"), 2, {}));
     QCOMPARE(m_table->FieldByName(QStringLiteral("caption"))->AsString(), QStringLiteral("新名（改）"));
+}
+
+
+// A script gives the tree image lists, adds a node of the tree's own kind through its node list,
+// aligns it in its form and answers drags over it and drops on it.
+void tst_NodeTreeScripts::treeImagesItemsAlignAndDragEvents()
+{
+    QWidget form;
+    form.resize(300, 200);
+    TSQLDBTreeView *tree = boundTree<TSQLDBTreeView>(m_source, true).release();
+    tree->setParent(&form);
+    auto *images = new TImageList(&form);
+    auto *states = new TImageList(&form);
+    for (const QColor &c : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+        QImage square(16, 16, QImage::Format_ARGB32);
+        square.fill(c);
+        images->Add(square);
+        states->Add(square);
+    }
+    form.show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Over(Sender, Source: TObject; X, Y: Integer; State: TDragState; var Accept: Boolean);\n"
+        "begin WriteLn('over ' + IntToStr(X)); Accept := X > 10; end;\n"
+        "procedure Dropped(Sender, Source: TObject; X, Y: Integer);\n"
+        "begin WriteLn('dropped ' + IntToStr(Y)); end;\n"
+        "var N: TTreeNode;\n"
+        "begin\n"
+        "  T.Images := IL; T.StateImages := SL;\n"
+        "  T.Align := alLeft;\n"
+        "  N := T.Items.Add(nil, '新');\n"
+        "  N.ImageIndex := 1; N.StateIndex := 2;\n"
+        "  T.Items.Item[0].ImageIndex := 0;\n"
+        "  WriteLn(IntToStr(T.Items.Count) + ' ' + T.Items.Item[3].Text);\n"
+        "  T.OnDragOver := @Over; T.OnDragDrop := @Dropped;\n"
+        "  T.DragDrop(T, 3, 4);\n"
+        "  if (T.Align = alLeft) and (T.Images = IL) and (T.StateImages = SL) then WriteLn('left');\n"
+        "end."), {{"T", "TSQLDBTreeView", tree}, {"IL", "TCustomImageList", images}, {"SL", "TCustomImageList", states}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4 新\ndropped 4\nleft\n"));
+    QCOMPARE(tree->ImageList(), images);
+    QCOMPARE(tree->StateImageList(), states);
+    // The new node is a node of the tree's kind, and its picture numbers are the node's own.
+    auto *added = dynamic_cast<TSQLDBNode *>(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    QVERIFY(added);
+    QCOMPARE(added->ImageIndex, 1);
+    const QImage both = added->data(0, Qt::DecorationRole).value<QIcon>().pixmap(QSize(32, 16)).toImage();
+    QCOMPARE(both.width(), 32);
+    QCOMPARE(both.pixelColor(8, 8), QColor(Qt::green)); // the state image stands left
+    QCOMPARE(both.pixelColor(24, 8), QColor(Qt::blue));
+    QCOMPARE(static_cast<qiv::controls::BoundNode *>(tree->topLevelItem(0))->ImageIndex, 0);
+    // Aligned left, it runs down the form's whole height.
+    QCOMPARE(tree->geometry().left(), 0);
+    QCOMPARE(tree->height(), form.height());
+    // A drag over the tree asks the script.
+    qiv::controls::ControlDragEvent near(qiv::controls::ControlDragEvent::Over, &form, QPoint(5, 5));
+    QCoreApplication::sendEvent(tree, &near);
+    QVERIFY(!near.accept);
+    qiv::controls::ControlDragEvent far(qiv::controls::ControlDragEvent::Over, &form, QPoint(20, 5));
+    QCoreApplication::sendEvent(tree, &far);
+    QVERIFY(far.accept);
+    QCOMPARE(script.output(), QStringLiteral("over 5\nover 20\n"));
+    // Without lists the tree's own icons show again.
+    tree->SetImageList(nullptr);
+    tree->SetStateImageList(nullptr);
+    QVERIFY(added->data(0, Qt::DecorationRole).isNull());
 }
 
 QTEST_MAIN(tst_NodeTreeScripts)
