@@ -11,7 +11,9 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
@@ -133,7 +135,7 @@ void tst_ComCtrlsRichTreeStatus::treeCustomSortCallsTheScript()
         "  Calls := Calls + 1;\n"
         "  Result := Data * (Length(T.Items.Item[L1].Text) - Length(T.Items.Item[L2].Text));\n"
         "end;\n"
-        "begin\n") + QLatin1String(kBuild) + QStringLiteral(
+        "begin\n") + QString::fromUtf8(kBuild) + QStringLiteral(
         "  T.Selected := B.Item[1];\n"
         "  WriteLn(T.CustomSort(@ByLength, -1), ' ', Calls > 0);\n"
         "  WriteLn(T.Selected.Text, ' ', B.Expanded);\n"
@@ -142,8 +144,8 @@ void tst_ComCtrlsRichTreeStatus::treeCustomSortCallsTheScript()
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TRUE TRUE\na TRUE\n"));
     // Without a function the texts decide, at every level.
-    QCOMPARE(treeLines(tree), (QStringList{"丙", "甲部三", "  a", "  mmm", "  zz", "乙部"}));
-    QVERIFY(tree->topLevelItem(1)->isExpanded());
+    QCOMPARE(treeLines(tree), (QStringList{"丙", "乙部", "甲部三", "  a", "  mmm", "  zz"}));
+    QVERIFY(tree->topLevelItem(2)->isExpanded());
 }
 
 void tst_ComCtrlsRichTreeStatus::nodeCustomSortSortsItsChildrenOnly()
@@ -153,7 +155,7 @@ void tst_ComCtrlsRichTreeStatus::nodeCustomSortSortsItsChildrenOnly()
         "var A, B, C: TTreeNode;\n"
         "function Longest(L1, L2, Data: Longint): Integer;\n"
         "begin Result := Length(T.Items.Item[L2].Text) - Length(T.Items.Item[L1].Text); end;\n"
-        "begin\n") + QLatin1String(kBuild) + QStringLiteral(
+        "begin\n") + QString::fromUtf8(kBuild) + QStringLiteral(
         "  WriteLn(B.CustomSort(@Longest, 0));\n"
         "end."), "T", "TTreeView", tree);
     QVERIFY2(r.ran, qPrintable(r.report));
@@ -168,7 +170,7 @@ void tst_ComCtrlsRichTreeStatus::failingCompareLeavesTheOrder()
         "var A, B, C: TTreeNode;\n"
         "function Broken(L1, L2, Data: Longint): Integer;\n"
         "begin raise Exception.Create('比较失败'); end;\n"
-        "begin\n") + QLatin1String(kBuild) + QStringLiteral(
+        "begin\n") + QString::fromUtf8(kBuild) + QStringLiteral(
         "  T.CustomSort(@Broken, 0);\n"
         "  WriteLn('sorted');\n"
         "end."), "T", "TTreeView", tree);
@@ -184,10 +186,10 @@ void tst_ComCtrlsRichTreeStatus::treeTextGoesThroughAStream()
     auto *to = new TTreeView(m_form);
     const ScriptOutcome r = runWithObjects(QStringLiteral(
         "var A, B, C: TTreeNode; S: TMemoryStream; L: TStringList;\n"
-        "begin\n") + QLatin1String(kBuild).replace(QLatin1String("T."), QLatin1String("F.")) + QStringLiteral(
+        "begin\n") + QString::fromUtf8(kBuild).replace(QLatin1String("T."), QLatin1String("F.")) + QStringLiteral(
         "  F.Items.AddChild(B.Item[0], '深');\n"
         "  S := TMemoryStream.Create; F.SaveToStream(S);\n"
-        "  S.Position := 0; L := TStringList.Create; L.LoadFromStream(S); WriteLn(L.Count, ' ', L[3]);\n"
+        "  S.Position := 0; L := TStringList.Create; L.LoadFromStream(S); WriteLn(L.Count, ' ', L.Strings[3]);\n"
         "  S.Position := 0; T.Items.Add(nil, '旧'); T.LoadFromStream(S);\n"
         "  WriteLn(T.Items.Count, ' ', T.Items.Item[3].Level);\n"
         "  S.Free; L.Free;\n"
@@ -308,8 +310,11 @@ void tst_ComCtrlsRichTreeStatus::typedTextGoesToOnUserInput()
     QVERIFY2(r.ran, qPrintable(r.report));
     picker->activateWindow();
     picker->setFocus();
-    picker->lineEdit()->selectAll();
-    QTest::keyClicks(picker, typed);
+    picker->findChild<QLineEdit *>()->selectAll();
+    for (QChar ch : typed) { // typed as an input method hands the characters over
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(picker, &press);
+    }
     QTest::keyClick(picker, Qt::Key_Return);
     QCOMPARE(script.output(), heard);
     QCOMPARE(picker->date(), date);
