@@ -207,39 +207,23 @@ void TTreeView::tellDeletion(QTreeWidgetItem *item)
     qiv::ui::guarded(this, [&] { OnDeletion(this, node); });
 }
 
-void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse)
+void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse, const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare)
 {
-    QTreeWidgetItem *root = parent ? parent : invisibleRootItem();
-    QList<QTreeWidgetItem *> children;
-    for (int i = 0; i < root->childCount(); ++i)
-        children << root->child(i);
-    QList<QTreeWidgetItem *> sorted = children;
     TTreeNodes *nodes = TTreeNodes::of(this);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+    nodes->sortChildren(parent, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        if (compare)
+            return compare(a, b) < 0;
         if (!OnCompare)
             return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
-        int compare = 0;
-        qiv::ui::guarded(this, [&] { OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, compare); });
-        return compare < 0;
+        int result = 0;
+        qiv::ui::guarded(this, [&] { OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, result); });
+        return result < 0;
     });
-    if (sorted != children) {
-        // Taking the rows out forgets which were open and which was selected; both come back.
-        QList<QTreeWidgetItem *> open;
-        for (QTreeWidgetItem *item : nodes->allItems())
-            if (item->isExpanded())
-                open << item;
-        QTreeWidgetItem *current = currentItem();
-        const QSignalBlocker quiet(this);
-        root->takeChildren();
-        root->addChildren(sorted);
-        for (QTreeWidgetItem *item : open)
-            item->setExpanded(true);
-        if (current)
-            setCurrentItem(current);
+    if (recurse) {
+        QTreeWidgetItem *root = parent ? parent : invisibleRootItem();
+        for (int i = 0; i < root->childCount(); ++i)
+            sortNodes(root->child(i), true, compare);
     }
-    if (recurse)
-        for (QTreeWidgetItem *child : sorted)
-            sortNodes(child, true);
 }
 
 // TToolBar

@@ -160,7 +160,9 @@ public:
     // Sorts the children of parent (the top level for nil) by OnCompare, else by their texts
     // regardless of case; with recurse their children too. The expanded nodes and the selection
     // stay.
-    void sortNodes(QTreeWidgetItem *parent, bool recurse);
+    // A given comparison (negative, zero or positive, as OnCompare's) takes OnCompare's place.
+    void sortNodes(QTreeWidgetItem *parent, bool recurse,
+                   const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare = {});
     // Runs OnDeletion for an item about to be freed (its children first).
     void tellDeletion(QTreeWidgetItem *item);
 

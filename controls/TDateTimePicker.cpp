@@ -1,8 +1,10 @@
 #include "controls/TDateTimePicker.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/vcl/TDateTime.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -105,4 +107,28 @@ bool TDateTimePicker::eventFilter(QObject *watched, QEvent *event)
             qiv::ui::guarded(this, [&] { handler(this); });
     }
     return QDateTimeEdit::eventFilter(watched, event);
+}
+
+QValidator::State TDateTimePicker::validate(QString &input, int &pos) const
+{
+    // Free text is the script's to read; the picker's own fields no longer decide what may be typed.
+    if (m_parseInput && OnUserInput)
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+void TDateTimePicker::keyPressEvent(QKeyEvent *event)
+{
+    if (m_parseInput && OnUserInput && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const QString typed = lineEdit()->text();
+        double value = qiv::vcl::toTDateTime(dateTime());
+        bool allow = true;
+        qiv::ui::guarded(this, [&] { OnUserInput(this, typed, value, allow); });
+        // Taken or not, the field shows a value of the picker again.
+        setDateTime(allow ? qiv::vcl::fromTDateTime(value) : dateTime());
+        lineEdit()->setText(textFromDateTime(dateTime()));
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
 }

@@ -5,8 +5,11 @@
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QValidator>
 
 #include <QtWidgets/QDateTimeEdit>
+
+#include <functional>
 
 class QCheckBox;
 
@@ -59,10 +62,15 @@ public:
     // The calendar dropped down, and closed again.
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
+    // With ParseInput on, any text may be typed: Enter hands it to OnUserInput with the value shown
+    // (a TDateTime), and the value the handler leaves is taken unless it clears AllowChange.
+    std::function<void(QObject *Sender, const QString &UserString, double &DateAndTime, bool &AllowChange)> OnUserInput;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyFormat();

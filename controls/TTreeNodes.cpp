@@ -4,6 +4,7 @@
 #include "controls/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
@@ -399,3 +400,29 @@ void TTreeNodes::Delete(TTreeNode *node)
     delete item;
 }
 TTreeNode *TTreeNodes::GetFirstNode() { return nodeOf(m_tree->topLevelItem(0)); }
+
+void TTreeNodes::sortChildren(QTreeWidgetItem *parent, const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less)
+{
+    QTreeWidgetItem *root = parent ? parent : m_tree->invisibleRootItem();
+    QList<QTreeWidgetItem *> children;
+    for (int i = 0; i < root->childCount(); ++i)
+        children << root->child(i);
+    QList<QTreeWidgetItem *> sorted = children;
+    // Nothing moves before every comparison is made: a comparison that raises leaves the order.
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    if (sorted == children)
+        return;
+    // Taking the rows out forgets which were open and which was selected; both come back.
+    QList<QTreeWidgetItem *> open;
+    for (QTreeWidgetItem *item : allItems())
+        if (item->isExpanded())
+            open << item;
+    QTreeWidgetItem *current = m_tree->currentItem();
+    const QSignalBlocker quiet(m_tree);
+    root->takeChildren();
+    root->addChildren(sorted);
+    for (QTreeWidgetItem *item : open)
+        item->setExpanded(true);
+    if (current)
+        m_tree->setCurrentItem(current);
+}

@@ -59,6 +59,15 @@ public:
     void SetCut(bool value) { m_cut = value; }
     bool DropTarget() const { return m_dropTarget; }
     void SetDropTarget(bool value) { m_dropTarget = value; }
+    // The untyped value a script keeps with the node: an object, which reads back as nil once it
+    // is freed, or else a number (0 for nil). The node does not own the object.
+    QObject *DataObject() const { return m_dataObject; }
+    qint64 DataNumber() const { return m_dataNumber; }
+    void SetData(QObject *object, qint64 number)
+    {
+        m_dataObject = object;
+        m_dataNumber = object ? 0 : number;
+    }
 
     int Count() const;
     TTreeNode *Item(int index) const;
@@ -103,6 +112,8 @@ private:
     bool m_cut = false;
     bool m_dropTarget = false;
     bool m_deleting = false;
+    QPointer<QObject> m_dataObject;
+    qint64 m_dataNumber = 0;
 };
 
 // The nodes of a tree view in their order (depth first), each a TTreeNode made on first use. Adding
@@ -140,6 +151,9 @@ public:
 
     // The items of the tree in depth-first order.
     QList<QTreeWidgetItem *> allItems() const;
+    // Puts the children of parent (the top level for nil) in the order less gives, stable; the
+    // open nodes and the selection stay.
+    void sortChildren(QTreeWidgetItem *parent, const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less);
     // Forgets the nodes of an item and its descendants before the item is freed.
     void forget(QTreeWidgetItem *item);
 

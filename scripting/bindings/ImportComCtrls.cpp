@@ -15,15 +15,21 @@
 #include "controls/TTreeNodes.h"
 #include "controls/TWorkAreas.h"
 #include "controls/TUpDown.h"
+#include "platform/pascal/ScriptMethod.h"
+#include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/ui/PagePrinter.h"
+#include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 
 namespace qiv::scripting {
 
@@ -343,31 +349,23 @@ void tvGetNodeAt(NativeCall &c)
     putObject(c.result(), nodesOf(c)->nodeOf(view->itemAt(at)));
 }
 void tvIsEditing(NativeCall &c) { c.result().i = controls::openItemEditor(treeView(c)) != nullptr; }
-// The tree's text file: one node a line, indented one tab per level, in the program's code page.
-void tvSaveToFile(NativeCall &c)
+// The tree's text form: one node a line, indented one tab per level, in the program's code page.
+QByteArray treeText(TTreeNodes *nodes)
 {
-    const QString name = toQString(c.arg(1));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(name));
-    TTreeNodes *nodes = nodesOf(c);
     QByteArray out;
     for (QTreeWidgetItem *item : nodes->allItems()) {
         TTreeNode *node = nodes->nodeOf(item);
         out += QByteArray(node->Level(), '\t') + text::toAnsi(node->Text()) + "\r\n";
     }
-    file.write(out);
+    return out;
 }
-void tvLoadFromFile(NativeCall &c)
+// Replaces the nodes by those of the text form; a line indented deeper than one level below the
+// line before it goes one level below it.
+void readTreeText(TTreeNodes *nodes, const QByteArray &text)
 {
-    const QString name = toQString(c.arg(1));
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(name));
-    TTreeNodes *nodes = nodesOf(c);
     nodes->Clear();
     QList<TTreeNode *> path; // the last node of each level
-    for (QByteArray line : file.readAll().split('\n')) {
+    for (QByteArray line : text.split('\n')) {
         line = line.trimmed().isEmpty() ? QByteArray() : line;
         if (line.endsWith('\r'))
             line.chop(1);
@@ -376,12 +374,130 @@ void tvLoadFromFile(NativeCall &c)
         int level = 0;
         while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
             ++level;
-        level = std::min<int>(level, int(path.size()));
-        TTreeNode *parent = level > 0 ? path[level - 1] : nullptr;
+        const int depth = std::min<int>(level, int(path.size()));
+        TTreeNode *parent = depth > 0 ? path[depth - 1] : nullptr;
         TTreeNode *node = nodes->AddChild(parent, text::fromAnsi(line.mid(level)));
-        path.resize(level);
+        path.resize(depth);
         path << node;
     }
+}
+void tvSaveToFile(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(name));
+    file.write(treeText(nodesOf(c)));
+}
+void tvLoadFromFile(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(name));
+    readTreeText(nodesOf(c), file.readAll());
+}
+// The streams take the same text from their position on.
+void tvSaveToStream(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw Exception(QStringLiteral("保存树节点需要一个流"));
+    const QByteArray bytes = treeText(nodesOf(c));
+    stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+void tvLoadFromStream(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw Exception(QStringLiteral("读入树节点需要一个流"));
+    readTreeText(nodesOf(c), stream->device()->readAll());
+}
+
+// CustomSort: the script's comparison gets the two nodes' absolute indexes in the tree as it stands
+// while their group is sorted (T.Items.Item[lParam1] reaches a node) and the sort's datum; a
+// negative result puts the first before the second. Without a comparison the tree's own order
+// (OnCompare, else the texts) is used. A comparison that fails stops the sort with its error.
+bool customSort(NativeCall &c, QTreeWidget *tree, QTreeWidgetItem *parent, bool recurse)
+{
+    const pascal::ScriptMethod compare = c.methodArg(1);
+    const qint64 datum = c.arg(2).i;
+    TTreeNodes *nodes = TTreeNodes::of(tree);
+    auto *view = qobject_cast<TTreeView *>(tree);
+    bool failed = false;
+    std::function<void(QTreeWidgetItem *)> sortGroup = [&](QTreeWidgetItem *group) {
+        QHash<QTreeWidgetItem *, int> index;
+        const QList<QTreeWidgetItem *> all = nodes->allItems();
+        for (int i = 0; i < all.size(); ++i)
+            index.insert(all[i], i);
+        const auto less = [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+            if (failed)
+                return false;
+            QVariantList args{index.value(a), index.value(b), datum};
+            QVariant result;
+            if (!compare.call(args, &result)) {
+                failed = true;
+                return false;
+            }
+            return result.toInt() < 0;
+        };
+        if (!compare.isAssigned()) {
+            if (view)
+                view->sortNodes(group, false);
+            else
+                nodes->sortChildren(group, [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+                    return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+                });
+        } else {
+            // The order is taken only when every comparison ran.
+            QList<QTreeWidgetItem *> probe;
+            QTreeWidgetItem *root = group ? group : tree->invisibleRootItem();
+            for (int i = 0; i < root->childCount(); ++i)
+                probe << root->child(i);
+            std::stable_sort(probe.begin(), probe.end(), less);
+            if (failed)
+                return;
+            QHash<QTreeWidgetItem *, int> place;
+            for (int i = 0; i < probe.size(); ++i)
+                place.insert(probe[i], i);
+            nodes->sortChildren(group, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) { return place.value(a) < place.value(b); });
+        }
+        if (recurse && !failed) {
+            QTreeWidgetItem *root = group ? group : tree->invisibleRootItem();
+            for (int i = 0; i < root->childCount() && !failed; ++i)
+                sortGroup(root->child(i));
+        }
+    };
+    sortGroup(parent);
+    return !failed;
+}
+void tvCustomSort(NativeCall &c) { c.result().i = customSort(c, treeView(c), nullptr, true); }
+void nodeCustomSort(NativeCall &c)
+{
+    TTreeNode *node = self<TTreeNode>(c);
+    c.result().i = customSort(c, node->TreeView(), node->item(), false);
+}
+
+// TTreeNode.Data and the nodes added with one: an object, or a number a native routine gave.
+void nodeData(NativeCall &c)
+{
+    TTreeNode *node = self<TTreeNode>(c);
+    pascal::release(c.result().r);
+    c.result().r = node->DataObject() ? static_cast<pascal::Rep *>(pascal::newObj(node->DataObject()))
+                                      : static_cast<pascal::Rep *>(pascal::newAddress(node->DataNumber()));
+}
+void setNodeData(TTreeNode *node, const pascal::Slot &value)
+{
+    QObject *object = pascal::isObjectRep(value) ? toQObject(value) : nullptr;
+    node->SetData(object, object ? 0 : pascal::pointerValue(value));
+}
+void nodeSetData(NativeCall &c) { setNodeData(self<TTreeNode>(c), c.arg(1)); }
+template <TTreeNode *(TTreeNodes::*Add)(TTreeNode *, const QString &)>
+void nodesAddObject(NativeCall &c)
+{
+    TTreeNode *node = (self<TTreeNodes>(c)->*Add)(take<TTreeNode *>(c, c.arg(1)), toQString(c.arg(2)));
+    setNodeData(node, c.arg(3));
+    putObject(c.result(), node);
 }
 void tvItems(NativeCall &c) { putObject(c.result(), nodesOf(c)); }
 void tvSetItems(NativeCall &c) { nodesOf(c)->Assign(take<TTreeNodes *>(c, c.arg(1))); }
@@ -432,6 +548,16 @@ void tabRect(NativeCall &c)
     auto *control = static_cast<QWidget *>(selfOf(c));
     const QRect r = bar->tabRect(int(c.arg(1).i));
     putRect(c, c.result(), r.isValid() ? QRect(bar->mapTo(control, r.topLeft()), r.size()) : QRect());
+}
+// ScrollTabs: the row of tabs moves by Delta tabs (forward for positive), as its scroll buttons
+// move it; a row that fits has nothing to scroll.
+void tabScrollTabs(NativeCall &c)
+{
+    QTabBar *bar = tabsOf(c);
+    const qint64 delta = c.arg(1).i;
+    auto *button = bar->findChild<QToolButton *>(delta > 0 ? QStringLiteral("ScrollRightButton") : QStringLiteral("ScrollLeftButton"));
+    for (qint64 i = 0; button && i < std::min<qint64>(std::abs(delta), bar->count()); ++i)
+        button->click();
 }
 void tabTabs(NativeCall &c)
 {
@@ -491,7 +617,21 @@ void panelCreate(NativeCall &c)
     putObject(c.result(), panels->Add());
 }
 
+// BoldDays: the month's bold days (bit 0 for the 1st) with the given days added; numbers that are
+// no day of a month are passed over.
+void calBoldDays(NativeCall &c)
+{
+    self<QDateTimeEdit>(c);
+    const auto *days = static_cast<const pascal::BlockRep *>(c.arg(1).r);
+    quint32 bits = quint32(c.varArg(2).i);
+    for (int i = 0; i < pascal::blockCount(c.arg(1)); ++i)
+        if (days->s[i].i >= 1 && days->s[i].i <= 31)
+            bits |= 1u << (days->s[i].i - 1);
+    c.varArg(2).i = bits;
+}
+
 // TDateTimePicker
+using UserInputHandler = EventHandler<QObject *, const QString &, double &, bool &>;
 void dtpTime(NativeCall &c) { c.result().d = self<TDateTimePicker>(c)->Time(); }
 void dtpSetTime(NativeCall &c) { self<TDateTimePicker>(c)->SetTime(c.arg(1).d); }
 void dtpDropped(NativeCall &c) { c.result().i = self<TDateTimePicker>(c)->DroppedDown(); }
@@ -504,6 +644,14 @@ void reSetSelAttributes(NativeCall &c) { self<TRichEdit>(c)->SelAttributes()->As
 void rePageRect(NativeCall &c) { putRect(c, c.result(), self<TRichEdit>(c)->PageRect()); }
 void reSetPageRect(NativeCall &c) { self<TRichEdit>(c)->SetPageRect(toRect(c.arg(1))); }
 void reClear(NativeCall &c) { self<TRichEdit>(c)->clear(); }
+// The whole text with its fonts and paragraphs, over as many pages as it takes; the caption names
+// the job.
+void rePrint(NativeCall &c)
+{
+    const QString error = ui::PagePrinter::printDocument(*self<TRichEdit>(c)->document(), toQString(c.arg(1)));
+    if (!error.isEmpty())
+        throw Exception(error);
+}
 void reFindText(NativeCall &c)
 {
     c.result().i = self<TRichEdit>(c)->FindText(toQString(c.arg(1)), int(c.arg(2).i), int(c.arg(3).i), toSetBits(c.arg(4)));
@@ -540,6 +688,16 @@ void setBidiMode(NativeCall &c)
 {
     static_cast<QWidget *>(selfOf(c))->setLayoutDirection(c.arg(1).i == 0 ? Qt::LeftToRight : Qt::RightToLeft);
 }
+// A tree view's ParentBiDiMode: it takes its parent's reading order until given one of its own.
+void treeParentBiDiMode(NativeCall &c) { c.result().i = !treeView(c)->testAttribute(Qt::WA_SetLayoutDirection); }
+void treeSetParentBiDiMode(NativeCall &c)
+{
+    QTreeWidget *view = treeView(c);
+    if (c.arg(1).i)
+        view->unsetLayoutDirection();
+    else
+        view->setLayoutDirection(view->layoutDirection());
+}
 void tabStop(NativeCall &c) { c.result().i = (static_cast<QWidget *>(selfOf(c))->focusPolicy() & Qt::TabFocus) != 0; }
 void setTabStop(NativeCall &c)
 {
@@ -570,12 +728,13 @@ const ClassBindings kBindings[] = {
      &TRichEdit::staticMetaObject,
      {QIV_HELPERS("DEFATTRIBUTES", reDefAttributes, reSetDefAttributes), QIV_HELPERS("PAGERECT", rePageRect, reSetPageRect),
       QIV_HELPERS("SELATTRIBUTES", reSelAttributes, reSetSelAttributes), QIV_READ("PARAGRAPH", &TRichEdit::Paragraph), QIV_CREATES,
-      QIV_BIND(Method, "CLEAR", reClear), QIV_BIND(Method, "FINDTEXT", reFindText), QIV_BIND(Method, "GETSELTEXTBUF", reGetSelTextBuf)}},
+      QIV_BIND(Method, "CLEAR", reClear), QIV_BIND(Method, "FINDTEXT", reFindText), QIV_BIND(Method, "GETSELTEXTBUF", reGetSelTextBuf),
+      QIV_BIND(Method, "PRINT", rePrint)}},
     {"TCustomTabControl",
      &QWidget::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_BIND(Method, "INDEXOFTABAT", tabIndexAt),
       QIV_BIND(Method, "ROWCOUNT", tabRowCount), QIV_BIND(Method, "TABRECT", tabRect),
-      QIV_BIND(Method, "GETHITTESTINFOAT", listview::tabHitTests)}},
+      QIV_BIND(Method, "GETHITTESTINFOAT", listview::tabHitTests), QIV_BIND(Method, "SCROLLTABS", tabScrollTabs)}},
     {"TCustomTreeView",
      &TTreeView::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("DROPTARGET", tvDropTarget, tvSetDropTarget), QIV_HELPERS("SELECTED", tvSelected, tvSetSelected),
@@ -583,12 +742,15 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "ALPHASORT", tvAlphaSort), QIV_BIND(Method, "FULLCOLLAPSE", tvFullCollapse),
       QIV_BIND(Method, "FULLEXPAND", tvFullExpand), QIV_BIND(Method, "GETNODEAT", tvGetNodeAt),
       QIV_BIND(Method, "ISEDITING", tvIsEditing), QIV_BIND(Method, "LOADFROMFILE", tvLoadFromFile),
-      QIV_BIND(Method, "SAVETOFILE", tvSaveToFile), QIV_BIND(Method, "GETHITTESTINFOAT", listview::treeHitTests)}},
+      QIV_BIND(Method, "SAVETOFILE", tvSaveToFile), QIV_BIND(Method, "GETHITTESTINFOAT", listview::treeHitTests),
+      QIV_BIND(Method, "CUSTOMSORT", tvCustomSort),
+      QIV_BIND(Method, "LOADFROMSTREAM", tvLoadFromStream), QIV_BIND(Method, "SAVETOSTREAM", tvSaveToStream)}},
     {"TCustomUpDown", &TUpDown::staticMetaObject, {QIV_CREATES}},
     {"TDateTimePicker",
      &TDateTimePicker::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("TIME", dtpTime, dtpSetTime), QIV_HELPERS("DROPPEDDOWN", dtpDropped, {}), QIV_CONTROL_EVENT("ONCHANGE"),
-      QIV_EVENT_OF("ONDROPDOWN", &TDateTimePicker::OnDropDown), QIV_EVENT_OF("ONCLOSEUP", &TDateTimePicker::OnCloseUp)}},
+      QIV_EVENT_OF("ONDROPDOWN", &TDateTimePicker::OnDropDown), QIV_EVENT_OF("ONCLOSEUP", &TDateTimePicker::OnCloseUp),
+      QIV_TYPED_EVENT("ONUSERINPUT", UserInputHandler, &TDateTimePicker::OnUserInput)}},
     {"TListView",
      &TListView::staticMetaObject,
      {QIV_COMMON_LOOK, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_DRAG_EVENTS,
@@ -628,6 +790,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("HANDLE", nodeHandle, {}), QIV_READ("ISVISIBLE", &TTreeNode::IsVisible), QIV_READ("LEVEL", &TTreeNode::Level),
       QIV_READ("OWNER", &TTreeNode::Owner), QIV_READ("PARENT", &TTreeNode::Parent), QIV_READ("TREEVIEW", &TTreeNode::TreeView),
       QIV_READ("INDEX", &TTreeNode::Index), QIV_BIND(Constructor, "CREATE", nodeCreate), QIV_METHOD("ALPHASORT", &TTreeNode::AlphaSort),
+      QIV_HELPERS("DATA", nodeData, nodeSetData), QIV_BIND(Method, "CUSTOMSORT", nodeCustomSort),
       QIV_METHOD("COLLAPSE", &TTreeNode::Collapse), QIV_METHOD("DELETECHILDREN", &TTreeNode::DeleteChildren),
       QIV_METHOD("DELETE", &TTreeNode::Delete), QIV_BIND(Method, "DISPLAYRECT", nodeDisplayRect),
       QIV_METHOD("EDITTEXT", &TTreeNode::EditText), QIV_METHOD("ENDEDIT", &TTreeNode::EndEdit), QIV_METHOD("EXPAND", &TTreeNode::Expand),
@@ -647,11 +810,17 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("ADDFIRST", &TTreeNodes::AddFirst), QIV_BIND(Method, "ASSIGN", nodesAssign),
       QIV_METHOD("BEGINUPDATE", &TTreeNodes::BeginUpdate), QIV_METHOD("CLEAR", &TTreeNodes::Clear),
       QIV_METHOD("DELETE", &TTreeNodes::Delete), QIV_METHOD("ENDUPDATE", &TTreeNodes::EndUpdate),
-      QIV_METHOD("GETFIRSTNODE", &TTreeNodes::GetFirstNode), QIV_METHOD("INSERT", &TTreeNodes::Insert)}},
+      QIV_METHOD("GETFIRSTNODE", &TTreeNodes::GetFirstNode), QIV_METHOD("INSERT", &TTreeNodes::Insert),
+      QIV_BIND(Method, "ADDOBJECT", nodesAddObject<&TTreeNodes::Add>),
+      QIV_BIND(Method, "ADDOBJECTFIRST", nodesAddObject<&TTreeNodes::AddFirst>),
+      QIV_BIND(Method, "ADDCHILDOBJECT", nodesAddObject<&TTreeNodes::AddChild>),
+      QIV_BIND(Method, "ADDCHILDOBJECTFIRST", nodesAddObject<&TTreeNodes::AddChildFirst>),
+      QIV_BIND(Method, "INSERTOBJECT", nodesAddObject<&TTreeNodes::Insert>)}},
     {"TTreeView",
      &TTreeView::staticMetaObject,
-     {QIV_COMMON_LOOK, QIV_HELPERS("ITEMS", tvItems, tvSetItems), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
-      QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("PARENTBIDIMODE", listview::parentBiDiMode, listview::setParentBiDiMode),
+     {QIV_COMMON_LOOK, QIV_HELPERS("ITEMS", tvItems, tvSetItems),
+      QIV_HELPERS("PARENTBIDIMODE", treeParentBiDiMode, treeSetParentBiDiMode), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,
+      QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS,
       QIV_EVENT_OF("ONCHANGE", &TTreeView::OnChange), QIV_EVENT_OF("ONEXPANDED", &TTreeView::OnExpanded),
       QIV_TYPED_EVENT("ONCHANGING", TreeAllowHandler, &TTreeView::OnChanging),
       QIV_TYPED_EVENT("ONCOLLAPSING", TreeAllowHandler, &TTreeView::OnCollapsing),
@@ -661,7 +830,7 @@ const ClassBindings kBindings[] = {
       QIV_EVENT_OF("ONDELETION", &TTreeView::OnDeletion), QIV_EVENT_OF("ONGETIMAGEINDEX", &TTreeView::OnGetImageIndex),
       QIV_EVENT_OF("ONGETSELECTEDINDEX", &TTreeView::OnGetSelectedIndex),
       QIV_EVENT_OF("ONCOLLAPSED", &TTreeView::OnCollapsed)}},
-    {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES}},
+    {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES, QIV_BIND(Method, "BOLDDAYS", calBoldDays)}},
     {"TWorkAreas", &TWorkAreas::staticMetaObject, {QIV_BIND(Method, "DELETE", listview::workAreasDelete)}},
     {"TOwnedCollection", nullptr, {}},
     {"TConversion", nullptr, {}},

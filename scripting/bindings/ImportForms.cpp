@@ -20,6 +20,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Exception.h"
+#include "platform/ui/PagePrinter.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -187,6 +188,18 @@ template <const char *Key>
 void setKeptInt(NativeCall &c)
 {
     form(c)->setProperty(Key, qlonglong(c.arg(1).i));
+}
+// The form's client area as it looks now, on one page, scaled by its PrintScale (poNone,
+// poProportional, poPrintToFit), with the caption as the job's name.
+void formPrint(NativeCall &c)
+{
+    QWidget *w = form(c);
+    const QVariant scale = w->property(kPrintScale);
+    const int mode = scale.isValid() ? std::clamp(scale.toInt(), 0, 2) : int(ui::PagePrinter::Proportional);
+    const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+    const QString error = ui::PagePrinter::printImage(w->grab().toImage(), ui::PagePrinter::Scale(mode), w->logicalDpiX(), title);
+    if (!error.isEmpty())
+        throw Exception(error);
 }
 template <const char *Key>
 void keptString(NativeCall &c)
@@ -398,7 +411,7 @@ const ClassDecls kDeclarations[] = {
         QIV_BIND(Method, "RELEASE", formRelease), QIV_BIND(Method, "FOCUSCONTROL", formFocusControl),      \
         QIV_BIND(Method, "DEFOCUSCONTROL", formDefocusControl),                                          \
         QIV_BIND(Method, "SENDCANCELMODE", formNoChildren), QIV_BIND(Method, "GETFORMIMAGE", formImage),  \
-        QIV_HELPERS("MODALRESULT", formModalResult, formSetModalResult)
+        QIV_BIND(Method, "PRINT", formPrint), QIV_HELPERS("MODALRESULT", formModalResult, formSetModalResult)
 
 const ClassBindings kBindings[] = {
     {"TControlScrollBar",

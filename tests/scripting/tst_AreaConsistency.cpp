@@ -97,8 +97,7 @@ QList<Area> areas()
          names({"TApplication.SHOWHINT", "TApplication.ICON", "TApplication.ONACTIONEXECUTE",
                 "TApplication.ONACTIONUPDATE", "TCustomForm.CloseQuery", "TCustomForm.KEYPREVIEW", "TMonitor.Handle",
                 "TMonitor.MonitorNum", "TMonitor.Left", "TMonitor.Height", "TMonitor.Top", "TMonitor.Width"}),
-         // Nothing prints here yet.
-         {}, names({"TCUSTOMFORM.PRINT", "TFORM.PRINT"})},
+         {}, {}},
         // Nested dataset fields come from hierarchical providers; the SQLite and PostgreSQL drivers
         // yield none, so no dataset field ever exists to read through.
         {"ADODB", adodbDeclarations(),
@@ -189,8 +188,8 @@ QList<Area> areas()
         // drag of a list or tree view ever ends.
         {"ComCtrls", comCtrlsDeclarations(), names({"TLISTVIEW.PARENTCTL3D", "TTABCONTROL.CANVAS", "TTABCONTROL.DISPLAYRECT", "TTREENODE.ASSIGN", "TLISTVIEW.DRAGKIND", "TLISTVIEW.ONENDDOCK", "TTREEVIEW.DRAGKIND", "TTREEVIEW.ONENDDOCK"}),
          names({"TCONVERSION"}),
-         // Converters, printing and custom sort procedures are not built.
-         names({"TCOMMONCALENDAR.BOLDDAYS", "TCUSTOMRICHEDIT.DEFAULTCONVERTER", "TCUSTOMRICHEDIT.PRINT", "TCUSTOMTABCONTROL.SCROLLTABS", "TCUSTOMTREEVIEW.CUSTOMSORT", "TCUSTOMTREEVIEW.LOADFROMSTREAM", "TCUSTOMTREEVIEW.SAVETOSTREAM", "TDATETIMEPICKER.ONUSERINPUT", "TSTATUSBAR.ONDRAWPANEL", "TSTATUSBAR.ONHINT", "TTABCONTROL.IMAGES", "TTREENODE.CUSTOMSORT", "TTREENODE.DATA", "TTREENODES.ADDCHILDOBJECT", "TTREENODES.ADDCHILDOBJECTFIRST", "TTREENODES.ADDOBJECT", "TTREENODES.ADDOBJECTFIRST", "TTREENODES.INSERTOBJECT"})},
+         // Converters, the tab control's images and the status bar's drawing and hint events are not built.
+         names({"TCUSTOMRICHEDIT.DEFAULTCONVERTER", "TSTATUSBAR.ONDRAWPANEL", "TSTATUSBAR.ONHINT", "TTABCONTROL.IMAGES"})},
         {"SkinCtrls", skinCtrlsDeclarations(),
          // What the area declares for the compiler only; besides, an image list has no Windows handle
          // or module resources here, the window manager owns a window's system menu, no form here

@@ -1,9 +1,11 @@
 #include "ScriptTest_helper.h"
+#include "../ui/PdfPages_helper.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/TForm.h"
 #include "controls/TMenus.h"
 #include "controls/TStdCtrls.h"
+#include "platform/ui/PagePrinter.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QTemporaryDir>
@@ -50,6 +52,9 @@ private slots:
     void formCreateAndDestroyEventsFire();
     void formFieldsAndMonitor();
     void formIconIsTheWindowIcon();
+    void formPrintsItsClientImage_data();
+    void formPrintsItsClientImage();
+    void formPrintWithoutPrinterIsAScriptError();
 
 private:
     ScriptOutcome run(const QString &source);
@@ -587,6 +592,52 @@ void tst_StdCtrlsFormsWidgets::formIconIsTheWindowIcon()
     QCOMPARE(r.output, QStringLiteral("16\n"));
     QVERIFY(!m_form->windowIcon().isNull());
     QCOMPARE(m_form->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
+void tst_StdCtrlsFormsWidgets::formPrintsItsClientImage_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<double>("inches"); // the picture's width on paper, 0 for the page's width
+    QTest::newRow("default") << QString() << -1.0;
+    QTest::newRow("none") << QStringLiteral("poNone") << 0.0;
+    QTest::newRow("proportional") << QStringLiteral("poProportional") << -1.0;
+    QTest::newRow("fit") << QStringLiteral("poPrintToFit") << 1.0;
+}
+
+// The page carries the form as it looks, in the form's pixels, sized by its PrintScale: printer dots
+// for poNone, the screen's size for poProportional (the default), the page's width to fit.
+void tst_StdCtrlsFormsWidgets::formPrintsItsClientImage()
+{
+    QFETCH(QString, scale);
+    QFETCH(double, inches);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("表单.pdf"));
+    qiv::ui::PagePrinter::setPdfFile(file);
+    const QString set = scale.isEmpty() ? QString() : QStringLiteral("Form.PrintScale := %1; ").arg(scale);
+    const ScriptOutcome r = run(QStringLiteral("begin %1Form.Caption := '入库单'; Form.Print; end.").arg(set));
+    qiv::ui::PagePrinter::setPdfFile(QString());
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QByteArray pdf = pdfBytes(file);
+    QCOMPARE(pageCount(pdf), 1);
+    const QSize client = m_form->grab().size();
+    QVERIFY(pdf.contains(QStringLiteral("/Width %1").arg(client.width()).toLatin1()));
+    const double points = pictureWidth(pdfStreams(pdf));
+    if (inches < 0)
+        QVERIFY2(qAbs(points - client.width() * 72.0 / m_form->logicalDpiX()) < 1, qPrintable(QString::number(points)));
+    else if (inches == 0)
+        QVERIFY2(qAbs(points - client.width() * 72.0 / 1200) < 1, qPrintable(QString::number(points)));
+    else
+        QVERIFY2(points > 500 && points <= 595, qPrintable(QString::number(points)));
+}
+
+void tst_StdCtrlsFormsWidgets::formPrintWithoutPrinterIsAScriptError()
+{
+    if (qiv::ui::PagePrinter::hasPrinter())
+        QSKIP("this machine has a printer");
+    const ScriptOutcome r = run(QStringLiteral("begin Form.Caption := '入库单'; Form.Print; WriteLn('printed'); end."));
+    QVERIFY(r.compiled && !r.ran);
+    QVERIFY2(r.report.contains(QStringLiteral("没有可用的打印机，无法打印“入库单”")), qPrintable(r.report));
+    QVERIFY(r.output.isEmpty());
 }
 
 QTEST_MAIN(tst_StdCtrlsFormsWidgets)

@@ -1,0 +1,114 @@
+#include "platform/ui/PagePrinter.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+
+#include <memory>
+
+namespace qiv::ui {
+
+namespace {
+
+QString &pdfTarget()
+{
+    static QString name;
+    return name;
+}
+
+// A printer set up for one job, or the reason there is none.
+std::unique_ptr<QPrinter> openPrinter(const QString &jobName, QPrinter::PrinterMode mode, QString &error)
+{
+    auto printer = std::make_unique<QPrinter>(mode);
+    printer->setDocName(jobName);
+    if (!pdfTarget().isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfTarget());
+        return printer;
+    }
+    QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty()) {
+            error = QStringLiteral("没有可用的打印机，无法打印“%1”").arg(jobName);
+            return nullptr;
+        }
+        target = all.first();
+    }
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    printer->setPrinterName(target.printerName());
+    return printer;
+}
+
+QString notStarted(const QPrinter &printer, const QString &jobName)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("无法打印“%1”：不能写入文件 %2").arg(jobName, printer.outputFileName());
+    return QStringLiteral("无法打印“%1”：打印机 %2 没有就绪").arg(jobName, printer.printerName());
+}
+
+QString finished(const QPrinter &printer, const QString &jobName)
+{
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return QStringLiteral("打印“%1”失败：打印机 %2 报告错误").arg(jobName, printer.printerName());
+    return {};
+}
+
+} // namespace
+
+void PagePrinter::setPdfFile(const QString &fileName) { pdfTarget() = fileName; }
+
+QString PagePrinter::pdfFile() { return pdfTarget(); }
+
+bool PagePrinter::hasPrinter() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+QString PagePrinter::printImage(const QImage &image, Scale scale, int screenDpi, const QString &jobName)
+{
+    if (image.isNull())
+        return QStringLiteral("无法打印“%1”：没有可打印的内容").arg(jobName);
+    QString error;
+    std::unique_ptr<QPrinter> printer = openPrinter(jobName, QPrinter::HighResolution, error);
+    if (!printer)
+        return error;
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        return notStarted(*printer, jobName);
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRect area(QPoint(0, 0), page.size());
+    QSize size = image.size();
+    switch (scale) {
+    case AsPixels: break;
+    case Proportional: {
+        const double factor = double(printer->resolution()) / double(screenDpi > 0 ? screenDpi : 96);
+        size = QSize(qRound(size.width() * factor), qRound(size.height() * factor));
+        break;
+    }
+    case FitToPage: size = size.scaled(area.size(), Qt::KeepAspectRatio); break;
+    }
+    painter.drawImage(QRect(area.topLeft(), size), image);
+    painter.end();
+    return finished(*printer, jobName);
+}
+
+QString PagePrinter::printDocument(const QTextDocument &document, const QString &jobName)
+{
+    QString error;
+    // At the screen's resolution, so that text sized in pixels keeps the size it has on screen
+    // (a printer's own dots would make it a speck).
+    std::unique_ptr<QPrinter> printer = openPrinter(jobName, QPrinter::ScreenResolution, error);
+    if (!printer)
+        return error;
+    // print() says nothing of a file it cannot write: find that out first.
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        QFile file(printer->outputFileName());
+        if (!file.open(QIODevice::WriteOnly))
+            return notStarted(*printer, jobName);
+    }
+    document.print(printer.get());
+    return finished(*printer, jobName);
+}
+
+} // namespace qiv::ui
