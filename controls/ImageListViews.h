@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtCore/QPointer>
-#include <QtGui/QImage>
 
 #include <functional>
 
@@ -15,8 +14,5 @@ namespace qiv::controls {
 // A view's watch on a list it shows: the old link goes, and a new one (a child of owner) runs
 // onChange at each change of the list (none for nil).
 void watchImageList(QPointer<TChangeLink> &link, QObject *owner, TImageList *list, std::function<void()> onChange);
-// A state image with a picture right of it, as the views show them (either alone when the other
-// is null).
-QImage sideBySide(const QImage &state, const QImage &picture);
 
 } // namespace qiv::controls

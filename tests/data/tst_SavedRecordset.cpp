@@ -133,7 +133,7 @@ void tst_SavedRecordset::refusesWhatItCannotRead_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
-    QTest::newRow("binary form") << QByteArray("\x01\x00\x02\x00ADTG", 8) << QStringLiteral("二进制格式");
+    QTest::newRow("binary form") << QByteArrayLiteral("\x01\x00\x02\x00" "ADTG") << QStringLiteral("二进制格式");
     QTest::newRow("broken markup") << saved(kSchema, "<z:row ID='1'") << QStringLiteral("格式错误");
     QTest::newRow("no columns") << saved({}, {}) << QStringLiteral("没有字段定义");
     QTest::newRow("unknown column") << saved(kSchema, "<z:row ID='1' Other='x'/>") << QStringLiteral("“Other”没有定义");
