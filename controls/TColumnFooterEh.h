@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/TQivColumn.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
-
-class TQivColumn;
 
 // The footer cell of a browse grid's column as scripts see it: its kind (ValueType), the field a sum,
 // average, count or value is taken of, its fixed text, colour and font. It reads and writes the

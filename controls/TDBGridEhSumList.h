@@ -1,13 +1,12 @@
 #pragma once
 
+#include "controls/TDBGridEh.h"
 #include "platform/data/DbTypes.h"
+#include "platform/data/TDataSet.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-
-class TDataSet;
-class TDBGridEh;
 
 // Keeps the sums of a dataset's footers: RecalcAll computes them, ClearSumValues empties them, and
 // once SetDataSetEvents has hooked the dataset, every post, delete and open recomputes them while
