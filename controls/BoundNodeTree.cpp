@@ -1,5 +1,6 @@
 #include "controls/BoundNodeTree.h"
 
+#include "controls/ImageListViews.h"
 #include "controls/TTreeNodes.h"
 #include "controls/ViewItemsData.h"
 
@@ -192,7 +193,8 @@ void BoundNodeTree::SetStateImageList(TImageList *value)
 // The pictures take the size of the lists', side by side.
 void BoundNodeTree::watchImages(QPointer<TChangeLink> &link, TImageList *list)
 {
-    followImageList(this, link, list);
+    qiv::controls::watchImageList(link, this, list, [this] { viewport()->update(); });
+    viewport()->update();
     const int width = (m_imageList ? m_imageList->Width() : 0) + (m_stateImageList ? m_stateImageList->Width() : 0);
     const int height = qMax(m_imageList ? m_imageList->Height() : 0, m_stateImageList ? m_stateImageList->Height() : 0);
     setIconSize(width > 0 ? QSize(width, height) : QSize());

@@ -38,12 +38,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QImage picture = m_view->nodePicture(m_view->itemFromIndex(index), option->state & QStyle::State_Selected);
-        if (picture.isNull())
-            return;
-        option->icon = QIcon(QPixmap::fromImage(picture));
-        option->decorationSize = picture.size();
-        option->features |= QStyleOptionViewItem::HasDecoration;
+        qiv::controls::showPicture(
+            option, m_view->nodePicture(m_view->itemFromIndex(index), option->state & QStyle::State_Selected));
     }
 
 private:

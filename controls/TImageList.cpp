@@ -7,7 +7,6 @@
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
-#include <QtWidgets/QAbstractScrollArea>
 
 namespace {
 // The image with the pixels of that colour made transparent.
@@ -266,14 +265,3 @@ quint32 TImageList::ImageBitmap() { return handOut(m_imageHandle, imageStrip());
 quint32 TImageList::MaskBitmap() { return handOut(m_maskHandle, maskStrip()); }
 
 QImage TImageList::imageOfHandle(quint32 handle) { return handle ? handedOut().value(handle) : QImage(); }
-
-void qiv::controls::followImageList(QAbstractScrollArea *view, QPointer<TChangeLink> &link, TImageList *list)
-{
-    delete link.data();
-    if (list) {
-        link = new TChangeLink(view);
-        link->OnChange = [view](QObject *) { view->viewport()->update(); };
-        list->RegisterChanges(link);
-    }
-    view->viewport()->update();
-}

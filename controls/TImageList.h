@@ -12,7 +12,6 @@
 #include <functional>
 
 class QPainter;
-class QAbstractScrollArea;
 class TChangeLink;
 
 // A list of equally sized images drawn by index (the grids' cell and title images, the menus'
@@ -115,9 +114,3 @@ public:
 private:
     QPointer<TImageList> m_sender;
 };
-
-namespace qiv::controls {
-// A view's link to one of its image lists: the link to the list given up goes, and a change of
-// the new list repaints the view's items.
-void followImageList(QAbstractScrollArea *view, QPointer<TChangeLink> &link, TImageList *list);
-} // namespace qiv::controls

@@ -50,12 +50,7 @@ protected:
             option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
             option->features |= QStyleOptionViewItem::WrapText;
         }
-        const QImage picture = m_view->itemPicture(item);
-        if (picture.isNull())
-            return;
-        option->icon = QIcon(QPixmap::fromImage(picture));
-        option->decorationSize = picture.size();
-        option->features |= QStyleOptionViewItem::HasDecoration;
+        qiv::controls::showPicture(option, m_view->itemPicture(item));
     }
 
 private:
