@@ -8,6 +8,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -69,6 +71,16 @@ ModeInput::ModeInput(const uint8_t *data, size_t size)
     }
     m_stream.setBuffer(&m_bytes);
     m_stream.open(QIODevice::ReadOnly);
+}
+
+QString writeInputFile(const QString &fileName, const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write the input file");
+    return path;
 }
 
 void fail(const char *what)

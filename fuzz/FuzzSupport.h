@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
+#include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,10 @@ void registerStreamClasses();
 
 // An input as bytes.
 QByteArray bytesOf(const uint8_t *data, size_t size);
+
+// Writes bytes into the file of that name in a folder of the run's own, which goes when the run
+// ends, and returns its path: for readers that take a file name only.
+QString writeInputFile(const QString &fileName, const QByteArray &bytes);
 
 // An input that begins with a mode byte: the mode folded into its range, and the rest of the input
 // as an open read-only memory stream. An empty input has no mode and an empty stream.

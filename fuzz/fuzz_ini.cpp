@@ -5,18 +5,6 @@
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-namespace {
-
-QString iniPath()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("fuzz.ini"));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -26,13 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = iniPath();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qiv::fuzz::fail("cannot write the INI file");
-        file.write(qiv::fuzz::bytesOf(data, size));
-    }
+    const QString path = qiv::fuzz::writeInputFile(QStringLiteral("fuzz.ini"), qiv::fuzz::bytesOf(data, size));
     try {
         TIniFile ini(path);
         const QStringList sections = ini.ReadSections();

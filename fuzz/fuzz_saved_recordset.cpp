@@ -8,18 +8,6 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-namespace {
-
-QString recordsetPath()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("fuzz.xml"));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -40,13 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (r.size() != parsed.columns.size())
             qiv::fuzz::fail("a record does not fit the columns");
 
-    const QString path = recordsetPath();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qiv::fuzz::fail("cannot write the recordset file");
-        file.write(input);
-    }
+    const QString path = qiv::fuzz::writeInputFile(QStringLiteral("fuzz.xml"), input);
     try {
         TADODataSet ds;
         ds.LoadFromFile(path);

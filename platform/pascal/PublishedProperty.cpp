@@ -56,8 +56,12 @@ void readProperty(NativeCall &c)
 void writeProperty(NativeCall &c)
 {
     const auto *d = static_cast<const Descriptor *>(c.data);
-    if (!rules().write(selfOf(c), d->key, c.exec->toVariant(c.arg(1), d->type)))
+    const std::optional<bool> written = rules().write(selfOf(c), d->key, c.exec->toVariant(c.arg(1), d->type));
+    if (!written)
         TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d->key));
+    if (!*written)
+        TIFPSExec::raise(TIFError::erTypeMismatch,
+                         QStringLiteral("属性 %1 不接受所给的值").arg(QString::fromLatin1(d->key)));
 }
 } // namespace
 

@@ -23,7 +23,9 @@ public:
     struct Rules {
         bool (*publishes)(const QMetaObject *metaObject, QByteArrayView name) = nullptr;
         std::optional<QVariant> (*read)(const QObject *object, QByteArrayView name) = nullptr;
-        bool (*write)(QObject *object, QByteArrayView name, const QVariant &value) = nullptr;
+        // None when the object publishes no such property; false when the property refuses the
+        // value (a script error: the script must not go on as if it had been set).
+        std::optional<bool> (*write)(QObject *object, QByteArrayView name, const QVariant &value) = nullptr;
     };
     // Once at start-up, before any script loads.
     static void install(const Rules &rules);

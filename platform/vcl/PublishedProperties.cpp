@@ -191,18 +191,16 @@ std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, Q
     return std::nullopt;
 }
 
-bool ScriptPublishedProperties::write(QObject *object, QByteArrayView name, const QVariant &value)
+std::optional<bool> ScriptPublishedProperties::write(QObject *object, QByteArrayView name, const QVariant &value)
 {
-    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name)) {
-        p->write(object, value);
-        return true;
-    }
+    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name))
+        return p->write(object, value);
     if (isPopupMenu(object->metaObject(), name)) {
         setControlPopupMenu(object, value.value<QObject *>());
         return true;
     }
     if (!isName(name))
-        return false;
+        return std::nullopt;
     object->setObjectName(value.toString());
     return true;
 }

@@ -60,8 +60,8 @@ struct ScriptPublishedProperties
     static bool publishes(const QMetaObject *metaObject, QByteArrayView name);
     // None when the object publishes no such property.
     static std::optional<QVariant> read(const QObject *object, QByteArrayView name);
-    // False when the object publishes no such property; a value the property refuses is ignored.
-    static bool write(QObject *object, QByteArrayView name, const QVariant &value);
+    // None when the object publishes no such property; false when the property refuses the value.
+    static std::optional<bool> write(QObject *object, QByteArrayView name, const QVariant &value);
 };
 
 // The values of every stored published property by path ("Caption", "Font.Name"); sub-objects

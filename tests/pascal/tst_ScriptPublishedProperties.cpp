@@ -22,10 +22,12 @@ class TFixPanel : public QWidget
     Q_OBJECT
     Q_PROPERTY(QString Caption MEMBER Caption)
     Q_PROPERTY(int Count READ Count)
+    Q_PROPERTY(TFixPanel *Buddy MEMBER Buddy)
 public:
     explicit TFixPanel(QWidget *parent = nullptr) : QWidget(parent) {}
     int Count() const { return 7; }
     QString Caption;
+    TFixPanel *Buddy = nullptr;
 };
 
 namespace {
@@ -46,6 +48,8 @@ struct Fixture {
         b.DeclareProperty(panel, "objectName", "string", 0);
         b.DeclareProperty(panel, "enabled", "Boolean", 0);
         b.DeclareProperty(panel, "toolTip", "string", 0);
+        // Declared with a type the panel's property cannot take.
+        b.DeclareProperty(panel, "Buddy", "Integer", 0);
         b.DeclareVariable("P", "TFixPanel");
         importer->AddRuntimeClass("TFixPanel", &TFixPanel::staticMetaObject);
     }
@@ -87,6 +91,7 @@ private slots:
     void scriptSeesWhatTheStreamWrites();
     void nameIsTheObjectsName();
     void whatTheScriptWritesIsStreamed();
+    void aRefusedValueStopsTheScript();
 
 private:
     ApiScriptRun run(const QString &script);
@@ -154,6 +159,18 @@ void tst_ScriptPublishedProperties::whatTheScriptWritesIsStreamed()
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(m_panel->Caption, QStringLiteral("新"));
     QCOMPARE(qiv::vcl::componentTag(m_panel.get()), 6);
+}
+
+// A value the property cannot take is a run-time error at that statement, not a write that
+// silently did nothing while the script goes on.
+void tst_ScriptPublishedProperties::aRefusedValueStopsTheScript()
+{
+    const ApiScriptRun r = run(QStringLiteral("begin P.Buddy := 3; P.Caption := '之后' end."));
+    QVERIFY(r.loaded);
+    QVERIFY(!r.ran);
+    QCOMPARE(r.error, QStringLiteral("属性 BUDDY 不接受所给的值"));
+    QCOMPARE(m_panel->Caption, QStringLiteral("标题"));
+    QCOMPARE(m_panel->Buddy, nullptr);
 }
 
 QTEST_MAIN(tst_ScriptPublishedProperties)
