@@ -142,8 +142,42 @@ void AlignWatch::arrange()
     m_arranging = false;
 }
 
+void watch(QWidget *control);
+
+// A control with an alignment or anchors made before it had its parent (a script creates it with
+// an owner and sets Parent afterwards) takes its place when it gets the parent, and again when it
+// moves to another.
+class ParentWatch : public QObject
+{
+public:
+    static void follow(QWidget *control)
+    {
+        static ParentWatch *one = new ParentWatch;
+        if (!control->property(kFollowed).toBool()) {
+            control->setProperty(kFollowed, true);
+            control->installEventFilter(one);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange && watched->isWidgetType()) {
+            auto *control = static_cast<QWidget *>(watched);
+            watch(control);
+            if (alignOf(control) != alNone && control->parentWidget())
+                AlignWatch::of(control->parentWidget())->arrange();
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kFollowed[] = "_qiv_align_followed";
+};
+
 void watch(QWidget *control)
 {
+    ParentWatch::follow(control);
     if (QWidget *parent = control->parentWidget())
         AlignWatch::of(parent)->watchChild(control);
 }

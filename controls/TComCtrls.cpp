@@ -1,5 +1,7 @@
 #include "controls/TComCtrls.h"
 
+#include "controls/ControlAlign.h"
+
 #include "controls/ImageListViews.h"
 #include "controls/TTreeNodes.h"
 #include "controls/ViewItemsData.h"
@@ -236,7 +238,8 @@ TStatusBar::TStatusBar(QWidget *parent) : QFrame(parent), m_panels(new TStatusPa
 {
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
-    resize(150, 19);
+    // One line of the bar's font high.
+    resize(150, fontMetrics().height() + 2 * frameWidth() + 4);
 }
 
 void TStatusBar::paintEvent(QPaintEvent *event)

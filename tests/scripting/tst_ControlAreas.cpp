@@ -56,6 +56,7 @@ private slots:
     void actionRunsWhenItsButtonIsClicked();
     void constraintsLimitTheSize();
     void alignAndAnchorsFollowTheParent();
+    void alignSetBeforeTheParentTakesEffectOnIt();
     void dockAndFloat();
     void freedObjectsAreScriptErrors_data();
     void freedObjectsAreScriptErrors();
@@ -426,6 +427,35 @@ void tst_ControlAreas::alignAndAnchorsFollowTheParent()
     QCOMPARE(memo->geometry(), QRect(0, 24, 450, 316));
     QCOMPARE(top->width(), 450);
     QCOMPARE(button->pos(), QPoint(350, 290));
+}
+
+// Scripts make a control with its owner, align it and give it its parent afterwards; it then
+// takes its side of the parent, and of the next parent it moves to.
+void tst_ControlAreas::alignSetBeforeTheParentTakesEffectOnIt()
+{
+    auto *box = new TGroupBox(m_form);
+    box->setGeometry(0, 0, 200, 120);
+    box->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var S: TStatusBar;\n"
+        "begin\n"
+        "  S := TStatusBar.Create(Form1);\n"
+        "  S.Name := 'Bar1'; S.Align := alBottom;\n"
+        "  S.Parent := Form1;\n"
+        "  WriteLn(S.Top + S.Height, ' ', S.Width);\n"
+        "  S.Parent := Box1;\n"
+        "end."),
+        {{"Form1", "TForm", m_form}, {"Box1", "TGroupBox", box}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("300 400\n"));
+    auto *bar = m_form->findChild<QWidget *>(QStringLiteral("Bar1"));
+    QVERIFY(bar);
+    QCOMPARE(bar->parentWidget(), box);
+    QCOMPARE(bar->geometry().bottom(), box->contentsRect().bottom());
+    box->resize(260, 150);
+    QApplication::processEvents();
+    QCOMPARE(bar->geometry().bottom(), box->contentsRect().bottom());
+    QCOMPARE(bar->width(), box->contentsRect().width());
 }
 
 void tst_ControlAreas::dockAndFloat()
