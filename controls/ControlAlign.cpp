@@ -1,5 +1,7 @@
 #include "controls/ControlAlign.h"
 
+#include "controls/ControlScroller.h"
+
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -104,6 +106,8 @@ void AlignWatch::arrange()
         return;
     m_arranging = true;
     QRect room = m_parent->contentsRect();
+    if (const ControlScroller *scroller = ControlScroller::of(m_parent))
+        room = room.marginsRemoved(scroller->barMargins());
     for (int side : {alTop, alBottom, alLeft, alRight, alClient}) {
         QList<QWidget *> list;
         for (const QPointer<QWidget> &c : m_children)

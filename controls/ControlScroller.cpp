@@ -1,5 +1,7 @@
 #include "controls/ControlScroller.h"
 
+#include "controls/ControlAlign.h"
+
 #include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
@@ -100,7 +102,9 @@ void ControlScroller::updateRanges()
         int right = 0;
         int bottom = 0;
         for (QWidget *w : controls()) {
-            if (w->isHidden())
+            // Aligned controls are fitted to the part of the window the bars leave: they never
+            // reach beyond it.
+            if (w->isHidden() || alignOf(w) != alNone)
                 continue;
             right = std::max(right, w->x() + w->width() + m_offset.x());
             bottom = std::max(bottom, w->y() + w->height() + m_offset.y());
@@ -126,11 +130,20 @@ void ControlScroller::updateRanges()
     m_vbar->setPageStep(std::max(1, pageH));
     m_hbar->setGeometry(inside.left(), inside.bottom() - barH + 1, pageW, barH);
     m_vbar->setGeometry(inside.right() - barW + 1, inside.top(), barW, pageH);
+    const QMargins barsWere = barMargins();
     m_hbar->setVisible(showH);
     m_vbar->setVisible(showV);
     m_hbar->raise();
     m_vbar->raise();
     m_updating = false;
+    if (barMargins() != barsWere)
+        realign(m_host);
+}
+
+QMargins ControlScroller::barMargins() const
+{
+    return QMargins(0, 0, m_vbar->isVisibleTo(m_host) ? m_vbar->width() : 0,
+                    m_hbar->isVisibleTo(m_host) ? m_hbar->height() : 0);
 }
 
 // Moves the controls by what the position changed.
@@ -146,7 +159,8 @@ void ControlScroller::scrollTo(Qt::Orientation orientation, int value)
         return;
     m_updating = true;
     for (QWidget *w : controls())
-        w->move(w->pos() + delta);
+        if (alignOf(w) == alNone)
+            w->move(w->pos() + delta);
     m_updating = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/TControlScrollBar.h"
 
+#include <QtCore/QMargins>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
 
@@ -33,6 +34,9 @@ public:
     // Scrolls so that the control is inside the visible area.
     void scrollInView(QWidget *control);
     void updateRanges();
+    // The room the shown bars take at the right and the bottom of the window: controls aligned to
+    // the window's sides stay clear of them.
+    QMargins barMargins() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,9 +1,12 @@
 #include "ScriptTest_helper.h"
 
+#include "controls/ControlScroller.h"
+
 #include "controls/ControlClasses.h"
 #include "controls/TApplication.h"
 #include "controls/TBitmap.h"
 #include "controls/TCanvas.h"
+#include "controls/TComCtrls.h"
 #include "controls/TForm.h"
 #include "controls/TMediaPlayer.h"
 #include "controls/TOleContainer.h"
@@ -57,6 +60,8 @@ private slots:
     void constraintsLimitTheSize();
     void alignAndAnchorsFollowTheParent();
     void alignSetBeforeTheParentTakesEffectOnIt();
+    void alignedControlsStayClearOfTheScrollBars_data();
+    void alignedControlsStayClearOfTheScrollBars();
     void dockAndFloat();
     void freedObjectsAreScriptErrors_data();
     void freedObjectsAreScriptErrors();
@@ -222,6 +227,42 @@ void tst_ControlAreas::scrollBoxMovesItsControls()
         {{"Box", className.toLatin1(), box}, {"Edit1", "TEdit", edit}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TRUE270TRUEFALSE\n150 100\nTRUETRUE\nFALSEFALSE\n"));
+}
+
+void tst_ControlAreas::alignedControlsStayClearOfTheScrollBars_data() { scrollBoxMovesItsControls_data(); }
+
+// A bar at the bottom and a panel filling the rest of a window whose other controls reach beyond
+// it: both stay in the part the scroll bars leave, and take it back when the bars go.
+void tst_ControlAreas::alignedControlsStayClearOfTheScrollBars()
+{
+    QFETCH(QString, className);
+    QWidget *box = className == QLatin1String("TForm") ? static_cast<QWidget *>(new TForm(m_form)) : new TScrollBox(m_form);
+    box->setGeometry(0, 0, 200, 150);
+    auto *edit = new TEdit(box);
+    edit->setGeometry(300, 400, 80, 20);
+    auto *bar = new TStatusBar(box);
+    auto *panel = new TPanel(box);
+    box->show();
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  Bar.Align := alBottom; Panel1.Align := alClient;\n"
+        "  Box.VertScrollBar.Position := 50;\n"
+        "end."),
+        {{"Box", className.toLatin1(), box}, {"Bar", "TStatusBar", bar}, {"Panel1", "TPanel", panel}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QApplication::processEvents();
+    const auto *scroller = qiv::controls::ControlScroller::of(box);
+    QVERIFY(scroller);
+    const QRect room = box->contentsRect().marginsRemoved(scroller->barMargins());
+    QVERIFY(scroller->barMargins().bottom() > 0 && scroller->barMargins().right() > 0);
+    QCOMPARE(bar->geometry().bottom(), room.bottom());
+    QCOMPARE(bar->width(), room.width());
+    QCOMPARE(panel->geometry(), QRect(room.topLeft(), QPoint(room.right(), bar->y() - 1)));
+    edit->hide();
+    QApplication::processEvents();
+    QCOMPARE(scroller->barMargins(), QMargins());
+    QCOMPARE(bar->geometry().bottom(), box->contentsRect().bottom());
+    QCOMPARE(panel->width(), box->contentsRect().width());
 }
 
 void tst_ControlAreas::oleContainerKeepsItsBytes()
