@@ -69,6 +69,8 @@ void TApplication::SetTitle(const QString &value) { QGuiApplication::setApplicat
 // window (of the main form when none is active, of every window when there is neither).
 void TApplication::showHintInStatusBars(const QString &hint)
 {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
     QWidget *window = QApplication::activeWindow();
     if (!window)
         window = MainForm();
