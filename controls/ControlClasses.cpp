@@ -37,6 +37,7 @@
 #include "controls/TNewDBMemo.h"
 #include "controls/TCustomGrid.h"
 #include "controls/TQivDBGrid.h"
+#include "controls/TConversion.h"
 #include "controls/TImageList.h"
 #include "controls/TMediaPlayer.h"
 #include "controls/TMenus.h"
@@ -119,6 +120,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
     // The database grid and its image lists.
     registry.RegisterClass<TQivDBGrid, QWidget>();
     registry.RegisterClass<TImageList>();
+    registry.RegisterClass<TConversion>();
     registry.RegisterClass<TStringGrid, QWidget>();
     registry.RegisterClass<TDrawGrid, QWidget>();
     // The standard controls and forms that layouts hold and scripts make.

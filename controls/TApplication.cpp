@@ -1,6 +1,7 @@
 #include "controls/TApplication.h"
 
 #include "controls/TApplicationEvents.h"
+#include "controls/TComCtrls.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QAbstractEventDispatcher>
@@ -64,6 +65,27 @@ QString TApplication::Title() const { return QGuiApplication::applicationDisplay
 
 void TApplication::SetTitle(const QString &value) { QGuiApplication::setApplicationDisplayName(value); }
 
+// Without an application handler of its own the hint goes to the status bars of the active
+// window (of the main form when none is active, of every window when there is neither).
+void TApplication::showHintInStatusBars(const QString &hint)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        window = MainForm();
+    QList<TStatusBar *> bars;
+    if (window)
+        bars = window->findChildren<TStatusBar *>();
+    else
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *bar = qobject_cast<TStatusBar *>(w))
+                bars << bar;
+    for (const QPointer<TStatusBar> &bar : QList<QPointer<TStatusBar>>(bars.begin(), bars.end()))
+        if (bar)
+            bar->showHint(hint);
+}
+
 void TApplication::SetHint(const QString &value)
 {
     if (value == m_hint)
@@ -71,6 +93,8 @@ void TApplication::SetHint(const QString &value)
     m_hint = value;
     if (OnHint)
         OnHint(this);
+    else
+        showHintInStatusBars(value);
     TCustomApplicationEvents::dispatch([this](TCustomApplicationEvents *e) {
         if (e->OnHint)
             e->OnHint(this);

@@ -12,7 +12,7 @@ class QWidget;
 // The settings that only the VCL's own hint and help machinery would read are kept, so a script
 // reads back what it wrote. OnIdle runs each time the event loop is about to wait (again at
 // once while the handler leaves Done false); OnMinimize and OnRestore run around Minimize and
-// Restore; OnHint runs when Hint changes.
+// Restore; OnHint runs when Hint changes, else the status bars with AutoHint show the hint.
 class TApplication : public QObject
 {
     Q_OBJECT
@@ -81,6 +81,7 @@ public:
 
 private:
     void idle();
+    void showHintInStatusBars(const QString &hint);
 
     QPointer<QWidget> m_mainForm;
     QString m_hint;

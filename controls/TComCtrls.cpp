@@ -3,6 +3,8 @@
 #include "controls/ControlAlign.h"
 
 #include "controls/ImageListViews.h"
+#include "controls/TCanvas.h"
+#include "controls/VclColor.h"
 #include "controls/TTreeNodes.h"
 #include "controls/ViewItemsData.h"
 #include "platform/ui/Guarded.h"
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 
+#include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPixmap>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -252,12 +256,47 @@ void TStatusBar::paintEvent(QPaintEvent *event)
     }
     const QList<QRect> rects = panelRects();
     for (int i = 0; i < rects.size(); ++i) {
-        const TStatusPanel *panel = m_panels->Items(i);
+        TStatusPanel *panel = m_panels->Items(i);
         if (i + 1 < rects.size())
             p.drawLine(rects[i].topRight(), rects[i].bottomRight());
+        if (panel->Style() == TStatusPanel::psOwnerDraw) {
+            if (OnDrawPanel)
+                drawPanel(p, panel, rects[i]);
+            continue;
+        }
         const Qt::Alignment align = panel->UseRightToLeftAlignment() ? Qt::AlignRight : Qt::AlignLeft;
         p.drawText(rects[i].adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, panel->Text());
     }
+}
+
+// The handler draws inside the panel's dividing lines, on the bar's canvas with the bar's colours.
+void TStatusBar::drawPanel(QPainter &painter, TStatusPanel *panel, const QRect &rect)
+{
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    TCanvas *canvas = TCanvas::of(this);
+    canvas->Brush()->SetColor(qiv::controls::tColorFromColor(palette().color(QPalette::Window)));
+    canvas->Font()->SetColor(qiv::controls::tColorFromColor(palette().color(QPalette::WindowText)));
+    painter.save();
+    painter.setClipRect(inside);
+    {
+        const TCanvas::PaintScope scope(canvas, &painter);
+        qiv::ui::guarded(this, [&] { OnDrawPanel(this, panel, inside); });
+    }
+    painter.restore();
+}
+
+void TStatusBar::showHint(const QString &hint)
+{
+    if (!m_autoHint)
+        return;
+    if (OnHint) {
+        qiv::ui::guarded(this, [&] { OnHint(this); });
+        return;
+    }
+    if (m_simplePanel || m_panels->Count() == 0)
+        SetSimpleText(hint);
+    else
+        m_panels->Items(0)->SetText(hint);
 }
 
 // TTabSheet
@@ -546,6 +585,22 @@ void TTabControl::SetTabs(const QStringList &value)
     for (const QString &tab : value)
         m_bar->addTab(tab);
     m_bar->setCurrentIndex(std::min(keep, m_bar->count() - 1));
+    showImages();
+}
+void TTabControl::SetImages(TImageList *value)
+{
+    m_images = value;
+    qiv::controls::watchImageList(m_imagesLink, this, value, [this] { showImages(); });
+    if (value) // a list that goes takes its pictures from the tabs
+        connect(value, &QObject::destroyed, this, &TTabControl::showImages, Qt::UniqueConnection);
+    showImages();
+}
+void TTabControl::showImages()
+{
+    for (int i = 0; i < m_bar->count(); ++i)
+        m_bar->setTabIcon(i, m_images && i < m_images->Count() ? QIcon(QPixmap::fromImage(m_images->image(i))) : QIcon());
+    if (m_images)
+        m_bar->setIconSize(QSize(m_images->Width(), m_images->Height()));
     placeBar();
 }
 void TTabControl::SetStyle(TTabStyle value)

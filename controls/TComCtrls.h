@@ -21,6 +21,8 @@ class QTabBar;
 class TTreeNode;
 class TPageControl;
 class TStatusBar;
+class QPainter;
+class TStatusPanel;
 class TStatusPanels;
 class TWorkAreas;
 
@@ -527,10 +529,19 @@ public:
     bool SizeGrip() const { return m_sizeGrip; }
     void SetSizeGrip(bool value) { m_sizeGrip = value; }
 
+    // With AutoHint on, the application's hint shows in the simple text (or the first panel while
+    // there are panels and SimplePanel is off); OnHint, when assigned, runs instead.
+    void showHint(const QString &hint);
+    std::function<void(QObject *Sender)> OnHint;
+    // Draws a panel of style psOwnerDraw on the bar's canvas, clipped to the panel's rectangle.
+    std::function<void(QObject *StatusBar, TStatusPanel *Panel, const QRect &Rect)> OnDrawPanel;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawPanel(QPainter &painter, TStatusPanel *panel, const QRect &rect);
+
     TStatusPanels *m_panels;
     QString m_simpleText;
     bool m_simplePanel = false;
@@ -625,6 +636,7 @@ class TTabControl : public QWidget, public qiv::controls::VclControl<TTabControl
     Q_PROPERTY(int TabIndex READ TabIndex WRITE SetTabIndex)
     Q_PROPERTY(TTabPosition TabPosition READ TabPosition WRITE SetTabPosition)
     Q_PROPERTY(int TabWidth READ TabWidth WRITE SetTabWidth)
+    Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
 
 public:
     enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
@@ -659,12 +671,17 @@ public:
     void SetTabPosition(TTabPosition value);
     int TabWidth() const { return m_tabWidth; }
     void SetTabWidth(int value) { m_tabWidth = std::max(0, value); }
+    // Each tab shows the image of Images at its own index (none past the list's end), at the
+    // list's image size; a change of the list shows at once.
+    TImageList *Images() const { return m_images.data(); }
+    void SetImages(TImageList *value);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeBar();
+    void showImages();
 
     QTabBar *m_bar;
     TTabStyle m_style = tsTabs;
@@ -677,6 +694,8 @@ private:
     bool m_ownerDraw = false;
     bool m_raggedRight = false;
     bool m_scrollOpposite = false;
+    QPointer<TImageList> m_images;
+    QPointer<TChangeLink> m_imagesLink;
 };
 
 // A bar that fills from Min to Max as Position grows; StepIt moves it on by Step.

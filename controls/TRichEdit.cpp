@@ -1,7 +1,11 @@
 #include "controls/TRichEdit.h"
 
 #include "controls/VclColor.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/TStream.h"
+#include "platform/vcl/TStrings.h"
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QScreen>
@@ -252,8 +256,63 @@ void TParaAttributes::Assign(TParaAttributes *source)
 
 TRichEdit::TRichEdit(QWidget *parent)
     : TMemo(parent), m_defAttributes(new TTextAttributes(this, TTextAttributes::atDefaultText)),
-      m_selAttributes(new TTextAttributes(this, TTextAttributes::atSelected)), m_paragraph(new TParaAttributes(this))
+      m_selAttributes(new TTextAttributes(this, TTextAttributes::atSelected)), m_paragraph(new TParaAttributes(this)),
+      m_defaultConverter(&TConversion::staticMetaObject)
 {
+}
+
+void TRichEdit::SetDefaultConverter(const QMetaObject *value)
+{
+    m_defaultConverter = value && value->inherits(&TConversion::staticMetaObject) ? value : &TConversion::staticMetaObject;
+}
+
+TConversion *TRichEdit::defaultConverterObject()
+{
+    if (!m_converterObject || m_converterObject->metaObject() != m_defaultConverter) {
+        delete m_converterObject.data();
+        m_converterObject = makeConverter().release();
+        m_converterObject->setParent(this);
+    }
+    return m_converterObject;
+}
+
+// A converter class the program cannot make (no invokable constructor) passes the bytes on as
+// they stand.
+std::unique_ptr<TConversion> TRichEdit::makeConverter() const
+{
+    std::unique_ptr<QObject> made(m_defaultConverter->newInstance(Q_ARG(QObject *, nullptr)));
+    if (auto *converter = qobject_cast<TConversion *>(made.get())) {
+        made.release();
+        return std::unique_ptr<TConversion>(converter);
+    }
+    return std::make_unique<TConversion>();
+}
+
+void TRichEdit::LoadFromStream(TStream &stream)
+{
+    const std::unique_ptr<TConversion> converter = makeConverter();
+    QByteArray bytes;
+    QByteArray chunk(4096, '\0');
+    for (int n; (n = converter->ConvertReadStream(&stream, chunk.data(), int(chunk.size()))) > 0;)
+        bytes.append(chunk.constData(), std::min<qsizetype>(n, chunk.size()));
+    TStringList lines;
+    lines.SetText(qiv::text::fromAnsi(bytes));
+    setLines(lines.toStringList());
+}
+
+void TRichEdit::SaveToStream(TStream &stream)
+{
+    TStringList lines;
+    for (const QString &line : this->lines())
+        lines.Add(line);
+    const QByteArray bytes = qiv::text::toAnsi(lines.Text());
+    const std::unique_ptr<TConversion> converter = makeConverter();
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int n = converter->ConvertWriteStream(&stream, bytes.constData() + at, int(std::min<qsizetype>(4096, bytes.size() - at)));
+        if (n <= 0)
+            throw EWriteError(QStringLiteral("Stream write error"));
+        at += n;
+    }
 }
 
 int TRichEdit::FindText(const QString &searchStr, int startPos, int length, std::uint32_t options) const

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "controls/TConversion.h"
 #include "controls/TStdCtrls.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtGui/QTextCharFormat>
 
+#include <memory>
+
 class TRichEdit;
+class TStream;
 
 // The character attributes of a rich edit: its default ones (for new text) or those of the
 // selection. Reading gives the attributes at the caret or of the selection; writing sets them.
@@ -115,7 +120,22 @@ public:
     // Options: stWholeWord bit 0, stMatchCase bit 1.
     int FindText(const QString &searchStr, int startPos, int length, std::uint32_t options) const;
 
+    // The converter class the edit reads and writes its text through (TConversion unless set; nil
+    // sets TConversion again).
+    const QMetaObject *DefaultConverter() const { return m_defaultConverter; }
+    void SetDefaultConverter(const QMetaObject *value);
+    // A converter of DefaultConverter's class that belongs to the edit: how scripts hold the class.
+    TConversion *defaultConverterObject();
+    // The lines from the stream's position to its end, and onto the stream, in the program's code
+    // page, through a new converter of DefaultConverter's class.
+    void LoadFromStream(TStream &stream);
+    void SaveToStream(TStream &stream);
+
 private:
+    std::unique_ptr<TConversion> makeConverter() const;
+
+    const QMetaObject *m_defaultConverter;
+    QPointer<TConversion> m_converterObject;
     TTextAttributes *m_defAttributes;
     TTextAttributes *m_selAttributes;
     TParaAttributes *m_paragraph;

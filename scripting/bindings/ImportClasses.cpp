@@ -5,6 +5,7 @@
 
 #include "controls/TColumn.h"
 #include "controls/TListItems.h"
+#include "controls/TRichEdit.h"
 #include "controls/TWorkAreas.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
@@ -174,10 +175,19 @@ void resourceWrite(NativeCall &) { throw EStreamError(QStringLiteral("Can't writ
 // TStrings
 void stringsAdd(NativeCall &c) { c.result().i = self<TStrings>(c)->Add(toQString(c.arg(1))); }
 void stringsInsert(NativeCall &c) { self<TStrings>(c)->Insert(int(c.arg(1).i), toQString(c.arg(2))); }
+// A rich edit's lines go through its converter.
+TRichEdit *richEditOf(TStrings *lines)
+{
+    return qobject_cast<TStringsProxy *>(lines) ? qobject_cast<TRichEdit *>(lines->parent()) : nullptr;
+}
 void stringsLoadFromStream(NativeCall &c)
 {
     TStream *stream = take<TStream *>(c, c.arg(1));
-    if (stream)
+    if (!stream)
+        return;
+    if (TRichEdit *edit = richEditOf(self<TStrings>(c)))
+        edit->LoadFromStream(*stream);
+    else
         self<TStrings>(c)->SetText(text::fromAnsi(stream->device()->readAll()));
 }
 void stringsSaveToStream(NativeCall &c)
@@ -185,8 +195,26 @@ void stringsSaveToStream(NativeCall &c)
     TStream *stream = take<TStream *>(c, c.arg(1));
     if (!stream)
         return;
+    if (TRichEdit *edit = richEditOf(self<TStrings>(c)))
+        return edit->SaveToStream(*stream);
     const QByteArray bytes = text::toAnsi(self<TStrings>(c)->Text());
     stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+void stringsLoadFromFile(NativeCall &c)
+{
+    TRichEdit *edit = richEditOf(self<TStrings>(c));
+    if (!edit)
+        return self<TStrings>(c)->LoadFromFile(toQString(c.arg(1)));
+    TFileStream file(toQString(c.arg(1)), 0); // fmOpenRead
+    edit->LoadFromStream(file);
+}
+void stringsSaveToFile(NativeCall &c)
+{
+    TRichEdit *edit = richEditOf(self<TStrings>(c));
+    if (!edit)
+        return self<TStrings>(c)->SaveToFile(toQString(c.arg(1)));
+    TFileStream file(toQString(c.arg(1)), TFileStream::fmCreate);
+    edit->SaveToStream(file);
 }
 void stringsGetText(NativeCall &c) { putString(c.result(), self<TStrings>(c)->Text()); }
 void stringsSetText(NativeCall &c) { self<TStrings>(c)->SetText(toQString(c.arg(1))); }
@@ -528,7 +556,7 @@ const ClassBindings kBindings[] = {
       {BindKind::AbstractMethod, "DELETE", {call<&TStrings::Delete>, nullptr}, {}, "TStringList"},
       QIV_VIRTUAL("INDEXOF", &TStrings::IndexOf),
       {BindKind::AbstractMethod, "INSERT", {stringsInsert, nullptr}, {}, "TStringList"},
-      QIV_VIRTUAL("LOADFROMFILE", &TStrings::LoadFromFile), QIV_VIRTUAL("SAVETOFILE", &TStrings::SaveToFile),
+      QIV_BIND(VirtualMethod, "LOADFROMFILE", stringsLoadFromFile), QIV_BIND(VirtualMethod, "SAVETOFILE", stringsSaveToFile),
       QIV_METHOD("BEGINUPDATE", &TStrings::BeginUpdate), QIV_METHOD("ENDUPDATE", &TStrings::EndUpdate),
       QIV_METHOD("EQUALS", &TStrings::Equals), QIV_VIRTUAL("EXCHANGE", &TStrings::Exchange),
       QIV_METHOD("INDEXOFNAME", &TStrings::IndexOfName), QIV_BIND(VirtualMethod, "LOADFROMSTREAM", stringsLoadFromStream),

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportComCtrls.h"
 
+#include "scripting/RtlNatives_p.h"
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
 #include "scripting/bindings/ImportControls.h"
@@ -7,6 +8,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/ListViewBinding.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/OwnerDrawHandlers.h"
 
 #include "controls/TComCtrls.h"
 #include "controls/TDateTimePicker.h"
@@ -15,7 +17,9 @@
 #include "controls/TTreeNodes.h"
 #include "controls/TWorkAreas.h"
 #include "controls/TUpDown.h"
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptMethod.h"
+#include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
@@ -662,6 +666,55 @@ void reGetSelTextBuf(NativeCall &c)
     const qint64 len = text::toAnsi(self<TRichEdit>(c)->textCursor().selectedText()).size();
     c.result().i = std::clamp<qint64>(c.arg(2).i - 1, 0, len);
 }
+// The class scripts hold as DefaultConverter is that of a converter object: reading gives the
+// edit's own converter of the class, writing takes the class of the one given (nil: TConversion).
+void reDefaultConverter(NativeCall &c) { putObject(c.result(), self<TRichEdit>(c)->defaultConverterObject()); }
+void reSetDefaultConverter(NativeCall &c)
+{
+    auto *converter = take<TConversion *>(c, c.arg(1));
+    self<TRichEdit>(c)->SetDefaultConverter(converter ? converter->metaObject() : nullptr);
+}
+
+// TConversion: BufSize bytes of the script's PChar buffer, never more than it holds; a buffer that
+// is too short, or one of the program's constant texts to be written, is a script error.
+TStream *conversionStream(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw Exception(QStringLiteral("转换文字需要一个流"));
+    return stream;
+}
+int conversionSize(NativeCall &c, const char *routine)
+{
+    const qint64 size = c.arg(3).i;
+    if (size > pascal::strLen(c.arg(2)))
+        rtl::outOfBuffer(routine);
+    return int(std::max<qint64>(0, size));
+}
+void conversionRead(NativeCall &c)
+{
+    auto *converter = self<TConversion>(c);
+    TStream *stream = conversionStream(c);
+    const int size = conversionSize(c, "ConvertReadStream");
+    if (size > 0) {
+        const std::vector<pascal::Rep *> &constants = c.exec->program()->strings;
+        if (std::find(constants.begin(), constants.end(), c.arg(2).r) != constants.end())
+            TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("ConvertReadStream: a constant text is not a buffer"));
+    }
+    QByteArray bytes(size, '\0');
+    const int n = size > 0 ? std::clamp(converter->ConvertReadStream(stream, bytes.data(), size), 0, size) : 0;
+    if (n > 0)
+        std::copy_n(bytes.constData(), n, static_cast<pascal::StrRep *>(c.arg(2).r)->data);
+    c.result().i = n;
+}
+void conversionWrite(NativeCall &c)
+{
+    auto *converter = self<TConversion>(c);
+    TStream *stream = conversionStream(c);
+    const int size = conversionSize(c, "ConvertWriteStream");
+    c.result().i = size > 0 ? converter->ConvertWriteStream(stream, pascal::strData(c.arg(2)), size) : 0;
+}
+
 void taStyle(NativeCall &c) { putSetBits(c.result(), self<TTextAttributes>(c)->Style()); }
 void taSetStyle(NativeCall &c) { self<TTextAttributes>(c)->SetStyle(toSetBits(c.arg(1))); }
 void taConsistent(NativeCall &c) { putSetBits(c.result(), self<TTextAttributes>(c)->ConsistentAttributes()); }
@@ -727,6 +780,7 @@ const ClassBindings kBindings[] = {
     {"TCustomRichEdit",
      &TRichEdit::staticMetaObject,
      {QIV_HELPERS("DEFATTRIBUTES", reDefAttributes, reSetDefAttributes), QIV_HELPERS("PAGERECT", rePageRect, reSetPageRect),
+      QIV_HELPERS("DEFAULTCONVERTER", reDefaultConverter, reSetDefaultConverter),
       QIV_HELPERS("SELATTRIBUTES", reSelAttributes, reSetSelAttributes), QIV_READ("PARAGRAPH", &TRichEdit::Paragraph), QIV_CREATES,
       QIV_BIND(Method, "CLEAR", reClear), QIV_BIND(Method, "FINDTEXT", reFindText), QIV_BIND(Method, "GETSELTEXTBUF", reGetSelTextBuf),
       QIV_BIND(Method, "PRINT", rePrint)}},
@@ -769,7 +823,8 @@ const ClassBindings kBindings[] = {
     {"TStatusBar",
      &TStatusBar::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("PANELS", sbPanels, sbSetPanels), QIV_HELPERS("CANVAS", readControlCanvas, {}),
-      QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "FLIPCHILDREN", sbFlipChildren)}},
+      QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "FLIPCHILDREN", sbFlipChildren),
+      QIV_EVENT_OF("ONHINT", &TStatusBar::OnHint), QIV_TYPED_EVENT("ONDRAWPANEL", DrawPanelHandler, &TStatusBar::OnDrawPanel)}},
     {"TTabControl", &TTabControl::staticMetaObject, {QIV_HELPERS("TABS", tabTabs, {})}},
     {"TTabSheet",
      &TTabSheet::staticMetaObject,
@@ -833,7 +888,9 @@ const ClassBindings kBindings[] = {
     {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES, QIV_BIND(Method, "BOLDDAYS", calBoldDays)}},
     {"TWorkAreas", &TWorkAreas::staticMetaObject, {QIV_BIND(Method, "DELETE", listview::workAreasDelete)}},
     {"TOwnedCollection", nullptr, {}},
-    {"TConversion", nullptr, {}},
+    {"TConversion",
+     &TConversion::staticMetaObject,
+     {QIV_BIND(VirtualMethod, "CONVERTREADSTREAM", conversionRead), QIV_BIND(VirtualMethod, "CONVERTWRITESTREAM", conversionWrite)}},
     {"TParaAttributes",
      &TParaAttributes::staticMetaObject,
      {{BindKind::Property, "TAB", {call<&TParaAttributes::Tab>, nullptr}, {call<&TParaAttributes::SetTab>, nullptr}},

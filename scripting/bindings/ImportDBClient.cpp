@@ -196,6 +196,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("REVERTRECORD", &TClientDataSet::RevertRecord), QIV_METHOD("SETKEY", &TClientDataSet::SetKey),
       QIV_BIND(Method, "SETPROVIDER", cdsSetProvider), QIV_BIND(Method, "SETRANGE", setRangeOf<TClientDataSet>),
       QIV_METHOD("SETRANGEEND", &TClientDataSet::SetRangeEnd), QIV_METHOD("SETRANGESTART", &TClientDataSet::SetRangeStart),
+      QIV_BIND(Method, "SETALTRECBUFFERS", setAltRecBuffers),
       QIV_METHOD("UNDOLASTCHANGE", &TClientDataSet::UndoLastChange), QIV_BIND(Method, "UPDATESTATUS", staticUpdateStatus<TClientDataSet>)}},
     {"TAggregates",
      &TAggregates::staticMetaObject,

@@ -3,6 +3,7 @@
 #include "scripting/RtlFormat.h"
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/RecordBuffers.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBlobField.h"
@@ -120,6 +121,14 @@ void setParamsItem(NativeCall &c)
     TParam *item = self<TParams>(c)->Items(int(c.arg(2).i));
     item->Assign(take<TParam *>(c, c.arg(1)));
 }
+// A client dataset's alternate record buffers, while set, hold the values these read.
+template <binding::AltBuffer Which, QVariant (TField::*Own)() const>
+void fieldBufferValue(NativeCall &c)
+{
+    const TField *field = self<TField>(c);
+    putVariant(c, c.result(), binding::altBufferValue(field, Which).value_or((field->*Own)()));
+}
+
 void fieldsCreate(NativeCall &c)
 {
     putObject(c.result(), new TFields(take<TDataSet *>(c, c.arg(1))), true);
@@ -420,12 +429,12 @@ const ClassBindings kBindings[] = {
       QIV_PROP("DATASET", &TField::DataSet, &TField::SetDataSet),
       QIV_PROP("EDITMASK", &TField::EditMask, &TField::SetEditMask),
       QIV_PROP("LOOKUP", &TField::Lookup, &TField::SetLookup),
-      QIV_PROP("NEWVALUE", &TField::NewValue, &TField::SetNewValue),
+      {BindKind::Property, "NEWVALUE", {fieldBufferValue<binding::AltBuffer::New, &TField::NewValue>, nullptr}, {call<&TField::SetNewValue>, nullptr}},
       QIV_PROP("SIZE", &TField::Size, &TField::SetSize),
       QIV_PROP("TEXT", &TField::Text, &TField::SetText),
       QIV_PROP("VALUE", &TField::Value, &TField::SetValue),
       QIV_READ("CanModify", &TField::CanModify),
-      QIV_READ("CurValue", &TField::CurValue),
+      QIV_HELPERS("CurValue", (fieldBufferValue<binding::AltBuffer::Cur, &TField::CurValue>), {}),
       QIV_READ("DataSize", &TField::DataSize),
       QIV_READ("DataType", &TField::DataType),
       QIV_READ("DisplayName", &TField::DisplayName),
@@ -435,7 +444,7 @@ const ClassBindings kBindings[] = {
       QIV_READ("FullName", &TField::FullName),
       QIV_READ("IsIndexField", &TField::IsIndexField),
       QIV_READ("IsNull", &TField::IsNull),
-      QIV_READ("OldValue", &TField::OldValue),
+      QIV_HELPERS("OldValue", (fieldBufferValue<binding::AltBuffer::Old, &TField::OldValue>), {}),
       QIV_METHOD("Assign", &TField::Assign),
       QIV_METHOD("Clear", &TField::Clear),
       QIV_CREATE(TField),

@@ -65,3 +65,17 @@ struct DrawTabHandler {
 };
 
 } // namespace qiv::scripting::binding
+
+namespace qiv::scripting::binding {
+
+// TDrawPanelEvent of the status bar: the bar, the owner-drawn panel and its rectangle as a TRect.
+struct DrawPanelHandler {
+    ScriptHandler handler;
+    void operator()(QObject *StatusBar, QObject *Panel, const QRect &Rect) const
+    {
+        QVariantList values{QVariant::fromValue(StatusBar), QVariant::fromValue(Panel), rectValue(Rect)};
+        handler.run(values);
+    }
+};
+
+} // namespace qiv::scripting::binding

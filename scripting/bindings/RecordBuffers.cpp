@@ -160,17 +160,139 @@ std::optional<QByteArray> fieldData(const TField *field, bool nativeFormat)
     }
 }
 
-QByteArray recordData(const TDataSet *dataSet)
+namespace {
+
+// The fields a record buffer holds, in their order there.
+QList<const TField *> bufferFields(const TDataSet *dataSet)
 {
     QList<const TField *> fields;
     for (const TField *f : dataSet->Fields()->list())
         if (f->FieldNo() > 0 && fieldDataSize(f, true) > 0)
             fields << f;
     std::sort(fields.begin(), fields.end(), [](const TField *a, const TField *b) { return a->FieldNo() < b->FieldNo(); });
+    return fields;
+}
+
+template <class T>
+T fromLittle(QByteArrayView bytes)
+{
+    return qFromLittleEndian<T>(bytes.data());
+}
+
+QDate dateOfBufferDays(qint64 days) { return days > 0 ? QDate(1, 1, 1).addDays(days - 1) : QDate(); }
+
+// The number BCD digits and places stand for.
+double bcdValue(QByteArrayView bytes)
+{
+    const int digits = std::min(int(uchar(bytes[0])), kBcdDigits);
+    const int places = uchar(bytes[1]) & 0x3F;
+    QString number;
+    for (int i = 0; i < digits; ++i) {
+        const uchar pair = uchar(bytes[2 + i / 2]);
+        number += QChar(u'0' + (i % 2 == 0 ? pair >> 4 : pair & 0x0F));
+    }
+    if (places > 0 && places <= number.size())
+        number.insert(number.size() - places, QLatin1Char('.'));
+    const double value = number.isEmpty() ? 0.0 : number.toDouble();
+    return uchar(bytes[1]) & 0x80 ? -value : value;
+}
+
+// A field's value out of its bytes in a record buffer: what fieldData wrote, read back.
+QVariant bufferValue(const TField *field, QByteArrayView bytes)
+{
+    switch (field->DataType()) {
+    case ftString: case ftFixedChar: case ftGuid: {
+        const qsizetype zero = bytes.indexOf('\0');
+        return text::fromAnsi(zero < 0 ? bytes : bytes.first(zero));
+    }
+    case ftWideString: {
+        QString text;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            const quint16 unit = fromLittle<quint16>(bytes.sliced(i));
+            if (unit == 0)
+                break;
+            text += QChar(unit);
+        }
+        return text;
+    }
+    case ftSmallint: return int(fromLittle<qint16>(bytes));
+    case ftWord: return uint(fromLittle<quint16>(bytes));
+    case ftBoolean: return fromLittle<qint16>(bytes) != 0;
+    case ftInteger: case ftAutoInc: return int(fromLittle<qint32>(bytes));
+    case ftLargeint: return qlonglong(fromLittle<qint64>(bytes));
+    case ftFloat: case ftCurrency: return fromLittle<double>(bytes);
+    case ftBCD: case ftFMTBcd: return bcdValue(bytes);
+    case ftDate: {
+        const QDate date = dateOfBufferDays(fromLittle<qint32>(bytes));
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case ftTime: return QTime(0, 0).addMSecs(int(std::clamp<qint32>(fromLittle<qint32>(bytes), 0, kMsecsPerDay - 1)));
+    case ftDateTime: case ftTimeStamp: {
+        const double msecs = fromLittle<double>(bytes);
+        const qint64 days = qint64(std::floor(msecs / double(kMsecsPerDay)));
+        const QDate date = std::isfinite(msecs) ? dateOfBufferDays(days) : QDate();
+        if (!date.isValid())
+            return {};
+        return QDateTime(date, QTime(0, 0).addMSecs(int(std::clamp<double>(msecs - double(days) * kMsecsPerDay, 0, kMsecsPerDay - 1))));
+    }
+    case ftBytes: return bytes.toByteArray();
+    case ftVarBytes: {
+        const int length = std::min<int>(fromLittle<quint16>(bytes), int(bytes.size()) - 2);
+        return bytes.sliced(2, std::max(0, length)).toByteArray();
+    }
+    default: return {};
+    }
+}
+
+// The alternate buffers live on the dataset, one kept byte array a kind.
+const char *const kAltBuffers[] = {"_qiv_altOldBuffer", "_qiv_altNewBuffer", "_qiv_altCurBuffer"};
+
+} // namespace
+
+QByteArray recordData(const TDataSet *dataSet)
+{
     QByteArray record;
-    for (const TField *f : fields)
+    for (const TField *f : bufferFields(dataSet))
         record += fieldData(f, true).value_or(QByteArray(fieldDataSize(f, true), '\0'));
     return record;
+}
+
+void setAltRecBuffers(pascal::NativeCall &c)
+{
+    auto *dataSet = self<TDataSet>(c);
+    int recordSize = 0;
+    for (const TField *f : bufferFields(dataSet))
+        recordSize += fieldDataSize(f, true);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray bytes = rtl::str(c.arg(i + 1));
+        if (!bytes.isEmpty() && bytes.size() < recordSize)
+            TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("SetAltRecBuffers: a buffer holds %1 bytes, the record takes %2")
+                                                         .arg(bytes.size())
+                                                         .arg(recordSize));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray bytes = rtl::str(c.arg(i + 1));
+        dataSet->setProperty(kAltBuffers[i], bytes.isEmpty() ? QVariant() : QVariant(bytes));
+    }
+}
+
+std::optional<QVariant> altBufferValue(const TField *field, AltBuffer which)
+{
+    const TDataSet *dataSet = field->DataSet();
+    if (!dataSet)
+        return std::nullopt;
+    const QVariant kept = dataSet->property(kAltBuffers[int(which)]);
+    if (!kept.isValid())
+        return std::nullopt;
+    const QByteArray buffer = kept.toByteArray();
+    int offset = 0;
+    for (const TField *f : bufferFields(dataSet)) {
+        const int size = fieldDataSize(f, true);
+        if (f == field)
+            return offset + size <= buffer.size() ? bufferValue(f, QByteArrayView(buffer).sliced(offset, size)) : QVariant();
+        offset += size;
+    }
+    return std::nullopt; // a field no record buffer holds (calculated, lookup, blob)
 }
 
 void getFieldData(pascal::NativeCall &c)

@@ -3,6 +3,7 @@
 #include "platform/pascal/NativeCall.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QVariant>
 
 #include <optional>
 
@@ -32,6 +33,16 @@ QByteArray recordData(const TDataSet *dataSet);
 // GetCurrentRecord(Buffer: PChar) copies the record into the text buffer if it has the room.
 // Translate(Src, Dest: PChar; ToOem): the database's characters and the program's are both
 // GB18030, so Src's text is copied into Dest as it stands.
+// SetAltRecBuffers(Old, New, Cur: PChar) of a client dataset: while a buffer is set (a text that
+// is not empty), the fields' OldValue, NewValue and CurValue read the current record's values out
+// of it, in the layout GetCurrentRecord writes, as the buffer stood when it was set; an empty
+// text gives that kind back to the record. A buffer too short for the record is a script error.
+void setAltRecBuffers(pascal::NativeCall &c);
+// The value of the field that the alternate buffer of that kind holds, nothing while none is set
+// (then the record's own value stands).
+enum class AltBuffer { Old, New, Cur };
+std::optional<QVariant> altBufferValue(const TField *field, AltBuffer which);
+
 void getFieldData(pascal::NativeCall &c);
 void getBlobFieldData(pascal::NativeCall &c);
 void getCurrentRecord(pascal::NativeCall &c);

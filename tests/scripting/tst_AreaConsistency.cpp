@@ -187,9 +187,7 @@ QList<Area> areas()
         // A control docks only by Dock and ManualFloat here (DragKind has no counterpart), so no dock
         // drag of a list or tree view ever ends.
         {"ComCtrls", comCtrlsDeclarations(), names({"TLISTVIEW.PARENTCTL3D", "TTABCONTROL.CANVAS", "TTABCONTROL.DISPLAYRECT", "TTREENODE.ASSIGN", "TLISTVIEW.DRAGKIND", "TLISTVIEW.ONENDDOCK", "TTREEVIEW.DRAGKIND", "TTREEVIEW.ONENDDOCK"}),
-         names({"TCONVERSION"}),
-         // Converters, the tab control's images and the status bar's drawing and hint events are not built.
-         names({"TCUSTOMRICHEDIT.DEFAULTCONVERTER", "TSTATUSBAR.ONDRAWPANEL", "TSTATUSBAR.ONHINT", "TTABCONTROL.IMAGES"})},
+         {}, {}},
         {"SkinCtrls", skinCtrlsDeclarations(),
          // What the area declares for the compiler only; besides, an image list has no Windows handle
          // or module resources here, the window manager owns a window's system menu, no form here
@@ -201,8 +199,7 @@ QList<Area> areas()
          {}},
         // Statements are SQL text here: no engine compiles them into a binary form to hand over.
         {"DBTables", dbTablesDeclarations(), names({"TQuery.SQLBINARY"}), {}, {}},
-        // The client dataset's alternate record buffers are not built yet.
-        {"DBClient", dbClientDeclarations(), {}, {}, names({"TClientDataSet.SETALTRECBUFFERS"})},
+        {"DBClient", dbClientDeclarations(), {}, {}, {}},
         // No OLE object merges its menus into a form here: OLE containers keep their objects' stored
         // bytes only, and no server runs in place to share a menu, its accelerators or its handle.
         {"Menus", menusDeclarations(),

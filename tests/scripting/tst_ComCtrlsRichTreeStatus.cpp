@@ -4,12 +4,16 @@
 #include "controls/ControlClasses.h"
 #include "controls/TComCtrls.h"
 #include "controls/TDateTimePicker.h"
+#include "controls/TApplication.h"
 #include "controls/TForm.h"
+#include "controls/TImageList.h"
 #include "controls/TRichEdit.h"
 #include "controls/TTreeNodes.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/TStream.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -21,6 +25,29 @@
 // The rich edit's printing and converters, the tree view's sorting, streams and node data, and the
 // tab control's, status bar's and date picker's remaining members, each driven by a script and
 // checked on the Qt widget.
+// A converter of another format: each byte on the stream is the text's byte plus one.
+class TShiftConversion : public TConversion
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TShiftConversion(QObject *parent = nullptr) : TConversion(parent) {}
+    int ConvertReadStream(TStream *Stream, char *Buffer, int BufSize) override
+    {
+        const int n = TConversion::ConvertReadStream(Stream, Buffer, BufSize);
+        for (int i = 0; i < n; ++i)
+            Buffer[i] = char(Buffer[i] - 1);
+        return n;
+    }
+    int ConvertWriteStream(TStream *Stream, const char *Buffer, int BufSize) override
+    {
+        QByteArray shifted(Buffer, BufSize);
+        for (char &ch : shifted)
+            ch = char(ch + 1);
+        return TConversion::ConvertWriteStream(Stream, shifted.constData(), BufSize);
+    }
+};
+
 class tst_ComCtrlsRichTreeStatus : public QObject
 {
     Q_OBJECT
@@ -40,6 +67,12 @@ private slots:
     void boldDaysSetsTheMonthsBits();
     void typedTextGoesToOnUserInput_data();
     void typedTextGoesToOnUserInput();
+    void statusBarDrawsOwnerDrawnPanels();
+    void statusBarShowsTheApplicationsHint_data();
+    void statusBarShowsTheApplicationsHint();
+    void tabControlShowsItsImages();
+    void richEditGoesThroughItsConverter();
+    void conversionMovesBytesWithinTheBuffer();
 
 private:
     TForm *m_form = nullptr;
@@ -318,6 +351,205 @@ void tst_ComCtrlsRichTreeStatus::typedTextGoesToOnUserInput()
     QTest::keyClick(picker, Qt::Key_Return);
     QCOMPARE(script.output(), heard);
     QCOMPARE(picker->date(), date);
+}
+
+// A panel of style psOwnerDraw is drawn by the script's OnDrawPanel on the bar's canvas, clipped
+// to the panel; the other panels keep their text and never reach the handler.
+void tst_ComCtrlsRichTreeStatus::statusBarDrawsOwnerDrawnPanels()
+{
+    auto *bar = new TStatusBar(m_form);
+    bar->setGeometry(0, 250, 400, bar->fontMetrics().height() + 8);
+    bar->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var P: TStatusPanel;\n"
+        "procedure DrawPanel(StatusBar: TStatusBar; Panel: TStatusPanel; const Rect: TRect);\n"
+        "begin\n"
+        "  WriteLn(Panel.Text, ' ', Rect.Right - Rect.Left > 90);\n"
+        "  StatusBar.Canvas.Brush.Color := clRed; StatusBar.Canvas.FillRect(Rect);\n"
+        "end;\n"
+        "begin\n"
+        "  S.Panels.Add.Text := '就绪';\n"
+        "  P := S.Panels.Add; P.Text := '进度'; P.Width := 100; P.Style := psOwnerDraw;\n"
+        "  S.Panels.Add.Text := '操作员';\n"
+        "  S.OnDrawPanel := @DrawPanel;\n"
+        "end."), {{"S", "TStatusBar", bar}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QImage shot = bar->grab().toImage();
+    const QList<QRect> rects = bar->panelRects();
+    QCOMPARE(rects.size(), 3);
+    QCOMPARE(shot.pixelColor(rects[1].center()), QColor(Qt::red));
+    QVERIFY(shot.pixelColor(rects[0].center()) != QColor(Qt::red));
+    QVERIFY(shot.pixelColor(rects[2].center()) != QColor(Qt::red));
+    QVERIFY(shot.pixelColor(rects[1].right() + 2, rects[1].center().y()) != QColor(Qt::red)); // clipped to its panel
+    QCOMPARE(script.output(), QStringLiteral("进度 TRUE\n"));
+}
+
+void tst_ComCtrlsRichTreeStatus::statusBarShowsTheApplicationsHint_data()
+{
+    QTest::addColumn<bool>("autoHint");
+    QTest::addColumn<bool>("simplePanel");
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<QString>("handlers");
+    QTest::addColumn<QString>("simpleText");
+    QTest::addColumn<QString>("firstPanel");
+    QTest::addColumn<QString>("heard");
+    const QString hint = QStringLiteral("保存当前记录");
+    const QString panel = QStringLiteral("面板");
+    QTest::newRow("auto hint off") << false << false << 2 << QString() << QString() << panel << QString();
+    QTest::newRow("first panel") << true << false << 2 << QString() << QString() << hint << QString();
+    QTest::newRow("simple panel") << true << true << 2 << QString() << hint << panel << QString();
+    QTest::newRow("no panels") << true << false << 0 << QString() << hint << QString() << QString();
+    QTest::newRow("bar's OnHint instead") << true << false << 2 << QStringLiteral("bar") << QString() << panel
+                                          << QStringLiteral("bar 保存当前记录\n");
+    QTest::newRow("bar's OnHint needs auto hint") << false << false << 2 << QStringLiteral("bar") << QString() << panel
+                                                  << QString();
+    QTest::newRow("application's OnHint takes it") << true << false << 2 << QStringLiteral("app") << QString() << panel
+                                                   << QStringLiteral("app 保存当前记录\n");
+}
+
+// The application's hint goes to the status bar while AutoHint is on: its simple text, or its first
+// panel; the bar's OnHint runs instead when assigned, and an application handler keeps it.
+void tst_ComCtrlsRichTreeStatus::statusBarShowsTheApplicationsHint()
+{
+    QFETCH(bool, autoHint);
+    QFETCH(bool, simplePanel);
+    QFETCH(int, panels);
+    QFETCH(QString, handlers);
+    QFETCH(QString, simpleText);
+    QFETCH(QString, firstPanel);
+    QFETCH(QString, heard);
+    TApplication app;
+    app.setMainForm(m_form);
+    auto *bar = new TStatusBar(m_form);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var I: Integer;\n"
+        "procedure BarHint(Sender: TObject); begin WriteLn('bar ', Application.Hint); end;\n"
+        "procedure AppHint(Sender: TObject); begin WriteLn('app ', Application.Hint); end;\n"
+        "begin\n"
+        "  S.AutoHint := %1; S.SimplePanel := %2;\n"
+        "  for I := 1 to %3 do S.Panels.Add.Text := '面板';\n"
+        "  if '%4' = 'bar' then S.OnHint := @BarHint;\n"
+        "  if '%4' = 'app' then Application.OnHint := @AppHint;\n"
+        "  Application.Hint := '保存当前记录';\n"
+        "end.").arg(autoHint ? "True" : "False", simplePanel ? "True" : "False", QString::number(panels), handlers),
+        {{"S", "TStatusBar", bar}, {"Application", "TApplication", &app}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(bar->SimpleText(), simpleText);
+    if (panels > 0)
+        QCOMPARE(bar->Panels()->Items(0)->Text(), firstPanel);
+    QCOMPARE(r.output, heard);
+}
+
+// Each tab shows the image of its index at the list's size; a tab past the list's end shows none,
+// a change of the list shows at once, and a list that goes takes its pictures with it. Scripts
+// read the list; assigning it does not compile.
+void tst_ComCtrlsRichTreeStatus::tabControlShowsItsImages()
+{
+    auto *tabs = new TTabControl(m_form);
+    tabs->setGeometry(10, 10, 300, 150);
+    tabs->show();
+    auto *images = new TImageList(m_form);
+    images->SetWidth(12);
+    images->SetHeight(12);
+    for (const QColor &color : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage square(12, 12, QImage::Format_ARGB32);
+        square.fill(color);
+        images->Add(square);
+    }
+    tabs->SetImages(images);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin T.Tabs.Text := '收入'#13#10'支出'#13#10'结余'; WriteLn(T.Images = IL, ' ', T.Images.Count); end."),
+        {{"T", "TTabControl", tabs}, {"IL", "TImageList", images}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 2\n"));
+    QTabBar *bar = tabs->tabBar();
+    const auto colourOf = [bar](int tab) { return bar->tabIcon(tab).pixmap(QSize(12, 12)).toImage().pixelColor(6, 6); };
+    QCOMPARE(bar->count(), 3);
+    QCOMPARE(bar->iconSize(), QSize(12, 12));
+    QCOMPARE(colourOf(0), QColor(Qt::red));
+    QCOMPARE(colourOf(1), QColor(Qt::blue));
+    QVERIFY(bar->tabIcon(2).isNull());
+    QImage green(12, 12, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    images->Replace(0, green);
+    QCOMPARE(colourOf(0), QColor(Qt::green));
+    const ScriptOutcome refused = runWithObjects(QStringLiteral("begin T.Images := IL; end."),
+                                                 {{"T", "TTabControl", tabs}, {"IL", "TImageList", images}});
+    QVERIFY(!refused.compiled);
+    delete images;
+    QVERIFY(bar->tabIcon(0).isNull());
+    QVERIFY(bar->tabIcon(1).isNull());
+    QCOMPARE(tabs->Images(), nullptr);
+}
+
+// The rich edit's lines go to and from streams and files through a new converter of its
+// DefaultConverter's class: TConversion passes the bytes on, another class changes them, and nil
+// gives TConversion back. A script calling the converter's methods reaches the class's own.
+void tst_ComCtrlsRichTreeStatus::richEditGoesThroughItsConverter()
+{
+    auto *edit = new TRichEdit(m_form);
+    TShiftConversion sample;
+    TMemoryStream plain, shifted, direct;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("文本.txt"));
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  WriteLn(R.DefaultConverter <> nil);\n"
+        "  R.Lines.Text := 'abc'#13#10'xyz';\n"
+        "  R.Lines.SaveToStream(Plain);\n"
+        "  R.DefaultConverter := C; WriteLn(R.DefaultConverter <> C);\n"
+        "  R.Lines.SaveToStream(Shifted); R.Lines.SaveToFile('%1');\n"
+        "  R.Lines.Clear; Shifted.Position := 0; R.Lines.LoadFromStream(Shifted); WriteLn(R.Lines.Count, R.Lines.Strings[1]);\n"
+        "  R.Lines.Clear; R.Lines.LoadFromFile('%1'); WriteLn(R.Lines.Strings[0]);\n"
+        "  Plain.Position := 0; R.Lines.LoadFromStream(Plain); WriteLn(R.Lines.Count);\n"
+        "  R.DefaultConverter := nil;\n"
+        "  Plain.Position := 0; R.Lines.LoadFromStream(Plain); WriteLn(R.Lines.Count, R.Lines.Strings[0]);\n"
+        "  WriteLn(C.ConvertWriteStream(Direct, 'abc', 3));\n"
+        "end.").arg(file),
+        {{"R", "TRichEdit", edit}, {"C", "TConversion", &sample}, {"Plain", "TMemoryStream", &plain},
+         {"Shifted", "TMemoryStream", &shifted}, {"Direct", "TMemoryStream", &direct}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\nTRUE\n2xyz\nabc\n1\n2abc\n3\n"));
+    QCOMPARE(plain.data(), QByteArray("abc\r\nxyz\r\n"));
+    QCOMPARE(shifted.data(), QByteArray("bcd\x0e\x0b" "yz{\x0e\x0b"));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), shifted.data());
+    QCOMPARE(direct.data(), QByteArray("bcd"));
+    QCOMPARE(edit->DefaultConverter(), &TConversion::staticMetaObject);
+}
+
+// ConvertReadStream and ConvertWriteStream move bytes between the stream and the script's PChar
+// buffer: never more than the buffer holds, never into a constant text, and a failed call takes
+// nothing from the stream.
+void tst_ComCtrlsRichTreeStatus::conversionMovesBytesWithinTheBuffer()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TConversion; S: TMemoryStream; B: PChar; N: Integer;\n"
+        "begin\n"
+        "  C := TConversion.Create; S := TMemoryStream.Create; B := StrAlloc(6);\n"
+        "  WriteLn(C.ConvertWriteStream(S, '合同条款', 8), ' ', S.Size);\n"
+        "  S.Position := 0;\n"
+        "  try C.ConvertReadStream(S, B, 7) except WriteLn(ExceptionParam) end;\n"
+        "  try C.ConvertReadStream(S, 'constant text', 4) except WriteLn(ExceptionParam) end;\n"
+        "  try C.ConvertReadStream(nil, B, 4) except WriteLn(ExceptionParam) end;\n"
+        "  try C.ConvertWriteStream(S, 'ab', 3) except WriteLn(ExceptionParam) end;\n"
+        "  N := C.ConvertReadStream(S, B, 4); WriteLn(N, ' ', Copy(B, 1, N));\n"
+        "  N := C.ConvertReadStream(S, B, 6); WriteLn(N, ' ', Copy(B, 1, N));\n"
+        "  WriteLn(C.ConvertReadStream(S, B, 6), ' ', C.ConvertReadStream(S, B, 0));\n"
+        "  S.Free; C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("8 8\n"
+                                      "ConvertReadStream: the count reaches past the buffer\n"
+                                      "ConvertReadStream: a constant text is not a buffer\n"
+                                      "转换文字需要一个流\n"
+                                      "ConvertWriteStream: the count reaches past the buffer\n"
+                                      "4 合同\n"
+                                      "4 条款\n"
+                                      "0 0\n"));
 }
 
 QTEST_MAIN(tst_ComCtrlsRichTreeStatus)

@@ -43,6 +43,7 @@ private slots:
     void engineRecordBuffers();
     void engineBlobDataAndTranslate();
     void clientDataSetRecordLayout();
+    void clientDataSetReadsAlternateRecordBuffers();
     void clientDataSetLoadsADataPacket();
 
 private:
@@ -475,6 +476,43 @@ void tst_EngineDatasetScripts::clientDataSetRecordLayout()
     qToLittleEndian(738950.0 * 86400000.0 + 6 * 3600000.0, at.data());
     expected += at + QByteArray::fromHex("6100620000000000") + QByteArray::fromHex("0482" "1250") + QByteArray(30, '\0');
     QCOMPARE(lines.value(3), QString::fromLatin1(expected.toHex().toUpper()));
+}
+
+// While alternate record buffers are set, the fields' OldValue, NewValue and CurValue read the
+// values those buffers hold (in the layout GetCurrentRecord writes); empty buffers give the record
+// back, and a buffer too short for the record is refused.
+void tst_EngineDatasetScripts::clientDataSetReadsAlternateRecordBuffers()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet; F: TField; O, N: PChar;\n"
+        "begin\n"
+        "  C := TClientDataSet.Create(nil);\n"
+        "  F := TIntegerField.Create(C); F.FieldName := 'code'; F.DataSet := C;\n"
+        "  F := TStringField.Create(C); F.FieldName := 'name'; F.Size := 20; F.DataSet := C;\n"
+        "  F := TDateTimeField.Create(C); F.FieldName := 'at'; F.DataSet := C;\n"
+        "  F := TBCDField.Create(C); F.FieldName := 'm'; F.Size := 2; F.DataSet := C;\n"
+        "  F := TBooleanField.Create(C); F.FieldName := 'ok'; F.DataSet := C;\n"
+        "  C.CreateDataSet;\n"
+        "  C.AppendRecord([1, '螺丝', EncodeDate(2024, 3, 5) + EncodeTime(6, 0, 0, 0), -12.5, True]);\n"
+        "  O := StrAlloc(100); N := StrAlloc(100); C.GetCurrentRecord(O);\n"
+        "  C.Edit; C.FieldByName('code').AsInteger := 2; C.FieldByName('name').AsString := '垫圈';\n"
+        "  C.FieldByName('m').AsFloat := 7.25; C.FieldByName('ok').AsBoolean := False; C.Post;\n"
+        "  C.GetCurrentRecord(N);\n"
+        "  C.Edit; C.FieldByName('name').AsString := '螺母'; C.Post;\n"
+        "  try C.SetAltRecBuffers(StrAlloc(3), nil, nil) except WriteLn(ExceptionParam) end;\n"
+        "  C.SetAltRecBuffers(O, N, O);\n"
+        "  F := C.FieldByName('name'); WriteLn(F.OldValue, ' ', F.NewValue, ' ', F.CurValue, ' ', F.AsString);\n"
+        "  WriteLn(C.FieldByName('code').OldValue, ' ', C.FieldByName('code').NewValue, ' ', C.FieldByName('m').OldValue, ' ',\n"
+        "          C.FieldByName('m').NewValue, ' ', C.FieldByName('ok').CurValue, ' ', C.FieldByName('ok').NewValue, ' ',\n"
+        "          C.FieldByName('at').OldValue = EncodeDate(2024, 3, 5) + EncodeTime(6, 0, 0, 0));\n"
+        "  C.SetAltRecBuffers(nil, '', nil); WriteLn(F.NewValue);\n"
+        "  C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("SetAltRecBuffers: a buffer holds 3 bytes, the record takes 69\n"
+                                      "螺丝 垫圈 螺丝 螺母\n"
+                                      "1 2 -12.5 7.25 True False TRUE\n"
+                                      "螺母\n"));
 }
 
 // A client dataset reads a data packet from a stream: here one in the program's code page, as the
