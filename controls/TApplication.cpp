@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
@@ -35,6 +36,25 @@ TApplication::TApplication(QObject *AOwner) : QObject(AOwner)
         });
     if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::idle);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(this);
+}
+
+// Qt sends Enter to the widget the mouse comes over, also to a parent it comes back to from a
+// child, so the hint always follows the control under the mouse.
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+        QString hint;
+        for (auto *w = static_cast<QWidget *>(watched); w && hint.isEmpty(); w = w->isWindow() ? nullptr : w->parentWidget())
+            hint = w->property("Hint").toString();
+        try {
+            SetHint(hint);
+        } catch (const std::exception &) {
+            // A failing OnHint handler stops only itself.
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TApplication *TApplication::instance()

@@ -12,7 +12,8 @@ class QWidget;
 // The settings that only the VCL's own hint and help machinery would read are kept, so a script
 // reads back what it wrote. OnIdle runs each time the event loop is about to wait (again at
 // once while the handler leaves Done false); OnMinimize and OnRestore run around Minimize and
-// Restore; OnHint runs when Hint changes, else the status bars with AutoHint show the hint.
+// Restore; OnHint runs when Hint changes, else the status bars with AutoHint show the hint. The
+// mouse coming over a control makes its Hint (or its nearest parent's) the application's hint.
 class TApplication : public QObject
 {
     Q_OBJECT
@@ -78,6 +79,9 @@ public:
     bool HintShortcuts = false;
     QString BiDiKeyboard;
     QString NonBiDiKeyboard;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void idle();

@@ -3,6 +3,7 @@
 #include "controls/ControlAlign.h"
 
 #include "controls/ImageListViews.h"
+#include "controls/TApplication.h"
 #include "controls/TCanvas.h"
 #include "controls/VclColor.h"
 #include "controls/TTreeNodes.h"
@@ -283,6 +284,13 @@ void TStatusBar::drawPanel(QPainter &painter, TStatusPanel *panel, const QRect &
         qiv::ui::guarded(this, [&] { OnDrawPanel(this, panel, inside); });
     }
     painter.restore();
+}
+
+void TStatusBar::SetAutoHint(bool value)
+{
+    m_autoHint = value;
+    if (value)
+        TApplication::instance();
 }
 
 void TStatusBar::showHint(const QString &hint)

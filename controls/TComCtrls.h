@@ -516,7 +516,8 @@ public:
 
     TStatusPanels *Panels() const { return m_panels; }
     bool AutoHint() const { return m_autoHint; }
-    void SetAutoHint(bool value) { m_autoHint = value; }
+    // The application follows the mouse's hints once a bar shows them.
+    void SetAutoHint(bool value);
     bool UseSystemFont() const { return m_useSystemFont; }
     void SetUseSystemFont(bool value) { m_useSystemFont = value; }
     // The panel areas from the left; the last panel takes the rest of the bar.

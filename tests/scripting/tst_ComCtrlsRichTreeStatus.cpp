@@ -2,12 +2,14 @@
 #include "../ui/PdfPages_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/TApplication.h"
 #include "controls/TComCtrls.h"
 #include "controls/TDateTimePicker.h"
-#include "controls/TApplication.h"
+#include "controls/TExtCtrls.h"
 #include "controls/TForm.h"
 #include "controls/TImageList.h"
 #include "controls/TRichEdit.h"
+#include "controls/TStdCtrls.h"
 #include "controls/TTreeNodes.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -70,6 +72,7 @@ private slots:
     void statusBarDrawsOwnerDrawnPanels();
     void statusBarShowsTheApplicationsHint_data();
     void statusBarShowsTheApplicationsHint();
+    void theMouseBringsTheControlsHint();
     void tabControlShowsItsImages();
     void richEditGoesThroughItsConverter();
     void conversionMovesBytesWithinTheBuffer();
@@ -440,6 +443,39 @@ void tst_ComCtrlsRichTreeStatus::statusBarShowsTheApplicationsHint()
     if (panels > 0)
         QCOMPARE(bar->Panels()->Items(0)->Text(), firstPanel);
     QCOMPARE(r.output, heard);
+}
+
+// The control the mouse comes over gives the application its hint, or its nearest parent's when it
+// has none, and a status bar with AutoHint shows it; a control without any clears it.
+void tst_ComCtrlsRichTreeStatus::theMouseBringsTheControlsHint()
+{
+    TApplication app;
+    app.setMainForm(m_form);
+    auto *bar = new TStatusBar(m_form);
+    auto *panel = new TPanel(m_form);
+    auto *inner = new TEdit(panel);
+    auto *other = new TEdit(m_form);
+    other->move(0, 200);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  S.AutoHint := True; S.SimplePanel := True;\n"
+        "  Panel1.Hint := '面板的提示'; Edit1.Hint := '';\n"
+        "end."),
+        {{"S", "TStatusBar", bar}, {"Panel1", "TPanel", panel}, {"Edit1", "TEdit", inner}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const auto enter = [](QWidget *w) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(w, &event);
+    };
+    enter(inner);
+    QCOMPARE(app.Hint(), QStringLiteral("面板的提示"));
+    QCOMPARE(bar->SimpleText(), QStringLiteral("面板的提示"));
+    inner->SetHint(QStringLiteral("编辑框"));
+    enter(inner);
+    QCOMPARE(bar->SimpleText(), QStringLiteral("编辑框"));
+    enter(other);
+    QCOMPARE(app.Hint(), QString());
+    QCOMPARE(bar->SimpleText(), QString());
 }
 
 // Each tab shows the image of its index at the list's size; a tab past the list's end shows none,
