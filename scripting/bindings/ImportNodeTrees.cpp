@@ -60,11 +60,6 @@ void writeItems(NativeCall &c) { TTreeNodes::of(self<QTreeWidget>(c))->Assign(ta
 void readSource(NativeCall &c) { putObject(c.result(), self<BoundNodeTree>(c)->DataSource()); }
 void writeSource(NativeCall &c) { self<BoundNodeTree>(c)->SetDataSource(qobject_cast<TDataSource *>(toQObject(c.arg(1)))); }
 
-#define QIV_PROP(name, get, set) {BindKind::Property, name, {call<get>, nullptr}, {call<set>, nullptr}}
-#define QIV_READ(name, get) {BindKind::Property, name, {call<get>, nullptr}}
-#define QIV_METHOD(name, fn) {BindKind::Method, name, {call<fn>, nullptr}}
-#define QIV_VIRTUAL(name, fn) {BindKind::VirtualMethod, name, {call<fn>, nullptr}}
-
 const AreaTypeDecl kTypes[] = {
     {"TTVEditingEvent", "procedure(Sender: TObject; Node: TTreeNode; var AllowEdit: Boolean)"},
     {"TTVEditedEvent", "procedure(Sender: TObject; Node: TTreeNode; var S: string)"},

@@ -667,7 +667,6 @@ void viewSetLeft(NativeCall &c) { viewOf(c)->Left = int(c.arg(1).i); }
 void viewTop(NativeCall &c) { c.result().i = viewOf(c)->Top; }
 void viewSetTop(NativeCall &c) { viewOf(c)->Top = int(c.arg(1).i); }
 void viewIsMenuBar(NativeCall &c) { c.result().i = viewOf(c)->IsMenuBar(); }
-void viewPaint(NativeCall &c) { viewOf(c)->Paint(take<TKsBitmap *>(c, c.arg(1))); }
 void viewItemRect(NativeCall &c) { putRect(c, c.result(), viewOf(c)->GetItemRect(take<TKsCustomItem *>(c, c.arg(1)))); }
 
 // The skin's bitmaps
