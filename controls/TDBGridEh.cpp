@@ -243,8 +243,13 @@ void TDBGridEh::SetRowLines(int value)
 
 void TDBGridEh::applyRowHeight()
 {
-    const int byLines = m_rowLines > 0 ? m_rowLines * QFontMetrics(font()).height() + 3 : 0;
-    SetDefaultRowHeight(qMax(m_rowHeight, byLines));
+    const int lineHeight = QFontMetrics(font()).height();
+    const int byLines = m_rowLines > 0 ? m_rowLines * lineHeight + 3 : 0;
+    int height = qMax(m_rowHeight, byLines);
+    // Fitted to the text, a row holds whole lines of the grid's font.
+    if (hasOptionEh(dghFitRowHeightToText) && height > 0)
+        height = qMax(1, (height - 3 + lineHeight / 2) / lineHeight) * lineHeight + 3;
+    SetDefaultRowHeight(height);
 }
 
 void TDBGridEh::SetTitleHeight(int value)

@@ -227,7 +227,7 @@ void TQivDBGrid::CellClick(TColumn *Column)
     if (!DataLink()->Active() || !field || !ds)
         return;
     const bool readOnlyCell = field->ReadOnly() || Column->ReadOnly() || ReadOnly() || !ds->CanModify()
-                              || !Options().contains(dgEditing);
+                              || !Options().contains(dgEditing) || !valuesEditable();
     switch (field->DataType()) {
     case ftBoolean:
         if (!readOnlyCell)
