@@ -278,6 +278,8 @@ int TDBGridEh::titleRowHeight() const
     int height = TQivDBGrid::titleRowHeight();
     if (m_titleLines > 0)
         height = qMax(height, m_titleLines * QFontMetrics(TitleFont()).height() + 4);
+    if (const int levels = titleLevels(); levels > 1)
+        height = qMax(height, levels * titleBandHeight());
     return qMax(height, m_titleHeight) + m_vTitleMargin;
 }
 

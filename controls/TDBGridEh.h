@@ -199,11 +199,20 @@ protected:
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
     void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState) override;
 
 private:
     void applyRowHeight();
     void fitWidths();
     bool clipboardKey(int Key, Qt::KeyboardModifiers Shift);
+    // With UseMultiTitle, titles "A|B" share the band of their group A above their own and the
+    // others take the header's whole height: the header's levels, the height of a group band, and
+    // the drawing of one column's title.
+    int titleLevels() const;
+    int titleBandHeight() const;
+    void drawMultiTitle(QPainter &canvas, int ACol, const QRect &rect);
+    // Whether data column index shows a title that begins with parts up to level.
+    bool sharesTitleGroup(int index, const QStringList &parts, int level) const;
     bool recordsDeletable() const;
     // The chosen rows, or the current record when none is chosen.
     QList<TBookmark> actionRows() const;

@@ -11,7 +11,10 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+
+using qiv::controls::toQColor;
 
 namespace {
 
@@ -417,4 +420,100 @@ THeadTreeNode *TDBGridEh::HeadTree()
         m_headTreeTitles = titles;
     }
     return m_headTree;
+}
+
+// ---------------------------------------------------------------- multi-level titles
+
+int TDBGridEh::titleLevels() const
+{
+    if (!MultiCaption())
+        return 1;
+    int levels = 1;
+    for (const TColumn *column : m_columns->items())
+        if (column->Showing())
+            levels = qMax(levels, int(column->Title()->Caption().count(QLatin1Char('|'))) + 1);
+    return levels;
+}
+
+// Multiple titles come with UseMultiTitle, whose titles are drawn in RealTitleFont.
+int TDBGridEh::titleBandHeight() const { return QFontMetrics(RealTitleFont()).height() + 4; }
+
+bool TDBGridEh::sharesTitleGroup(int index, const QStringList &parts, int level) const
+{
+    const TColumn *column = m_columns->Items(index);
+    if (!column || !column->Showing())
+        return false;
+    const QStringList other = column->Title()->Caption().split(QLatin1Char('|'));
+    if (other.size() <= level + 1)
+        return false;
+    for (int i = 0; i <= level; ++i)
+        if (other[i] != parts[i])
+            return false;
+    return true;
+}
+
+void TDBGridEh::DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState)
+{
+    const TColumn *column = ACol >= IndicatorOffset() ? m_columns->Items(ACol - IndicatorOffset()) : nullptr;
+    if (TitleOffset() && ARow == 0 && column && titleLevels() > 1)
+        drawMultiTitle(canvas, ACol, ARect);
+    else
+        TQivDBGrid::DrawCell(canvas, ACol, ARow, ARect, AState);
+}
+
+void TDBGridEh::drawMultiTitle(QPainter &canvas, int ACol, const QRect &rect)
+{
+    const int index = ACol - IndicatorOffset();
+    TColumn *column = m_columns->Items(index);
+    const QStringList parts = column->Title()->Caption().split(QLatin1Char('|'));
+    const QColor face = toQColor(column->Title()->Color());
+    const QColor line = palette().color(QPalette::Dark);
+    const int lw = qMax(0, GridLineWidth());
+    const int band = titleBandHeight();
+    const bool raised = raisedCell(ACol, 0) && !Flat();
+    canvas.save();
+    canvas.setFont(RealTitleFont());
+    canvas.setPen(toQColor(qiv::controls::clWindowText));
+    int top = rect.top();
+    for (int level = 0; level < parts.size() - 1; ++level) {
+        // The group spans its neighbours with the same groups; its text is centred over all of them.
+        int first = index;
+        for (int i = index - 1; i >= 0; --i) {
+            if (!m_columns->Items(i)->Showing())
+                continue;
+            if (!sharesTitleGroup(i, parts, level))
+                break;
+            first = i;
+        }
+        int last = index;
+        for (int i = index + 1; i < m_columns->Count(); ++i) {
+            if (!m_columns->Items(i)->Showing())
+                continue;
+            if (!sharesTitleGroup(i, parts, level))
+                break;
+            last = i;
+        }
+        const QRect firstCell = CellRect(first + IndicatorOffset(), 0);
+        const QRect lastCell = CellRect(last + IndicatorOffset(), 0);
+        const int left = firstCell.isEmpty() ? rect.left() : firstCell.left();
+        const int right = lastCell.isEmpty() ? rect.right() : lastCell.right();
+        // Inside a group the band covers the grid line before the column too.
+        QRect bandRect(rect.left() - (first < index ? lw : 0), top, rect.width() + (first < index ? lw : 0), band);
+        canvas.fillRect(bandRect, face);
+        canvas.save();
+        canvas.setClipRect(bandRect, Qt::IntersectClip);
+        canvas.drawText(QRect(left, top, right - left + 1, band), Qt::AlignCenter | Qt::TextSingleLine, parts[level]);
+        canvas.restore();
+        canvas.fillRect(QRect(bandRect.left(), top + band - 1, bandRect.width(), 1), line);
+        if (raised && first == index)
+            canvas.fillRect(QRect(rect.left(), top, 1, band - 1), palette().color(QPalette::Light));
+        top += band;
+    }
+    const QRect leaf(rect.left(), top, rect.width(), rect.bottom() - top + 1);
+    canvas.fillRect(leaf, face);
+    if (raised)
+        drawEdge(canvas, leaf, true);
+    canvas.drawText(leaf.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, parts.last());
+    canvas.restore();
+    drawSortMark(canvas, leaf.adjusted(1, 1, -1, -1), titleSortMark(column));
 }

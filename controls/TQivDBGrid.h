@@ -286,6 +286,8 @@ protected:
     // the rest of the current row is drawn in a paler shade of it.
     virtual bool highlightsFocusedCell() const;
     virtual bool highlightsCurrentRow() const;
+    // Draws a title's sort mark (as titleSortMark gives it) at the right of the title's face.
+    void drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const;
 
 private:
     struct Formula;

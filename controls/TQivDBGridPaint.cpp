@@ -478,23 +478,28 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
             canvas.restore();
         }
     }
-    if (const int sortMark = titleSortMark(column); sortMark != 0) {
-        // The sort mark: a small triangle pointing up for ascending, down for descending.
-        const int x = face.right() - 11;
-        const int y = face.top() + (face.height() - 7) / 2;
-        QPolygon mark;
-        if (sortMark > 0)
-            mark << QPoint(x, y + 6) << QPoint(x + 8, y + 6) << QPoint(x + 4, y);
-        else
-            mark << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 6);
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing);
-        const QColor markColor = m_pressedTitle >= 0 ? toQColor(qiv::controls::clBtnShadow) : QColor(Qt::black);
-        canvas.setPen(markColor);
-        canvas.setBrush(markColor);
-        canvas.drawPolygon(mark);
-        canvas.restore();
-    }
+    drawSortMark(canvas, face, titleSortMark(column));
+}
+
+void TQivDBGrid::drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const
+{
+    if (sortMark == 0)
+        return;
+    // The sort mark: a small triangle pointing up for ascending, down for descending.
+    const int x = face.right() - 11;
+    const int y = face.top() + (face.height() - 7) / 2;
+    QPolygon mark;
+    if (sortMark > 0)
+        mark << QPoint(x, y + 6) << QPoint(x + 8, y + 6) << QPoint(x + 4, y);
+    else
+        mark << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 6);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    const QColor markColor = m_pressedTitle >= 0 ? toQColor(qiv::controls::clBtnShadow) : QColor(Qt::black);
+    canvas.setPen(markColor);
+    canvas.setBrush(markColor);
+    canvas.drawPolygon(mark);
+    canvas.restore();
 }
 
 void TQivDBGrid::drawTitleFiller(QPainter &canvas)

@@ -44,6 +44,7 @@ private slots:
     void headTreeGroupsTheTitles();
     void scriptEditsTheHeadTree();
     void badHeadTreeUnionRaises();
+    void multiTitlesShareTheirGroupsBand();
 
 private:
     ScriptOutcome run(const QString &source);
@@ -571,6 +572,29 @@ void tst_DBGridEhSettings::badHeadTreeUnionRaises()
     QVERIFY(!r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("只能合并同一节点下从前到后相邻的标题")), qPrintable(r.report));
     QCOMPARE(m_fixture.grid->HeadTree()->children().size(), 5);
+}
+
+void tst_DBGridEhSettings::multiTitlesShareTheirGroupsBand()
+{
+    TDBGridEh *grid = m_fixture.grid;
+    const int plain = cell(1, 0).height();
+    grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("信息|名称"));
+    grid->Columns()->Items(2)->Title()->SetCaption(QStringLiteral("信息|金额"));
+    grid->SetMultiCaption(false);
+    const ScriptOutcome r = run(QStringLiteral("begin G.UseMultiTitle := True; end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const int band = QFontMetrics(grid->RealTitleFont()).height() + 4;
+    QVERIFY(cell(1, 0).height() >= 2 * band);
+    QVERIFY(cell(1, 0).height() > plain);
+    // Between the two columns the group's band has no grid line; their own titles have one.
+    const QImage image = grid->viewport()->grab().toImage();
+    const int between = cell(2, 0).right() + 1;
+    const QColor face = qiv::controls::toQColor(grid->Columns()->Items(1)->Title()->Color());
+    QCOMPARE(image.pixelColor(between, cell(2, 0).top() + 2), face);
+    QVERIFY(image.pixelColor(between, cell(2, 0).bottom() - 2) != face);
+    // Without multiple titles the captions are drawn whole, in one band.
+    grid->SetMultiCaption(false);
+    QVERIFY(cell(1, 0).height() < 2 * band);
 }
 
 QTEST_MAIN(tst_DBGridEhSettings)
