@@ -230,7 +230,7 @@ private:
     };
     QList<SortMark> m_sortMarks;
     QList<QPointer<TColumn>> m_sortMarked;
-    THeadTreeNode *m_headTree = nullptr;
+    QPointer<THeadTreeNode> m_headTree;
     QString m_headTreeTitles;
     QPoint m_movePress;
     int m_moveFrom = -1;

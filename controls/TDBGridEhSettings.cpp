@@ -412,7 +412,7 @@ THeadTreeNode *TDBGridEh::HeadTree()
         if (column->Showing())
             titles += column->Title()->Caption() + QLatin1Char('\t') + QString::number(column->Width())
                       + QLatin1Char('\n');
-    const bool made = m_headTree != nullptr;
+    const bool made = !m_headTree.isNull();
     if (!made)
         m_headTree = new THeadTreeNode(this);
     if (!made || titles != m_headTreeTitles) {

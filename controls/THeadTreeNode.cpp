@@ -12,6 +12,13 @@ THeadTreeNode::THeadTreeNode(const QString &text, int height, int width, QObject
 {
 }
 
+THeadTreeNode::~THeadTreeNode()
+{
+    // While the host itself goes, it is no THeadTreeNode any more and its list goes with it.
+    if (THeadTreeNode *h = host())
+        h->m_children.removeOne(this);
+}
+
 THeadTreeNode *THeadTreeNode::insertChild(int index, const QString &text, int height, int width)
 {
     auto *node = new THeadTreeNode(text, height, width, this);

@@ -19,6 +19,8 @@ class THeadTreeNode : public QObject
 public:
     explicit THeadTreeNode(QObject *parent = nullptr);
     THeadTreeNode(const QString &text, int height, int width, QObject *parent = nullptr);
+    // A node freed on its own leaves its host's children.
+    ~THeadTreeNode() override;
 
     QString text() const { return m_text; }
     int height() const { return m_height; }

@@ -556,9 +556,17 @@ void tst_DBGridEhSettings::scriptEditsTheHeadTree()
     QCOMPARE(joined->width(), 110);
     QCOMPARE(joined->children().size(), 2);
     QCOMPARE(joined->children().at(1)->children().at(0)->text(), QStringLiteral("乙一"));
-    // A change of the titles makes the tree again from them.
-    m_fixture.grid->Columns()->Items(0)->Title()->SetCaption(QStringLiteral("号"));
+    // A node the script frees leaves the tree; so does the tree itself, made again when read.
+    const ScriptOutcome freed = run(QStringLiteral("begin C.HeadTree.Add(nil, 'x', 1, 1).Free; end."));
+    QVERIFY2(freed.ran, qPrintable(freed.report));
+    QCOMPARE(m_fixture.grid->HeadTree()->children().size(), 1);
+    const ScriptOutcome gone = run(QStringLiteral("begin C.HeadTree.Free; end."));
+    QVERIFY2(gone.ran, qPrintable(gone.report));
     QCOMPARE(m_fixture.grid->HeadTree()->children().size(), 4);
+    // A change of the titles makes the tree again from them.
+    m_fixture.grid->Columns()->Items(0)->Title()->SetCaption(QStringLiteral("信息|号"));
+    m_fixture.grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("信息|名称"));
+    QCOMPARE(m_fixture.grid->HeadTree()->children().size(), 3);
 }
 
 void tst_DBGridEhSettings::badHeadTreeUnionRaises()
