@@ -194,6 +194,7 @@ protected:
     bool raisedCell(int ACol, int ARow) const override;
     bool highlightsFocusedCell() const override { return hasOptionEh(dghHighlightFocus); }
     bool highlightsCurrentRow() const override { return hasOptionEh(dghRowHighlight); }
+    bool prefersIncSearch() const override { return hasOptionEh(dghPreferIncSearch); }
     void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void TitleClick(TColumn *Column) override;
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;

@@ -286,6 +286,9 @@ protected:
     // the rest of the current row is drawn in a paler shade of it.
     virtual bool highlightsFocusedCell() const;
     virtual bool highlightsCurrentRow() const;
+    // Whether typed keys start the incremental search also where the cell could be edited (a
+    // read-only grid always searches).
+    virtual bool prefersIncSearch() const { return false; }
     // Draws a title's sort mark (as titleSortMark gives it) at the right of the title's face.
     void drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const;
 

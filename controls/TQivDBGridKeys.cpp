@@ -41,8 +41,8 @@ void TQivDBGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
     }
     const bool noShift = !(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     const QString text = currentKeyText();
-    if (ReadOnly() && noShift && Key >= 48 && Key <= 111 && m_allowIncSearch && !text.isEmpty()
-        && !incEditorVisible()) {
+    if ((ReadOnly() || prefersIncSearch()) && noShift && Key >= 48 && Key <= 111 && m_allowIncSearch
+        && !text.isEmpty() && !incEditorVisible() && !EditorMode()) {
         if (!IsValidIncChar(text.at(0))) {
             beep();
             Key = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/TDBGridEh.h"
 #include "controls/THeadTreeNode.h"
+#include "controls/TIncEdit.h"
 
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
@@ -295,6 +296,21 @@ void tst_DBGridEhSettings::optionsTakeEffect()
     m_fixture.grid->SetOptionsEh(m_fixture.grid->OptionsEh() | (1 << TDBGridEh::dghDblClickOptimizeColWidth));
     QTest::mouseDClick(m_fixture.grid->viewport(), Qt::LeftButton, {}, border);
     QVERIFY(m_fixture.grid->Columns()->Items(1)->Width() < 300);
+
+    // Typed keys edit the cell, or with the preference start the incremental search.
+    m_fixture.table->First();
+    m_fixture.grid->SetSelectedIndex(1);
+    m_fixture.grid->SetOptionsEh(m_fixture.grid->OptionsEh() | (1 << TDBGridEh::dghPreferIncSearch));
+    key(Qt::Key_B, {}, QStringLiteral("b"));
+    QVERIFY(m_fixture.grid->FindMode());
+    QCOMPARE(m_fixture.table->State(), dsBrowse);
+    QTest::keyClick(m_fixture.grid->IncEditor(), Qt::Key_Escape);
+    QVERIFY(!m_fixture.grid->FindMode());
+    m_fixture.grid->SetOptionsEh(m_fixture.grid->OptionsEh() & ~(1 << TDBGridEh::dghPreferIncSearch));
+    key(Qt::Key_B, {}, QStringLiteral("b"));
+    QVERIFY(!m_fixture.grid->FindMode());
+    QCOMPARE(m_fixture.table->State(), dsEdit);
+    m_fixture.table->Cancel();
 
     const ScriptOutcome back = run(QStringLiteral("begin G.OptionsEh := []; end."));
     QVERIFY2(back.ran, qPrintable(back.report));
