@@ -277,8 +277,8 @@ void TDBGrid::LayoutChanged()
     for (int i = 0; i < qMax(1, records); ++i)
         m_rowHeights.append(m_defaultRowHeight);
     SetColumnAttributes();
-    if (m_leftCol < FixedCols() || m_leftCol >= ColCount())
-        m_leftCol = qMin(FixedCols(), ColCount() - 1);
+    if (m_leftCol < firstScrollingCol() || m_leftCol >= ColCount())
+        m_leftCol = qMin(firstScrollingCol(), ColCount() - 1);
     if (m_col < FixedCols())
         m_col = FixedCols();
     if (m_col >= ColCount())
@@ -355,15 +355,26 @@ void TDBGrid::SetGridLineWidth(int value)
     LayoutChanged();
 }
 
+void TDBGrid::setFrozenCols(int value)
+{
+    m_frozenCols = qMax(0, value);
+    LayoutChanged();
+}
+
+int TDBGrid::firstScrollingCol() const
+{
+    return qMax(FixedCols(), qMin(FixedCols() + m_frozenCols, ColCount() - 1));
+}
+
 void TDBGrid::SetLeftCol(int value)
 {
-    value = qBound(FixedCols(), value, qMax(FixedCols(), ColCount() - 1));
+    value = qBound(firstScrollingCol(), value, qMax(firstScrollingCol(), ColCount() - 1));
     if (value == m_leftCol)
         return;
     m_leftCol = value;
     {
         const QSignalBlocker block(horizontalScrollBar());
-        horizontalScrollBar()->setValue(m_leftCol - FixedCols());
+        horizontalScrollBar()->setValue(m_leftCol - firstScrollingCol());
     }
     updateEditor();
     TopLeftChanged();
@@ -374,7 +385,7 @@ int TDBGrid::VisibleColCount() const
 {
     int x = 0;
     const int lw = qMax(0, m_gridLineWidth);
-    for (int c = 0; c < FixedCols() && c < ColCount(); ++c)
+    for (int c = 0; c < firstScrollingCol() && c < ColCount(); ++c)
         x += qMax(0, m_colWidths[c]) + lw;
     int count = 0;
     for (int c = m_leftCol; c < ColCount() && x < ClientWidth(); ++c) {
@@ -401,10 +412,10 @@ void TDBGrid::SetCol(int value)
     commitEditor();
     ColExit();
     m_col = value;
-    // Keep the current column in view.
-    if (m_col < m_leftCol) {
+    // Keep the current column in view (a frozen one always is).
+    if (m_col >= firstScrollingCol() && m_col < m_leftCol) {
         SetLeftCol(m_col);
-    } else {
+    } else if (m_col >= firstScrollingCol()) {
         while (m_leftCol < m_col && CellRect(m_col, FixedRows()).right() >= ClientWidth())
             SetLeftCol(m_leftCol + 1);
     }
@@ -429,12 +440,12 @@ QRect TDBGrid::CellRect(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount() || m_colWidths[ACol] < 0)
         return {};
-    if (ACol >= FixedCols() && ACol < m_leftCol)
+    if (ACol >= firstScrollingCol() && ACol < m_leftCol)
         return {};
     const int lw = qMax(0, m_gridLineWidth);
     int x = 0;
     for (int c = 0; c < ACol; ++c) {
-        if (c >= FixedCols() && c < m_leftCol)
+        if (c >= firstScrollingCol() && c < m_leftCol)
             continue;
         x += qMax(0, m_colWidths[c]) + (m_colWidths[c] < 0 ? 0 : lw);
     }
@@ -453,7 +464,7 @@ QPoint TDBGrid::MouseCoord(int X, int Y) const
     int col = -1;
     int x = 0;
     for (int c = 0; c < ColCount(); ++c) {
-        if ((c >= FixedCols() && c < m_leftCol) || m_colWidths[c] < 0)
+        if ((c >= firstScrollingCol() && c < m_leftCol) || m_colWidths[c] < 0)
             continue;
         const int next = x + m_colWidths[c] + lw;
         if (X >= x && X < next) {
@@ -493,7 +504,7 @@ int TDBGrid::columnBorderAt(int X, int Y) const
     const int lw = qMax(0, m_gridLineWidth);
     int x = 0;
     for (int c = 0; c < ColCount(); ++c) {
-        if ((c >= FixedCols() && c < m_leftCol) || m_colWidths[c] < 0)
+        if ((c >= firstScrollingCol() && c < m_leftCol) || m_colWidths[c] < 0)
             continue;
         x += m_colWidths[c] + lw;
         if (c >= FixedCols() && qAbs(X - x) <= kSizingMargin)
@@ -526,10 +537,10 @@ void TDBGrid::updateScrollBars()
 {
     {
         const QSignalBlocker block(horizontalScrollBar());
-        const int scrolling = qMax(0, ColCount() - FixedCols() - 1);
+        const int scrolling = qMax(0, ColCount() - firstScrollingCol() - 1);
         horizontalScrollBar()->setRange(0, scrolling);
         horizontalScrollBar()->setPageStep(1);
-        horizontalScrollBar()->setValue(m_leftCol - FixedCols());
+        horizontalScrollBar()->setValue(m_leftCol - firstScrollingCol());
     }
     updateVerticalRange();
 }
@@ -608,7 +619,7 @@ void TDBGrid::verticalAction(int action)
 
 void TDBGrid::horizontalMoved(int value)
 {
-    SetLeftCol(FixedCols() + value);
+    SetLeftCol(firstScrollingCol() + value);
 }
 
 void TDBGrid::scrollContentsBy(int dx, int dy)
@@ -733,7 +744,21 @@ bool TDBGrid::CanEditShow() const
     if (field->DataType() == ftBoolean || field->IsBlob())
         return false;
     TDataSet *ds = dataSet();
-    return ds && ds->CanModify();
+    return ds && ds->CanModify() && valuesEditable();
+}
+
+bool TDBGrid::operationAllowed(RecordOperation operation) const
+{
+    Q_UNUSED(operation);
+    return true;
+}
+
+bool TDBGrid::valuesEditable() const
+{
+    const TDataSet *ds = dataSet();
+    if (ds && ds->State() == dsInsert)
+        return operationAllowed(RecordOperation::Insert) || operationAllowed(RecordOperation::Append);
+    return operationAllowed(RecordOperation::Update);
 }
 
 // ---------------------------------------------------------------- editor
@@ -1224,7 +1249,7 @@ void TDBGrid::baseKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         commitEditor();
         ds->Next();
         if (ds->Eof() && m_options.contains(dgEditing) && !m_readOnly && ds->CanModify() && ds->State() == dsBrowse
-            && !ctrl)
+            && !ctrl && operationAllowed(RecordOperation::Append))
             ds->Append();
         handled();
         break;
@@ -1305,13 +1330,14 @@ void TDBGrid::baseKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         handled();
         break;
     case Qt::Key_Insert:
-        if (!m_readOnly && ds->CanModify() && m_options.contains(dgEditing)) {
+        if (!m_readOnly && ds->CanModify() && m_options.contains(dgEditing)
+            && operationAllowed(RecordOperation::Insert)) {
             ds->Insert();
             handled();
         }
         break;
     case Qt::Key_Delete:
-        if (ctrl && !m_readOnly && ds->CanModify() && !ds->IsEmpty()) {
+        if (ctrl && !m_readOnly && ds->CanModify() && !ds->IsEmpty() && operationAllowed(RecordOperation::Delete)) {
             const bool confirmed = !m_options.contains(dgConfirmDelete)
                                    || qiv::ui::messageBox(this, QStringLiteral("grid.confirmDelete"),
                                                           QStringLiteral("删除这条记录吗？"), QStringLiteral("确认"),

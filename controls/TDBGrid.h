@@ -106,6 +106,12 @@ public:
     // Lets the user drag row heights at the indicator column.
     bool rowSizing() const { return m_rowSizing; }
     void setRowSizing(bool value) { m_rowSizing = value; }
+    // Data columns left of the scrolling ones that stay in place while the grid scrolls sideways
+    // (at least one column still scrolls).
+    int frozenCols() const { return m_frozenCols; }
+    void setFrozenCols(int value);
+    // The first grid column that scrolls: after the indicator and the frozen columns.
+    int firstScrollingCol() const;
 
     // --- the grid's geometry
     int ColCount() const { return int(m_colWidths.size()); }
@@ -211,6 +217,12 @@ protected:
     // The title row's height for the current TitleFont.
     virtual int titleRowHeight() const;
     GridState gridState() const { return m_gridState; }
+    // The record operations the user may start from the grid; a subclass refuses some.
+    enum class RecordOperation { Insert, Update, Delete, Append };
+    virtual bool operationAllowed(RecordOperation operation) const;
+    // Whether the user may change the current record's values now: an update of a stored record,
+    // or the filling of a new one (an insert or an append).
+    bool valuesEditable() const;
     // The grid column whose right border lies under X (within a few pixels), or -1.
     int columnBorderAt(int X, int Y) const;
     int sizingColumn() const { return m_sizingIndex; }
@@ -288,6 +300,7 @@ private:
     int m_borderStyle = bsSingle;
     int m_defaultRowHeight = 0;
     int m_gridLineWidth = 1;
+    int m_frozenCols = 0;
     int m_leftCol = 0;
     int m_col = 0;
     int m_layoutLock = 0;

@@ -243,8 +243,13 @@ void TDBGridEh::SetRowLines(int value)
 
 void TDBGridEh::applyRowHeight()
 {
-    const int byLines = m_rowLines > 0 ? m_rowLines * QFontMetrics(font()).height() + 3 : 0;
-    SetDefaultRowHeight(qMax(m_rowHeight, byLines));
+    const int lineHeight = QFontMetrics(font()).height();
+    const int byLines = m_rowLines > 0 ? m_rowLines * lineHeight + 3 : 0;
+    int height = qMax(m_rowHeight, byLines);
+    // Fitted to the text, a row holds whole lines of the grid's font.
+    if (hasOptionEh(dghFitRowHeightToText) && height > 0)
+        height = qMax(1, (height - 3 + lineHeight / 2) / lineHeight) * lineHeight + 3;
+    SetDefaultRowHeight(height);
 }
 
 void TDBGridEh::SetTitleHeight(int value)
@@ -273,6 +278,8 @@ int TDBGridEh::titleRowHeight() const
     int height = TQivDBGrid::titleRowHeight();
     if (m_titleLines > 0)
         height = qMax(height, m_titleLines * QFontMetrics(TitleFont()).height() + 4);
+    if (const int levels = titleLevels(); levels > 1)
+        height = qMax(height, levels * titleBandHeight());
     return qMax(height, m_titleHeight) + m_vTitleMargin;
 }
 

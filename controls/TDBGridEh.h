@@ -4,7 +4,13 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
+
 class QScrollBar;
+class THeadTreeNode;
+namespace qiv::vcl {
+class CustomIniFileObject;
+}
 class TDBGridEh;
 class TDBGridEhSumList;
 
@@ -128,14 +134,112 @@ public:
     TNotifyEvent OnSumListRecalcAll;
     TNotifyEvent OnColWidthsChanged;
 
+    // --- record operations, edit actions, frozen columns and options (sets as bits of the enums)
+    enum TDBGridEhAllowedOperation { alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh };
+    enum TDBGridEhEditAction { geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh };
+    enum TDBGridEhOption {
+        dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart, dghHighlightFocus,
+        dghClearSelection, dghFitRowHeightToText, dghAutoSortMarking, dghMultiSortMarking, dghEnterAsTab,
+        dghTraceColSizing, dghIncSearch, dghPreferIncSearch, dghRowHighlight, dghDblClickOptimizeColWidth
+    };
+    enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
+
+    // Which of inserting, changing, deleting and appending records the user may do in the grid.
+    int AllowedOperations() const { return m_allowedOperations; }
+    void SetAllowedOperations(int value);
+    // Which clipboard keys the grid serves: Ctrl+X, Ctrl+C, Ctrl+V, Del and Ctrl+A.
+    int EditActions() const { return m_editActions; }
+    void SetEditActions(int value) { m_editActions = value; }
+    // Whether each action can be done now.
+    bool CheckCopyAction() const;
+    bool CheckCutAction() const;
+    bool CheckDeleteAction() const;
+    bool CheckPasteAction() const;
+    bool CheckSelectAllAction() const;
+    int FrozenCols() const { return frozenCols(); }
+    void SetFrozenCols(int value) { setFrozenCols(value); }
+    int OptionsEh() const { return m_optionsEh; }
+    void SetOptionsEh(int value);
+    bool hasOptionEh(TDBGridEhOption option) const { return m_optionsEh & (1 << option); }
+
+    // --- sort marking: the columns whose titles show a sort mark, in the order they were marked
+    TSortMarkerEh sortMarker(const TColumn *column) const;
+    // Marks a column's title (the list of marked columns follows at SetSortMarkedColumns).
+    void setSortMarker(TColumn *column, TSortMarkerEh marker);
+    QList<TColumn *> sortMarkedColumns() const;
+    // Takes the marked columns from the columns' marks again and tells OnSortMarkingChanged.
+    void SetSortMarkedColumns();
+
+    // --- layouts: the columns' places, widths, visibility and sort marks, and the grid's heights
+    void SaveColumnsLayout(qiv::vcl::CustomIniFileObject *ACustIni, const QString &Section);
+    void SaveColumnsLayoutIni(const QString &IniFileName, const QString &Section, bool DeleteSection);
+    void SaveGridLayout(qiv::vcl::CustomIniFileObject *ACustIni, const QString &Section);
+    void SaveGridLayoutIni(const QString &IniFileName, const QString &Section, bool DeleteSection);
+
+    // The header's titles as a tree, made again when the titles or widths changed since.
+    THeadTreeNode *HeadTree();
+
+    TNotifyEvent OnSortMarkingChanged;
+    // A click on a title that is a button (the grid's titles are buttons unless TitleBtn is tbNone).
+    std::function<void(QObject *Sender, int ACol, TColumn *Column)> OnTitleBtnClick;
+    // The user dragged a column by its title from one grid column to another.
+    std::function<void(QObject *Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+
 protected:
     int titleRowHeight() const override;
     void resizeEvent(QResizeEvent *event) override;
     void ColWidthsChanged() override;
+    bool operationAllowed(RecordOperation operation) const override;
+    int titleSortMark(const TColumn *column) const override;
+    bool raisedCell(int ACol, int ARow) const override;
+    bool highlightsFocusedCell() const override { return hasOptionEh(dghHighlightFocus); }
+    bool highlightsCurrentRow() const override { return hasOptionEh(dghRowHighlight); }
+    bool prefersIncSearch() const override { return hasOptionEh(dghPreferIncSearch); }
+    void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    void TitleClick(TColumn *Column) override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState) override;
 
 private:
     void applyRowHeight();
     void fitWidths();
+    bool clipboardKey(int Key, Qt::KeyboardModifiers Shift);
+    // With UseMultiTitle, titles "A|B" share the band of their group A above their own and the
+    // others take the header's whole height: the header's levels, the height of a group band, and
+    // the drawing of one column's title.
+    int titleLevels() const;
+    int titleBandHeight() const;
+    void drawMultiTitle(QPainter &canvas, int ACol, const QRect &rect);
+    // Whether data column index shows a title that begins with parts up to level.
+    bool sharesTitleGroup(int index, const QStringList &parts, int level) const;
+    bool recordsDeletable() const;
+    // The chosen rows, or the current record when none is chosen.
+    QList<TBookmark> actionRows() const;
+    void copyRows(const QList<TBookmark> &rows);
+    bool deleteRows(const QList<TBookmark> &rows);
+    void writeColumns(qiv::vcl::CustomIniFileObject *ini, const QString &section);
+    void writeGrid(qiv::vcl::CustomIniFileObject *ini, const QString &section);
+    // Writes the section of the ini file by write, emptied first when clear is set.
+    void writeIniFile(const QString &fileName, const QString &section, bool clear,
+                      void (TDBGridEh::*write)(qiv::vcl::CustomIniFileObject *, const QString &));
+
+    struct SortMark {
+        QPointer<TColumn> column;
+        TSortMarkerEh marker;
+    };
+    QList<SortMark> m_sortMarks;
+    QList<QPointer<TColumn>> m_sortMarked;
+    QPointer<THeadTreeNode> m_headTree;
+    QString m_headTreeTitles;
+    QPoint m_movePress;
+    int m_moveFrom = -1;
+    Qt::KeyboardModifiers m_clickModifiers;
+    bool m_moving = false;
+    int m_allowedOperations = 0xF;
+    int m_editActions = 0;
+    int m_optionsEh = (1 << dghFixed3D) | (1 << dghHighlightFocus) | (1 << dghDblClickOptimizeColWidth);
 
     TDBGridEhScrollBar *m_horzScrollBar;
     TDBGridEhScrollBar *m_vertScrollBar;

@@ -278,6 +278,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // The sort mark a column's title shows: 1 ascending, -1 descending, 0 none.
+    virtual int titleSortMark(const TColumn *column) const;
+    // Whether a cell is drawn raised (the fixed cells); ARow RowCount() is the footer.
+    virtual bool raisedCell(int ACol, int ARow) const;
+    // Whether the current cell is drawn in SelectedColor while the grid has the focus, and whether
+    // the rest of the current row is drawn in a paler shade of it.
+    virtual bool highlightsFocusedCell() const;
+    virtual bool highlightsCurrentRow() const;
+    // Whether typed keys start the incremental search also where the cell could be edited (a
+    // read-only grid always searches).
+    virtual bool prefersIncSearch() const { return false; }
+    // Draws a title's sort mark (as titleSortMark gives it) at the right of the title's face.
+    void drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const;
 
 private:
     struct Formula;
@@ -366,5 +379,6 @@ private:
     bool m_designing = false;
     bool m_holding = false;
     bool m_painting = false;
+    bool m_drawingCurrentRow = false;
     std::unique_ptr<TVLInterpreter> m_interpreter;
 };

@@ -41,8 +41,8 @@ void TQivDBGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
     }
     const bool noShift = !(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     const QString text = currentKeyText();
-    if (ReadOnly() && noShift && Key >= 48 && Key <= 111 && m_allowIncSearch && !text.isEmpty()
-        && !incEditorVisible()) {
+    if ((ReadOnly() || prefersIncSearch()) && noShift && Key >= 48 && Key <= 111 && m_allowIncSearch
+        && !text.isEmpty() && !incEditorVisible() && !EditorMode()) {
         if (!IsValidIncChar(text.at(0))) {
             beep();
             Key = 0;
@@ -227,7 +227,7 @@ void TQivDBGrid::CellClick(TColumn *Column)
     if (!DataLink()->Active() || !field || !ds)
         return;
     const bool readOnlyCell = field->ReadOnly() || Column->ReadOnly() || ReadOnly() || !ds->CanModify()
-                              || !Options().contains(dgEditing);
+                              || !Options().contains(dgEditing) || !valuesEditable();
     switch (field->DataType()) {
     case ftBoolean:
         if (!readOnlyCell)

@@ -3,6 +3,7 @@
 
 #include "controls/TIncEdit.h"
 #include "controls/TImageList.h"
+#include "controls/VclColor.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
@@ -88,7 +89,7 @@ void TQivDBGrid::Paint(QPainter &canvas)
                         || Options().contains(dgAlwaysShowSelection)))
                     fill = toQColor(qiv::controls::clHighlight);
                 canvas.fillRect(rect, fill);
-                if (fixed && Ctl3D() && lw > 0 && !m_flat)
+                if (fixed && raisedCell(c, r) && Ctl3D() && lw > 0 && !m_flat)
                     drawEdge(canvas, rect, true);
             }
             try {
@@ -96,6 +97,8 @@ void TQivDBGrid::Paint(QPainter &canvas)
             } catch (...) {
                 // One cell that cannot be drawn stays empty; the others are still drawn.
             }
+            if (DefaultDrawing() && !fixed && raisedCell(c, r) && lw > 0 && !m_flat)
+                drawEdge(canvas, rect, true);
             if (DefaultDrawing() && (state & gdFocused) && !Options().contains(dgRowSelect)
                 && !(Options().contains(dgEditing) && Options().contains(dgAlwaysShowEditor))) {
                 QStyleOptionFocusRect focus;
@@ -174,7 +177,7 @@ void TQivDBGrid::DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int
 void TQivDBGrid::drawIndicatorTitle(QPainter &canvas, const QRect &rect)
 {
     canvas.fillRect(rect, toQColor(FixedColor()));
-    if (!m_flat) {
+    if (!m_flat && raisedCell(0, 0)) {
         drawEdge(canvas, rect, !m_indicatorPressed, true);
         drawEdge(canvas, rect.adjusted(1, 1, -1, -1), !m_indicatorPressed, false);
     }
@@ -190,7 +193,8 @@ void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, i
     const bool fixed = AState & gdFixed;
     const bool lines = Options().contains(dgRowLines) && Options().contains(dgColLines);
     int margin = 2;
-    if (fixed && lines && !m_flat) {
+    const bool raised = fixed && lines && !m_flat && raisedCell(ACol, ARow);
+    if (raised) {
         ARect.adjust(0, 0, -1, -1);
         margin = 1;
     }
@@ -227,6 +231,7 @@ void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, i
             canvas.fillRect(ARect, brush);
         } else {
             const int active = link->ActiveRecord();
+            const QScopedValueRollback currentRow(m_drawingCurrentRow, r == active);
             link->SetActiveRecord(r);
             try {
                 TField *field = column->Field();
@@ -245,7 +250,7 @@ void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, i
             link->SetActiveRecord(active);
         }
     }
-    if (fixed && lines && !m_flat)
+    if (raised)
         drawEdge(canvas, ARect.adjusted(0, 0, 1, 1), true);
 }
 
@@ -255,7 +260,8 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
     int background = brush.red() | (brush.green() << 8) | (brush.blue() << 16);
     if (ReadOnly() && m_drawReadOnly)
         background = Color();
-    const bool highlight = (State & gdSelected) && (Options().contains(dgAlwaysShowSelection) || gridFocused());
+    const bool highlight = (State & gdSelected) && (Options().contains(dgAlwaysShowSelection) || gridFocused())
+                           && (!gridFocused() || highlightsFocusedCell());
     TField *field = Column->Field();
     QFont font = canvas.font();
     if (OnGetCellParams)
@@ -279,6 +285,13 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
     if (highlight) {
         canvas.setPen(toQColor(m_selectedFontColor));
         background = m_selectedColor;
+    } else if (m_drawingCurrentRow && highlightsCurrentRow()) {
+        // A third of the selected colour over the cell's own.
+        const QColor selected = toQColor(m_selectedColor);
+        const QColor own = toQColor(background);
+        background = qiv::controls::tColorFromColor(QColor((selected.red() + 2 * own.red()) / 3,
+                                                           (selected.green() + 2 * own.green()) / 3,
+                                                           (selected.blue() + 2 * own.blue()) / 3));
     }
     canvas.fillRect(Rect, toQColor(background));
     if (drawCellImage(canvas, Column, Rect))
@@ -420,7 +433,7 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
         if (pressed) {
             drawEdge(canvas, ARect, false, true);
             drawEdge(canvas, ARect.adjusted(1, 1, -1, -1), false, false);
-        } else {
+        } else if (raisedCell(ACol + IndicatorOffset(), 0)) {
             drawEdge(canvas, ARect, true, false);
         }
         face = ARect.adjusted(1, 1, -1, -1);
@@ -465,24 +478,28 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
             canvas.restore();
         }
     }
-    TField *field = column->Field();
-    if (m_titleBtn == tbSorted && DataLink()->Active() && field && field->FieldName() == m_sortFieldName) {
-        // The sort mark: a small triangle pointing up for ascending, down for descending.
-        const int x = face.right() - 11;
-        const int y = face.top() + (face.height() - 7) / 2;
-        QPolygon mark;
-        if (m_ascending)
-            mark << QPoint(x, y + 6) << QPoint(x + 8, y + 6) << QPoint(x + 4, y);
-        else
-            mark << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 6);
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing);
-        const QColor markColor = m_pressedTitle >= 0 ? toQColor(qiv::controls::clBtnShadow) : QColor(Qt::black);
-        canvas.setPen(markColor);
-        canvas.setBrush(markColor);
-        canvas.drawPolygon(mark);
-        canvas.restore();
-    }
+    drawSortMark(canvas, face, titleSortMark(column));
+}
+
+void TQivDBGrid::drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const
+{
+    if (sortMark == 0)
+        return;
+    // The sort mark: a small triangle pointing up for ascending, down for descending.
+    const int x = face.right() - 11;
+    const int y = face.top() + (face.height() - 7) / 2;
+    QPolygon mark;
+    if (sortMark > 0)
+        mark << QPoint(x, y + 6) << QPoint(x + 8, y + 6) << QPoint(x + 4, y);
+    else
+        mark << QPoint(x, y) << QPoint(x + 8, y) << QPoint(x + 4, y + 6);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    const QColor markColor = m_pressedTitle >= 0 ? toQColor(qiv::controls::clBtnShadow) : QColor(Qt::black);
+    canvas.setPen(markColor);
+    canvas.setBrush(markColor);
+    canvas.drawPolygon(mark);
+    canvas.restore();
 }
 
 void TQivDBGrid::drawTitleFiller(QPainter &canvas)
@@ -576,8 +593,11 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
     const int lastRow = RowCount() - 1;
     const int lw = GridLineWidth();
     int skipped = 0;
-    for (int c = qMax(0, LeftCol() - IndicatorOffset()); c < m_columns->Count(); ++c) {
+    for (int c = 0; c < m_columns->Count(); ++c) {
         auto *column = qobject_cast<TQivColumn *>(m_columns->Items(c));
+        // Frozen columns keep their footers; those scrolled out to the left have none showing.
+        if (c + IndicatorOffset() >= firstScrollingCol() && c + IndicatorOffset() < LeftCol())
+            continue;
         if (!column || (only && column != only))
             continue;
         if (column->FooterType() == cfoNone) {
@@ -593,6 +613,8 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
             const int left = leftCell.isEmpty() ? rightCell.left() : leftCell.left();
             const QRect cell(left, footer.top(), rightCell.right() - left + 1, footer.height());
             canvas.fillRect(cell, toQColor(column->FooterColor()));
+            if (raisedCell(c + IndicatorOffset(), RowCount()) && !m_flat)
+                drawEdge(canvas, cell, true);
             if (Options().contains(dgRowLines) && Options().contains(dgColLines) && lw > 0) {
                 const int x = cell.right() + lw - 1;
                 canvas.save();
@@ -618,4 +640,27 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
         skipped = 0;
     }
     canvas.restore();
+}
+
+int TQivDBGrid::titleSortMark(const TColumn *column) const
+{
+    const TField *field = column->Field();
+    if (m_titleBtn == tbSorted && DataLink()->Active() && field && field->FieldName() == m_sortFieldName)
+        return m_ascending ? 1 : -1;
+    return 0;
+}
+
+bool TQivDBGrid::raisedCell(int ACol, int ARow) const
+{
+    return ACol < FixedCols() || ARow < FixedRows();
+}
+
+bool TQivDBGrid::highlightsFocusedCell() const
+{
+    return true;
+}
+
+bool TQivDBGrid::highlightsCurrentRow() const
+{
+    return false;
 }

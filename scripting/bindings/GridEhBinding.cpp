@@ -321,4 +321,23 @@ void producerCreate(NativeCall &c)
 
 void producerAssign(NativeCall &c) { self<TDBSumListProducer>(c)->Assign(take<TDBSumListProducer *>(c, c.arg(1))); }
 
+// ---------------------------------------------------------------- sets of the grid
+
+void readAllowedOperations(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TDBGridEh>(c)->AllowedOperations())); }
+void writeAllowedOperations(NativeCall &c) { self<TDBGridEh>(c)->SetAllowedOperations(int(toSetBits(c.arg(1)))); }
+void readEditActions(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TDBGridEh>(c)->EditActions())); }
+void writeEditActions(NativeCall &c) { self<TDBGridEh>(c)->SetEditActions(int(toSetBits(c.arg(1)) & 0x1F)); }
+void readOptionsEh(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TDBGridEh>(c)->OptionsEh())); }
+void writeOptionsEh(NativeCall &c) { self<TDBGridEh>(c)->SetOptionsEh(int(toSetBits(c.arg(1)))); }
+
+// ---------------------------------------------------------------- THeadTreeNode
+
+// A node a script makes is the script's own; the nodes added below it belong to it.
+void headTreeCreate(NativeCall &c) { putObject(c.result(), new THeadTreeNode, true); }
+
+void headTreeCreateText(NativeCall &c)
+{
+    putObject(c.result(), new THeadTreeNode(toQString(c.arg(1)), int(c.arg(2).i), int(c.arg(3).i)), true);
+}
+
 } // namespace qiv::scripting::gridEh

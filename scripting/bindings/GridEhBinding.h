@@ -7,6 +7,8 @@
 #include "controls/TColumnFooterEh.h"
 #include "controls/TDBGridEh.h"
 #include "controls/TDBGridEhSumList.h"
+#include "controls/THeadTreeNode.h"
+#include "platform/vcl/IniFileObjects.h"
 
 // The browse grid's family as scripts reach it: the grid (TDBGridEh, TCustomDBGridEh), its columns,
 // scroll bars, chosen rows and sum list, each served by the program's own grid and its parts. The
@@ -76,6 +78,22 @@ void sumListCreate(NativeCall &c);
 void producerCreate(NativeCall &c);
 void producerAssign(NativeCall &c);
 
+// The grid's record operations, edit actions and options as the scripts' sets.
+void readAllowedOperations(NativeCall &c);
+void writeAllowedOperations(NativeCall &c);
+void readEditActions(NativeCall &c);
+void writeEditActions(NativeCall &c);
+void readOptionsEh(NativeCall &c);
+void writeOptionsEh(NativeCall &c);
+
+// The handlers of a title button's click and of a moved column.
+using TitleBtnClickHandler = binding::EventHandler<QObject *, int, TColumn *>;
+using ColumnMovedHandler = binding::EventHandler<QObject *, int, int>;
+
+// THeadTreeNode
+void headTreeCreate(NativeCall &c);
+void headTreeCreateText(NativeCall &c);
+
 } // namespace qiv::scripting::gridEh
 
 // The settings both grid classes declare.
@@ -102,6 +120,19 @@ void producerAssign(NativeCall &c);
         QIV_EVENT_OF("OnColWidthsChanged", &TDBGridEh::OnColWidthsChanged),                                            \
         QIV_EVENT_OF("OnSumListRecalcAll", &TDBGridEh::OnSumListRecalcAll)
 
+// The grid-wide settings both grid classes declare: record operations, edit actions, frozen columns,
+// options, sort marking and title buttons.
+#define QIV_GRIDEH_GRID_SETTINGS                                                                                      \
+    QIV_HELPERS("AllowedOperations", ::qiv::scripting::gridEh::readAllowedOperations,                                  \
+                ::qiv::scripting::gridEh::writeAllowedOperations),                                                     \
+        QIV_HELPERS("EditActions", ::qiv::scripting::gridEh::readEditActions,                                          \
+                    ::qiv::scripting::gridEh::writeEditActions),                                                       \
+        QIV_PROP("FrozenCols", &TDBGridEh::FrozenCols, &TDBGridEh::SetFrozenCols),                                     \
+        QIV_HELPERS("OptionsEh", ::qiv::scripting::gridEh::readOptionsEh, ::qiv::scripting::gridEh::writeOptionsEh),   \
+        QIV_EVENT_OF("OnSortMarkingChanged", &TDBGridEh::OnSortMarkingChanged),                                        \
+        QIV_TYPED_EVENT("OnTitleBtnClick", ::qiv::scripting::gridEh::TitleBtnClickHandler,       \
+                        &TDBGridEh::OnTitleBtnClick)
+
 #define QIV_GRIDEH_AUTOFIT QIV_PROP("AutoFitColWidths", &TDBGridEh::AutoFitColWidths, &TDBGridEh::SetAutoFitColWidths)
 
 #define QIV_DBGRIDEH_ROWS                                                                                             \
@@ -109,7 +140,9 @@ void producerAssign(NativeCall &c);
         QIV_HELPERS("Visible", ::qiv::scripting::gridEh::readVisible, ::qiv::scripting::gridEh::writeVisible),         \
         QIV_EVENT_OF("OnCellClick", &TDBGrid::OnCellClick), QIV_EVENT_OF("OnTitleClick", &TDBGrid::OnTitleClick),      \
         QIV_EVENT_OF("OnColEnter", &TDBGrid::OnColEnter), QIV_EVENT_OF("OnColExit", &TDBGrid::OnColExit),              \
-        QIV_PROP("RowCount", &TDBGrid::RowCount, &TDBGrid::SetRowCount)
+        QIV_PROP("RowCount", &TDBGrid::RowCount, &TDBGrid::SetRowCount), QIV_GRIDEH_GRID_SETTINGS,                     \
+        QIV_TYPED_EVENT("OnColumnMoved", ::qiv::scripting::gridEh::ColumnMovedHandler,               \
+                        &TDBGridEh::OnColumnMoved)
 
 #define QIV_CUSTOMDBGRIDEH_ROWS                                                                                       \
     QIV_GRIDEH_SETTINGS, QIV_GRIDEH_AUTOFIT, QIV_PROP("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource),    \
@@ -136,7 +169,18 @@ void producerAssign(NativeCall &c);
         QIV_BIND(VirtualMethod, "GetFooterValue", ::qiv::scripting::gridEh::getFooterValue),                           \
         QIV_BIND(Method, "ValidFieldIndex", ::qiv::scripting::gridEh::validFieldIndex),                                \
         QIV_METHOD("InvalidateFooter", &TDBGridEh::InvalidateFooter),                                                  \
-        QIV_METHOD("RestoreBookmark", &TDBGridEh::RestoreBookmark), QIV_METHOD("SaveBookmark", &TDBGridEh::SaveBookmark)
+        QIV_METHOD("RestoreBookmark", &TDBGridEh::RestoreBookmark), QIV_METHOD("SaveBookmark", &TDBGridEh::SaveBookmark), \
+        QIV_GRIDEH_GRID_SETTINGS, QIV_READ("HeadTree", &TDBGridEh::HeadTree),                                          \
+        QIV_METHOD("CheckCopyAction", &TDBGridEh::CheckCopyAction),                                                    \
+        QIV_METHOD("CheckCutAction", &TDBGridEh::CheckCutAction),                                                      \
+        QIV_METHOD("CheckDeleteAction", &TDBGridEh::CheckDeleteAction),                                                \
+        QIV_METHOD("CheckPasteAction", &TDBGridEh::CheckPasteAction),                                                  \
+        QIV_METHOD("CheckSelectAllAction", &TDBGridEh::CheckSelectAllAction),                                          \
+        QIV_METHOD("SaveColumnsLayout", &TDBGridEh::SaveColumnsLayout),                                                \
+        QIV_METHOD("SaveColumnsLayoutIni", &TDBGridEh::SaveColumnsLayoutIni),                                          \
+        QIV_METHOD("SaveGridLayout", &TDBGridEh::SaveGridLayout),                                                      \
+        QIV_METHOD("SaveGridLayoutIni", &TDBGridEh::SaveGridLayoutIni),                                                \
+        QIV_METHOD("SetSortMarkedColumns", &TDBGridEh::SetSortMarkedColumns)
 
 #define QIV_COLUMNSEH_ROWS                                                                                            \
     QIV_HELPERS("Items", ::qiv::scripting::gridEh::columnsItems, ::qiv::scripting::gridEh::setColumnsItems),           \
@@ -218,3 +262,10 @@ void producerAssign(NativeCall &c);
         QIV_METHOD("Deactivate", &TDBSumListProducer::Deactivate),                                                     \
         QIV_VIRTUAL("RecalcAll", &TDBSumListProducer::RecalcAll),                                                      \
         QIV_VIRTUAL("SetDataSetEvents", &TDBSumListProducer::SetDataSetEvents)
+
+#define QIV_HEADTREENODE_ROWS                                                                                         \
+    QIV_BIND(Constructor, "Create", ::qiv::scripting::gridEh::headTreeCreate),                                         \
+        QIV_BIND(Constructor, "CreateText", ::qiv::scripting::gridEh::headTreeCreateText),                             \
+        QIV_METHOD("Add", &THeadTreeNode::Add), QIV_METHOD("AddChild", &THeadTreeNode::AddChild),                      \
+        QIV_METHOD("Find", &THeadTreeNode::Find), QIV_METHOD("CreateFieldTree", &THeadTreeNode::CreateFieldTree),      \
+        QIV_METHOD("FreeAllChild", &THeadTreeNode::FreeAllChild), QIV_METHOD("Union", &THeadTreeNode::Union)

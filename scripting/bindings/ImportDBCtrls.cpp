@@ -580,7 +580,7 @@ const ClassBindings kBindingsTail[] = {
     {"TDBGridColumnsEh", &TDBGridColumns::staticMetaObject, {QIV_COLUMNSEH_ROWS}},
     {"TColumnEh", &TQivColumn::staticMetaObject, {QIV_COLUMNEH_ROWS}},
     {"TDBGridEhScrollBar", &TDBGridEhScrollBar::staticMetaObject, {QIV_SCROLLBAREH_ROWS}},
-    {"THeadTreeNode", nullptr, {}},
+    {"THeadTreeNode", &THeadTreeNode::staticMetaObject, {QIV_HEADTREENODE_ROWS}},
     {"TColumnDefValuesEh", nullptr, {}},
     {"TBookmarkListEh", &TBookmarkListEh::staticMetaObject, {QIV_BOOKMARKLISTEH_ROWS}},
     {"TDBGridEhSumList", &TDBGridEhSumList::staticMetaObject, {QIV_SUMLISTEH_ROWS}},

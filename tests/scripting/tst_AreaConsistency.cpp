@@ -47,9 +47,7 @@ namespace {
 
 // The browse grid's settings the program's grid does not have yet, on both grid classes.
 #define QIV_GRIDEH_NOT_BUILT(cls)                                                                                     \
-    cls ".ALLOWEDOPERATIONS", cls ".COLUMNDEFVALUES", cls ".EDITACTIONS", cls ".FROZENCOLS", cls ".OPTIONSEH",         \
-        cls ".ONCHECKBUTTON", cls ".ONGETBTNPARAMS", cls ".ONGETCELLPARAMS", cls ".ONSORTMARKINGCHANGED",              \
-        cls ".ONTITLEBTNCLICK"
+    cls ".COLUMNDEFVALUES", cls ".ONCHECKBUTTON", cls ".ONGETBTNPARAMS", cls ".ONGETCELLPARAMS"
 
 struct Area {
     const char *name;
@@ -118,16 +116,11 @@ QList<Area> areas()
                 "TCustomDBGridEh.DEFAULTDRAWDATACELL", "TCustomDBGridEh.DEFAULTDRAWFOOTERCELL",
                 "TDBGridEh.ONDRAWFOOTERCELL", "TCustomDBGridEh.ONDRAWFOOTERCELL"}),
          {},
-         names({QIV_GRIDEH_NOT_BUILT("TDBGridEh"), QIV_GRIDEH_NOT_BUILT("TCustomDBGridEh"), "TDBGridEh.ONCOLUMNMOVED",
-                "TCustomDBGridEh.HEADTREE", "TCustomDBGridEh.CHECKCOPYACTION", "TCustomDBGridEh.CHECKCUTACTION",
-                "TCustomDBGridEh.CHECKDELETEACTION", "TCustomDBGridEh.CHECKPASTEACTION",
-                "TCustomDBGridEh.CHECKSELECTALLACTION", "TCustomDBGridEh.SAVECOLUMNSLAYOUT",
-                "TCustomDBGridEh.SAVECOLUMNSLAYOUTINI", "TCustomDBGridEh.SAVEGRIDLAYOUT",
-                "TCustomDBGridEh.SAVEGRIDLAYOUTINI", "TCustomDBGridEh.SETSORTMARKEDCOLUMNS"})},
+         names({QIV_GRIDEH_NOT_BUILT("TDBGridEh"), QIV_GRIDEH_NOT_BUILT("TCustomDBGridEh")})},
         {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
         {"DBCtrls tail", dbCtrlsDeclarationsTail(),
          {},
-         names({"THeadTreeNode", "TColumnDefValuesEh", "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
+         names({"TColumnDefValuesEh", "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
          // The grid draws its own cells; a script has no canvas to draw one on.
          names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL",
                 "TDBGridColumnsEh.LOADFROMFILE", "TDBGridColumnsEh.LOADFROMSTREAM", "TDBGridColumnsEh.SAVETOFILE",

@@ -363,7 +363,7 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
 void tst_DBCtrlsArea::classesWithoutCounterpartFailToLoad()
 {
     const Outcome r = runScriptWith({{"F", "TWinControl", m_form}},
-                              QStringLiteral("var H: THeadTreeNode; begin H := THeadTreeNode.Create; end."));
+                              QStringLiteral("var H: TColumnTitleDefValuesEh; begin H := TColumnTitleDefValuesEh.Create(nil); end."));
     QVERIFY(!r.compiled || !r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
     // Writing SelectedIndex of the data grid is allowed.

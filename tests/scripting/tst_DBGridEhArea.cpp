@@ -1,4 +1,4 @@
-#include "ScriptTest_helper.h"
+#include "GridEhFixture_helper.h"
 
 #include "controls/TDBGridEh.h"
 #include "controls/TDBGridEhSumList.h"
@@ -44,6 +44,7 @@ private:
     ScriptOutcome run(const QString &source);
 
     QTemporaryDir m_dir;
+    GridEhFixture m_fixture;
     QString m_file;
     QWidget *m_form = nullptr;
     TADOTable *m_table = nullptr;
@@ -62,42 +63,24 @@ void tst_DBGridEhArea::initTestCase()
 
 void tst_DBGridEhArea::init()
 {
-    static int files = 0;
-    m_file = m_dir.filePath(QStringLiteral("grid-%1.db").arg(++files));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        db.setDatabaseName(m_file);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table t (id integer primary key, name varchar(20), amount real, paid boolean)")));
-        QVERIFY(q.exec(QStringLiteral("insert into t values (1, '甲', 1.5, 1), (2, '乙', 2.5, 0), (3, '丙', 4, 1)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-    m_form = new QWidget;
-    m_form->resize(640, 400);
-    m_table = new TADOTable(m_form);
-    m_table->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
-    m_table->SetTableName(QStringLiteral("t"));
-    m_table->Open();
-    m_source = new TDataSource(m_form);
-    m_source->SetDataSet(m_table);
-    m_grid = new TDBGridEh(m_form);
-    m_grid->setGeometry(0, 0, 600, 360);
-    m_grid->SetDataSource(m_source);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_fixture.setUp(
+        m_dir, {QStringLiteral("create table t (id integer primary key, name varchar(20), amount real, paid boolean)"),
+                QStringLiteral("insert into t values (1, '甲', 1.5, 1), (2, '乙', 2.5, 0), (3, '丙', 4, 1)")}));
+    m_file = m_fixture.file;
+    m_form = m_fixture.form;
+    m_table = m_fixture.table;
+    m_source = m_fixture.source;
+    m_grid = m_fixture.grid;
 }
 
 void tst_DBGridEhArea::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
+    m_fixture.tearDown();
 }
 
 ScriptOutcome tst_DBGridEhArea::run(const QString &source)
 {
-    return runScriptWith({{"G", "TDBGridEh", m_grid}, {"C", "TCustomDBGridEh", m_grid}, {"DS", "TDataSource", m_source}},
-                         source);
+    return m_fixture.run(source);
 }
 
 void tst_DBGridEhArea::gridSettingsChangeItsLayout()
