@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 
 class QScrollBar;
+class TColumnDefValuesEh;
 class TDBGridEh;
 class TDBGridEhSumList;
 
@@ -128,14 +129,42 @@ public:
     TNotifyEvent OnSumListRecalcAll;
     TNotifyEvent OnColWidthsChanged;
 
+    // --- column-level settings: the columns' defaults, cell and title events, check boxes,
+    // edit buttons, the columns' own menus and tool tips.
+    TColumnDefValuesEh *ColumnDefValues() const { return m_columnDefaults; }
+    TColumnDefValuesEh *columnDefValues() const override { return m_columnDefaults; }
+    int titleColorDefault() const override;
+    // The tool tip a point of the client area gets from a column that asks for them: the whole
+    // text of a clipped cell or title (empty: none).
+    QString columnToolTipAt(const QPoint &pos);
+
+    // The cell's font and its colour, and background, as the grid's cell event gets them.
+    std::function<void(QObject *Sender, TColumn *Column, QFont &AFont, int &FontColor, int &Background, int State)>
+        OnGetCellParamsEh;
+    std::function<void(QObject *Sender, TColumn *Column, QFont &AFont, int &Background, int &SortMarker, bool IsDown)>
+        OnGetBtnParams;
+    std::function<void(QObject *Sender, int ACol, TColumn *Column, bool &Enabled)> OnCheckButton;
+
 protected:
     int titleRowHeight() const override;
     void resizeEvent(QResizeEvent *event) override;
     void ColWidthsChanged() override;
+    void cellParamsEh(TQivColumn *column, TColCellParamsEh &params) override;
+    void titleParams(TColumn *column, QFont &font, int &background, int &sortMarker, bool down) override;
+    bool titleButtonEnabled(int dataCol) override;
+    void CellClick(TColumn *Column) override;
+    void DblClick() override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applyRowHeight();
     void fitWidths();
+    // Whether the user may change the column's cell in the current record.
+    bool cellEditable(TColumn *column) const;
+    // The column under a point of the client area's data cells (nullptr: none).
+    TQivColumn *dataColumnAt(int X, int Y) const;
 
     TDBGridEhScrollBar *m_horzScrollBar;
     TDBGridEhScrollBar *m_vertScrollBar;
@@ -152,4 +181,5 @@ private:
     bool m_autoFit = false;
     bool m_fitting = false;
     bool m_columnDefValues = true;
+    TColumnDefValuesEh *m_columnDefaults;
 };
