@@ -1,3 +1,4 @@
+#include "GridEhFixture_helper.h"
 #include "ScriptTest_helper.h"
 
 #include "controls/GridInplaceEditor.h"
@@ -95,28 +96,7 @@ void tst_DBGridEhColumnsArea::init()
 {
     static int files = 0;
     m_file = m_dir.filePath(QStringLiteral("columns-%1.db").arg(++files));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        db.setDatabaseName(m_file);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table t (id integer primary key, name varchar(40), amount real, paid boolean)")));
-        QVERIFY(q.exec(QStringLiteral("insert into t values (1, '甲', 1.5, 1), (2, '乙', 2.5, 0), (3, '丙', 4, 1)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-    m_form = new QWidget;
-    m_form->resize(640, 400);
-    m_table = new TADOTable(m_form);
-    m_table->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
-    m_table->SetTableName(QStringLiteral("t"));
-    m_table->Open();
-    m_source = new TDataSource(m_form);
-    m_source->SetDataSet(m_table);
-    m_grid = new TDBGridEh(m_form);
-    m_grid->setGeometry(0, 0, 600, 360);
-    m_grid->SetDataSource(m_source);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(openGridEhFixture(m_file, m_form, m_table, m_source, m_grid));
     QCOMPARE(m_grid->Columns()->Count(), 4);
 }
 
