@@ -314,6 +314,11 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
             OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
         return;
     }
+    // A button drawn in the cell keeps its room: the text ends where it begins.
+    const bool cellButton = eh && eh->AlwaysShowEditButton() && cellHasEditButton(eh);
+    QRect textRect = Rect;
+    if (cellButton)
+        textRect.setRight(cellButtonRect(Rect).left() - 1);
     const TFieldType type = field->DataType();
     if (isPictureType(type) && m_showImages) {
         drawPicture(canvas, Rect, field);
@@ -330,25 +335,25 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
                       || !eh->KeyList().isEmpty() || eh->OnGetCellParams || params.Text() != field->DisplayText())) {
         // A column that chose its wrapping or ellipsis, shows PickList texts for keys, or whose
         // text the cell events changed: one line cut with an ellipsis, or lines wrapped at words.
-        const QRect inner = Rect.adjusted(2, 2, -2, -1);
+        const QRect inner = textRect.adjusted(2, 2, -2, -1);
         const QFontMetrics metrics(canvas.font());
         const bool wrap = eh->WordWrap();
         const QString text = !wrap && eh->EndEllipsis()
                                  ? metrics.elidedText(params.Text(), Qt::ElideRight, inner.width())
                                  : params.Text();
         canvas.save();
-        canvas.setClipRect(Rect, Qt::IntersectClip);
+        canvas.setClipRect(textRect, Qt::IntersectClip);
         canvas.drawText(inner, qtAlignment(Column->Alignment()) | Qt::AlignTop
                                    | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
                         text);
         canvas.restore();
     } else {
         const QString text = field->DisplayText();
-        drawTextClipped(canvas, Rect, 2, Column->Alignment(), text, 2);
+        drawTextClipped(canvas, textRect, 2, Column->Alignment(), text, 2);
         if (m_drawingEllipse)
-            drawEllipsis(canvas, Rect, text, toQColor(background));
+            drawEllipsis(canvas, textRect, text, toQColor(background));
     }
-    if (eh && eh->AlwaysShowEditButton() && cellHasEditButton(eh)) {
+    if (cellButton) {
         QStyleOptionButton button;
         button.rect = cellButtonRect(Rect);
         button.state = QStyle::State_Enabled | QStyle::State_Raised;

@@ -380,6 +380,13 @@ void tst_DBGridEhColumnsArea::alwaysShownButtonOpensTheEditor()
     const QRect third = cell(2, 3);
     const QRect button = m_grid->cellButtonRect(third);
     QVERIFY(drawn.copy(button) != plain.copy(button));
+    // The right-aligned amount ends where the button begins, not under it.
+    const QColor paper = drawn.pixelColor(third.left() + 1, third.bottom() - 1);
+    bool ink = false;
+    for (int x = button.left() - 12; x < button.left() && !ink; ++x)
+        for (int y = third.top() + 1; y < third.bottom() && !ink; ++y)
+            ink = drawn.pixelColor(x, y) != paper;
+    QVERIFY(ink);
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, button.center());
     QCOMPARE(m_table->RecNo(), 3);
     QVERIFY(m_grid->EditorMode());
