@@ -441,6 +441,8 @@ void TDBGridColumns::SaveToStream(QIODevice *stream) const
     if (!stream)
         throw EWriteError(QStringLiteral("没有可写入列设置的流"));
     TWriter writer(stream);
+    // Image lists and menus are named as components of the grid's form.
+    writer.SetRoot(m_grid ? m_grid->window() : nullptr);
     writer.WriteSignature();
     writer.WriteCollection(QList<QObject *>(m_items.cbegin(), m_items.cend()));
 }
@@ -466,7 +468,12 @@ void TDBGridColumns::LoadFromStream(QIODevice *stream)
     Clear();
     TReader reader(stream);
     reader.ReadSignature();
+    // Image lists and menus the columns name are found among the components of the grid's form.
+    reader.SetRoot(m_grid ? m_grid->window() : nullptr);
+    reader.BeginReferences();
     reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
+    reader.FixupReferences();
+    reader.EndReferences();
     for (TColumn *column : std::as_const(m_items))
         column->setStored(true);
 }

@@ -774,6 +774,11 @@ void tst_DBGridEhColumnsArea::columnsRoundTripThroughStreams()
 {
     const QString file = m_dir.filePath(QStringLiteral("columns.bin"));
     column(1)->Title()->SetCaption(QStringLiteral("名称"));
+    // A column's image list is a reference: the stream names it, the form's component of that name
+    // comes back.
+    TImageList images(m_form);
+    images.setObjectName(QStringLiteral("Images"));
+    column(0)->SetImageList(&images);
     const ScriptOutcome saved = run(QStringLiteral(
         "var S: TMemoryStream; Name: TColumnEh;\n"
         "begin\n"
@@ -805,6 +810,7 @@ void tst_DBGridEhColumnsArea::columnsRoundTripThroughStreams()
     QCOMPARE(column(1)->ImeName(), QStringLiteral("拼音"));
     QCOMPARE(column(1)->PickList(), QStringList{QStringLiteral("甲")});
     QCOMPARE(column(3)->FieldName(), QStringLiteral("paid"));
+    QCOMPARE(column(0)->ImageList(), &images);
     QVERIFY(QFile::exists(file));
     m_grid->Columns()->Clear();
     const ScriptOutcome loaded = run(QStringLiteral("begin G.Columns.LoadFromFile('%1'); end.").arg(file));
