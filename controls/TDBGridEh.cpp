@@ -520,3 +520,17 @@ bool TDBGridEh::viewportEvent(QEvent *event)
     }
     return TQivDBGrid::viewportEvent(event);
 }
+
+bool TDBGridEh::CanEditShow() const
+{
+    if (!TQivDBGrid::CanEditShow())
+        return false;
+    auto *eh = qobject_cast<TQivColumn *>(selectedColumn());
+    if (!eh || !eh->OnGetCellParams)
+        return true;
+    TColCellParamsEh params;
+    eh->FillColCellParams(&params);
+    params.setCell(SelectedIndex() + IndicatorOffset(), Row(), gdSelected | gdFocused);
+    eh->GetColCellParams(true, &params);
+    return !params.ReadOnly();
+}

@@ -157,6 +157,8 @@ protected:
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // The column's cell events run in edit mode too: a cell they make read only gets no editor.
+    bool CanEditShow() const override;
 
 private:
     void applyRowHeight();

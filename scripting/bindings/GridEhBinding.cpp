@@ -336,11 +336,17 @@ void GridCellParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &
     TFont font;
     fontFromQFont(&font, AFont);
     font.SetColor(FontColor);
+    // A font the script leaves alone stays as it was, not as the font object would render it.
+    bool touched = false;
+    font.OnChange = [&touched] { touched = true; };
     QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
                       QVariant::fromValue<QObject *>(&font), Background, qulonglong(State)};
     handler.run(args);
-    AFont = qfontOf(&font, AFont);
-    FontColor = font.Color();
+    font.OnChange = nullptr;
+    if (touched) {
+        AFont = qfontOf(&font, AFont);
+        FontColor = font.Color();
+    }
     Background = args.value(3).toInt();
 }
 
@@ -349,10 +355,14 @@ void TitleParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &AFo
 {
     TFont font;
     fontFromQFont(&font, AFont);
+    bool touched = false;
+    font.OnChange = [&touched] { touched = true; };
     QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
                       QVariant::fromValue<QObject *>(&font), Background, SortMarker, IsDown};
     handler.run(args);
-    AFont = qfontOf(&font, AFont);
+    font.OnChange = nullptr;
+    if (touched)
+        AFont = qfontOf(&font, AFont);
     Background = args.value(3).toInt();
     SortMarker = qBound(0, args.value(4).toInt(), 2);
 }

@@ -48,7 +48,11 @@ private slots:
     void checkboxColumnsShowAndTurnTheirValues();
     void imageColumnsPickPicturesByKey();
     void titleButtonsAskTheScript();
+    void titleParamsRecolourAndMark();
+    void titleTextSettingsChangeTheTitles();
+    void cellEventsInEditModeMakeCellsReadOnly();
     void dropDownFollowsTheColumn();
+    void autoDropDownOpensWithTheEditor();
     void editButtonRunsTheColumnsEvents();
     void alwaysShownButtonOpensTheEditor();
     void keyListTextsAndTheirEvents();
@@ -868,6 +872,101 @@ void tst_DBGridEhColumnsArea::virtualRecordsCountByWalking()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("3 3\n乙 2\n2\n"));
+}
+
+void tst_DBGridEhColumnsArea::titleParamsRecolourAndMark()
+{
+    const QImage plain = shot();
+    LiveScript live;
+    const ScriptOutcome r = live.run(QStringLiteral(
+        "procedure Btn(Sender: TObject; Column: TColumnEh; AFont: TFont; var Background: TColor;"
+        " var SortMarker: TSortMarkerEh; IsDown: Boolean);\n"
+        "begin\n"
+        "  if Column.FieldName = 'name' then\n"
+        "  begin\n"
+        "    Background := $00FFFF;\n"
+        "    SortMarker := smUpEh;\n"
+        "  end;\n"
+        "end;\n"
+        "begin\n"
+        "  C.OnGetBtnParams := @Btn;\n"
+        "  if G.OnGetBtnParams <> nil then WriteLn('set');\n"
+        "end."),
+        {{"G", "TDBGridEh", m_grid}, {"C", "TCustomDBGridEh", m_grid}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("set\n"));
+    const QImage image = shot();
+    const QRect name = cell(1, 0);
+    QCOMPARE(image.pixelColor(name.left() + 3, name.bottom() - 3), QColor(Qt::yellow));
+    // The mark sits at the title's right end; the other titles keep their look.
+    const QRect mark(name.right() - 14, name.top(), 14, name.height());
+    QVERIFY(image.copy(mark) != plain.copy(mark));
+    const QRect amount = cell(2, 0);
+    QCOMPARE(image.copy(amount), plain.copy(amount));
+}
+
+void tst_DBGridEhColumnsArea::titleTextSettingsChangeTheTitles()
+{
+    column(1)->SetWidth(50);
+    column(1)->Title()->SetCaption(QStringLiteral("一个很长很长的标题"));
+    m_grid->SetTitleLines(3);
+    const QRect name = cell(1, 0);
+    const QImage plain = shot().copy(name);
+    const ScriptOutcome r = run(QStringLiteral("begin G.ColumnDefValues.Title.EndEllipsis := True; end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QImage cut = shot().copy(name);
+    QVERIFY(cut != plain);
+    const ScriptOutcome v = run(QStringLiteral("begin G.ColumnDefValues.Title.Orientation := tohVertical; end."));
+    QVERIFY2(v.ran, qPrintable(v.report));
+    const QImage upright = shot().copy(name);
+    QVERIFY(upright != cut && upright != plain);
+}
+
+void tst_DBGridEhColumnsArea::cellEventsInEditModeMakeCellsReadOnly()
+{
+    LiveScript live;
+    const ScriptOutcome r = live.run(QStringLiteral(
+        "procedure Params(Sender: TObject; EditMode: Boolean; Params: TColCellParamsEh);\n"
+        "begin\n"
+        "  if EditMode then\n"
+        "  begin\n"
+        "    WriteLn('edit ' + Params.Text + ' ' + IntToStr(Params.Col) + ' ' + IntToStr(Params.Row));\n"
+        "    Params.ReadOnly := Params.Text = '甲';\n"
+        "  end;\n"
+        "end;\n"
+        "begin\n"
+        "  G.Columns.Items[1].OnGetCellParams := @Params;\n"
+        "end."),
+        {{"G", "TDBGridEh", m_grid}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    GridInplaceEditor *e = openEditor(1);
+    QVERIFY(!e || !e->isVisible());
+    QVERIFY(live.output().startsWith(QStringLiteral("edit 甲 2 1\n")));
+    m_table->Next();
+    e = openEditor(1);
+    QVERIFY(e && e->isVisible());
+    QVERIFY(live.output().contains(QStringLiteral("edit 乙 2 2\n")));
+}
+
+void tst_DBGridEhColumnsArea::autoDropDownOpensWithTheEditor()
+{
+    const ScriptOutcome r = run(QStringLiteral(
+        "begin\n"
+        "  G.Columns.Items[1].PickList.Add('甲');\n"
+        "  G.Columns.Items[1].PickList.Add('乙');\n"
+        "  G.Columns.Items[1].AutoDropDown := True;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    GridInplaceEditor *e = openEditor(1);
+    QVERIFY(e && e->isVisible());
+    QTRY_VERIFY(e->dropDownList() && e->dropDownList()->isVisible());
+    e->dropDownList()->hide();
+    // Without it the editor opens alone.
+    m_grid->SetEditorMode(false);
+    column(1)->SetAutoDropDown(false);
+    e = openEditor(1);
+    QVERIFY(e->isVisible());
+    QVERIFY(!e->dropDownList()->isVisible());
 }
 
 QTEST_MAIN(tst_DBGridEhColumnsArea)
