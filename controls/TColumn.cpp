@@ -3,9 +3,11 @@
 #include "controls/TDBGrid.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/text/Exception.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 
 #include <QtGui/QFontMetrics>
@@ -54,7 +56,7 @@ int TColumnTitle::Color() const
     if (m_colorAssigned)
         return m_color;
     TDBGrid *grid = m_column->Grid();
-    return grid ? grid->FixedColor() : qiv::controls::clBtnFace;
+    return grid ? grid->titleColorDefault() : qiv::controls::clBtnFace;
 }
 
 void TColumnTitle::SetColor(int value)
@@ -158,7 +160,7 @@ int TColumn::Width() const
 
 void TColumn::SetWidth(int value)
 {
-    m_width = qMax(0, value);
+    m_width = qMax(0, boundedWidth(value));
     changed();
 }
 
@@ -432,4 +434,64 @@ bool TDBGridColumns::readDefinedProperty(TReader &reader, QStringView name)
     Clear();
     reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
     return true;
+}
+
+void TDBGridColumns::SaveToStream(QIODevice *stream) const
+{
+    if (!stream)
+        throw EWriteError(QStringLiteral("没有可写入列设置的流"));
+    TWriter writer(stream);
+    // Image lists and menus are named as components of the grid's form.
+    writer.SetRoot(m_grid ? m_grid->window() : nullptr);
+    writer.WriteSignature();
+    writer.WriteCollection(QList<QObject *>(m_items.cbegin(), m_items.cend()));
+}
+
+void TDBGridColumns::LoadFromStream(QIODevice *stream)
+{
+    if (!stream)
+        throw EReadError(QStringLiteral("没有可读取列设置的流"));
+    const qint64 start = stream->pos();
+    // A first reading into columns of no grid finds a broken stream before any column changes.
+    try {
+        TDBGridColumns trial(nullptr, m_factory);
+        TReader reader(stream);
+        reader.ReadSignature();
+        reader.ReadCollection([&trial] { return static_cast<QObject *>(trial.Add()); });
+    } catch (const Exception &e) {
+        stream->seek(start);
+        throw EReadError(QStringLiteral("列设置已损坏，无法读取：%1").arg(e.Message));
+    }
+    stream->seek(start);
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    Clear();
+    TReader reader(stream);
+    reader.ReadSignature();
+    // Image lists and menus the columns name are found among the components of the grid's form.
+    reader.SetRoot(m_grid ? m_grid->window() : nullptr);
+    reader.BeginReferences();
+    reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
+    reader.FixupReferences();
+    reader.EndReferences();
+    for (TColumn *column : std::as_const(m_items))
+        column->setStored(true);
+}
+
+void TDBGridColumns::SaveToFile(const QString &fileName) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EWriteError(QStringLiteral("无法写入列设置文件“%1”：%2").arg(fileName, file.errorString()));
+    SaveToStream(&file);
+    if (!file.flush())
+        throw EWriteError(QStringLiteral("无法写入列设置文件“%1”：%2").arg(fileName, file.errorString()));
+}
+
+void TDBGridColumns::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(QStringLiteral("无法打开列设置文件“%1”：%2").arg(fileName, file.errorString()));
+    LoadFromStream(&file);
 }

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 class TColumn;
 class TDBGrid;
 class TDBGridColumns;
@@ -41,6 +43,8 @@ public:
     void SetFont(const QFont &value);
     // Whether the title has a font of its own rather than the grid's TitleFont.
     bool fontAssigned() const { return m_fontAssigned; }
+    bool captionAssigned() const { return m_captionAssigned; }
+    bool colorAssigned() const { return m_colorAssigned; }
     void Assign(const TColumnTitle *source);
     // Back to what the field and the grid give: no caption, colour or font of its own.
     void RestoreDefaults();
@@ -97,6 +101,11 @@ public:
     QFont Font() const;
     void SetFont(const QFont &value);
     bool fontAssigned() const { return m_fontAssigned; }
+    bool colorAssigned() const { return m_colorAssigned; }
+    bool widthAssigned() const { return m_width >= 0; }
+    bool alignmentAssigned() const { return m_alignmentAssigned; }
+    // The width a column of this kind takes for the one asked (a subclass bounds it).
+    virtual int boundedWidth(int value) const { return value; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value) { m_readOnly = value; }
     bool Visible() const { return m_visible; }
@@ -184,6 +193,14 @@ public:
     // not stored.
     void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
     bool readDefinedProperty(TReader &reader, QStringView name) override;
+
+    // Every column with its settings in the program's component stream ("TPF0" and the
+    // collection), and back: a stream that is not whole leaves the columns as they were and
+    // raises EReadError.
+    void SaveToStream(QIODevice *stream) const;
+    void LoadFromStream(QIODevice *stream);
+    void SaveToFile(const QString &fileName) const;
+    void LoadFromFile(const QString &fileName);
 
 private:
     friend class TColumn;

@@ -95,6 +95,43 @@ int TColumnFooterEh::DefaultColor() const
     return grid ? grid->FooterColor() : clBtnFace;
 }
 
+QFont TColumnFooterEh::DefaultFont() const
+{
+    const TQivDBGrid *grid = m_column ? m_column->qivGrid() : nullptr;
+    return grid ? grid->FooterFont() : QFont();
+}
+
+bool TColumnFooterEh::EndEllipsis() const { return m_column && m_column->footerEndEllipsis(); }
+
+void TColumnFooterEh::SetEndEllipsis(bool value)
+{
+    if (m_column)
+        m_column->setFooterEndEllipsis(value);
+}
+
+bool TColumnFooterEh::WordWrap() const { return m_column && m_column->footerWordWrap(); }
+
+void TColumnFooterEh::SetWordWrap(bool value)
+{
+    if (m_column)
+        m_column->setFooterWordWrap(value);
+}
+
+// What differs from what the grid gives a footer counts as the footer's own.
+int TColumnFooterEh::AssignedValues() const
+{
+    if (!m_column)
+        return 0;
+    int bits = 0;
+    if (m_column->FooterAlig() != taLeftJustify)
+        bits |= cvFooterAlignment;
+    if (m_column->FooterFont() != DefaultFont())
+        bits |= cvFooterFont;
+    if (m_column->FooterColor() != DefaultColor())
+        bits |= cvFooterColor;
+    return bits;
+}
+
 void TColumnFooterEh::Assign(const TColumnFooterEh *source)
 {
     if (!source || !source->m_column || !m_column || source == this)
@@ -103,6 +140,8 @@ void TColumnFooterEh::Assign(const TColumnFooterEh *source)
     m_column->SetFooterColor(source->Color());
     m_column->SetFooterFont(source->Font());
     m_column->setStoredFooterString(source->Value());
+    m_column->setFooterEndEllipsis(source->EndEllipsis());
+    m_column->setFooterWordWrap(source->WordWrap());
     const int kind = source->ValueType();
     if (kind > fkNone && kind < fkStaticText)
         apply(kind, source->FieldName());

@@ -37,6 +37,15 @@ public:
     QString FieldName() const;
     void SetFieldName(const QString &value);
     int DefaultColor() const;
+    // The grid's footer font, which a footer without one of its own takes.
+    QFont DefaultFont() const;
+    bool EndEllipsis() const;
+    void SetEndEllipsis(bool value);
+    bool WordWrap() const;
+    void SetWordWrap(bool value);
+    // The bits of AssignedValues: the footer's own alignment, font and colour.
+    enum { cvFooterAlignment = 1 << 0, cvFooterFont = 1 << 1, cvFooterColor = 1 << 2 };
+    int AssignedValues() const;
     void Assign(const TColumnFooterEh *source);
     // Computes the footer's text now.
     void EnsureSumValue();

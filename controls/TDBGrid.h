@@ -90,6 +90,8 @@ public:
     void SetColor(int value);
     int FixedColor() const { return m_fixedColor; }
     void SetFixedColor(int value);
+    // The colour of titles without one of their own.
+    virtual int titleColorDefault() const { return FixedColor(); }
     void SetFont(const QFont &value);
     QFont TitleFont() const { return m_titleFont; }
     void SetTitleFont(const QFont &value);

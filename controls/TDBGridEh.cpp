@@ -1,13 +1,21 @@
 #include "controls/TDBGridEh.h"
 
+#include "controls/GridInplaceEditor.h"
+#include "controls/TColCellParamsEh.h"
+#include "controls/TColumnDefValuesEh.h"
 #include "controls/TDBGridEhSumList.h"
+#include "controls/TMenus.h"
+#include "platform/data/TDataLink.h"
+#include "platform/data/TField.h"
 #include "platform/data/TDataSet.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtCore/QScopedValueRollback>
 
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 
 // ---------------------------------------------------------------- TDBGridEhScrollBar
 
@@ -185,7 +193,8 @@ TDBGridEh::TDBGridEh(QWidget *parent)
       m_horzScrollBar(new TDBGridEhScrollBar(this, TDBGridEhScrollBar::sbHorizontal)),
       m_vertScrollBar(new TDBGridEhScrollBar(this, TDBGridEhScrollBar::sbVertical)),
       m_selectedRows(new TBookmarkListEh(this)),
-      m_sumList(new TDBGridEhSumList(this))
+      m_sumList(new TDBGridEhSumList(this)),
+      m_columnDefaults(new TColumnDefValuesEh(this))
 {
 }
 
@@ -206,6 +215,38 @@ void TDBGridEh::fitWidths()
     if (!m_autoFit || m_fitting || m_columns->Count() == 0)
         return;
     const QScopedValueRollback guard(m_fitting, true);
+    // Columns that keep their width leave the rest of the width to those that fit.
+    int kept = 0;
+    int fitting = 0;
+    for (TColumn *column : m_columns->items()) {
+        auto *eh = qobject_cast<TQivColumn *>(column);
+        if (!column->Showing())
+            continue;
+        if (eh && !eh->AutoFitColWidth())
+            kept += column->Width();
+        else
+            fitting += column->Width();
+    }
+    if (kept > 0 && fitting > 0) {
+        const int lines = Options().contains(dgColLines) ? qMax(0, GridLineWidth()) : 0;
+        int room = ClientWidth() - kept;
+        for (int c = 0; c < IndicatorOffset(); ++c)
+            room -= ColWidths(c) + lines;
+        for (TColumn *column : m_columns->items())
+            room -= column->Showing() ? lines : 0;
+        if (room <= 0)
+            return;
+        m_columns->BeginUpdate();
+        for (TColumn *column : m_columns->items()) {
+            auto *eh = qobject_cast<TQivColumn *>(column);
+            if (column->Showing() && !(eh && !eh->AutoFitColWidth()))
+                column->SetWidth(column->Width() * room / fitting);
+        }
+        m_columns->EndUpdate();
+        return;
+    }
+    if (kept > 0)
+        return;
     FitColumns(0);
     if (m_minAutoFitWidth <= 0)
         return;
@@ -335,4 +376,170 @@ void TDBGridEh::ColWidthsChanged()
     TQivDBGrid::ColWidthsChanged();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
+}
+
+// ---------------------------------------------------------------- column-level settings
+
+int TDBGridEh::titleColorDefault() const
+{
+    return m_columnDefaults->Title()->colorAssigned() ? m_columnDefaults->Title()->Color() : FixedColor();
+}
+
+void TDBGridEh::cellParamsEh(TQivColumn *column, TColCellParamsEh &params)
+{
+    TQivDBGrid::cellParamsEh(column, params);
+    if (!OnGetCellParamsEh)
+        return;
+    QFont font = params.Font();
+    int fontColor = params.FontColor();
+    int background = params.Background();
+    OnGetCellParamsEh(this, column, font, fontColor, background, params.State());
+    params.SetFont(font);
+    params.SetFontColor(fontColor);
+    params.SetBackground(background);
+}
+
+void TDBGridEh::titleParams(TColumn *column, QFont &font, int &background, int &sortMarker, bool down)
+{
+    if (OnGetBtnParams)
+        OnGetBtnParams(this, column, font, background, sortMarker, down);
+}
+
+bool TDBGridEh::titleButtonEnabled(int dataCol)
+{
+    bool enabled = true;
+    if (OnCheckButton)
+        OnCheckButton(this, dataCol + IndicatorOffset(), m_columns->Items(dataCol), enabled);
+    return enabled;
+}
+
+bool TDBGridEh::cellEditable(TColumn *column) const
+{
+    TField *field = column ? column->Field() : nullptr;
+    TDataSet *data = dataSet();
+    return field && data && DataLink()->Active() && !ReadOnly() && !column->ReadOnly() && !field->ReadOnly()
+           && field->CanModify() && data->CanModify() && Options().contains(dgEditing);
+}
+
+TQivColumn *TDBGridEh::dataColumnAt(int X, int Y) const
+{
+    const QPoint cell = MouseCoord(X, Y);
+    if (cell.x() < IndicatorOffset() || cell.y() < TitleOffset())
+        return nullptr;
+    return qobject_cast<TQivColumn *>(m_columns->Items(cell.x() - IndicatorOffset()));
+}
+
+void TDBGridEh::CellClick(TColumn *Column)
+{
+    auto *eh = qobject_cast<TQivColumn *>(Column);
+    if (eh && eh->Checkboxes()) {
+        // A click on a check box cell turns it over: checked to unchecked, anything else to checked.
+        TDBGrid::CellClick(Column);
+        if (cellEditable(eh))
+            eh->SetCheckboxState(eh->CheckboxState() == TQivColumn::cbChecked ? TQivColumn::cbUnchecked
+                                                                               : TQivColumn::cbChecked);
+        return;
+    }
+    if (eh && eh->DblClickNextVal() && !eh->cycleValues().isEmpty()) {
+        // The values are stepped through by double clicks: a single click only chooses the cell.
+        TDBGrid::CellClick(Column);
+        return;
+    }
+    TQivDBGrid::CellClick(Column);
+}
+
+void TDBGridEh::DblClick()
+{
+    auto *eh = qobject_cast<TQivColumn *>(selectedColumn());
+    if (eh && eh->DblClickNextVal() && cellEditable(eh)) {
+        const QStringList values = eh->cycleValues();
+        if (!values.isEmpty()) {
+            TField *field = eh->Field();
+            const int at = int(values.indexOf(field->AsString()));
+            if (DataLink()->Edit())
+                field->SetAsString(values.at((at + 1) % values.size()));
+        }
+    }
+    TQivDBGrid::DblClick();
+}
+
+void TDBGridEh::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double)
+{
+    if (!columnMovePress(Button, X, Y, Double))
+        return;
+    TQivColumn *eh = Double || Button != Qt::LeftButton ? nullptr : dataColumnAt(X, Y);
+    const QPoint cell = MouseCoord(X, Y);
+    const bool onButton = eh && eh->AlwaysShowEditButton() && cellHasEditButton(eh)
+                          && cellButtonRect(CellRect(cell.x(), cell.y())).contains(X, Y);
+    TQivDBGrid::MouseDown(Button, Shift, X, Y, Double);
+    if (!onButton || !cellEditable(eh))
+        return;
+    // The button drawn in the cell is the editor's: the press opens the editor and presses it.
+    SetEditorMode(true);
+    if (auto *editor = qobject_cast<qiv::controls::GridInplaceEditor *>(InplaceEditor()); editor && editor->isVisible())
+        editor->pressEditButton();
+}
+
+void TDBGridEh::contextMenuEvent(QContextMenuEvent *event)
+{
+    TQivColumn *eh = dataColumnAt(event->pos().x(), event->pos().y());
+    if (eh && eh->PopupMenu()) {
+        event->accept();
+        eh->PopupMenu()->SetPopupComponent(this);
+        eh->PopupMenu()->Popup(event->globalPos().x(), event->globalPos().y());
+        return;
+    }
+    TQivDBGrid::contextMenuEvent(event);
+}
+
+QString TDBGridEh::columnToolTipAt(const QPoint &pos)
+{
+    const QPoint cell = MouseCoord(pos.x(), pos.y());
+    if (cell.x() < IndicatorOffset() || cell.y() < 0)
+        return QString();
+    auto *eh = qobject_cast<TQivColumn *>(m_columns->Items(cell.x() - IndicatorOffset()));
+    const QRect rect = CellRect(cell.x(), cell.y());
+    if (!eh || rect.isEmpty())
+        return QString();
+    if (cell.y() < TitleOffset()) {
+        const QString caption = eh->Title()->Caption();
+        const bool clipped = QFontMetrics(eh->Title()->Font()).horizontalAdvance(caption) > rect.width() - 4;
+        return m_columnDefaults->Title()->ToolTips() && clipped ? caption : QString();
+    }
+    if (!eh->ToolTips() || eh->Checkboxes() || eh->ImageList())
+        return QString();
+    const QString text = cellText(eh, cell.y() - TitleOffset());
+    return QFontMetrics(eh->Font()).horizontalAdvance(text) > rect.width() - 4 ? text : QString();
+}
+
+bool TDBGridEh::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QString tip;
+        try {
+            tip = columnToolTipAt(help->pos());
+        } catch (...) {
+            // A cell whose text cannot be read gets no tip.
+        }
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+            return true;
+        }
+    }
+    return TQivDBGrid::viewportEvent(event);
+}
+
+bool TDBGridEh::CanEditShow() const
+{
+    if (!TQivDBGrid::CanEditShow())
+        return false;
+    auto *eh = qobject_cast<TQivColumn *>(selectedColumn());
+    if (!eh || !eh->OnGetCellParams)
+        return true;
+    TColCellParamsEh params;
+    eh->FillColCellParams(&params);
+    params.setCell(SelectedIndex() + IndicatorOffset(), Row(), gdSelected | gdFocused);
+    eh->GetColCellParams(true, &params);
+    return !params.ReadOnly();
 }

@@ -11,6 +11,7 @@ class THeadTreeNode;
 namespace qiv::vcl {
 class CustomIniFileObject;
 }
+class TColumnDefValuesEh;
 class TDBGridEh;
 class TDBGridEhSumList;
 
@@ -184,6 +185,21 @@ public:
     std::function<void(QObject *Sender, int ACol, TColumn *Column)> OnTitleBtnClick;
     // The user dragged a column by its title from one grid column to another.
     std::function<void(QObject *Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+    // --- column-level settings: the columns' defaults, cell and title events, check boxes,
+    // edit buttons, the columns' own menus and tool tips.
+    TColumnDefValuesEh *ColumnDefValues() const { return m_columnDefaults; }
+    TColumnDefValuesEh *columnDefValues() const override { return m_columnDefaults; }
+    int titleColorDefault() const override;
+    // The tool tip a point of the client area gets from a column that asks for them: the whole
+    // text of a clipped cell or title (empty: none).
+    QString columnToolTipAt(const QPoint &pos);
+
+    // The cell's font and its colour, and background, as the grid's cell event gets them.
+    std::function<void(QObject *Sender, TColumn *Column, QFont &AFont, int &FontColor, int &Background, int State)>
+        OnGetCellParamsEh;
+    std::function<void(QObject *Sender, TColumn *Column, QFont &AFont, int &Background, int &SortMarker, bool IsDown)>
+        OnGetBtnParams;
+    std::function<void(QObject *Sender, int ACol, TColumn *Column, bool &Enabled)> OnCheckButton;
 
 protected:
     int titleRowHeight() const override;
@@ -197,15 +213,27 @@ protected:
     bool prefersIncSearch() const override { return hasOptionEh(dghPreferIncSearch); }
     void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void TitleClick(TColumn *Column) override;
-    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
     void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState) override;
+    void cellParamsEh(TQivColumn *column, TColCellParamsEh &params) override;
+    void titleParams(TColumn *column, QFont &font, int &background, int &sortMarker, bool down) override;
+    bool titleButtonEnabled(int dataCol) override;
+    void CellClick(TColumn *Column) override;
+    void DblClick() override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    // The column's cell events run in edit mode too: a cell they make read only gets no editor.
+    bool CanEditShow() const override;
 
 private:
     void applyRowHeight();
     void fitWidths();
     bool clipboardKey(int Key, Qt::KeyboardModifiers Shift);
+    // Where a press on a title may start moving its column; false: the press is swallowed (a
+    // double click on a column border without width optimising).
+    bool columnMovePress(Qt::MouseButton Button, int X, int Y, bool Double);
     // With UseMultiTitle, titles "A|B" share the band of their group A above their own and the
     // others take the header's whole height: the header's levels, the height of a group band, and
     // the drawing of one column's title.
@@ -240,6 +268,10 @@ private:
     int m_allowedOperations = 0xF;
     int m_editActions = 0;
     int m_optionsEh = (1 << dghFixed3D) | (1 << dghHighlightFocus) | (1 << dghDblClickOptimizeColWidth);
+    // Whether the user may change the column's cell in the current record.
+    bool cellEditable(TColumn *column) const;
+    // The column under a point of the client area's data cells (nullptr: none).
+    TQivColumn *dataColumnAt(int X, int Y) const;
 
     TDBGridEhScrollBar *m_horzScrollBar;
     TDBGridEhScrollBar *m_vertScrollBar;
@@ -256,4 +288,5 @@ private:
     bool m_autoFit = false;
     bool m_fitting = false;
     bool m_columnDefValues = true;
+    TColumnDefValuesEh *m_columnDefaults;
 };

@@ -288,19 +288,19 @@ void TDBGridEh::TitleClick(TColumn *Column)
 
 // ---------------------------------------------------------------- moving columns and fitting widths
 
-void TDBGridEh::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double)
+bool TDBGridEh::columnMovePress(Qt::MouseButton Button, int X, int Y, bool Double)
 {
     m_moving = false;
     m_moveFrom = -1;
     if (Double && columnBorderAt(X, Y) >= 0 && !hasOptionEh(dghDblClickOptimizeColWidth))
-        return;
+        return false;
     const QPoint cell = MouseCoord(X, Y);
     if (!Double && Button == Qt::LeftButton && TitleOffset() && cell.y() == 0 && cell.x() >= IndicatorOffset()
         && columnBorderAt(X, Y) < 0 && Options().contains(dgColumnResize)) {
         m_moveFrom = cell.x();
         m_movePress = QPoint(X, Y);
     }
-    TQivDBGrid::MouseDown(Button, Shift, X, Y, Double);
+    return true;
 }
 
 void TDBGridEh::mouseMoveEvent(QMouseEvent *event)

@@ -17,22 +17,81 @@ void TDBSumListProducer::SetActive(bool value)
 
 void TDBSumListProducer::SetDataSet(TDataSet *value) { m_dataSet = value; }
 
+namespace {
+
+// Walks the dataset from its first record, calling step with each record's number from 1 until it
+// returns false; the dataset shows nothing of the walk and stands where step stopped it (or where
+// it stood, when keep is set).
+template <class F>
+void walkRecords(TDataSet *data, bool keep, F &&step)
+{
+    const TBookmark here = data->GetBookmark();
+    data->DisableControls();
+    try {
+        int number = 0;
+        for (data->First(); !data->Eof(); data->Next())
+            if (!step(++number))
+                break;
+        if (keep && !here.isEmpty())
+            data->GotoBookmark(here);
+    } catch (...) {
+        data->EnableControls();
+        throw;
+    }
+    data->EnableControls();
+}
+
+} // namespace
+
+// With virtual records the numbers are the records' places in the dataset as the list counts them
+// walking it, for datasets that number their records in no order of their own.
 int TDBSumListProducer::RecNo() const
 {
-    const TDataSet *data = DataSet();
-    return data && data->Active() ? data->RecNo() : -1;
+    TDataSet *data = DataSet();
+    if (!data || !data->Active())
+        return -1;
+    if (!m_virtualRecords)
+        return data->RecNo();
+    if (data->IsEmpty())
+        return 0;
+    const TBookmark here = data->GetBookmark();
+    int found = -1;
+    walkRecords(data, true, [&](int number) {
+        if (data->CompareBookmarks(data->GetBookmark(), here) != 0)
+            return true;
+        found = number;
+        return false;
+    });
+    return found;
 }
 
 void TDBSumListProducer::SetRecNo(int value)
 {
-    if (TDataSet *data = DataSet(); data && data->Active())
+    TDataSet *data = DataSet();
+    if (!data || !data->Active())
+        return;
+    if (!m_virtualRecords) {
         data->SetRecNo(value);
+        return;
+    }
+    if (value < 1 || value > RecordCount())
+        return;
+    walkRecords(data, false, [value](int number) { return number < value; });
 }
 
 int TDBSumListProducer::RecordCount() const
 {
-    const TDataSet *data = DataSet();
-    return data && data->Active() ? data->RecordCount() : 0;
+    TDataSet *data = DataSet();
+    if (!data || !data->Active())
+        return 0;
+    if (!m_virtualRecords)
+        return data->RecordCount();
+    int count = 0;
+    walkRecords(data, true, [&count](int number) {
+        count = number;
+        return true;
+    });
+    return count;
 }
 
 bool TDBSumListProducer::IsSequenced() const

@@ -15,6 +15,8 @@
 
 Q_MOC_INCLUDE("controls/TIncEdit.h")
 
+class TColCellParamsEh;
+class TColumnDefValuesEh;
 class TIncEdit;
 class TcellRcinfo;
 class TVLInterpreter;
@@ -242,6 +244,17 @@ public:
     void Loaded();
     // The size of one check box image (the style's indicator).
     static QSize CheckBoxSize();
+    // The defaults the browse grid gives its columns (none for this grid: its columns draw as
+    // they always did).
+    virtual TColumnDefValuesEh *columnDefValues() const { return nullptr; }
+    // Makes the column current and opens its drop-down list.
+    void dropDownColumn(TQivColumn *column);
+    // The text a data cell of the column shows for a row of the data link, after the cell events.
+    QString cellText(TQivColumn *column, int dataRow);
+    // Whether the column's editor has an edit button (an ellipsis, or a list to choose from).
+    static bool cellHasEditButton(const TQivColumn *column);
+    // The rectangle of the edit button an always-shown button column draws in its cell.
+    QRect cellButtonRect(const QRect &cell) const;
 
     TOnSortEvent OnSort;
     TOnDrawTitleEvent OnDrawTitle;
@@ -291,6 +304,14 @@ protected:
     virtual bool prefersIncSearch() const { return false; }
     // Draws a title's sort mark (as titleSortMark gives it) at the right of the title's face.
     void drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const;
+    // The cell events of the browse grid: the column's, then the grid's own.
+    virtual void cellParamsEh(TQivColumn *column, TColCellParamsEh &params);
+    // A title about to be drawn: its font, background and sort mark (0 none, 1 down, 2 up).
+    virtual void titleParams(TColumn *column, QFont &font, int &background, int &sortMarker, bool down);
+    // Whether the title of the data column acts as a button when pressed.
+    virtual bool titleButtonEnabled(int dataCol);
+    // Draws one of the column's pictures centred in the rectangle; false without one.
+    bool drawColumnImage(QPainter &canvas, TQivColumn *column, int index, const QRect &rect);
 
 private:
     struct Formula;

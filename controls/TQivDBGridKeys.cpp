@@ -440,3 +440,12 @@ void TQivDBGrid::PasteFromClipboard()
     }
     ds->EnableControls();
 }
+
+void TQivDBGrid::dropDownColumn(TQivColumn *column)
+{
+    const int index = m_columns->IndexOf(column);
+    if (index < 0)
+        return;
+    SetSelectedIndex(index);
+    dropDownEditor();
+}

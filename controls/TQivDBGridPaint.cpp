@@ -1,6 +1,8 @@
 // The painting of TQivDBGrid: cells, titles, the searched row, pictures, check boxes and the footer.
 #include "controls/TQivDBGrid.h"
 
+#include "controls/TColCellParamsEh.h"
+#include "controls/TColumnDefValuesEh.h"
 #include "controls/TIncEdit.h"
 #include "controls/TImageList.h"
 #include "controls/VclColor.h"
@@ -293,14 +295,42 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
                                                            (selected.green() + 2 * own.green()) / 3,
                                                            (selected.blue() + 2 * own.blue()) / 3));
     }
+    // The browse grid's columns: their settings and cell events decide the cell's look and content.
+    auto *eh = columnDefValues() ? qobject_cast<TQivColumn *>(Column) : nullptr;
+    TColCellParamsEh params;
+    if (eh) {
+        eh->FillColCellParams(&params);
+        params.SetBackground(background);
+        params.SetFont(canvas.font());
+        params.SetFontColor(qiv::controls::tColorFromColor(canvas.pen().color()));
+        params.setCell(DataCol + IndicatorOffset(), DataLink()->ActiveRecord() + TitleOffset(), State);
+        cellParamsEh(eh, params);
+        background = params.Background();
+        canvas.setFont(params.Font());
+        canvas.setPen(toQColor(params.FontColor()));
+    }
     canvas.fillRect(Rect, toQColor(background));
     if (drawCellImage(canvas, Column, Rect))
         return;
+    if (eh && (eh->Checkboxes() || eh->ImageList())) {
+        if (eh->Checkboxes())
+            DrawCheckBox(canvas, Rect, params.CheckboxState(), 2);
+        else
+            drawColumnImage(canvas, eh, params.ImageIndex(), Rect);
+        if (OnDrawColumnCell)
+            OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
+        return;
+    }
     if (!field) {
         if (OnDrawColumnCell)
             OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
         return;
     }
+    // A button drawn in the cell keeps its room: the text ends where it begins.
+    const bool cellButton = eh && eh->AlwaysShowEditButton() && cellHasEditButton(eh);
+    QRect textRect = Rect;
+    if (cellButton)
+        textRect.setRight(cellButtonRect(Rect).left() - 1);
     const TFieldType type = field->DataType();
     if (isPictureType(type) && m_showImages) {
         drawPicture(canvas, Rect, field);
@@ -313,11 +343,36 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
         }
     } else if (type == ftBoolean && m_drawBooleans) {
         DrawCheckBox(canvas, Rect, field->IsNull() ? 0 : (field->AsBoolean() ? 1 : 0), 2);
+    } else if (eh && ((eh->AssignedValues() & (1u << TQivColumn::cvWordWrap)) || eh->EndEllipsis()
+                      || !eh->KeyList().isEmpty() || eh->OnGetCellParams || params.Text() != field->DisplayText())) {
+        // A column that chose its wrapping or ellipsis, shows PickList texts for keys, or whose
+        // text the cell events changed: one line cut with an ellipsis, or lines wrapped at words.
+        const QRect inner = textRect.adjusted(2, 2, -2, -1);
+        const QFontMetrics metrics(canvas.font());
+        const bool wrap = eh->WordWrap();
+        const QString text = !wrap && eh->EndEllipsis()
+                                 ? metrics.elidedText(params.Text(), Qt::ElideRight, inner.width())
+                                 : params.Text();
+        canvas.save();
+        canvas.setClipRect(textRect, Qt::IntersectClip);
+        canvas.drawText(inner, qtAlignment(Column->Alignment()) | Qt::AlignTop
+                                   | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                        text);
+        canvas.restore();
     } else {
         const QString text = field->DisplayText();
-        drawTextClipped(canvas, Rect, 2, Column->Alignment(), text, 2);
+        drawTextClipped(canvas, textRect, 2, Column->Alignment(), text, 2);
         if (m_drawingEllipse)
-            drawEllipsis(canvas, Rect, text, toQColor(background));
+            drawEllipsis(canvas, textRect, text, toQColor(background));
+    }
+    if (cellButton) {
+        QStyleOptionButton button;
+        button.rect = cellButtonRect(Rect);
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.text = eh->ButtonStyle() == cbsEllipsis ? QStringLiteral("…") : QStringLiteral("▾");
+        button.palette = QApplication::palette();
+        button.fontMetrics = canvas.fontMetrics();
+        style()->drawControl(QStyle::CE_PushButton, &button, &canvas, this);
     }
     if (OnDrawColumnCell)
         OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
@@ -356,6 +411,79 @@ bool TQivDBGrid::drawCellImage(QPainter &canvas, TColumn *Column, const QRect &R
     target.moveCenter(Rect.center());
     canvas.drawImage(target.topLeft(), image);
     return true;
+}
+
+bool TQivDBGrid::drawColumnImage(QPainter &canvas, TQivColumn *column, int index, const QRect &rect)
+{
+    TImageList *images = column->ImageList();
+    if (!images || index < 0 || index >= images->Count())
+        return false;
+    const QImage image = images->image(index);
+    QRect target(QPoint(0, 0), image.size());
+    target.moveCenter(rect.center());
+    canvas.save();
+    canvas.setClipRect(rect, Qt::IntersectClip);
+    canvas.drawImage(target.topLeft(), image);
+    canvas.restore();
+    return true;
+}
+
+bool TQivDBGrid::cellHasEditButton(const TQivColumn *column)
+{
+    if (column->ButtonStyle() == cbsEllipsis)
+        return true;
+    const TField *field = column->Field();
+    return column->ButtonStyle() != cbsNone && (!column->PickList().isEmpty() || (field && field->Lookup()));
+}
+
+QRect TQivDBGrid::cellButtonRect(const QRect &cell) const
+{
+    const int width = qMin(QFontMetrics(font()).height() + 2, cell.width() / 2);
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+void TQivDBGrid::cellParamsEh(TQivColumn *column, TColCellParamsEh &params) { column->GetColCellParams(false, &params); }
+
+void TQivDBGrid::titleParams(TColumn *column, QFont &font, int &background, int &sortMarker, bool down)
+{
+    Q_UNUSED(column);
+    Q_UNUSED(font);
+    Q_UNUSED(background);
+    Q_UNUSED(sortMarker);
+    Q_UNUSED(down);
+}
+
+bool TQivDBGrid::titleButtonEnabled(int dataCol)
+{
+    Q_UNUSED(dataCol);
+    return true;
+}
+
+QString TQivDBGrid::cellText(TQivColumn *column, int dataRow)
+{
+    TDataLink *link = DataLink();
+    if (!column || !link->Active() || dataRow < 0 || dataRow >= link->RecordCount())
+        return QString();
+    const int active = link->ActiveRecord();
+    link->SetActiveRecord(dataRow);
+    QString text;
+    try {
+        TField *field = column->Field();
+        if (field && columnDefValues()) {
+            TColCellParamsEh params;
+            column->FillColCellParams(&params);
+            params.setCell(column->Index() + IndicatorOffset(), dataRow + TitleOffset(), 0);
+            cellParamsEh(column, params);
+            text = params.Text();
+        } else if (field) {
+            text = field->DisplayText();
+        }
+    } catch (...) {
+        link->SetActiveRecord(active);
+        throw;
+    }
+    link->SetActiveRecord(active);
+    return text;
 }
 
 int TQivDBGrid::GetIconIndex(TColumn *Column)
@@ -438,15 +566,42 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
         }
         face = ARect.adjusted(1, 1, -1, -1);
     }
-    const QColor titleColor = toQColor(column->Title()->Color());
+    TField *field = column->Field();
+    int background = column->Title()->Color();
+    QFont font = titleFontOf(column);
+    // The title's mark as the title events see it: 0 none, 1 down, 2 up.
+    const int mark = titleSortMark(column);
+    int sortMarker = mark > 0 ? 2 : mark < 0 ? 1 : 0;
+    titleParams(column, font, background, sortMarker, pressed);
+    const QColor titleColor = toQColor(background);
     canvas.fillRect(face, titleColor);
     QString caption = column->Title()->Caption();
     if (OnDrawTitle)
         OnDrawTitle(ACol, face, caption);
     if (pressed)
         face.translate(2, 2);
-    if (!caption.isEmpty()) {
-        const QFont font = titleFontOf(column);
+    const TColumnTitleDefValuesEh *titleDefaults = columnDefValues() ? columnDefValues()->Title() : nullptr;
+    if (!caption.isEmpty() && titleDefaults
+        && (titleDefaults->Orientation() == TColumnTitleDefValuesEh::tohVertical || titleDefaults->EndEllipsis())) {
+        // The browse grid's titles: captions written upwards, or cut with an ellipsis.
+        canvas.setFont(font);
+        canvas.setPen(toQColor(qiv::controls::clWindowText));
+        const QFontMetrics metrics(font);
+        canvas.save();
+        canvas.setClipRect(face, Qt::IntersectClip);
+        if (titleDefaults->Orientation() == TColumnTitleDefValuesEh::tohVertical) {
+            canvas.translate(face.left(), face.bottom());
+            canvas.rotate(-90);
+            const QRect upright(0, 0, face.height(), face.width());
+            canvas.drawText(upright.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                            metrics.elidedText(caption, Qt::ElideRight, upright.width() - 4));
+        } else {
+            canvas.drawText(face.adjusted(2, 0, -2, 0), qtAlignment(column->Title()->Alignment()) | Qt::AlignVCenter
+                                                            | Qt::TextSingleLine,
+                            metrics.elidedText(caption, Qt::ElideRight, face.width() - 4));
+        }
+        canvas.restore();
+    } else if (!caption.isEmpty()) {
         canvas.setFont(font);
         canvas.setPen(toQColor(qiv::controls::clWindowText));
         const QFontMetrics metrics(font);
@@ -478,7 +633,7 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
             canvas.restore();
         }
     }
-    drawSortMark(canvas, face, titleSortMark(column));
+    drawSortMark(canvas, face, sortMarker == 2 ? 1 : sortMarker == 1 ? -1 : 0);
 }
 
 void TQivDBGrid::drawSortMark(QPainter &canvas, const QRect &face, int sortMark) const
@@ -631,7 +786,14 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
                 align = c < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
             canvas.save();
             canvas.setClipRect(cell, Qt::IntersectClip);
-            canvas.drawText(cell.adjusted(2, 0, -2, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            const QRect inner = cell.adjusted(2, 0, -2, 0);
+            if (column->footerWordWrap())
+                canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+            else if (column->footerEndEllipsis())
+                canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextSingleLine,
+                                metrics.elidedText(text, Qt::ElideRight, inner.width()));
+            else
+                canvas.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
             canvas.restore();
         } catch (...) {
             // A formula that fails ends the footer here; the columns before it keep their texts.

@@ -189,7 +189,8 @@ void TQivDBGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
         viewport()->update(CellRect(0, 0));
     }
     const bool onTitle = TitleOffset() && cell.y() == 0 && cell.x() >= IndicatorOffset();
-    if (m_titleBtn != tbNone && DataLink()->Active() && onTitle && !m_designing) {
+    if (m_titleBtn != tbNone && DataLink()->Active() && onTitle && !m_designing
+        && titleButtonEnabled(GetPureColumn(X, Y))) {
         Qt::MouseButton passed = Button;
         if (Options().contains(dgColumnResize))
             passed = Button == Qt::RightButton ? Qt::LeftButton : Qt::RightButton;

@@ -1,6 +1,9 @@
 #include "scripting/bindings/GridEhBinding.h"
 
 #include "controls/TQivColumn.h"
+#include "scripting/bindings/GridBinding.h"
+
+#include "platform/vcl/TStream.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
@@ -217,7 +220,11 @@ void columnType(NativeCall &c)
     const auto *column = self<TQivColumn>(c);
     const TField *field = column->Field();
     ColumnEhType type = ctCommon;
-    if (field && field->Lookup())
+    if (column->Checkboxes())
+        type = ctCheckboxes;
+    else if (column->ImageList())
+        type = ctKeyImageList;
+    else if (field && field->Lookup())
         type = ctLookupField;
     else if (!column->KeyList().isEmpty())
         type = ctKeyPickList;
@@ -339,5 +346,163 @@ void headTreeCreateText(NativeCall &c)
 {
     putObject(c.result(), new THeadTreeNode(toQString(c.arg(1)), int(c.arg(2).i), int(c.arg(3).i)), true);
 }
+
+// ---------------------------------------------------------------- column-level settings
+
+void GridCellParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &FontColor, int &Background,
+                                       int State) const
+{
+    TFont font;
+    fontFromQFont(&font, AFont);
+    font.SetColor(FontColor);
+    // A font the script leaves alone stays as it was, not as the font object would render it.
+    bool touched = false;
+    font.OnChange = [&touched] { touched = true; };
+    QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
+                      QVariant::fromValue<QObject *>(&font), Background, qulonglong(State)};
+    handler.run(args);
+    font.OnChange = nullptr;
+    if (touched) {
+        AFont = qfontOf(&font, AFont);
+        FontColor = font.Color();
+    }
+    Background = args.value(3).toInt();
+}
+
+void TitleParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &Background, int &SortMarker,
+                                    bool IsDown) const
+{
+    TFont font;
+    fontFromQFont(&font, AFont);
+    bool touched = false;
+    font.OnChange = [&touched] { touched = true; };
+    QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
+                      QVariant::fromValue<QObject *>(&font), Background, SortMarker, IsDown};
+    handler.run(args);
+    font.OnChange = nullptr;
+    if (touched)
+        AFont = qfontOf(&font, AFont);
+    Background = args.value(3).toInt();
+    SortMarker = qBound(0, args.value(4).toInt(), 2);
+}
+
+void columnAssignedValues(NativeCall &c) { putSetBits(c.result(), qivColumn(c)->AssignedValues()); }
+
+// The grid's font, as the columns without one of their own take it.
+void columnDefaultFont(NativeCall &c)
+{
+    TDBGrid *grid = qivColumn(c)->Grid();
+    if (!grid) {
+        auto *font = new TFont;
+        fontFromQFont(font, QFont());
+        putObject(c.result(), font, true);
+        return;
+    }
+    QPointer<TDBGrid> guard(grid);
+    static const char key = 0;
+    putObject(c.result(), fontView(
+                              grid, &key, [guard] { return guard ? guard->font() : QFont(); },
+                              [guard](const QFont &f) {
+                                  if (guard)
+                                      guard->setFont(f);
+                              }));
+}
+
+void columnFillColCellParams(NativeCall &c) { qivColumn(c)->FillColCellParams(take<TColCellParamsEh *>(c, c.arg(1))); }
+
+void columnGetColCellParams(NativeCall &c)
+{
+    qivColumn(c)->GetColCellParams(c.arg(1).i != 0, take<TColCellParamsEh *>(c, c.arg(2)));
+}
+
+void footerAssignedValues(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TColumnFooterEh>(c)->AssignedValues())); }
+
+void footerDefaultFont(NativeCall &c)
+{
+    TQivColumn *column = self<TColumnFooterEh>(c)->Column();
+    TQivDBGrid *grid = column ? column->qivGrid() : nullptr;
+    if (!grid) {
+        putObject(c.result(), new TFont, true);
+        return;
+    }
+    QPointer<TQivDBGrid> guard(grid);
+    static const char key = 0;
+    putObject(c.result(), fontView(
+                              grid, &key, [guard] { return guard ? guard->FooterFont() : QFont(); },
+                              [guard](const QFont &f) {
+                                  if (guard)
+                                      guard->SetFooterFont(f);
+                              }));
+}
+
+namespace {
+QIODevice *streamDevice(NativeCall &c)
+{
+    auto *stream = take<TStream *>(c, c.arg(1));
+    if (!stream)
+        throw EListError(QStringLiteral("没有指定列设置的流"));
+    return stream->device();
+}
+} // namespace
+
+void columnsLoadFromFile(NativeCall &c) { self<TDBGridColumns>(c)->LoadFromFile(toQString(c.arg(1))); }
+void columnsLoadFromStream(NativeCall &c) { self<TDBGridColumns>(c)->LoadFromStream(streamDevice(c)); }
+void columnsSaveToFile(NativeCall &c) { self<TDBGridColumns>(c)->SaveToFile(toQString(c.arg(1))); }
+void columnsSaveToStream(NativeCall &c) { self<TDBGridColumns>(c)->SaveToStream(streamDevice(c)); }
+
+void readColumnDefValues(NativeCall &c) { putObject(c.result(), self<TDBGridEh>(c)->ColumnDefValues()); }
+void writeColumnDefValues(NativeCall &c)
+{
+    self<TDBGridEh>(c)->ColumnDefValues()->Assign(take<TColumnDefValuesEh *>(c, c.arg(1)));
+}
+
+// Defaults made by a script for a grid belong to the grid, without one to the script.
+void defValuesCreate(NativeCall &c)
+{
+    auto *grid = qobject_cast<TQivDBGrid *>(toQObject(c.arg(1)));
+    putObject(c.result(), new TColumnDefValuesEh(grid), grid == nullptr);
+}
+void defValuesAssign(NativeCall &c) { self<TColumnDefValuesEh>(c)->Assign(take<TColumnDefValuesEh *>(c, c.arg(1))); }
+void defValuesTitle(NativeCall &c) { putObject(c.result(), self<TColumnDefValuesEh>(c)->Title()); }
+void setDefValuesTitle(NativeCall &c)
+{
+    self<TColumnDefValuesEh>(c)->Title()->Assign(take<TColumnTitleDefValuesEh *>(c, c.arg(1)));
+}
+
+void titleDefValuesCreate(NativeCall &c)
+{
+    auto *owner = take<TColumnDefValuesEh *>(c, c.arg(1));
+    putObject(c.result(), new TColumnTitleDefValuesEh(owner), owner == nullptr);
+}
+void titleDefValuesAssign(NativeCall &c)
+{
+    self<TColumnTitleDefValuesEh>(c)->Assign(take<TColumnTitleDefValuesEh *>(c, c.arg(1)));
+}
+void titleDefValuesAssigned(NativeCall &c)
+{
+    putSetBits(c.result(), std::uint32_t(self<TColumnTitleDefValuesEh>(c)->AssignedValues()));
+}
+
+// The cell's font as an object of the parameters: what the script changes, the cell gets.
+void cellParamsFont(NativeCall &c)
+{
+    auto *params = self<TColCellParamsEh>(c);
+    auto *font = params->findChild<TFont *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!font)
+        font = new TFont(static_cast<QObject *>(params));
+    font->OnChange = nullptr;
+    fontFromQFont(font, params->Font());
+    font->SetColor(params->FontColor());
+    QPointer<TColCellParamsEh> guard(params);
+    font->OnChange = [font, guard] {
+        if (!guard)
+            return;
+        guard->SetFont(qfontOf(font, guard->Font()));
+        guard->SetFontColor(font->Color());
+    };
+    putObject(c.result(), font);
+}
+
+void cellParamsState(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TColCellParamsEh>(c)->State())); }
 
 } // namespace qiv::scripting::gridEh

@@ -4,6 +4,8 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
+#include "controls/TColCellParamsEh.h"
+#include "controls/TColumnDefValuesEh.h"
 #include "controls/TColumnFooterEh.h"
 #include "controls/TDBGridEh.h"
 #include "controls/TDBGridEhSumList.h"
@@ -93,6 +95,43 @@ using ColumnMovedHandler = binding::EventHandler<QObject *, int, int>;
 // THeadTreeNode
 void headTreeCreate(NativeCall &c);
 void headTreeCreateText(NativeCall &c);
+// The column-level settings: the columns' cell, button, list and update events, their parameters,
+// the grid's defaults for its columns and the grid's cell and title events.
+using ColCellParamsHandler = binding::EventHandler<QObject *, bool, TColCellParamsEh *>;
+using ButtonClickHandler = binding::EventHandler<QObject *, bool &>;
+using ButtonDownHandler = binding::EventHandler<QObject *, bool, bool &, bool &>;
+using NotInListHandler = binding::EventHandler<QObject *, const QString &, bool &>;
+using UpdateDataHandler = binding::EventHandler<QObject *, QString &, QVariant &, bool &, bool &>;
+using CheckButtonHandler = binding::EventHandler<QObject *, int, TColumn *, bool &>;
+struct GridCellParamsHandler {
+    binding::ScriptHandler handler;
+    void operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &FontColor, int &Background, int State) const;
+};
+struct TitleParamsHandler {
+    binding::ScriptHandler handler;
+    void operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &Background, int &SortMarker, bool IsDown) const;
+};
+void columnAssignedValues(NativeCall &c);
+void columnDefaultFont(NativeCall &c);
+void columnFillColCellParams(NativeCall &c);
+void columnGetColCellParams(NativeCall &c);
+void footerAssignedValues(NativeCall &c);
+void footerDefaultFont(NativeCall &c);
+void columnsLoadFromFile(NativeCall &c);
+void columnsLoadFromStream(NativeCall &c);
+void columnsSaveToFile(NativeCall &c);
+void columnsSaveToStream(NativeCall &c);
+void readColumnDefValues(NativeCall &c);
+void writeColumnDefValues(NativeCall &c);
+void defValuesCreate(NativeCall &c);
+void defValuesAssign(NativeCall &c);
+void defValuesTitle(NativeCall &c);
+void setDefValuesTitle(NativeCall &c);
+void titleDefValuesCreate(NativeCall &c);
+void titleDefValuesAssign(NativeCall &c);
+void titleDefValuesAssigned(NativeCall &c);
+void cellParamsFont(NativeCall &c);
+void cellParamsState(NativeCall &c);
 
 } // namespace qiv::scripting::gridEh
 
@@ -188,7 +227,11 @@ void headTreeCreateText(NativeCall &c);
         QIV_METHOD("Add", &TDBGridColumns::Add),                                                                       \
         QIV_BIND(Method, "ExistFooterValueType", ::qiv::scripting::gridEh::existFooterValueType),                      \
         QIV_METHOD("RebuildColumns", &TDBGridColumns::RebuildColumns),                                                 \
-        QIV_METHOD("RestoreDefaults", &TDBGridColumns::RestoreDefaults)
+        QIV_METHOD("RestoreDefaults", &TDBGridColumns::RestoreDefaults),                                               \
+        QIV_BIND(Method, "LoadFromFile", ::qiv::scripting::gridEh::columnsLoadFromFile),                               \
+        QIV_BIND(Method, "LoadFromStream", ::qiv::scripting::gridEh::columnsLoadFromStream),                           \
+        QIV_BIND(Method, "SaveToFile", ::qiv::scripting::gridEh::columnsSaveToFile),                                   \
+        QIV_BIND(Method, "SaveToStream", ::qiv::scripting::gridEh::columnsSaveToStream)
 
 #define QIV_COLUMNEH_ROWS                                                                                             \
     {::qiv::scripting::BindKind::Property, "Field", {::qiv::scripting::binding::call<&TColumn::Field>, nullptr},       \
@@ -207,7 +250,21 @@ void headTreeCreateText(NativeCall &c);
         QIV_VIRTUAL("RestoreDefaults", &TColumn::RestoreDefaults),                                                     \
         QIV_HELPERS("Footer", ::qiv::scripting::gridEh::columnFooter, ::qiv::scripting::gridEh::columnSetFooter),      \
         QIV_HELPERS("Footers", ::qiv::scripting::gridEh::columnFooters, ::qiv::scripting::gridEh::columnSetFooters),   \
-        QIV_BIND(Method, "UsedFooter", ::qiv::scripting::gridEh::columnUsedFooter)
+        QIV_BIND(Method, "UsedFooter", ::qiv::scripting::gridEh::columnUsedFooter),                                     \
+        QIV_HELPERS("AssignedValues", ::qiv::scripting::gridEh::columnAssignedValues, {}),                             \
+        QIV_PROP("CheckboxState", &TQivColumn::CheckboxState, &TQivColumn::SetCheckboxState),                          \
+        QIV_PROP("ImageList", &TQivColumn::ImageList, &TQivColumn::SetImageList),                                      \
+        QIV_PROP("PopupMenu", &TQivColumn::PopupMenu, &TQivColumn::SetPopupMenu),                                      \
+        QIV_TYPED_EVENT("OnEditButtonClick", ::qiv::scripting::gridEh::ButtonClickHandler, &TQivColumn::OnEditButtonClick), \
+        QIV_TYPED_EVENT("OnEditButtonDown", ::qiv::scripting::gridEh::ButtonDownHandler, &TQivColumn::OnEditButtonDown), \
+        QIV_TYPED_EVENT("OnGetCellParams", ::qiv::scripting::gridEh::ColCellParamsHandler, &TQivColumn::OnGetCellParams), \
+        QIV_TYPED_EVENT("OnNotInList", ::qiv::scripting::gridEh::NotInListHandler, &TQivColumn::OnNotInList),          \
+        QIV_TYPED_EVENT("OnUpdateData", ::qiv::scripting::gridEh::UpdateDataHandler, &TQivColumn::OnUpdateData),       \
+        QIV_BIND(Method, "DefaultFont", ::qiv::scripting::gridEh::columnDefaultFont),                                  \
+        QIV_METHOD("DefaultImeMode", &TQivColumn::DefaultImeMode), QIV_METHOD("DefaultImeName", &TQivColumn::DefaultImeName), \
+        QIV_METHOD("DropDown", &TQivColumn::DropDown),                                                                 \
+        QIV_BIND(Method, "FillColCellParams", ::qiv::scripting::gridEh::columnFillColCellParams),                      \
+        QIV_BIND(VirtualMethod, "GetColCellParams", ::qiv::scripting::gridEh::columnGetColCellParams)
 
 #define QIV_COLUMNFOOTEREH_ROWS                                                                                       \
     QIV_READ("Column", &TColumnFooterEh::Column), QIV_FONT("Font", TColumnFooterEh, Font, SetFont),                    \
@@ -217,7 +274,11 @@ void headTreeCreateText(NativeCall &c);
         QIV_METHOD("DefaultColor", &TColumnFooterEh::DefaultColor),                                                    \
         QIV_BIND(Method, "Assign", ::qiv::scripting::gridEh::footerAssign),                                            \
         QIV_METHOD("EnsureSumValue", &TColumnFooterEh::EnsureSumValue),                                                \
-        QIV_VIRTUAL("RestoreDefaults", &TColumnFooterEh::RestoreDefaults)
+        QIV_VIRTUAL("RestoreDefaults", &TColumnFooterEh::RestoreDefaults),                                            \
+        QIV_HELPERS("AssignedValues", ::qiv::scripting::gridEh::footerAssignedValues, {}),                             \
+        QIV_PROP("EndEllipsis", &TColumnFooterEh::EndEllipsis, &TColumnFooterEh::SetEndEllipsis),                      \
+        QIV_PROP("WordWrap", &TColumnFooterEh::WordWrap, &TColumnFooterEh::SetWordWrap),                               \
+        QIV_BIND(Method, "DefaultFont", ::qiv::scripting::gridEh::footerDefaultFont)
 
 #define QIV_COLUMNFOOTERSEH_ROWS                                                                                      \
     QIV_HELPERS("Items", ::qiv::scripting::gridEh::footersItems, ::qiv::scripting::gridEh::setFootersItems),           \
@@ -261,7 +322,8 @@ void headTreeCreateText(NativeCall &c);
         QIV_VIRTUAL("ClearSumValues", &TDBSumListProducer::ClearSumValues),                                            \
         QIV_METHOD("Deactivate", &TDBSumListProducer::Deactivate),                                                     \
         QIV_VIRTUAL("RecalcAll", &TDBSumListProducer::RecalcAll),                                                      \
-        QIV_VIRTUAL("SetDataSetEvents", &TDBSumListProducer::SetDataSetEvents)
+        QIV_VIRTUAL("SetDataSetEvents", &TDBSumListProducer::SetDataSetEvents),                                       \
+        QIV_PROP("VirtualRecords", &TDBSumListProducer::VirtualRecords, &TDBSumListProducer::SetVirtualRecords)
 
 #define QIV_HEADTREENODE_ROWS                                                                                         \
     QIV_BIND(Constructor, "Create", ::qiv::scripting::gridEh::headTreeCreate),                                         \
@@ -269,3 +331,31 @@ void headTreeCreateText(NativeCall &c);
         QIV_METHOD("Add", &THeadTreeNode::Add), QIV_METHOD("AddChild", &THeadTreeNode::AddChild),                      \
         QIV_METHOD("Find", &THeadTreeNode::Find), QIV_METHOD("CreateFieldTree", &THeadTreeNode::CreateFieldTree),      \
         QIV_METHOD("FreeAllChild", &THeadTreeNode::FreeAllChild), QIV_METHOD("Union", &THeadTreeNode::Union)
+
+// The column-level settings of both grid classes: the columns' defaults and the grid's cell and
+// title events.
+#define QIV_GRIDEH_COLUMN_ROWS                                                                                        \
+    QIV_HELPERS("ColumnDefValues", ::qiv::scripting::gridEh::readColumnDefValues,                                      \
+                ::qiv::scripting::gridEh::writeColumnDefValues),                                                       \
+        QIV_TYPED_EVENT("OnCheckButton", ::qiv::scripting::gridEh::CheckButtonHandler, &TDBGridEh::OnCheckButton),     \
+        QIV_TYPED_EVENT("OnGetBtnParams", ::qiv::scripting::gridEh::TitleParamsHandler, &TDBGridEh::OnGetBtnParams),   \
+        QIV_TYPED_EVENT("OnGetCellParams", ::qiv::scripting::gridEh::GridCellParamsHandler, &TDBGridEh::OnGetCellParamsEh)
+
+#define QIV_COLUMNDEFVALUESEH_ROWS                                                                                    \
+    QIV_HELPERS("Title", ::qiv::scripting::gridEh::defValuesTitle, ::qiv::scripting::gridEh::setDefValuesTitle),       \
+        QIV_BIND(Method, "Assign", ::qiv::scripting::gridEh::defValuesAssign),                                         \
+        QIV_BIND(Constructor, "Create", ::qiv::scripting::gridEh::defValuesCreate)
+
+#define QIV_COLCELLPARAMSEH_ROWS                                                                                      \
+    QIV_PROP("Background", &TColCellParamsEh::Background, &TColCellParamsEh::SetBackground),                           \
+        QIV_PROP("CheckboxState", &TColCellParamsEh::CheckboxState, &TColCellParamsEh::SetCheckboxState),              \
+        QIV_PROP("ImageIndex", &TColCellParamsEh::ImageIndex, &TColCellParamsEh::SetImageIndex),                       \
+        QIV_PROP("ReadOnly", &TColCellParamsEh::ReadOnly, &TColCellParamsEh::SetReadOnly),                             \
+        QIV_PROP("Text", &TColCellParamsEh::Text, &TColCellParamsEh::SetText), QIV_READ("Col", &TColCellParamsEh::Col), \
+        QIV_READ("Row", &TColCellParamsEh::Row), QIV_HELPERS("Font", ::qiv::scripting::gridEh::cellParamsFont, {}),    \
+        QIV_HELPERS("State", ::qiv::scripting::gridEh::cellParamsState, {})
+
+#define QIV_COLUMNTITLEDEFVALUESEH_ROWS                                                                               \
+    QIV_HELPERS("AssignedValues", ::qiv::scripting::gridEh::titleDefValuesAssigned, {}),                               \
+        QIV_BIND(Constructor, "Create", ::qiv::scripting::gridEh::titleDefValuesCreate),                               \
+        QIV_BIND(Method, "Assign", ::qiv::scripting::gridEh::titleDefValuesAssign)

@@ -2,17 +2,24 @@
 
 #include "ScriptTest_helper.h"
 
-#include "controls/TDBGridEh.h"
-#include "platform/data/TADOTable.h"
-#include "platform/data/TDataSource.h"
-
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
-#include <QtTest/QTest>
 
-// A shown form with a browse grid over the table t of a new SQLite file, for the tests of the
-// grid's script members: the statements given make and fill the table.
+class QWidget;
+class TADOTable;
+class TDataSource;
+class TDBGridEh;
+
+// A browse grid over the SQLite table t of a new database file, made by the statements given, on a
+// shown form that owns the rest. False when the file or the window could not be made.
+bool openGridEhOver(const QString &file, const QStringList &statements, QWidget *&form, TADOTable *&table,
+                    TDataSource *&source, TDBGridEh *&grid);
+
+// The same over a table t (id, name, amount, paid) of three records.
+bool openGridEhFixture(const QString &file, QWidget *&form, TADOTable *&table, TDataSource *&source, TDBGridEh *&grid);
+
+// A grid for the tests of the grid's script members, over the statements given.
 struct GridEhFixture {
     QString file;
     QWidget *form = nullptr;
@@ -20,48 +27,8 @@ struct GridEhFixture {
     TDataSource *source = nullptr;
     TDBGridEh *grid = nullptr;
 
-    // False when the file cannot be made or the form is not shown.
-    bool setUp(const QTemporaryDir &dir, const QStringList &statements)
-    {
-        static int files = 0;
-        file = dir.filePath(QStringLiteral("grid-%1.db").arg(++files));
-        bool made = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            db.setDatabaseName(file);
-            made = db.open();
-            QSqlQuery q(db);
-            for (const QString &statement : statements)
-                made = made && q.exec(statement);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-        if (!made)
-            return false;
-        form = new QWidget;
-        form->resize(640, 400);
-        table = new TADOTable(form);
-        table->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
-        table->SetTableName(QStringLiteral("t"));
-        table->Open();
-        source = new TDataSource(form);
-        source->SetDataSet(table);
-        grid = new TDBGridEh(form);
-        grid->setGeometry(0, 0, 600, 360);
-        grid->SetDataSource(source);
-        form->show();
-        return QTest::qWaitForWindowExposed(form);
-    }
-
-    void tearDown()
-    {
-        delete form;
-        form = nullptr;
-    }
-
+    bool setUp(const QTemporaryDir &dir, const QStringList &statements);
+    void tearDown();
     // A script with the grid as G (TDBGridEh) and C (TCustomDBGridEh) and its data source as DS.
-    ScriptOutcome run(const QString &script) const
-    {
-        return runScriptWith({{"G", "TDBGridEh", grid}, {"C", "TCustomDBGridEh", grid}, {"DS", "TDataSource", source}},
-                             script);
-    }
+    ScriptOutcome run(const QString &script) const;
 };

@@ -46,9 +46,6 @@ using qiv::pascal::MemberKind;
 
 namespace {
 
-// The browse grid's settings the program's grid does not have yet, on both grid classes.
-#define QIV_GRIDEH_NOT_BUILT(cls)                                                                                     \
-    cls ".COLUMNDEFVALUES", cls ".ONCHECKBUTTON", cls ".ONGETBTNPARAMS", cls ".ONGETCELLPARAMS"
 
 struct Area {
     const char *name;
@@ -146,27 +143,13 @@ QList<Area> areas()
                 "TCustomDBGridEh.DEFAULTDRAWDATACELL", "TCustomDBGridEh.DEFAULTDRAWFOOTERCELL",
                 "TDBGridEh.ONDRAWFOOTERCELL", "TCustomDBGridEh.ONDRAWFOOTERCELL"}),
          {},
-         names({QIV_GRIDEH_NOT_BUILT("TDBGridEh"), QIV_GRIDEH_NOT_BUILT("TCustomDBGridEh")})},
+         {}},
         {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
         {"DBCtrls tail", dbCtrlsDeclarationsTail(),
-         {},
-         names({"TColumnDefValuesEh", "TColCellParamsEh", "TColumnTitleDefValuesEh"}),
-         // The grid draws its own cells; a script has no canvas to draw one on.
-         names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL",
-                "TDBGridColumnsEh.LOADFROMFILE", "TDBGridColumnsEh.LOADFROMSTREAM", "TDBGridColumnsEh.SAVETOFILE",
-                "TDBGridColumnsEh.SAVETOSTREAM", "TColumnEh.ASSIGNEDVALUES", "TColumnEh.CHECKBOXSTATE",
-                "TColumnEh.ALWAYSSHOWEDITBUTTON", "TColumnEh.AUTODROPDOWN", "TColumnEh.AUTOFITCOLWIDTH",
-                "TColumnEh.CHECKBOXES", "TColumnEh.DBLCLICKNEXTVAL", "TColumnEh.DROPDOWNROWS",
-                "TColumnEh.DROPDOWNSHOWTITLES", "TColumnEh.DROPDOWNSIZING", "TColumnEh.DROPDOWNWIDTH",
-                "TColumnEh.ENDELLIPSIS", "TColumnEh.IMAGELIST",
-                "TColumnEh.IMEMODE", "TColumnEh.IMENAME", "TColumnEh.LOOKUPDISPLAYFIELDS", "TColumnEh.MAXWIDTH",
-                "TColumnEh.MINWIDTH", "TColumnEh.NOTINKEYLISTINDEX", "TColumnEh.POPUPMENU", "TColumnEh.TOOLTIPS", "TColumnEh.WORDWRAP",
-                "TColumnEh.ONEDITBUTTONCLICK", "TColumnEh.ONEDITBUTTONDOWN", "TColumnEh.ONGETCELLPARAMS",
-                "TColumnEh.ONNOTINLIST", "TColumnEh.ONUPDATEDATA", "TColumnEh.DEFAULTFONT", "TColumnEh.DEFAULTIMEMODE",
-                "TColumnEh.DEFAULTIMENAME", "TColumnEh.DROPDOWN",
-                "TColumnEh.FILLCOLCELLPARAMS", "TColumnEh.GETCOLCELLPARAMS", "TDBSumListProducer.VIRTUALRECORDS",
-                "TColumnFooterEh.ASSIGNEDVALUES", "TColumnFooterEh.ENDELLIPSIS", "TColumnFooterEh.WORDWRAP",
-                "TColumnFooterEh.DEFAULTFONT"})},
+         // The grid draws its own cells, and no script event of the standard grid hands a script
+         // a canvas while a cell is drawn: there is nothing for the default drawing to draw on.
+         names({"TCustomDBGrid.DEFAULTDRAWCOLUMNCELL", "TCustomDBGrid.DEFAULTDRAWDATACELL"}),
+         {}, {}},
         {"Grids", gridsDeclarations(), {}, {}, {}},
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},

@@ -47,7 +47,7 @@ private slots:
     void controlsMadeByScriptsAreTheProgramsOwn();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
-    void classesWithoutCounterpartFailToLoad();
+    void membersWithoutCounterpartFailToLoad();
 
 private:
     QWidget *m_form = nullptr;
@@ -359,11 +359,12 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
     QVERIFY(!r.compiled);
 }
 
-// A class with no counterpart here compiles, and the script that uses it does not load.
-void tst_DBCtrlsArea::classesWithoutCounterpartFailToLoad()
+// A member with no counterpart here compiles, and the script that uses it does not load.
+void tst_DBCtrlsArea::membersWithoutCounterpartFailToLoad()
 {
-    const Outcome r = runScriptWith({{"F", "TWinControl", m_form}},
-                              QStringLiteral("var H: TColumnTitleDefValuesEh; begin H := TColumnTitleDefValuesEh.Create(nil); end."));
+    const Outcome r = runScriptWith(
+        {{"F", "TWinControl", m_form}},
+        QStringLiteral("var G: TCustomDBGridEh; R: TRect; begin G.DefaultDrawDataCell(R, nil, []); end."));
     QVERIFY(!r.compiled || !r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
     // Writing SelectedIndex of the data grid is allowed.
