@@ -228,10 +228,15 @@ struct CellParamsHandler {
     {
         TFont font;
         fontFromQFont(&font, AFont);
+        // A font the script leaves alone stays as it was, not as the font object would render it.
+        bool touched = false;
+        font.OnChange = [&touched] { touched = true; };
         QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Field),
                           QVariant::fromValue<QObject *>(&font), Background, Highlight};
         handler.run(args);
-        AFont = qfontOf(&font, AFont);
+        font.OnChange = nullptr;
+        if (touched)
+            AFont = qfontOf(&font, AFont);
         Background = args.value(3).toInt();
     }
 };

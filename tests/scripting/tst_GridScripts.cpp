@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cellParamsKeepAFontTheScriptLeavesAlone();
 
     void gridPropertiesReachTheGrid();
     void columnFootersFontsAndLists();
@@ -495,6 +496,32 @@ void tst_GridScripts::userMovesColumnsAndRows()
     QCOMPARE(m_lastOutput, QStringLiteral("col 1>3\nrow 2>1\n"));
     // The fixed cells stay fixed where the lines went.
     QVERIFY(!(m_strings->item(0, 3)->flags() & Qt::ItemIsSelectable));
+}
+
+// The cell event changes what the script changes: a handler that only recolours the cell leaves
+// the cell's font exactly as it was; one that makes it bold changes only that.
+void tst_GridScripts::cellParamsKeepAFontTheScriptLeavesAlone()
+{
+    const Outcome r = run(QStringLiteral(
+        "procedure Params(Sender: TObject; Field: TField; AFont: TFont; var Background: TColor; Highlight: Boolean);\n"
+        "begin\n"
+        "  Background := clRed;\n"
+        "  if Field.FieldName = 'name' then AFont.Style := [fsBold];\n"
+        "end;\n"
+        "begin Grid.OnGetCellParams := @Params; end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY(m_grid->OnGetCellParams);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QFont cell = font;
+    int background = 0;
+    m_grid->OnGetCellParams(m_grid, m_data->FieldByName(QStringLiteral("id")), cell, background, false);
+    QCOMPARE(background, 0x0000FF); // clRed
+    QCOMPARE(cell, font);
+    m_grid->OnGetCellParams(m_grid, m_data->FieldByName(QStringLiteral("name")), cell, background, false);
+    QVERIFY(cell.bold());
+    QCOMPARE(cell.family(), font.family());
 }
 
 QTEST_MAIN(tst_GridScripts)
