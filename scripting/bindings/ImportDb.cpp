@@ -1,6 +1,7 @@
 #include "scripting/bindings/ImportDb.h"
 
 #include "scripting/RtlFormat.h"
+#include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
@@ -22,6 +23,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/EListError.h"
 
 namespace qiv::scripting {
 
@@ -405,6 +407,66 @@ void exceptionCreateFmt(NativeCall &c) { makeException(c, formatted(c, 1, 2), 0)
 void exceptionCreateHelp(NativeCall &c) { makeException(c, toQString(c.arg(1)), int(c.arg(2).i)); }
 void exceptionCreateFmtHelp(NativeCall &c) { makeException(c, formatted(c, 1, 2), int(c.arg(3).i)); }
 
+// TCollection and TCollectionItem serve every collection of the program through one adapter.
+CollectionRef collectionSelf(NativeCall &c) { return CollectionRef::of(selfOf(c)); }
+int intArg(NativeCall &c, int i) { return int(c.arg(i).i); }
+void collectionCount(NativeCall &c) { c.result().i = collectionSelf(c).count(); }
+void collectionItems(NativeCall &c) { putObject(c.result(), collectionSelf(c).item(intArg(c, 1))); }
+void collectionSetItems(NativeCall &c) { collectionSelf(c).assignItem(intArg(c, 2), toQObject(c.arg(1))); }
+void collectionAdd(NativeCall &c) { putObject(c.result(), collectionSelf(c).add()); }
+void collectionInsert(NativeCall &c) { putObject(c.result(), collectionSelf(c).insert(intArg(c, 1))); }
+void collectionDelete(NativeCall &c) { collectionSelf(c).remove(intArg(c, 1)); }
+void collectionClear(NativeCall &c) { collectionSelf(c).clear(); }
+void collectionAssign(NativeCall &c) { collectionSelf(c).assign(toQObject(c.arg(1))); }
+void collectionBeginUpdate(NativeCall &c) { collectionSelf(c).beginUpdate(); }
+void collectionEndUpdate(NativeCall &c) { collectionSelf(c).endUpdate(); }
+void collectionFindItemID(NativeCall &c) { putObject(c.result(), collectionSelf(c).findItemId(intArg(c, 1))); }
+void collectionNamePath(NativeCall &c) { putString(c.result(), collectionSelf(c).namePath()); }
+void collectionOwner(NativeCall &c) { putObject(c.result(), collectionSelf(c).owner()); }
+
+void itemCollection(NativeCall &c) { putObject(c.result(), CollectionRef::ofItem(selfOf(c)).object()); }
+// An item stays in the collection that made it: naming that one again changes nothing.
+void itemSetCollection(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    if (toQObject(c.arg(1)) != CollectionRef::ofItem(item).object())
+        throw EListError(QStringLiteral("集合项目不能移到另一个集合"));
+}
+void itemIndex(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    c.result().i = CollectionRef::ofItem(item).indexOf(item);
+}
+void itemSetIndex(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    const CollectionRef collection = CollectionRef::ofItem(item);
+    collection.move(collection.indexOf(item), intArg(c, 1));
+}
+void itemDisplayName(NativeCall &c) { putString(c.result(), CollectionRef::displayName(selfOf(c))); }
+void itemSetDisplayName(NativeCall &c) { CollectionRef::setDisplayName(selfOf(c), toQString(c.arg(1))); }
+void itemID(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    c.result().i = CollectionRef::ofItem(item).idOf(item);
+}
+void itemNamePath(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    const CollectionRef collection = CollectionRef::ofItem(item);
+    putString(c.result(), QStringLiteral("%1[%2]").arg(collection.namePath()).arg(collection.indexOf(item)));
+}
+// The definitions are the named items: their Name is a published property.
+void namedItemName(NativeCall &c) { putString(c.result(), selfOf(c)->property("Name").toString()); }
+void namedItemSetName(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    if (!item->setProperty("Name", toQString(c.arg(1))))
+        badTypecast();
+}
+// Create(Collection) makes the collection's own kind of item, held by the collection.
+void itemCreate(NativeCall &c) { putObject(c.result(), CollectionRef::of(toQObject(c.arg(1))).add()); }
+
 #define QIV_NOTIFY_EVENT(name) \
     {BindKind::EventProperty, #name, {readEvent<&TDataSet::name>, nullptr}, {writeEvent<&TDataSet::name>, nullptr}},
 #define QIV_ERROR_EVENT(name) \
@@ -559,8 +621,20 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("RemoveParam", &TParams::RemoveParam)}},
     // The collection classes, the object fields, the designer and the flat lists have no native
     // class in the data layer: their run-time classes bind nothing.
-    {"TCollectionItem", nullptr, {}},
-    {"TCollection", nullptr, {}},
+    {"TCollectionItem",
+     nullptr,
+     {QIV_HELPERS("COLLECTION", itemCollection, itemSetCollection), QIV_HELPERS("INDEX", itemIndex, itemSetIndex),
+      QIV_HELPERS("DISPLAYNAME", itemDisplayName, itemSetDisplayName), QIV_HELPERS("ID", itemID, {}),
+      QIV_BIND(VirtualConstructor, "Create", itemCreate), QIV_BIND(Method, "GetNamePath", itemNamePath)}},
+    // Collections have no common native class: the adapter serves each of the program's.
+    {"TCollection",
+     nullptr,
+     {QIV_HELPERS("ITEMS", collectionItems, collectionSetItems), QIV_HELPERS("COUNT", collectionCount, {}),
+      QIV_BIND(Method, "Add", collectionAdd), QIV_BIND(Method, "Assign", collectionAssign),
+      QIV_BIND(Method, "BeginUpdate", collectionBeginUpdate), QIV_BIND(Method, "Clear", collectionClear),
+      QIV_BIND(Method, "Delete", collectionDelete), QIV_BIND(Method, "EndUpdate", collectionEndUpdate),
+      QIV_BIND(Method, "FindItemID", collectionFindItemID), QIV_BIND(Method, "GetNamePath", collectionNamePath),
+      QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
     {"TObjectField", nullptr, {}},
     {"TDataSetDesigner", nullptr, {}},
     {"TFlatList", nullptr, {}},
@@ -703,7 +777,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("HASCHILDDEFS", &TFieldDef::HasChildDefs),
       QIV_METHOD("Assign", &TFieldDef::Assign)}},
     {"TDefCollection", nullptr, {}},
-    {"TNamedItem", nullptr, {}},
+    {"TNamedItem", nullptr, {QIV_HELPERS("NAME", namedItemName, namedItemSetName)}},
 };
 
 } // namespace

@@ -429,8 +429,6 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
     QTest::newRow("field data") << QStringLiteral("TDataset(T).GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
                                       << QStringLiteral("EXCEPTION.CREATERES");
-    QTest::newRow("collection owner") << QStringLiteral("TCollection(nil).Owner")
-                                      << QStringLiteral("TCOLLECTION.OWNER");
 }
 
 void tst_DbArea::declaredMemberWithoutBindingCannotImport()
