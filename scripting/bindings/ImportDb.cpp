@@ -5,6 +5,7 @@
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
+#include "scripting/bindings/TList.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBlobField.h"
@@ -23,6 +24,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/TStrings.h"
 #include "platform/vcl/EListError.h"
 
 namespace qiv::scripting {
@@ -467,6 +469,74 @@ void namedItemSetName(NativeCall &c)
 // Create(Collection) makes the collection's own kind of item, held by the collection.
 void itemCreate(NativeCall &c) { putObject(c.result(), CollectionRef::of(toQObject(c.arg(1))).add()); }
 
+// The names a member gives go into the script's string list; the objects into its TList.
+template <class C, void (C::*Names)(QStringList &) const>
+void namesInto(NativeCall &c)
+{
+    QStringList names;
+    (self<C>(c)->*Names)(names);
+    if (auto *strings = take<TStrings *>(c, c.arg(1)))
+        strings->setStringList(names);
+}
+template <class T>
+void objectsInto(NativeCall &c, const QList<T *> &objects)
+{
+    auto *list = take<TList *>(c, c.arg(1));
+    if (!list)
+        throw EListError(QStringLiteral("列表为空"));
+    for (T *object : objects) {
+        pascal::Slot s{};
+        putObject(s, object);
+        list->Add(s);
+        pascal::release(s.r);
+    }
+}
+void dsGetFieldList(NativeCall &c) { objectsInto(c, self<TDataSet>(c)->GetFieldList(toQString(c.arg(2)))); }
+void paramsGetParamList(NativeCall &c) { objectsInto(c, self<TParams>(c)->GetParamList(toQString(c.arg(2)))); }
+
+// TDefCollection: the field and the index definitions.
+template <class F>
+auto onDefs(NativeCall &c, F f)
+{
+    QObject *o = selfOf(c);
+    if (auto *fields = qobject_cast<TFieldDefs *>(o))
+        return f(fields);
+    if (auto *indexes = qobject_cast<TIndexDefs *>(o))
+        return f(indexes);
+    badTypecast();
+}
+void defsDataSet(NativeCall &c) { putObject(c.result(), onDefs(c, [](auto *d) -> QObject * { return d->DataSet(); })); }
+void defsUpdated(NativeCall &c) { c.result().i = onDefs(c, [](auto *d) { return d->Updated(); }); }
+// Index definitions are read from the table each time they are asked for, so they are never out
+// of date and keep no mark.
+void defsSetUpdated(NativeCall &c)
+{
+    if (auto *fields = qobject_cast<TFieldDefs *>(selfOf(c)))
+        fields->SetUpdated(c.arg(1).i != 0);
+}
+void defsFind(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    // Unlike the definitions' own Find, an unknown name gives nil here.
+    QObject *found = onDefs(c, [&](auto *d) -> QObject * {
+        const int i = d->IndexOf(name);
+        return i < 0 ? nullptr : d->Items(i);
+    });
+    putObject(c.result(), found);
+}
+void defsIndexOf(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    c.result().i = onDefs(c, [&](auto *d) { return d->IndexOf(name); });
+}
+void defsItemNames(NativeCall &c)
+{
+    QStringList names;
+    onDefs(c, [&](auto *d) { d->GetItemNames(names); });
+    if (auto *strings = take<TStrings *>(c, c.arg(1)))
+        strings->setStringList(names);
+}
+
 #define QIV_NOTIFY_EVENT(name) \
     {BindKind::EventProperty, #name, {readEvent<&TDataSet::name>, nullptr}, {writeEvent<&TDataSet::name>, nullptr}},
 #define QIV_ERROR_EVENT(name) \
@@ -518,7 +588,9 @@ const ClassBindings kBindings[] = {
     {"TDataSource",
      &TDataSource::staticMetaObject,
      {QIV_READ("STATE", &TDataSource::State), QIV_CREATE(TDataSource), QIV_METHOD("Edit", &TDataSource::Edit),
-      QIV_METHOD("IsLinkedTo", &TDataSource::IsLinkedTo)}},
+      QIV_METHOD("IsLinkedTo", &TDataSource::IsLinkedTo),
+      QIV_EVENT_OF("ONDATACHANGE", &TDataSource::OnDataChange), QIV_EVENT_OF("ONSTATECHANGE", &TDataSource::OnStateChange),
+      QIV_EVENT_OF("ONUPDATEDATA", &TDataSource::OnUpdateData)}},
     {"TDataset",
      &TDataSet::staticMetaObject,
      {QIV_PROP("ACTIVE", &TDataSet::Active, &TDataSet::SetActive),
@@ -561,6 +633,8 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindLast", &TDataSet::FindLast),
       QIV_METHOD("FindNext", &TDataSet::FindNext),
       QIV_METHOD("FindPrior", &TDataSet::FindPrior),
+      QIV_BIND(Method, "GetFieldList", dsGetFieldList),
+      QIV_BIND(Method, "GetFieldNames", (namesInto<TDataSet, &TDataSet::GetFieldNames>)),
       QIV_METHOD("First", &TDataSet::First),
       QIV_METHOD("Insert", &TDataSet::Insert),
       {BindKind::Method, "InsertRecord", {dsInsertRecord, nullptr}},
@@ -615,6 +689,7 @@ const ClassBindings kBindings[] = {
       {BindKind::Constructor, "Create", {paramsCreate, nullptr}},
       QIV_METHOD("CreateParam", &TParams::CreateParam),
       QIV_METHOD("FindParam", &TParams::FindParam),
+      QIV_BIND(Method, "GetParamList", paramsGetParamList),
       QIV_METHOD("IsEqual", &TParams::IsEqual),
       QIV_METHOD("ParamByName", &TParams::ParamByName),
       QIV_METHOD("ParseSQL", &TParams::ParseSQL),
@@ -652,6 +727,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindField", &TFields::FindField),
       QIV_METHOD("FieldByName", &TFields::FieldByName),
       QIV_METHOD("FieldByNumber", &TFields::FieldByNumber),
+      QIV_BIND(Method, "GetFieldNames", (namesInto<TFields, &TFields::GetFieldNames>)),
       QIV_METHOD("IndexOf", &TFields::IndexOf),
       QIV_METHOD("Remove", &TFields::Remove)}},
     {"EDatabaseError", &pascal::ScriptException::staticMetaObject, {}},
@@ -776,7 +852,11 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "CREATEFIELD", {fieldDefCreateField, nullptr}},
       QIV_METHOD("HASCHILDDEFS", &TFieldDef::HasChildDefs),
       QIV_METHOD("Assign", &TFieldDef::Assign)}},
-    {"TDefCollection", nullptr, {}},
+    {"TDefCollection",
+     nullptr,
+     {QIV_HELPERS("DATASET", defsDataSet, {}), QIV_HELPERS("UPDATED", defsUpdated, defsSetUpdated),
+      QIV_BIND(Method, "FIND", defsFind), QIV_BIND(Method, "GETITEMNAMES", defsItemNames),
+      QIV_BIND(Method, "INDEXOF", defsIndexOf)}},
     {"TNamedItem", nullptr, {QIV_HELPERS("NAME", namedItemName, namedItemSetName)}},
 };
 

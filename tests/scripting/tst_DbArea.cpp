@@ -7,6 +7,9 @@
 #include "core/TCellTable.h"
 
 #include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TParams.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/ScriptApi.h"
@@ -106,6 +109,9 @@ private slots:
     void readOnlyPropertyIsRefusedAtCompileTime();
     void declaredMemberWithoutBindingCannotImport_data();
     void declaredMemberWithoutBindingCannotImport();
+    void fieldNamesAndListsFillTheScriptsLists();
+    void definitionsAreFoundByName();
+    void dataSourceEventsRunScriptHandlers();
 
 private:
     QString storedName(int id);
@@ -439,6 +445,88 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport()
     QVERIFY(r.compiled);
     QVERIFY(!r.loaded);
     QCOMPARE(r.error, QStringLiteral("Cannot Import ") + import);
+}
+
+void tst_DbArea::fieldNamesAndListsFillTheScriptsLists()
+{
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("a"), ptInput);
+    params.CreateParam(ftString, QStringLiteral("b"), ptInput);
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}, {"P", "TParams", &params}}, QStringLiteral(
+        "var S: TStringList; L: TList;\n"
+        "begin\n"
+        "  T.Open;\n"
+        "  S := TStringList.Create;\n"
+        "  L := TList.Create;\n"
+        "  T.GetFieldNames(S);\n"
+        "  WriteLn(S.CommaText);\n"
+        "  S.Clear;\n"
+        "  T.Fields.GetFieldNames(S);\n"
+        "  WriteLn(S.Count);\n"
+        "  T.GetFieldList(L, 'amount;id');\n"
+        "  WriteLn(L.Count, ' ', TField(L.Items[0]).FieldName, ' ', TField(L.Items[1]).AsInteger);\n"
+        "  L.Clear;\n"
+        "  P.GetParamList(L, 'b');\n"
+        "  WriteLn(L.Count, ' ', TParam(L.Items[0]).Name);\n"
+        "  T.GetFieldList(L, 'id;nosuch');\n"
+        "end."));
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("id,name,amount\n3\n2 amount 1\n1 b\n"));
+    // A name the dataset lacks is an error, as FieldByName's.
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(QStringLiteral("nosuch")), qPrintable(r.report));
+}
+
+void tst_DbArea::definitionsAreFoundByName()
+{
+    m_table->Open();
+    const ScriptOutcome r = runScriptWith({{"D", "TFieldDefs", m_table->FieldDefs()}, {"T", "TDataset", m_table}},
+                                          QStringLiteral(
+        "var C: TDefCollection; S: TStringList;\n"
+        "begin\n"
+        "  C := D;\n"
+        "  S := TStringList.Create;\n"
+        "  C.GetItemNames(S);\n"
+        "  WriteLn(S.CommaText, ' ', C.IndexOf('AMOUNT'), ' ', C.IndexOf('x'), ' ', C.Find('name').Name,\n"
+        "          ' ', C.Find('x') = nil, ' ', C.DataSet = T);\n"
+        "  C.Updated := False;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("id,name,amount 2 -1 name TRUE TRUE\n"));
+    QVERIFY(!m_table->FieldDefs()->Updated());
+}
+
+void tst_DbArea::dataSourceEventsRunScriptHandlers()
+{
+    TDataSource source;
+    source.SetDataSet(m_table);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure StateChanged(Sender: TObject);\n"
+        "begin WriteLn('state ', Ord(TDataSource(Sender).State)); end;\n"
+        "procedure DataChanged(Sender: TObject; Field: TField);\n"
+        "begin if Field = nil then WriteLn('data') else WriteLn('field ', Field.FieldName); end;\n"
+        "procedure Updating(Sender: TObject);\n"
+        "begin WriteLn('update'); end;\n"
+        "begin\n"
+        "  D.OnStateChange := @StateChanged;\n"
+        "  D.OnDataChange := @DataChanged;\n"
+        "  D.OnUpdateData := @Updating;\n"
+        "  if D.OnUpdateData <> nil then WriteLn('set');\n"
+        "end."), {{"D", "TDataSource", &source}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("set\n"));
+    m_table->Open();
+    m_table->Next();
+    m_table->Edit();
+    m_table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新"));
+    m_table->Post();
+    const QStringList lines = script.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("state 1")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("data")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("field name")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("update")), qPrintable(script.output()));
+    QVERIFY(lines.indexOf(QStringLiteral("update")) > lines.indexOf(QStringLiteral("field name")));
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
