@@ -1,10 +1,12 @@
 #include "scripting/bindings/ImportDb.h"
 
 #include "scripting/RtlFormat.h"
+#include "scripting/RtlNatives_p.h"
 #include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
+#include "scripting/bindings/TADOBlobStream.h"
 #include "scripting/bindings/TList.h"
 
 #include "platform/data/EDatabaseError.h"
@@ -494,6 +496,31 @@ void objectsInto(NativeCall &c, const QList<T *> &objects)
 void dsGetFieldList(NativeCall &c) { objectsInto(c, self<TDataSet>(c)->GetFieldList(toQString(c.arg(2)))); }
 void paramsGetParamList(NativeCall &c) { objectsInto(c, self<TParams>(c)->GetParamList(toQString(c.arg(2)))); }
 
+// The record as GetCurrentRecord lays it out: its size, and its bytes as the active buffer
+// (empty while the dataset has no record).
+void dsRecordSize(NativeCall &c) { c.result().i = recordData(self<TDataSet>(c)).size(); }
+void dsActiveBuffer(NativeCall &c)
+{
+    auto *ds = self<TDataSet>(c);
+    const QByteArray bytes = ds->Active() && !ds->IsEmpty() ? recordData(ds) : QByteArray();
+    pascal::release(c.result().r);
+    c.result().r = pascal::newStr(bytes);
+}
+// Translate gives the length of what it copied.
+void dsTranslate(NativeCall &c)
+{
+    translate(c);
+    c.result().i = rtl::pchar(c.arg(1)).size();
+}
+void dsCreateBlobStream(NativeCall &c)
+{
+    self<TDataSet>(c);
+    auto *field = take<TBlobField *>(c, c.arg(1));
+    if (!field)
+        throw EDatabaseError(QStringLiteral("只有备注或图像字段才能作为大字段流打开"));
+    putObject(c.result(), new TBlobStream(field, TBlobStreamMode(c.arg(2).i)), true);
+}
+
 // TDefCollection: the field and the index definitions.
 template <class F>
 auto onDefs(NativeCall &c, F f)
@@ -634,6 +661,13 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindNext", &TDataSet::FindNext),
       QIV_METHOD("FindPrior", &TDataSet::FindPrior),
       QIV_BIND(Method, "GetFieldList", dsGetFieldList),
+      QIV_HELPERS("RECORDSIZE", dsRecordSize, {}),
+      QIV_BIND(Method, "ActiveBuffer", dsActiveBuffer),
+      QIV_BIND(VirtualMethod, "CreateBlobStream", dsCreateBlobStream),
+      QIV_BIND(VirtualMethod, "GetFieldData", getFieldData),
+      QIV_BIND(VirtualMethod, "GetBlobFieldData", getBlobFieldData),
+      QIV_BIND(VirtualMethod, "GetCurrentRecord", getCurrentRecord),
+      QIV_BIND(VirtualMethod, "Translate", dsTranslate),
       QIV_BIND(Method, "GetFieldNames", (namesInto<TDataSet, &TDataSet::GetFieldNames>)),
       QIV_METHOD("First", &TDataSet::First),
       QIV_METHOD("Insert", &TDataSet::Insert),

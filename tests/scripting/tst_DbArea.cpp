@@ -19,6 +19,7 @@
 #include "platform/text/Exception.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
@@ -112,6 +113,7 @@ private slots:
     void fieldNamesAndListsFillTheScriptsLists();
     void definitionsAreFoundByName();
     void dataSourceEventsRunScriptHandlers();
+    void recordDataOfAnyDataset();
 
 private:
     QString storedName(int id);
@@ -430,9 +432,10 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("import");
-    QTest::newRow("buffer") << QStringLiteral("T.ActiveBuffer") << QStringLiteral("TDATASET.ACTIVEBUFFER");
+    QTest::newRow("designer") << QStringLiteral("WriteLn(T.Designer = nil)") << QStringLiteral("TDATASET.DESIGNER");
     QTest::newRow("field list") << QStringLiteral("WriteLn(T.FieldList = nil)") << QStringLiteral("TDATASET.FIELDLIST");
-    QTest::newRow("field data") << QStringLiteral("TDataset(T).GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
+    QTest::newRow("detail datasets") << QStringLiteral("TDataset(T).GetDetailDataSets(nil)")
+                                     << QStringLiteral("TDATASET.GETDETAILDATASETS");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
                                       << QStringLiteral("EXCEPTION.CREATERES");
 }
@@ -527,6 +530,29 @@ void tst_DbArea::dataSourceEventsRunScriptHandlers()
     QVERIFY2(lines.contains(QStringLiteral("field name")), qPrintable(script.output()));
     QVERIFY2(lines.contains(QStringLiteral("update")), qPrintable(script.output()));
     QVERIFY(lines.indexOf(QStringLiteral("update")) > lines.indexOf(QStringLiteral("field name")));
+}
+
+// Any dataset hands its record over in the layout the ADO and client datasets use: the record's
+// size is that of its active buffer and of what GetCurrentRecord copies.
+void tst_DbArea::recordDataOfAnyDataset()
+{
+    const qint64 first = nextScriptBlock();
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}}, QStringLiteral(
+        "var P: Pointer; R, D: PChar; S: TStream; n: Integer;\n"
+        "begin\n"
+        "  WriteLn(T.RecordSize, ' ', Length(T.ActiveBuffer));\n"
+        "  T.Open; T.Next;\n"
+        "  WriteLn(T.RecordSize > 0, ' ', T.RecordSize = Length(T.ActiveBuffer));\n"
+        "  P := AllocMem(8);\n"
+        "  R := StrAlloc(T.RecordSize + 1);\n"
+        "  WriteLn(T.GetFieldData(T.FieldByName('amount'), P), ' ', T.GetCurrentRecord(R));\n"
+        "  D := StrAlloc(8); n := T.Translate('转换', D, False); WriteLn(StrPas(D), ' ', n);\n"
+        "  S := T.CreateBlobStream(T.FieldByName('name'), bmRead); WriteLn(S.Size); S.Free;\n"
+        "  try S := T.CreateBlobStream(T.FieldByName('id'), bmRead) except WriteLn(ExceptionParam) end;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 2.5);
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
