@@ -521,6 +521,24 @@ void dsCreateBlobStream(NativeCall &c)
     putObject(c.result(), new TBlobStream(field, TBlobStreamMode(c.arg(2).i)), true);
 }
 
+// OnGetText takes back the text the script made.
+struct GetTextHandler {
+    ScriptHandler handler;
+    void operator()(TField *Sender, QString &Text, bool DisplayText) const
+    {
+        QVariantList values{QVariant::fromValue<QObject *>(Sender), Text, DisplayText};
+        handler.run(values);
+        Text = values.value(1).toString();
+    }
+};
+// A field is always placed in its dataset, as a component is in its parent.
+void fieldParentComponent(NativeCall &c) { putObject(c.result(), self<TField>(c)->DataSet()); }
+void fieldHasParent(NativeCall &c)
+{
+    self<TField>(c);
+    c.result().i = 1;
+}
+
 // TDefCollection: the field and the index definitions.
 template <class F>
 auto onDefs(NativeCall &c, F f)
@@ -611,6 +629,10 @@ const ClassBindings kBindings[] = {
       QIV_VIRTUAL("IsBlob", &TField::IsBlob),
       {BindKind::VirtualMethod, "IsValidChar", {fieldIsValidChar, nullptr}},
       QIV_METHOD("RefreshLookupList", &TField::RefreshLookupList),
+      QIV_READ("HASCONSTRAINTS", &TField::HasConstraints),
+      QIV_TYPED_EVENT("ONGETTEXT", GetTextHandler, &TField::OnGetText),
+      QIV_BIND(Method, "GetParentComponent", fieldParentComponent),
+      QIV_BIND(Method, "HasParent", fieldHasParent),
       QIV_VIRTUAL("SetFieldType", &TField::SetFieldType)}},
     {"TDataSource",
      &TDataSource::staticMetaObject,

@@ -114,6 +114,7 @@ private slots:
     void definitionsAreFoundByName();
     void dataSourceEventsRunScriptHandlers();
     void recordDataOfAnyDataset();
+    void fieldTextHandlerConstraintsAndParent();
 
 private:
     QString storedName(int id);
@@ -553,6 +554,29 @@ void tst_DbArea::recordDataOfAnyDataset()
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
     QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 2.5);
+}
+
+void tst_DbArea::fieldTextHandlerConstraintsAndParent()
+{
+    m_table->Open();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure NameText(Sender: TField; var Text: string; DisplayText: Boolean);\n"
+        "begin if DisplayText then Text := '【' + Sender.AsString + '】' else Text := Sender.AsString + '?'; end;\n"
+        "var F: TField;\n"
+        "begin\n"
+        "  F := T.FieldByName('name');\n"
+        "  WriteLn(F.HasConstraints, ' ', F.HasParent, ' ', F.GetParentComponent = T);\n"
+        "  F.CustomConstraint := 'name is not null';\n"
+        "  WriteLn(F.HasConstraints);\n"
+        "  F.OnGetText := @NameText;\n"
+        "  WriteLn(F.DisplayText, ' ', F.OnGetText <> nil);\n"
+        "end."), {{"T", "TDataset", m_table}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE TRUE TRUE\nTRUE\n【甲】 TRUE\n"));
+    // The handler stays with the field after the script ran.
+    m_table->Next();
+    QCOMPARE(m_table->FieldByName(QStringLiteral("name"))->DisplayText(), QStringLiteral("【乙】"));
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
