@@ -4,6 +4,7 @@
 #include "scripting/RtlNatives_p.h"
 #include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/DataSetStatics.h"
+#include "scripting/bindings/FlatList.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
 #include "scripting/bindings/TADOBlobStream.h"
@@ -539,6 +540,29 @@ void fieldHasParent(NativeCall &c)
     c.result().i = 1;
 }
 
+// TFlatList: TFieldList.Create(DataSet) lists the fields, TFieldDefList.Create(DataSet) the
+// definitions; the script owns what it made.
+void flatListCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    auto *ds = take<TDataSet *>(c, c.arg(1));
+    const bool defs = cls && cls->key == "TFIELDDEFLIST";
+    putObject(c.result(), new FlatList(ds, defs ? FlatList::FieldDefs : FlatList::Fields), true);
+}
+void flatListDataSet(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->DataSet()); }
+void flatListUpdate(NativeCall &c) { self<FlatList>(c)->Update(); }
+void flatListFind(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->Find(toQString(c.arg(1)))); }
+void flatListByName(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->ByName(toQString(c.arg(1)))); }
+void flatListItem(NativeCall &c)
+{
+    auto *list = self<FlatList>(c);
+    const qint64 i = c.arg(1).i;
+    if (i < 0 || i >= list->Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), list->Objects(int(i)));
+}
+void dsFieldList(NativeCall &c) { putObject(c.result(), FlatList::fieldListOf(self<TDataSet>(c))); }
+
 // TDefCollection: the field and the index definitions.
 template <class F>
 auto onDefs(NativeCall &c, F f)
@@ -684,6 +708,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindPrior", &TDataSet::FindPrior),
       QIV_BIND(Method, "GetFieldList", dsGetFieldList),
       QIV_HELPERS("RECORDSIZE", dsRecordSize, {}),
+      QIV_HELPERS("FIELDLIST", dsFieldList, {}),
       QIV_BIND(Method, "ActiveBuffer", dsActiveBuffer),
       QIV_BIND(VirtualMethod, "CreateBlobStream", dsCreateBlobStream),
       QIV_BIND(VirtualMethod, "GetFieldData", getFieldData),
@@ -768,8 +793,14 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
     {"TObjectField", nullptr, {}},
     {"TDataSetDesigner", nullptr, {}},
-    {"TFlatList", nullptr, {}},
-    {"TFieldList", nullptr, {}},
+    {"TFlatList",
+     &FlatList::staticMetaObject,
+     {QIV_BIND(Constructor, "Create", flatListCreate), QIV_HELPERS("DataSet", flatListDataSet, {}),
+      QIV_BIND(Method, "Update", flatListUpdate)}},
+    {"TFieldList",
+     &FlatList::staticMetaObject,
+     {QIV_HELPERS("Fields", flatListItem, {}), QIV_BIND(Method, "FieldByName", flatListByName),
+      QIV_BIND(Method, "Find", flatListFind)}},
     {"TFields",
      &TFields::staticMetaObject,
      {QIV_READ("Count", &TFields::Count),
@@ -865,7 +896,10 @@ const ClassBindings kBindings[] = {
       QIV_PROP("VALUE", &TField::AsString, &TField::SetAsString),
       QIV_PROP("FIXEDCHAR", &TStringField::FixedChar, &TStringField::SetFixedChar),
       QIV_PROP("TRANSLITERATE", &TStringField::Transliterate, &TStringField::SetTransliterate)}},
-    {"TFieldDefList", nullptr, {}},
+    {"TFieldDefList",
+     &FlatList::staticMetaObject,
+     {QIV_HELPERS("FIELDDEFS", flatListItem, {}), QIV_BIND(Method, "FIELDBYNAME", flatListByName),
+      QIV_BIND(Method, "FIND", flatListFind)}},
     {"TIndexDefs",
      &TIndexDefs::staticMetaObject,
      {{BindKind::Property, "ITEMS", {call<&TIndexDefs::Items>, nullptr}, {setIndexDefsItem, nullptr}},

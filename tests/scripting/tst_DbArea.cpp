@@ -115,6 +115,7 @@ private slots:
     void dataSourceEventsRunScriptHandlers();
     void recordDataOfAnyDataset();
     void fieldTextHandlerConstraintsAndParent();
+    void flatListsOfFieldsAndDefinitions();
 
 private:
     QString storedName(int id);
@@ -434,7 +435,8 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("import");
     QTest::newRow("designer") << QStringLiteral("WriteLn(T.Designer = nil)") << QStringLiteral("TDATASET.DESIGNER");
-    QTest::newRow("field list") << QStringLiteral("WriteLn(T.FieldList = nil)") << QStringLiteral("TDATASET.FIELDLIST");
+    QTest::newRow("parent field") << QStringLiteral("WriteLn(T.FieldByName('id').ParentField = nil)")
+                                  << QStringLiteral("TFIELD.PARENTFIELD");
     QTest::newRow("detail datasets") << QStringLiteral("TDataset(T).GetDetailDataSets(nil)")
                                      << QStringLiteral("TDATASET.GETDETAILDATASETS");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
@@ -577,6 +579,32 @@ void tst_DbArea::fieldTextHandlerConstraintsAndParent()
     // The handler stays with the field after the script ran.
     m_table->Next();
     QCOMPARE(m_table->FieldByName(QStringLiteral("name"))->DisplayText(), QStringLiteral("【乙】"));
+}
+
+// A dataset's field list is a string list of its fields, brought up to date when asked for;
+// a definition list made by a script is its own copy until it is updated.
+void tst_DbArea::flatListsOfFieldsAndDefinitions()
+{
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}, {"FD", "TFieldDefs", m_table->FieldDefs()}},
+                                          QStringLiteral(
+        "var D: TFieldDefList; L: TFieldList;\n"
+        "begin\n"
+        "  WriteLn(T.FieldList.Count);\n"
+        "  T.Open;\n"
+        "  L := T.FieldList;\n"
+        "  WriteLn(L.CommaText, ' ', L.Fields[2] = T.FieldByName('amount'), ' ', L.Find('NAME').FieldName,\n"
+        "          ' ', L.Find('x') = nil, ' ', L.DataSet = T);\n"
+        "  D := TFieldDefList.Create(T);\n"
+        "  WriteLn(D.Count, ' ', D.FieldDefs[1].Name, ' ', D.FieldByName('amount').Name, ' ', D.Find('x') = nil);\n"
+        "  T.Close; TCollection(FD).Clear;\n"
+        "  WriteLn(D.Count, ' ', T.FieldList.Count);\n"
+        "  D.Update;\n"
+        "  WriteLn(D.Count);\n"
+        "  try L.FieldByName('x') except WriteLn(ExceptionParam) end;\n"
+        "  D.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("0\nid,name,amount TRUE name TRUE TRUE\n3 name amount TRUE\n3 0\n0\n字段“x”没有找到\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
