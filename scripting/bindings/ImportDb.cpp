@@ -159,6 +159,11 @@ void indexDefsCreate(NativeCall &c)
 {
     putObject(c.result(), new TIndexDefs(take<TDataSet *>(c, c.arg(1))), true);
 }
+// Definitions made for a dataset belong to it; any other owner leaves them without a dataset.
+void fieldDefsCreate(NativeCall &c)
+{
+    putObject(c.result(), new TFieldDefs(qobject_cast<TDataSet *>(toQObject(c.arg(1)))), true);
+}
 void indexDefCreate(NativeCall &c)
 {
     auto *owner = take<TIndexDefs *>(c, c.arg(1));
@@ -927,6 +932,7 @@ const ClassBindings kBindings[] = {
      {QIV_PROP("HIDDENFIELDS", &TFieldDefs::HiddenFields, &TFieldDefs::SetHiddenFields),
       {BindKind::Property, "ITEMS", {call<&TFieldDefs::Items>, nullptr}, {setFieldDefsItem, nullptr}},
       QIV_METHOD("ADDFIELDDEF", &TFieldDefs::AddFieldDef),
+      QIV_BIND(Constructor, "CREATE", fieldDefsCreate),
       QIV_METHOD("FIND", &TFieldDefs::Find),
       QIV_METHOD("UPDATE", &TFieldDefs::Update),
       QIV_METHOD("ADD", &TFieldDefs::Add)}},

@@ -21,6 +21,7 @@ private slots:
     void badIndexesAndForeignItemsAreRefused_data();
     void badIndexesAndForeignItemsAreRefused();
     void namedItemsTakeTheirNameAndDisplayName();
+    void scriptMadeDefinitionsAreCollections();
 };
 
 namespace {
@@ -176,6 +177,23 @@ void tst_DbCollections::namedItemsTakeTheirNameAndDisplayName()
     QCOMPARE(r.output, QStringLiteral("name ix\n"));
     QCOMPARE(defs.Items(0)->Name(), QStringLiteral("姓名"));
     QCOMPARE(indexes.Items(0)->Name(), QStringLiteral("ix2"));
+}
+
+void tst_DbCollections::scriptMadeDefinitionsAreCollections()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var D: TFieldDefs; C: TCollection;\n"
+        "begin\n"
+        "  D := TFieldDefs.Create(nil);\n"
+        "  D.Add('编号', ftInteger, 0, True);\n"
+        "  C := D;\n"
+        "  TFieldDef(C.Insert(0)).Name := '名称';\n"
+        "  WriteLn(C.Count, ' ', TNamedItem(C.Items[0]).Name, ' ', C.Items[1].DisplayName, ' ', C.GetNamePath,\n"
+        "          ' ', TDefCollection(D).IndexOf('编号'), ' ', TDefCollection(D).DataSet = nil);\n"
+        "  D.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 名称 编号 TFieldDefs 1 TRUE\n"));
 }
 
 QTEST_MAIN(tst_DbCollections)
