@@ -780,8 +780,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("ParamByName", &TParams::ParamByName),
       QIV_METHOD("ParseSQL", &TParams::ParseSQL),
       QIV_METHOD("RemoveParam", &TParams::RemoveParam)}},
-    // The collection classes, the object fields, the designer and the flat lists have no native
-    // class in the data layer: their run-time classes bind nothing.
+    // Collection items have no common native class either: the adapter finds each one's collection.
     {"TCollectionItem",
      nullptr,
      {QIV_HELPERS("COLLECTION", itemCollection, itemSetCollection), QIV_HELPERS("INDEX", itemIndex, itemSetIndex),
@@ -796,6 +795,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "Delete", collectionDelete), QIV_BIND(Method, "EndUpdate", collectionEndUpdate),
       QIV_BIND(Method, "FindItemID", collectionFindItemID), QIV_BIND(Method, "GetNamePath", collectionNamePath),
       QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
+    // Object fields and the dataset designer have no native class here.
     {"TObjectField", nullptr, {}},
     {"TDataSetDesigner", nullptr, {}},
     {"TFlatList",
