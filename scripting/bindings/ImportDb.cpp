@@ -537,6 +537,7 @@ struct GetTextHandler {
         Text = values.value(1).toString();
     }
 };
+void fieldRecordOffset(NativeCall &c) { c.result().i = fieldOffset(self<TField>(c)); }
 // A field is always placed in its dataset, as a component is in its parent.
 void fieldParentComponent(NativeCall &c) { putObject(c.result(), self<TField>(c)->DataSet()); }
 void fieldHasParent(NativeCall &c)
@@ -659,6 +660,7 @@ const ClassBindings kBindings[] = {
       {BindKind::VirtualMethod, "IsValidChar", {fieldIsValidChar, nullptr}},
       QIV_METHOD("RefreshLookupList", &TField::RefreshLookupList),
       QIV_READ("HASCONSTRAINTS", &TField::HasConstraints),
+      QIV_HELPERS("OFFSET", fieldRecordOffset, {}),
       QIV_TYPED_EVENT("ONGETTEXT", GetTextHandler, &TField::OnGetText),
       QIV_BIND(Method, "GetParentComponent", fieldParentComponent),
       QIV_BIND(Method, "HasParent", fieldHasParent),

@@ -549,12 +549,14 @@ void tst_DbArea::recordDataOfAnyDataset()
         "  P := AllocMem(8);\n"
         "  R := StrAlloc(T.RecordSize + 1);\n"
         "  WriteLn(T.GetFieldData(T.FieldByName('amount'), P), ' ', T.GetCurrentRecord(R));\n"
+        "  WriteLn(T.FieldByName('id').Offset, ' ', T.FieldByName('amount').Offset = T.FieldByName('id').DataSize,\n"
+        "          ' ', T.FieldByName('amount').Offset + T.FieldByName('amount').DataSize = T.RecordSize);\n"
         "  D := StrAlloc(8); n := T.Translate('转换', D, False); WriteLn(StrPas(D), ' ', n);\n"
         "  S := T.CreateBlobStream(T.FieldByName('name'), bmRead); WriteLn(S.Size); S.Free;\n"
         "  try S := T.CreateBlobStream(T.FieldByName('id'), bmRead) except WriteLn(ExceptionParam) end;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
-    QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
+    QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n0 TRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
     QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 2.5);
 }
 
