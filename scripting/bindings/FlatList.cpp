@@ -26,6 +26,8 @@ FlatList *FlatList::fieldListOf(TDataSet *dataSet)
     return list;
 }
 
+TDataSet *FlatList::DataSet() const { return m_dataSet; }
+
 void FlatList::Update()
 {
     Clear();

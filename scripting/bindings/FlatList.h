@@ -22,7 +22,7 @@ public:
     // The list the dataset keeps of its fields, up to date.
     static FlatList *fieldListOf(TDataSet *dataSet);
 
-    TDataSet *DataSet() const { return m_dataSet; }
+    TDataSet *DataSet() const;
     Kind kind() const { return m_kind; }
     // Fills the list anew from the dataset (empty once the dataset is gone).
     void Update();
