@@ -429,6 +429,13 @@ void TStatusPanels::Clear()
     m_bar->update();
 }
 void TStatusPanels::Delete(int index) { delete Items(index); }
+void TStatusPanels::Move(int from, int to)
+{
+    Items(from);
+    Items(to);
+    m_panels.move(from, to);
+    m_bar->update();
+}
 
 // TStatusBar (panels)
 

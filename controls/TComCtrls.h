@@ -493,6 +493,8 @@ public:
     TStatusPanel *Add();
     void Clear();
     void Delete(int index);
+    // Puts the panel at from at to, the others keeping their order.
+    void Move(int from, int to);
     int indexOf(const TStatusPanel *panel) const { return int(m_panels.indexOf(const_cast<TStatusPanel *>(panel))); }
     void adopt(TStatusPanel *panel);
 

@@ -119,6 +119,13 @@ void TFieldDefs::Delete(int Index)
     m_items.removeAt(Index);
 }
 
+void TFieldDefs::Move(int From, int To)
+{
+    Items(From);
+    Items(To);
+    m_items.move(From, To);
+}
+
 void TFieldDefs::Update()
 {
     if (m_dataSet)

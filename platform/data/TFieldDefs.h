@@ -82,6 +82,8 @@ public:
     void GetItemNames(QStringList &List) const;
     void Clear();
     void Delete(int Index);
+    // Puts the item at From at To, the others keeping their order.
+    void Move(int From, int To);
     // Reads the definitions from the dataset's source.
     void Update();
     bool Updated() const { return m_updated; }

@@ -91,6 +91,20 @@ void TIndexDefs::GetItemNames(QStringList &List) const
         List << d->Name();
 }
 
+void TIndexDefs::Delete(int Index)
+{
+    TIndexDef *item = Items(Index);
+    m_items.removeAt(Index);
+    delete item;
+}
+
+void TIndexDefs::Move(int From, int To)
+{
+    Items(From);
+    Items(To);
+    m_items.move(From, To);
+}
+
 void TIndexDefs::Clear()
 {
     qDeleteAll(m_items);

@@ -78,6 +78,10 @@ public:
     TIndexDef *GetIndexForFields(const QString &Fields, bool CaseInsensitive) const;
     void GetItemNames(QStringList &List) const;
     void Clear();
+    // Frees the definition at Index; raises outside the list.
+    void Delete(int Index);
+    // Puts the item at From at To, the others keeping their order.
+    void Move(int From, int To);
     void Update() {}
     bool Updated() const { return true; }
 

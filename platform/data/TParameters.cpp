@@ -87,6 +87,13 @@ void TParameters::Delete(int Index)
     m_items.removeAt(Index);
 }
 
+void TParameters::Move(int From, int To)
+{
+    Items(From);
+    Items(To);
+    m_items.move(From, To);
+}
+
 TParameter *TParameters::FindParam(const QString &Value) const
 {
     return params::find(m_items, Value);

@@ -76,6 +76,8 @@ public:
                                 int Size, const QVariant &Value);
     void Clear();
     void Delete(int Index);
+    // Puts the item at From at To, the others keeping their order.
+    void Move(int From, int To);
     TParameter *FindParam(const QString &Value) const;
     // Raises EDatabaseError "参数“x”没有找到".
     TParameter *ParamByName(const QString &Value) const;

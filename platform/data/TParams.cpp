@@ -158,6 +158,20 @@ void TParams::RemoveParam(TParam *Value)
     }
 }
 
+void TParams::Delete(int Index)
+{
+    TParam *item = Items(Index);
+    m_items.removeAt(Index);
+    delete item;
+}
+
+void TParams::Move(int From, int To)
+{
+    Items(From);
+    Items(To);
+    m_items.move(From, To);
+}
+
 void TParams::Clear()
 {
     const QList<TParam *> items = m_items;

@@ -104,6 +104,10 @@ public:
     TParam *CreateParam(TFieldType FldType, const QString &ParamName, TParamType ParamType);
     void AddParam(TParam *Value);
     void RemoveParam(TParam *Value);
+    // Frees the parameter at Index; raises outside the list.
+    void Delete(int Index);
+    // Puts the item at From at To, the others keeping their order.
+    void Move(int From, int To);
     void Clear();
     TParam *FindParam(const QString &Value) const;
     // Raises EDatabaseError "参数“x”没有找到".

@@ -1,16 +1,10 @@
 #include "scripting/bindings/ImportClasses.h"
 
+#include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TColumn.h"
-#include "controls/TListItems.h"
 #include "controls/TRichEdit.h"
-#include "controls/TWorkAreas.h"
-#include "platform/data/TFieldDefs.h"
-#include "platform/data/TIndexDefs.h"
-#include "platform/data/TParameters.h"
-#include "platform/data/TParams.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
@@ -268,57 +262,27 @@ void filerFlush(NativeCall &c) { filerOf(c)->FlushBuffer(); }
 // nothing to read or write, as in the VCL when the name is not the current property's.
 void filerDefine(NativeCall &c) { filerOf(c)->stream(); }
 
-// The collections a script can stream and count: the parameters of ADO objects and of datasets,
-// field and index definitions, and a grid's columns. Each gives its items and makes a new one.
+// The collections a script can stream: their items and the making of a new one.
 struct CollectionAccess {
     QList<QObject *> items;
     std::function<QObject *()> add;
     std::function<void()> clear;
 };
-template <class C, class Add>
-CollectionAccess accessOf(C *collection, Add add)
-{
-    CollectionAccess a;
-    for (int i = 0; i < collection->Count(); ++i)
-        a.items << collection->Items(i);
-    a.add = [collection, add] { return static_cast<QObject *>(add(collection)); };
-    a.clear = [collection] { collection->Clear(); };
-    return a;
-}
 CollectionAccess collectionOf(const pascal::Slot &s)
 {
     QObject *o = toQObject(s);
-    if (auto *parameters = qobject_cast<TParameters *>(o))
-        return accessOf(parameters, [](TParameters *p) { return p->AddParameter(); });
-    if (auto *params = qobject_cast<TParams *>(o))
-        return accessOf(params, [](TParams *p) { return p->CreateParam(ftUnknown, QString(), ptUnknown); });
-    if (auto *columns = qobject_cast<TDBGridColumns *>(o))
-        return accessOf(columns, [](TDBGridColumns *c) { return c->Add(); });
-    if (auto *fields = qobject_cast<TFieldDefs *>(o))
-        return accessOf(fields, [](TFieldDefs *f) { return f->AddFieldDef(); });
-    if (auto *indexes = qobject_cast<TIndexDefs *>(o))
-        return accessOf(indexes, [](TIndexDefs *i) { return i->AddIndexDef(); });
-    if (auto *columns = qobject_cast<TListColumns *>(o))
-        return accessOf(columns, [](TListColumns *c) { return c->Add(); });
-    if (auto *areas = qobject_cast<TWorkAreas *>(o))
-        return accessOf(areas, [](TWorkAreas *a) { return a->Add(); });
     if (!o)
         throw EFilerError(QStringLiteral("集合为空，无法读写"));
-    throw EFilerError(QStringLiteral("%1 不是可以读写的集合").arg(QString::fromLatin1(o->metaObject()->className())));
+    if (!binding::CollectionRef::isCollection(o))
+        throw EFilerError(QStringLiteral("%1 不是可以读写的集合").arg(QString::fromLatin1(o->metaObject()->className())));
+    const binding::CollectionRef collection = binding::CollectionRef::of(o);
+    CollectionAccess a;
+    for (int i = 0; i < collection.count(); ++i)
+        a.items << collection.item(i);
+    a.add = [collection] { return collection.add(); };
+    a.clear = [collection] { collection.clear(); };
+    return a;
 }
-
-// TCollection, for the members every collection shares; the Db area declares the class.
-void collectionCount(NativeCall &c) { c.result().i = collectionOf(c.arg(0)).items.size(); }
-void collectionItems(NativeCall &c)
-{
-    const QList<QObject *> items = collectionOf(c.arg(0)).items;
-    const qint64 i = c.arg(1).i;
-    if (i < 0 || i >= items.size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
-    putObject(c.result(), items.at(int(i)));
-}
-void collectionAdd(NativeCall &c) { putObject(c.result(), collectionOf(c.arg(0)).add()); }
-void collectionClear(NativeCall &c) { collectionOf(c.arg(0)).clear(); }
 
 // TReader
 TReader &readerOf(NativeCall &c) { return self<ReaderObject>(c)->reader(); }
@@ -666,11 +630,6 @@ const ClassBindings kBindings[] = {
       // A number and a component: plain properties.
       QIV_HELPERS("POSITION", writerPosition, writerSetPosition),
       QIV_HELPERS("ROOTANCESTOR", writerRootAncestor, writerSetRootAncestor)}},
-    // Collections have no common native class: these members serve the collections listed above.
-    {"TCollection",
-     nullptr,
-     {QIV_HELPERS("COUNT", collectionCount, {}), QIV_HELPERS("ITEMS", collectionItems, {}),
-      QIV_BIND(Method, "ADD", collectionAdd), QIV_BIND(Method, "CLEAR", collectionClear)}},
 };
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "scripting/bindings/ImportDb.h"
 
 #include "scripting/RtlFormat.h"
+#include "scripting/RtlNatives_p.h"
+#include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/DataSetStatics.h"
+#include "scripting/bindings/FlatList.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
+#include "scripting/bindings/TADOBlobStream.h"
+#include "scripting/bindings/TList.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBlobField.h"
@@ -22,6 +27,8 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/TStrings.h"
+#include "platform/vcl/EListError.h"
 
 namespace qiv::scripting {
 
@@ -151,6 +158,11 @@ void setFieldDefsItem(NativeCall &c)
 void indexDefsCreate(NativeCall &c)
 {
     putObject(c.result(), new TIndexDefs(take<TDataSet *>(c, c.arg(1))), true);
+}
+// Definitions made for a dataset belong to it; any other owner leaves them without a dataset.
+void fieldDefsCreate(NativeCall &c)
+{
+    putObject(c.result(), new TFieldDefs(qobject_cast<TDataSet *>(toQObject(c.arg(1)))), true);
 }
 void indexDefCreate(NativeCall &c)
 {
@@ -405,6 +417,201 @@ void exceptionCreateFmt(NativeCall &c) { makeException(c, formatted(c, 1, 2), 0)
 void exceptionCreateHelp(NativeCall &c) { makeException(c, toQString(c.arg(1)), int(c.arg(2).i)); }
 void exceptionCreateFmtHelp(NativeCall &c) { makeException(c, formatted(c, 1, 2), int(c.arg(3).i)); }
 
+// TCollection and TCollectionItem serve every collection of the program through one adapter.
+CollectionRef collectionSelf(NativeCall &c) { return CollectionRef::of(selfOf(c)); }
+int intArg(NativeCall &c, int i) { return int(c.arg(i).i); }
+void collectionCount(NativeCall &c) { c.result().i = collectionSelf(c).count(); }
+void collectionItems(NativeCall &c) { putObject(c.result(), collectionSelf(c).item(intArg(c, 1))); }
+void collectionSetItems(NativeCall &c) { collectionSelf(c).assignItem(intArg(c, 2), toQObject(c.arg(1))); }
+void collectionAdd(NativeCall &c) { putObject(c.result(), collectionSelf(c).add()); }
+void collectionInsert(NativeCall &c) { putObject(c.result(), collectionSelf(c).insert(intArg(c, 1))); }
+void collectionDelete(NativeCall &c) { collectionSelf(c).remove(intArg(c, 1)); }
+void collectionClear(NativeCall &c) { collectionSelf(c).clear(); }
+void collectionAssign(NativeCall &c) { collectionSelf(c).assign(toQObject(c.arg(1))); }
+void collectionBeginUpdate(NativeCall &c) { collectionSelf(c).beginUpdate(); }
+void collectionEndUpdate(NativeCall &c) { collectionSelf(c).endUpdate(); }
+void collectionFindItemID(NativeCall &c) { putObject(c.result(), collectionSelf(c).findItemId(intArg(c, 1))); }
+void collectionNamePath(NativeCall &c) { putString(c.result(), collectionSelf(c).namePath()); }
+void collectionOwner(NativeCall &c) { putObject(c.result(), collectionSelf(c).owner()); }
+
+void itemCollection(NativeCall &c) { putObject(c.result(), CollectionRef::ofItem(selfOf(c)).object()); }
+// An item stays in the collection that made it: naming that one again changes nothing.
+void itemSetCollection(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    if (toQObject(c.arg(1)) != CollectionRef::ofItem(item).object())
+        throw EListError(QStringLiteral("集合项目不能移到另一个集合"));
+}
+void itemIndex(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    c.result().i = CollectionRef::ofItem(item).indexOf(item);
+}
+void itemSetIndex(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    const CollectionRef collection = CollectionRef::ofItem(item);
+    collection.move(collection.indexOf(item), intArg(c, 1));
+}
+void itemDisplayName(NativeCall &c) { putString(c.result(), CollectionRef::displayName(selfOf(c))); }
+void itemSetDisplayName(NativeCall &c) { CollectionRef::setDisplayName(selfOf(c), toQString(c.arg(1))); }
+void itemID(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    c.result().i = CollectionRef::ofItem(item).idOf(item);
+}
+void itemNamePath(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    const CollectionRef collection = CollectionRef::ofItem(item);
+    putString(c.result(), QStringLiteral("%1[%2]").arg(collection.namePath()).arg(collection.indexOf(item)));
+}
+// The definitions are the named items: their Name is a published property.
+void namedItemName(NativeCall &c) { putString(c.result(), selfOf(c)->property("Name").toString()); }
+void namedItemSetName(NativeCall &c)
+{
+    QObject *item = selfOf(c);
+    if (!item->setProperty("Name", toQString(c.arg(1))))
+        badTypecast();
+}
+// Create(Collection) makes the collection's own kind of item, held by the collection.
+void itemCreate(NativeCall &c) { putObject(c.result(), CollectionRef::of(toQObject(c.arg(1))).add()); }
+
+// The names a member gives go into the script's string list; the objects into its TList.
+template <class C, void (C::*Names)(QStringList &) const>
+void namesInto(NativeCall &c)
+{
+    QStringList names;
+    (self<C>(c)->*Names)(names);
+    if (auto *strings = take<TStrings *>(c, c.arg(1)))
+        strings->setStringList(names);
+}
+template <class T>
+void objectsInto(NativeCall &c, const QList<T *> &objects)
+{
+    auto *list = take<TList *>(c, c.arg(1));
+    if (!list)
+        throw EListError(QStringLiteral("列表为空"));
+    for (T *object : objects) {
+        pascal::Slot s{};
+        putObject(s, object);
+        list->Add(s);
+        pascal::release(s.r);
+    }
+}
+void dsGetFieldList(NativeCall &c) { objectsInto(c, self<TDataSet>(c)->GetFieldList(toQString(c.arg(2)))); }
+void paramsGetParamList(NativeCall &c) { objectsInto(c, self<TParams>(c)->GetParamList(toQString(c.arg(2)))); }
+
+// The record as GetCurrentRecord lays it out: its size, and its bytes as the active buffer
+// (empty while the dataset has no record).
+void dsRecordSize(NativeCall &c) { c.result().i = recordData(self<TDataSet>(c)).size(); }
+void dsActiveBuffer(NativeCall &c)
+{
+    auto *ds = self<TDataSet>(c);
+    const QByteArray bytes = ds->Active() && !ds->IsEmpty() ? recordData(ds) : QByteArray();
+    pascal::release(c.result().r);
+    c.result().r = pascal::newStr(bytes);
+}
+// Translate gives the length of what it copied.
+void dsTranslate(NativeCall &c)
+{
+    translate(c);
+    c.result().i = rtl::pchar(c.arg(1)).size();
+}
+void dsCreateBlobStream(NativeCall &c)
+{
+    self<TDataSet>(c);
+    auto *field = take<TBlobField *>(c, c.arg(1));
+    if (!field)
+        throw EDatabaseError(QStringLiteral("只有备注或图像字段才能作为大字段流打开"));
+    putObject(c.result(), new TBlobStream(field, TBlobStreamMode(c.arg(2).i)), true);
+}
+
+// OnGetText takes back the text the script made.
+struct GetTextHandler {
+    ScriptHandler handler;
+    void operator()(TField *Sender, QString &Text, bool DisplayText) const
+    {
+        QVariantList values{QVariant::fromValue<QObject *>(Sender), Text, DisplayText};
+        handler.run(values);
+        Text = values.value(1).toString();
+    }
+};
+void fieldRecordOffset(NativeCall &c) { c.result().i = fieldOffset(self<TField>(c)); }
+// A field is always placed in its dataset, as a component is in its parent.
+void fieldParentComponent(NativeCall &c) { putObject(c.result(), self<TField>(c)->DataSet()); }
+void fieldHasParent(NativeCall &c)
+{
+    self<TField>(c);
+    c.result().i = 1;
+}
+
+// TFlatList: TFieldList.Create(DataSet) lists the fields, TFieldDefList.Create(DataSet) the
+// definitions; the script owns what it made.
+void flatListCreate(NativeCall &c)
+{
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    auto *ds = take<TDataSet *>(c, c.arg(1));
+    const bool defs = cls && cls->key == "TFIELDDEFLIST";
+    putObject(c.result(), new FlatList(ds, defs ? FlatList::FieldDefs : FlatList::Fields), true);
+}
+void flatListDataSet(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->DataSet()); }
+void flatListUpdate(NativeCall &c) { self<FlatList>(c)->Update(); }
+void flatListFind(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->Find(toQString(c.arg(1)))); }
+void flatListByName(NativeCall &c) { putObject(c.result(), self<FlatList>(c)->ByName(toQString(c.arg(1)))); }
+void flatListItem(NativeCall &c)
+{
+    auto *list = self<FlatList>(c);
+    const qint64 i = c.arg(1).i;
+    if (i < 0 || i >= list->Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    putObject(c.result(), list->Objects(int(i)));
+}
+void dsFieldList(NativeCall &c) { putObject(c.result(), FlatList::fieldListOf(self<TDataSet>(c))); }
+
+// TDefCollection: the field and the index definitions.
+template <class F>
+auto onDefs(NativeCall &c, F f)
+{
+    QObject *o = selfOf(c);
+    if (auto *fields = qobject_cast<TFieldDefs *>(o))
+        return f(fields);
+    if (auto *indexes = qobject_cast<TIndexDefs *>(o))
+        return f(indexes);
+    badTypecast();
+}
+void defsDataSet(NativeCall &c) { putObject(c.result(), onDefs(c, [](auto *d) -> QObject * { return d->DataSet(); })); }
+void defsUpdated(NativeCall &c) { c.result().i = onDefs(c, [](auto *d) { return d->Updated(); }); }
+// Index definitions are read from the table each time they are asked for, so they are never out
+// of date and keep no mark.
+void defsSetUpdated(NativeCall &c)
+{
+    if (auto *fields = qobject_cast<TFieldDefs *>(selfOf(c)))
+        fields->SetUpdated(c.arg(1).i != 0);
+}
+void defsFind(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    // Unlike the definitions' own Find, an unknown name gives nil here.
+    QObject *found = onDefs(c, [&](auto *d) -> QObject * {
+        const int i = d->IndexOf(name);
+        return i < 0 ? nullptr : d->Items(i);
+    });
+    putObject(c.result(), found);
+}
+void defsIndexOf(NativeCall &c)
+{
+    const QString name = toQString(c.arg(1));
+    c.result().i = onDefs(c, [&](auto *d) { return d->IndexOf(name); });
+}
+void defsItemNames(NativeCall &c)
+{
+    QStringList names;
+    onDefs(c, [&](auto *d) { d->GetItemNames(names); });
+    if (auto *strings = take<TStrings *>(c, c.arg(1)))
+        strings->setStringList(names);
+}
+
 #define QIV_NOTIFY_EVENT(name) \
     {BindKind::EventProperty, #name, {readEvent<&TDataSet::name>, nullptr}, {writeEvent<&TDataSet::name>, nullptr}},
 #define QIV_ERROR_EVENT(name) \
@@ -452,11 +659,18 @@ const ClassBindings kBindings[] = {
       QIV_VIRTUAL("IsBlob", &TField::IsBlob),
       {BindKind::VirtualMethod, "IsValidChar", {fieldIsValidChar, nullptr}},
       QIV_METHOD("RefreshLookupList", &TField::RefreshLookupList),
+      QIV_READ("HASCONSTRAINTS", &TField::HasConstraints),
+      QIV_HELPERS("OFFSET", fieldRecordOffset, {}),
+      QIV_TYPED_EVENT("ONGETTEXT", GetTextHandler, &TField::OnGetText),
+      QIV_BIND(Method, "GetParentComponent", fieldParentComponent),
+      QIV_BIND(Method, "HasParent", fieldHasParent),
       QIV_VIRTUAL("SetFieldType", &TField::SetFieldType)}},
     {"TDataSource",
      &TDataSource::staticMetaObject,
      {QIV_READ("STATE", &TDataSource::State), QIV_CREATE(TDataSource), QIV_METHOD("Edit", &TDataSource::Edit),
-      QIV_METHOD("IsLinkedTo", &TDataSource::IsLinkedTo)}},
+      QIV_METHOD("IsLinkedTo", &TDataSource::IsLinkedTo),
+      QIV_EVENT_OF("ONDATACHANGE", &TDataSource::OnDataChange), QIV_EVENT_OF("ONSTATECHANGE", &TDataSource::OnStateChange),
+      QIV_EVENT_OF("ONUPDATEDATA", &TDataSource::OnUpdateData)}},
     {"TDataset",
      &TDataSet::staticMetaObject,
      {QIV_PROP("ACTIVE", &TDataSet::Active, &TDataSet::SetActive),
@@ -499,6 +713,16 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindLast", &TDataSet::FindLast),
       QIV_METHOD("FindNext", &TDataSet::FindNext),
       QIV_METHOD("FindPrior", &TDataSet::FindPrior),
+      QIV_BIND(Method, "GetFieldList", dsGetFieldList),
+      QIV_HELPERS("RECORDSIZE", dsRecordSize, {}),
+      QIV_HELPERS("FIELDLIST", dsFieldList, {}),
+      QIV_BIND(Method, "ActiveBuffer", dsActiveBuffer),
+      QIV_BIND(VirtualMethod, "CreateBlobStream", dsCreateBlobStream),
+      QIV_BIND(VirtualMethod, "GetFieldData", getFieldData),
+      QIV_BIND(VirtualMethod, "GetBlobFieldData", getBlobFieldData),
+      QIV_BIND(VirtualMethod, "GetCurrentRecord", getCurrentRecord),
+      QIV_BIND(VirtualMethod, "Translate", dsTranslate),
+      QIV_BIND(Method, "GetFieldNames", (namesInto<TDataSet, &TDataSet::GetFieldNames>)),
       QIV_METHOD("First", &TDataSet::First),
       QIV_METHOD("Insert", &TDataSet::Insert),
       {BindKind::Method, "InsertRecord", {dsInsertRecord, nullptr}},
@@ -553,18 +777,37 @@ const ClassBindings kBindings[] = {
       {BindKind::Constructor, "Create", {paramsCreate, nullptr}},
       QIV_METHOD("CreateParam", &TParams::CreateParam),
       QIV_METHOD("FindParam", &TParams::FindParam),
+      QIV_BIND(Method, "GetParamList", paramsGetParamList),
       QIV_METHOD("IsEqual", &TParams::IsEqual),
       QIV_METHOD("ParamByName", &TParams::ParamByName),
       QIV_METHOD("ParseSQL", &TParams::ParseSQL),
       QIV_METHOD("RemoveParam", &TParams::RemoveParam)}},
-    // The collection classes, the object fields, the designer and the flat lists have no native
-    // class in the data layer: their run-time classes bind nothing.
-    {"TCollectionItem", nullptr, {}},
-    {"TCollection", nullptr, {}},
+    // Collection items have no common native class either: the adapter finds each one's collection.
+    {"TCollectionItem",
+     nullptr,
+     {QIV_HELPERS("COLLECTION", itemCollection, itemSetCollection), QIV_HELPERS("INDEX", itemIndex, itemSetIndex),
+      QIV_HELPERS("DISPLAYNAME", itemDisplayName, itemSetDisplayName), QIV_HELPERS("ID", itemID, {}),
+      QIV_BIND(VirtualConstructor, "Create", itemCreate), QIV_BIND(Method, "GetNamePath", itemNamePath)}},
+    // Collections have no common native class: the adapter serves each of the program's.
+    {"TCollection",
+     nullptr,
+     {QIV_HELPERS("ITEMS", collectionItems, collectionSetItems), QIV_HELPERS("COUNT", collectionCount, {}),
+      QIV_BIND(Method, "Add", collectionAdd), QIV_BIND(Method, "Assign", collectionAssign),
+      QIV_BIND(Method, "BeginUpdate", collectionBeginUpdate), QIV_BIND(Method, "Clear", collectionClear),
+      QIV_BIND(Method, "Delete", collectionDelete), QIV_BIND(Method, "EndUpdate", collectionEndUpdate),
+      QIV_BIND(Method, "FindItemID", collectionFindItemID), QIV_BIND(Method, "GetNamePath", collectionNamePath),
+      QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
+    // Object fields and the dataset designer have no native class here.
     {"TObjectField", nullptr, {}},
     {"TDataSetDesigner", nullptr, {}},
-    {"TFlatList", nullptr, {}},
-    {"TFieldList", nullptr, {}},
+    {"TFlatList",
+     &FlatList::staticMetaObject,
+     {QIV_BIND(Constructor, "Create", flatListCreate), QIV_HELPERS("DataSet", flatListDataSet, {}),
+      QIV_BIND(Method, "Update", flatListUpdate)}},
+    {"TFieldList",
+     &FlatList::staticMetaObject,
+     {QIV_HELPERS("Fields", flatListItem, {}), QIV_BIND(Method, "FieldByName", flatListByName),
+      QIV_BIND(Method, "Find", flatListFind)}},
     {"TFields",
      &TFields::staticMetaObject,
      {QIV_READ("Count", &TFields::Count),
@@ -578,6 +821,7 @@ const ClassBindings kBindings[] = {
       QIV_METHOD("FindField", &TFields::FindField),
       QIV_METHOD("FieldByName", &TFields::FieldByName),
       QIV_METHOD("FieldByNumber", &TFields::FieldByNumber),
+      QIV_BIND(Method, "GetFieldNames", (namesInto<TFields, &TFields::GetFieldNames>)),
       QIV_METHOD("IndexOf", &TFields::IndexOf),
       QIV_METHOD("Remove", &TFields::Remove)}},
     {"EDatabaseError", &pascal::ScriptException::staticMetaObject, {}},
@@ -659,7 +903,10 @@ const ClassBindings kBindings[] = {
       QIV_PROP("VALUE", &TField::AsString, &TField::SetAsString),
       QIV_PROP("FIXEDCHAR", &TStringField::FixedChar, &TStringField::SetFixedChar),
       QIV_PROP("TRANSLITERATE", &TStringField::Transliterate, &TStringField::SetTransliterate)}},
-    {"TFieldDefList", nullptr, {}},
+    {"TFieldDefList",
+     &FlatList::staticMetaObject,
+     {QIV_HELPERS("FIELDDEFS", flatListItem, {}), QIV_BIND(Method, "FIELDBYNAME", flatListByName),
+      QIV_BIND(Method, "FIND", flatListFind)}},
     {"TIndexDefs",
      &TIndexDefs::staticMetaObject,
      {{BindKind::Property, "ITEMS", {call<&TIndexDefs::Items>, nullptr}, {setIndexDefsItem, nullptr}},
@@ -687,6 +934,7 @@ const ClassBindings kBindings[] = {
      {QIV_PROP("HIDDENFIELDS", &TFieldDefs::HiddenFields, &TFieldDefs::SetHiddenFields),
       {BindKind::Property, "ITEMS", {call<&TFieldDefs::Items>, nullptr}, {setFieldDefsItem, nullptr}},
       QIV_METHOD("ADDFIELDDEF", &TFieldDefs::AddFieldDef),
+      QIV_BIND(Constructor, "CREATE", fieldDefsCreate),
       QIV_METHOD("FIND", &TFieldDefs::Find),
       QIV_METHOD("UPDATE", &TFieldDefs::Update),
       QIV_METHOD("ADD", &TFieldDefs::Add)}},
@@ -702,8 +950,12 @@ const ClassBindings kBindings[] = {
       {BindKind::Method, "CREATEFIELD", {fieldDefCreateField, nullptr}},
       QIV_METHOD("HASCHILDDEFS", &TFieldDef::HasChildDefs),
       QIV_METHOD("Assign", &TFieldDef::Assign)}},
-    {"TDefCollection", nullptr, {}},
-    {"TNamedItem", nullptr, {}},
+    {"TDefCollection",
+     nullptr,
+     {QIV_HELPERS("DATASET", defsDataSet, {}), QIV_HELPERS("UPDATED", defsUpdated, defsSetUpdated),
+      QIV_BIND(Method, "FIND", defsFind), QIV_BIND(Method, "GETITEMNAMES", defsItemNames),
+      QIV_BIND(Method, "INDEXOF", defsIndexOf)}},
+    {"TNamedItem", nullptr, {QIV_HELPERS("NAME", namedItemName, namedItemSetName)}},
 };
 
 } // namespace

@@ -257,6 +257,18 @@ QByteArray recordData(const TDataSet *dataSet)
     return record;
 }
 
+int fieldOffset(const TField *field)
+{
+    int offset = 0;
+    if (const TDataSet *dataSet = field->DataSet())
+        for (const TField *f : bufferFields(dataSet)) {
+            if (f == field)
+                return offset;
+            offset += fieldDataSize(f, true);
+        }
+    return 0;
+}
+
 void setAltRecBuffers(pascal::NativeCall &c)
 {
     auto *dataSet = self<TDataSet>(c);

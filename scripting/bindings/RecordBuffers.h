@@ -24,6 +24,9 @@ namespace qiv::scripting::binding {
 int fieldDataSize(const TField *field, bool nativeFormat);
 // The current record's value of the field in that layout; nothing for a null value.
 std::optional<QByteArray> fieldData(const TField *field, bool nativeFormat);
+// Where the field's bytes start in that record; 0 for a field the record does not hold (blobs,
+// calculated and lookup fields) and for one without a dataset.
+int fieldOffset(const TField *field);
 // The current record: each data field's native bytes (zeros for a null) in field-number order.
 QByteArray recordData(const TDataSet *dataSet);
 

@@ -7,6 +7,9 @@
 #include "core/TCellTable.h"
 
 #include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TParams.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/ScriptApi.h"
@@ -16,6 +19,7 @@
 #include "platform/text/Exception.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
@@ -106,6 +110,12 @@ private slots:
     void readOnlyPropertyIsRefusedAtCompileTime();
     void declaredMemberWithoutBindingCannotImport_data();
     void declaredMemberWithoutBindingCannotImport();
+    void fieldNamesAndListsFillTheScriptsLists();
+    void definitionsAreFoundByName();
+    void dataSourceEventsRunScriptHandlers();
+    void recordDataOfAnyDataset();
+    void fieldTextHandlerConstraintsAndParent();
+    void flatListsOfFieldsAndDefinitions();
 
 private:
     QString storedName(int id);
@@ -424,13 +434,13 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("import");
-    QTest::newRow("buffer") << QStringLiteral("T.ActiveBuffer") << QStringLiteral("TDATASET.ACTIVEBUFFER");
-    QTest::newRow("field list") << QStringLiteral("WriteLn(T.FieldList = nil)") << QStringLiteral("TDATASET.FIELDLIST");
-    QTest::newRow("field data") << QStringLiteral("TDataset(T).GetFieldData(nil, nil)") << QStringLiteral("TDATASET.GETFIELDDATA");
+    QTest::newRow("designer") << QStringLiteral("WriteLn(T.Designer = nil)") << QStringLiteral("TDATASET.DESIGNER");
+    QTest::newRow("parent field") << QStringLiteral("WriteLn(T.FieldByName('id').ParentField = nil)")
+                                  << QStringLiteral("TFIELD.PARENTFIELD");
+    QTest::newRow("detail datasets") << QStringLiteral("TDataset(T).GetDetailDataSets(nil)")
+                                     << QStringLiteral("TDATASET.GETDETAILDATASETS");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
                                       << QStringLiteral("EXCEPTION.CREATERES");
-    QTest::newRow("collection owner") << QStringLiteral("TCollection(nil).Owner")
-                                      << QStringLiteral("TCOLLECTION.OWNER");
 }
 
 void tst_DbArea::declaredMemberWithoutBindingCannotImport()
@@ -441,6 +451,162 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport()
     QVERIFY(r.compiled);
     QVERIFY(!r.loaded);
     QCOMPARE(r.error, QStringLiteral("Cannot Import ") + import);
+}
+
+void tst_DbArea::fieldNamesAndListsFillTheScriptsLists()
+{
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("a"), ptInput);
+    params.CreateParam(ftString, QStringLiteral("b"), ptInput);
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}, {"P", "TParams", &params}}, QStringLiteral(
+        "var S: TStringList; L: TList;\n"
+        "begin\n"
+        "  T.Open;\n"
+        "  S := TStringList.Create;\n"
+        "  L := TList.Create;\n"
+        "  T.GetFieldNames(S);\n"
+        "  WriteLn(S.CommaText);\n"
+        "  S.Clear;\n"
+        "  T.Fields.GetFieldNames(S);\n"
+        "  WriteLn(S.Count);\n"
+        "  T.GetFieldList(L, 'amount;id');\n"
+        "  WriteLn(L.Count, ' ', TField(L.Items[0]).FieldName, ' ', TField(L.Items[1]).AsInteger);\n"
+        "  L.Clear;\n"
+        "  P.GetParamList(L, 'b');\n"
+        "  WriteLn(L.Count, ' ', TParam(L.Items[0]).Name);\n"
+        "  T.GetFieldList(L, 'id;nosuch');\n"
+        "end."));
+    QVERIFY2(r.compiled, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("id,name,amount\n3\n2 amount 1\n1 b\n"));
+    // A name the dataset lacks is an error, as FieldByName's.
+    QVERIFY(!r.ran);
+    QVERIFY2(r.report.contains(QStringLiteral("nosuch")), qPrintable(r.report));
+}
+
+void tst_DbArea::definitionsAreFoundByName()
+{
+    m_table->Open();
+    const ScriptOutcome r = runScriptWith({{"D", "TFieldDefs", m_table->FieldDefs()}, {"T", "TDataset", m_table}},
+                                          QStringLiteral(
+        "var C: TDefCollection; S: TStringList;\n"
+        "begin\n"
+        "  C := D;\n"
+        "  S := TStringList.Create;\n"
+        "  C.GetItemNames(S);\n"
+        "  WriteLn(S.CommaText, ' ', C.IndexOf('AMOUNT'), ' ', C.IndexOf('x'), ' ', C.Find('name').Name,\n"
+        "          ' ', C.Find('x') = nil, ' ', C.DataSet = T);\n"
+        "  C.Updated := False;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("id,name,amount 2 -1 name TRUE TRUE\n"));
+    QVERIFY(!m_table->FieldDefs()->Updated());
+}
+
+void tst_DbArea::dataSourceEventsRunScriptHandlers()
+{
+    TDataSource source;
+    source.SetDataSet(m_table);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure StateChanged(Sender: TObject);\n"
+        "begin WriteLn('state ', Ord(TDataSource(Sender).State)); end;\n"
+        "procedure DataChanged(Sender: TObject; Field: TField);\n"
+        "begin if Field = nil then WriteLn('data') else WriteLn('field ', Field.FieldName); end;\n"
+        "procedure Updating(Sender: TObject);\n"
+        "begin WriteLn('update'); end;\n"
+        "begin\n"
+        "  D.OnStateChange := @StateChanged;\n"
+        "  D.OnDataChange := @DataChanged;\n"
+        "  D.OnUpdateData := @Updating;\n"
+        "  if D.OnUpdateData <> nil then WriteLn('set');\n"
+        "end."), {{"D", "TDataSource", &source}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("set\n"));
+    m_table->Open();
+    m_table->Next();
+    m_table->Edit();
+    m_table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新"));
+    m_table->Post();
+    const QStringList lines = script.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("state 1")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("data")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("field name")), qPrintable(script.output()));
+    QVERIFY2(lines.contains(QStringLiteral("update")), qPrintable(script.output()));
+    QVERIFY(lines.indexOf(QStringLiteral("update")) > lines.indexOf(QStringLiteral("field name")));
+}
+
+// Any dataset hands its record over in the layout the ADO and client datasets use: the record's
+// size is that of its active buffer and of what GetCurrentRecord copies.
+void tst_DbArea::recordDataOfAnyDataset()
+{
+    const qint64 first = nextScriptBlock();
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}}, QStringLiteral(
+        "var P: Pointer; R, D: PChar; S: TStream; n: Integer;\n"
+        "begin\n"
+        "  WriteLn(T.RecordSize, ' ', Length(T.ActiveBuffer));\n"
+        "  T.Open; T.Next;\n"
+        "  WriteLn(T.RecordSize > 0, ' ', T.RecordSize = Length(T.ActiveBuffer));\n"
+        "  P := AllocMem(8);\n"
+        "  R := StrAlloc(T.RecordSize + 1);\n"
+        "  WriteLn(T.GetFieldData(T.FieldByName('amount'), P), ' ', T.GetCurrentRecord(R));\n"
+        "  WriteLn(T.FieldByName('id').Offset, ' ', T.FieldByName('amount').Offset = T.FieldByName('id').DataSize,\n"
+        "          ' ', T.FieldByName('amount').Offset + T.FieldByName('amount').DataSize = T.RecordSize);\n"
+        "  D := StrAlloc(8); n := T.Translate('转换', D, False); WriteLn(StrPas(D), ' ', n);\n"
+        "  S := T.CreateBlobStream(T.FieldByName('name'), bmRead); WriteLn(S.Size); S.Free;\n"
+        "  try S := T.CreateBlobStream(T.FieldByName('id'), bmRead) except WriteLn(ExceptionParam) end;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n0 TRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
+    QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 2.5);
+}
+
+void tst_DbArea::fieldTextHandlerConstraintsAndParent()
+{
+    m_table->Open();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure NameText(Sender: TField; var Text: string; DisplayText: Boolean);\n"
+        "begin if DisplayText then Text := '【' + Sender.AsString + '】' else Text := Sender.AsString + '?'; end;\n"
+        "var F: TField;\n"
+        "begin\n"
+        "  F := T.FieldByName('name');\n"
+        "  WriteLn(F.HasConstraints, ' ', F.HasParent, ' ', F.GetParentComponent = T);\n"
+        "  F.CustomConstraint := 'name is not null';\n"
+        "  WriteLn(F.HasConstraints);\n"
+        "  F.OnGetText := @NameText;\n"
+        "  WriteLn(F.DisplayText, ' ', F.OnGetText <> nil);\n"
+        "end."), {{"T", "TDataset", m_table}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE TRUE TRUE\nTRUE\n【甲】 TRUE\n"));
+    // The handler stays with the field after the script ran.
+    m_table->Next();
+    QCOMPARE(m_table->FieldByName(QStringLiteral("name"))->DisplayText(), QStringLiteral("【乙】"));
+}
+
+// A dataset's field list is a string list of its fields, brought up to date when asked for;
+// a definition list made by a script is its own copy until it is updated.
+void tst_DbArea::flatListsOfFieldsAndDefinitions()
+{
+    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}, {"FD", "TFieldDefs", m_table->FieldDefs()}},
+                                          QStringLiteral(
+        "var D: TFieldDefList; L: TFieldList;\n"
+        "begin\n"
+        "  WriteLn(T.FieldList.Count);\n"
+        "  T.Open;\n"
+        "  L := T.FieldList;\n"
+        "  WriteLn(L.CommaText, ' ', L.Fields[2] = T.FieldByName('amount'), ' ', L.Find('NAME').FieldName,\n"
+        "          ' ', L.Find('x') = nil, ' ', L.DataSet = T);\n"
+        "  D := TFieldDefList.Create(T);\n"
+        "  WriteLn(D.Count, ' ', D.FieldDefs[1].Name, ' ', D.FieldByName('amount').Name, ' ', D.Find('x') = nil);\n"
+        "  T.Close; TCollection(FD).Clear;\n"
+        "  WriteLn(D.Count, ' ', T.FieldList.Count);\n"
+        "  D.Update;\n"
+        "  WriteLn(D.Count);\n"
+        "  try L.FieldByName('x') except WriteLn(ExceptionParam) end;\n"
+        "  D.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("0\nid,name,amount TRUE name TRUE TRUE\n3 name amount TRUE\n3 0\n0\n字段“x”没有找到\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
