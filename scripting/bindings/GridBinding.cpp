@@ -61,6 +61,21 @@ void fontFromQFont(TFont *font, const QFont &value)
     font->SetStyle(style);
 }
 
+HandlerFont::HandlerFont(const QFont &font, std::optional<int> color)
+{
+    fontFromQFont(&m_font, font);
+    if (color)
+        m_font.SetColor(*color);
+    m_font.OnChange = [this] { m_touched = true; };
+}
+
+bool HandlerFont::applyTo(QFont &font) const
+{
+    if (m_touched)
+        font = qfontOf(&m_font, font);
+    return m_touched;
+}
+
 QFont qfontOf(const TFont *font, QFont base)
 {
     if (!font->Name().isEmpty())

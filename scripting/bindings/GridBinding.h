@@ -10,6 +10,8 @@
 #include <QtCore/QRect>
 #include <QtGui/QFont>
 
+#include <optional>
+
 // What the grid areas hand to scripts beyond plain values: rectangles and grid coordinates as
 // records, and fonts and string lists that the native keeps as values.
 namespace qiv::scripting::binding {
@@ -27,6 +29,27 @@ TFont *fontView(QObject *owner, const void *key, std::function<QFont()> get, std
 // A font object with a QFont's values (no owner takes its changes).
 void fontFromQFont(TFont *font, const QFont &value);
 QFont qfontOf(const TFont *font, QFont base = QFont());
+
+// The font object an event handler gets for a cell's or title's font while it runs: the font
+// changes only when the script changed the object, so a font it leaves alone stays exactly as
+// it was, not as the object would render it.
+class HandlerFont
+{
+public:
+    // With a colour: the TColor the font object starts with.
+    explicit HandlerFont(const QFont &font, std::optional<int> color = std::nullopt);
+    ~HandlerFont() { m_font.OnChange = nullptr; }
+    HandlerFont(const HandlerFont &) = delete;
+    HandlerFont &operator=(const HandlerFont &) = delete;
+
+    TFont *object() { return &m_font; }
+    // Takes the script's changes into font; false when it made none.
+    bool applyTo(QFont &font) const;
+
+private:
+    TFont m_font;
+    bool m_touched = false;
+};
 
 template <class W, QFont (W::*Get)() const, void (W::*Set)(const QFont &)>
 void readFont(pascal::NativeCall &c)

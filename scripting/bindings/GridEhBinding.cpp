@@ -352,36 +352,23 @@ void headTreeCreateText(NativeCall &c)
 void GridCellParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &FontColor, int &Background,
                                        int State) const
 {
-    TFont font;
-    fontFromQFont(&font, AFont);
-    font.SetColor(FontColor);
-    // A font the script leaves alone stays as it was, not as the font object would render it.
-    bool touched = false;
-    font.OnChange = [&touched] { touched = true; };
+    HandlerFont font(AFont, FontColor);
     QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
-                      QVariant::fromValue<QObject *>(&font), Background, qulonglong(State)};
+                      QVariant::fromValue<QObject *>(font.object()), Background, qulonglong(State)};
     handler.run(args);
-    font.OnChange = nullptr;
-    if (touched) {
-        AFont = qfontOf(&font, AFont);
-        FontColor = font.Color();
-    }
+    if (font.applyTo(AFont))
+        FontColor = font.object()->Color();
     Background = args.value(3).toInt();
 }
 
 void TitleParamsHandler::operator()(QObject *Sender, TColumn *Column, QFont &AFont, int &Background, int &SortMarker,
                                     bool IsDown) const
 {
-    TFont font;
-    fontFromQFont(&font, AFont);
-    bool touched = false;
-    font.OnChange = [&touched] { touched = true; };
+    HandlerFont font(AFont);
     QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Column),
-                      QVariant::fromValue<QObject *>(&font), Background, SortMarker, IsDown};
+                      QVariant::fromValue<QObject *>(font.object()), Background, SortMarker, IsDown};
     handler.run(args);
-    font.OnChange = nullptr;
-    if (touched)
-        AFont = qfontOf(&font, AFont);
+    font.applyTo(AFont);
     Background = args.value(3).toInt();
     SortMarker = qBound(0, args.value(4).toInt(), 2);
 }

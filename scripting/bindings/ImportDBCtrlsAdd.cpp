@@ -226,17 +226,11 @@ struct CellParamsHandler {
     ScriptHandler handler;
     void operator()(QObject *Sender, TField *Field, QFont &AFont, int &Background, bool Highlight) const
     {
-        TFont font;
-        fontFromQFont(&font, AFont);
-        // A font the script leaves alone stays as it was, not as the font object would render it.
-        bool touched = false;
-        font.OnChange = [&touched] { touched = true; };
+        HandlerFont font(AFont);
         QVariantList args{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(Field),
-                          QVariant::fromValue<QObject *>(&font), Background, Highlight};
+                          QVariant::fromValue<QObject *>(font.object()), Background, Highlight};
         handler.run(args);
-        font.OnChange = nullptr;
-        if (touched)
-            AFont = qfontOf(&font, AFont);
+        font.applyTo(AFont);
         Background = args.value(3).toInt();
     }
 };
