@@ -566,7 +566,6 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
         }
         face = ARect.adjusted(1, 1, -1, -1);
     }
-    TField *field = column->Field();
     int background = column->Title()->Color();
     QFont font = titleFontOf(column);
     // The title's mark as the title events see it: 0 none, 1 down, 2 up.

@@ -140,6 +140,7 @@ protected:
     QList<TField *> keyFields() const override;
     QStringList detailLinkFields() const override;
     void RestrictionChanged() override;
+    bool recordsOnlyInStore() const override { return true; }
     void StoreOpened() override { applyView(); }
 
 private:

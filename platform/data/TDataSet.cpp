@@ -1,15 +1,19 @@
 #include "platform/data/TDataSet.h"
 
+#include "platform/data/TDataSetDesigner.h"
+
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/FilterExpression.h"
 #include "platform/data/SourceFilter.h"
 #include "platform/data/NameList.h"
 #include "platform/data/TDataLink.h"
+#include "platform/data/TDataSetDesigner.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
+#include "platform/data/TLookupList.h"
 #include "platform/data/Values.h"
 
 #include <QtCore/QDataStream>
@@ -43,7 +47,7 @@ private:
 };
 
 TDataSet::TDataSet(QObject *AOwner)
-    : QObject(AOwner), m_fields(new TFields(this)), m_fieldDefs(new TFieldDefs(this))
+    : QObject(AOwner), m_fields(new TFields(this)), m_aggFields(new TFields(this)), m_fieldDefs(new TFieldDefs(this))
 {
 }
 
@@ -65,6 +69,9 @@ TDataSet::~TDataSet()
             delete field;
     }
     m_fields->Clear();
+    for (TField *field : m_aggFields->list())
+        field->m_dataSet = nullptr;
+    m_aggFields->Clear();
 }
 
 // ---------------------------------------------------------------- event hooks
@@ -219,7 +226,7 @@ void TDataSet::openCursor()
 
 void TDataSet::InternalOpen()
 {
-    m_store = CreateStore();
+    m_store = m_designStore ? std::move(m_designStore) : CreateStore();
     m_store->open();
     m_fieldDefs->Clear();
     for (const StoreColumn &c : m_store->columns()) {
@@ -241,6 +248,9 @@ void TDataSet::InternalOpen()
     if (m_fields->Count() == 0)
         createDefaultFields();
     bindFields();
+    for (TField *f : m_fields->list())
+        if (f->FieldKind() == fkLookup && f->LookupCache())
+            f->RefreshLookupList();
     if (m_filtered && m_filterExpr)
         m_filterExpr->bind([this](const QString &name) { return FindField(name); });
     installFilter();
@@ -339,12 +349,13 @@ void TDataSet::bindFields()
 
 void TDataSet::fieldAdded(TField *field)
 {
-    m_fields->Add(field);
+    (field->FieldKind() == fkAggregate ? m_aggFields : m_fields)->Add(field);
     DataEvent(deFieldListChange, 0);
 }
 
 void TDataSet::fieldRemoved(TField *field)
 {
+    m_aggFields->Remove(field);
     m_fields->Remove(field);
     if (!field->m_defaultField && m_fields->Count() == 0)
         m_defaultFields = false;
@@ -423,6 +434,8 @@ void TDataSet::setFieldValue(TField *field, const QVariant &value)
     default:
         throw EDatabaseError(msg::notEditing());
     }
+    if (field->FieldKind() == fkAggregate) // its value is the dataset's summary, never written
+        throw EDatabaseError(msg::fieldReadOnly(field->DisplayName()));
     if (!calcField && field->m_column < 0)
         throw EDatabaseError(msg::fieldNotFound(field->FieldName()));
     if (editing && !calcField && field->ReadOnly())
@@ -474,11 +487,13 @@ void TDataSet::calculateFields(const Record &data, Record &calc)
     View view{&data, &calc};
     TempState scope(this, dsCalcFields, &view);
     for (TField *f : m_fields->list()) {
-        if (f->FieldKind() != fkLookup || !f->LookupDataSet() || !f->LookupDataSet()->Active()
-            || f->KeyFields().isEmpty())
+        if (f->FieldKind() != fkLookup || f->KeyFields().isEmpty())
             continue;
-        calc[f->m_calcSlot] = f->LookupDataSet()->Lookup(f->LookupKeyFields(), FieldValues(f->KeyFields()),
-                                                         f->LookupResultField());
+        if (f->LookupCache())
+            calc[f->m_calcSlot] = f->LookupList()->ValueOfKey(FieldValues(f->KeyFields()));
+        else if (f->LookupDataSet() && f->LookupDataSet()->Active())
+            calc[f->m_calcSlot] = f->LookupDataSet()->Lookup(f->LookupKeyFields(), FieldValues(f->KeyFields()),
+                                                             f->LookupResultField());
     }
     DoOnCalcFields();
 }
@@ -547,6 +562,8 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info)
             field->OnChange(field);
     }
     notifyDataSources(Event, Info);
+    if (m_designer)
+        m_designer->DataEvent(Event, Info);
 }
 
 void TDataSet::notifyDataSources(TDataEvent event, qintptr info)
@@ -603,6 +620,28 @@ void TDataSet::GetDetailDataSets(QList<TDataSet *> &List) const
         for (TDataLink *link : source->dataLinks())
             if (auto *master = dynamic_cast<TMasterDataLink *>(link))
                 List.append(master->DetailDataSet());
+}
+
+void TDataSet::GetDetailLinkFields(QList<TField *> &MasterFields, QList<TField *> &DetailFields) const
+{
+    MasterFields.clear();
+    DetailFields.clear();
+    const TDataSet *master = m_masterLink ? m_masterLink->DataSet() : nullptr;
+    if (!master)
+        return;
+    const QStringList masterNames = splitNames(m_masterFields);
+    const QStringList detailNames = detailLinkFields();
+    if (masterNames.isEmpty())
+        return;
+    for (const QString &name : masterNames)
+        MasterFields << master->FieldByName(name);
+    for (const QString &name : detailNames)
+        DetailFields << FieldByName(name);
+}
+
+TDataSetDesigner *TDataSet::Designer() const
+{
+    return m_designer;
 }
 
 void TDataSet::Resync(TResyncMode Mode)
@@ -980,12 +1019,16 @@ int TDataSet::FieldCount() const
 
 TField *TDataSet::FieldByName(const QString &FieldName) const
 {
-    return m_fields->FieldByName(FieldName);
+    if (TField *field = FindField(FieldName))
+        return field;
+    return m_fields->FieldByName(FieldName); // raises, naming the field
 }
 
 TField *TDataSet::FindField(const QString &FieldName) const
 {
-    return m_fields->FindField(FieldName);
+    if (TField *field = m_fields->FindField(FieldName))
+        return field;
+    return m_aggFields->FindField(FieldName);
 }
 
 QList<TField *> TDataSet::GetFieldList(const QString &FieldNames) const

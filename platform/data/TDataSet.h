@@ -17,6 +17,7 @@
 #include <memory>
 
 class TDataLink;
+class TDataSetDesigner;
 class TDataSource;
 class TField;
 class TFieldDefs;
@@ -100,6 +101,9 @@ public:
 
     // --- fields
     TFields *Fields() const { return m_fields; }
+    // The aggregate fields (field kind fkAggregate): listed apart from Fields, with no column of
+    // the records; FindField and FieldByName find them after the others.
+    TFields *AggFields() const { return m_aggFields; }
     TFieldDefs *FieldDefs() const { return m_fieldDefs; }
     int FieldCount() const;
     bool DefaultFields() const { return m_defaultFields; }
@@ -156,6 +160,11 @@ public:
     // The data source this dataset takes master values or parameters from (none by default).
     virtual TDataSource *DataSource() const { return nullptr; }
     void GetDetailDataSets(QList<TDataSet *> &List) const;
+    // The master's fields this dataset follows (MasterFields) and its own fields they are
+    // matched with; both empty without a master link. Raises for a name that is no field.
+    virtual void GetDetailLinkFields(QList<TField *> &MasterFields, QList<TField *> &DetailFields) const;
+    // The designer of the dataset's fields while one exists (see TDataSetDesigner).
+    TDataSetDesigner *Designer() const;
     void CursorPosChanged() {}
     void UpdateCursorPos() {}
     void Resync(TResyncMode Mode);
@@ -226,6 +235,9 @@ protected:
     virtual void RestrictionChanged();
     // The store is open and the fields are bound; nothing has been read yet.
     virtual void StoreOpened() {}
+    // Whether the records exist only in the store (nothing reads them again after a close): a
+    // designer that closes the dataset for a while then keeps the store for the reopening.
+    virtual bool recordsOnlyInStore() const { return false; }
     // Master/detail: the detail follows the master source's current record through its
     // MasterFields, matched with its own link fields (index fields, else fields of the same names).
     TDataSource *masterSource() const;
@@ -289,6 +301,7 @@ private:
     friend class TDataSource;
     friend class TDataLink;
     friend class TMasterDataLink;
+    friend class TDataSetDesigner;
 
     struct View
     {
@@ -333,7 +346,10 @@ private:
     void assignKeyValues(const QVariantList &values);
 
     std::unique_ptr<qiv::data::RecordStore> m_store;
+    std::unique_ptr<qiv::data::RecordStore> m_designStore; // kept while a designer has it closed
     TFields *m_fields = nullptr;
+    TFields *m_aggFields = nullptr;
+    QPointer<TDataSetDesigner> m_designer;
     TFieldDefs *m_fieldDefs = nullptr;
     QList<TDataSource *> m_dataSources;
     TDataSetState m_state = dsInactive;

@@ -5,15 +5,22 @@
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 
+#include <exception>
+
 TDataSource::TDataSource(QObject *AOwner) : QObject(AOwner) {}
 
 TDataSource::~TDataSource()
 {
     // Links outlive their source often (a control whose form frees the source first): they are
     // told the dataset is gone and forget the source.
+    // A detail that cannot follow its master any more (master fields it lacks) raises while it is
+    // told; nothing may leave a destructor, and the detail keeps the records it has.
     const QList<TDataLink *> links = m_links;
     for (TDataLink *link : links) {
-        link->setActive(false);
+        try {
+            link->setActive(false);
+        } catch (const std::exception &) {
+        }
         link->m_dataSource = nullptr;
     }
     m_links.clear();

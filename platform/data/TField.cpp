@@ -4,6 +4,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TFields.h"
+#include "platform/data/TLookupList.h"
 #include "platform/data/Values.h"
 #include "platform/text/Codec.h"
 
@@ -30,6 +31,46 @@ TDataSet *TField::LookupDataSet() const
 void TField::SetLookupDataSet(TDataSet *dataSet)
 {
     m_lookupDataSet = dataSet;
+}
+
+void TField::SetLookupCache(bool cache)
+{
+    if (cache == m_lookupCache)
+        return;
+    m_lookupCache = cache;
+    if (cache && m_dataSet && m_dataSet->Active())
+        RefreshLookupList();
+}
+
+TLookupList *TField::LookupList() const
+{
+    if (!m_lookupList)
+        m_lookupList = new TLookupList(const_cast<TField *>(this));
+    return m_lookupList;
+}
+
+void TField::RefreshLookupList()
+{
+    TLookupList *list = LookupList();
+    list->Clear();
+    TDataSet *source = m_lookupDataSet;
+    if (!source || !source->Active() || m_lookupKeyFields.isEmpty() || m_lookupResultField.isEmpty())
+        return;
+    const TBookmark mark = source->GetBookmark();
+    source->DisableControls();
+    auto restore = [&] {
+        if (source->BookmarkValid(mark))
+            source->GotoBookmark(mark);
+        source->EnableControls();
+    };
+    try {
+        for (source->First(); !source->Eof(); source->Next())
+            list->Add(source->FieldValues(m_lookupKeyFields), source->FieldValues(m_lookupResultField));
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void TField::SetDataSet(TDataSet *dataSet)
@@ -118,7 +159,13 @@ void TField::SetFieldKind(TFieldKind kind)
         return;
     if (m_dataSet)
         m_dataSet->CheckInactive();
+    // An aggregate field moves between the dataset's fields and its aggregate fields.
+    const bool moves = m_dataSet && (kind == fkAggregate) != (m_fieldKind == fkAggregate);
+    if (moves)
+        m_dataSet->fieldRemoved(this);
     m_fieldKind = kind;
+    if (moves)
+        m_dataSet->fieldAdded(this);
 }
 
 int TField::DataSize() const
@@ -163,6 +210,8 @@ bool TField::IsIndexField() const
 
 bool TField::IsValidChar(QChar c) const
 {
+    if (!m_validChars.isEmpty())
+        return m_validChars.contains(c);
     switch (m_dataType) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
         return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');

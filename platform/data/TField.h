@@ -16,6 +16,8 @@ Q_MOC_INCLUDE("platform/data/TDataSet.h")
 // current record, the record being edited, filtered or calculated).
 // Ownership: the owner given at construction (the dataset for fields it makes itself, a form for
 // persistent fields); the dataset only lists it. Destroying either side detaches the other.
+class TLookupList;
+
 class TField : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ class TField : public QObject
     Q_PROPERTY(QString KeyFields READ KeyFields WRITE SetKeyFields)
     Q_PROPERTY(bool LookupCache READ LookupCache WRITE SetLookupCache)
     Q_PROPERTY(TProviderFlags ProviderFlags READ ProviderFlags WRITE SetProviderFlags)
+    Q_PROPERTY(QString AttributeSet READ AttributeSet WRITE SetAttributeSet)
 
 public:
     Q_INVOKABLE explicit TField(QObject *AOwner = nullptr);
@@ -99,7 +102,19 @@ public:
     QString KeyFields() const { return m_keyFields; }
     void SetKeyFields(const QString &names) { m_keyFields = names; }
     bool LookupCache() const { return m_lookupCache; }
-    void SetLookupCache(bool cache) { m_lookupCache = cache; }
+    // Turning the cache on while the dataset is open fills it at once.
+    void SetLookupCache(bool cache);
+    // The cache of a lookup field with LookupCache: each record of the lookup dataset's key values
+    // (a list for several key fields) with its result value, filled when the dataset opens and by
+    // RefreshLookupList; the field's value then comes from it instead of a search of the lookup
+    // dataset. Owned by the field.
+    TLookupList *LookupList() const;
+    // Fills LookupList again from the lookup dataset (empty while that is closed or the lookup
+    // is not set up), which is left at the record it was at.
+    void RefreshLookupList();
+    // The name of the set of display attributes the field was set up from; kept with the field.
+    QString AttributeSet() const { return m_attributeSet; }
+    void SetAttributeSet(const QString &name) { m_attributeSet = name; }
     TProviderFlags ProviderFlags() const { return m_providerFlags; }
     void SetProviderFlags(TProviderFlags flags) { m_providerFlags = flags; }
 
@@ -111,7 +126,12 @@ public:
     bool CanModify() const;
     bool IsIndexField() const;
     virtual bool IsBlob() const { return false; }
+    // A character an edit of the field accepts: one of ValidChars when they are set, else what the
+    // field's type takes (digits and signs for numbers, anything for text).
     virtual bool IsValidChar(QChar c) const;
+    QString ValidChars() const { return m_validChars; }
+    // An empty text gives the choice back to the field's type.
+    void SetValidChars(const QString &chars) { m_validChars = chars; }
 
     // The value of the record the dataset presents; a null when the field is empty.
     QVariant Value() const { return GetAsVariant(); }
@@ -151,7 +171,6 @@ public:
     void AssignValue(const QVariant &value) { SetAsVariant(value); }
     // Asks the controls to move the focus to the control of this field.
     void FocusControl();
-    void RefreshLookupList() {}
     virtual void SetFieldType(TFieldType type);
 
     TFieldNotifyEvent OnChange;
@@ -197,6 +216,9 @@ private:
     QString m_constraintErrorMessage;
     QString m_importedConstraint;
     QString m_origin;
+    QString m_attributeSet;
+    QString m_validChars;
+    mutable TLookupList *m_lookupList = nullptr;
     QPointer<TDataSet> m_lookupDataSet;
     QString m_lookupKeyFields;
     QString m_lookupResultField;

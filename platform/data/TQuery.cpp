@@ -30,6 +30,18 @@ int TQuery::ParamCount() const
     return m_params->Count();
 }
 
+void TQuery::GetDetailLinkFields(QList<TField *> &MasterFields, QList<TField *> &DetailFields) const
+{
+    MasterFields.clear();
+    DetailFields.clear();
+    const TDataSource *source = DataSource();
+    if (!source || !source->DataSet())
+        return;
+    for (int i = 0; i < m_params->Count(); ++i)
+        if (TField *f = source->DataSet()->FindField(m_params->Items(i)->Name()))
+            MasterFields << f;
+}
+
 void TQuery::SetRequestLive(bool value)
 {
     CheckInactive();

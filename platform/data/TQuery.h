@@ -34,6 +34,9 @@ public:
     TParams *Params() const { return m_params; }
     TParam *ParamByName(const QString &Value) const;
     int ParamCount() const;
+    // The master fields are those of the data source's dataset that the parameters name; the
+    // query has no detail fields of its own (its parameters take the values).
+    void GetDetailLinkFields(QList<TField *> &MasterFields, QList<TField *> &DetailFields) const override;
     TDataSource *DataSource() const override { return masterSource(); }
     void SetDataSource(TDataSource *source) { setMasterSource(source); }
     bool RequestLive() const { return m_requestLive; }

@@ -21,6 +21,9 @@ namespace qiv::scripting::binding {
 
 // Values of "array of const" as the list the dataset takes (nil gives Null).
 QVariantList constArray(pascal::NativeCall &c, int i);
+// GetDetailLinkFields(MasterFields, DetailFields: TList): the dataset's own link fields (its
+// virtual member) into the two script lists, emptied first.
+void detailLinkFields(pascal::NativeCall &c);
 
 template <class D>
 void staticPost(pascal::NativeCall &c)

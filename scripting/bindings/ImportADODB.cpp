@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportADODB.h"
 
+#include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/RecordBuffers.h"
@@ -233,42 +234,6 @@ void readIndexDefs(NativeCall &c)
 {
     putObject(c.result(), self<DS>(c)->IndexDefs());
 }
-// The master's link fields (MasterFields of the master source's dataset) and this dataset's
-// fields that follow them: its index fields, else fields of the same names.
-void addField(TList *list, TField *field)
-{
-    pascal::Slot s{};
-    putObject(s, field);
-    list->Add(s);
-    pascal::release(s.r);
-}
-void datasetDetailLinkFields(NativeCall &c)
-{
-    auto *ds = self<TCustomADODataSet>(c);
-    auto *masterList = take<TList *>(c, c.arg(1));
-    auto *detailList = take<TList *>(c, c.arg(2));
-    if (!masterList || !detailList)
-        throw EListError(QStringLiteral("主字段和明细字段的列表都必须是 TList"));
-    masterList->Clear();
-    detailList->Clear();
-    TDataSource *source = ds->DataSource();
-    if (!source)
-        source = qobject_cast<TDataSource *>(ds->property("MasterSource").value<QObject *>());
-    TDataSet *master = source ? source->DataSet() : nullptr;
-    QStringList masterNames = ds->property("MasterFields").toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString &n : masterNames)
-        n = n.trimmed();
-    if (!master || masterNames.isEmpty())
-        return;
-    QStringList detailNames = indexFieldNames(ds);
-    if (detailNames.isEmpty())
-        detailNames = masterNames;
-    for (const QString &n : masterNames)
-        addField(masterList, master->FieldByName(n));
-    for (const QString &n : detailNames)
-        addField(detailList, ds->FieldByName(n));
-}
-
 // Assigning index definitions copies them.
 template <class DS>
 void setIndexDefs(NativeCall &c)
@@ -441,7 +406,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("INDEXFIELDCOUNT", datasetIndexFieldCount, {}),
       QIV_HELPERS("INDEXFIELDS", datasetIndexFields, datasetSetIndexFields), QIV_BIND(Method, "SUPPORTS", datasetSupports),
       QIV_BIND(Method, "CREATEBLOBSTREAM", datasetCreateBlobStream), QIV_BIND(Method, "CLONE", datasetClone),
-      QIV_BIND(Method, "GETDETAILLINKFIELDS", datasetDetailLinkFields),
+      QIV_BIND(Method, "GETDETAILLINKFIELDS", detailLinkFields),
       QIV_BIND(Method, "GETFIELDDATA", getFieldData), QIV_BIND(Method, "GETBLOBFIELDDATA", getBlobFieldData)}},
     {"TADODataSet",
      &TADODataSet::staticMetaObject,

@@ -46,14 +46,6 @@ void fill(NativeCall &c, int i, const QStringList &lines)
     if (auto *strings = take<TStrings *>(c, c.arg(i)))
         strings->setStringList(lines);
 }
-// An object handed to a script's TList; the list keeps its own hold on the handle.
-void appendObject(TList *list, QObject *object)
-{
-    pascal::Slot s{};
-    putObject(s, object);
-    list->Add(s);
-    pascal::release(s.r);
-}
 
 // TDBDataSet
 void dbDataSetSession(NativeCall &c)
@@ -124,26 +116,6 @@ void querySetParams(NativeCall &c)
     }
 }
 void queryText(NativeCall &c) { putString(c.result(), self<TQuery>(c)->Text()); }
-// A query's master fields are those of its data source's dataset that its parameters name; it
-// has no detail fields of its own.
-void queryDetailLinkFields(NativeCall &c)
-{
-    TQuery *q = self<TQuery>(c);
-    auto *master = take<TList *>(c, c.arg(1));
-    auto *detail = take<TList *>(c, c.arg(2));
-    if (master)
-        master->Clear();
-    if (detail)
-        detail->Clear();
-    TDataSource *source = q->DataSource();
-    if (!master || !source || !source->DataSet())
-        return;
-    for (int i = 0; i < q->Params()->Count(); ++i)
-        if (TField *f = source->DataSet()->FindField(q->Params()->Items(i)->Name()))
-            appendObject(master, f);
-}
-
-
 // TUpdateSQL
 void updateSqlSql(NativeCall &c)
 {
@@ -446,7 +418,7 @@ const ClassBindings kBindings[] = {
      {QIV_STRINGS("SQL", TQuery, SQL, SetSQL), QIV_HELPERS("PARAMS", queryParams, querySetParams), QIV_PROP("PREPARED", &TQuery::Prepared, &TQuery::SetPrepared),
       QIV_READ("LOCAL", &TQuery::Local), QIV_READ("PARAMCOUNT", &TQuery::ParamCount),
       QIV_READ("ROWSAFFECTED", &TQuery::RowsAffected), QIV_HELPERS("TEXT", queryText, {}), QIV_CREATES_AS(TQuery),
-      QIV_METHOD("EXECSQL", &TQuery::ExecSQL), QIV_BIND(Method, "GETDETAILLINKFIELDS", queryDetailLinkFields),
+      QIV_METHOD("EXECSQL", &TQuery::ExecSQL), QIV_BIND(Method, "GETDETAILLINKFIELDS", detailLinkFields),
       QIV_METHOD("PARAMBYNAME", &TQuery::ParamByName), QIV_METHOD("PREPARE", &TQuery::Prepare),
       QIV_METHOD("UNPREPARE", &TQuery::UnPrepare)}},
     {"TTable",

@@ -6,6 +6,7 @@
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/FlatList.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/PlainDataSet.h"
 #include "scripting/bindings/RecordBuffers.h"
 #include "scripting/bindings/TADOBlobStream.h"
 #include "scripting/bindings/TList.h"
@@ -14,12 +15,14 @@
 #include "platform/data/TBlobField.h"
 #include "platform/data/TBooleanField.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDataSetDesigner.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDateTimeField.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TIndexDefs.h"
+#include "platform/data/TLookupList.h"
 #include "platform/data/TNumericField.h"
 #include "platform/data/TParams.h"
 #include "platform/data/TStringField.h"
@@ -96,6 +99,27 @@ void fieldIsValidChar(NativeCall &c)
 {
     const QString ch = text::fromAnsi(QByteArray(1, char(c.arg(1).i)));
     c.result().i = !ch.isEmpty() && self<TField>(c)->IsValidChar(ch.at(0));
+}
+// The accepted characters as the scripts' one Char: reading gives the first character (in code
+// order) the field accepts, #0 when that is #0 or none of the single-byte ones; writing a
+// character makes it the only one accepted, and #0 gives the choice back to the field's type.
+void fieldValidChars(NativeCall &c)
+{
+    const TField *field = self<TField>(c);
+    int first = 0;
+    for (int code = 0; code < 0x80; ++code)
+        if (field->IsValidChar(QChar(code))) {
+            first = code;
+            break;
+        }
+    c.result().i = first;
+}
+void setFieldValidChars(NativeCall &c)
+{
+    const int code = int(c.arg(1).i) & 0xFF;
+    if (code >= 0x80) // a lead byte of a double-byte character is no character on its own
+        throw EDatabaseError(QStringLiteral("#%1 不是一个完整的字符，不能作为字段接受的字符").arg(code));
+    self<TField>(c)->SetValidChars(code == 0 ? QString() : QString(QChar(code)));
 }
 void wideValue(NativeCall &c)
 {
@@ -492,12 +516,17 @@ void objectsInto(NativeCall &c, const QList<T *> &objects)
     auto *list = take<TList *>(c, c.arg(1));
     if (!list)
         throw EListError(QStringLiteral("列表为空"));
-    for (T *object : objects) {
-        pascal::Slot s{};
-        putObject(s, object);
-        list->Add(s);
-        pascal::release(s.r);
-    }
+    for (T *object : objects)
+        appendObject(list, object);
+}
+void dsGetDetailDataSets(NativeCall &c)
+{
+    QList<TDataSet *> details;
+    self<TDataSet>(c)->GetDetailDataSets(details);
+    auto *list = take<TList *>(c, c.arg(1));
+    if (list)
+        list->Clear();
+    objectsInto(c, details);
 }
 void dsGetFieldList(NativeCall &c) { objectsInto(c, self<TDataSet>(c)->GetFieldList(toQString(c.arg(2)))); }
 void paramsGetParamList(NativeCall &c) { objectsInto(c, self<TParams>(c)->GetParamList(toQString(c.arg(2)))); }
@@ -544,6 +573,12 @@ void fieldHasParent(NativeCall &c)
 {
     self<TField>(c);
     c.result().i = 1;
+}
+
+// A dataset's designer belongs to the dataset.
+void designerCreate(NativeCall &c)
+{
+    putObject(c.result(), new TDataSetDesigner(take<TDataSet *>(c, c.arg(1))));
 }
 
 // TFlatList: TFieldList.Create(DataSet) lists the fields, TFieldDefList.Create(DataSet) the
@@ -635,6 +670,9 @@ const ClassBindings kBindings[] = {
       QIV_PROP("CALCULATED", &TField::Calculated, &TField::SetCalculated),
       QIV_PROP("DATASET", &TField::DataSet, &TField::SetDataSet),
       QIV_PROP("EDITMASK", &TField::EditMask, &TField::SetEditMask),
+      QIV_PROP("ATTRIBUTESET", &TField::AttributeSet, &TField::SetAttributeSet),
+      QIV_HELPERS("VALIDCHARS", fieldValidChars, setFieldValidChars),
+      QIV_READ("LookupList", &TField::LookupList),
       QIV_PROP("LOOKUP", &TField::Lookup, &TField::SetLookup),
       {BindKind::Property, "NEWVALUE", {fieldBufferValue<binding::AltBuffer::New, &TField::NewValue>, nullptr}, {call<&TField::SetNewValue>, nullptr}},
       QIV_PROP("SIZE", &TField::Size, &TField::SetSize),
@@ -716,6 +754,11 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "GetFieldList", dsGetFieldList),
       QIV_HELPERS("RECORDSIZE", dsRecordSize, {}),
       QIV_HELPERS("FIELDLIST", dsFieldList, {}),
+      QIV_READ("AGGFIELDS", &TDataSet::AggFields),
+      QIV_READ("DESIGNER", &TDataSet::Designer),
+      QIV_CREATE(PlainDataSet),
+      QIV_BIND(Method, "GetDetailDataSets", dsGetDetailDataSets),
+      QIV_BIND(VirtualMethod, "GetDetailLinkFields", detailLinkFields),
       QIV_BIND(Method, "ActiveBuffer", dsActiveBuffer),
       QIV_BIND(VirtualMethod, "CreateBlobStream", dsCreateBlobStream),
       QIV_BIND(VirtualMethod, "GetFieldData", getFieldData),
@@ -797,9 +840,13 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "Delete", collectionDelete), QIV_BIND(Method, "EndUpdate", collectionEndUpdate),
       QIV_BIND(Method, "FindItemID", collectionFindItemID), QIV_BIND(Method, "GetNamePath", collectionNamePath),
       QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
-    // Object fields and the dataset designer have no native class here.
+    // Object fields have no native class here.
     {"TObjectField", nullptr, {}},
-    {"TDataSetDesigner", nullptr, {}},
+    {"TDataSetDesigner",
+     &TDataSetDesigner::staticMetaObject,
+     {QIV_BIND(Constructor, "Create", designerCreate), QIV_READ("DataSet", &TDataSetDesigner::DataSet),
+      QIV_METHOD("BeginDesign", &TDataSetDesigner::BeginDesign), QIV_METHOD("EndDesign", &TDataSetDesigner::EndDesign),
+      QIV_VIRTUAL("DataEvent", &TDataSetDesigner::DataEvent)}},
     {"TFlatList",
      &FlatList::staticMetaObject,
      {QIV_BIND(Constructor, "Create", flatListCreate), QIV_HELPERS("DataSet", flatListDataSet, {}),

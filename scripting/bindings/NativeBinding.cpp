@@ -1,5 +1,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
+#include "scripting/bindings/TList.h"
+
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
@@ -60,6 +62,14 @@ void putObject(pascal::Slot &dst, QObject *object, bool owned)
 {
     pascal::release(dst.r);
     dst.r = object ? pascal::newObj(object, owned) : nullptr;
+}
+
+void appendObject(TList *list, QObject *object)
+{
+    pascal::Slot s{};
+    putObject(s, object);
+    list->Add(s);
+    pascal::release(s.r);
 }
 
 QDateTime toDateTime(const pascal::Slot &s) { return vcl::fromTDateTime(s.d); }

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+class TList;
+
 // What every binding area needs to reach native objects from a call: self, the arguments as C++
 // values, results put back into the script's slots, and generic entry points made from a
 // native member function, so that a binding names the member instead of restating a conversion.
@@ -41,6 +43,8 @@ QVariant toQVariant(pascal::NativeCall &c, const pascal::Slot &s);
 void putVariant(pascal::NativeCall &c, pascal::Slot &dst, const QVariant &value);
 QObject *toQObject(const pascal::Slot &s);
 void putObject(pascal::Slot &dst, QObject *object, bool owned = false);
+// An object handed to a script's TList; the list keeps its own hold on the handle.
+void appendObject(TList *list, QObject *object);
 QDateTime toDateTime(const pascal::Slot &s);
 double fromDateTime(const QDateTime &value);
 std::uint32_t toSetBits(const pascal::Slot &s);

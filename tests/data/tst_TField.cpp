@@ -8,10 +8,51 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
+#include "platform/data/TLookupList.h"
 #include "platform/data/TNumericField.h"
 #include "platform/data/TStringField.h"
 
 #include <QtTest/QTest>
+
+namespace {
+
+// A persistent field of the dataset, of that class, name and kind.
+template <class F>
+F *addField(TDataSet &dataSet, const QString &name, TFieldKind kind = fkData)
+{
+    auto *field = new F(&dataSet);
+    field->SetFieldName(name);
+    field->SetFieldKind(kind);
+    field->SetDataSet(&dataSet);
+    return field;
+}
+
+// A lookup field: the result field of the lookup dataset's record whose lookup key fields hold
+// the values of this dataset's key fields.
+template <class F>
+F *addLookupField(TDataSet &dataSet, const QString &name, TDataSet *lookup, const QString &keys,
+                  const QString &lookupKeys, const QString &result)
+{
+    F *field = addField<F>(dataSet, name, fkLookup);
+    field->SetLookupDataSet(lookup);
+    field->SetKeyFields(keys);
+    field->SetLookupKeyFields(lookupKeys);
+    field->SetLookupResultField(result);
+    return field;
+}
+
+// Cities by code: 1 北京, 2 上海, 3 广州.
+void fillCities(TClientDataSet &cities)
+{
+    cities.FieldDefs()->Add(QStringLiteral("code"), ftInteger);
+    cities.FieldDefs()->Add(QStringLiteral("title"), ftString, 10);
+    cities.CreateDataSet();
+    cities.AppendRecord({1, QStringLiteral("北京")});
+    cities.AppendRecord({2, QStringLiteral("上海")});
+    cities.AppendRecord({3, QStringLiteral("广州")});
+}
+
+} // namespace
 
 class tst_TField : public QObject
 {
@@ -40,6 +81,11 @@ private slots:
     void fieldValuesReadsSeveralFields();
     void emptyDataSetEditInserts();
     void clearFieldsEmptiesWritableFields();
+    void lookupCacheServesValuesFromItsList();
+    void lookupCacheKeysOfSeveralFields();
+    void validCharsNarrowWhatAFieldTakes_data();
+    void validCharsNarrowWhatAFieldTakes();
+    void aggregateFieldsAreListedApart();
 
 private:
     std::unique_ptr<TClientDataSet> m_cds;
@@ -294,27 +340,12 @@ void tst_TField::calculatedFieldsFollowRecord()
 void tst_TField::lookupFieldReadsOtherDataSet()
 {
     TClientDataSet cities;
-    cities.FieldDefs()->Add(QStringLiteral("code"), ftInteger);
-    cities.FieldDefs()->Add(QStringLiteral("title"), ftString, 10);
-    cities.CreateDataSet();
-    cities.AppendRecord({1, QStringLiteral("北京")});
-    cities.AppendRecord({2, QStringLiteral("上海")});
-
+    fillCities(cities);
     TClientDataSet people;
-    auto *name = new TStringField(&people);
-    name->SetFieldName(QStringLiteral("name"));
-    name->SetDataSet(&people);
-    auto *city = new TIntegerField(&people);
-    city->SetFieldName(QStringLiteral("city"));
-    city->SetDataSet(&people);
-    auto *cityName = new TStringField(&people);
-    cityName->SetFieldName(QStringLiteral("city_name"));
-    cityName->SetFieldKind(fkLookup);
-    cityName->SetLookupDataSet(&cities);
-    cityName->SetKeyFields(QStringLiteral("city"));
-    cityName->SetLookupKeyFields(QStringLiteral("code"));
-    cityName->SetLookupResultField(QStringLiteral("title"));
-    cityName->SetDataSet(&people);
+    addField<TStringField>(people, QStringLiteral("name"));
+    addField<TIntegerField>(people, QStringLiteral("city"));
+    auto *cityName = addLookupField<TStringField>(people, QStringLiteral("city_name"), &cities, QStringLiteral("city"),
+                                                  QStringLiteral("code"), QStringLiteral("title"));
     people.CreateDataSet();
     people.AppendRecord({QStringLiteral("张三"), 2});
     people.AppendRecord({QStringLiteral("李四"), 9});
@@ -389,6 +420,135 @@ void tst_TField::clearFieldsEmptiesWritableFields()
     d->SetIndex(0);
     QCOMPARE(m_cds->Fields()->Fields(0), d);
     QCOMPARE(d->FieldNo(), 4);
+}
+
+
+// With LookupCache the values come from the list filled when the dataset opened: a change in the
+// lookup dataset shows only after RefreshLookupList, which leaves that dataset where it was.
+void tst_TField::lookupCacheServesValuesFromItsList()
+{
+    TClientDataSet cities;
+    fillCities(cities);
+    TClientDataSet people;
+    addField<TIntegerField>(people, QStringLiteral("city"));
+    auto *cityName = addLookupField<TStringField>(people, QStringLiteral("city_name"), &cities, QStringLiteral("city"),
+                                                  QStringLiteral("code"), QStringLiteral("title"));
+    cityName->SetLookupCache(true);
+    cities.SetRecNo(2);
+    people.CreateDataSet();
+    QCOMPARE(cityName->LookupList()->count(), 3);
+    QCOMPARE(cities.RecNo(), 2);
+    people.AppendRecord({3});
+    QCOMPARE(cityName->AsString(), QStringLiteral("广州"));
+
+    cities.Last();
+    cities.Edit();
+    cities.FieldByName(QStringLiteral("title"))->SetAsString(QStringLiteral("深圳"));
+    cities.Post();
+    people.Refresh();
+    QCOMPARE(cityName->AsString(), QStringLiteral("广州")); // still the cached value
+    cityName->RefreshLookupList();
+    QCOMPARE(cities.RecNo(), 3);
+    people.Refresh();
+    QCOMPARE(cityName->AsString(), QStringLiteral("深圳"));
+
+    // A closed lookup dataset leaves an empty cache, and the field without values.
+    cities.Close();
+    cityName->RefreshLookupList();
+    QCOMPARE(cityName->LookupList()->count(), 0);
+    people.Refresh();
+    QVERIFY(cityName->IsNull());
+}
+
+// Keys of several fields are kept and matched as lists, value by value.
+void tst_TField::lookupCacheKeysOfSeveralFields()
+{
+    TClientDataSet prices;
+    prices.FieldDefs()->Add(QStringLiteral("item"), ftInteger);
+    prices.FieldDefs()->Add(QStringLiteral("grade"), ftString, 2);
+    prices.FieldDefs()->Add(QStringLiteral("price"), ftFloat);
+    prices.CreateDataSet();
+    prices.AppendRecord({1, QStringLiteral("A"), 10.0});
+    prices.AppendRecord({1, QStringLiteral("B"), 8.0});
+    prices.AppendRecord({2, QStringLiteral("A"), 5.0});
+
+    TClientDataSet orders;
+    orders.FieldDefs()->Add(QStringLiteral("item"), ftInteger);
+    orders.FieldDefs()->Add(QStringLiteral("grade"), ftString, 2);
+    addField<TIntegerField>(orders, QStringLiteral("item"));
+    addField<TStringField>(orders, QStringLiteral("grade"))->SetSize(2);
+    auto *price = addLookupField<TFloatField>(orders, QStringLiteral("price"), &prices, QStringLiteral("item;grade"),
+                                              QStringLiteral("item;grade"), QStringLiteral("price"));
+    orders.CreateDataSet();
+    orders.AppendRecord({1, QStringLiteral("B")});
+    QCOMPARE(price->AsFloat(), 8.0);
+    price->SetLookupCache(true); // turned on while open: filled at once
+    QCOMPARE(price->LookupList()->count(), 3);
+    orders.AppendRecord({2, QStringLiteral("A")});
+    QCOMPARE(price->AsFloat(), 5.0);
+    orders.AppendRecord({2, QStringLiteral("B")});
+    QVERIFY(price->IsNull());
+    QCOMPARE(price->LookupList()->ValueOfKey(QVariantList{1, QStringLiteral("A")}).toDouble(), 10.0);
+    QVERIFY(price->LookupList()->ValueOfKey(QVariantList{1}).isNull());
+}
+
+void tst_TField::validCharsNarrowWhatAFieldTakes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("validChars");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("text takes anything") << "s" << "" << QStringLiteral("a中-1 ") << "";
+    QTest::newRow("integer takes digits and signs") << "i" << "" << "0123456789+-" << ".eA ";
+    QTest::newRow("float takes the point and exponent") << "f" << "" << "1.e-E+" << "a,";
+    QTest::newRow("set characters replace the type's") << "i" << "xy" << "xy" << "01+z";
+    QTest::newRow("set on text") << "s" << QStringLiteral("是否") << QStringLiteral("是否") << "a ";
+}
+
+void tst_TField::validCharsNarrowWhatAFieldTakes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, validChars);
+    QFETCH(QString, accepted);
+    QFETCH(QString, refused);
+    TField *f = m_cds->FieldByName(field);
+    f->SetValidChars(validChars);
+    for (QChar c : accepted)
+        QVERIFY2(f->IsValidChar(c), qPrintable(QString(c)));
+    for (QChar c : refused)
+        QVERIFY2(!f->IsValidChar(c), qPrintable(QString(c)));
+    f->SetValidChars(QString());
+    QVERIFY(f->ValidChars().isEmpty());
+}
+
+// Aggregate fields have no column: they are kept in AggFields, found by name after the others,
+// and never written.
+void tst_TField::aggregateFieldsAreListedApart()
+{
+    TClientDataSet cds;
+    cds.FieldDefs()->Add(QStringLiteral("n"), ftInteger);
+    auto *n = addField<TIntegerField>(cds, QStringLiteral("n"));
+    auto *total = addField<TFloatField>(cds, QStringLiteral("total"), fkAggregate);
+    auto *later = addField<TFloatField>(cds, QStringLiteral("later"));
+    QCOMPARE(cds.FieldCount(), 2);
+    later->SetFieldKind(fkAggregate);
+    QCOMPARE(cds.FieldCount(), 1);
+    QCOMPARE(cds.AggFields()->Count(), 2);
+    QCOMPARE(cds.AggFields()->Fields(0), total);
+    QCOMPARE(cds.FieldByName(QStringLiteral("TOTAL")), total);
+    cds.CreateDataSet();
+    cds.AppendRecord({4});
+    QCOMPARE(n->AsInteger(), 4);
+    QVERIFY(total->IsNull());
+    cds.Edit();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, total->SetAsFloat(1.0));
+    cds.Cancel();
+    cds.Close();
+    later->SetFieldKind(fkData);
+    QCOMPARE(cds.AggFields()->Count(), 1);
+    QCOMPARE(cds.Fields()->Fields(1), later);
+    delete total;
+    QCOMPARE(cds.AggFields()->Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TField)

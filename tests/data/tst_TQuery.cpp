@@ -261,6 +261,13 @@ void tst_TQuery::queryFollowsDataSourceParameters()
     QCOMPARE(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("张三"));
     depts.Next();
     QCOMPARE(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("李四"));
+    // The master fields are those the parameters name; the parameters take their values, so the
+    // query itself has no detail fields. Called through the base class, as scripts do.
+    QList<TField *> masters;
+    QList<TField *> details{q->FieldByName(QStringLiteral("name"))};
+    static_cast<TDataSet *>(q.get())->GetDetailLinkFields(masters, details);
+    QCOMPARE(masters, QList<TField *>{depts.FieldByName(QStringLiteral("id"))});
+    QVERIFY(details.isEmpty());
 }
 
 void tst_TQuery::execSqlReportsRowsAffected()

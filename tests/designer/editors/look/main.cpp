@@ -113,8 +113,8 @@ int main(int argc, char **argv)
         QImage picture = sample(QColor(0x33, 0x99, 0xcc), 160);
         EditPictureProperty(picture);
     } else if (editor == QLatin1String("listview")) {
-        EditListViewItems({{QStringLiteral("张三"), 0, -1, {QStringLiteral("男")}},
-                           {QStringLiteral("李四"), 1, -1, {QStringLiteral("女")}}});
+        EditListViewItems({{QStringLiteral("张三"), 0, -1, {QStringLiteral("男")}, -1, {}},
+                           {QStringLiteral("李四"), 1, -1, {QStringLiteral("女")}, -1, {}}});
     } else if (editor == QLatin1String("treeview")) {
         TreeNodeData root{QStringLiteral("华北地区"), 0, 0, -1, {}};
         root.Children = {{QStringLiteral("北京"), 1, 1, -1, {}}, {QStringLiteral("天津"), 1, 1, -1, {}}};
