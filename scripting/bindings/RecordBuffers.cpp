@@ -482,8 +482,9 @@ void paramGetData(pascal::NativeCall &c)
     const int size = paramSize(param);
     const std::optional<QByteArray> data = encodeBufferValue(param->DataType(), size, param->Value(), true,
                                                              QStringLiteral("参数“%1”").arg(param->Name()));
+    const int needed = std::max(bufferDataSize(param->DataType(), size, true), data ? int(data->size()) : 0);
     QByteArray &buffer = MemoryBlocks::block(c.arg(1), "GetData");
-    needRoom("GetData", buffer.size(), bufferDataSize(param->DataType(), size, true), "parameter");
+    needRoom("GetData", buffer.size(), needed, "parameter");
     if (data)
         std::copy(data->begin(), data->end(), buffer.begin());
 }

@@ -12,10 +12,10 @@ class TDataSet;
 class TField;
 
 // The datasets' raw record data as scripts reach it: a field's value in the layout a record
-// buffer keeps it in, the current record as one buffer of its fields, and a blob's bytes. Every
-// dataset of the program keeps its values as variants, so these layouts are built from the
-// current record's values on each call; what a script passes in is filled, never more than it
-// holds.
+// buffer keeps it in, the current record as one buffer of its fields, a blob's bytes, and a
+// parameter's value in the layout of its type. Every dataset of the program keeps its values as
+// variants, so these layouts are built from the current values on each call; what a script passes
+// in is filled, never more than it holds.
 namespace qiv::scripting::binding {
 
 // The layouts by data type, which fields and parameters share. size is the room a field gives
