@@ -8,6 +8,8 @@
 #include "platform/data/Values.h"
 #include "platform/text/Codec.h"
 
+#include <utility>
+
 using namespace qiv::data;
 
 TField::TField(QObject *AOwner) : QObject(AOwner) {}
@@ -170,22 +172,7 @@ void TField::SetFieldKind(TFieldKind kind)
 
 int TField::DataSize() const
 {
-    switch (m_dataType) {
-    case ftString: case ftFixedChar: case ftGuid:
-        return m_size + 1;
-    case ftWideString:
-        return (m_size + 1) * 2;
-    case ftSmallint: case ftWord: case ftBoolean:
-        return 2;
-    case ftInteger: case ftAutoInc: case ftDate: case ftTime:
-        return 4;
-    case ftLargeint: case ftFloat: case ftCurrency: case ftDateTime: case ftTimeStamp:
-        return 8;
-    case ftBCD: case ftFMTBcd:
-        return 34;
-    default:
-        return 0;
-    }
+    return dataSize(m_dataType, m_size);
 }
 
 bool TField::CanModify() const
@@ -274,6 +261,8 @@ void TField::SetFieldType(TFieldType type)
 
 QVariant TField::GetAsVariant() const
 {
+    if (m_presented)
+        return *m_presented;
     return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
 }
 
@@ -387,4 +376,17 @@ QString TField::ValueKindName() const
     default:
         return QStringLiteral("值");
     }
+}
+
+void TField::Validate(const QVariant &value)
+{
+    if (!OnValidate)
+        return;
+    // Restored however the handler ends, so that the field reads its record again afterwards.
+    struct Presenting {
+        std::optional<QVariant> &slot;
+        std::optional<QVariant> saved;
+        ~Presenting() { slot = std::move(saved); }
+    } presenting{m_presented, std::exchange(m_presented, value)};
+    OnValidate(this);
 }

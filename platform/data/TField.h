@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <optional>
+
 Q_MOC_INCLUDE("platform/data/TDataSet.h")
 
 // One column of a dataset as the controls, scripts and expressions see it: the value of the
@@ -178,6 +180,11 @@ public:
     TFieldGetTextEvent OnGetText;
     TFieldSetTextEvent OnSetText;
 
+    // Runs OnValidate with the field presenting value (a null: an invalid variant) in place of its
+    // record's for the time of the call; afterwards, also when the handler raises, it reads its
+    // record again.
+    void Validate(const QVariant &value);
+
 protected:
     // The typed access every field class shares, converted by the field's data type; a class
     // overrides what it shows or accepts differently.
@@ -237,4 +244,5 @@ private:
     bool m_required = false;
     bool m_lookupCache = false;
     bool m_defaultField = false; // made by the dataset from its field definitions
+    std::optional<QVariant> m_presented; // the value Validate presents while its handler runs
 };

@@ -465,4 +465,24 @@ QDateTime toDateTime(const QVariant &value)
     }
 }
 
+int dataSize(TFieldType type, int size)
+{
+    switch (type) {
+    case ftString: case ftFixedChar: case ftGuid:
+        return size + 1;
+    case ftWideString:
+        return (size + 1) * 2;
+    case ftSmallint: case ftWord: case ftBoolean:
+        return 2;
+    case ftInteger: case ftAutoInc: case ftDate: case ftTime:
+        return 4;
+    case ftLargeint: case ftFloat: case ftCurrency: case ftDateTime: case ftTimeStamp:
+        return 8;
+    case ftBCD: case ftFMTBcd:
+        return 34;
+    default:
+        return 0;
+    }
+}
+
 } // namespace qiv::data

@@ -45,4 +45,8 @@ QString valueToText(const QVariant &value);
 // day of date-time values); an invalid QDateTime for a null or unconvertible value.
 QDateTime toDateTime(const QVariant &value);
 
+// The bytes a value of the type takes in a record; size is a text field's room in characters. 0
+// for the types a record keeps elsewhere or sizes otherwise (bytes, blobs, objects).
+int dataSize(TFieldType type, int size);
+
 } // namespace qiv::data

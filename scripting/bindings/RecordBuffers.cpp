@@ -8,6 +8,8 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
+#include "platform/data/TParams.h"
+#include "platform/data/Values.h"
 #include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -43,12 +45,35 @@ bool isDateTimeKind(TFieldType type)
 // Days since 0001-01-01 plus one, as record buffers keep a date.
 qint32 bufferDays(const QDate &date) { return qint32(QDate(1, 1, 1).daysTo(date) + 1); }
 
-// The field's value as digits and decimal places: TBcd's precision, sign-and-places byte and
-// digit pairs, the first digit in the high half of the first byte.
-QByteArray bcd(const TField *field)
+bool isTextBlob(TFieldType type) { return type == ftMemo || type == ftFmtMemo || type == ftOraClob; }
+
+bool isBlobType(TFieldType type)
 {
-    const QVariant v = field->Value();
-    const int places = std::clamp(field->Size(), 0, 63);
+    switch (type) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
+    case ftTypedBinary: case ftOraBlob: case ftOraClob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The types whose values take as many bytes as they hold; the others have one size.
+bool isVariableLength(TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftFixedChar: case ftGuid: case ftWideString: case ftBytes: case ftVarBytes:
+        return true;
+    default:
+        return isBlobType(type);
+    }
+}
+
+// The value as digits and decimal places: TBcd's precision, sign-and-places byte and digit
+// pairs, the first digit in the high half of the first byte.
+QByteArray bcd(const QVariant &v, int places, const QString &owner)
+{
+    places = std::clamp(places, 0, 63);
     QString number = v.typeId() == QMetaType::QString ? v.toString().trimmed() : QString::number(v.toDouble(), 'f', places);
     const bool negative = number.startsWith(QLatin1Char('-'));
     if (negative || number.startsWith(QLatin1Char('+')))
@@ -62,7 +87,7 @@ QByteArray bcd(const TField *field)
     const QString digits = whole + fraction;
     if (digits.size() > kBcdDigits
         || std::any_of(digits.begin(), digits.end(), [](QChar ch) { return ch < QLatin1Char('0') || ch > QLatin1Char('9'); }))
-        throw EDatabaseError(QStringLiteral("字段“%1”的值“%2”不能放进 BCD 缓冲区").arg(field->FieldName(), v.toString()));
+        throw EDatabaseError(QStringLiteral("%1的值“%2”不能放进 BCD 缓冲区").arg(owner, v.toString()));
     QByteArray out(kBcdSize, '\0');
     out[0] = char(digits.size());
     out[1] = char((negative ? 0x80 : 0) | places);
@@ -73,18 +98,32 @@ QByteArray bcd(const TField *field)
     return out;
 }
 
-// Text truncated to the field's room and padded with zeros to its data size.
+// Text truncated to the room and padded with zeros to the data size.
 QByteArray padded(QByteArray bytes, int room, int size)
 {
     bytes.truncate(room);
     return bytes.leftJustified(size, '\0');
 }
 
+QString fieldOwner(const TField *field) { return QStringLiteral("字段“%1”").arg(field->FieldName()); }
+
 [[noreturn]] void noBufferLayout(const TField *field)
 {
-    if (field->IsBlob())
+    if (field->IsBlob() || isBlobType(field->DataType()))
         throw EDatabaseError(QStringLiteral("字段“%1”是BLOB字段，请用 GetBlobFieldData 读取").arg(field->FieldName()));
     throw EDatabaseError(QStringLiteral("字段“%1”的类型没有记录缓冲区的格式").arg(field->FieldName()));
+}
+
+// A block the script handed in that cannot take the data, or give it: a script error naming the
+// routine, before anything is read or written.
+void needRoom(const char *routine, qsizetype held, int needed, const char *whose)
+{
+    if (held < needed)
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("%1: the buffer holds %2 bytes, the %3's data takes %4")
+                                                     .arg(QLatin1String(routine))
+                                                     .arg(held)
+                                                     .arg(QLatin1String(whose))
+                                                     .arg(needed));
 }
 
 bool hasCurrentRecord(const TDataSet *dataSet) { return dataSet && !dataSet->IsEmpty(); }
@@ -101,63 +140,85 @@ TField *fieldOf(pascal::NativeCall &c, TDataSet *dataSet, int i)
 
 } // namespace
 
+int bufferDataSize(TFieldType type, int size, bool nativeFormat)
+{
+    if (!nativeFormat && (isDateTimeKind(type) || type == ftBCD))
+        return int(sizeof(double)); // a TDateTime, or a Currency in ten-thousandths
+    switch (type) {
+    case ftBytes: return size;
+    case ftVarBytes: return size + 2;
+    default: return isBlobType(type) ? size : data::dataSize(type, size);
+    }
+}
+
+std::optional<QByteArray> encodeBufferValue(TFieldType type, int size, const QVariant &value, bool nativeFormat,
+                                            const QString &owner)
+{
+    if (data::isNull(value))
+        return std::nullopt;
+    const int dataSize = bufferDataSize(type, size, nativeFormat);
+    if (type == ftBCD || type == ftFMTBcd) {
+        // BCD keeps a text's digits as they are written, beyond what a double holds.
+        if (!nativeFormat && type == ftBCD)
+            return little(qint64(std::llround(value.toDouble() * 10000.0)));
+        return bcd(value, size, owner);
+    }
+    bool ok = false;
+    const QVariant v = data::convertTo(value, type, &ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("%1的值“%2”不能放进缓冲区").arg(owner, data::valueToText(value)));
+    if (!nativeFormat && isDateTimeKind(type))
+        return little(vcl::toTDateTime(data::toDateTime(v)));
+    switch (type) {
+    case ftString: case ftFixedChar: case ftGuid: return padded(text::toAnsi(v.toString()), size, dataSize);
+    case ftWideString: {
+        const QString text = v.toString().left(size);
+        QByteArray bytes;
+        for (QChar ch : text)
+            bytes += little(quint16(ch.unicode()));
+        return bytes.leftJustified(dataSize, '\0');
+    }
+    case ftSmallint: return little(qint16(v.toInt()));
+    case ftWord: return little(quint16(v.toUInt()));
+    case ftBoolean: return little(qint16(v.toBool() ? -1 : 0)); // a WordBool
+    case ftInteger: case ftAutoInc: return little(qint32(v.toInt()));
+    case ftLargeint: return little(qint64(v.toLongLong()));
+    case ftFloat: case ftCurrency: return little(v.toDouble());
+    case ftDate: return little(bufferDays(data::toDateTime(v).date()));
+    case ftTime: return little(qint32(QTime(0, 0).msecsTo(data::toDateTime(v).time())));
+    case ftDateTime: case ftTimeStamp: {
+        const QDateTime at = data::toDateTime(v);
+        return little(double(qint64(bufferDays(at.date())) * kMsecsPerDay + QTime(0, 0).msecsTo(at.time())));
+    }
+    case ftBytes: return padded(v.toByteArray(), size, dataSize);
+    case ftVarBytes: {
+        const QByteArray bytes = v.toByteArray().left(size);
+        return (little(quint16(bytes.size())) + bytes).leftJustified(dataSize, '\0');
+    }
+    default:
+        if (isTextBlob(type))
+            return text::toAnsi(v.toString()).left(size);
+        if (isBlobType(type))
+            return v.toByteArray().left(size);
+        throw EDatabaseError(QStringLiteral("%1的类型没有缓冲区的格式").arg(owner));
+    }
+}
+
 int fieldDataSize(const TField *field, bool nativeFormat)
 {
     const TFieldType type = field->DataType();
-    if (!nativeFormat && isDateTimeKind(type))
-        return int(sizeof(double));
-    if (!nativeFormat && type == ftBCD)
-        return int(sizeof(qint64));
-    switch (type) {
-    case ftBytes: return field->Size();
-    case ftVarBytes: return field->Size() + 2;
-    case ftTimeStamp: return int(sizeof(double));
-    default: return field->IsBlob() ? 0 : field->DataSize();
-    }
+    if (field->IsBlob() || isBlobType(type))
+        return 0;
+    return bufferDataSize(type, field->Size(), nativeFormat);
 }
 
 std::optional<QByteArray> fieldData(const TField *field, bool nativeFormat)
 {
     if (field->IsNull())
         return std::nullopt;
-    const TFieldType type = field->DataType();
-    const int size = fieldDataSize(field, nativeFormat);
-    if (!nativeFormat && isDateTimeKind(type))
-        return little(vcl::toTDateTime(field->AsDateTime()));
-    switch (type) {
-    case ftString: case ftFixedChar: case ftGuid:
-        return padded(text::toAnsi(field->AsString()), field->Size(), size);
-    case ftWideString: {
-        const QString text = field->AsString().left(field->Size());
-        QByteArray bytes;
-        for (QChar ch : text)
-            bytes += little(quint16(ch.unicode()));
-        return bytes.leftJustified(size, '\0');
-    }
-    case ftSmallint: return little(qint16(field->Value().toInt()));
-    case ftWord: return little(quint16(field->Value().toUInt()));
-    case ftBoolean: return little(qint16(field->Value().toBool() ? -1 : 0)); // a WordBool
-    case ftInteger: case ftAutoInc: return little(qint32(field->Value().toInt()));
-    case ftLargeint: return little(qint64(field->Value().toLongLong()));
-    case ftFloat: case ftCurrency: return little(field->AsFloat());
-    case ftBCD:
-        if (!nativeFormat) // Currency: the value in ten-thousandths
-            return little(qint64(std::llround(field->AsFloat() * 10000.0)));
-        return bcd(field);
-    case ftFMTBcd: return bcd(field);
-    case ftDate: return little(bufferDays(field->AsDateTime().date()));
-    case ftTime: return little(qint32(QTime(0, 0).msecsTo(field->AsDateTime().time())));
-    case ftDateTime: case ftTimeStamp: {
-        const QDateTime at = field->AsDateTime();
-        return little(double(qint64(bufferDays(at.date())) * kMsecsPerDay + QTime(0, 0).msecsTo(at.time())));
-    }
-    case ftBytes: return padded(field->AsBytes(), size, size);
-    case ftVarBytes: {
-        const QByteArray bytes = field->AsBytes().left(field->Size());
-        return (little(quint16(bytes.size())) + bytes).leftJustified(size, '\0');
-    }
-    default: noBufferLayout(field);
-    }
+    if (fieldDataSize(field, nativeFormat) == 0)
+        noBufferLayout(field);
+    return encodeBufferValue(field->DataType(), field->Size(), field->Value(), nativeFormat, fieldOwner(field));
 }
 
 namespace {
@@ -197,11 +258,12 @@ double bcdValue(QByteArrayView bytes)
     return uchar(bytes[1]) & 0x80 ? -value : value;
 }
 
-// A field's value out of its bytes in a record buffer: what fieldData wrote, read back.
-QVariant bufferValue(const TField *field, QByteArrayView bytes)
+} // namespace
+
+QVariant decodeBufferValue(TFieldType type, QByteArrayView bytes)
 {
-    switch (field->DataType()) {
-    case ftString: case ftFixedChar: case ftGuid: {
+    switch (type) {
+    case ftString: case ftFixedChar: case ftGuid: case ftMemo: case ftFmtMemo: case ftOraClob: {
         const qsizetype zero = bytes.indexOf('\0');
         return text::fromAnsi(zero < 0 ? bytes : bytes.first(zero));
     }
@@ -215,6 +277,8 @@ QVariant bufferValue(const TField *field, QByteArrayView bytes)
         }
         return text;
     }
+    case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
+        return bytes.toByteArray();
     case ftSmallint: return int(fromLittle<qint16>(bytes));
     case ftWord: return uint(fromLittle<quint16>(bytes));
     case ftBoolean: return fromLittle<qint16>(bytes) != 0;
@@ -243,6 +307,8 @@ QVariant bufferValue(const TField *field, QByteArrayView bytes)
     default: return {};
     }
 }
+
+namespace {
 
 // The alternate buffers live on the dataset, one kept byte array a kind.
 const char *const kAltBuffers[] = {"_qiv_altOldBuffer", "_qiv_altNewBuffer", "_qiv_altCurBuffer"};
@@ -301,7 +367,7 @@ std::optional<QVariant> altBufferValue(const TField *field, AltBuffer which)
     for (const TField *f : bufferFields(dataSet)) {
         const int size = fieldDataSize(f, true);
         if (f == field)
-            return offset + size <= buffer.size() ? bufferValue(f, QByteArrayView(buffer).sliced(offset, size)) : QVariant();
+            return offset + size <= buffer.size() ? decodeBufferValue(f->DataType(), QByteArrayView(buffer).sliced(offset, size)) : QVariant();
         offset += size;
     }
     return std::nullopt; // a field no record buffer holds (calculated, lookup, blob)
@@ -318,10 +384,7 @@ void getFieldData(pascal::NativeCall &c)
     QByteArray *buffer = nullptr;
     if (pascal::pointerValue(c.arg(2)) != 0) {
         buffer = &MemoryBlocks::block(c.arg(2), "GetFieldData");
-        if (buffer->size() < size)
-            TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("GetFieldData: the buffer holds %1 bytes, the field's data takes %2")
-                                                         .arg(buffer->size())
-                                                         .arg(size));
+        needRoom("GetFieldData", buffer->size(), size, "field");
     }
     const std::optional<QByteArray> data = hasCurrentRecord(dataSet) ? fieldData(field, nativeFormat) : std::nullopt;
     if (data && buffer)
@@ -362,6 +425,99 @@ void translate(pascal::NativeCall &c)
 {
     self<TDataSet>(c);
     rtl::fillBuffer(c, c.arg(2), "Translate", rtl::pchar(c.arg(1)));
+}
+
+void fieldValidate(pascal::NativeCall &c)
+{
+    auto *field = self<TField>(c);
+    QVariant value;
+    if (pascal::pointerValue(c.arg(1)) != 0) {
+        const int size = fieldDataSize(field, true);
+        if (size == 0)
+            noBufferLayout(field);
+        const QByteArray &buffer = MemoryBlocks::block(c.arg(1), "Validate");
+        needRoom("Validate", buffer.size(), size, "field");
+        value = decodeBufferValue(field->DataType(), QByteArrayView(buffer).first(size));
+    }
+    field->Validate(value);
+}
+
+namespace {
+
+// The parameter's type, when a buffer has a layout for it.
+TFieldType bufferType(const TParam *param)
+{
+    const TFieldType type = param->DataType();
+    if (type == ftUnknown)
+        throw EDatabaseError(QStringLiteral("参数“%1”的数据类型未知，没有缓冲区的格式").arg(param->Name()));
+    if (!isVariableLength(type) && bufferDataSize(type, 0, true) == 0)
+        throw EDatabaseError(QStringLiteral("参数“%1”的数据类型没有缓冲区的格式").arg(param->Name()));
+    return type;
+}
+
+// The room the parameter's value takes: text and bytes their own length, BCD Currency's four places.
+int paramSize(const TParam *param)
+{
+    const TFieldType type = bufferType(param);
+    if (type == ftWideString)
+        return int(param->AsString().size());
+    if (type == ftBCD || type == ftFMTBcd)
+        return 4;
+    if (type == ftString || type == ftFixedChar || type == ftGuid || isTextBlob(type))
+        return int(text::toAnsi(param->AsString()).size());
+    return isVariableLength(type) ? int(param->AsBlob().size()) : 0;
+}
+
+} // namespace
+
+void paramGetDataSize(pascal::NativeCall &c)
+{
+    const auto *param = self<TParam>(c);
+    c.result().i = bufferDataSize(param->DataType(), paramSize(param), true);
+}
+
+void paramGetData(pascal::NativeCall &c)
+{
+    const auto *param = self<TParam>(c);
+    const int size = paramSize(param);
+    const std::optional<QByteArray> data = encodeBufferValue(param->DataType(), size, param->Value(), true,
+                                                             QStringLiteral("参数“%1”").arg(param->Name()));
+    const int needed = std::max(bufferDataSize(param->DataType(), size, true), data ? int(data->size()) : 0);
+    QByteArray &buffer = MemoryBlocks::block(c.arg(1), "GetData");
+    needRoom("GetData", buffer.size(), needed, "parameter");
+    if (data)
+        std::copy(data->begin(), data->end(), buffer.begin());
+}
+
+void paramSetData(pascal::NativeCall &c)
+{
+    auto *param = self<TParam>(c);
+    const TFieldType type = bufferType(param);
+    const QByteArray &buffer = MemoryBlocks::block(c.arg(1), "SetData");
+    // Text and bytes run to the block's end (text to its first zero); the other types take their size.
+    const bool variable = isVariableLength(type);
+    const int needed = variable ? (type == ftVarBytes ? 2 : 0) : bufferDataSize(type, 0, true);
+    needRoom("SetData", buffer.size(), needed, "parameter");
+    const QByteArrayView bytes = variable ? QByteArrayView(buffer) : QByteArrayView(buffer).first(needed);
+    param->SetValue(decodeBufferValue(type, bytes));
+}
+
+void paramSetBlobData(pascal::NativeCall &c)
+{
+    auto *param = self<TParam>(c);
+    const int64_t size = c.arg(2).i;
+    if (size < 0)
+        TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("SetBlobData: Size %1 is negative").arg(size));
+    QByteArray bytes;
+    if (size > 0 || pascal::pointerValue(c.arg(1)) != 0) {
+        const QByteArray &buffer = MemoryBlocks::block(c.arg(1), "SetBlobData");
+        if (size > buffer.size())
+            TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("SetBlobData: Size %1 reaches past the buffer's %2 bytes")
+                                                         .arg(size)
+                                                         .arg(buffer.size()));
+        bytes = buffer.first(size);
+    }
+    param->SetAsBlob(bytes);
 }
 
 } // namespace qiv::scripting::binding

@@ -76,8 +76,7 @@ QList<Area> areas()
         {"Std", stdDeclarations(), {}, {}, {}},
         // SQLite and PostgreSQL give no object, array, nested-table or reference columns, so no
         // object field, child definition or nested dataset exists here; and messages come from no
-        // module string resources. The other members of datasets, fields, parameters and
-        // collections listed last are not built yet.
+        // module string resources.
         {"Db", dbDeclarations(),
          names({"EXCEPTION.CREATERES", "EXCEPTION.CREATERESFMT", "EXCEPTION.CREATERESFMTHELP",
                 "EXCEPTION.CREATERESHELP", "TADTFIELD.CREATE", "TARRAYFIELD.CREATE", "TDATASET.DATASETFIELD",
@@ -88,9 +87,7 @@ QList<Area> areas()
                 "TOBJECTFIELD.OBJECTTYPE", "TOBJECTFIELD.UNNAMED", "TREFERENCEFIELD.ASSIGN",
                 "TREFERENCEFIELD.CREATE", "TREFERENCEFIELD.REFERENCETABLENAME"}),
          {},
-         names({
-         "TFIELD.VALIDATE", "TPARAM.GETDATA",
-         "TPARAM.GETDATASIZE", "TPARAM.SETBLOBDATA", "TPARAM.SETDATA"})},
+         {}},
         {"Classes", classesDeclarations(),
          names({"TStrings.CAPACITY", "TFiler.DEFINEPROPERTY", "TFiler.DEFINEBINARYPROPERTY", "TFiler.FLUSHBUFFER"}),
          {},

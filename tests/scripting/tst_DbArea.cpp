@@ -11,6 +11,7 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TParams.h"
 #include "platform/data/TDatabase.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -116,6 +117,11 @@ private slots:
     void recordDataOfAnyDataset();
     void fieldTextHandlerConstraintsAndParent();
     void flatListsOfFieldsAndDefinitions();
+    void paramBufferRoundTrips_data();
+    void paramBufferRoundTrips();
+    void paramBuffersRefuseWhatTheyCannotHold();
+    void paramBlobDataTakesTheBlocksFirstBytes();
+    void fieldValidateSeesTheBuffersValue();
 
 private:
     QString storedName(int id);
@@ -607,6 +613,196 @@ void tst_DbArea::flatListsOfFieldsAndDefinitions()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0\nid,name,amount TRUE name TRUE TRUE\n3 name amount TRUE\n3 0\n0\n字段“x”没有找到\n"));
+}
+
+namespace {
+
+template <class T>
+QByteArray little(T value)
+{
+    QByteArray bytes(int(sizeof(T)), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+// A parameter's value goes into a block in its type's native layout and comes back out of it into
+// another parameter of that type; the block holds exactly GetDataSize bytes.
+void tst_DbArea::paramBufferRoundTrips_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readBack");
+    const QByteArray goods = qiv::text::toAnsi(QStringLiteral("货品"));
+    QByteArray bcd(34, '\0');
+    bcd[0] = 6; // 12.5000: six digits, four of them places, negative
+    bcd[1] = char(0x84);
+    bcd[2] = 0x12;
+    bcd[3] = 0x50;
+    const qint64 day = 738950; // 2024-03-05, counting 0001-01-01 as day 1
+    QTest::newRow("string") << "A.AsString := '货品'" << goods + QByteArray(1, '\0') << QStringLiteral("货品");
+    QTest::newRow("fixed char") << "A.DataType := ftFixedChar; A.Value := 'ab'" << QByteArray("ab", 3)
+                                << QStringLiteral("ab");
+    QTest::newRow("wide string") << "A.DataType := ftWideString; A.Value := 'a汉'"
+                                 << little(quint16('a')) + little(quint16(0x6C49)) + little(quint16(0))
+                                 << QStringLiteral("a汉");
+    QTest::newRow("smallint") << "A.AsSmallInt := -2" << little(qint16(-2)) << QStringLiteral("-2");
+    QTest::newRow("word") << "A.AsWord := 65535" << little(quint16(65535)) << QStringLiteral("65535");
+    QTest::newRow("boolean") << "A.AsBoolean := True" << little(qint16(-1)) << QStringLiteral("True");
+    QTest::newRow("integer") << "A.AsInteger := -5" << little(qint32(-5)) << QStringLiteral("-5");
+    QTest::newRow("largeint") << "A.DataType := ftLargeint; A.Value := '5000000000'"
+                              << little(qint64(5000000000LL)) << QStringLiteral("5000000000");
+    QTest::newRow("float") << "A.AsFloat := 2.5" << little(2.5) << QStringLiteral("2.5");
+    QTest::newRow("currency") << "A.AsCurrency := 12.25" << little(12.25) << QStringLiteral("12.25");
+    QTest::newRow("bcd") << "A.AsBCD := -12.5" << bcd << QStringLiteral("-12.5");
+    QTest::newRow("date") << "A.AsDate := EncodeDate(2024, 3, 5)" << little(qint32(day))
+                          << QStringLiteral("2024-03-05");
+    QTest::newRow("time") << "A.AsTime := EncodeTime(8, 30, 15, 0)" << little(qint32(30615000))
+                          << QStringLiteral("08:30:15");
+    QTest::newRow("date-time") << "A.AsDateTime := EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0, 0)"
+                               << little(double(day * 86400000 + 43200000)) << QStringLiteral("2024-03-05 12:00:00");
+    QTest::newRow("bytes") << "A.DataType := ftBytes; A.Value := 'abc'" << QByteArray("abc") << QStringLiteral("abc");
+    QTest::newRow("var-bytes") << "A.DataType := ftVarBytes; A.Value := 'ab'" << little(quint16(2)) + "ab"
+                               << QStringLiteral("ab");
+    QTest::newRow("memo") << "A.AsMemo := '货品'" << goods << QStringLiteral("货品");
+    // A blob is its bytes, a zero among them included.
+    QTest::newRow("blob") << "A.AsBlob := 'x' + #0 + 'yz'" << QByteArray("x\0yz", 4) << QStringLiteral("4");
+}
+
+void tst_DbArea::paramBufferRoundTrips()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readBack);
+    const qint64 first = nextScriptBlock();
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var P: TParams; A, B: TParam; Buf: Pointer;\n"
+        "begin\n"
+        "  P := TParams.Create(nil);\n"
+        "  A := P.CreateParam(ftUnknown, 'a', ptInput);\n"
+        "  %1;\n"
+        "  B := P.CreateParam(A.DataType, 'b', ptInput);\n"
+        "  Buf := AllocMem(A.GetDataSize);\n"
+        "  A.GetData(Buf);\n"
+        "  B.SetData(Buf);\n"
+        "  if B.DataType = ftBlob then WriteLn(A.GetDataSize, '|', Length(B.AsBlob), '|', B.AsBlob = A.AsBlob)\n"
+        "  else WriteLn(A.GetDataSize, '|', B.AsString, '|', B.AsString = A.AsString);\n"
+        "  P.Free;\n"
+        "end.").arg(setup));
+    QVERIFY2(r.ran, qPrintable(r.error + r.output));
+    QCOMPARE(r.output, QStringLiteral("%1|%2|TRUE\n").arg(bytes.size()).arg(readBack));
+    QCOMPARE(scriptBlock(first), bytes);
+}
+
+// A null writes nothing; a block too small, nil or freed is refused; a parameter of unknown type
+// has no layout; text is read up to the block's end when no zero comes first.
+void tst_DbArea::paramBuffersRefuseWhatTheyCannotHold()
+{
+    const qint64 first = nextScriptBlock();
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var P: TParams; A, B, U: TParam; Buf, Small, Gone, Freed: Pointer;\n"
+        "begin\n"
+        "  P := TParams.Create(nil);\n"
+        "  A := P.CreateParam(ftInteger, 'a', ptInput); A.AsInteger := 7;\n"
+        "  Buf := AllocMem(4); Small := AllocMem(3);\n"
+        "  A.GetData(Buf); A.Clear; A.GetData(Buf); WriteLn(A.IsNull, ' ', A.GetDataSize);\n"
+        "  try A.GetData(Small) except WriteLn(ExceptionParam) end;\n"
+        "  try A.SetData(Small) except WriteLn(ExceptionParam) end;\n"
+        "  try A.GetData(nil) except WriteLn(ExceptionParam) end;\n"
+        "  Gone := AllocMem(4); A.SetData(Buf); WriteLn(A.AsInteger);\n"
+        "  Freed := Gone; FreeMem(Gone);\n"
+        "  try A.SetData(Freed) except WriteLn(ExceptionParam) end;\n"
+        "  U := P.CreateParam(ftUnknown, 'u', ptInput);\n"
+        "  try U.GetDataSize except WriteLn(ExceptionParam) end;\n"
+        "  try U.SetData(Buf) except WriteLn(ExceptionParam) end;\n"
+        "  B := P.CreateParam(ftBytes, 'b', ptInput); B.Value := 'xyz'; B.GetData(Small);\n"
+        "  U.DataType := ftString; U.SetData(Small); WriteLn(U.AsString, ' ', U.GetDataSize);\n"
+        "  P.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error + r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUE 4\n"
+                                      "GetData: the buffer holds 3 bytes, the parameter's data takes 4\n"
+                                      "SetData: the buffer holds 3 bytes, the parameter's data takes 4\n"
+                                      "GetData: Invalid pointer operation\n"
+                                      "7\n"
+                                      "SetData: Invalid pointer operation\n"
+                                      "参数“u”的数据类型未知，没有缓冲区的格式\n"
+                                      "参数“u”的数据类型未知，没有缓冲区的格式\n"
+                                      "xyz 4\n"));
+    // The null left the value the block held.
+    QCOMPARE(scriptBlock(first), little(qint32(7)));
+    QCOMPARE(scriptBlock(first + 1), QByteArray("xyz"));
+}
+
+// SetBlobData makes the parameter a blob of the block's first Size bytes; a Size outside the
+// block is refused and leaves the parameter as it was.
+void tst_DbArea::paramBlobDataTakesTheBlocksFirstBytes()
+{
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("text"), ptInput)->SetAsString(QStringLiteral("abc"));
+    TParam *blob = params.CreateParam(ftInteger, QStringLiteral("blob"), ptInput);
+    blob->SetAsInteger(9);
+    const ScriptOutcome r = runScriptWith({{"P", "TParams", &params}}, QStringLiteral(
+        "var A: TParam; Buf: Pointer;\n"
+        "begin\n"
+        "  Buf := AllocMem(4); P.Items[0].GetData(Buf);\n"
+        "  A := P.Items[1];\n"
+        "  try A.SetBlobData(Buf, 5) except WriteLn(ExceptionParam) end;\n"
+        "  try A.SetBlobData(Buf, -1) except WriteLn(ExceptionParam) end;\n"
+        "  WriteLn(A.AsInteger);\n"
+        "  A.SetBlobData(Buf, 2); WriteLn(A.DataType = ftBlob, ' ', A.GetDataSize, ' ', A.AsBlob);\n"
+        "  A.SetBlobData(nil, 0); WriteLn(A.GetDataSize);\n"
+        "  try A.SetBlobData(nil, 1) except WriteLn(ExceptionParam) end;\n"
+        "  A.SetBlobData(Buf, 4);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("SetBlobData: Size 5 reaches past the buffer's 4 bytes\n"
+                                      "SetBlobData: Size -1 is negative\n"
+                                      "9\n"
+                                      "TRUE 2 ab\n"
+                                      "0\n"
+                                      "SetBlobData: Invalid pointer operation\n"));
+    QCOMPARE(blob->DataType(), ftBlob);
+    QCOMPARE(blob->AsBlob(), QByteArray("abc\0", 4));
+}
+
+// Validate runs the field's handler while the field presents the buffer's value; afterwards,
+// also when the handler raised, the field reads its record again and the record is untouched.
+void tst_DbArea::fieldValidateSeesTheBuffersValue()
+{
+    m_table->Open();
+    TField *amount = m_table->FieldByName(QStringLiteral("amount"));
+    QStringList seen;
+    amount->OnValidate = [&seen](TField *Sender) {
+        seen << (Sender->IsNull() ? QStringLiteral("null") : Sender->AsString());
+        if (Sender->AsFloat() > 100)
+            throw EDatabaseError(QStringLiteral("金额不能超过 100"));
+    };
+    const Outcome r = runOn(m_table, QStringLiteral(
+        "var P, Small, Gone: Pointer; Q: TParams; X: TParam; F: TField;\n"
+        "begin\n"
+        "  F := T.FieldByName('amount');\n"
+        "  T.Next; P := AllocMem(8); WriteLn(T.GetFieldData(F, P, True)); T.First;\n"
+        "  F.Validate(P); WriteLn(F.AsString);\n"
+        "  F.Validate(nil); WriteLn(F.IsNull);\n"
+        "  Q := TParams.Create(nil); X := Q.CreateParam(ftFloat, 'x', ptInput); X.AsFloat := 250;\n"
+        "  X.GetData(P); Q.Free;\n"
+        "  try F.Validate(P) except WriteLn(ExceptionParam) end;\n"
+        "  WriteLn(F.AsString, ' ', T.Modified, ' ', T.State = dsBrowse);\n"
+        "  Small := AllocMem(4);\n"
+        "  try F.Validate(Small) except WriteLn(ExceptionParam) end;\n"
+        "  Gone := Small; FreeMem(Small);\n"
+        "  try F.Validate(Gone) except WriteLn(ExceptionParam) end;\n"
+        "  try T.FieldByName('name').Validate(P) except WriteLn(ExceptionParam) end;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.error + r.output));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n1.5\nFALSE\n金额不能超过 100\n1.5 FALSE TRUE\n"
+                                      "Validate: the buffer holds 4 bytes, the field's data takes 8\n"
+                                      "Validate: Invalid pointer operation\n"
+                                      "字段“name”是BLOB字段，请用 GetBlobFieldData 读取\n"));
+    QCOMPARE(seen, QStringList({QStringLiteral("2.5"), QStringLiteral("null"), QStringLiteral("250")}));
+    QCOMPARE(amount->AsFloat(), 1.5);
 }
 
 QTEST_GUILESS_MAIN(tst_DbArea)
