@@ -440,11 +440,11 @@ void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("import");
-    QTest::newRow("designer") << QStringLiteral("WriteLn(T.Designer = nil)") << QStringLiteral("TDATASET.DESIGNER");
+    QTest::newRow("object view") << QStringLiteral("WriteLn(T.ObjectView)") << QStringLiteral("TDATASET.OBJECTVIEW");
     QTest::newRow("parent field") << QStringLiteral("WriteLn(T.FieldByName('id').ParentField = nil)")
                                   << QStringLiteral("TFIELD.PARENTFIELD");
-    QTest::newRow("detail datasets") << QStringLiteral("TDataset(T).GetDetailDataSets(nil)")
-                                     << QStringLiteral("TDATASET.GETDETAILDATASETS");
+    QTest::newRow("sparse arrays") << QStringLiteral("TDataset(T).SparseArrays := True")
+                                   << QStringLiteral("TDATASET.SPARSEARRAYS");
     QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
                                       << QStringLiteral("EXCEPTION.CREATERES");
 }
