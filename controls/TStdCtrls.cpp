@@ -50,17 +50,34 @@ private:
     bool m_upper;
 };
 
+// An auto-sized label fits its text: a wrapping one keeps its width and takes the height the text
+// needs there.
+void fitText(QLabel *label)
+{
+    if (label->wordWrap())
+        label->resize(label->width(), label->heightForWidth(label->width()));
+    else
+        label->adjustSize();
+}
+
 } // namespace
 
 // TLabel
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent) {}
 
+void TLabel::SetCaption(const QString &value)
+{
+    setText(value);
+    if (m_autoSize)
+        fitText(this);
+}
+
 void TLabel::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        adjustSize();
+        fitText(this);
 }
 
 void TLabel::SetFocusControl(QWidget *value)
@@ -556,11 +573,18 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent) {}
 
 TStaticText::TStaticText(QWidget *parent) : QLabel(parent) {}
 
+void TStaticText::SetCaption(const QString &value)
+{
+    setText(value);
+    if (m_autoSize)
+        fitText(this);
+}
+
 void TStaticText::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        adjustSize();
+        fitText(this);
 }
 
 void TStaticText::SetFocusControl(QWidget *value)

@@ -26,7 +26,7 @@ class TLabel : public QLabel, public qiv::controls::VclControl<TLabel>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(QString Caption READ text WRITE SetCaption)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -39,6 +39,8 @@ public:
 
     Q_INVOKABLE explicit TLabel(QWidget *parent = nullptr);
 
+    // With AutoSize the label takes the size of its new text (its height only when it wraps).
+    void SetCaption(const QString &value);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     bool Transparent() const { return !autoFillBackground(); }
@@ -362,13 +364,15 @@ class TStaticText : public QLabel, public qiv::controls::VclControl<TStaticText>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
-    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(QString Caption READ text WRITE SetCaption)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
 
 public:
     Q_INVOKABLE explicit TStaticText(QWidget *parent = nullptr);
 
+    // With AutoSize the control takes the size of its new text (its height only when it wraps).
+    void SetCaption(const QString &value);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     // As a label's.

@@ -42,6 +42,8 @@ private slots:
     void variableOwnerDrawAsksEachHeight();
     void labelAcceleratorFocusesItsControl_data();
     void labelAcceleratorFocusesItsControl();
+    void labelCaptionFitsWhileAutoSized_data();
+    void labelCaptionFitsWhileAutoSized();
     void bordersLayoutAndSelectionModes();
     void formBorderIconsAndStyleSetWindowFlags_data();
     void formBorderIconsAndStyleSetWindowFlags();
@@ -388,6 +390,38 @@ void tst_StdCtrlsFormsWidgets::labelAcceleratorFocusesItsControl()
     QTest::keyClick(m_edit, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(m_edit2->hasFocus(), showAccelChar);
     QCOMPARE(m_label->buddy() == m_edit2, showAccelChar);
+}
+
+void tst_StdCtrlsFormsWidgets::labelCaptionFitsWhileAutoSized_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("fitsWidth");
+    QTest::addColumn<int>("width"); // the width kept, when the text does not set it
+    QTest::newRow("auto-sized") << QString() << true << 0;
+    QTest::newRow("fixed size") << QStringLiteral("Label1.AutoSize := False; Label1.Width := 30;") << false << 30;
+    QTest::newRow("wrapping keeps its width")
+        << QStringLiteral("Label1.WordWrap := True; Label1.Width := 60;") << false << 60;
+}
+
+// A label on a shown form that takes a longer caption grows to it while AutoSize is on.
+void tst_StdCtrlsFormsWidgets::labelCaptionFitsWhileAutoSized()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, fitsWidth);
+    QFETCH(int, width);
+    const QString caption = QStringLiteral("只能输入字母（字段数 2，记录数 1）：");
+    const ScriptOutcome r = run(QStringLiteral("begin Label1.Caption := '甲'; %1 Label1.Caption := '%2'; end.")
+                                    .arg(settings, caption));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const int textWidth = m_label->fontMetrics().horizontalAdvance(caption);
+    if (fitsWidth) {
+        QVERIFY(m_label->width() >= textWidth);
+        QVERIFY(m_label->height() >= m_label->fontMetrics().height());
+    } else {
+        QCOMPARE(m_label->width(), width);
+    }
+    if (m_label->wordWrap()) // the text runs over several lines, all of them inside
+        QVERIFY(m_label->height() >= m_label->heightForWidth(width));
 }
 
 void tst_StdCtrlsFormsWidgets::bordersLayoutAndSelectionModes()
