@@ -1,5 +1,7 @@
 #include "controls/TMenus.h"
 
+#include "controls/OwnerDrawMenu.h"
+
 #include "controls/TBasicAction.h"
 #include "controls/TBitmap.h"
 #include "controls/TImageList.h"
@@ -331,7 +333,8 @@ void TMenuItem::fillMenu(QMenu *menu) const
         }
         QAction *action = nullptr;
         if (!item->m_items.isEmpty()) {
-            QMenu *sub = menu->addMenu(item->m_caption);
+            auto *sub = new OwnerDrawMenu(item->m_caption, menu);
+            menu->addMenu(sub);
             item->fillMenu(sub);
             action = sub->menuAction();
         } else {
@@ -342,6 +345,8 @@ void TMenuItem::fillMenu(QMenu *menu) const
                     guard->Click();
             });
         }
+        if (auto *drawn = qobject_cast<OwnerDrawMenu *>(menu))
+            drawn->bind(action, item);
         action->setObjectName(item->objectName());
         action->setEnabled(item->m_enabled);
         action->setCheckable(item->m_checked || item->m_radioItem);
@@ -510,7 +515,8 @@ void TMainMenu::fillMenuBar(QMenuBar *bar) const
         if (!item->Visible() || item->IsLine())
             continue;
         if (item->Count() > 0) {
-            QMenu *sub = bar->addMenu(item->Caption());
+            auto *sub = new OwnerDrawMenu(item->Caption(), bar);
+            bar->addMenu(sub);
             item->fillMenu(sub);
             sub->menuAction()->setEnabled(item->Enabled());
         } else {
@@ -538,7 +544,7 @@ TPopupMenu::~TPopupMenu()
 void TPopupMenu::Popup(int X, int Y)
 {
     delete m_shown.data();
-    auto *menu = new QMenu;
+    auto *menu = new OwnerDrawMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(objectName());
     if (OnPopup)

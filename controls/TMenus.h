@@ -143,10 +143,11 @@ public:
     void fillMenu(QMenu *menu) const;
 
     std::function<void(QObject *Sender)> OnClick;
-    // Owner-drawn menus are not drawn by scripts here: the handlers are kept, nothing runs them.
-    std::function<void(QObject *Sender)> OnDrawItem;
-    std::function<void(QObject *Sender)> OnAdvancedDrawItem;
-    std::function<void(QObject *Sender)> OnMeasureItem;
+    // While the item's menu is OwnerDraw they draw the item on the menu's canvas (the advanced
+    // one, with the TOwnerDrawState bits, before the other) and change the size it takes.
+    std::function<void(QObject *Sender, QObject *ACanvas, const QRect &ARect, bool Selected)> OnDrawItem;
+    std::function<void(QObject *Sender, QObject *ACanvas, const QRect &ARect, int State)> OnAdvancedDrawItem;
+    std::function<void(QObject *Sender, QObject *ACanvas, int &Width, int &Height)> OnMeasureItem;
 
 private:
     friend class TMenu;

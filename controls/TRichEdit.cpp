@@ -255,9 +255,9 @@ void TParaAttributes::Assign(TParaAttributes *source)
 // TRichEdit
 
 TRichEdit::TRichEdit(QWidget *parent)
-    : TMemo(parent), m_defAttributes(new TTextAttributes(this, TTextAttributes::atDefaultText)),
-      m_selAttributes(new TTextAttributes(this, TTextAttributes::atSelected)), m_paragraph(new TParaAttributes(this)),
-      m_defaultConverter(&TConversion::staticMetaObject)
+    : TMemo(parent), m_defaultConverter(&TConversion::staticMetaObject),
+      m_defAttributes(new TTextAttributes(this, TTextAttributes::atDefaultText)),
+      m_selAttributes(new TTextAttributes(this, TTextAttributes::atSelected)), m_paragraph(new TParaAttributes(this))
 {
 }
 

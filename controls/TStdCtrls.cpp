@@ -51,13 +51,22 @@ private:
 };
 
 // An auto-sized label fits its text: a wrapping one keeps its width and takes the height the text
-// needs there.
-void fitText(QLabel *label)
+// needs there. Gives the size it took.
+QSize fitText(QLabel *label)
 {
     if (label->wordWrap())
         label->resize(label->width(), label->heightForWidth(label->width()));
     else
         label->adjustSize();
+    return label->size();
+}
+
+// A new caption refits a label only while its size is the one it fitted (or one Qt chose): a size
+// given to it since, by a form's stream or a designer, stays.
+void refitText(QLabel *label, QSize &fitted)
+{
+    if (!label->testAttribute(Qt::WA_Resized) || label->size() == fitted)
+        fitted = fitText(label);
 }
 
 } // namespace
@@ -70,14 +79,14 @@ void TLabel::SetCaption(const QString &value)
 {
     setText(value);
     if (m_autoSize)
-        fitText(this);
+        refitText(this, m_fitted);
 }
 
 void TLabel::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        fitText(this);
+        m_fitted = fitText(this);
 }
 
 void TLabel::SetFocusControl(QWidget *value)
@@ -577,14 +586,14 @@ void TStaticText::SetCaption(const QString &value)
 {
     setText(value);
     if (m_autoSize)
-        fitText(this);
+        refitText(this, m_fitted);
 }
 
 void TStaticText::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        fitText(this);
+        m_fitted = fitText(this);
 }
 
 void TStaticText::SetFocusControl(QWidget *value)

@@ -39,7 +39,8 @@ public:
 
     Q_INVOKABLE explicit TLabel(QWidget *parent = nullptr);
 
-    // With AutoSize the label takes the size of its new text (its height only when it wraps).
+    // With AutoSize the label takes the size of its new text (its height only when it wraps),
+    // unless it was given a size of its own since it last fitted its text.
     void SetCaption(const QString &value);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
@@ -55,6 +56,7 @@ public:
     void SetLayout(int value);
 
 private:
+    QSize m_fitted; // the size the text gave it last
     bool m_autoSize = true;
     bool m_showAccelChar = true;
     QPointer<QWidget> m_focusControl;
@@ -371,7 +373,8 @@ class TStaticText : public QLabel, public qiv::controls::VclControl<TStaticText>
 public:
     Q_INVOKABLE explicit TStaticText(QWidget *parent = nullptr);
 
-    // With AutoSize the control takes the size of its new text (its height only when it wraps).
+    // With AutoSize the control takes the size of its new text (its height only when it wraps),
+    // unless it was given a size of its own since it last fitted its text.
     void SetCaption(const QString &value);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
@@ -382,6 +385,7 @@ public:
     void SetShowAccelChar(bool value);
 
 private:
+    QSize m_fitted; // the size the text gave it last
     bool m_autoSize = true;
     bool m_showAccelChar = true;
     QPointer<QWidget> m_focusControl;

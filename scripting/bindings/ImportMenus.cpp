@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
+#include "scripting/bindings/OwnerDrawHandlers.h"
 
 #include "controls/TImageList.h"
 #include "controls/TMenus.h"
@@ -135,9 +136,9 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "PARENTBIDIMODECHANGED", menuParentBiDiModeChanged)}},
     {"TMenuItem",
      &TMenuItem::staticMetaObject,
-     {QIV_EVENT_OF("ONCLICK", &TMenuItem::OnClick), QIV_EVENT_OF("ONDRAWITEM", &TMenuItem::OnDrawItem),
-      QIV_EVENT_OF("ONADVANCEDDRAWITEM", &TMenuItem::OnAdvancedDrawItem),
-      QIV_EVENT_OF("ONMEASUREITEM", &TMenuItem::OnMeasureItem), QIV_HELPERS("ITEMS", itemItems, {}),
+     {QIV_EVENT_OF("ONCLICK", &TMenuItem::OnClick), QIV_TYPED_EVENT("ONDRAWITEM", MenuDrawItemHandler, &TMenuItem::OnDrawItem),
+      QIV_TYPED_EVENT("ONADVANCEDDRAWITEM", AdvancedMenuDrawItemHandler, &TMenuItem::OnAdvancedDrawItem),
+      QIV_TYPED_EVENT("ONMEASUREITEM", MenuMeasureItemHandler, &TMenuItem::OnMeasureItem), QIV_HELPERS("ITEMS", itemItems, {}),
       QIV_PROP("MENUINDEX", &TMenuItem::MenuIndex, &TMenuItem::SetMenuIndex), QIV_READ("COMMAND", &TMenuItem::Command),
       QIV_HELPERS("HANDLE", itemHandle, {}), QIV_READ("COUNT", &TMenuItem::Count), QIV_HELPERS("PARENT", itemParent, {}),
       QIV_BIND(Constructor, "CREATE", component::createOr<TMenuItem>), QIV_METHOD("ADD", &TMenuItem::Add),

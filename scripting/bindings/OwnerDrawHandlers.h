@@ -79,3 +79,37 @@ struct DrawPanelHandler {
 };
 
 } // namespace qiv::scripting::binding
+
+namespace qiv::scripting::binding {
+
+// The menu items' TMenuDrawItemEvent, TAdvancedMenuDrawItemEvent and TMenuMeasureItemEvent: the
+// item, the menu's canvas, and the item's rectangle with whether it is chosen or its
+// TOwnerDrawState; measuring takes back the width and height from the var parameters.
+struct MenuDrawItemHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, QObject *ACanvas, const QRect &ARect, bool Selected) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue(ACanvas), rectValue(ARect), Selected};
+        handler.run(values);
+    }
+};
+struct AdvancedMenuDrawItemHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, QObject *ACanvas, const QRect &ARect, int State) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue(ACanvas), rectValue(ARect), State};
+        handler.run(values);
+    }
+};
+struct MenuMeasureItemHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, QObject *ACanvas, int &Width, int &Height) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue(ACanvas), Width, Height};
+        handler.run(values);
+        Width = values.value(2).toInt();
+        Height = values.value(3).toInt();
+    }
+};
+
+} // namespace qiv::scripting::binding

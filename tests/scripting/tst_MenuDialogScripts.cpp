@@ -55,6 +55,8 @@ private slots:
     void mainMenuHandleDoesNotLoad();
     void popupMenuOfEveryControl_data();
     void popupMenuOfEveryControl();
+    void ownerDrawnMenuItemsDrawAndMeasure_data();
+    void ownerDrawnMenuItemsDrawAndMeasure();
 
     void speedButtonsOfAGroup();
     void bitBtnGlyphAndClick();
@@ -256,6 +258,67 @@ void tst_MenuDialogScripts::popupMenuOfEveryControl()
     QCOMPARE(r.output, QStringLiteral("TRUE\nTRUE\n"));
     auto *widget = qobject_cast<QWidget *>(made);
     QCOMPARE(widget->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void tst_MenuDialogScripts::ownerDrawnMenuItemsDrawAndMeasure_data()
+{
+    QTest::addColumn<bool>("ownerDraw");
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("owner-drawn") << true << false;
+    QTest::newRow("advanced drawing first") << true << true;
+    QTest::newRow("menu not owner-drawn") << false << false;
+}
+
+// In an OwnerDraw menu the items with handlers take the size OnMeasureItem gives and are painted
+// by the script on the menu's canvas, in the brush of their state; the others look as usual.
+void tst_MenuDialogScripts::ownerDrawnMenuItemsDrawAndMeasure()
+{
+    QFETCH(bool, ownerDraw);
+    QFETCH(bool, advanced);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Measure(Sender: TObject; ACanvas: TCanvas; var Width, Height: Integer);\n"
+        "begin Width := 180; Height := 40; end;\n"
+        "procedure Draw(Sender: TObject; ACanvas: TCanvas; ARect: TRect; Selected: Boolean);\n"
+        "begin ACanvas.Brush.Color := clRed; ACanvas.FillRect(ARect); WriteLn('画 ', TMenuItem(Sender).Caption); end;\n"
+        "procedure DrawAdvanced(Sender: TObject; ACanvas: TCanvas; ARect: TRect; State: TOwnerDrawState);\n"
+        "begin ACanvas.Brush.Color := clBlue; ACanvas.FillRect(ARect); WriteLn('高级 ', odDefault in State); end;\n"
+        "var M: TPopupMenu; I: TMenuItem;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1); M.Name := 'PopupMenu1'; M.OwnerDraw := %1;\n"
+        "  I := TMenuItem.Create(M); I.Caption := '图'; I.Default := True;\n"
+        "  I.OnMeasureItem := @Measure; I.OnDrawItem := @Draw;\n"
+        "  if %2 then I.OnAdvancedDrawItem := @DrawAdvanced;\n"
+        "  M.Items.Add(I);\n"
+        "  I := TMenuItem.Create(M); I.Caption := '平常'; M.Items.Add(I);\n"
+        "  M.Popup(100, 100);\n"
+        "end.").arg(ownerDraw ? "True" : "False", advanced ? "True" : "False"),
+        {{"Form1", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *menu = m_form->findChild<TPopupMenu *>(QStringLiteral("PopupMenu1"));
+    QMenu *shown = menu->shownMenu();
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QList<QAction *> actions = shown->actions();
+    const QRect drawn = shown->actionGeometry(actions.at(0));
+    const QRect plain = shown->actionGeometry(actions.at(1));
+    const QImage image = shown->grab().toImage();
+    const QColor middle = image.pixelColor(drawn.center());
+    if (!ownerDraw) {
+        QVERIFY(drawn.height() != 40);
+        QCOMPARE(drawn.height(), plain.height());
+        QVERIFY(middle != Qt::red && middle != Qt::blue);
+        QVERIFY(script.output().isEmpty());
+        return;
+    }
+    QCOMPARE(drawn.height(), 40);
+    QVERIFY(drawn.width() >= 180);
+    QCOMPARE(middle, advanced ? QColor(Qt::blue) : QColor(Qt::red));
+    QVERIFY(plain.height() < 40);
+    QVERIFY(image.pixelColor(plain.center()) != middle);
+    QVERIFY2(script.output().startsWith(advanced ? QStringLiteral("高级 TRUE\n") : QStringLiteral("画 图\n")),
+             qPrintable(script.output()));
+    shown->close();
 }
 
 void tst_MenuDialogScripts::speedButtonsOfAGroup()
