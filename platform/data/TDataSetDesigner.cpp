@@ -19,6 +19,11 @@ TDataSetDesigner::~TDataSetDesigner()
         m_dataSet->m_designer = nullptr;
 }
 
+TDataSet *TDataSetDesigner::DataSet() const
+{
+    return m_dataSet;
+}
+
 void TDataSetDesigner::BeginDesign()
 {
     if (!m_dataSet || m_depth++ > 0)

@@ -24,7 +24,7 @@ public:
     explicit TDataSetDesigner(TDataSet *DataSet);
     ~TDataSetDesigner() override;
 
-    TDataSet *DataSet() const { return m_dataSet; }
+    TDataSet *DataSet() const;
     // Posts a pending edit, closes the dataset without its open and close events and disables
     // its controls. Nested calls only count.
     void BeginDesign();
