@@ -629,14 +629,10 @@ void TDataSet::GetDetailLinkFields(QList<TField *> &MasterFields, QList<TField *
     const TDataSet *master = m_masterLink ? m_masterLink->DataSet() : nullptr;
     if (!master)
         return;
-    const QStringList masterNames = splitNames(m_masterFields);
-    const QStringList detailNames = detailLinkFields();
-    if (masterNames.isEmpty())
+    if (splitNames(m_masterFields).isEmpty())
         return;
-    for (const QString &name : masterNames)
-        MasterFields << master->FieldByName(name);
-    for (const QString &name : detailNames)
-        DetailFields << FieldByName(name);
+    MasterFields = master->GetFieldList(m_masterFields);
+    DetailFields = GetFieldList(detailLinkFields().join(QLatin1Char(';')));
 }
 
 TDataSetDesigner *TDataSet::Designer() const
