@@ -6,9 +6,9 @@
 
 #include "PeerComparison.h"
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/RtlFunctions.h"
-#include "scripting/ScriptAreas.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/rtl/RtlFunctions.h"
+#include "scripting/api/ScriptAreas.h"
 
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/ScriptApi.h"

@@ -15,9 +15,9 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/PublishedProperties.h"
-#include "scripting/CompletionPopup.h"
-#include "scripting/FullScriptApi.h"
-#include "scripting/TEventDesignForm.h"
+#include "scripting/editor/CompletionPopup.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/editor/TEventDesignForm.h"
 
 #include <Qsci/qsciscintilla.h>
 

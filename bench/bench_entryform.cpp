@@ -7,10 +7,10 @@
 
 #include "bench/PeerComparison.h"
 
-#include "shell/FilterExpansion.h"
-#include "shell/NodeForms.h"
-#include "shell/TCellDataForm.h"
-#include "shell/TFilterExpression.h"
+#include "shell/dialogs/FilterExpansion.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/entryform/TCellDataForm.h"
+#include "shell/dialogs/TFilterExpression.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"

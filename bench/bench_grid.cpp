@@ -12,7 +12,7 @@
 //      table does: the query is read forward, not page by page from its start.
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
-#include "controls/TQivDBGrid.h"
+#include "controls/grid/TQivDBGrid.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/SqlConnection.h"

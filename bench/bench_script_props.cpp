@@ -6,9 +6,9 @@
 
 #include "PeerComparison.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"

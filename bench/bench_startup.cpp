@@ -17,7 +17,7 @@
 #include "core/PlatformSchema.h"
 #include "core/TTableCell.h"
 #include "core/UserState.h"
-#include "shell/TfmMain.h"
+#include "shell/mainwin/TfmMain.h"
 #include "users/UserRights.h"
 
 #include <QtCore/QDir>

@@ -4,12 +4,74 @@ set(QIV_WARNINGS -Wall -Wextra)
 # Seconds a test program may run (cmake/Sanitizers.cmake raises it).
 set(QIV_TEST_TIMEOUT 120)
 
-# qiv_library(<target> [PCH <qt headers...>] [DEPS <targets...>])
-# Every .cpp/.h of the calling folder belongs to the library.
+# Sources are compiled in batches: each generated batch file includes up to QIV_BATCH_SIZE sources of
+# one library, so the Qt headers are parsed once a batch instead of once a file. Measured on 8 cores:
+# 16 sources with a precompiled header took 100 CPU seconds in parallel (most of it the system time of
+# loading the 150 MB header into each compile), the same 16 in two batches 13. The batch files name
+# their sources relative to the tree's root, so that ccache (CCACHE_BASEDIR) serves any clone.
+set(QIV_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch (1 compiles each source on its own)")
+
+# qiv_batch_sources(<target> [ALONE <paths...>] SOURCES <sources...>): adds the sources to the
+# target in batches. Those named after ALONE (paths relative to the calling folder; one ending in "/"
+# names a whole subfolder) compile on their own.
+function(qiv_batch_sources target)
+  cmake_parse_arguments(ARG "" "" "ALONE;SOURCES" ${ARGN})
+  set(_cpp)
+  set(_other)
+  foreach(_f ${ARG_SOURCES})
+    file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${_f})
+    set(_alone FALSE)
+    foreach(_a ${ARG_ALONE})
+      if(_rel STREQUAL _a OR (_a MATCHES "/$" AND _rel MATCHES "^${_a}"))
+        set(_alone TRUE)
+      endif()
+    endforeach()
+    if(_alone)
+      list(APPEND _other ${_f})
+    elseif(_f MATCHES "\\.cpp$")
+      list(APPEND _cpp ${_f})
+    else()
+      list(APPEND _other ${_f})
+    endif()
+  endforeach()
+  list(SORT _cpp)
+  list(LENGTH _cpp _count)
+  if(QIV_BATCH_SIZE LESS_EQUAL 1 OR _count LESS_EQUAL 1)
+    target_sources(${target} PRIVATE ${_cpp} ${_other})
+    return()
+  endif()
+  set(_batch 0)
+  set(_content "")
+  set(_n 0)
+  foreach(_f ${_cpp})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_f})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    math(EXPR _n "${_n} + 1")
+    if(_n EQUAL QIV_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${_batch}.cpp CONTENT "${_content}")
+      target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${_batch}.cpp)
+      math(EXPR _batch "${_batch} + 1")
+      set(_content "")
+      set(_n 0)
+    endif()
+  endforeach()
+  if(_n GREATER 0)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${_batch}.cpp CONTENT "${_content}")
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${_batch}.cpp)
+  endif()
+  # The sources stay in the project (for IDEs and AUTOMOC), but only the batches compile them.
+  set_source_files_properties(${_cpp} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${_cpp} ${_other})
+endfunction()
+
+# qiv_library(<target> [ALONE <file names...>] [DEPS <targets...>])
+# Every .cpp/.h/.qrc of the calling folder and of its subfolders belongs to the library. ALONE: sources
+# compiled on their own rather than in a batch (they carry compile options of their own, or follow a
+# convention of file-local names that batches would clash on).
 function(qiv_library target)
-  cmake_parse_arguments(ARG "" "" "PCH;DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  file(GLOB _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "" "ALONE;DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT _src)
     # A folder that has no code yet still yields its library, so the chain stays whole.
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp "")
@@ -17,37 +79,32 @@ function(qiv_library target)
   endif()
   # Shared, so that the two hundred test programs do not each carry a copy of the whole chain (with
   # static libraries they took gigabytes of disk and most of the build's time in the linker).
-  add_library(${target} SHARED ${_src} ${_qrc})
+  add_library(${target} SHARED ${_qrc})
+  qiv_batch_sources(${target} ALONE ${ARG_ALONE} SOURCES ${_src})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  endif()
 endfunction()
 
-# qiv_tests(<folder> [PROGRAM_LOOK] [HELPERS <files...>] DEPS <targets...>)
-# Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test.
+# qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
+# Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test. The test
+# helpers (tests/**/*_helper.cpp) are compiled once, into qiv_test_support, which every test links;
+# a program takes from it only the helpers it uses, and the linker drops the libraries it does not
+# need (--as-needed), so a test of a low library does not load the whole chain.
 # PROGRAM_LOOK: the programs start with the program's font and locale (tests/TestStartup.cpp).
-# HELPERS: helper files of other test folders (relative to tests/) that these programs share.
 function(qiv_tests folder)
-  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "HELPERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "DEPS" ${ARGN})
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/tst_*.cpp)
-  file(GLOB _helpers CONFIGURE_DEPENDS ${_dir}/*_helper.cpp ${_dir}/*_helper.h)
-  foreach(_h ${ARG_HELPERS})
-    list(APPEND _helpers ${CMAKE_CURRENT_SOURCE_DIR}/${_h})
-  endforeach()
   # A folder below a test folder ("shell/entryform") names its targets with "_" for "/".
   string(REPLACE "/" "_" _prefix ${folder})
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
     set(_target ${_prefix}_${_name})
-    add_executable(${_target} ${_t} ${_helpers})
+    add_executable(${_target} ${_t})
     target_compile_options(${_target} PRIVATE ${QIV_WARNINGS})
-    # Every test links the modules of the shared precompiled header, so its defines match.
-    target_link_libraries(${_target} PRIVATE Qt6::Test Qt6::Widgets Qt6::Sql ${ARG_DEPS})
-    target_precompile_headers(${_target} REUSE_FROM qiv_test_pch)
+    target_link_libraries(${_target} PRIVATE ${ARG_DEPS} qiv_test_support Qt6::Test Qt6::Widgets Qt6::Sql)
+    target_link_options(${_target} PRIVATE LINKER:--as-needed)
     if(ARG_PROGRAM_LOOK)
       target_link_libraries(${_target} PRIVATE qiv_test_startup)
     endif()

@@ -21,15 +21,8 @@ if(QIV_SANITIZE)
     add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
   # Optimised a little, as AddressSanitizer is meant to run; assertions stay on (Debug defines no
-  # QT_NO_DEBUG). It also lets a source that has its own optimisation (the VM's dispatch loop, -O2)
-  # use its library's precompiled header: clang refuses one made without optimisation.
+  # QT_NO_DEBUG).
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " -O1")
   # Tests run several times slower under the sanitizers; their time limit grows with it.
   set(QIV_TEST_TIMEOUT 600)
-endif()
-
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CCACHE_PROGRAM)
-  # clang records in a precompiled header the modification times of the headers it was made from
-  # and refuses it when they differ, as they do for one that ccache restores into a fresh clone.
-  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()

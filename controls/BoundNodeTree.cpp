@@ -1,8 +1,8 @@
 #include "controls/BoundNodeTree.h"
 
-#include "controls/ImageListViews.h"
-#include "controls/TTreeNodes.h"
-#include "controls/ViewItemsData.h"
+#include "platform/widgets/std/ImageListViews.h"
+#include "platform/widgets/std/TTreeNodes.h"
+#include "platform/widgets/std/ViewItemsData.h"
 
 #include "core/NodeWriteScope.h"
 #include "core/TextUtils.h"

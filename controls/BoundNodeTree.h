@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/TImageList.h"
-#include "controls/VclControl.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/vcl/VclControl.h"
 
 #include "core/NodeRepository.h"
 #include "core/TCustomAdvTreeView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/EntryFormMetrics.h"
+#include "platform/widgets/db/EntryFormMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

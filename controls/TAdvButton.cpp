@@ -1,7 +1,7 @@
 #include "controls/TAdvButton.h"
 
 #include "controls/EntryFormLook.h"
-#include "controls/TfrmGridAux.h"
+#include "controls/grid/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/DataBindingProperties.h"
-#include "controls/VclGeometry.h"
+#include "platform/widgets/db/DataBindingProperties.h"
+#include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 

@@ -1,6 +1,6 @@
 #include "controls/TAdvCheckBox.h"
 
-#include "controls/NavImages.h"
+#include "platform/widgets/db/NavImages.h"
 #include "core/DrawUtils.h"
 
 #include <QtGui/QFontMetrics>

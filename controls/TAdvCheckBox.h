@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/VclGeometry.h"
+#include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/DataBindingProperties.h"
+#include "platform/widgets/db/DataBindingProperties.h"
 #include "controls/TAdvCheckBox.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TAdvDBLookupCombo.h"
+#include "platform/widgets/db/TAdvDBLookupCombo.h"
 
 // The lookup editor of a field whose dictionary entry names a lookup SQL: every refresh of the
 // lookup dataset (each drop-down when AlwaysRefresh is set) reads its query again and asks its

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "controls/TAdvDBComboBox.h"
-#include "controls/TAdvDBLookupCombo.h"
-#include "controls/TAdvDBText.h"
-#include "controls/TDBCtrlGrid.h"
-#include "controls/TDBEdit.h"
-#include "controls/TDBGridEh.h"
-#include "controls/TDBLookupControl.h"
-#include "controls/TDBRichEdit.h"
+#include "platform/widgets/db/TAdvDBComboBox.h"
+#include "platform/widgets/db/TAdvDBLookupCombo.h"
+#include "platform/widgets/db/TAdvDBText.h"
+#include "platform/widgets/db/TDBCtrlGrid.h"
+#include "platform/widgets/db/TDBEdit.h"
+#include "controls/grid/TDBGridEh.h"
+#include "platform/widgets/db/TDBLookupControl.h"
+#include "platform/widgets/db/TDBRichEdit.h"
 #include "controls/TNewDBImage.h"
 #include "controls/TNewDBMemo.h"
-#include "controls/TQivDBGrid.h"
-#include "controls/TStdCtrls.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/std/TStdCtrls.h"
 
 #include <QtWidgets/QFrame>
 

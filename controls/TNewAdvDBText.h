@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBEdit.h"
 
 // The flat read-only text box of generated entry forms for fields that cannot be edited.
 class TNewAdvDBText : public TNewDBEdit

@@ -1,10 +1,10 @@
 #include "controls/TNewDBImage.h"
 
 #include "controls/EntryFormLook.h"
-#include "controls/TBitmap.h"
-#include "controls/TPicture.h"
-#include "controls/TfrmGridAux.h"
-#include "controls/UnderLineLook.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TPicture.h"
+#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/std/UnderLineLook.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QBuffer>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "controls/DataBindingProperties.h"
-#include "controls/VclGeometry.h"
+#include "platform/widgets/db/DataBindingProperties.h"
+#include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
 #include <QtWidgets/QLabel>
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
-Q_MOC_INCLUDE("controls/TPicture.h")
+Q_MOC_INCLUDE("platform/widgets/vcl/TPicture.h")
 
 class TPicture;
 

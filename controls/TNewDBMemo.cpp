@@ -1,7 +1,7 @@
 #include "controls/TNewDBMemo.h"
 
 #include "controls/EntryFormLook.h"
-#include "controls/TfrmGridAux.h"
+#include "controls/grid/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
 TNewDBMemo::TNewDBMemo(QWidget *parent)

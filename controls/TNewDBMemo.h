@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/DataBindingProperties.h"
-#include "controls/MemoFieldText.h"
-#include "controls/VclGeometry.h"
+#include "platform/widgets/db/DataBindingProperties.h"
+#include "platform/widgets/db/MemoFieldText.h"
+#include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/data/TField.h"
 
 #include <QtWidgets/QPlainTextEdit>

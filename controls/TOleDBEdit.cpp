@@ -1,6 +1,6 @@
 #include "controls/TOleDBEdit.h"
 
-#include "controls/TfrmGridAux.h"
+#include "controls/grid/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QMouseEvent>

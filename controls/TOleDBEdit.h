@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBEdit.h"
 
 // The edit that generated entry forms place for binary and BLOB fields: a click opens the BLOB
 // viewer on the stored object data of its field.

@@ -1,7 +1,7 @@
 #include "controls/TWoxDBComboBox.h"
 
-#include "controls/DistinctValues.h"
-#include "controls/TPopupListbox.h"
+#include "platform/widgets/db/DistinctValues.h"
+#include "platform/widgets/std/TPopupListbox.h"
 #include "core/GlobalState.h"
 
 TWoxDBComboBox::TWoxDBComboBox(QWidget *AOwner) : TAtdbedit(AOwner) {}

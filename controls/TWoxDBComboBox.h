@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TAtdbedit.h"
+#include "platform/widgets/db/TAtdbedit.h"
 
 // The pick-list edit that generated entry forms place for fields marked for it: each time its
 // button is clicked the list offers the distinct values the field already has in its table (an

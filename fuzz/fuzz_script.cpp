@@ -4,7 +4,7 @@
 
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Exception.h"
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

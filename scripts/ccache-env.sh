@@ -2,8 +2,8 @@
 # tree's root.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-# Precompiled headers are cacheable only with these (the compiler is also told -fpch-preprocess).
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Header times may differ between clones; __DATE__ and __TIME__ are not used.
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/qiv-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/qiv-ccache"
 # Two builds of the tree (the release build and the sanitizer build) must both stay cached.

@@ -1,5 +1,6 @@
 #include "users/TUserLoginDialog.h"
 
+#include "users/DialogButtons.h"
 #include "users/UserLookups.h"
 #include "users/UserPasswords.h"
 #include "users/UserTables.h"
@@ -29,13 +30,6 @@ const QString kAll = QStringLiteral("全部");
 const QString kCaption = QStringLiteral("用户登录");
 // What the login keeps of a name, as the state's readers expect it.
 constexpr int kMaxNameLength = 32;
-
-QPushButton *makeButton(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QLineEdit *makePasswordEdit(const char *name, QWidget *parent)
 {
@@ -106,8 +100,8 @@ void TUserLoginDialog::buildLoginPage()
     UserPswd = makePasswordEdit("UserPswd", page);
     ChkBoxNewPswd = new QCheckBox(QStringLiteral("登陆成功后修改用户口令"), page);
     ChkBoxNewPswd->setObjectName(QStringLiteral("ChkBoxNewPswd"));
-    btnOK = makeButton(QStringLiteral("确定"), "btnOK", page);
-    btnCancel2 = makeButton(QStringLiteral("取消"), "btnCancel2", page);
+    btnOK = qiv::users::makeButton(QStringLiteral("确定"), "btnOK", page);
+    btnCancel2 = qiv::users::makeButton(QStringLiteral("取消"), "btnCancel2", page);
     grid->addWidget(new QLabel(QStringLiteral("选择科室"), page), 0, 0);
     grid->addWidget(UserClass, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("用户名称"), page), 1, 0);
@@ -131,8 +125,8 @@ void TUserLoginDialog::buildLoginPage()
 
 void TUserLoginDialog::buildRetryPage()
 {
-    btnRetry = makeButton(QStringLiteral("重试"), "btnRetry", nullptr);
-    btnCancel = makeButton(QStringLiteral("取消"), "btnCancel", nullptr);
+    btnRetry = qiv::users::makeButton(QStringLiteral("重试"), "btnRetry", nullptr);
+    btnCancel = qiv::users::makeButton(QStringLiteral("取消"), "btnCancel", nullptr);
     NBK->addWidget(noticePage({QStringLiteral("名称或口令不正确，或者权限不够，"), QStringLiteral("按“重试”重新输入，"),
                                QStringLiteral("按“取消”退出。")},
                               btnRetry, btnCancel));
@@ -151,8 +145,8 @@ void TUserLoginDialog::buildNewPasswordPage()
     lblFirstAdmin->setObjectName(QStringLiteral("lblFirstAdmin"));
     Pswd1 = makePasswordEdit("Pswd1", page);
     Pswd2 = makePasswordEdit("Pswd2", page);
-    btnOK2 = makeButton(QStringLiteral("确定"), "btnOK2", page);
-    btnCancelNew = makeButton(QStringLiteral("取消"), "btnCancelNew", page);
+    btnOK2 = qiv::users::makeButton(QStringLiteral("确定"), "btnOK2", page);
+    btnCancelNew = qiv::users::makeButton(QStringLiteral("取消"), "btnCancelNew", page);
     grid->addWidget(lblFirstAdmin, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("用户名称"), page), 1, 0);
     grid->addWidget(UserPanel, 1, 1);
@@ -172,8 +166,8 @@ void TUserLoginDialog::buildNewPasswordPage()
 
 void TUserLoginDialog::buildMismatchPage()
 {
-    btnRetry2 = makeButton(QStringLiteral("重试"), "btnRetry2", nullptr);
-    btnCancelMismatch = makeButton(QStringLiteral("取消"), "btnCancelMismatch", nullptr);
+    btnRetry2 = qiv::users::makeButton(QStringLiteral("重试"), "btnRetry2", nullptr);
+    btnCancelMismatch = qiv::users::makeButton(QStringLiteral("取消"), "btnCancelMismatch", nullptr);
     NBK->addWidget(noticePage({QStringLiteral("两次输入的口令不一致。"), QStringLiteral("按“重试”重新输入，"),
                                QStringLiteral("按“取消”放弃对用户口令的修改。")},
                               btnRetry2, btnCancelMismatch));

@@ -1,6 +1,6 @@
 #include "designer/editors/TCollEditor.h"
 
-#include "controls/TColumn.h"
+#include "controls/grid/TColumn.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/GridTypes.h"
-#include "controls/NavigatorCore.h"
+#include "platform/widgets/db/GridTypes.h"
+#include "platform/widgets/db/NavigatorCore.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>

@@ -1,7 +1,7 @@
 #include "designer/editors/TImageListedit.h"
 
 #include "designer/editors/EditorButtons.h"
-#include "controls/TImageList.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "designer/editors/EditorFiles.h"
 #include "platform/ui/MessageService.h"
 

@@ -1,7 +1,7 @@
 #include "designer/editors/TSetDataSourceForm.h"
 
 #include "designer/editors/EditorButtons.h"
-#include "controls/TBasicAction.h"
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"

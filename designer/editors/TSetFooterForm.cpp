@@ -1,8 +1,8 @@
 #include "designer/editors/TSetFooterForm.h"
 
 #include "designer/editors/EditorButtons.h"
-#include "controls/TQivColumn.h"
-#include "controls/TQivDBGrid.h"
+#include "controls/grid/TQivColumn.h"
+#include "controls/grid/TQivDBGrid.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/ColumnFooterKind.h"
-#include "controls/GridTypes.h"
+#include "controls/grid/ColumnFooterKind.h"
+#include "platform/widgets/db/GridTypes.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ViewItemsData.h"
+#include "platform/widgets/std/ViewItemsData.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>

@@ -13,7 +13,7 @@ namespace qiv::pascal {
 namespace {
 QIV_DECLARE_EXCEPTION(ECodeLimit, Exception)
 
-const Builtins &B() { return Builtins::get(); }
+const Builtins &builtins() { return Builtins::get(); }
 
 bool managedType(const Type *t) { return t && t->isManaged(); }
 
@@ -647,7 +647,7 @@ void CodeGen::genConv(const Expr &e, int dst)
     switch (k) {
     case ConvKind::IntToFloat:
         put(Op::IToF, dst, s);
-        if (e.type == B().single)
+        if (e.type == builtins().single)
             put(Op::ToSingle, dst, dst);
         break;
     case ConvKind::Wrap: put(Op::Wrap, dst, s, int(e.ival)); break;

@@ -2,7 +2,7 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TBasicAction.h"
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/text/Exception.h"
 

@@ -1,9 +1,9 @@
 #include "scripting/bindings/CollectionAdapter.h"
 
-#include "controls/TColumn.h"
-#include "controls/TComCtrls.h"
-#include "controls/TListItems.h"
-#include "controls/TWorkAreas.h"
+#include "controls/grid/TColumn.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TListItems.h"
+#include "platform/widgets/std/TWorkAreas.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"

@@ -2,8 +2,8 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/ControlDrag.h"
-#include "controls/TCanvas.h"
+#include "platform/widgets/vcl/ControlDrag.h"
+#include "platform/widgets/vcl/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/text/Codec.h"
 

@@ -2,8 +2,8 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/ControlDrag.h"
-#include "controls/TFont.h"
+#include "platform/widgets/vcl/ControlDrag.h"
+#include "platform/widgets/vcl/TFont.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QFrame>

@@ -2,7 +2,7 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TFont.h"
+#include "platform/widgets/vcl/TFont.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #include "scripting/bindings/GridEhBinding.h"
 
-#include "controls/TQivColumn.h"
+#include "controls/grid/TQivColumn.h"
 #include "scripting/bindings/GridBinding.h"
 
 #include "platform/vcl/TStream.h"

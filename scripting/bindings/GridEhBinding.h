@@ -4,12 +4,12 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TColCellParamsEh.h"
-#include "controls/TColumnDefValuesEh.h"
-#include "controls/TColumnFooterEh.h"
-#include "controls/TDBGridEh.h"
-#include "controls/TDBGridEhSumList.h"
-#include "controls/THeadTreeNode.h"
+#include "platform/widgets/db/TColCellParamsEh.h"
+#include "controls/grid/TColumnDefValuesEh.h"
+#include "controls/grid/TColumnFooterEh.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TDBGridEhSumList.h"
+#include "controls/grid/THeadTreeNode.h"
 #include "platform/vcl/IniFileObjects.h"
 
 // The browse grid's family as scripts reach it: the grid (TDBGridEh, TCustomDBGridEh), its columns,

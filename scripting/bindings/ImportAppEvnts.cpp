@@ -4,7 +4,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TApplicationEvents.h"
+#include "platform/widgets/vcl/TApplicationEvents.h"
 
 namespace qiv::scripting {
 

@@ -5,7 +5,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TButtons.h"
+#include "platform/widgets/std/TButtons.h"
 
 namespace qiv::scripting {
 

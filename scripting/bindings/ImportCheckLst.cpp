@@ -3,7 +3,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TExtCtrls.h"
+#include "platform/widgets/std/TExtCtrls.h"
 
 namespace qiv::scripting {
 

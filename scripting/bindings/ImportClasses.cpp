@@ -4,7 +4,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TRichEdit.h"
+#include "platform/widgets/std/TRichEdit.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"

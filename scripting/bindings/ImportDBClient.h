@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripting/AreaTable.h"
+#include "scripting/api/AreaTable.h"
 
 #include <span>
 

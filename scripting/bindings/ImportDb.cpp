@@ -1,7 +1,7 @@
 #include "scripting/bindings/ImportDb.h"
 
-#include "scripting/RtlFormat.h"
-#include "scripting/RtlNatives_p.h"
+#include "scripting/rtl/RtlFormat.h"
+#include "scripting/rtl/RtlNatives_p.h"
 #include "scripting/bindings/CollectionAdapter.h"
 #include "scripting/bindings/DataSetStatics.h"
 #include "scripting/bindings/FlatList.h"

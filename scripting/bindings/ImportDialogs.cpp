@@ -3,7 +3,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TDialogs.h"
+#include "platform/widgets/vcl/TDialogs.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QPointer>

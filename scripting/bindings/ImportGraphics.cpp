@@ -2,10 +2,10 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TBitmap.h"
-#include "controls/TCanvas.h"
-#include "controls/TFont.h"
-#include "controls/TGraphicsObject.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TCanvas.h"
+#include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/TGraphicsObject.h"
 
 #include <QtWidgets/QWidget>
 

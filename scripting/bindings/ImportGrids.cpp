@@ -4,7 +4,7 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/OwnerDrawHandlers.h"
 
-#include "controls/TCustomGrid.h"
+#include "platform/widgets/std/TCustomGrid.h"
 
 namespace qiv::scripting {
 

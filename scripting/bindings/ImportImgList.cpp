@@ -3,11 +3,11 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TBitmap.h"
-#include "controls/TCanvas.h"
-#include "controls/TGraphic.h"
-#include "controls/TImageList.h"
-#include "controls/VclColor.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TCanvas.h"
+#include "platform/widgets/vcl/TGraphic.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/vcl/VclColor.h"
 #include "platform/vcl/EListError.h"
 
 namespace qiv::scripting {

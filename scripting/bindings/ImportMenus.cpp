@@ -4,8 +4,8 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/OwnerDrawHandlers.h"
 
-#include "controls/TImageList.h"
-#include "controls/TMenus.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/vcl/TMenus.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"

@@ -6,7 +6,7 @@
 
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
-#include "controls/TTreeNodes.h"
+#include "platform/widgets/std/TTreeNodes.h"
 
 #include "core/TAdvCell.h"
 

@@ -6,8 +6,8 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TMediaPlayer.h"
-#include "controls/TOleContainer.h"
+#include "platform/widgets/std/TMediaPlayer.h"
+#include "platform/widgets/std/TOleContainer.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 

@@ -3,11 +3,11 @@
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/TBitmap.h"
-#include "controls/TBitmapHolder.h"
-#include "controls/TCanvas.h"
-#include "controls/TPageControles.h"
-#include "controls/TPageControlesEditor.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TBitmapHolder.h"
+#include "platform/widgets/vcl/TCanvas.h"
+#include "platform/widgets/std/TPageControles.h"
+#include "platform/widgets/std/TPageControlesEditor.h"
 
 namespace qiv::scripting {
 

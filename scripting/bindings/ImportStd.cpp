@@ -3,8 +3,8 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
 
-#include "controls/TBitmapHolder.h"
-#include "designer/TRubberband.h"
+#include "platform/widgets/vcl/TBitmapHolder.h"
+#include "designer/stage/TRubberband.h"
 
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptException.h"

@@ -9,8 +9,8 @@
 #include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 
-#include "controls/TSplitter.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TSplitter.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"

@@ -2,10 +2,10 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
-#include "controls/ItemHitTests.h"
-#include "controls/TComCtrls.h"
-#include "controls/TListItems.h"
-#include "controls/TWorkAreas.h"
+#include "platform/widgets/std/ItemHitTests.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TListItems.h"
+#include "platform/widgets/std/TWorkAreas.h"
 #include "platform/text/Exception.h"
 
 #include <QtWidgets/QTabBar>

@@ -1,7 +1,7 @@
 #include "scripting/bindings/RecordBuffers.h"
 
-#include "scripting/MemoryBlocks.h"
-#include "scripting/RtlNatives_p.h"
+#include "scripting/rtl/MemoryBlocks.h"
+#include "scripting/rtl/RtlNatives_p.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "platform/data/EDatabaseError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/TDBLookupControl.h"
-#include "controls/TDBNavigator.h"
+#include "platform/widgets/db/TDBLookupControl.h"
+#include "platform/widgets/db/TDBNavigator.h"
 
 #include <QtCore/QObject>
 

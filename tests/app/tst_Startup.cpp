@@ -15,7 +15,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/TSeSkinEngine.h"
-#include "shell/TfmMain.h"
+#include "shell/mainwin/TfmMain.h"
 #include "tests/TestPaths.h"
 
 #include <QtCore/QDir>

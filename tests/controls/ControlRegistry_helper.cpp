@@ -1,4 +1,4 @@
-#include "ControlRegistry_helper.h"
+#include "tests/controls/ControlRegistry_helper.h"
 
 #include "controls/ControlClasses.h"
 #include "platform/vcl/ClassRegistry.h"

@@ -1,4 +1,4 @@
-#include "NodeTreeFixture_helper.h"
+#include "tests/controls/NodeTreeFixture_helper.h"
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TADOTable.h"

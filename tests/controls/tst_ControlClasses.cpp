@@ -1,6 +1,6 @@
-#include "ControlRegistry_helper.h"
+#include "tests/controls/ControlRegistry_helper.h"
 
-#include "controls/ControlProps.h"
+#include "platform/widgets/db/ControlProps.h"
 #include "core/DictEditors.h"
 #include "platform/data/TDataSource.h"
 

@@ -1,8 +1,8 @@
-#include "ControlRegistry_helper.h"
-#include "NavFixture_helper.h"
+#include "tests/controls/ControlRegistry_helper.h"
+#include "tests/widgets/NavFixture_helper.h"
 
-#include "controls/DistinctValues.h"
-#include "controls/TAdvDBComboBox.h"
+#include "platform/widgets/db/DistinctValues.h"
+#include "platform/widgets/db/TAdvDBComboBox.h"
 #include "controls/TWoxDBComboBox.h"
 #include "core/GlobalState.h"
 #include "platform/data/TADOTable.h"

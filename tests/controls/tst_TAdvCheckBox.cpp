@@ -1,5 +1,5 @@
-#include "ControlRegistry_helper.h"
-#include "NavFixture_helper.h"
+#include "tests/controls/ControlRegistry_helper.h"
+#include "tests/widgets/NavFixture_helper.h"
 
 #include "controls/TAdvCheckBox.h"
 #include "controls/TAdvDBCheckBox.h"

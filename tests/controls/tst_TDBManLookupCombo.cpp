@@ -1,4 +1,4 @@
-#include "EditFixture_helper.h"
+#include "tests/widgets/EditFixture_helper.h"
 
 #include "controls/TDBManLookupCombo.h"
 #include "core/LookupQueries.h"

@@ -1,8 +1,8 @@
-#include "NodeTreeFixture_helper.h"
+#include "tests/controls/NodeTreeFixture_helper.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/TCustomWoxDBTreeView.h"
-#include "controls/TWoxListBox.h"
+#include "platform/widgets/std/TWoxListBox.h"
 
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"

@@ -1,6 +1,6 @@
-#include "NavFixture_helper.h"
+#include "tests/widgets/NavFixture_helper.h"
 
-#include "controls/TfrmGridAux.h"
+#include "controls/grid/TfrmGridAux.h"
 #include "core/CompressStream.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"

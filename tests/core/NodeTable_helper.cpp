@@ -1,4 +1,4 @@
-#include "NodeTable_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"

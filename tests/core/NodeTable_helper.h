@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqliteDatabases_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/NodeRepository.h"
 

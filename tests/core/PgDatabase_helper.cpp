@@ -1,4 +1,4 @@
-#include "PgDatabase_helper.h"
+#include "tests/core/PgDatabase_helper.h"
 
 #include "platform/data/TDatabase.h"
 

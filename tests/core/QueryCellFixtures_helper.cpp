@@ -1,6 +1,6 @@
-#include "QueryCellFixtures_helper.h"
+#include "tests/core/QueryCellFixtures_helper.h"
 
-#include "SqliteDatabases_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "../TestPaths.h"
 

@@ -1,5 +1,5 @@
-#include "CellFixtures_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/CellFixtures_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/TADOCellTable.h"

@@ -1,6 +1,6 @@
-#include "CellFixtures_helper.h"
-#include "PgDatabase_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/CellFixtures_helper.h"
+#include "tests/core/PgDatabase_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/DictEditors.h"

@@ -1,4 +1,4 @@
-#include "SqliteDatabases_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/ListTableFields.h"
 #include "platform/data/SqlConnection.h"

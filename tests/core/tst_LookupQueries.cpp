@@ -1,5 +1,5 @@
-#include "QueryCellFixtures_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/QueryCellFixtures_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/LookupQueries.h"

@@ -1,5 +1,5 @@
-#include "PgDatabase_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/PgDatabase_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/CompressStream.h"
 #include "core/DatabaseObjects.h"

@@ -1,5 +1,5 @@
-#include "CellFixtures_helper.h"
-#include "NodeTable_helper.h"
+#include "tests/core/CellFixtures_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
 #include "core/CompressStream.h"
 #include "core/CoreClasses.h"

@@ -1,4 +1,4 @@
-#include "CellFixtures_helper.h"
+#include "tests/core/CellFixtures_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"

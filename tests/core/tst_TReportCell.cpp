@@ -1,6 +1,6 @@
-#include "CellFixtures_helper.h"
-#include "QueryCellFixtures_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/CellFixtures_helper.h"
+#include "tests/core/QueryCellFixtures_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/TReportCell.h"

@@ -1,4 +1,4 @@
-#include "ModalDriver_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 
 #include "core/TSelectItemForm.h"
 

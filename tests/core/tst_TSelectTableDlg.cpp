@@ -1,5 +1,5 @@
-#include "ModalDriver_helper.h"
-#include "SqliteDatabases_helper.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/TSelectTableDlg.h"

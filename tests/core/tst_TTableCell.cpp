@@ -1,6 +1,6 @@
-#include "CellFixtures_helper.h"
-#include "ModalDriver_helper.h"
-#include "QueryCellFixtures_helper.h"
+#include "tests/core/CellFixtures_helper.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/QueryCellFixtures_helper.h"
 
 #include "core/EntryFormHost.h"
 #include "core/GlobalState.h"

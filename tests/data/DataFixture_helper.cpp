@@ -1,4 +1,4 @@
-#include "DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/TDatabase.h"
 

@@ -1,6 +1,6 @@
 // A table's filter is tested by the database where it can be: the records it passes must be those
 // the record-by-record test passes on the same rows. Every test runs on SQLite and on PostgreSQL.
-#include "DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/FilterExpression.h"
 #include "platform/data/TDatabase.h"

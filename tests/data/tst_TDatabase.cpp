@@ -1,5 +1,5 @@
 // Database objects, connections and transactions, on SQLite and on PostgreSQL.
-#include "DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"

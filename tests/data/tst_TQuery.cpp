@@ -1,6 +1,6 @@
 // Queries on both roads (engine and ADO), on SQLite and on PostgreSQL: parameters, write-back of
 // single-table queries, read-only joins, statements.
-#include "DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlRows.h"

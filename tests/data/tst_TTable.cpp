@@ -1,5 +1,5 @@
 // The dataset conformance suite on a table: every test runs on SQLite and on PostgreSQL.
-#include "DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBlobField.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "designer/MultiPropRules.h"
-#include "designer/TCustomInspector.h"
+#include "designer/inspector/MultiPropRules.h"
+#include "designer/inspector/TCustomInspector.h"
 
 // An inspector for the tests: it lists its SelfProps ("Name|Caption" lines) and counts the
 // refreshes it is asked for.

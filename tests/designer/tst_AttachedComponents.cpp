@@ -1,9 +1,9 @@
-#include "designer/AttachedComponents.h"
-#include "designer/DesignClasses.h"
-#include "designer/StreamProcs.h"
+#include "designer/stage/AttachedComponents.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/stage/StreamProcs.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TImageList.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "core/CoreClasses.h"
 #include "core/TemplateProps.h"
 #include "platform/data/TDataSource.h"

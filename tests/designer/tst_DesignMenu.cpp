@@ -1,11 +1,11 @@
-#include "designer/DesignClasses.h"
-#include "designer/TDsnDpRegister.h"
-#include "designer/TDsnMenuItem.h"
-#include "designer/TDsnStage.h"
-#include "designer/TTargetList.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/stage/TDsnDpRegister.h"
+#include "designer/stage/TDsnMenuItem.h"
+#include "designer/stage/TDsnStage.h"
+#include "designer/stage/TTargetList.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 

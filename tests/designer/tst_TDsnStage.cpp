@@ -1,4 +1,4 @@
-#include "designer/TDsnStage.h"
+#include "designer/stage/TDsnStage.h"
 
 #include "core/HasLayout.h"
 #include "core/TQueryTableCell.h"

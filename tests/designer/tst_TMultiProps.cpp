@@ -1,14 +1,14 @@
-#include "designer/MultiPropRules.h"
-#include "designer/TContextProps.h"
-#include "designer/TCustomInspector.h"
-#include "designer/TMultiProps.h"
-#include "designer/TObjInfo.h"
-#include "designer/TSelectedComponents.h"
-#include "designer/TTargetList.h"
+#include "designer/inspector/MultiPropRules.h"
+#include "designer/inspector/TContextProps.h"
+#include "designer/inspector/TCustomInspector.h"
+#include "designer/inspector/TMultiProps.h"
+#include "designer/inspector/TObjInfo.h"
+#include "designer/stage/TSelectedComponents.h"
+#include "designer/stage/TTargetList.h"
 
 #include "tests/designer/TestInspector_helper.h"
 
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtTest/QTest>

@@ -1,4 +1,4 @@
-#include "ExprTest_helper.h"
+#include "tests/expr/ExprTest_helper.h"
 
 #include "tests/core/SqliteDatabases_helper.h"
 

@@ -1,4 +1,4 @@
-#include "ApiScript_helper.h"
+#include "tests/pascal/ApiScript_helper.h"
 
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"

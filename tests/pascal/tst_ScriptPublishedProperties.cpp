@@ -1,4 +1,4 @@
-#include "ApiScript_helper.h"
+#include "tests/pascal/ApiScript_helper.h"
 
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/PublishedProperty.h"

@@ -1,6 +1,6 @@
-#include "GridEhFixture_helper.h"
+#include "tests/scripting/GridEhFixture_helper.h"
 
-#include "controls/TDBGridEh.h"
+#include "controls/grid/TDBGridEh.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,7 +1,7 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/MemoryBlocks.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/rtl/MemoryBlocks.h"
 
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"

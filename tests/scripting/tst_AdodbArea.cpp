@@ -1,4 +1,4 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "platform/data/TADOCommand.h"
 #include "platform/data/TADOConnection.h"

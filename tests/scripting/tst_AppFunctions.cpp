@@ -1,20 +1,20 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "../core/ModalDriver_helper.h"
-#include "../core/NodeTable_helper.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
-#include "scripting/AppFunctions.h"
-#include "scripting/AppLibraryState.h"
-#include "scripting/FullScriptApi.h"
+#include "scripting/rtl/AppFunctions.h"
+#include "scripting/rtl/AppLibraryState.h"
+#include "scripting/api/FullScriptApi.h"
 
-#include "shell/NodeForms.h"
-#include "shell/QueryDialogs.h"
-#include "shell/TCellDataForm.h"
-#include "shell/TQueryResultDlg.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/QueryDialogs.h"
+#include "shell/entryform/TCellDataForm.h"
+#include "shell/dialogs/TQueryResultDlg.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
-#include "controls/TApplication.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"

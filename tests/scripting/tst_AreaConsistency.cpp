@@ -1,7 +1,7 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/AreaTable.h"
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/AreaTable.h"
+#include "scripting/api/FullScriptApi.h"
 #include "scripting/bindings/ImportADODB.h"
 #include "scripting/bindings/ImportAppEvnts.h"
 #include "scripting/bindings/ImportButtons.h"

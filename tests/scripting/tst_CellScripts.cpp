@@ -1,4 +1,4 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"
@@ -12,7 +12,7 @@
 #include "core/TTableCell.h"
 #include "core/TUserDefinedCell.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include "platform/data/TField.h"
 #include "platform/pascal/NativeCall.h"

@@ -1,6 +1,6 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include "core/TTableCell.h"
 #include "core/TEvent.h"

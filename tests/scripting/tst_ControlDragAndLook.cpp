@@ -1,12 +1,12 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TButtons.h"
-#include "controls/TComCtrls.h"
-#include "controls/TExtCtrls.h"
-#include "controls/TForm.h"
-#include "controls/TStdCtrls.h"
-#include "controls/VclColor.h"
+#include "platform/widgets/std/TButtons.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TExtCtrls.h"
+#include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/vcl/VclColor.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtTest/QTest>

@@ -1,8 +1,8 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "controls/TDBCtrlGrid.h"
-#include "controls/TDBEdit.h"
-#include "controls/TDBNavToolBtn.h"
+#include "platform/widgets/db/TDBCtrlGrid.h"
+#include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/db/TDBNavToolBtn.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"

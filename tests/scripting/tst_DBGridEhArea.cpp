@@ -1,8 +1,8 @@
-#include "GridEhFixture_helper.h"
+#include "tests/scripting/GridEhFixture_helper.h"
 
-#include "controls/TDBGridEh.h"
-#include "controls/TDBGridEhSumList.h"
-#include "controls/TQivColumn.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TDBGridEhSumList.h"
+#include "controls/grid/TQivColumn.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
 

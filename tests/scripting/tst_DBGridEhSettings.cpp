@@ -1,8 +1,8 @@
-#include "GridEhFixture_helper.h"
+#include "tests/scripting/GridEhFixture_helper.h"
 
-#include "controls/TDBGridEh.h"
-#include "controls/THeadTreeNode.h"
-#include "controls/TIncEdit.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/THeadTreeNode.h"
+#include "controls/grid/TIncEdit.h"
 
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"

@@ -1,7 +1,7 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "controls/TComCtrls.h"
-#include "controls/TListItems.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TListItems.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParams.h"

@@ -1,9 +1,9 @@
 // Scripts over datasets as their designer and their master/detail relations see them: a plain
 // dataset, aggregate fields, the fields' designer, detail datasets and link fields, and what a
 // field keeps for its editors (accepted characters, attribute set, lookup cache).
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "controls/TDBEdit.h"
+#include "platform/widgets/db/TDBEdit.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSetDesigner.h"

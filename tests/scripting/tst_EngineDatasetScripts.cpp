@@ -1,6 +1,6 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "../data/DataFixture_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/data/TSession.h"
 #include "platform/text/Codec.h"

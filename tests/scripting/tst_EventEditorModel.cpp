@@ -1,4 +1,4 @@
-#include "scripting/EventEditorModel.h"
+#include "scripting/editor/EventEditorModel.h"
 
 #include "core/GlobalState.h"
 #include "core/TCustomDBCell.h"

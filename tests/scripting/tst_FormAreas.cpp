@@ -1,11 +1,11 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TForm.h"
-#include "controls/TPageControles.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/std/TPageControles.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Codec.h"

@@ -1,12 +1,12 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TCustomGrid.h"
-#include "controls/TQivColumn.h"
-#include "controls/TQivDBGrid.h"
-#include "controls/TcellRcinfo.h"
+#include "platform/widgets/std/TCustomGrid.h"
+#include "controls/grid/TQivColumn.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "controls/grid/TcellRcinfo.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"

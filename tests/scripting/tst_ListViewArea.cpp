@@ -1,13 +1,13 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/ItemHitTests.h"
-#include "controls/TComCtrls.h"
-#include "controls/TForm.h"
-#include "controls/TImageList.h"
-#include "controls/TListItems.h"
-#include "controls/TTreeNodes.h"
-#include "controls/TWorkAreas.h"
+#include "platform/widgets/std/ItemHitTests.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/std/TListItems.h"
+#include "platform/widgets/std/TTreeNodes.h"
+#include "platform/widgets/std/TWorkAreas.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtGui/QMouseEvent>

@@ -1,12 +1,12 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 #include "scripting/bindings/ImportNodeTrees.h"
 
 #include "controls/TCustomSQLDBTreeView.h"
-#include "controls/ControlDrag.h"
+#include "platform/widgets/vcl/ControlDrag.h"
 #include "controls/TCustomWoxDBTreeView.h"
-#include "controls/TImageList.h"
+#include "platform/widgets/vcl/TImageList.h"
 
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"

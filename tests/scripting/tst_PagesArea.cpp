@@ -1,10 +1,10 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TBitmap.h"
-#include "controls/TBitmapHolder.h"
-#include "controls/TForm.h"
-#include "controls/TPageControles.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TBitmapHolder.h"
+#include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/std/TPageControles.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QFile>

@@ -1,10 +1,10 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
 #include "tests/FormatCases.h"
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/RtlFormat.h"
-#include "scripting/RtlFunctions.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/rtl/RtlFormat.h"
+#include "scripting/rtl/RtlFunctions.h"
 
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/StdLib.h"

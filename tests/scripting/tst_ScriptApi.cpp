@@ -1,8 +1,8 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/AreaTable.h"
-#include "scripting/FullScriptApi.h"
-#include "scripting/ScriptAreas.h"
+#include "scripting/api/AreaTable.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/api/ScriptAreas.h"
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportType.h"
 

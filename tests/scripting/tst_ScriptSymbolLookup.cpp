@@ -1,7 +1,7 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/ScriptSymbolLookup.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/editor/ScriptSymbolLookup.h"
 
 #include "core/ScriptHost.h"
 #include "core/TCustomDBCell.h"

@@ -1,6 +1,6 @@
-#include "scripting/ScriptTextSearch.h"
-#include "scripting/TConfirmReplaceDialog.h"
-#include "scripting/TTextSearchDialog.h"
+#include "scripting/editor/ScriptTextSearch.h"
+#include "scripting/editor/TConfirmReplaceDialog.h"
+#include "scripting/editor/TTextSearchDialog.h"
 
 #include <Qsci/qsciscintilla.h>
 

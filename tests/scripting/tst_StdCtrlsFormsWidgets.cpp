@@ -1,10 +1,10 @@
-#include "ScriptTest_helper.h"
-#include "../ui/PdfPages_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
+#include "tests/ui/PdfPages_helper.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TForm.h"
-#include "controls/TMenus.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/vcl/TMenus.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/ClassRegistry.h"
 

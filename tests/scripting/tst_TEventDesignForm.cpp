@@ -1,10 +1,10 @@
-#include "ScriptTest_helper.h"
-#include "../core/NodeTable_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
-#include "scripting/CompletionPopup.h"
-#include "scripting/FullScriptApi.h"
-#include "scripting/SearchSettings.h"
-#include "scripting/TEventDesignForm.h"
+#include "scripting/editor/CompletionPopup.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/editor/SearchSettings.h"
+#include "scripting/editor/TEventDesignForm.h"
 
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"

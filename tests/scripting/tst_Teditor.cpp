@@ -1,9 +1,9 @@
-#include "ScriptTest_helper.h"
+#include "tests/scripting/ScriptTest_helper.h"
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/ScriptValueText.h"
-#include "scripting/Tdebugoutput.h"
-#include "scripting/Teditor.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/editor/ScriptValueText.h"
+#include "scripting/editor/Tdebugoutput.h"
+#include "scripting/editor/Teditor.h"
 
 #include "controls/ControlClasses.h"
 

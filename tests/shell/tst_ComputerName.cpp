@@ -1,4 +1,4 @@
-#include "shell/ComputerName.h"
+#include "shell/mainwin/ComputerName.h"
 
 #include "platform/os/TRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DetailLinkFilter.h"
+#include "shell/masterdetail/DetailLinkFilter.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TFieldDefs.h"

@@ -1,5 +1,5 @@
-#include "shell/FilterExpansion.h"
-#include "shell/TFilterExpression.h"
+#include "shell/dialogs/FilterExpansion.h"
+#include "shell/dialogs/TFilterExpression.h"
 
 #include "expr/ESyntaxError.h"
 #include "expr/StdFunctions.h"

@@ -1,4 +1,4 @@
-#include "shell/HandleDataSetKey.h"
+#include "shell/entryform/HandleDataSetKey.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TField.h"

@@ -1,4 +1,4 @@
-#include "shell/LocalNodeTables.h"
+#include "shell/mainwin/LocalNodeTables.h"
 
 #include "tests/core/SqliteDatabases_helper.h"
 

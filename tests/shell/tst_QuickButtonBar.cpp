@@ -1,12 +1,12 @@
-#include "shell/QuickButtonBar.h"
-#include "shell/ShellClasses.h"
-#include "shell/TKsSpeedDivider.h"
-#include "shell/TMaskControl.h"
-#include "shell/TSeSkinSpeedButton.h"
+#include "shell/mainwin/QuickButtonBar.h"
+#include "shell/mainwin/ShellClasses.h"
+#include "shell/mainwin/TKsSpeedDivider.h"
+#include "shell/mainwin/TMaskControl.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "tests/core/SqliteDatabases_helper.h"
 
-#include "controls/TImageList.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"

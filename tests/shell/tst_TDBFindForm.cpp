@@ -1,4 +1,4 @@
-#include "shell/TDBFindForm.h"
+#include "shell/dialogs/TDBFindForm.h"
 
 #include "tests/core/ModalDriver_helper.h"
 

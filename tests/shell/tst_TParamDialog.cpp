@@ -1,4 +1,4 @@
-#include "shell/TParamDialog.h"
+#include "shell/dialogs/TParamDialog.h"
 
 #include "tests/core/ModalDriver_helper.h"
 

@@ -1,14 +1,14 @@
-#include "shell/TQueryResultDlg.h"
+#include "shell/dialogs/TQueryResultDlg.h"
 
-#include "shell/TParamDialog.h"
+#include "shell/dialogs/TParamDialog.h"
 
 #include "tests/core/ModalDriver_helper.h"
 
 #include "controls/EntryFormLayout.h"
-#include "controls/TAdvDBText.h"
-#include "controls/TDBNavigator.h"
-#include "controls/TQivDBGrid.h"
-#include "controls/TResizer.h"
+#include "platform/widgets/db/TAdvDBText.h"
+#include "platform/widgets/db/TDBNavigator.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/std/TResizer.h"
 
 #include "expr/StdFunctions.h"
 

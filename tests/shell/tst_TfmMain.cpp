@@ -1,11 +1,11 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
-#include "shell/ComputerName.h"
-#include "shell/NodeIconView.h"
-#include "shell/TSeSkinSpeedButton.h"
-#include "shell/TfmMain.h"
-#include "shell/TqmdrScrollBox.h"
+#include "shell/mainwin/ComputerName.h"
+#include "shell/mainwin/NodeIconView.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
+#include "shell/mainwin/TfmMain.h"
+#include "shell/mainwin/TqmdrScrollBox.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -23,7 +23,7 @@
 #include "core/TfrmInput.h"
 #include "core/UserState.h"
 
-#include "shell/TfrmInputMemo.h"
+#include "shell/dialogs/TfrmInputMemo.h"
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"

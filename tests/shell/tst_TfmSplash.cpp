@@ -1,15 +1,15 @@
 #include "tests/core/ModalDriver_helper.h"
 
-#include "shell/SplashFile.h"
-#include "shell/TfmSplash.h"
+#include "shell/mainwin/SplashFile.h"
+#include "shell/mainwin/TfmSplash.h"
 
-#include "designer/DesignClasses.h"
-#include "designer/FormDesignMode.h"
-#include "designer/TDsnDpRegister.h"
-#include "designer/TDsnStage.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/stage/FormDesignMode.h"
+#include "designer/stage/TDsnDpRegister.h"
+#include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TAdvLabel.h"
+#include "platform/widgets/std/TAdvLabel.h"
 #include "core/CompressStream.h"
 #include "core/GlobalState.h"
 #include "platform/text/Exception.h"

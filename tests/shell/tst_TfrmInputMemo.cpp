@@ -1,6 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 
-#include "shell/TfrmInputMemo.h"
+#include "shell/dialogs/TfrmInputMemo.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "shell/TqmdrScrollBox.h"
+#include "shell/mainwin/TqmdrScrollBox.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

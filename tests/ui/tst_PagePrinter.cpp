@@ -1,4 +1,4 @@
-#include "PdfPages_helper.h"
+#include "tests/ui/PdfPages_helper.h"
 
 #include "platform/ui/PagePrinter.h"
 

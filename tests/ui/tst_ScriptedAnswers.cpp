@@ -1,4 +1,4 @@
-#include "FatalChild_helper.h"
+#include "tests/ui/FatalChild_helper.h"
 
 #include "platform/ui/ScriptedAnswers.h"
 

@@ -1,4 +1,4 @@
-#include "UsersFixture_helper.h"
+#include "tests/users/UsersFixture_helper.h"
 
 #include "users/UserLookups.h"
 #include "users/UserTables.h"

@@ -1,4 +1,4 @@
-#include "UsersFixture_helper.h"
+#include "tests/users/UsersFixture_helper.h"
 
 #include "users/RightsBlob.h"
 #include "users/UserRights.h"

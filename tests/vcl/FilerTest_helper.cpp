@@ -1,4 +1,4 @@
-#include "FilerTest_helper.h"
+#include "tests/vcl/FilerTest_helper.h"
 
 QByteArray writtenBytes(const std::function<void(TWriter &)> &write)
 {

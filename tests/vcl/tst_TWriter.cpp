@@ -1,4 +1,4 @@
-#include "FilerTest_helper.h"
+#include "tests/vcl/FilerTest_helper.h"
 
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"

@@ -7,7 +7,7 @@
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
 #include "platform/vcl/PublishedProperties.h"
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -1,5 +1,5 @@
-#include "controls/TColumn.h"
-#include "controls/TQivDBGrid.h"
+#include "controls/grid/TColumn.h"
+#include "controls/grid/TQivDBGrid.h"
 #include "designer/editors/TCollEditor.h"
 
 #include <QtGui/QAction>

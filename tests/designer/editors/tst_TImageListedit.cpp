@@ -1,6 +1,6 @@
 #include "tests/designer/editors/FileDialog_helper.h"
 
-#include "controls/TImageList.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "designer/editors/TImageListedit.h"
 
 #include <QtCore/QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 
-#include "controls/TBasicAction.h"
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "designer/editors/TSetDataSourceForm.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"

@@ -1,7 +1,7 @@
 #include "tests/core/ModalDriver_helper.h"
 
-#include "controls/TQivColumn.h"
-#include "controls/TQivDBGrid.h"
+#include "controls/grid/TQivColumn.h"
+#include "controls/grid/TQivDBGrid.h"
 #include "designer/editors/TSetFooterForm.h"
 #include "expr/StdFunctions.h"
 #include "platform/data/TClientDataSet.h"

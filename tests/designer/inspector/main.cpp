@@ -4,15 +4,15 @@
 // font as an attached object.
 // It runs with the program's font and locale, so the windows show what users see.
 
-#include "designer/InspectorPropertyView.h"
-#include "designer/InspectorRowModel.h"
-#include "designer/TDsnDpRegister.h"
-#include "designer/TDsnInspector.h"
-#include "designer/TDsnStage.h"
-#include "designer/TInspectorFm.h"
+#include "designer/inspector/InspectorPropertyView.h"
+#include "designer/inspector/InspectorRowModel.h"
+#include "designer/stage/TDsnDpRegister.h"
+#include "designer/inspector/TDsnInspector.h"
+#include "designer/stage/TDsnStage.h"
+#include "designer/inspector/TInspectorFm.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
 

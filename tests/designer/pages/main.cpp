@@ -4,15 +4,15 @@
 // so what is seen is what a stored node form gives (not a test).
 // It runs with the program's font and locale, so the window shows what users see.
 
-#include "designer/DesignClasses.h"
-#include "designer/TDsnDpRegister.h"
-#include "designer/TDsnStage.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/stage/TDsnDpRegister.h"
+#include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TBitmap.h"
-#include "controls/TBitmapHolder.h"
-#include "controls/TPageControles.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TBitmapHolder.h"
+#include "platform/widgets/std/TPageControles.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
 

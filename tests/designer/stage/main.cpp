@@ -5,14 +5,14 @@
 // selected controls and the undo steps.
 // It runs with the program's font and locale, so the window shows what users see.
 
-#include "designer/ComponentPalette.h"
-#include "designer/DesignClasses.h"
-#include "designer/DesignPopup.h"
-#include "designer/TDsnDpRegister.h"
-#include "designer/TDsnStage.h"
+#include "designer/palette/ComponentPalette.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/stage/DesignPopup.h"
+#include "designer/stage/TDsnDpRegister.h"
+#include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
 

@@ -5,9 +5,9 @@
 // event runs instead, as an administrator's would: it waits in the debugger window (F9 runs it and
 // pauses at its breakpoint on line 7).
 
-#include "scripting/FullScriptApi.h"
-#include "scripting/TEventDesignForm.h"
-#include "scripting/Teditor.h"
+#include "scripting/api/FullScriptApi.h"
+#include "scripting/editor/TEventDesignForm.h"
+#include "scripting/editor/Teditor.h"
 
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"

@@ -3,9 +3,9 @@
 //   shell_dialogs params|find|result
 // It runs with the program's font and locale, so the windows show what users see.
 
-#include "shell/TDBFindForm.h"
-#include "shell/TParamDialog.h"
-#include "shell/TQueryResultDlg.h"
+#include "shell/dialogs/TDBFindForm.h"
+#include "shell/dialogs/TParamDialog.h"
+#include "shell/dialogs/TQueryResultDlg.h"
 
 #include "controls/EntryFormLayout.h"
 

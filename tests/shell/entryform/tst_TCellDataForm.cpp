@@ -1,20 +1,20 @@
-#include "../../core/ModalDriver_helper.h"
-#include "../../core/NodeTable_helper.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
-#include "shell/NodeForms.h"
-#include "shell/QueryDialogs.h"
-#include "shell/NodeFormDesigner.h"
-#include "shell/TCellDataForm.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/QueryDialogs.h"
+#include "shell/entryform/NodeFormDesigner.h"
+#include "shell/entryform/TCellDataForm.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
-#include "designer/TDsnStage.h"
+#include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
-#include "controls/TNewDBEdit.h"
-#include "controls/TQivDBGrid.h"
-#include "controls/TStdCtrls.h"
+#include "platform/widgets/db/TNewDBEdit.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/std/TStdCtrls.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"

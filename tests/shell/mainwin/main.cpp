@@ -4,9 +4,9 @@
 // "user" logs in an ordinary person who may not see the folder 财务; "menu" gives that person the
 // node tree as the menu bar. The platform database lives in a temporary folder for the run.
 
-#include "NodeTable_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
-#include "shell/TfmMain.h"
+#include "shell/mainwin/TfmMain.h"
 
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"

@@ -1,10 +1,10 @@
-#include "UserForms_helper.h"
+#include "tests/shell/userforms/UserForms_helper.h"
 
-#include "shell/NodeForms.h"
-#include "shell/NodeFormDesigner.h"
-#include "shell/QueryDialogs.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/entryform/NodeFormDesigner.h"
+#include "shell/dialogs/QueryDialogs.h"
 
-#include "scripting/FullScriptApi.h"
+#include "scripting/api/FullScriptApi.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"

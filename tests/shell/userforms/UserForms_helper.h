@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../core/NodeTable_helper.h"
+#include "tests/core/NodeTable_helper.h"
 
 #include "core/TTableCell.h"
 #include "core/TUserDefinedCell.h"

@@ -1,12 +1,12 @@
-#include "UserForms_helper.h"
+#include "tests/shell/userforms/UserForms_helper.h"
 
-#include "../../core/ModalDriver_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 
-#include "shell/TAPNavigatorForm.h"
+#include "shell/userforms/TAPNavigatorForm.h"
 
-#include "designer/TDsnStage.h"
+#include "designer/stage/TDsnStage.h"
 
-#include "controls/TExplorerButton.h"
+#include "platform/widgets/std/TExplorerButton.h"
 
 #include "core/GlobalState.h"
 

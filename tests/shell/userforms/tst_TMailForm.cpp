@@ -1,15 +1,15 @@
-#include "UserForms_helper.h"
+#include "tests/shell/userforms/UserForms_helper.h"
 
-#include "../../core/ModalDriver_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 
-#include "shell/TMailForm.h"
+#include "shell/userforms/TMailForm.h"
 
-#include "designer/TDsnStage.h"
+#include "designer/stage/TDsnStage.h"
 
-#include "controls/TColumn.h"
+#include "controls/grid/TColumn.h"
 #include "controls/TCustomSQLDBTreeView.h"
-#include "controls/TDBEdit.h"
-#include "controls/TQivDBGrid.h"
+#include "platform/widgets/db/TDBEdit.h"
+#include "controls/grid/TQivDBGrid.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"

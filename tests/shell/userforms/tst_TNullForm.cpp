@@ -1,14 +1,14 @@
-#include "UserForms_helper.h"
+#include "tests/shell/userforms/UserForms_helper.h"
 
-#include "../../core/ModalDriver_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 
-#include "shell/ControlEventRoute.h"
-#include "shell/StageFocusWalk.h"
-#include "shell/TNullForm.h"
+#include "shell/entryform/ControlEventRoute.h"
+#include "shell/entryform/StageFocusWalk.h"
+#include "shell/userforms/TNullForm.h"
 
-#include "designer/TDsnStage.h"
+#include "designer/stage/TDsnStage.h"
 
-#include "controls/TDBEdit.h"
+#include "platform/widgets/db/TDBEdit.h"
 
 #include "core/GlobalState.h"
 #include "core/TableCellHost.h"

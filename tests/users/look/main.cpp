@@ -4,7 +4,7 @@
 //   users_look users|rights|flow|step|picker
 // It runs with the program's font and locale, so the windows show what users see.
 
-#include "UsersFixture_helper.h"
+#include "tests/users/UsersFixture_helper.h"
 
 #include "users/FlowPage.h"
 #include "users/RightsBlob.h"

@@ -4,12 +4,12 @@
 // items, picture, listview, treeview, imagelist, footer, collection.
 // It runs with the program's font and locale, so the window shows what users see.
 
-#include "controls/TBasicAction.h"
-#include "controls/TFont.h"
-#include "controls/TImageList.h"
-#include "controls/TQivColumn.h"
-#include "controls/TQivDBGrid.h"
-#include "designer/PropertyEditorTable.h"
+#include "platform/widgets/vcl/TBasicAction.h"
+#include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "controls/grid/TQivColumn.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "designer/inspector/PropertyEditorTable.h"
 #include "designer/editors/TCollEditor.h"
 #include "designer/editors/TFlagSetForm.h"
 #include "designer/editors/TImageListedit.h"

@@ -5,18 +5,18 @@
 // "admin" installs the form designer as the program does, so "设计" switches design mode on with the
 // inspector and its palette beside the form.
 
-#include "shell/NodeFormDesignMode.h"
-#include "shell/NodeFormDesigner.h"
-#include "shell/NodeFormInspector.h"
-#include "shell/NodeForms.h"
-#include "shell/QueryDialogs.h"
-#include "shell/TCellDataForm.h"
-#include "shell/TQueryResultDlg.h"
+#include "shell/entryform/NodeFormDesignMode.h"
+#include "shell/entryform/NodeFormDesigner.h"
+#include "shell/entryform/NodeFormInspector.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/QueryDialogs.h"
+#include "shell/entryform/TCellDataForm.h"
+#include "shell/dialogs/TQueryResultDlg.h"
 
-#include "designer/DesignClasses.h"
-#include "designer/InspectorEditorEntries.h"
-#include "designer/InspectorEditors.h"
-#include "designer/PropertyEditorTable.h"
+#include "designer/palette/DesignClasses.h"
+#include "designer/inspector/InspectorEditorEntries.h"
+#include "designer/inspector/InspectorEditors.h"
+#include "designer/inspector/PropertyEditorTable.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"

@@ -5,14 +5,14 @@
 // query-entry nodes, "entry" shows the plain query-entry form of the orders, and "list" the list
 // of the master's details as the detail's cell design dialog opens it.
 
-#include "shell/DetailPane.h"
-#include "shell/MasterDetailDesigner.h"
-#include "shell/MasterDetailLinks.h"
-#include "shell/NodeForms.h"
-#include "shell/QueryDialogs.h"
-#include "shell/TMasterDetailForm.h"
-#include "shell/TQueryMDForm.h"
-#include "shell/TCellQueryForm.h"
+#include "shell/masterdetail/DetailPane.h"
+#include "shell/masterdetail/MasterDetailDesigner.h"
+#include "shell/masterdetail/MasterDetailLinks.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/QueryDialogs.h"
+#include "shell/masterdetail/TMasterDetailForm.h"
+#include "shell/masterdetail/TQueryMDForm.h"
+#include "shell/entryform/TCellQueryForm.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"

@@ -4,15 +4,15 @@
 // A temporary platform database holds a table of customers and one of mails. It runs with the
 // program's font and locale, so the forms show what users see.
 
-#include "shell/NodeForms.h"
-#include "shell/QueryDialogs.h"
-#include "shell/TAPNavigatorForm.h"
-#include "shell/TMailForm.h"
-#include "shell/TNullForm.h"
+#include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/QueryDialogs.h"
+#include "shell/userforms/TAPNavigatorForm.h"
+#include "shell/userforms/TMailForm.h"
+#include "shell/userforms/TNullForm.h"
 
 #include "controls/ControlClasses.h"
 #include "controls/EntryFormLayout.h"
-#include "controls/TExplorerButton.h"
+#include "platform/widgets/std/TExplorerButton.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"

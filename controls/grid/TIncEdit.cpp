@@ -1,0 +1,86 @@
+#include "controls/grid/TIncEdit.h"
+
+#include "platform/widgets/vcl/ControlBeep.h"
+#include "controls/grid/TQivDBGrid.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QKeyEvent>
+
+TIncEdit::TIncEdit(TQivDBGrid *grid, QWidget *parent) : QLineEdit(parent), m_grid(grid)
+{
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFrame(true);
+    hide();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_grid || !isVisible())
+            return;
+        try {
+            if (m_grid->IncSearch(text))
+                cursorBackward(false);
+        } catch (const std::exception &) {
+            qiv::controls::beep();
+        }
+    });
+}
+
+TQivDBGrid *TIncEdit::grid() const
+{
+    return m_grid.data();
+}
+
+void TIncEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        finish(Accepted);
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        finish(Cancelled);
+        return;
+    }
+    if (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right
+        || key == Qt::Key_Backspace) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Up, Down and the page keys move the grid's record while the search goes on.
+    if (m_grid && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
+        QCoreApplication::sendEvent(m_grid, &copy);
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && m_grid && !m_grid->IsValidIncChar(text.at(0))) {
+        qiv::controls::beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TIncEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (isVisible())
+        leave();
+}
+
+void TIncEdit::finish(Reason reason)
+{
+    m_reason = reason;
+    leave();
+}
+
+void TIncEdit::leave()
+{
+    if (m_leaving)
+        return;
+    const QScopedValueRollback leaving(m_leaving, true);
+    const int reason = m_reason;
+    m_reason = NoReason;
+    if (m_grid)
+        m_grid->incEditorLeft(reason);
+    else
+        hide();
+}

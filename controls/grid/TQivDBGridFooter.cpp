@@ -1,0 +1,84 @@
+// The footer formulas of TQivDBGrid: compiled once per text, run with the dataset held still.
+#include "controls/grid/TQivDBGrid.h"
+
+#include "expr/StdFunctions.h"
+#include "expr/TVLInterpreter.h"
+#include "platform/data/TDataLink.h"
+#include "platform/data/TDataSet.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QScopedValueRollback>
+
+#include <exception>
+
+struct TQivDBGrid::Formula
+{
+    std::unique_ptr<TVLInterpreter> program;
+    // A text that does not compile keeps its error: it is raised again at each run, never compiled again.
+    std::exception_ptr error;
+};
+
+TQivDBGrid::Formula &TQivDBGrid::formulaFor(const QString &text)
+{
+    auto it = m_formulas.find(text);
+    if (it != m_formulas.end())
+        return **it;
+    auto formula = std::make_shared<Formula>();
+    formula->program = std::make_unique<TVLInterpreter>();
+    if (TDataSet *ds = dataSet(); ds && DataLink()->Active())
+        formula->program->AddDataset(ds);
+    try {
+        formula->program->Compile(text);
+    } catch (...) {
+        formula->error = std::current_exception();
+    }
+    return **m_formulas.insert(text, formula);
+}
+
+template <class F>
+void TQivDBGrid::holdingCursor(F &&f)
+{
+    TDataSet *ds = dataSet();
+    if (!ds || !ds->Active() || m_holding) {
+        f();
+        return;
+    }
+    const QScopedValueRollback holding(m_holding, true);
+    const int recNo = ds->RecNo();
+    const TBookmark mark = ds->GetBookmark();
+    const auto restore = [&] {
+        if (ds->Active() && ds->RecNo() != recNo && !mark.isEmpty() && ds->BookmarkValid(mark))
+            ds->GotoBookmark(mark);
+        ds->EnableControls();
+    };
+    ds->DisableControls();
+    try {
+        f();
+    } catch (...) {
+        try {
+            restore();
+        } catch (...) {
+            // The formula's error is the one to report.
+        }
+        throw;
+    }
+    restore();
+}
+
+QString TQivDBGrid::footerText(const TQivColumn *column)
+{
+    const QString text = column->FooterFormula().join(QLatin1Char('\n'));
+    if (text.isEmpty())
+        return column->storedFooterString();
+    if (loading() || m_designing)
+        return QString();
+    Formula &formula = formulaFor(text);
+    if (formula.error)
+        std::rethrow_exception(formula.error);
+    // A formula that never calls Result shows nothing, not what another formula left.
+    qiv::expr::stdLibraryState().resultText.clear();
+    holdingCursor([&] { formula.program->Run(); });
+    const QString result = qiv::text::fromAnsi(qiv::expr::stdLibraryState().resultText);
+    const_cast<TQivColumn *>(column)->setStoredFooterString(result);
+    return result;
+}

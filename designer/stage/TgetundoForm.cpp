@@ -1,0 +1,74 @@
+#include "designer/stage/TgetundoForm.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+TgetundoForm::TgetundoForm(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("getundoForm"));
+    setWindowTitle(QStringLiteral("选择Undo"));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addSpacing(BitBtn1->sizeHint().height());
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch(3);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(ListBox1, 1);
+    layout->addLayout(buttons);
+    // Room for about sixteen captions of twelve characters.
+    const QFontMetrics fm(ListBox1->font());
+    ListBox1->setMinimumSize(fm.horizontalAdvance(QString(12, QChar(0x6B65))) + fm.averageCharWidth() * 4,
+                             fm.lineSpacing() * 16);
+
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateOk(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {
+        if (BitBtn1->isEnabled())
+            accept();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    updateOk();
+}
+
+void TgetundoForm::setSteps(const QStringList &captions, int preselected)
+{
+    ListBox1->clear();
+    ListBox1->addItems(captions);
+    if (preselected >= 0 && preselected < captions.size())
+        ListBox1->setCurrentRow(preselected);
+    updateOk();
+}
+
+int TgetundoForm::highlighted() const
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void TgetundoForm::updateOk()
+{
+    BitBtn1->setEnabled(highlighted() >= 0);
+}
+
+std::optional<int> TgetundoForm::ExecuteUndoDlg(QWidget *parent, const QStringList &captions, int preselected)
+{
+    TgetundoForm form(parent);
+    form.setSteps(captions, preselected);
+    if (form.exec() != QDialog::Accepted || form.highlighted() < 0)
+        return std::nullopt;
+    return form.highlighted();
+}

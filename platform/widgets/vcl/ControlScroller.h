@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/widgets/vcl/TControlScrollBar.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QObject>
+#include <QtCore/QPoint>
+
+class QWidget;
+
+namespace qiv::controls {
+
+// The scrolling of a window whose controls lie beyond it (a scroll box, a form), done the VCL's
+// way: scrolling moves the controls themselves, so their Left and Top follow the scrolled
+// position. With AutoScroll the ranges follow how far the controls reach; a bar shows only while
+// its range exceeds the window. The window's own helper widgets (its Qt parts, the bars, other
+// windows) are no controls and do not scroll.
+class ControlScroller : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ControlScroller(QWidget *host, bool autoScroll = true);
+
+    // The scroller a window has, or null.
+    static ControlScroller *of(const QWidget *host);
+
+    bool autoScroll() const { return m_autoScroll; }
+    void setAutoScroll(bool value);
+    TControlScrollBar *horz() const { return m_horz; }
+    TControlScrollBar *vert() const { return m_vert; }
+    void disableAutoRange() { ++m_autoRangeOff; }
+    void enableAutoRange();
+    // Scrolls so that the control is inside the visible area.
+    void scrollInView(QWidget *control);
+    void updateRanges();
+    // The room the shown bars take at the right and the bottom of the window: controls aligned to
+    // the window's sides stay clear of them.
+    QMargins barMargins() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QWidget *> controls() const;
+    bool isControl(const QObject *object) const;
+    void scrollTo(Qt::Orientation orientation, int value);
+
+    QWidget *m_host;
+    QScrollBar *m_hbar;
+    QScrollBar *m_vbar;
+    TControlScrollBar *m_horz;
+    TControlScrollBar *m_vert;
+    QPoint m_offset; // how far the controls are scrolled
+    bool m_autoScroll;
+    int m_autoRangeOff = 0;
+    bool m_updating = false;
+};
+
+} // namespace qiv::controls

@@ -1,0 +1,205 @@
+#include "platform/widgets/vcl/TBitmap.h"
+
+#include "platform/widgets/vcl/TCanvas.h"
+#include "platform/widgets/vcl/VclColor.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
+#include <QtGui/QImageReader>
+#include <QtGui/QImageWriter>
+
+#include <cstring>
+
+namespace {
+// A bound on size, so that a mistyped width cannot ask for gigabytes.
+constexpr int kMaxSide = 16384;
+constexpr int kClDefault = 0x20000000;
+} // namespace
+
+TBitmap::TBitmap(QObject *parent) : TGraphic(parent) {}
+
+TBitmap::TBitmap(const QImage &image, QObject *parent) : TGraphic(parent) { setImage(image); }
+
+TCanvas *TBitmap::Canvas()
+{
+    if (!m_canvas)
+        m_canvas = new TCanvas(this);
+    return m_canvas;
+}
+
+void TBitmap::setImage(const QImage &image)
+{
+    const QImage sized = image.width() > kMaxSide || image.height() > kMaxSide
+                             ? image.copy(0, 0, std::min(image.width(), kMaxSide), std::min(image.height(), kMaxSide))
+                             : image;
+    m_image = sized.isNull() ? QImage() : sized.convertToFormat(QImage::Format_RGB32);
+    m_width = m_image.width();
+    m_height = m_image.height();
+    m_mask = QImage();
+    applyPixelFormat();
+    Changed();
+}
+
+// A new area is white, as a new bitmap's is.
+void TBitmap::resize(int width, int height)
+{
+    width = std::clamp(width, 0, kMaxSide);
+    height = std::clamp(height, 0, kMaxSide);
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    QImage grown(width, height, QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    for (int y = 0; y < std::min(height, m_image.height()); ++y)
+        std::memcpy(grown.scanLine(y), m_image.constScanLine(y), size_t(std::min(width, m_image.width())) * 4);
+    m_image = grown;
+    Changed();
+}
+
+void TBitmap::SetMonochrome(bool Value)
+{
+    if (Value == Monochrome())
+        return;
+    SetPixelFormat(Value ? pf1bit : pfDevice);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Value)
+{
+    if (Value == m_pixelFormat)
+        return;
+    m_pixelFormat = Value;
+    applyPixelFormat();
+    Changed();
+}
+
+// The pixels stay 32-bit for the canvas; only the colours a depth can hold are kept.
+void TBitmap::applyPixelFormat()
+{
+    if (m_image.isNull())
+        return;
+    QImage::Format reduced = QImage::Format_Invalid;
+    switch (m_pixelFormat) {
+    case pf1bit: reduced = QImage::Format_Mono; break;
+    case pf4bit:
+    case pf8bit: reduced = QImage::Format_Indexed8; break;
+    case pf15bit: reduced = QImage::Format_RGB555; break;
+    case pf16bit: reduced = QImage::Format_RGB16; break;
+    case pf24bit: reduced = QImage::Format_RGB888; break;
+    case pfDevice:
+    case pf32bit:
+    case pfCustom: return;
+    }
+    m_image = m_image.convertToFormat(reduced, Qt::ThresholdDither).convertToFormat(QImage::Format_RGB32);
+}
+
+int TBitmap::TransparentColor() const
+{
+    if (m_transparentMode == tmFixed)
+        return m_transparentColor;
+    if (m_image.isNull())
+        return kClDefault;
+    return qiv::controls::tColorFromColor(QColor(m_image.pixel(0, m_height - 1)));
+}
+
+void TBitmap::SetTransparentColor(int Value)
+{
+    m_transparentColor = Value;
+    m_transparentMode = tmFixed;
+}
+
+void TBitmap::Mask(int TransparentColor)
+{
+    if (m_image.isNull()) {
+        m_mask = QImage();
+        return;
+    }
+    m_mask = m_image.createMaskFromColor(qiv::controls::colorFromTColor(TransparentColor).rgb(), Qt::MaskInColor);
+}
+
+void TBitmap::LoadFromStream(QIODevice &Stream)
+{
+    QImageReader reader(&Stream);
+    QImage loaded = reader.read();
+    if (loaded.isNull())
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+    setImage(loaded);
+}
+
+void TBitmap::SaveToStream(QIODevice &Stream) const
+{
+    if (m_image.isNull())
+        return; // an empty bitmap writes nothing
+    QImageWriter writer(&Stream, "bmp");
+    if (!writer.write(m_image))
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void TBitmap::Assign(const QObject *Source)
+{
+    if (!Source) {
+        setImage(QImage());
+        return;
+    }
+    const auto *bitmap = qobject_cast<const TBitmap *>(Source);
+    if (!bitmap)
+        cannotAssign(Source);
+    if (bitmap == this)
+        return;
+    m_pixelFormat = bitmap->m_pixelFormat;
+    m_transparentColor = bitmap->m_transparentColor;
+    m_transparentMode = bitmap->m_transparentMode;
+    SetTransparent(bitmap->Transparent());
+    // The size too: a bitmap with one side 0 has no pixels but keeps the other side.
+    m_image = bitmap->m_image;
+    m_width = bitmap->m_width;
+    m_height = bitmap->m_height;
+    m_mask = bitmap->m_mask;
+    Changed();
+}
+
+void TBitmap::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (m_transparentMode == tmFixed) {
+        writer.WriteStr(prefix + QLatin1String("TransparentColor"));
+        writer.WriteInteger(m_transparentColor);
+    }
+    if (m_image.isNull() || Empty())
+        return;
+    writer.WriteStr(prefix + QLatin1String("Data"));
+    writer.WriteBinary(dataOf(m_image));
+}
+
+bool TBitmap::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+        return false;
+    // A damaged picture leaves an empty bitmap; the rest of the layout still loads.
+    SetData(reader.ReadBinary());
+    return true;
+}
+
+QByteArray TBitmap::dataOf(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "bmp").write(image);
+    QByteArray data(4, '\0');
+    qToLittleEndian<qint32>(qint32(file.size()), data.data());
+    return data + file;
+}
+
+QImage TBitmap::imageOfData(const QByteArray &data)
+{
+    if (data.size() <= 4)
+        return {};
+    const qint32 size = qFromLittleEndian<qint32>(data.constData());
+    if (size <= 0 || size > data.size() - 4)
+        return {};
+    return QImage::fromData(data.mid(4, size));
+}

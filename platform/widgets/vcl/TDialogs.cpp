@@ -1,0 +1,178 @@
+#include "platform/widgets/vcl/TDialogs.h"
+
+#include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/VclColor.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontDialog>
+
+namespace {
+
+// A file dialog that asks the script before it closes with a choice.
+class CheckedFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    std::function<bool(const QStringList &files)> canClose;
+
+protected:
+    void accept() override
+    {
+        if (!canClose || canClose(selectedFiles()))
+            QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QWidget *TCommonDialog::ownerWindow()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+bool TCommonDialog::run(QDialog &dialog)
+{
+    if (OnShow)
+        OnShow(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (OnClose)
+        OnClose(this);
+    return accepted;
+}
+
+// ---- TOpenDialog
+
+TOpenDialog::TOpenDialog(QObject *AOwner) : TCommonDialog(AOwner) {}
+
+QStringList TOpenDialog::nameFilters() const
+{
+    QStringList filters;
+    const QStringList parts = m_filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    }
+    return filters;
+}
+
+bool TOpenDialog::Execute()
+{
+    CheckedFileDialog dialog(ownerWindow(), m_title.isEmpty() ? defaultTitle() : m_title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (saving())
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else
+        dialog.setFileMode((m_options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_options & ofOverwritePrompt));
+    const QStringList filters = nameFilters();
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(std::max(0, m_filterIndex - 1), filters.first()));
+    }
+    if (!m_defaultExt.isEmpty())
+        dialog.setDefaultSuffix(m_defaultExt);
+    const QFileInfo current(m_fileName);
+    if (!m_initialDir.isEmpty())
+        dialog.setDirectory(m_initialDir);
+    else if (!m_fileName.isEmpty() && current.dir().exists())
+        dialog.setDirectory(current.absolutePath());
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(current.fileName());
+    dialog.setHistory(m_history);
+    connect(&dialog, &QFileDialog::directoryEntered, this, [this] {
+        if (OnFolderChange)
+            OnFolderChange(this);
+    });
+    connect(&dialog, &QFileDialog::currentChanged, this, [this] {
+        if (OnSelectionChange)
+            OnSelectionChange(this);
+    });
+    connect(&dialog, &QFileDialog::filterSelected, this, [this, filters](const QString &filter) {
+        m_filterIndex = int(filters.indexOf(filter)) + 1;
+        if (OnTypeChange)
+            OnTypeChange(this);
+    });
+    dialog.canClose = [this](const QStringList &files) {
+        if (!OnCanClose)
+            return true;
+        const QStringList before = m_files;
+        m_files = files;
+        m_fileName = files.value(0);
+        bool canClose = true;
+        OnCanClose(this, canClose);
+        if (!canClose)
+            m_files = before;
+        return canClose;
+    };
+    if (!run(dialog))
+        return false;
+    m_files = dialog.selectedFiles();
+    m_fileName = m_files.value(0);
+    if (!filters.isEmpty())
+        m_filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
+}
+
+TOpenPictureDialog::TOpenPictureDialog(QObject *AOwner) : TOpenDialog(AOwner)
+{
+    SetFilter(QStringLiteral("所有图片|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.ico|位图|*.bmp|JPEG 图片|*.jpg;*.jpeg|"
+                             "PNG 图片|*.png|图标|*.ico"));
+}
+
+// ---- TColorDialog
+
+bool TColorDialog::Execute()
+{
+    QColorDialog dialog(qiv::controls::colorFromTColor(m_color), ownerWindow());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("颜色"));
+    if (!run(dialog))
+        return false;
+    m_color = qiv::controls::tColorFromColor(dialog.selectedColor());
+    return true;
+}
+
+// ---- TFontDialog
+
+TFontDialog::TFontDialog(QObject *AOwner) : TCommonDialog(AOwner), m_font(new TFont(this)) {}
+
+bool TFontDialog::Execute()
+{
+    QFont initial(m_font->Name(), m_font->Size());
+    initial.setBold(m_font->Style() & TFont::fsBold);
+    initial.setItalic(m_font->Style() & TFont::fsItalic);
+    initial.setUnderline(m_font->Style() & TFont::fsUnderline);
+    initial.setStrikeOut(m_font->Style() & TFont::fsStrikeOut);
+    QFontDialog dialog(initial, ownerWindow());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("字体"));
+    if (!run(dialog))
+        return false;
+    const QFont chosen = dialog.selectedFont();
+    int size = chosen.pointSize() > 0 ? chosen.pointSize() : m_font->Size();
+    if (m_minFontSize > 0)
+        size = std::max(size, m_minFontSize);
+    if (m_maxFontSize > 0)
+        size = std::min(size, m_maxFontSize);
+    TFont::TFontStyles style;
+    if (chosen.bold())
+        style |= TFont::fsBold;
+    if (chosen.italic())
+        style |= TFont::fsItalic;
+    if (chosen.underline())
+        style |= TFont::fsUnderline;
+    if (chosen.strikeOut())
+        style |= TFont::fsStrikeOut;
+    m_font->SetName(chosen.family());
+    m_font->SetSize(size);
+    m_font->SetStyle(style);
+    return true;
+}

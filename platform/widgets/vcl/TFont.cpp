@@ -1,0 +1,104 @@
+#include "platform/widgets/vcl/TFont.h"
+
+#include "platform/widgets/vcl/VclColor.h"
+
+#include <QtGui/QFontInfo>
+#include <QtWidgets/QWidget>
+
+TFont::TFont(QWidget *control) : QObject(control), m_control(control)
+{
+    const QFont f = control->font();
+    m_name = f.family();
+    m_size = f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
+    m_color = qiv::controls::tColorFromColor(control->palette().color(QPalette::WindowText));
+    if (f.bold())
+        m_style |= fsBold;
+    if (f.italic())
+        m_style |= fsItalic;
+    if (f.underline())
+        m_style |= fsUnderline;
+    if (f.strikeOut())
+        m_style |= fsStrikeOut;
+}
+
+TFont::TFont(QObject *parent) : QObject(parent) {}
+
+void TFont::SetName(const QString &value)
+{
+    m_name = value;
+    changed();
+}
+
+void TFont::SetSize(int value)
+{
+    if (value <= 0)
+        return;
+    m_size = value;
+    changed();
+}
+
+void TFont::SetHeight(int value)
+{
+    const int pixels = value < 0 ? -value : value;
+    SetSize(std::max(1, (pixels * 72 + 48) / 96));
+}
+
+void TFont::SetColor(int value)
+{
+    m_color = value;
+    changed();
+}
+
+void TFont::SetStyle(TFontStyles value)
+{
+    m_style = value;
+    changed();
+}
+
+void TFont::SetPitch(TFontPitch value)
+{
+    m_pitch = value;
+    changed();
+}
+
+void TFont::Assign(const TFont *Source)
+{
+    if (!Source || Source == this)
+        return;
+    m_name = Source->m_name;
+    m_size = Source->m_size;
+    m_color = Source->m_color;
+    m_style = Source->m_style;
+    m_pitch = Source->m_pitch;
+    m_charset = Source->m_charset;
+    changed();
+}
+
+void TFont::applyTo(QWidget *widget) const
+{
+    QFont f = widget->font();
+    if (!m_name.isEmpty())
+        f.setFamily(m_name);
+    f.setPointSize(m_size);
+    f.setBold(m_style.testFlag(fsBold));
+    f.setItalic(m_style.testFlag(fsItalic));
+    f.setUnderline(m_style.testFlag(fsUnderline));
+    f.setStrikeOut(m_style.testFlag(fsStrikeOut));
+    if (m_pitch == fpFixed)
+        f.setStyleHint(QFont::TypeWriter);
+    widget->setFont(f);
+    QPalette p = widget->palette();
+    const QColor c = qiv::controls::colorFromTColor(m_color);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    widget->setPalette(p);
+}
+
+void TFont::changed()
+{
+    if (m_control)
+        applyTo(m_control);
+    if (OnChange)
+        OnChange();
+}

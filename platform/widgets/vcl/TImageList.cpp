@@ -1,0 +1,267 @@
+#include "platform/widgets/vcl/TImageList.h"
+
+#include "platform/widgets/vcl/ImageListData.h"
+#include "platform/vcl/EListError.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QPainter>
+
+namespace {
+// The image with the pixels of that colour made transparent.
+QImage withTransparent(const QImage &image, const QColor &color)
+{
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = color.rgb() & 0xFFFFFF;
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x)
+            if ((masked.pixel(x, y) & 0xFFFFFF) == key)
+                masked.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return masked;
+}
+// The strips handed out by handle, and the last handle given.
+QHash<quint32, QImage> &handedOut()
+{
+    static QHash<quint32, QImage> strips;
+    return strips;
+}
+quint32 handOut(quint32 &slot, const QImage &image)
+{
+    static quint32 last = 0;
+    handedOut().remove(slot);
+    do
+        ++last;
+    while (last == 0 || handedOut().contains(last));
+    slot = last;
+    handedOut().insert(slot, image);
+    return slot;
+}
+} // namespace
+
+TImageList::TImageList(QObject *AOwner) : QObject(AOwner) {}
+
+TImageList::~TImageList()
+{
+    handedOut().remove(m_imageHandle);
+    handedOut().remove(m_maskHandle);
+    for (const QPointer<TChangeLink> &link : std::as_const(m_links))
+        if (link && link->Sender() == this)
+            link->SetSender(nullptr);
+}
+
+QImage TImageList::fitted(const QImage &image) const
+{
+    return image.size() == QSize(m_width, m_height)
+        ? image
+        : image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TImageList::checkIndex(int index) const
+{
+    if (index < 0 || index >= m_images.size())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(index));
+}
+
+void TImageList::change()
+{
+    if (OnChange)
+        OnChange(this);
+    const QList<QPointer<TChangeLink>> links = m_links;
+    for (const QPointer<TChangeLink> &link : links)
+        if (link)
+            link->Change();
+}
+
+int TImageList::Add(const QImage &image)
+{
+    m_images.append(fitted(image));
+    change();
+    return int(m_images.size()) - 1;
+}
+
+int TImageList::Add(const QImage &image, const QImage &mask)
+{
+    if (mask.isNull())
+        return Add(image);
+    QImage masked = fitted(image).convertToFormat(QImage::Format_ARGB32);
+    const QImage m = fitted(mask).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x)
+            if (qGray(m.pixel(x, y)) > 127)
+                masked.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return Add(masked);
+}
+
+int TImageList::AddMasked(const QImage &image, const QColor &maskColor)
+{
+    return Add(withTransparent(image, maskColor));
+}
+
+void TImageList::AddImages(const TImageList *Value)
+{
+    if (!Value || Value == this)
+        return;
+    for (const QImage &image : Value->m_images)
+        m_images.append(fitted(image));
+    change();
+}
+
+void TImageList::Insert(int Index, const QImage &image)
+{
+    if (Index < 0 || Index > m_images.size())
+        throw EListError(QStringLiteral("Image index out of range (%1)").arg(Index));
+    m_images.insert(Index, fitted(image));
+    change();
+}
+
+void TImageList::Replace(int Index, const QImage &image)
+{
+    checkIndex(Index);
+    m_images[Index] = fitted(image);
+    change();
+}
+
+void TImageList::Delete(int Index)
+{
+    checkIndex(Index);
+    m_images.removeAt(Index);
+    change();
+}
+
+void TImageList::Move(int CurIndex, int NewIndex)
+{
+    checkIndex(CurIndex);
+    checkIndex(NewIndex);
+    m_images.move(CurIndex, NewIndex);
+    change();
+}
+
+void TImageList::Clear()
+{
+    m_images.clear();
+    change();
+}
+
+void TImageList::Assign(const TImageList *Source)
+{
+    if (!Source || Source == this)
+        return;
+    m_width = Source->m_width;
+    m_height = Source->m_height;
+    m_images = Source->m_images;
+    m_overlays = Source->m_overlays;
+    change();
+}
+
+void TImageList::Draw(QPainter &canvas, int X, int Y, int Index) const
+{
+    if (Index < 0 || Index >= m_images.size())
+        return;
+    canvas.drawImage(X, Y, m_images[Index]);
+}
+
+bool TImageList::Overlay(int ImageIndex, int OverlayIndex)
+{
+    if (ImageIndex < 0 || ImageIndex >= m_images.size() || OverlayIndex < 0 || OverlayIndex > 3)
+        return false;
+    m_overlays[size_t(OverlayIndex)] = ImageIndex;
+    return true;
+}
+
+void TImageList::DrawOverlay(QPainter &canvas, int X, int Y, int ImageIndex, int OverlayIndex) const
+{
+    Draw(canvas, X, Y, ImageIndex);
+    if (OverlayIndex >= 0 && OverlayIndex <= 3)
+        Draw(canvas, X, Y, m_overlays[size_t(OverlayIndex)]);
+}
+
+bool TImageList::FileLoad(const QString &FileName, const QColor &maskColor)
+{
+    QImage strip(FileName);
+    if (strip.isNull() || m_width <= 0)
+        return false;
+    const int count = std::max(1, strip.width() / m_width);
+    for (int i = 0; i < count; ++i) {
+        const QImage part = strip.copy(i * m_width, 0, m_width, strip.height());
+        m_images.append(fitted(maskColor.isValid() ? withTransparent(part, maskColor) : part));
+    }
+    change();
+    return true;
+}
+
+void TImageList::RegisterChanges(TChangeLink *Value)
+{
+    if (!Value)
+        return;
+    Value->SetSender(this);
+    if (!m_links.contains(Value))
+        m_links << Value;
+}
+
+void TImageList::UnRegisterChanges(TChangeLink *Value)
+{
+    m_links.removeAll(Value);
+    if (Value && Value->Sender() == this)
+        Value->SetSender(nullptr);
+}
+
+TChangeLink::~TChangeLink()
+{
+    if (m_sender)
+        m_sender->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change()
+{
+    if (OnChange)
+        OnChange(m_sender.data());
+}
+
+void TImageList::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (m_images.isEmpty())
+        return;
+    writer.WriteStr(prefix + QLatin1String("Bitmap"));
+    writer.WriteBinary(qiv::controls::imageListData(*this));
+}
+
+bool TImageList::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(QLatin1String("Bitmap"), Qt::CaseInsensitive) != 0)
+        return false;
+    qiv::controls::setImageListData(*this, reader.ReadBinary());
+    return true;
+}
+
+QImage TImageList::imageStrip() const
+{
+    if (m_images.isEmpty())
+        return QImage();
+    QImage strip(m_width * int(m_images.size()), m_height, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (qsizetype i = 0; i < m_images.size(); ++i)
+        painter.drawImage(m_width * int(i), 0, m_images.at(i));
+    return strip;
+}
+
+QImage TImageList::maskStrip() const
+{
+    const QImage strip = imageStrip();
+    if (strip.isNull())
+        return QImage();
+    QImage mask(strip.size(), QImage::Format_Mono);
+    mask.setColor(0, qRgb(0, 0, 0));
+    mask.setColor(1, qRgb(255, 255, 255));
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            mask.setPixel(x, y, qAlpha(strip.pixel(x, y)) == 0 ? 1 : 0);
+    return mask;
+}
+
+quint32 TImageList::ImageBitmap() { return handOut(m_imageHandle, imageStrip()); }
+
+quint32 TImageList::MaskBitmap() { return handOut(m_maskHandle, maskStrip()); }
+
+QImage TImageList::imageOfHandle(quint32 handle) { return handle ? handedOut().value(handle) : QImage(); }

@@ -1,0 +1,140 @@
+// The run-time library's dialogs, memory blocks, exceptions, locale and process routines.
+#include "scripting/rtl/RtlNatives_p.h"
+
+#include "scripting/rtl/MemoryBlocks.h"
+
+#include "platform/pascal/ScriptException.h"
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+
+#include <cstring>
+
+namespace qiv::scripting::rtl {
+
+using namespace pascal;
+
+namespace {
+
+QIV_DECLARE_EXCEPTION(EAbort, Exception)
+
+// The message dialog's buttons in the order it shows them, as TMsgDlgBtn numbers them.
+const int kButtonIds[] = {ui::IDYES,   ui::IDNO,    ui::IDOK,     ui::IDCANCEL,  ui::IDABORT,    ui::IDRETRY,
+                          ui::IDIGNORE, ui::IDALL, ui::IDNOTOALL, ui::IDYESTOALL};
+
+QString exceptionText(const Slot &object)
+{
+    auto *o = static_cast<ObjRep *>(object.r);
+    if (!o || !o->isQObject || !o->qobj)
+        return {};
+    if (auto *e = qobject_cast<ScriptException *>(o->qobj.data()))
+        return e->message();
+    return o->qobj->property("Message").toString();
+}
+
+} // namespace
+
+int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons)
+{
+    enum { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+    static const char *const captions[] = {"警告", "错误", "信息", "确认"};
+    static const ui::Icon icons[] = {ui::Icon::Warning, ui::Icon::Error, ui::Icon::Information, ui::Icon::Question};
+    ui::Question q;
+    q.context = QStringLiteral("script.MessageDlg");
+    q.text = msg;
+    q.caption = type >= mtWarning && type < mtCustom ? QString::fromUtf8(captions[type]) : QGuiApplication::applicationDisplayName();
+    q.icon = type >= mtWarning && type < mtCustom ? icons[type] : ui::Icon::None;
+    for (int b = 0; b < int(std::size(kButtonIds)); ++b)
+        if (setHas(buttons, b))
+            q.buttons << kButtonIds[b];
+    // OK is the default button when offered, else Yes, else the first.
+    q.defaultButton = q.buttons.contains(ui::IDOK) ? ui::IDOK : q.buttons.contains(ui::IDYES) ? ui::IDYES : 0;
+    return ui::ask(nullptr, q);
+}
+void MessageDlg(NativeCall &c) { c.result().i = askMessageDlg(text(c.arg(0)), c.arg(1).i, c.arg(2)); }
+void ShowMessage(NativeCall &c)
+{
+    ui::messageBox(nullptr, QStringLiteral("script.ShowMessage"), text(c.arg(0)), QGuiApplication::applicationDisplayName());
+}
+void VarArrayOf(NativeCall &c) { StdLib::variantArrayOf().fn(c); }
+
+void AllocMem(NativeCall &c) { c.result().r = newAddress(MemoryBlocks::allocate(c.arg(0).i)); }
+void FreeMem(NativeCall &c)
+{
+    const int64_t p = pointerValue(c.varArg(0));
+    if (p != 0)
+        MemoryBlocks::release(p, "FreeMem");
+}
+void CompareMem(NativeCall &c)
+{
+    const int64_t length = c.arg(2).i;
+    if (length <= 0) {
+        c.result().i = true;
+        return;
+    }
+    const QByteArray &a = MemoryBlocks::block(c.arg(0), "CompareMem");
+    const QByteArray &b = MemoryBlocks::block(c.arg(1), "CompareMem");
+    if (length > a.size() || length > b.size())
+        outOfBuffer("CompareMem");
+    c.result().i = std::memcmp(a.constData(), b.constData(), size_t(length)) == 0;
+}
+
+void SysErrorMessage(NativeCall &c)
+{
+    // The texts of the few system errors the library's own routines report, as the system words them.
+    switch (c.arg(0).i) {
+    case 0: setText(c.result(), QStringLiteral("操作成功完成。")); return;
+    case 2: setText(c.result(), QStringLiteral("系统找不到指定的文件。")); return;
+    case 5: setText(c.result(), QStringLiteral("拒绝访问。")); return;
+    case 6: setText(c.result(), QStringLiteral("句柄无效。")); return;
+    case 18: setText(c.result(), QStringLiteral("没有更多文件。")); return;
+    default: setText(c.result(), QString::fromLocal8Bit(std::strerror(int(c.arg(0).i))));
+    }
+}
+// The locale is fixed (LocaleSettings): no setting is read from the machine.
+void GetLocaleStr(NativeCall &c) { setStr(c.result(), str(c.arg(2))); }
+void GetLocaleChar(NativeCall &c) { c.result().i = c.arg(2).i; }
+void GetFormatSettings(NativeCall &) {}
+
+// The exception being handled is not handed out as an object here (the engine keeps it to
+// itself); ExceptObject and ExceptAddr give nil.
+void ExceptObject(NativeCall &c) { clearRep(c.result()); }
+void ExceptAddr(NativeCall &c) { clearRep(c.result()); }
+void ExceptionErrorMessage(NativeCall &c)
+{
+    // Buffer is a value: the script gets the length of the message, clipped to Size.
+    const int64_t len = qiv::text::toAnsi(exceptionText(c.arg(0))).size();
+    c.result().i = std::max<int64_t>(0, std::min(len, c.arg(3).i));
+}
+void ShowException(NativeCall &c)
+{
+    if (c.arg(0).r)
+        ui::showException(nullptr, exceptionText(c.arg(0)));
+}
+void Abort(NativeCall &) { throw EAbort(QStringLiteral("Operation aborted")); }
+void Beep(NativeCall &)
+{
+    // Only a program with a display can beep.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+void FindCmdLineSwitch(NativeCall &c)
+{
+    const QString sw = text(c.arg(0));
+    const QChar switchChar = QChar(char16_t(uchar(c.arg(1).i)));
+    const Qt::CaseSensitivity cs = c.arg(2).i ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QStringList args = QCoreApplication::arguments();
+    bool found = false;
+    for (qsizetype i = 1; i < args.size() && !found; ++i)
+        found = args[i].startsWith(switchChar) && args[i].mid(1).compare(sw, cs) == 0;
+    c.result().i = found;
+}
+
+} // namespace qiv::scripting::rtl

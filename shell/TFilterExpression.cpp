@@ -1,9 +1,0 @@
-#include "shell/TFilterExpression.h"
-
-QByteArray TFilterExpression::GetAsString()
-{
-    const QByteArray value = TVLExpression::GetAsString();
-    if (GetDataType() != dtString)
-        return value;
-    return '\'' + value + '\'';
-}

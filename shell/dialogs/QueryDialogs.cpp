@@ -1,0 +1,16 @@
+#include "shell/dialogs/QueryDialogs.h"
+
+#include "shell/dialogs/TDBFindForm.h"
+#include "shell/dialogs/TParamDialog.h"
+
+#include "core/QueryCellHost.h"
+
+namespace qiv::shell {
+
+void installQueryDialogs(qiv::core::QueryCellHost &host)
+{
+    host.editParams = [](TQueryCell &cell) { return EditQueryCellParams(&cell); };
+    host.showFindDialog = [](TDataSet *dataSet, int mode, TSeSkinEngine *skin) { ShowDBFindDialog(dataSet, mode, skin); };
+}
+
+} // namespace qiv::shell

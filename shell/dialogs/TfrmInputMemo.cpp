@@ -1,0 +1,120 @@
+#include "shell/dialogs/TfrmInputMemo.h"
+
+#include "platform/ui/TSeSkinEngine.h"
+
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+// "*.*" would hide every file without an extension here; all files is what is meant.
+const QString kFilter = QStringLiteral("所有文件 (*)");
+
+} // namespace
+
+TfrmInputMemo::TfrmInputMemo(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmInputMemo"));
+    setWindowTitle(QStringLiteral("路径输入对话框"));
+    Label1 = new QLabel(QStringLiteral("输入路径："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setTabChangesFocus(true);
+    SpeedButton1 = new QPushButton(QStringLiteral("..."), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoDefault(false);
+    SpeedButton1->setFixedWidth(SpeedButton1->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("放弃"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(Memo1, 1, 0);
+    grid->addWidget(SpeedButton1, 1, 1, Qt::AlignTop);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    // The memo's room (265 x 97 at the platform's font) measured in the program's font.
+    const QFontMetrics fm(Memo1->font());
+    Memo1->setMinimumSize(fm.averageCharWidth() * 38, fm.lineSpacing() * 5);
+    setFixedSize(sizeHint().expandedTo(QSize(304, 186)));
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void TfrmInputMemo::setBrowseAllowed(bool allowed)
+{
+    m_browseAllowed = allowed;
+    SpeedButton1->setVisible(allowed);
+}
+
+void TfrmInputMemo::setValue(const QString &value, bool preset)
+{
+    m_initialValue = preset ? value : QString();
+    Memo1->setPlainText(m_initialValue);
+}
+
+void TfrmInputMemo::setSkinEngine(TSeSkinEngine *skinEngine)
+{
+    m_skinEngine = skinEngine;
+}
+
+QString TfrmInputMemo::text() const
+{
+    return Memo1->toPlainText();
+}
+
+void TfrmInputMemo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Memo1->setFocus();
+}
+
+void TfrmInputMemo::BitBtn1Click()
+{
+    // An unchanged preset value is not a confirmation.
+    if (!m_initialValue.isEmpty() && text() == m_initialValue)
+        reject();
+    else
+        accept();
+}
+
+void TfrmInputMemo::SpeedButton1Click()
+{
+    if (!m_browseAllowed)
+        return;
+    QFileDialog dialog(this, QString(), text().trimmed(), kFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        Memo1->setPlainText(dialog.selectedFiles().constFirst());
+}
+
+bool InputMemoQuery(const QString &caption, const QString &prompt, QString &value, TSeSkinEngine *skinEngine,
+                    bool showBrowse, bool preset)
+{
+    TfrmInputMemo form;
+    form.setBrowseAllowed(showBrowse);
+    form.setValue(value, preset);
+    form.setWindowTitle(caption);
+    form.Label1->setText(prompt);
+    form.setSkinEngine(skinEngine);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    value = form.text();
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "shell/entryform/TCellQueryForm.h"
+
+#include "shell/dialogs/TParamDialog.h"
+
+#include "core/GlobalState.h"
+#include "core/TQueryTableCell.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+const QString &TCellQueryForm::templateName()
+{
+    static const QString name = QStringLiteral("浏览编辑");
+    return name;
+}
+
+TCellQueryForm::TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(Owner, ACell)
+{
+    setObjectName(QStringLiteral("CellQueryForm"));
+    SeSkinMenuBar1 = new QMenuBar(this);
+    SeSkinMenuBar1->setObjectName(QStringLiteral("SeSkinMenuBar1"));
+    const auto item = [this](const char *name, const QString &caption, void (TCellQueryForm::*handler)()) {
+        QAction *a = SeSkinMenuBar1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+        return a;
+    };
+    CustomItem1aa = item("CustomItem1aa", QStringLiteral("编辑事件"), &TNodeForm::SpeedButton1Click);
+    start = item("start", QStringLiteral("开始设计"), &TCellQueryForm::StartMenuClick);
+    // Leaving design mode without storing the layout is a command of scripts, not of the menu.
+    Cancel = new QAction(QStringLiteral("撤销设计"), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setEnabled(false);
+    connect(Cancel, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { CancelClick(); }); });
+    CustomItem5 = item("CustomItem5", QStringLiteral("工具栏"), &TNodeForm::CustomItem2Click);
+    CustomItem1 = new QMenu(QStringLiteral("恢复窗体布局"), SeSkinMenuBar1);
+    CustomItem1->setObjectName(QStringLiteral("CustomItem1"));
+    SeSkinMenuBar1->addMenu(CustomItem1);
+    CustomItem1Reset = CustomItem1->addAction(QStringLiteral("恢复窗体布局"));
+    CustomItem1Reset->setObjectName(QStringLiteral("CustomItem1Reset"));
+    connect(CustomItem1Reset, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { resetQueryLayout(); }); });
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(0, SeSkinMenuBar1);
+
+    // The refresh button and its menu serve only the engine's query; the ADO road hides them.
+    ButRefresh = new QToolButton(PanelToolBar);
+    ButRefresh->setObjectName(QStringLiteral("ButRefresh"));
+    ButRefresh->setText(QStringLiteral("刷新"));
+    ButRefresh->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *refreshMenu = new QMenu(ButRefresh);
+    refreshMenu->setObjectName(QStringLiteral("SeSkinPopupMenu1"));
+    refreshMenu->addAction(QStringLiteral("自动提交"))->setCheckable(true);
+    refreshMenu->addAction(QStringLiteral("手工提交"))->setCheckable(true);
+    btnParam = refreshMenu->addAction(QStringLiteral("改变参数"));
+    btnParam->setObjectName(QStringLiteral("btnParam"));
+    ButRefresh->setMenu(refreshMenu);
+    ButRefresh->hide();
+
+    // Design mode does not hold the form open: a design not ended is stored as an ended one.
+    const TCloseEvent close = ONCLOSE;
+    ONCLOSE = [this, close](QObject *Sender, TCloseAction &Action) {
+        if (designMode())
+            qiv::ui::guarded(this, [&] { StartMenuClick(); });
+        close(Sender, Action);
+        if (Action == caFree)
+            if (TDataSet *ds = dataSet())
+                qiv::ui::guarded(this, [&] { ds->Close(); });
+    };
+}
+
+TCellQueryForm::~TCellQueryForm() = default;
+
+TQueryTableCell *TCellQueryForm::queryCell() const
+{
+    return qobject_cast<TQueryTableCell *>(CELL());
+}
+
+QByteArray TCellQueryForm::layoutStream() const
+{
+    TQueryTableCell *cell = queryCell();
+    return cell ? cell->DESIGNSTREAM() : QByteArray();
+}
+
+void TCellQueryForm::setLayoutStream(const QByteArray &AStream)
+{
+    if (TQueryTableCell *cell = queryCell())
+        cell->SetDESIGNSTREAM(AStream);
+}
+
+bool TCellQueryForm::prepareQuery(TQueryTableCell &ACell)
+{
+    ACell.PrepareQuery();
+    if (ACell.SQLText().trimmed().isEmpty())
+        return false;
+    if (ACell.ParamCount() > 0 && !EditQueryTableCellParams(&ACell))
+        return false;
+    return !ACell.GetDatabaseName().isEmpty() && ACell.DATASET();
+}
+
+int TCellQueryForm::PrepareData()
+{
+    TQueryTableCell *cell = queryCell();
+    if (!cell || !prepareQuery(*cell))
+        return 3;
+    try {
+        return prepareFields(false, false) ? 1 : 3;
+    } catch (const std::exception &e) {
+        // A query that does not open shows why, and no form.
+        qiv::ui::showException(this, e);
+        return 3;
+    }
+}
+
+void TCellQueryForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *)
+{
+    Captionbtn->hide();
+    SeSkinMenuBar1->setVisible(IsAdmin);
+    TQueryTableCell *cell = queryCell();
+    btnParam->setEnabled(cell && cell->ParamCount() > 0);
+    ButRefresh->hide();
+}
+
+void TCellQueryForm::StartMenuClick()
+{
+    StartClick();
+    start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
+    Cancel->setEnabled(designMode());
+}
+
+void TCellQueryForm::CancelClick()
+{
+    if (!IsAdmin)
+        return;
+    if (designMode())
+        StartClick();
+    start->setText(QStringLiteral("开始设计"));
+    Cancel->setEnabled(false);
+    if (CELL())
+        CELL()->ClearControls();
+    clearLayoutChanged();
+}
+
+void TCellQueryForm::resetQueryLayout()
+{
+    // Hidden menus are not the only guard: scripts reach the handlers too.
+    if (!IsAdmin)
+        return;
+    TQueryTableCell *cell = queryCell();
+    if (!cell)
+        return;
+    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.resetLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"),
+                            QStringLiteral("请求确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES) {
+        cell->SetDESIGNING(false);
+        if (cell->ParamCount() > 0 && !EditQueryTableCellParams(cell))
+            return;
+        prepareFields(false, true);
+    }
+    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"),
+                            QStringLiteral("请求确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES) {
+        setLayoutStream(QByteArray());
+        cell->SetISDESIGN(true);
+    }
+}

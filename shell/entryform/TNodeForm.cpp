@@ -1,0 +1,1151 @@
+#include "shell/entryform/TNodeForm.h"
+
+#include "shell/entryform/ControlEventRoute.h"
+#include "shell/entryform/FormScriptObjects.h"
+#include "shell/entryform/HandleDataSetKey.h"
+#include "shell/entryform/NodeFormDesigner.h"
+
+#include "designer/stage/TDsnStage.h"
+
+#include "expr/StdLibraryState.h"
+
+#include "controls/grid/TQivDBGrid.h"
+#include "controls/TNewDBMemo.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
+
+#include "core/EventDesignerHook.h"
+#include "core/GlobalState.h"
+#include "core/HasLayout.h"
+#include "core/QueryCellHost.h"
+#include "core/TCustomDBCell.h"
+#include "core/TFieldProp.h"
+#include "core/TQueryTableCell.h"
+#include "core/TTableCell.h"
+#include "core/TWaitCursor.h"
+#include "core/TemplateProps.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/TIFPS3CompExec.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "platform/vcl/EventBindings.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <iterator>
+
+namespace {
+
+// The redesign request of the script procedure ReDesign and the table cell the node form shown
+// last publishes (Readonly, RecordLocate): one of each for the process, as the scripts see them.
+bool g_redesignRequested = false;
+QPointer<TCustomDBCell> g_currentTableCell;
+
+const char *const kActionNames[] = {"DataSetFirst1", "DataSetPrior1", "DataSetNext1", "DataSetLast1", "DataSetInsert1",
+                                    "DataSetEdit1",  "DataSetPost1",  "DataSetCancel1", "DataSetDelete1", "DataSetRefresh1"};
+const char *const kActionButtons[] = {"aFirst", "aPrior", "aNext", "aLast", "aInsrt",
+                                      "aEdit",  "aPost",  "aCancel", "aDelete", "aRefresh"};
+const QString kActionCaptions[] = {QStringLiteral("&第一条"), QStringLiteral("&上一条"), QStringLiteral("&下一条"),
+                                   QStringLiteral("&最后"),   QStringLiteral("&新增"),   QStringLiteral("&编辑"),
+                                   QStringLiteral("&保存"),   QStringLiteral("&取消"),   QStringLiteral("&删除"),
+                                   QStringLiteral("&刷新")};
+static_assert(std::size(kActionNames) == TNodeForm::ActionCount && std::size(kActionButtons) == TNodeForm::ActionCount);
+
+struct CaptionButtonText
+{
+    QString caption;
+    QString hint;
+};
+const CaptionButtonText kCaptionButtons[] = {
+    {QStringLiteral("事件"), QStringLiteral("编辑事件")},
+    {QStringLiteral("设计"), QStringLiteral("窗体设计")},
+    {QStringLiteral("工具条"), QStringLiteral("工具条（F11）")},
+    {QStringLiteral("恢复"), QStringLiteral("恢复窗体布局")},
+    {QStringLiteral("Excel"), QStringLiteral("Excel模板")},
+};
+static_assert(std::size(kCaptionButtons) == TNodeForm::CaptionButtonCount);
+
+const QString kConfirmCaption = QStringLiteral("请求确认");
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+void nativeReDesign(qiv::pascal::NativeCall &)
+{
+    TNodeForm::RequestRedesign();
+}
+
+void nativeReadonly(qiv::pascal::NativeCall &c)
+{
+    TNodeForm::SetCurrentReadOnly(c.arg(0).i != 0);
+}
+
+} // namespace
+
+TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell)
+{
+    buildForm();
+    Book->setCurrentWidget(FormPage);
+    if (TCustomDBCell *cell = CELL()) {
+        DataSource1 = new TDataSource(this);
+        DataSource1->setObjectName(QStringLiteral("DataSource1"));
+        DataSource1->SetDataSet(cell->DATASET());
+        DataSource1->OnStateChange = [this](QObject *) { updateActions(); };
+        DataSource1->OnDataChange = [this](QObject *, TField *) { updateActions(); };
+        // The cell outlives its forms: the handlers it keeps check that this form is still there.
+        QPointer<TNodeForm> self(this);
+        cell->ONIMPORTUSERVAR = [self](TIFPSPascalCompiler &c) {
+            if (self)
+                self->DeclareScriptObjects(c);
+        };
+        cell->ONSETUSERVARTOINSTANCE = [self](TIFPS3CompExec &e) {
+            if (self)
+                self->BindScriptObjects(e);
+        };
+    }
+    for (QAction *a : std::as_const(m_actions))
+        a->setEnabled(false);
+    // Key preview: the form sees its controls' keys before they do.
+    qApp->installEventFilter(this);
+    ONCLOSE = [this](QObject *, TCloseAction &Action) {
+        bool closes = true;
+        qiv::ui::guarded(this, [&] { closes = FormClose(); });
+        Action = closes ? caFree : caNone;
+        m_closeRefused = !closes;
+    };
+    m_layoutChanged = false;
+}
+
+TNodeForm::~TNodeForm()
+{
+    // The cell closes its dataset when the form goes (~TDBTemplate); by then nothing of this form
+    // may hear of it.
+    if (DataSource1) {
+        DataSource1->OnStateChange = nullptr;
+        DataSource1->OnDataChange = nullptr;
+    }
+    if (TCustomDBCell *cell = CELL(); cell && cell->CURRENTFORM() == this) {
+        cell->ONIMPORTUSERVAR = nullptr;
+        cell->ONSETUSERVARTOINSTANCE = nullptr;
+    }
+}
+
+void TNodeForm::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    TitlePanel = new QFrame(this);
+    TitlePanel->setObjectName(QStringLiteral("TitlePanel"));
+    TitlePanel->setFrameShape(QFrame::StyledPanel);
+    auto *titleRow = new QHBoxLayout(TitlePanel);
+    titleRow->setContentsMargins(4, 2, 4, 2);
+    PanelToolBar = new QFrame(TitlePanel);
+    PanelToolBar->setObjectName(QStringLiteral("PanelToolBar"));
+    auto *bar = new QHBoxLayout(PanelToolBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(2);
+    SeSkinSpeedButton1 = makeButton(PanelToolBar, "SeSkinSpeedButton1", QStringLiteral("表单"));
+    SeSkinSpeedButton2 = makeButton(PanelToolBar, "SeSkinSpeedButton2", QStringLiteral("表格"));
+    btnSetDefault = makeButton(PanelToolBar, "btnSetDefault", QStringLiteral("默认"), QStringLiteral("设置默认值"));
+    btnFind = makeButton(PanelToolBar, "btnFind", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
+    btnSetReport = makeButton(PanelToolBar, "btnSetReport", QStringLiteral("打印"));
+    btnClose = makeButton(PanelToolBar, "btnClose", QStringLiteral("退出"));
+    DBNavigator1 = new TSeSkinNavigator(PanelToolBar);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    // The navigator sizes its buttons itself; the toolbar keeps the room they take.
+    DBNavigator1->setMinimumSize(DBNavigator1->size());
+    for (QWidget *w : {static_cast<QWidget *>(SeSkinSpeedButton1), static_cast<QWidget *>(SeSkinSpeedButton2),
+                       static_cast<QWidget *>(btnSetDefault), static_cast<QWidget *>(btnFind),
+                       static_cast<QWidget *>(btnSetReport), static_cast<QWidget *>(DBNavigator1)})
+        bar->addWidget(w);
+    buildActions();
+    for (QToolButton *b : std::as_const(m_actionButtons))
+        bar->addWidget(b);
+    bar->addWidget(btnClose);
+    titleRow->addWidget(PanelToolBar);
+    titleRow->addStretch(1);
+
+    Captionbtn = new QFrame(TitlePanel);
+    Captionbtn->setObjectName(QStringLiteral("Captionbtn"));
+    auto *captionRow = new QHBoxLayout(Captionbtn);
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->setSpacing(2);
+    for (int i = 0; i < CaptionButtonCount; ++i) {
+        QToolButton *b = makeButton(Captionbtn, "", kCaptionButtons[i].caption, kCaptionButtons[i].hint);
+        b->setObjectName(QStringLiteral("Captionbtn%1").arg(i));
+        captionRow->addWidget(b);
+        m_captionButtons << b;
+    }
+    titleRow->addWidget(Captionbtn);
+    outer->addWidget(TitlePanel);
+
+    Book = new QTabWidget(this);
+    Book->setObjectName(QStringLiteral("Book"));
+    Book->tabBar()->hide();
+    Book->setDocumentMode(true);
+    FormPage = new QWidget;
+    FormPage->setObjectName(QStringLiteral("FormPage"));
+    auto *formLayout = new QVBoxLayout(FormPage);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(FormPage);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setBackgroundRole(QPalette::Base);
+    // The stage is the form page's content: the designed layout, or the automatic one, is its
+    // children.
+    DsnStage1 = new TDsnStage;
+    DsnStage1->setObjectName(QStringLiteral("DsnStage1"));
+    DsnStage1->setForm(this);
+    DsnStage1->setAutoFillBackground(true);
+    DsnStage1->setBackgroundRole(QPalette::Base);
+    ScrollBox1->setWidget(DsnStage1);
+    formLayout->addWidget(ScrollBox1);
+    Book->addTab(FormPage, QStringLiteral("表单"));
+    GridPage = new QWidget;
+    GridPage->setObjectName(QStringLiteral("GridPage"));
+    auto *gridLayout = new QVBoxLayout(GridPage);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    BrowseGrid = new TQivDBGrid(GridPage);
+    BrowseGrid->setObjectName(QStringLiteral("BrowseGrid"));
+    BrowseGrid->SetFooterColor(10670335);
+    BrowseGrid->SetlineColor(13948116);
+    gridLayout->addWidget(BrowseGrid);
+    Book->addTab(GridPage, QStringLiteral("表格"));
+    outer->addWidget(Book, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const std::pair<const char *, void (TNodeForm::*)()> popup[] = {
+        {"up", &TNodeForm::CustomItem4Click},       {"down", &TNodeForm::CustomItem5Click},
+        {"left", &TNodeForm::CustomItem6Click},     {"right", &TNodeForm::CustomItem7Click},
+        {"-", nullptr},                             {"delete", &TNodeForm::CustomItem9Click},
+        {"send to back", &TNodeForm::CustomItem10Click}, {"bring to front", &TNodeForm::CustomItem11Click},
+    };
+    for (const auto &[caption, handler] : popup) {
+        if (!handler) {
+            PopupMenu1->addSeparator();
+            continue;
+        }
+        QAction *item = PopupMenu1->addAction(QLatin1String(caption));
+        connect(item, &QAction::triggered, this, [this, h = handler] { qiv::ui::guarded(this, [&] { (this->*h)(); }); });
+    }
+    DsnStage1->SetCoverMenu(PopupMenu1);
+
+    const auto wire = [this](QToolButton *b, void (TNodeForm::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    wire(SeSkinSpeedButton1, &TNodeForm::SeSkinSpeedButton1Click);
+    wire(SeSkinSpeedButton2, &TNodeForm::SeSkinSpeedButton2Click);
+    wire(btnFind, &TNodeForm::btnFindClick);
+    wire(btnSetReport, &TNodeForm::btnSetReportClick);
+    wire(btnClose, &TNodeForm::btnCloseClick);
+    wire(m_captionButtons[EventsButton], &TNodeForm::SpeedButton1Click);
+    wire(m_captionButtons[DesignButton], &TNodeForm::StartClick);
+    wire(m_captionButtons[ToolBarButton], &TNodeForm::CustomItem2Click);
+    wire(m_captionButtons[ResetButton], &TNodeForm::CustomItem1Click);
+    wire(m_captionButtons[ExcelButton], &TNodeForm::CaptionbtnButtons4Click);
+    BrowseGrid->OnColEnter = [this](QObject *) { BrowseGridColEnter(); };
+    BrowseGrid->OnDblClick = [this](QObject *) { qiv::ui::guarded(this, [&] { BrowseGridDblClick(); }); };
+    updatePageButtons();
+    // A size that shows a toolbar of this font's text and a few rows of fields.
+    const QFontMetrics fm(font());
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 90, fm.height() * 36);
+}
+
+void TNodeForm::buildActions()
+{
+    for (int i = 0; i < ActionCount; ++i) {
+        auto *a = new QAction(kActionCaptions[i], this);
+        a->setObjectName(QLatin1String(kActionNames[i]));
+        a->setToolTip(QString(kActionCaptions[i]).remove(QLatin1Char('&')));
+        const auto which = RecordAction(i);
+        connect(a, &QAction::triggered, this, [this, which] { qiv::ui::guarded(this, [&] { runAction(which); }); });
+        m_actions << a;
+        auto *b = new QToolButton(PanelToolBar);
+        b->setObjectName(QLatin1String(kActionButtons[i]));
+        b->setDefaultAction(a);
+        b->setAutoRaise(true);
+        b->setVisible(which == Cancel);
+        m_actionButtons << b;
+    }
+}
+
+QLabel *TNodeForm::titleLabel() const
+{
+    return m_titleLabel;
+}
+
+TDataSet *TNodeForm::dataSet() const
+{
+    return CELL() ? CELL()->DATASET() : nullptr;
+}
+
+bool TNodeForm::runAction(RecordAction which)
+{
+    updateActions();
+    TDataSet *ds = dataSet();
+    if (!ds || !m_actions.value(which) || !m_actions[which]->isEnabled())
+        return false;
+    switch (which) {
+    case First: ds->First(); break;
+    case Prior: ds->Prior(); break;
+    case Next: ds->Next(); break;
+    case Last: ds->Last(); break;
+    case Insert: ds->Insert(); break;
+    case Edit: ds->Edit(); break;
+    case Post: ds->Post(); break;
+    case Cancel: ds->Cancel(); break;
+    case Delete: ds->Delete(); break;
+    case Refresh: ds->Refresh(); break;
+    case ActionCount: break;
+    }
+    updateActions();
+    return true;
+}
+
+// Enabled as the dataset's state allows each action, as the platform's dataset actions are.
+void TNodeForm::updateActions()
+{
+    TDataSet *ds = dataSet();
+    const bool active = ds && ds->Active();
+    const bool browsing = active && ds->State() == dsBrowse;
+    const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
+    const bool canModify = active && ds->CanModify();
+    const bool empty = !active || ds->IsEmpty();
+    const bool enabled[] = {
+        browsing && !ds->Bof(), browsing && !ds->Bof(), browsing && !ds->Eof(), browsing && !ds->Eof(),
+        canModify, canModify && !editing && !empty, editing, editing, canModify && !empty && !editing, browsing,
+    };
+    for (int i = 0; i < ActionCount && i < m_actions.size(); ++i)
+        m_actions[i]->setEnabled(enabled[i]);
+}
+
+void TNodeForm::moveToLast()
+{
+    if (TDataSet *ds = dataSet(); ds && ds->Active())
+        ds->Last();
+}
+
+QByteArray TNodeForm::layoutStream() const
+{
+    auto *table = qobject_cast<TTableCell *>(CELL());
+    return table ? table->DESIGNSTREAM() : QByteArray();
+}
+
+void TNodeForm::setLayoutStream(const QByteArray &AStream)
+{
+    if (auto *table = qobject_cast<TTableCell *>(CELL()))
+        table->SetDESIGNSTREAM(AStream);
+}
+
+bool TNodeForm::prepareFields(bool ASwallowOpenError, bool AForceAutoLayout)
+{
+    TCustomDBCell *cell = CELL();
+    if (!cell)
+        return false;
+    if (ASwallowOpenError) {
+        try {
+            cell->OpenDataset();
+        } catch (const std::exception &) {
+            // A table that does not open cancels the run without a word.
+        }
+    } else {
+        cell->OpenDataset();
+    }
+    TDataSet *ds = cell->DATASET();
+    if (!ds || !ds->Active())
+        return false;
+    DataSource1->SetDataSet(ds);
+    BrowseGrid->SetDataSource(DataSource1);
+    DBNavigator1->SetDataSource(DataSource1);
+    if (AForceAutoLayout || !qiv::core::hasLayout(layoutStream())) {
+        cell->CreateControlsAt(DsnStage1);
+        adoptDataSource();
+        m_autoLayout = true;
+        cell->ArrangeControls();
+        fitStage();
+    }
+    markCheckBoxFields();
+    updateActions();
+    return true;
+}
+
+void TNodeForm::markCheckBoxFields()
+{
+    TFieldPropList *props = CELL() ? CELL()->FIELDPROPS() : nullptr;
+    for (int i = 0; props && i < props->Count(); ++i) {
+        TFieldProp *prop = props->GetProp(i);
+        if (prop->Field() && prop->EDITCLASS().contains(QLatin1String("CheckBox"), Qt::CaseInsensitive))
+            prop->Field()->SetTag(1);
+    }
+}
+
+// The generated editors show the form's own data source, so that a layout stored from them names
+// it and finds it again when it is loaded.
+void TNodeForm::adoptDataSource()
+{
+    TDataSource *cellSource = CELL() ? CELL()->DATASOURCE() : nullptr;
+    if (!cellSource || !DataSource1)
+        return;
+    for (QWidget *w : DsnStage1->findChildren<QWidget *>()) {
+        const QVariant source = w->property("DataSource");
+        if (source.isValid() && source.value<TDataSource *>() == cellSource)
+            w->setProperty("DataSource", QVariant::fromValue(DataSource1));
+    }
+}
+
+void TNodeForm::Execute()
+{
+    QPointer<TNodeForm> self(this);
+    try {
+        if (PendingScriptError)
+            throw Exception(PendingScriptErrorText);
+        RefreshFilter();
+    } catch (const EAbort &) {
+        // Parameters that were not given open no form.
+        if (self)
+            self->deleteLater();
+        return;
+    } catch (...) {
+        // A form that does not open is released whatever stopped it.
+        if (self)
+            self->deleteLater();
+        throw;
+    }
+    ShowModal();
+    if (self)
+        self->deleteLater();
+}
+
+void TNodeForm::Stop(bool MustClose)
+{
+    if (MustClose)
+        TDBTemplate::Stop(true);
+    else if (!m_closeRefused)
+        hide();
+    // A refused close (design mode still on) leaves the form as it was.
+    m_closeRefused = false;
+}
+
+void TNodeForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *) {}
+
+void TNodeForm::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TNodeForm::runCellEvent(const QString &AName)
+{
+    if (TCustomDBCell *cell = CELL())
+        cell->ExecuteEvent(AName);
+}
+
+void TNodeForm::runRoutedEvent(const QString &AName)
+{
+    if (!m_routingToDetail)
+        runCellEvent(AName);
+    else if (TCustomDBCell *detail = routedDetailCell())
+        detail->ExecuteEvent(AName);
+}
+
+void TNodeForm::applyAdminLook()
+{
+    Captionbtn->setVisible(IsAdmin);
+}
+
+void TNodeForm::FormShow()
+{
+    TWaitCursor wait;
+    QPointer<TNodeForm> self(this);
+    runCellEvent(QStringLiteral("OnBeforeFormShow"));
+    if (!self)
+        return;
+    m_autoLayout = true;
+    applyAdminLook();
+    TCustomDBCell *cell = CELL();
+    if (!cell)
+        return;
+    g_currentTableCell = cell;
+    CurrentCell = cell;
+    qiv::expr::stdLibraryState().currentEntryCell = cell;
+    auto *table = qobject_cast<TTableCell *>(cell);
+    if (table && table->ISMAIL()) {
+        Book->setCurrentWidget(GridPage);
+        SeSkinSpeedButton1->setVisible(false);
+        BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect << dgAlwaysShowSelection);
+        updatePageButtons();
+    }
+    if (g_redesignRequested) {
+        setLayoutStream(QByteArray());
+        cell->SetISDESIGN(true);
+        g_redesignRequested = false;
+        prepareFields(false, true);
+    }
+    applyTemplateProps();
+    loadStoredLayout();
+    const bool noLayout = layoutStream().isEmpty();
+    ArrangeToolBar(DBNavigator1, PanelToolBar, TitlePanel);
+    btnClose->setVisible(!EmbeddingForm);
+    runCellEvent(QStringLiteral("OnFormShow"));
+    if (!self)
+        return;
+    if (noLayout)
+        showTitleLabel();
+}
+
+void TNodeForm::applyTemplateProps()
+{
+    QByteArray props;
+    if (auto *table = qobject_cast<TTableCell *>(CELL()))
+        props = table->TEMPLATEPROPS();
+    else if (auto *query = qobject_cast<TQueryTableCell *>(CELL()))
+        props = query->TemplateProps();
+    if (props.isEmpty())
+        return;
+    QBuffer buffer(&props);
+    buffer.open(QIODevice::ReadOnly);
+    LoadTemplateProps(this, buffer);
+}
+
+bool TNodeForm::loadStoredLayout()
+{
+    TCustomDBCell *cell = CELL();
+    QByteArray layout = layoutStream();
+    if (!cell || !qiv::core::hasLayout(layout))
+        return false;
+    cell->ClearControls();
+    m_autoLayout = false;
+    QBuffer buffer(&layout);
+    buffer.open(QIODevice::ReadOnly);
+    DsnStage1->LoadFromStream(buffer);
+    routeStoredEvents(DsnStage1);
+    cell->SetDESIGNING(true);
+    fitStage();
+    return true;
+}
+
+void TNodeForm::showTitleLabel()
+{
+    if (!m_titleLabel) {
+        m_titleLabel = new QLabel(DsnStage1);
+        m_titleLabel->setObjectName(QString());
+        QFont f(font());
+        f.setPointSize(10);
+        f.setBold(true);
+        m_titleLabel->setFont(f);
+        QPalette p = m_titleLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+        m_titleLabel->setPalette(p);
+        m_titleLabel->setProperty("Tag", 100);
+    }
+    m_titleLabel->setText(windowTitle());
+    m_titleLabel->adjustSize();
+    m_titleLabel->show();
+    centreTitleLabel();
+}
+
+void TNodeForm::FormActivate()
+{
+    runCellEvent(QStringLiteral("OnAfterFormShow"));
+}
+
+bool TNodeForm::FormClose()
+{
+    if (m_designMode) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.endDesignFirst"), QStringLiteral("请先结束设计模式！"),
+                            windowTitle());
+        return false;
+    }
+    QPointer<TNodeForm> self(this);
+    runCellEvent(QStringLiteral("OnBeforeFormClose"));
+    if (!self)
+        return true;
+    Stop(true);
+    // The title label is the form's, not the layout's.
+    delete m_titleLabel.data();
+    TCustomDBCell *cell = CELL();
+    if (cell && IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
+        // A layout that cannot be written keeps the one stored before; the form closes all the same.
+        try {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            DsnStage1->SaveToStream(buffer);
+            setLayoutStream(buffer.data());
+        } catch (const std::exception &e) {
+            qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
+        }
+    }
+    BrowseGrid->SetDataSource(nullptr);
+    DBNavigator1->SetDataSource(nullptr);
+    delete DataSource1;
+    DataSource1 = nullptr;
+    if (cell)
+        cell->SetDESIGNING(false);
+    runCellEvent(QStringLiteral("OnFormClose"));
+    return true;
+}
+
+void TNodeForm::FormResize()
+{
+    if (m_autoLayout && CELL() && m_shown)
+        CELL()->ArrangeControls();
+    fitStage();
+    centreTitleLabel();
+}
+
+void TNodeForm::centreTitleLabel()
+{
+    if (m_titleLabel)
+        m_titleLabel->move(qMax(0, (DsnStage1->width() - m_titleLabel->width()) / 2), 20);
+}
+
+// The stage grows with what it holds, so the scroll box can scroll to every control.
+void TNodeForm::fitStage()
+{
+    QRect used;
+    for (QWidget *w : DsnStage1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            used |= w->geometry();
+    DsnStage1->setMinimumSize(used.right() + 8, used.bottom() + 8);
+}
+
+void TNodeForm::showEvent(QShowEvent *event)
+{
+    TDBTemplate::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    qiv::ui::guarded(this, [&] { FormShow(); });
+}
+
+void TNodeForm::changeEvent(QEvent *event)
+{
+    TDBTemplate::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown)
+        qiv::ui::guarded(this, [&] { FormActivate(); });
+}
+
+void TNodeForm::resizeEvent(QResizeEvent *event)
+{
+    TDBTemplate::resizeEvent(event);
+    FormResize();
+}
+
+bool TNodeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return TDBTemplate::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    // Keys reach the application's filters once per widget they travel through: the first, the
+    // focused control, is the one the form previews.
+    if (widget->window() != this || (QApplication::focusWidget() && widget != QApplication::focusWidget()))
+        return false;
+    bool handled = false;
+    qiv::ui::guarded(this, [&] { handled = handlePreviewKey(widget, static_cast<QKeyEvent *>(event)); });
+    return handled;
+}
+
+bool TNodeForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
+{
+    const Qt::KeyboardModifiers mods = AEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = AEvent->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        if (qobject_cast<TNewDBMemo *>(AFocus))
+            return false;
+        // The control's own Enter handler runs before the focus leaves it.
+        if (ControlEventRoute *route = ControlEventRoute::find(AFocus))
+            route->deliverKey(AEvent);
+        const bool forward = mods == Qt::NoModifier;
+        if (QWidget *next = qiv::shell::nextTabStop(AFocus, forward)) {
+            QPalette p = AFocus->palette();
+            p.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+            AFocus->setPalette(p);
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && AFocus->parentWidget() == DsnStage1) {
+        TDataSet *ds = dataSet();
+        if (ds && ds->Active() && ds->CanModify()) {
+            ds->Insert();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TNodeForm::updatePageButtons()
+{
+    const int page = Book->currentIndex();
+    SeSkinSpeedButton1->setEnabled(page > 0);
+    SeSkinSpeedButton2->setEnabled(page < Book->count() - 1);
+}
+
+void TNodeForm::SeSkinSpeedButton1Click()
+{
+    if (Book->currentIndex() > 0)
+        Book->setCurrentIndex(Book->currentIndex() - 1);
+    updatePageButtons();
+}
+
+void TNodeForm::SeSkinSpeedButton2Click()
+{
+    if (Book->currentIndex() < Book->count() - 1)
+        Book->setCurrentIndex(Book->currentIndex() + 1);
+    updatePageButtons();
+}
+
+void TNodeForm::btnCloseClick()
+{
+    close();
+}
+
+void TNodeForm::btnFindClick()
+{
+    const auto &find = qiv::core::queryCellHost().showFindDialog;
+    if (!find) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noFind"), QStringLiteral("查找对话框在本程序中还没有提供。"),
+                            windowTitle());
+        return;
+    }
+    find(dataSet(), 1, SKINENGINE());
+}
+
+void TNodeForm::btnSetReportClick()
+{
+    // The report engine comes with its own library; until it is there, printing says so instead of
+    // doing nothing.
+    if (!qiv::core::queryCellHost().showReport) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noReport"),
+                            QStringLiteral("报表打印功能在本程序中还没有提供，不能打印“%1”。").arg(windowTitle()),
+                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return;
+    }
+    TCustomDBCell *cell = CELL();
+    if (!cell)
+        return;
+    if (!QFileInfo::exists(cell->REPORTFILE())) {
+        const std::optional<QString> chosen =
+            qiv::ui::inputBox(this, QStringLiteral("nodeForm.reportFile"), QStringLiteral("请选择报表文件"),
+                              QStringLiteral("报表文件"), cell->REPORTFILE());
+        if (chosen)
+            cell->SetREPORTFILE(*chosen);
+    }
+    if (!QFileInfo::exists(cell->REPORTFILE())) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.reportMissing"), QStringLiteral("报表文件不存在!"), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return;
+    }
+    QPointer<QWidget> report = qiv::core::queryCellHost().showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
+    if (!report)
+        return;
+    showModalWindow(report);
+    if (report)
+        report->deleteLater();
+}
+
+void TNodeForm::showModalWindow(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowModality(Qt::ApplicationModal);
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    while (guard && guard->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TNodeForm::SpeedButton1Click()
+{
+    // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
+    if (!IsAdmin)
+        return;
+    TCustomDBCell *cell = CELL();
+    if (!cell)
+        return;
+    QPointer<QWidget> editor = qiv::core::CreateEventDesigner(*cell, cell->FIELDPROPS(), nullptr, false, QString());
+    if (!editor) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noEventEditor"), QStringLiteral("事件编辑器在本程序中还没有提供。"),
+                            windowTitle());
+        return;
+    }
+    showModalWindow(editor);
+    // The editor marks the cell changed itself, and only when its events changed; the node row
+    // is then written back when the form returns.
+    if (editor)
+        editor->deleteLater();
+}
+
+void TNodeForm::StartClick()
+{
+    // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
+    if (!IsAdmin)
+        return;
+    qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
+    if (!designer) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noDesigner"), QStringLiteral("窗体设计器在本程序中还没有提供。"),
+                            windowTitle());
+        return;
+    }
+    QToolButton *button = m_captionButtons[DesignButton];
+    if (!m_designMode) {
+        if (CELL())
+            CELL()->SetISDESIGN(true);
+        m_layoutChanged = true;
+        if (!designer->startDesign(*this, *DsnStage1))
+            return;
+        m_designMode = true;
+        button->setText(QStringLiteral("结束"));
+    } else {
+        designer->endDesign(*this, *DsnStage1);
+        m_designMode = false;
+        button->setText(QStringLiteral("设计"));
+    }
+}
+
+void TNodeForm::CustomItem2Click()
+{
+    // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
+    if (!IsAdmin)
+        return;
+    if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
+        designer->toggleInspector(*this);
+}
+
+void TNodeForm::CustomItem1Click()
+{
+    // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
+    if (!IsAdmin)
+        return;
+    TCustomDBCell *cell = CELL();
+    if (!cell)
+        return;
+    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.resetLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"),
+                            kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES) {
+        cell->SetDESIGNING(false);
+        prepareFields(false, true);
+        m_autoLayout = true;
+    }
+    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"), kConfirmCaption,
+                            qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES) {
+        setLayoutStream(QByteArray());
+        cell->SetISDESIGN(true);
+    }
+}
+
+void TNodeForm::CaptionbtnButtons4Click()
+{
+    // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
+    if (!IsAdmin)
+        return;
+    qiv::ui::messageBox(this, QStringLiteral("nodeForm.noExcel"), QStringLiteral("Excel模板管理在本程序中还没有提供。"),
+                        windowTitle());
+}
+
+void TNodeForm::moveTargets(int dx, int dy)
+{
+    for (int i = 0; i < DsnStage1->TargetsCount(); ++i)
+        if (QWidget *w = DsnStage1->Targets(i))
+            w->move(w->x() + dx, w->y() + dy);
+    DsnStage1->UpdateControl();
+}
+
+void TNodeForm::CustomItem4Click() { moveTargets(0, -2); }
+void TNodeForm::CustomItem5Click() { moveTargets(0, 2); }
+void TNodeForm::CustomItem6Click() { moveTargets(-2, 0); }
+void TNodeForm::CustomItem7Click() { moveTargets(2, 0); }
+
+void TNodeForm::CustomItem9Click()
+{
+    DsnStage1->Delete();
+}
+
+void TNodeForm::CustomItem10Click()
+{
+    for (int i = 0; i < DsnStage1->TargetsCount(); ++i)
+        if (QWidget *w = DsnStage1->Targets(i))
+            w->lower();
+    DsnStage1->UpdateControl();
+}
+
+void TNodeForm::CustomItem11Click()
+{
+    for (int i = 0; i < DsnStage1->TargetsCount(); ++i)
+        if (QWidget *w = DsnStage1->Targets(i))
+            w->raise();
+    DsnStage1->UpdateControl();
+}
+
+void TNodeForm::BrowseGridColEnter()
+{
+    TCustomDBCell *cell = CELL();
+    TField *field = BrowseGrid->SelectedField();
+    if (!cell || !field)
+        return;
+    TFieldProp *prop = cell->FIELDPROPS() ? cell->FIELDPROPS()->IndexOf(field->FieldName()) : nullptr;
+    field->SetReadOnly(!(prop && prop->EDITABLE()));
+}
+
+void TNodeForm::BrowseGridDblClick()
+{
+    runCellEvent(BrowseGrid->objectName() + QStringLiteral(".OnDblClick"));
+}
+
+// Routing handlers ----------------------------------------------------------------------------
+
+namespace {
+
+QString senderName(QObject *Sender)
+{
+    return Sender ? Sender->objectName().trimmed() : QString();
+}
+
+} // namespace
+
+void TNodeForm::AOnChange(QObject *Sender)
+{
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnChange"));
+}
+
+void TNodeForm::AOnClick(QObject *Sender)
+{
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnClick"));
+}
+
+void TNodeForm::AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        runRoutedEvent(senderName(Sender) + QStringLiteral(".OnKeyDown"));
+}
+
+void TNodeForm::AOnKeyPress(QObject *Sender, QChar &Key)
+{
+    if (Key != QChar(u'\r'))
+        return;
+    Key = QChar();
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnKeyPress"));
+}
+
+void TNodeForm::AOnMouseMove(QObject *Sender, Qt::KeyboardModifiers, int, int)
+{
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnMouseMove"));
+}
+
+void TNodeForm::AOnCellClick(QObject *Column)
+{
+    auto *column = qobject_cast<TColumn *>(Column);
+    QObject *grid = column ? static_cast<QObject *>(column->Grid()) : nullptr;
+    runRoutedEvent(senderName(grid) + QStringLiteral(".OnCellClick"));
+}
+
+void TNodeForm::AOnCellDblClick(QObject *Sender)
+{
+    runRoutedEvent(senderName(Sender) + QStringLiteral(".OnDblClick"));
+}
+
+QStringList TNodeForm::routingHandlerNames()
+{
+    return {QStringLiteral("AOnChange"), QStringLiteral("AOnClick"), QStringLiteral("AOnKeyDown"),
+            QStringLiteral("AOnKeyPress"), QStringLiteral("AOnMouseMove"), QStringLiteral("AOnCellClick")};
+}
+
+std::optional<TNodeForm::RoutingHandler> TNodeForm::routingHandler(const QString &AName) const
+{
+    const QString name = AName.trimmed();
+    for (const QString &plain : routingHandlerNames())
+        if (name.compare(plain, Qt::CaseInsensitive) == 0)
+            return RoutingHandler{plain, plain, false};
+    return std::nullopt;
+}
+
+void TNodeForm::routeStoredEvents(QWidget *AStage)
+{
+    if (!AStage)
+        return;
+    const QList<QWidget *> controls = AStage->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        for (const qiv::vcl::EventBinding &binding : qiv::vcl::eventBindings(control))
+            routeControlEvent(control, binding.event, binding.handler);
+}
+
+bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, const QString &AHandler)
+{
+    const std::optional<RoutingHandler> routing = routingHandler(AHandler);
+    if (!AControl || !routing)
+        return false;
+    using Route = ControlEventRoute;
+    Route::Handler h;
+    QPointer<TNodeForm> self(this);
+    Route::Signature wanted = Route::NoSignature;
+    const bool detail = routing->detail;
+    // Each handler runs from the control's events, which may outlive a closing form, and the
+    // script it runs may close the form: the stage mark is put back only on a form still there.
+    const auto onStage = [self, detail](const std::function<void()> &run) {
+        if (!self)
+            return;
+        const bool outer = self->m_routingToDetail;
+        self->m_routingToDetail = detail;
+        const auto restore = qScopeGuard([&] {
+            if (self)
+                self->m_routingToDetail = outer;
+        });
+        qiv::ui::guarded(self, run);
+    };
+    const auto is = [&](const char *name) { return routing->plain == QLatin1String(name); };
+    const auto notify = [self, onStage](void (TNodeForm::*f)(QObject *)) {
+        return [self, onStage, f](QObject *s) { onStage([&] { (self.data()->*f)(s); }); };
+    };
+    if (is("AOnChange")) {
+        wanted = Route::Notify;
+        h.notify = notify(&TNodeForm::AOnChange);
+    } else if (is("AOnClick")) {
+        wanted = Route::Notify;
+        h.notify = notify(&TNodeForm::AOnClick);
+    } else if (is("AOnCellClick")) {
+        wanted = Route::CellClick;
+        h.notify = notify(&TNodeForm::AOnCellClick);
+    } else if (is("AOnCellDblClick")) {
+        wanted = Route::DblClick;
+        h.notify = notify(&TNodeForm::AOnCellDblClick);
+    } else if (is("AOnKeyDown")) {
+        wanted = Route::Key;
+        h.key = [self, onStage](QObject *s, int &k, Qt::KeyboardModifiers m) { onStage([&] { self->AOnKeyDown(s, k, m); }); };
+    } else if (is("AOnKeyPress")) {
+        wanted = Route::KeyPress;
+        h.keyPress = [self, onStage](QObject *s, QChar &k) { onStage([&] { self->AOnKeyPress(s, k); }); };
+    } else if (is("AOnMouseMove")) {
+        wanted = Route::MouseMove;
+        h.mouseMove = [self, onStage](QObject *s, Qt::KeyboardModifiers m, int x, int y) {
+            onStage([&] { self->AOnMouseMove(s, m, x, y); });
+        };
+    }
+    if (wanted == Route::NoSignature || Route::signatureOf(AEvent) != wanted)
+        return false;
+    h.name = routing->name;
+    if (!Route::of(AControl)->setHandler(AEvent, h))
+        return false;
+    // The layout written from now on names the handler, under the event's own spelling.
+    QString event = AEvent.trimmed();
+    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick", "OnDblClick"})
+        if (event.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            event = QLatin1String(name);
+    qiv::vcl::setEventBinding(AControl, event, h.name);
+    return true;
+}
+
+// Script objects ------------------------------------------------------------------------------
+
+void TNodeForm::RequestRedesign()
+{
+    g_redesignRequested = true;
+}
+
+bool TNodeForm::redesignRequested()
+{
+    return g_redesignRequested;
+}
+
+TCustomDBCell *TNodeForm::currentTableCell()
+{
+    return g_currentTableCell;
+}
+
+void TNodeForm::SetCurrentReadOnly(bool Value)
+{
+    qiv::shell::setCellReadOnly(g_currentTableCell, Value);
+}
+
+QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()
+{
+    return {{"Application", "TApplication", qApp},
+            {"Self", "TForm", this},
+            {"Cell", scriptCellClass(), CELL()},
+            {"MainTable", scriptDataSetClass(), dataSet()}};
+}
+
+void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
+{
+    QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
+    ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
+    ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
+    declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
+}
+
+void TNodeForm::declareComponents(TIFPSPascalCompiler &ACompiler, QStringList ATaken)
+{
+    m_declared.clear();
+    for (QObject *component : findChildren<QObject *>()) {
+        const QString name = component->objectName();
+        const QByteArray className = component->metaObject()->className();
+        if (name.isEmpty() || className.isEmpty() || !isIdentifier(name) || ATaken.contains(name.toUpper()))
+            continue;
+        // A class the script API does not know declares nothing, and the name stays free.
+        if (ACompiler.DeclareVariable(name.toLatin1(), className)) {
+            ATaken << name.toUpper();
+            m_declared << QPointer<QObject>(component);
+        }
+    }
+}
+
+void TNodeForm::BindScriptObjects(TIFPS3CompExec &AEngine)
+{
+    qiv::shell::bindFormObjects(AEngine.Exec(), scriptObjects());
+    bindComponents(AEngine);
+}
+
+void TNodeForm::bindComponents(TIFPS3CompExec &AEngine)
+{
+    TIFPSExec &exec = AEngine.Exec();
+    // Only what was declared: a script's own variable of the same name is left alone.
+    for (const QPointer<QObject> &component : std::as_const(m_declared))
+        if (component)
+            exec.SetVarToInstance(component->objectName().toUpper().toLatin1(), component);
+}

@@ -1,0 +1,24 @@
+#include "shell/mainwin/MessagingPrograms.h"
+
+#include "core/GlobalState.h"
+#include "platform/os/Shell.h"
+
+#include <exception>
+
+namespace qiv::shell {
+
+bool startMessagingPrograms(const QString &name)
+{
+    if (UseMessage != QLatin1String("1") || MsgSendPath.isEmpty() || MsgClientPath.isEmpty())
+        return false;
+    try {
+        qiv::os::shell().execute({QStringLiteral("open"), MsgClientPath, QString(), QString(), qiv::os::ShowCommand::Hidden, {}});
+        qiv::os::shell().execute({QStringLiteral("open"), MsgSendPath, QString(), QString(), qiv::os::ShowCommand::Hidden,
+                                  {QStringLiteral("/U:") + name.trimmed(), QStringLiteral("/t:login")}});
+    } catch (const std::exception &) {
+        // Ignored on purpose, as the shell's own answers are.
+    }
+    return true;
+}
+
+} // namespace qiv::shell

@@ -1,0 +1,116 @@
+#include "shell/masterdetail/DetailListDialog.h"
+
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kAliasContext = QStringLiteral("masterDetail.alias");
+const QString kAliasCaption = QStringLiteral("输入别名");
+const QString kAliasPrompt = QStringLiteral("请为子表输入一个别名");
+
+} // namespace
+
+namespace qiv::shell {
+
+QString askDetailAlias(QWidget *parent, const QString &value)
+{
+    return qiv::ui::inputBox(parent, kAliasContext, kAliasCaption, kAliasPrompt, value).value_or(value);
+}
+
+} // namespace qiv::shell
+
+DetailListDialog::DetailListDialog(const QString &AMasterName, int AMasterId, QWidget *parent)
+    : QDialog(parent), m_masterName(AMasterName), m_masterId(AMasterId)
+{
+    setWindowTitle(QStringLiteral("查看已存在的副表"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    DBGrid1 = new QTreeWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setRootIsDecorated(false);
+    DBGrid1->setHeaderLabels({QStringLiteral("副表"), QStringLiteral("别名")});
+    DBGrid1->header()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(DBGrid1, 1);
+    m_bar = new QHBoxLayout;
+    m_bar->setContentsMargins(4, 2, 4, 2);
+    m_bar->setSpacing(2);
+    m_bar->addStretch(1);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("关闭"));
+    SpeedButton1->setToolTip(QStringLiteral("关闭"));
+    SpeedButton1->setAutoRaise(true);
+    m_bar->addWidget(SpeedButton1);
+    outer->addLayout(m_bar);
+    connect(SpeedButton1, &QToolButton::clicked, this, &QDialog::accept);
+    connect(DBGrid1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int column) {
+        if (column == 1)
+            qiv::ui::guarded(this, [&] { DBGrid1EditButtonClick(); });
+    });
+    const QFontMetrics fm(font());
+    DBGrid1->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('M')) * 16);
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 42, fm.height() * 16);
+}
+
+QToolButton *DetailListDialog::addButton(const char *name, const QString &caption, const QString &hint,
+                                         std::function<void()> handler)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    // Before the stretch that keeps the close button at the right.
+    m_bar->insertWidget(m_bar->count() - 2, button);
+    connect(button, &QToolButton::clicked, this, [this, handler = std::move(handler)] { qiv::ui::guarded(this, handler); });
+    return button;
+}
+
+int DetailListDialog::currentRow() const
+{
+    QTreeWidgetItem *item = DBGrid1->currentItem();
+    return item ? DBGrid1->indexOfTopLevelItem(item) : -1;
+}
+
+void DetailListDialog::setCurrentRow(int index)
+{
+    DBGrid1->setCurrentItem(DBGrid1->topLevelItem(index));
+}
+
+const qiv::shell::MasterDetailLink *DetailListDialog::current() const
+{
+    const int index = currentRow();
+    return index >= 0 && index < m_rows.size() ? &m_rows[index] : nullptr;
+}
+
+void DetailListDialog::refresh()
+{
+    const int keep = currentRow();
+    m_rows = qiv::shell::MasterDetailLinks::platform().rowsOf(m_masterName, m_masterId);
+    DBGrid1->clear();
+    for (const qiv::shell::MasterDetailLink &row : std::as_const(m_rows))
+        new QTreeWidgetItem(DBGrid1, {row.detailName, row.alias});
+    setCurrentRow(m_rows.isEmpty() ? -1 : qBound(0, keep, int(m_rows.size()) - 1));
+    rowsChanged();
+}
+
+void DetailListDialog::DBGrid1EditButtonClick()
+{
+    const qiv::shell::MasterDetailLink *row = current();
+    if (!row)
+        return;
+    const std::optional<QString> alias = qiv::ui::inputBox(this, kAliasContext, kAliasCaption, kAliasPrompt, row->alias);
+    if (!alias)
+        return;
+    qiv::shell::MasterDetailLinks::platform().setAlias(row->id, *alias);
+    refresh();
+}

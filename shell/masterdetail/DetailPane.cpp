@@ -1,0 +1,725 @@
+#include "shell/masterdetail/DetailPane.h"
+
+#include "shell/entryform/DataSetReadOnly.h"
+#include "shell/entryform/NodeFormDesigner.h"
+#include "shell/entryform/TNodeForm.h"
+
+#include "designer/stage/TDsnStage.h"
+
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
+
+#include "core/CompressStream.h"
+#include "core/GlobalState.h"
+#include "core/HasLayout.h"
+#include "core/QueryCellHost.h"
+#include "core/TCustomDBCell.h"
+#include "core/TFieldProp.h"
+#include "core/TQueryTableCell.h"
+#include "core/TTableCell.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/TIFPS3CompExec.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QSet>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kConfirmCaption = QStringLiteral("请求确认");
+
+// The panes alive now: a script procedure reaches its pane only while the pane is there.
+QSet<const void *> &livePanes()
+{
+    static QSet<const void *> panes;
+    return panes;
+}
+
+DetailPane *paneOf(qiv::pascal::NativeCall &c)
+{
+    return livePanes().contains(c.data) ? static_cast<DetailPane *>(const_cast<void *>(c.data)) : nullptr;
+}
+
+void nativeReDesign1(qiv::pascal::NativeCall &c)
+{
+    if (DetailPane *pane = paneOf(c))
+        pane->requestRedesign();
+}
+
+void nativeNoLink(qiv::pascal::NativeCall &c)
+{
+    if (DetailPane *pane = paneOf(c))
+        pane->setNoLink(c.arg(0).i != 0);
+}
+
+void nativeReadonly1(qiv::pascal::NativeCall &c)
+{
+    if (DetailPane *pane = paneOf(c))
+        pane->setDetailReadOnly(c.arg(0).i != 0);
+}
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// The handler names of the two stages: (plain, master stage, detail stage).
+struct StageHandlers
+{
+    const char *plain;
+    const char *master;
+    const char *detail;
+};
+constexpr StageHandlers kStageHandlers[] = {
+    {"AOnClick", "AOnClick2", "AOnClick1"},         {"AOnChange", "AOnChange2", "AOnChange1"},
+    {"AOnMouseMove", "AOnMouseMove1", "AOnMouseMove2"}, {"AOnCellClick", "AOnCellClick1", "AOnCellClick2"},
+    {"AOnKeyDown", "AOnKeyDown1", "AOnKeyDown2"},   {"AOnKeyPress", "AOnKeyPress1", "AOnKeyPress2"},
+};
+
+} // namespace
+
+bool loadDetailCell(TCustomDBCell &ACell, TNodeForm &AForm, const qiv::shell::MasterDetailLink &ARow,
+                    const std::function<void(const QByteArray &)> &ASetLayout)
+{
+    ACell.DATASET()->setObjectName(QStringLiteral("DetailTable"));
+    QPointer<TNodeForm> form(&AForm);
+    ACell.ONIMPORTUSERVAR = [form](TIFPSPascalCompiler &c) {
+        if (form)
+            form->DeclareScriptObjects(c);
+    };
+    ACell.ONSETUSERVARTOINSTANCE = [form](TIFPS3CompExec &e) {
+        if (form)
+            form->BindScriptObjects(e);
+    };
+    try {
+        if (!ARow.detail.isEmpty()) {
+            QByteArray bytes = qiv::core::decompressBytes(ARow.detail);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            TReader reader(&buffer);
+            ACell.Load(reader);
+        }
+        if (qiv::core::hasLayout(ARow.layout))
+            ASetLayout(qiv::core::decompressBytes(ARow.layout));
+    } catch (const std::exception &e) {
+        qiv::ui::showException(&AForm, QStringLiteral("副表“%1”读不出来：").arg(ARow.alias) + qiv::ui::exceptionMessage(e));
+        return false;
+    }
+    return true;
+}
+
+DetailPane::DetailPane(TNodeForm *AForm, Hooks AHooks)
+    : QWidget(AForm), m_form(AForm), m_hooks(std::move(AHooks)), m_cells(std::make_unique<QObject>())
+{
+    livePanes().insert(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Tab = new QTabBar(this);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    Tab->setExpanding(false);
+    Tab->setDrawBase(true);
+    outer->addWidget(Tab);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto *bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(2);
+    SeSkinSpeedButton3 = makeButton(Panel1, "SeSkinSpeedButton3", QStringLiteral("表单"));
+    SeSkinSpeedButton4 = makeButton(Panel1, "SeSkinSpeedButton4", QStringLiteral("表格"));
+    SeSkinSpeedButton5 = makeButton(Panel1, "SeSkinSpeedButton5", QStringLiteral("默认"), QStringLiteral("设置默认值"));
+    SeSkinSpeedButton6 = makeButton(Panel1, "SeSkinSpeedButton6", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
+    DBNavigator2 = new TSeSkinNavigator(Panel1);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setMinimumSize(DBNavigator2->size());
+    for (QWidget *w : {static_cast<QWidget *>(SeSkinSpeedButton3), static_cast<QWidget *>(SeSkinSpeedButton4),
+                       static_cast<QWidget *>(SeSkinSpeedButton5), static_cast<QWidget *>(SeSkinSpeedButton6),
+                       static_cast<QWidget *>(DBNavigator2)})
+        bar->addWidget(w);
+    bar->addStretch(1);
+    outer->addWidget(Panel1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->hide();
+    PageControl1->setDocumentMode(true);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *formLayout = new QVBoxLayout(TabSheet1);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox2 = new QScrollArea(TabSheet1);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setWidgetResizable(true);
+    ScrollBox2->setBackgroundRole(QPalette::Base);
+    DsnStage2 = new TDsnStage;
+    DsnStage2->setObjectName(QStringLiteral("DsnStage2"));
+    DsnStage2->setForm(AForm);
+    DsnStage2->setAutoFillBackground(true);
+    DsnStage2->setBackgroundRole(QPalette::Base);
+    ScrollBox2->setWidget(DsnStage2);
+    formLayout->addWidget(ScrollBox2);
+    PageControl1->addTab(TabSheet1, QStringLiteral("表单"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *gridLayout = new QVBoxLayout(TabSheet2);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    DBGrid1 = new TQivDBGrid(TabSheet2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetlineColor(13948116);
+    gridLayout->addWidget(DBGrid1);
+    PageControl1->addTab(TabSheet2, QStringLiteral("表格"));
+    outer->addWidget(PageControl1, 1);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+
+    const auto wire = [this](QToolButton *b, void (DetailPane::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    wire(SeSkinSpeedButton3, &DetailPane::pageBack);
+    wire(SeSkinSpeedButton4, &DetailPane::pageOn);
+    wire(SeSkinSpeedButton6, &DetailPane::findInDetail);
+    DBGrid1->OnColEnter = [this](QObject *) { gridColEnter(); };
+    DBGrid1->OnDblClick = [this](QObject *) { qiv::ui::guarded(this, [&] { gridDblClick(); }); };
+    connect(Tab, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != currentIndex())
+            qiv::ui::guarded(this, [&] { ShowDetail(index); });
+    });
+    updatePageButtons();
+    qApp->installEventFilter(this);
+}
+
+DetailPane::~DetailPane()
+{
+    livePanes().remove(this);
+    // The detail cells go before the form's data sources and controls that show them.
+    releaseCurrentSource();
+    clearStage();
+    m_cells.reset();
+}
+
+TCustomDBCell *DetailPane::detail(int index) const
+{
+    QAction *item = m_items.value(index);
+    return item ? item->data().value<TCustomDBCell *>() : nullptr;
+}
+
+TCustomDBCell *DetailPane::currentDetail() const
+{
+    return m_current;
+}
+
+QLabel *DetailPane::titleLabel() const
+{
+    return m_titleLabel;
+}
+
+int DetailPane::currentIndex() const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void DetailPane::setMaster(const QString &masterName, int masterId)
+{
+    m_masterName = masterName;
+    m_masterId = masterId;
+}
+
+void DetailPane::releaseCurrentSource()
+{
+    if (DBGrid1)
+        DBGrid1->SetDataSource(nullptr);
+    if (DBNavigator2)
+        DBNavigator2->SetDataSource(nullptr);
+    delete DataSource2.data();
+    DataSource2 = nullptr;
+}
+
+void DetailPane::clearStage()
+{
+    if (m_current)
+        m_current->ClearControls();
+    if (!DsnStage2)
+        return;
+    for (QWidget *w : DsnStage2->childControls())
+        delete w;
+    delete m_titleLabel.data();
+}
+
+void DetailPane::ClearDetailMenu()
+{
+    releaseCurrentSource();
+    clearStage();
+    for (QAction *item : std::as_const(m_items))
+        delete item;
+    m_items.clear();
+    while (Tab->count() > 0)
+        Tab->removeTab(0);
+    m_current = nullptr;
+    m_rowIds.clear();
+    // Every detail cell goes with its item; the shown one has let go of its data source above.
+    const QObjectList cells = m_cells->children();
+    qDeleteAll(cells);
+}
+
+int DetailPane::addDetail(TCustomDBCell *ADetail, const QString &ACaption)
+{
+    ADetail->setParent(m_cells.get());
+    auto *item = new QAction(ACaption, PopupMenu2);
+    item->setCheckable(true);
+    item->setData(QVariant::fromValue(ADetail));
+    PopupMenu2->addAction(item);
+    const int index = int(m_items.size());
+    m_items << item;
+    connect(item, &QAction::triggered, this, [this, item] {
+        qiv::ui::guarded(this, [&] { ShowDetail(int(m_items.indexOf(item))); });
+    });
+    Tab->addTab(ACaption);
+    return index;
+}
+
+void DetailPane::adoptDetail(TCustomDBCell *ADetail)
+{
+    if (!ADetail)
+        return;
+    ADetail->setParent(m_cells.get());
+    for (QAction *item : std::as_const(m_items))
+        item->setChecked(false);
+    releaseCurrentSource();
+    clearStage();
+    m_current = ADetail;
+}
+
+void DetailPane::BuildDetailMenu(const QString &masterName, int masterId)
+{
+    ClearDetailMenu();
+    setMaster(masterName, masterId);
+    const QList<qiv::shell::MasterDetailLink> rows = qiv::shell::MasterDetailLinks::platform().rowsOf(masterName, masterId);
+    for (const qiv::shell::MasterDetailLink &row : rows) {
+        TCustomDBCell *cell = m_hooks.loadDetail ? m_hooks.loadDetail(row) : nullptr;
+        if (cell) {
+            addDetail(cell, row.alias);
+            m_rowIds.insert(cell, row.id);
+        }
+    }
+}
+
+void DetailPane::bindDataSource(TCustomDBCell &ADetail)
+{
+    releaseCurrentSource();
+    DataSource2 = new TDataSource(m_form);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
+    DataSource2->SetDataSet(ADetail.DATASET());
+}
+
+bool DetailPane::prepareFields(TCustomDBCell &ADetail, bool ASwallowOpenError, bool AForceAutoLayout)
+{
+    if (ASwallowOpenError) {
+        try {
+            ADetail.OpenDataset();
+        } catch (const std::exception &) {
+            // A detail that does not open leaves the detail area empty.
+        }
+    } else {
+        ADetail.OpenDataset();
+    }
+    TDataSet *ds = ADetail.DATASET();
+    if (!ds || !ds->Active())
+        return false;
+    if (!DataSource2)
+        bindDataSource(ADetail);
+    DataSource2->SetDataSet(ds);
+    DBGrid1->SetDataSource(DataSource2);
+    DBNavigator2->SetDataSource(DataSource2);
+    if (AForceAutoLayout || !qiv::core::hasLayout(layoutOf(ADetail))) {
+        ADetail.CreateControlsAt(DsnStage2);
+        // The generated editors name the form's DataSource2, so that a layout stored from them
+        // finds it again.
+        for (QWidget *w : DsnStage2->findChildren<QWidget *>()) {
+            const QVariant source = w->property("DataSource");
+            if (source.isValid() && source.value<TDataSource *>() == ADetail.DATASOURCE())
+                w->setProperty("DataSource", QVariant::fromValue(DataSource2.data()));
+        }
+        m_autoLayout = true;
+        ADetail.ArrangeControls();
+        fitStage();
+    }
+    TFieldPropList *props = ADetail.FIELDPROPS();
+    for (int i = 0; props && i < props->Count(); ++i) {
+        TFieldProp *prop = props->GetProp(i);
+        if (prop->Field() && prop->EDITCLASS().contains(QLatin1String("CheckBox"), Qt::CaseInsensitive))
+            prop->Field()->SetTag(1);
+    }
+    return true;
+}
+
+void DetailPane::ShowDetail(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i]->setChecked(i == index);
+    Tab->setCurrentIndex(index);
+    releaseCurrentSource();
+    clearStage();
+    m_current = detail(index);
+    if (!m_current || !m_form)
+        return;
+    QPointer<TCustomDBCell> cell = m_current;
+    TCustomDBCell *master = m_form->CELL();
+    bindDataSource(*cell);
+    if (master)
+        cell->SetDatabaseName(master->GetDatabaseName());
+    ScrollBox2->setContextMenuPolicy(Qt::DefaultContextMenu);
+    const bool opened = m_hooks.prepareDetail ? m_hooks.prepareDetail(*cell, false) : prepareFields(*cell, true, false);
+    if (opened && m_hooks.linkDetail)
+        m_hooks.linkDetail(*cell);
+    cell->ExecuteEvent(QStringLiteral("OnBeforeDetailFormShow"));
+    if (!cell || cell != m_current)
+        return;
+    if (m_redesignRequested) {
+        setLayoutOf(*cell, QByteArray());
+        cell->SetISDESIGN(true);
+        m_redesignRequested = false;
+        if (m_hooks.prepareDetail)
+            m_hooks.prepareDetail(*cell, true);
+        else
+            prepareFields(*cell, true, true);
+        SaveDetailLayout();
+    }
+    QByteArray layout = layoutOf(*cell);
+    if (qiv::core::hasLayout(layout)) {
+        cell->ClearControls();
+        m_autoLayout = false;
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            DsnStage2->LoadFromStream(buffer);
+            m_form->routeStoredEvents(DsnStage2);
+        } catch (const std::exception &e) {
+            qiv::ui::showException(m_form, e);
+        }
+        fitStage();
+    }
+    cell->ExecuteEvent(QStringLiteral("OnDetailFormShow"));
+    if (!cell || cell != m_current)
+        return;
+    if (m_hooks.afterShow)
+        m_hooks.afterShow(*cell);
+    if (layout.isEmpty() && m_items.value(index))
+        makeTitleLabel(m_items[index]->text());
+}
+
+void DetailPane::makeTitleLabel(const QString &text)
+{
+    if (!m_titleLabel) {
+        m_titleLabel = new QLabel(DsnStage2);
+        QFont f(font());
+        f.setPointSize(10);
+        f.setBold(true);
+        m_titleLabel->setFont(f);
+        QPalette p = m_titleLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+        m_titleLabel->setPalette(p);
+        m_titleLabel->setProperty("Tag", 100);
+    }
+    m_titleLabel->setText(text);
+    m_titleLabel->adjustSize();
+    m_titleLabel->show();
+    centreTitleLabel();
+}
+
+void DetailPane::centreTitleLabel()
+{
+    if (m_titleLabel)
+        m_titleLabel->move(qMax(0, (DsnStage2->width() - m_titleLabel->width()) / 2), 20);
+}
+
+void DetailPane::fitStage()
+{
+    QRect used;
+    for (QWidget *w : DsnStage2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            used |= w->geometry();
+    DsnStage2->setMinimumSize(used.right() + 8, used.bottom() + 8);
+}
+
+std::optional<TNodeForm::RoutingHandler> DetailPane::routingHandler(const QString &AName)
+{
+    const QString name = AName.trimmed();
+    for (const StageHandlers &h : kStageHandlers) {
+        if (name.compare(QLatin1String(h.master), Qt::CaseInsensitive) == 0)
+            return TNodeForm::RoutingHandler{QLatin1String(h.master), QLatin1String(h.plain), false};
+        if (name.compare(QLatin1String(h.detail), Qt::CaseInsensitive) == 0)
+            return TNodeForm::RoutingHandler{QLatin1String(h.detail), QLatin1String(h.plain), true};
+    }
+    return std::nullopt;
+}
+
+QString DetailPane::stageHandlerName(const QString &APlain, bool ADetailStage)
+{
+    for (const StageHandlers &h : kStageHandlers)
+        if (APlain == QLatin1String(h.plain))
+            return QLatin1String(ADetailStage ? h.detail : h.master);
+    return APlain;
+}
+
+QByteArray DetailPane::layoutOf(TCustomDBCell &ADetail)
+{
+    if (auto *table = qobject_cast<TTableCell *>(&ADetail))
+        return table->DESIGNSTREAM();
+    if (auto *query = qobject_cast<TQueryTableCell *>(&ADetail))
+        return query->DESIGNSTREAM();
+    return QByteArray();
+}
+
+void DetailPane::setLayoutOf(TCustomDBCell &ADetail, const QByteArray &ALayout)
+{
+    if (auto *table = qobject_cast<TTableCell *>(&ADetail))
+        table->SetDESIGNSTREAM(ALayout);
+    else if (auto *query = qobject_cast<TQueryTableCell *>(&ADetail))
+        query->SetDESIGNSTREAM(ALayout);
+}
+
+QString DetailPane::linkNameOf(TCustomDBCell &ADetail)
+{
+    if (qobject_cast<TQueryTableCell *>(&ADetail))
+        return QString::number(ADetail.GetCellID());
+    return ADetail.GetDataSetName();
+}
+
+void DetailPane::SaveDetailLayout()
+{
+    TCustomDBCell *cell = m_current;
+    if (!cell)
+        return;
+    QByteArray stored;
+    if (m_designUsed) {
+        // The title label belongs to the automatic layout, not to a designed one.
+        delete m_titleLabel.data();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        DsnStage2->SaveToStream(buffer);
+        setLayoutOf(*cell, buffer.data());
+        stored = qiv::core::compressBytes(buffer.data(), clMax);
+    } else {
+        // Without a detail design there is nothing new to store: an empty layout here would
+        // overwrite the one the administrator designed.
+        if (!qiv::core::hasLayout(layoutOf(*cell)))
+            return;
+        stored = qiv::core::compressBytes(layoutOf(*cell), clMax);
+    }
+    qiv::shell::MasterDetailLinks::platform().storeLayout(linkNameOf(*cell), m_masterId, stored);
+}
+
+bool DetailPane::storeDetailCell(TCustomDBCell &ADetail)
+{
+    const int id = m_rowIds.value(&ADetail);
+    if (id <= 0)
+        return false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        ADetail.Store(writer);
+    }
+    qiv::shell::MasterDetailLinks::platform().setDetail(id, buffer.data());
+    return true;
+}
+
+void DetailPane::toggleDetailDesign()
+{
+    if (!IsAdmin || !m_current || !m_form)
+        return;
+    qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
+    if (!designer) {
+        qiv::ui::messageBox(m_form, QStringLiteral("nodeForm.noDesigner"), QStringLiteral("窗体设计器在本程序中还没有提供。"),
+                            m_form->windowTitle());
+        return;
+    }
+    if (!m_designOn) {
+        m_current->SetISDESIGN(true);
+        m_designUsed = true;
+        if (!designer->startDesign(*m_form, *DsnStage2))
+            return;
+        m_designOn = true;
+    } else {
+        SaveDetailLayout();
+        designer->endDesign(*m_form, *DsnStage2);
+        m_designOn = false;
+    }
+    if (m_hooks.designChanged)
+        m_hooks.designChanged(m_designOn);
+}
+
+void DetailPane::cancelDetailDesign()
+{
+    if (!m_designOn || !m_form)
+        return;
+    if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
+        designer->endDesign(*m_form, *DsnStage2);
+    m_designOn = false;
+    m_designUsed = false;
+    if (m_current)
+        m_current->ClearControls();
+    if (m_hooks.designChanged)
+        m_hooks.designChanged(false);
+}
+
+void DetailPane::formClosing()
+{
+    if (m_designOn) {
+        // A detail layout is kept in its link row, not with the node: closing without storing it
+        // would drop the design silently.
+        if (qiv::ui::messageBox(m_form, QStringLiteral("masterDetail.saveDetailLayout"),
+                                QStringLiteral("副表还在设计状态，要保存副表的窗体布局吗？"), kConfirmCaption,
+                                qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+            == qiv::ui::IDYES)
+            SaveDetailLayout();
+        if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
+            designer->endDesign(*m_form, *DsnStage2);
+        m_designOn = false;
+        if (m_hooks.designChanged)
+            m_hooks.designChanged(false);
+    }
+}
+
+void DetailPane::resetDetailLayout(bool askToKeep)
+{
+    if (!IsAdmin || !m_current)
+        return;
+    if (qiv::ui::messageBox(m_form, QStringLiteral("nodeForm.resetDetailLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"),
+                            kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES) {
+        clearStage();
+        if (m_hooks.prepareDetail)
+            m_hooks.prepareDetail(*m_current, true);
+        else
+            prepareFields(*m_current, false, true);
+        m_autoLayout = true;
+    }
+    if (!askToKeep)
+        return;
+    if (qiv::ui::messageBox(m_form, QStringLiteral("nodeForm.saveDetailLayoutReset"), QStringLiteral("是否保存？"),
+                            kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+        == qiv::ui::IDYES)
+        setLayoutOf(*m_current, QByteArray());
+}
+
+void DetailPane::updatePageButtons()
+{
+    const int page = PageControl1->currentIndex();
+    SeSkinSpeedButton3->setEnabled(page > 0);
+    SeSkinSpeedButton4->setEnabled(page < PageControl1->count() - 1);
+}
+
+void DetailPane::pageBack()
+{
+    if (PageControl1->currentIndex() > 0)
+        PageControl1->setCurrentIndex(PageControl1->currentIndex() - 1);
+    updatePageButtons();
+}
+
+void DetailPane::pageOn()
+{
+    if (PageControl1->currentIndex() < PageControl1->count() - 1)
+        PageControl1->setCurrentIndex(PageControl1->currentIndex() + 1);
+    updatePageButtons();
+}
+
+void DetailPane::findInDetail()
+{
+    const auto &find = qiv::core::queryCellHost().showFindDialog;
+    if (!m_current || !find)
+        return;
+    find(m_current->DATASET(), 1, m_form ? m_form->SKINENGINE() : nullptr);
+}
+
+void DetailPane::gridColEnter()
+{
+    TField *field = DBGrid1->SelectedField();
+    if (!m_current || !field)
+        return;
+    TFieldProp *prop = m_current->FIELDPROPS() ? m_current->FIELDPROPS()->IndexOf(field->FieldName()) : nullptr;
+    field->SetReadOnly(!(prop && prop->EDITABLE()));
+}
+
+void DetailPane::gridDblClick()
+{
+    if (m_current)
+        m_current->ExecuteEvent(DBGrid1->objectName() + QStringLiteral(".OnDblClick"));
+}
+
+void DetailPane::setDetailReadOnly(bool value)
+{
+    if (m_current)
+        qiv::shell::reopenReadOnly(m_current->DATASET(), value);
+}
+
+void DetailPane::declareScriptObjects(TIFPSPascalCompiler &ACompiler, const QByteArray &ACellClass,
+                                      const QByteArray &ADataSetClass)
+{
+    ACompiler.DeclareVariable("DetailCell", ACellClass);
+    ACompiler.DeclareVariable("DetailTable", ADataSetClass);
+    ACompiler.DeclareFunction({nativeReDesign1, this}, "procedure ReDesign1;");
+    ACompiler.DeclareFunction({nativeNoLink, this}, "procedure NoLink(value: Boolean);");
+    ACompiler.DeclareFunction({nativeReadonly1, this}, "procedure Readonly1(value: Boolean);");
+}
+
+void DetailPane::bindScriptObjects(TIFPS3CompExec &AEngine)
+{
+    TIFPSExec &exec = AEngine.Exec();
+    exec.SetVarToInstance("DETAILCELL", m_current.data());
+    if (m_current)
+        exec.SetVarToInstance("DETAILTABLE", m_current->DATASET());
+}
+
+bool DetailPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // Insert in a control of the detail's form page adds a detail record, as Insert on the
+    // master's form page adds a master record.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_current)
+        return QWidget::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Insert || key->modifiers() != Qt::NoModifier || widget->parentWidget() != DsnStage2
+        || widget != QApplication::focusWidget())
+        return false;
+    TDataSet *ds = m_current->DATASET();
+    if (!ds || !ds->Active() || !ds->CanModify())
+        return false;
+    qiv::ui::guarded(this, [&] { ds->Insert(); });
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shell/entryform/TCellQueryForm.h"
+
+class DetailPane;
+class QSplitter;
+
+namespace qiv::shell {
+struct MasterDetailLink;
+}
+
+// The run form of query-entry nodes whose template is "主副表": the master query as in the
+// query-entry form, and below it one tab per detail query of the master. A detail query takes the
+// master record's values for its parameters named like master fields, and is filtered to the rows
+// whose link field (IndexFields) equals the master field (MasterFields) each time the master
+// record changes; the master is never moved or posted for it. Events of a detail edited here are
+// stored in its link row.
+class TQueryMDForm : public TCellQueryForm
+{
+    Q_OBJECT
+
+public:
+    static const QString &templateName();
+
+    Q_INVOKABLE TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell);
+    ~TQueryMDForm() override;
+
+    QSplitter *Splitter1 = nullptr;
+    QAction *CustomItem22 = nullptr;
+    QAction *CustomItem23 = nullptr;
+    QAction *CustomItem7 = nullptr;
+    // "撤销附表设计" and "编辑附表": hidden, for scripts.
+    QAction *CustomItem8 = nullptr;
+    QAction *CustomItem9 = nullptr;
+    QAction *CustomItem12 = nullptr;
+    DetailPane *pane() const { return m_pane; }
+
+    TQueryTableCell *LoadDetailItem(const qiv::shell::MasterDetailLink &ARow);
+    void BuildDetailMenu();
+    void ShowDetail(int index);
+    // The master record moved (or a detail was shown): the shown detail's filter follows it.
+    void Afterscroll();
+    // A detail row is added: its link field takes the master's value, unless MDInsert says not.
+    void NewRecord();
+
+    // "开始附表设计"/"结束附表设计", "撤销附表设计", "编辑附表事件", "恢复副表窗体布局".
+    void CustomItem1DetailClick();
+    void CustomItem3Click();
+    void SpeedButton3Click();
+    void CustomItem23Click();
+    // "编辑附表": the shown detail (or, without one, a new detail of the master) in the query
+    // designer; confirmed with a query, the detail is opened again, and a detail that has a link
+    // row keeps the design there.
+    void spdBtnSetDetailClick();
+
+    void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
+    void BindScriptObjects(TIFPS3CompExec &AEngine) override;
+    // Besides the plain handlers, those of each stage: the detail stage's run on the detail shown.
+    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
+    QString stageHandlerName(const QString &APlain) const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    TCustomDBCell *routedDetailCell() const override;
+
+private:
+    bool prepareDetail(TCustomDBCell &ADetail, bool AForceAutoLayout);
+    void linkDetail(TCustomDBCell &ADetail);
+    void detachMaster();
+    TQueryTableCell *currentDetail() const;
+
+    DetailPane *m_pane = nullptr;
+    bool m_detailsShown = false;
+    // The link a message was given for, so that a broken link is told once, not at every move.
+    QString m_reportedLink;
+};

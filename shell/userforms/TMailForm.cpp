@@ -1,0 +1,442 @@
+#include "shell/userforms/TMailForm.h"
+
+#include "shell/entryform/StageFocusWalk.h"
+
+#include "designer/stage/TDsnStage.h"
+
+#include "controls/grid/TColumn.h"
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TNewDBMemo.h"
+#include "controls/grid/TQivDBGrid.h"
+
+#include "core/GlobalState.h"
+#include "core/TADOCellQuery.h"
+#include "core/TADOCellTable.h"
+#include "core/TCellQuery.h"
+#include "core/TTableCell.h"
+#include "core/TWaitCursor.h"
+
+#include "platform/data/TADOQuery.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TQuery.h"
+#include "platform/pascal/NativeCall.h"
+#include "platform/pascal/TIFPS3CompExec.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/TIFPSPascalCompiler.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// The redesign request of this form's ReDesign and the cell its Readonly acts on: the mail form
+// keeps its own, apart from the other node forms'.
+bool g_mailRedesign = false;
+QPointer<TCustomDBCell> g_currentMailCell;
+
+void nativeReDesign(qiv::pascal::NativeCall &)
+{
+    g_mailRedesign = true;
+}
+
+void nativeReadonly(qiv::pascal::NativeCall &c)
+{
+    qiv::shell::setCellReadOnly(g_currentMailCell, c.arg(0).i != 0);
+}
+
+// The four flag columns of the list, kept this narrow whatever the form's width.
+constexpr int kFlagColumns = 4;
+constexpr int kFlagColumnWidth = 32;
+
+} // namespace
+
+const QString &TMailForm::templateName()
+{
+    static const QString name = QStringLiteral("察看邮件");
+    return name;
+}
+
+TMailForm::TMailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner, ACell)
+{
+    setObjectName(QStringLiteral("MailForm"));
+    if (UseADO) {
+        auto *query = new TADOCellQuery(this);
+        query->SetOwnerCell(ACell);
+        query->SetConnectionString(qiv::core::platformConnectionString());
+        Query1 = query;
+    } else {
+        auto *query = new TCellQuery(this);
+        query->SetOwnerCell(ACell);
+        query->SetDatabaseName(SysDatabaseName);
+        Query1 = query;
+    }
+    Query1->setObjectName(QStringLiteral("Query1"));
+    DataSource2 = new TDataSource(this);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
+    DataSource2->SetDataSet(Query1);
+    Query2 = new TQuery(this);
+    Query2->setObjectName(QStringLiteral("Query2"));
+    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    buildMailPage();
+    buildListColumns();
+}
+
+TMailForm::~TMailForm()
+{
+    if (BrowseGrid)
+        BrowseGrid->SetDataSource(nullptr);
+}
+
+void TMailForm::buildMailPage()
+{
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    SeSkinMenuBar1 = new QMenuBar(this);
+    SeSkinMenuBar1->setObjectName(QStringLiteral("SeSkinMenuBar1"));
+    CustomItem1aa = SeSkinMenuBar1->addAction(QStringLiteral("编辑事件"));
+    CustomItem1aa->setObjectName(QStringLiteral("CustomItem1aa"));
+    start = SeSkinMenuBar1->addAction(QStringLiteral("开始设计"));
+    start->setObjectName(QStringLiteral("start"));
+    Cancel = SeSkinMenuBar1->addAction(QStringLiteral("撤销设计"));
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setVisible(false);
+    Cancel->setEnabled(false);
+    CustomItem5 = SeSkinMenuBar1->addAction(QStringLiteral("工具栏"));
+    CustomItem5->setObjectName(QStringLiteral("CustomItem5"));
+    outer->insertWidget(0, SeSkinMenuBar1);
+    const auto onTrigger = [this](QAction *a, auto handler) {
+        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    onTrigger(CustomItem1aa, &TNodeForm::SpeedButton1Click);
+    onTrigger(start, &TMailForm::StartClick);
+    onTrigger(Cancel, &TMailForm::CancelClick);
+    onTrigger(CustomItem5, &TNodeForm::CustomItem2Click);
+
+    // The title panel holds the mail buttons in place of the record toolbar.
+    PanelToolBar->hide();
+    Captionbtn->hide();
+    auto *titleRow = static_cast<QHBoxLayout *>(TitlePanel->layout());
+    const QFontMetrics fm(font());
+    const struct
+    {
+        QToolButton *&button;
+        const char *name;
+        QString caption;
+        QString hint;
+    } buttons[] = {
+        {SeSkinSpeedButton1, "SeSkinSpeedButton1", QStringLiteral("新邮件"), QString()},
+        {SeSkinSpeedButton2, "SeSkinSpeedButton2", QStringLiteral("接收"), QStringLiteral("发送和接收")},
+        {SeSkinSpeedButton3, "SeSkinSpeedButton3", QStringLiteral("移出"), QString()},
+        {SeSkinSpeedButton4, "SeSkinSpeedButton4", QStringLiteral("删除"), QString()},
+        {SeSkinSpeedButton5, "SeSkinSpeedButton5", QStringLiteral("退出"), QString()},
+        {SeSkinSpeedButton6, "SeSkinSpeedButton6", QStringLiteral("设计"), QString()},
+    };
+    int at = 0;
+    for (const auto &b : buttons) {
+        if (b.button)
+            disconnect(b.button, &QToolButton::clicked, nullptr, nullptr);
+        else
+            b.button = new QToolButton(TitlePanel);
+        b.button->setParent(TitlePanel);
+        b.button->setObjectName(QLatin1String(b.name));
+        b.button->setText(b.caption);
+        b.button->setToolTip(b.hint);
+        b.button->setAutoRaise(true);
+        b.button->setEnabled(true);
+        b.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b.button->setMinimumSize(qMax(fm.horizontalAdvance(b.caption) + fm.averageCharWidth() * 2, 3 * fm.height()),
+                                 3 * fm.height());
+        b.button->show();
+        titleRow->insertWidget(at++, b.button);
+    }
+    connect(SeSkinSpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnCloseClick(); }); });
+    connect(SeSkinSpeedButton6, &QToolButton::clicked, this,
+            [this] { qiv::ui::guarded(this, [&] { SeSkinSpeedButton6Click(); }); });
+
+    // Folder tree | message list over the designed page.
+    Book->removeTab(Book->indexOf(GridPage));
+    GridPage->hide();
+    outer->removeWidget(Book);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    SQLDBTreeView1 = new TSQLDBTreeView(Splitter1);
+    SQLDBTreeView1->setObjectName(QStringLiteral("SQLDBTreeView1"));
+    auto *right = new QSplitter(Qt::Vertical, Splitter1);
+    BrowseGrid->setParent(right);
+    right->addWidget(BrowseGrid);
+    right->addWidget(Book);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    Splitter1->addWidget(SQLDBTreeView1);
+    Splitter1->addWidget(right);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({fm.horizontalAdvance(QLatin1Char('M')) * 14, fm.horizontalAdvance(QLatin1Char('M')) * 50});
+    outer->addWidget(Splitter1, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int chars : {10, 20, 5}) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setMinimumWidth(fm.averageCharWidth() * chars);
+        StatusBar1->addWidget(panel);
+    }
+    outer->addWidget(StatusBar1);
+
+    BrowseGrid->SetSelectedColor(14765396);
+    BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgTabs << dgRowSelect
+                                            << dgConfirmDelete << dgCancelOnExit);
+    BrowseGrid->OnColEnter = [this](QObject *sender) { qiv::ui::guarded(this, [&] { BrowseGridColEnter(sender); }); };
+    BrowseGrid->OnDblClick = [this](QObject *sender) { qiv::ui::guarded(this, [&] { FireDblClick(sender); }); };
+}
+
+void TMailForm::buildListColumns()
+{
+    struct ListColumn
+    {
+        QString field;
+        QString hint;
+        int width;
+    };
+    const ListColumn columns[] = {
+        {QStringLiteral("已查看"), QStringLiteral("已查看"), kFlagColumnWidth},
+        {QStringLiteral("已处理"), QStringLiteral("已处理"), kFlagColumnWidth},
+        {QStringLiteral("移出"), QStringLiteral("移出"), kFlagColumnWidth},
+        {QStringLiteral("删除"), QStringLiteral("删除"), kFlagColumnWidth},
+        {QStringLiteral("标题"), QString(), 100},
+        {QStringLiteral("发送人"), QString(), 0},
+        {QStringLiteral("发送时间"), QString(), 0},
+        {QStringLiteral("类型"), QString(), 0},
+    };
+    // The list's own columns replace whatever the grid started with.
+    BrowseGrid->Columns()->Clear();
+    for (const ListColumn &c : columns) {
+        TColumn *column = BrowseGrid->Columns()->Add();
+        column->SetFieldName(c.field);
+        column->Title()->SetCaption(c.field);
+        if (!c.hint.isEmpty())
+            column->setProperty("Hint", c.hint);
+        if (c.width == kFlagColumnWidth)
+            column->SetPickList({QStringLiteral("0"), QStringLiteral("1")});
+        if (c.width > 0)
+            column->SetWidth(c.width);
+    }
+}
+
+TCustomDBCell *TMailForm::currentMailCell()
+{
+    return g_currentMailCell;
+}
+
+int TMailForm::PrepareData()
+{
+    TTableCell *cell = tableCell();
+    if (!cell) {
+        qiv::ui::messageBox(this, QStringLiteral("mailForm.notTableCell"),
+                            QStringLiteral("“%1”不是数据表节点，不能用“察看邮件”窗体打开。").arg(windowTitle()), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return 3;
+    }
+    if (cell->GetDatabaseName().isEmpty() || cell->GetDataSetName().isEmpty())
+        return 3;
+    try {
+        cell->OpenDataset();
+    } catch (const std::exception &e) {
+        // A table named but not opened is said, not passed over: the administrator chose it.
+        qiv::ui::showException(this, e);
+        return 3;
+    }
+    TDataSet *ds = cell->DATASET();
+    if (!ds || !ds->Active())
+        return 3;
+    DataSource1->SetDataSet(ds);
+    // The list shows the form's query, not the cell's table.
+    BrowseGrid->SetDataSource(DataSource2);
+    markCheckBoxFields();
+    return 1;
+}
+
+void TMailForm::FormShow()
+{
+    TWaitCursor wait;
+    QPointer<TMailForm> self(this);
+    runCellEvent(QStringLiteral("OnBeforeFormShow"));
+    if (!self)
+        return;
+    SeSkinMenuBar1->setVisible(IsAdmin);
+    TTableCell *cell = tableCell();
+    if (!cell)
+        return;
+    g_currentMailCell = cell;
+    CurrentCell = cell;
+    if (cell->ISMAIL())
+        BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
+                                                << dgAlwaysShowSelection);
+    if (g_mailRedesign) {
+        // The stored layout goes; this form lays nothing out in its place.
+        setLayoutStream(QByteArray());
+        cell->SetISDESIGN(true);
+        g_mailRedesign = false;
+    }
+    applyTemplateProps();
+    loadStoredLayout();
+    SeSkinSpeedButton5->setVisible(!EmbeddingForm);
+    runCellEvent(QStringLiteral("OnFormShow"));
+}
+
+bool TMailForm::FormClose()
+{
+    // Closing is not refused in design mode: design mode ends, and the layout is kept as usual.
+    if (designMode())
+        StartClick();
+    return TNodeForm::FormClose();
+}
+
+void TMailForm::resizeEvent(QResizeEvent *event)
+{
+    TCellDataForm::resizeEvent(event);
+    FormResize();
+}
+
+void TMailForm::FormResize()
+{
+    if (!BrowseGrid)
+        return;
+    for (int i = 0; i < kFlagColumns && i < BrowseGrid->Columns()->Count(); ++i)
+        BrowseGrid->Columns()->Items(i)->SetWidth(kFlagColumnWidth);
+}
+
+void TMailForm::StartClick()
+{
+    if (!IsAdmin)
+        return;
+    TNodeForm::StartClick();
+    start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
+    Cancel->setEnabled(designMode());
+}
+
+void TMailForm::CancelClick()
+{
+    if (!IsAdmin)
+        return;
+    if (designMode())
+        TNodeForm::StartClick();
+    start->setText(QStringLiteral("开始设计"));
+    Cancel->setEnabled(false);
+    // The page is emptied until the next opening; the stored layout stays as it was.
+    for (QWidget *w : DsnStage1->childControls())
+        w->deleteLater();
+    if (CELL())
+        CELL()->ClearControls();
+    clearLayoutChanged();
+}
+
+void TMailForm::SeSkinSpeedButton6Click()
+{
+    const bool designing = SeSkinSpeedButton6->text() == QStringLiteral("设计");
+    SeSkinSpeedButton6->setText(designing ? QStringLiteral("结束") : QStringLiteral("设计"));
+    SQLDBTreeView1->SetDesignMode(designing);
+}
+
+void TMailForm::BrowseGridColEnter(QObject *Sender)
+{
+    if (Sender)
+        runCellEvent(Sender->objectName().trimmed() + QStringLiteral("OnColEnter"));
+}
+
+void TMailForm::FireDblClick(QObject *Sender)
+{
+    if (Sender)
+        runCellEvent(Sender->objectName() + QStringLiteral(".OnDblClick"));
+}
+
+void TMailForm::AOnKeyDown(QObject *Sender, int &, Qt::KeyboardModifiers)
+{
+    runCellEvent((Sender ? Sender->objectName().trimmed() : QString()) + QStringLiteral(".OnKeyDown"));
+}
+
+void TMailForm::AOnKeyPress(QObject *Sender, QChar &)
+{
+    runCellEvent((Sender ? Sender->objectName().trimmed() : QString()) + QStringLiteral(".OnKeyPress"));
+}
+
+void TMailForm::AOnCellClick(QObject *Column)
+{
+    QScopedValueRollback<QPointer<QObject>> clicked(m_clickedColumn, QPointer<QObject>(Column));
+    TNodeForm::AOnCellClick(Column);
+}
+
+std::optional<TNodeForm::RoutingHandler> TMailForm::routingHandler(const QString &AName) const
+{
+    const QString name = QStringLiteral("AOnCellDblClick");
+    if (AName.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        return RoutingHandler{name, name, false};
+    return TCellDataForm::routingHandler(AName);
+}
+
+QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
+{
+    return {{"Application", "TApplication", qApp},
+            {"Self", "TForm", this},
+            {"Cell", "TTableCell", CELL()},
+            {"MainTable", "TAdoCellTable", dataSet()},
+            {"Column", "TColumnEh", m_clickedColumn.data()}};
+}
+
+void TMailForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
+{
+    QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
+    ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
+    ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
+    declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
+}
+
+bool TMailForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
+{
+    const Qt::KeyboardModifiers mods = AEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (!enter || (mods != Qt::NoModifier && mods != Qt::ShiftModifier))
+        return false;
+    // A memo takes Enter as a new line.
+    if (qobject_cast<TNewDBMemo *>(AFocus))
+        return false;
+    const QList<QWidget *> controls = qiv::shell::walkableControls(DsnStage1);
+    const int at = qiv::shell::walkIndexOf(controls, AFocus);
+    if (at < 0)
+        return false;
+    const bool forward = mods == Qt::NoModifier;
+    const int to = forward ? (at + 1) % controls.size() : (at + controls.size() - 1) % controls.size();
+    QWidget *left = controls[at];
+    TDataSet *ds = dataSet();
+    // Enter keeps what was typed: the record is posted, and the focus stays where it was.
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(AFocus))
+            edit->selectAll();
+        else if (auto *combo = qobject_cast<QComboBox *>(AFocus); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        ds->Post();
+    }
+    QPalette p = left->palette();
+    p.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    left->setPalette(p);
+    if (forward && to <= at && ds && ds->Active())
+        ds->Next();
+    left->setFocus(Qt::OtherFocusReason);
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "shell/entryform/TCellDataForm.h"
+
+#include <QtCore/QPointer>
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class TADOQuery;
+class TDataSource;
+class TQuery;
+class TSQLDBTreeView;
+
+// The run form of table nodes with the template "察看邮件": a mail reader's page, with a folder
+// tree, a message list, a title panel of mail buttons and the administrator's menu. The form does
+// no mail work itself: the list shows the rows of its own query Query1, whose SQL the node's
+// scripts or the folder tree supply, and the mail buttons act through the node's scripts. The
+// cell's own table is opened as in the entry form and its designed controls sit below the list.
+// A cell that is not a table cell is refused with a message.
+class TMailForm : public TCellDataForm
+{
+    Q_OBJECT
+
+public:
+    static const QString &templateName();
+
+    Q_INVOKABLE TMailForm(QWidget *Owner, TCustomDBCell *ACell);
+    ~TMailForm() override;
+
+    QMenuBar *SeSkinMenuBar1 = nullptr;
+    QAction *CustomItem1aa = nullptr;
+    QAction *start = nullptr;
+    QAction *Cancel = nullptr;
+    QAction *CustomItem5 = nullptr;
+    QToolButton *SeSkinSpeedButton3 = nullptr;
+    QToolButton *SeSkinSpeedButton4 = nullptr;
+    QToolButton *SeSkinSpeedButton5 = nullptr;
+    QToolButton *SeSkinSpeedButton6 = nullptr;
+    TSQLDBTreeView *SQLDBTreeView1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    // The list's query, linked to the cell: its dataset events run the cell's "Query1." scripts.
+    TDataSet *Query1 = nullptr;
+    TQuery *Query2 = nullptr;
+    TADOQuery *ADOQuery1 = nullptr;
+    TDataSource *DataSource2 = nullptr;
+
+    // 3 with a message when the cell is not a table cell; 3 without a database or table name or
+    // when the table does not open (an opening error is shown first); else 1.
+    int PrepareData() override;
+    void FormShow() override;
+    // Closing ends design mode first instead of being refused.
+    bool FormClose() override;
+    void FormResize();
+
+    // The administrator's menu: design on and off, and design cancelled without storing.
+    void StartClick();
+    void CancelClick();
+    // The title panel's "设计": the folder tree stops (or starts again) running folder queries.
+    void SeSkinSpeedButton6Click();
+    // The list: the event named after the grid followed directly by "OnColEnter", and
+    // ".OnDblClick".
+    void BrowseGridColEnter(QObject *Sender);
+    void FireDblClick(QObject *Sender);
+
+    // Every key runs ".OnKeyDown" and every character ".OnKeyPress"; both are passed on.
+    void AOnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
+    void AOnKeyPress(QObject *Sender, QChar &Key) override;
+    void AOnCellClick(QObject *Column) override;
+    // Besides the plain handlers, AOnCellDblClick: a designed grid's double click.
+    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
+    QList<qiv::shell::FormScriptObject> scriptObjects() override;
+    void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
+
+    QObject *clickedColumn() const { return m_clickedColumn; }
+    static TCustomDBCell *currentMailCell();
+
+protected:
+    // Enter posts the record being edited and leaves the focus where it was.
+    bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMailPage();
+    void buildListColumns();
+
+    QPointer<QObject> m_clickedColumn;
+};
