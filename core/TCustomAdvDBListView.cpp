@@ -114,7 +114,7 @@ void TCustomAdvDBListView::SetDataSource(TDataSource *Value)
         reload();
 }
 
-void TCustomAdvDBListView::setColumn(QString NodeColumns::*column, const QString &name)
+void TCustomAdvDBListView::setNodeColumn(QString NodeColumns::*column, const QString &name)
 {
     if (m_binding.setColumn(column, name))
         reload();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NodeColumnProperties.h"
 #include "core/NodeTableBinding.h"
 #include "core/TAdvDBItem.h"
 #include "core/TCustomAdvTreeView.h"
@@ -23,20 +24,16 @@ class TSeSkinEngine;
 // the list shows them, and the other views of the table are told; a refused or failed change
 // leaves list and table as they were. Running a node writes its cell back when the run changed it.
 // Only the administrator deletes a folder that holds rows the user may not see.
-class TCustomAdvDBListView : public QTreeWidget, public qiv::core::NodeTableView
+class TCustomAdvDBListView : public QTreeWidget,
+                             public qiv::core::NodeTableView,
+                             public qiv::core::NodeColumnProperties
 {
     Q_OBJECT
     Q_PROPERTY(int RootID READ RootID WRITE SetRootID)
     Q_PROPERTY(bool DisplayFold READ DisplayFold WRITE SetDisplayFold)
     Q_PROPERTY(TCustomAdvTreeView::TConfirmOptions ConfirmOptions READ ConfirmOptions WRITE SetConfirmOptions)
     Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString FieldDataID READ FieldDataID WRITE SetFieldDataID)
-    Q_PROPERTY(QString FieldParent READ FieldParent WRITE SetFieldParent)
-    Q_PROPERTY(QString FieldDisplay READ FieldDisplay WRITE SetFieldDisplay)
-    Q_PROPERTY(QString FieldType READ FieldType WRITE SetFieldType)
-    Q_PROPERTY(QString FieldCell READ FieldCell WRITE SetFieldCell)
-    Q_PROPERTY(QString FieldIsButton READ FieldIsButton WRITE SetFieldIsButton)
-    Q_PROPERTY(QString FieldIndex READ FieldIndex WRITE SetFieldIndex)
+    QIV_NODE_COLUMN_PROPERTIES
 
 public:
     using TConfirmOptions = TCustomAdvTreeView::TConfirmOptions;
@@ -53,20 +50,6 @@ public:
     void SetConfirmOptions(TConfirmOptions Value) { m_confirmOptions = Value; }
     TDataSource *DataSource() const { return m_binding.DataSource(); }
     void SetDataSource(TDataSource *Value);
-    QString FieldDataID() const { return m_binding.columns().id; }
-    void SetFieldDataID(const QString &Value) { setColumn(&qiv::core::NodeColumns::id, Value); }
-    QString FieldParent() const { return m_binding.columns().parent; }
-    void SetFieldParent(const QString &Value) { setColumn(&qiv::core::NodeColumns::parent, Value); }
-    QString FieldDisplay() const { return m_binding.columns().display; }
-    void SetFieldDisplay(const QString &Value) { setColumn(&qiv::core::NodeColumns::display, Value); }
-    QString FieldType() const { return m_binding.columns().type; }
-    void SetFieldType(const QString &Value) { setColumn(&qiv::core::NodeColumns::type, Value); }
-    QString FieldCell() const { return m_binding.columns().cell; }
-    void SetFieldCell(const QString &Value) { setColumn(&qiv::core::NodeColumns::cell, Value); }
-    QString FieldIsButton() const { return m_binding.columns().info; }
-    void SetFieldIsButton(const QString &Value) { setColumn(&qiv::core::NodeColumns::info, Value); }
-    QString FieldIndex() const { return m_binding.columns().index; }
-    void SetFieldIndex(const QString &Value) { setColumn(&qiv::core::NodeColumns::index, Value); }
     // Handed to every form and designer the list opens; not owned.
     TSeSkinEngine *SeSkinEngine() const { return m_skinEngine; }
     void SetSeSkinEngine(TSeSkinEngine *Value) { m_skinEngine = Value; }
@@ -136,7 +119,8 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
-    void setColumn(QString qiv::core::NodeColumns::*column, const QString &name);
+    const qiv::core::NodeColumns &nodeColumns() const override { return m_binding.columns(); }
+    void setNodeColumn(QString qiv::core::NodeColumns::*column, const QString &name) override;
     void reload();
     void layoutColumns();
     void headerClicked(int section);

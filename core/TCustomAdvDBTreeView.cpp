@@ -75,7 +75,7 @@ void TCustomAdvDBTreeView::SetDataSource(TDataSource *Value)
         reload();
 }
 
-void TCustomAdvDBTreeView::setColumn(QString NodeColumns::*column, const QString &name)
+void TCustomAdvDBTreeView::setNodeColumn(QString NodeColumns::*column, const QString &name)
 {
     if (m_binding.setColumn(column, name))
         reload();

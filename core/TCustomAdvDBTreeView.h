@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NodeColumnProperties.h"
 #include "core/NodeTableBinding.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvTreeView.h"
@@ -26,18 +27,15 @@ class TSeSkinEngine;
 // nodes, renaming, moving by dragging, deleting and copying whole branches, finding by caption and
 // running a node's cell. Every change is written to the table before the tree shows it, and the
 // other views of the table are told; a refused or failed change leaves tree and table as they were.
-class TCustomAdvDBTreeView : public QTreeWidget, public qiv::core::NodeTableView, public qiv::core::NodeImages
+class TCustomAdvDBTreeView : public QTreeWidget,
+                             public qiv::core::NodeTableView,
+                             public qiv::core::NodeColumnProperties,
+                             public qiv::core::NodeImages
 {
     Q_OBJECT
     Q_PROPERTY(bool EnDrag READ EnDrag WRITE SetEnDrag)
     Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString FieldDataID READ FieldDataID WRITE SetFieldDataID)
-    Q_PROPERTY(QString FieldParent READ FieldParent WRITE SetFieldParent)
-    Q_PROPERTY(QString FieldDisplay READ FieldDisplay WRITE SetFieldDisplay)
-    Q_PROPERTY(QString FieldType READ FieldType WRITE SetFieldType)
-    Q_PROPERTY(QString FieldCell READ FieldCell WRITE SetFieldCell)
-    Q_PROPERTY(QString FieldIsButton READ FieldIsButton WRITE SetFieldIsButton)
-    Q_PROPERTY(QString FieldIndex READ FieldIndex WRITE SetFieldIndex)
+    QIV_NODE_COLUMN_PROPERTIES
     Q_PROPERTY(bool DisplayRoot READ DisplayRoot WRITE SetDisplayRoot)
     Q_PROPERTY(bool DisplayFile READ DisplayFile WRITE SetDisplayFile)
     Q_PROPERTY(TCustomAdvTreeView::TConfirmOptions ConfirmOptions READ ConfirmOptions WRITE SetConfirmOptions)
@@ -53,20 +51,6 @@ public:
     void SetEnDrag(bool Value) { m_enDrag = Value; }
     TDataSource *DataSource() const { return m_binding.DataSource(); }
     void SetDataSource(TDataSource *Value);
-    QString FieldDataID() const { return m_binding.columns().id; }
-    void SetFieldDataID(const QString &Value) { setColumn(&qiv::core::NodeColumns::id, Value); }
-    QString FieldParent() const { return m_binding.columns().parent; }
-    void SetFieldParent(const QString &Value) { setColumn(&qiv::core::NodeColumns::parent, Value); }
-    QString FieldDisplay() const { return m_binding.columns().display; }
-    void SetFieldDisplay(const QString &Value) { setColumn(&qiv::core::NodeColumns::display, Value); }
-    QString FieldType() const { return m_binding.columns().type; }
-    void SetFieldType(const QString &Value) { setColumn(&qiv::core::NodeColumns::type, Value); }
-    QString FieldCell() const { return m_binding.columns().cell; }
-    void SetFieldCell(const QString &Value) { setColumn(&qiv::core::NodeColumns::cell, Value); }
-    QString FieldIsButton() const { return m_binding.columns().info; }
-    void SetFieldIsButton(const QString &Value) { setColumn(&qiv::core::NodeColumns::info, Value); }
-    QString FieldIndex() const { return m_binding.columns().index; }
-    void SetFieldIndex(const QString &Value) { setColumn(&qiv::core::NodeColumns::index, Value); }
     bool DisplayRoot() const { return m_displayRoot; }
     void SetDisplayRoot(bool Value) { m_displayRoot = Value; }
     bool DisplayFile() const { return m_displayFile; }
@@ -160,7 +144,8 @@ protected:
     void commitData(QWidget *editor) override;
 
 private:
-    void setColumn(QString qiv::core::NodeColumns::*column, const QString &name);
+    const qiv::core::NodeColumns &nodeColumns() const override { return m_binding.columns(); }
+    void setNodeColumn(QString qiv::core::NodeColumns::*column, const QString &name) override;
     void reload();
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);

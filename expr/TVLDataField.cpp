@@ -19,6 +19,9 @@ TField *TVLDataField::Field() const
     return m_field.data();
 }
 
+// The language's own table, narrower than the numeric field types of the data layer: an
+// auto-increment, large-integer or FMT-BCD field has no element type (its text and float readings
+// still work through the field), as expressions written for the language expect.
 void TVLDataField::typeOfField(int fieldType, quint8 &dataType, quint8 &numericType)
 {
     numericType = ntNone;

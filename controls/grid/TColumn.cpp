@@ -3,6 +3,7 @@
 #include "controls/grid/TDBGrid.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/data/Values.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
@@ -11,21 +12,6 @@
 #include <QtCore/QScopeGuard>
 
 #include <QtGui/QFontMetrics>
-
-namespace {
-
-bool isNumericType(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-    case ftLargeint: case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TColumnTitle::TColumnTitle(TColumn *column) : QObject(column), m_column(column) {}
 
@@ -168,7 +154,7 @@ TAlignment TColumn::Alignment() const
 {
     if (m_alignmentAssigned)
         return m_alignment;
-    if (TField *field = Field(); field && isNumericType(field->DataType()))
+    if (TField *field = Field(); field && qiv::data::isNumericFieldType(field->DataType()))
         return taRightJustify;
     return taLeftJustify;
 }

@@ -11,21 +11,11 @@
 #include "platform/data/TParameters.h"
 #include "platform/data/TParams.h"
 #include "platform/data/TQuery.h"
+#include "platform/data/Values.h"
 
 namespace qiv::data {
 
 namespace {
-
-bool isNumeric(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-    case ftLargeint: case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The sum of a column over the rows of a select, with its ":name" parameters bound by name.
 template <class ParamValue>
@@ -52,7 +42,7 @@ std::optional<double> sumOverSelect(SqlConnection &db, const QString &sql, const
 std::optional<double> sourceSum(const TField *field)
 {
     TDataSet *ds = field ? field->DataSet() : nullptr;
-    if (!ds || ds->State() != dsBrowse || field->FieldKind() != fkData || !isNumeric(field->DataType()))
+    if (!ds || ds->State() != dsBrowse || field->FieldKind() != fkData || !isNumericFieldType(field->DataType()))
         return std::nullopt;
     if ((ds->Filtered() && !ds->Filter().trimmed().isEmpty()) || ds->OnFilterRecord() || ds->DataSource())
         return std::nullopt;

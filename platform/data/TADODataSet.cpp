@@ -1,5 +1,6 @@
 #include "platform/data/TADODataSet.h"
 
+#include "platform/data/CreateDataSet.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/MemoryRecordStore.h"
@@ -12,8 +13,6 @@
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
 #include "platform/data/TRDSConnection.h"
-
-#include <QtCore/QScopedValueRollback>
 
 using namespace qiv::data;
 
@@ -38,16 +37,7 @@ void TADODataSet::SetCommandType(TCommandType value)
 
 void TADODataSet::CreateDataSet()
 {
-    CheckInactive();
-    if (FieldDefs()->Count() == 0) {
-        for (const TField *f : Fields()->list())
-            if (f->FieldKind() == fkData)
-                FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
-    }
-    if (FieldDefs()->Count() == 0)
-        throw EDatabaseError(msg::noFieldDefs());
-    const QScopedValueRollback creating(m_creating, true);
-    Open();
+    createDataSet(*this, m_creating);
 }
 
 TRDSConnection *TADODataSet::RDSConnection() const

@@ -1,5 +1,6 @@
 #include "platform/data/TClientDataSet.h"
 
+#include "platform/data/CreateDataSet.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/TAggregates.h"
@@ -27,16 +28,7 @@ TClientDataSet::TClientDataSet(QObject *AOwner)
 
 void TClientDataSet::CreateDataSet()
 {
-    CheckInactive();
-    if (FieldDefs()->Count() == 0) {
-        for (const TField *f : Fields()->list())
-            if (f->FieldKind() == fkData)
-                FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
-    }
-    if (FieldDefs()->Count() == 0)
-        throw EDatabaseError(msg::noFieldDefs());
-    const QScopedValueRollback creating(m_creating, true);
-    Open();
+    createDataSet(*this, m_creating);
 }
 
 void TClientDataSet::LoadFromStream(QIODevice &Stream)

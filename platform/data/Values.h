@@ -24,6 +24,9 @@ QVariant convertTo(const QVariant &value, TFieldType type, bool *ok = nullptr);
 enum class ValueClass { Number, Text, DateTime, Boolean, Bytes, Other };
 ValueClass classOf(TFieldType type);
 ValueClass classOf(const QVariant &value);
+// Whether fields of the type hold numbers: the grid aligns them right, sums add them up, and the
+// expression language reads them as numbers.
+inline bool isNumericFieldType(TFieldType type) { return classOf(type) == ValueClass::Number; }
 
 // Three-way comparison of two non-null values of one class; text compares by code units, or
 // without regard to case when caseInsensitive.

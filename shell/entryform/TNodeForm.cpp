@@ -1,6 +1,7 @@
 #include "shell/entryform/TNodeForm.h"
 
 #include "shell/entryform/ControlEventRoute.h"
+#include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/FormScriptObjects.h"
 #include "shell/entryform/HandleDataSetKey.h"
 #include "shell/entryform/NodeFormDesigner.h"
@@ -220,38 +221,9 @@ void TNodeForm::buildForm()
     titleRow->addWidget(Captionbtn);
     outer->addWidget(TitlePanel);
 
-    Book = new QTabWidget(this);
-    Book->setObjectName(QStringLiteral("Book"));
-    Book->tabBar()->hide();
-    Book->setDocumentMode(true);
-    FormPage = new QWidget;
-    FormPage->setObjectName(QStringLiteral("FormPage"));
-    auto *formLayout = new QVBoxLayout(FormPage);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox1 = new QScrollArea(FormPage);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setBackgroundRole(QPalette::Base);
-    // The stage is the form page's content: the designed layout, or the automatic one, is its
-    // children.
-    DsnStage1 = new TDsnStage;
-    DsnStage1->setObjectName(QStringLiteral("DsnStage1"));
-    DsnStage1->setForm(this);
-    DsnStage1->setAutoFillBackground(true);
-    DsnStage1->setBackgroundRole(QPalette::Base);
-    ScrollBox1->setWidget(DsnStage1);
-    formLayout->addWidget(ScrollBox1);
-    Book->addTab(FormPage, QStringLiteral("表单"));
-    GridPage = new QWidget;
-    GridPage->setObjectName(QStringLiteral("GridPage"));
-    auto *gridLayout = new QVBoxLayout(GridPage);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    BrowseGrid = new TQivDBGrid(GridPage);
-    BrowseGrid->setObjectName(QStringLiteral("BrowseGrid"));
+    qiv::shell::buildFormGridBook(this, this, {"Book", "FormPage", "ScrollBox1", "DsnStage1", "GridPage", "BrowseGrid"},
+                                  {Book, FormPage, ScrollBox1, DsnStage1, GridPage, BrowseGrid});
     BrowseGrid->SetFooterColor(10670335);
-    BrowseGrid->SetlineColor(13948116);
-    gridLayout->addWidget(BrowseGrid);
-    Book->addTab(GridPage, QStringLiteral("表格"));
     outer->addWidget(Book, 1);
 
     PopupMenu1 = new QMenu(this);

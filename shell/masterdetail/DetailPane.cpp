@@ -1,6 +1,7 @@
 #include "shell/masterdetail/DetailPane.h"
 
 #include "shell/entryform/DataSetReadOnly.h"
+#include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/TNodeForm.h"
 
@@ -168,35 +169,8 @@ DetailPane::DetailPane(TNodeForm *AForm, Hooks AHooks)
     bar->addStretch(1);
     outer->addWidget(Panel1);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->tabBar()->hide();
-    PageControl1->setDocumentMode(true);
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *formLayout = new QVBoxLayout(TabSheet1);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox2 = new QScrollArea(TabSheet1);
-    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    ScrollBox2->setWidgetResizable(true);
-    ScrollBox2->setBackgroundRole(QPalette::Base);
-    DsnStage2 = new TDsnStage;
-    DsnStage2->setObjectName(QStringLiteral("DsnStage2"));
-    DsnStage2->setForm(AForm);
-    DsnStage2->setAutoFillBackground(true);
-    DsnStage2->setBackgroundRole(QPalette::Base);
-    ScrollBox2->setWidget(DsnStage2);
-    formLayout->addWidget(ScrollBox2);
-    PageControl1->addTab(TabSheet1, QStringLiteral("表单"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *gridLayout = new QVBoxLayout(TabSheet2);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGrid1 = new TQivDBGrid(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetlineColor(13948116);
-    gridLayout->addWidget(DBGrid1);
-    PageControl1->addTab(TabSheet2, QStringLiteral("表格"));
+    qiv::shell::buildFormGridBook(this, AForm, {"PageControl1", "TabSheet1", "ScrollBox2", "DsnStage2", "TabSheet2", "DBGrid1"},
+                                  {PageControl1, TabSheet1, ScrollBox2, DsnStage2, TabSheet2, DBGrid1});
     outer->addWidget(PageControl1, 1);
 
     PopupMenu2 = new QMenu(this);

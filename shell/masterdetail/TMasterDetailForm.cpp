@@ -74,7 +74,7 @@ const QString &TMasterDetailForm::templateName()
     return name;
 }
 
-TMasterDetailForm::TMasterDetailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner, ACell)
+TMasterDetailForm::TMasterDetailForm(QWidget *Owner, TCustomDBCell *ACell) : MasterDetailHost(Owner, ACell)
 {
     setObjectName(QStringLiteral("MasterDetailForm"));
     DetailPane::Hooks hooks;
@@ -90,18 +90,7 @@ TMasterDetailForm::TMasterDetailForm(QWidget *Owner, TCustomDBCell *ACell) : TCe
             unlinkTable<TTable>(detail.DATASET());
     };
     hooks.designChanged = [this](bool) { updateDesignButtons(); };
-    m_pane = new DetailPane(this, std::move(hooks));
-    m_pane->setObjectName(QStringLiteral("DetailPane"));
-
-    // The master above, the detail below, split as the user likes.
-    auto *outer = qobject_cast<QVBoxLayout *>(layout());
-    outer->removeWidget(Book);
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(2);
-    Splitter1->addWidget(Book);
-    Splitter1->addWidget(m_pane);
-    outer->addWidget(Splitter1, 1);
+    attachPane(new DetailPane(this, std::move(hooks)));
 
     // The inspector toggle is not part of this form's caption bar; the detail's buttons are.
     captionButton(ToolBarButton)->hide();
@@ -262,33 +251,4 @@ void TMasterDetailForm::spdBtnSetDetailClick()
 void TMasterDetailForm::CustomItem23Click()
 {
     m_pane->resetDetailLayout(true);
-}
-
-void TMasterDetailForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
-{
-    TCellDataForm::DeclareScriptObjects(ACompiler);
-    m_pane->declareScriptObjects(ACompiler, "TTableCell", "TAdoCellTable");
-}
-
-void TMasterDetailForm::BindScriptObjects(TIFPS3CompExec &AEngine)
-{
-    TCellDataForm::BindScriptObjects(AEngine);
-    m_pane->bindScriptObjects(AEngine);
-}
-
-std::optional<TNodeForm::RoutingHandler> TMasterDetailForm::routingHandler(const QString &AName) const
-{
-    if (std::optional<RoutingHandler> staged = DetailPane::routingHandler(AName))
-        return staged;
-    return TCellDataForm::routingHandler(AName);
-}
-
-QString TMasterDetailForm::stageHandlerName(const QString &APlain) const
-{
-    return DetailPane::stageHandlerName(APlain, m_pane->detailDesignOn());
-}
-
-TCustomDBCell *TMasterDetailForm::routedDetailCell() const
-{
-    return m_pane->currentDetail();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "shell/entryform/TCellDataForm.h"
+#include "shell/masterdetail/MasterDetailHost.h"
 
-class DetailPane;
-class QSplitter;
 class QToolButton;
 
 namespace qiv::shell {
@@ -16,7 +15,7 @@ struct MasterDetailLink;
 // master's fields; it has its own form page, grid page, navigator, find, layout, scripts and design
 // mode. A detail layout is stored in its link row when detail design ends (or, asked, when the
 // form closes during detail design).
-class TMasterDetailForm : public TCellDataForm
+class TMasterDetailForm : public qiv::shell::MasterDetailHost<TCellDataForm>
 {
     Q_OBJECT
 
@@ -29,8 +28,6 @@ public:
     Q_INVOKABLE TMasterDetailForm(QWidget *Owner, TCustomDBCell *ACell);
     ~TMasterDetailForm() override;
 
-    QSplitter *Splitter1 = nullptr;
-    DetailPane *pane() const { return m_pane; }
     QToolButton *detailButton(DetailButton which) const { return m_detailButtons.value(which); }
 
     // A detail table cell read from its link row, named "DetailTable" for its scripts; nullptr
@@ -49,20 +46,12 @@ public:
     void spdBtnSetDetailClick();
     void CustomItem23Click();
 
-    void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
-    void BindScriptObjects(TIFPS3CompExec &AEngine) override;
-    // Besides the plain handlers, those of each stage: the detail stage's run on the detail shown.
-    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
-    QString stageHandlerName(const QString &APlain) const override;
-
 protected:
     void showEvent(QShowEvent *event) override;
-    TCustomDBCell *routedDetailCell() const override;
 
 private:
     void updateDesignButtons();
 
-    DetailPane *m_pane = nullptr;
     QList<QToolButton *> m_detailButtons;
     bool m_detailsShown = false;
 };

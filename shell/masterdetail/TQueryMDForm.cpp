@@ -32,7 +32,7 @@ const QString &TQueryMDForm::templateName()
     return name;
 }
 
-TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : TCellQueryForm(Owner, ACell)
+TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : MasterDetailHost(Owner, ACell)
 {
     setObjectName(QStringLiteral("QueryMDForm"));
     DetailPane::Hooks hooks;
@@ -45,17 +45,7 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : TCellQueryFor
         CustomItem8->setEnabled(on);
         start->setEnabled(!on);
     };
-    m_pane = new DetailPane(this, std::move(hooks));
-    m_pane->setObjectName(QStringLiteral("DetailPane"));
-
-    auto *outer = qobject_cast<QVBoxLayout *>(layout());
-    outer->removeWidget(Book);
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(2);
-    Splitter1->addWidget(Book);
-    Splitter1->addWidget(m_pane);
-    outer->addWidget(Splitter1, 1);
+    attachPane(new DetailPane(this, std::move(hooks)));
 
     // The layout reset applies to the master or to the shown detail.
     CustomItem1Reset->setText(QStringLiteral("恢复主表窗体布局"));
@@ -311,33 +301,4 @@ void TQueryMDForm::SpeedButton3Click()
 void TQueryMDForm::CustomItem23Click()
 {
     m_pane->resetDetailLayout(false);
-}
-
-void TQueryMDForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
-{
-    TCellQueryForm::DeclareScriptObjects(ACompiler);
-    m_pane->declareScriptObjects(ACompiler, "TQueryTableCell", "TAdoCellQuery");
-}
-
-void TQueryMDForm::BindScriptObjects(TIFPS3CompExec &AEngine)
-{
-    TCellQueryForm::BindScriptObjects(AEngine);
-    m_pane->bindScriptObjects(AEngine);
-}
-
-std::optional<TNodeForm::RoutingHandler> TQueryMDForm::routingHandler(const QString &AName) const
-{
-    if (std::optional<RoutingHandler> staged = DetailPane::routingHandler(AName))
-        return staged;
-    return TCellQueryForm::routingHandler(AName);
-}
-
-QString TQueryMDForm::stageHandlerName(const QString &APlain) const
-{
-    return DetailPane::stageHandlerName(APlain, m_pane->detailDesignOn());
-}
-
-TCustomDBCell *TQueryMDForm::routedDetailCell() const
-{
-    return m_pane->currentDetail();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "shell/entryform/TCellQueryForm.h"
+#include "shell/masterdetail/MasterDetailHost.h"
 
-class DetailPane;
-class QSplitter;
 
 namespace qiv::shell {
 struct MasterDetailLink;
@@ -15,7 +14,7 @@ struct MasterDetailLink;
 // whose link field (IndexFields) equals the master field (MasterFields) each time the master
 // record changes; the master is never moved or posted for it. Events of a detail edited here are
 // stored in its link row.
-class TQueryMDForm : public TCellQueryForm
+class TQueryMDForm : public qiv::shell::MasterDetailHost<TCellQueryForm>
 {
     Q_OBJECT
 
@@ -25,7 +24,6 @@ public:
     Q_INVOKABLE TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell);
     ~TQueryMDForm() override;
 
-    QSplitter *Splitter1 = nullptr;
     QAction *CustomItem22 = nullptr;
     QAction *CustomItem23 = nullptr;
     QAction *CustomItem7 = nullptr;
@@ -33,7 +31,6 @@ public:
     QAction *CustomItem8 = nullptr;
     QAction *CustomItem9 = nullptr;
     QAction *CustomItem12 = nullptr;
-    DetailPane *pane() const { return m_pane; }
 
     TQueryTableCell *LoadDetailItem(const qiv::shell::MasterDetailLink &ARow);
     void BuildDetailMenu();
@@ -53,15 +50,8 @@ public:
     // row keeps the design there.
     void spdBtnSetDetailClick();
 
-    void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
-    void BindScriptObjects(TIFPS3CompExec &AEngine) override;
-    // Besides the plain handlers, those of each stage: the detail stage's run on the detail shown.
-    std::optional<RoutingHandler> routingHandler(const QString &AName) const override;
-    QString stageHandlerName(const QString &APlain) const override;
-
 protected:
     void showEvent(QShowEvent *event) override;
-    TCustomDBCell *routedDetailCell() const override;
 
 private:
     bool prepareDetail(TCustomDBCell &ADetail, bool AForceAutoLayout);
@@ -69,7 +59,6 @@ private:
     void detachMaster();
     TQueryTableCell *currentDetail() const;
 
-    DetailPane *m_pane = nullptr;
     bool m_detailsShown = false;
     // The link a message was given for, so that a broken link is told once, not at every move.
     QString m_reportedLink;

@@ -51,12 +51,12 @@ namespace {
 bool g_mailRedesign = false;
 QPointer<TCustomDBCell> g_currentMailCell;
 
-void nativeReDesign(qiv::pascal::NativeCall &)
+void nativeMailReDesign(qiv::pascal::NativeCall &)
 {
     g_mailRedesign = true;
 }
 
-void nativeReadonly(qiv::pascal::NativeCall &c)
+void nativeMailReadonly(qiv::pascal::NativeCall &c)
 {
     qiv::shell::setCellReadOnly(g_currentMailCell, c.arg(0).i != 0);
 }
@@ -402,8 +402,8 @@ QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
 void TMailForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
     QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
-    ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
-    ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
+    ACompiler.DeclareFunction({nativeMailReDesign, nullptr}, "procedure ReDesign;");
+    ACompiler.DeclareFunction({nativeMailReadonly, nullptr}, "procedure Readonly(value: Boolean);");
     declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
 }
 

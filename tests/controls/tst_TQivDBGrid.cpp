@@ -68,6 +68,7 @@ private slots:
     void defaultColumnsChangesTheColumnClass();
     void columnsFollowTheDataset();
     void columnByFieldIgnoresCase();
+    void numberColumnsAlignRight();
     void cellInfoOfTitleDataAndFooter();
     void columnFooterValueIsStored();
     void draggedRowHeightAppliesToEveryRow();
@@ -278,6 +279,26 @@ void tst_TQivDBGrid::columnByFieldIgnoresCase()
     openQuery(QStringLiteral("select id, name AS NAME from items"));
     QCOMPARE(m_grid->ColumnByField(QStringLiteral("name")), m_grid->Columns()->Items(1));
     QCOMPARE(m_grid->ColumnByField(QStringLiteral("nothing")), nullptr);
+}
+
+// Auto-increment keys, large integers (an SQLite INTEGER column) and FMT-BCD decimals are numbers
+// too: their columns align right unless told otherwise.
+void tst_TQivDBGrid::numberColumnsAlignRight()
+{
+    auto *data = new TClientDataSet(m_form);
+    data->FieldDefs()->Add(QStringLiteral("key"), ftAutoInc);
+    data->FieldDefs()->Add(QStringLiteral("big"), ftLargeint);
+    data->FieldDefs()->Add(QStringLiteral("price"), ftFMTBcd);
+    data->FieldDefs()->Add(QStringLiteral("name"), ftString, 20);
+    data->CreateDataSet();
+    m_source->SetDataSet(data);
+    QCOMPARE(m_grid->Columns()->Count(), 4);
+    for (const char *number : {"key", "big", "price"})
+        QCOMPARE(m_grid->ColumnByField(QLatin1String(number))->Alignment(), taRightJustify);
+    TColumn *name = m_grid->ColumnByField(QStringLiteral("name"));
+    QCOMPARE(name->Alignment(), taLeftJustify);
+    name->SetAlignment(taCenter);
+    QCOMPARE(name->Alignment(), taCenter);
 }
 
 void tst_TQivDBGrid::cellInfoOfTitleDataAndFooter()

@@ -11,7 +11,9 @@
 #include "platform/data/TLookupList.h"
 #include "platform/data/TNumericField.h"
 #include "platform/data/TStringField.h"
+#include "platform/data/Values.h"
 
+#include <QtCore/QMetaEnum>
 #include <QtTest/QTest>
 
 namespace {
@@ -63,6 +65,8 @@ private slots:
     void cleanup() { m_cds.reset(); }
     void fieldClassFollowsType_data();
     void fieldClassFollowsType();
+    void numericTypesAreTheNumericFieldClasses_data();
+    void numericTypesAreTheNumericFieldClasses();
     void conversionsReadAndRefuse_data();
     void conversionsReadAndRefuse();
     void writingOutsideEditIsRefused();
@@ -138,6 +142,31 @@ void tst_TField::fieldClassFollowsType()
     TField *f = qiv::data::createFieldOfType(TFieldType(type), &owner);
     QCOMPARE(QString::fromLatin1(f->metaObject()->className()), className);
     QCOMPARE(f->DataType(), TFieldType(type));
+}
+
+// Every field type, so that a type added to the enumeration is decided here too: the numbers are
+// the types whose field class is a TNumericField (auto-increment, large integer and FMT-BCD
+// included), and nothing else.
+void tst_TField::numericTypesAreTheNumericFieldClasses_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("numeric");
+    const QList<TFieldType> numbers{ftSmallint, ftInteger, ftWord,      ftFloat,   ftCurrency,
+                                    ftBCD,      ftAutoInc, ftLargeint, ftFMTBcd};
+    const QMetaEnum types = QMetaEnum::fromType<TFieldType>();
+    for (int i = 0; i < types.keyCount(); ++i) {
+        const auto type = TFieldType(types.value(i));
+        QTest::newRow(types.key(i)) << int(type) << numbers.contains(type);
+    }
+}
+
+void tst_TField::numericTypesAreTheNumericFieldClasses()
+{
+    QFETCH(int, type);
+    QFETCH(bool, numeric);
+    QCOMPARE(qiv::data::isNumericFieldType(TFieldType(type)), numeric);
+    QObject owner;
+    QCOMPARE(qiv::data::createFieldOfType(TFieldType(type), &owner)->inherits("TNumericField"), numeric);
 }
 
 void tst_TField::conversionsReadAndRefuse_data()

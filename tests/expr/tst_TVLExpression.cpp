@@ -7,7 +7,9 @@
 #include "expr/TVLIFunctionLibrary.h"
 #include "expr/TVLVariableList.h"
 #include "platform/data/TField.h"
+#include "platform/text/Codec.h"
 
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 
 // Expression objects: readings of the whole expression, name lookup through the lists, and the
@@ -129,18 +131,27 @@ private slots:
         QCOMPARE(exprtest::textOf(QStringLiteral("GlobalField")), QStringLiteral("错误: 变量“GlobalField” 不存在"));
     }
 
-    void registryKeepsTheTableInOrder()
+    void registryListsEveryFunctionOnceInTableOrder()
     {
         QStringList names;
         GetFunctionList(names);
-        QCOMPARE(names.size(), 97);
-        QCOMPARE(names.first(), QStringLiteral("Result"));
-        QCOMPARE(names.at(34), QStringLiteral("继承数据"));
-        QCOMPARE(names.last(), QStringLiteral("Last"));
-        QCOMPARE(names.at(61), QStringLiteral("RunNodeItem"));
+        const TVLIFunctionLibrary &library = qiv::expr::functionLibrary();
+        // Each listed name is found, in any case, and names its own entry.
+        QSet<QString> listed;
+        for (const QString &name : std::as_const(names)) {
+            QVERIFY2(!listed.contains(name.toUpper()), qPrintable(name));
+            listed.insert(name.toUpper());
+            const TVLIFunctionEntry *entry = library.FindFunction(qiv::text::toAnsi(name.toLower()));
+            QVERIFY2(entry && entry->Name == name, qPrintable(name));
+        }
+        // The registration order: the script result, the data functions, the node runners, Last.
+        const qsizetype result = names.indexOf(QStringLiteral("Result"));
+        const qsizetype inherit = names.indexOf(QStringLiteral("继承数据"));
+        const qsizetype runNode = names.indexOf(QStringLiteral("RunNodeItem"));
+        const qsizetype last = names.indexOf(QStringLiteral("Last"));
+        QVERIFY(result >= 0 && result < inherit && inherit < runNode && runNode < last);
         GetFunctionListByKind(names, 1);
         QVERIFY(names.isEmpty());
-        const TVLIFunctionLibrary &library = qiv::expr::functionLibrary();
         QCOMPARE(library.FindFunction("showparam")->Signature, QStringLiteral("(无参数)：无返回值"));
         QCOMPARE(library.FindFunction("SetFieldProp")->Signature,
                  QStringLiteral("(f: 字段; propname: 字符串; value: 任意值"));

@@ -91,6 +91,8 @@ void tst_EngineClassMembers::engineApiItselfIsUnchanged()
     // A compile over the engine's API alone does not see the added member.
     TIFPSPascalCompiler comp;
     QVERIFY(!comp.Compile(QByteArray("begin raise Exception.CreateTwice('x') end.")));
+    QVERIFY(comp.MsgCount() > 0);
+    QCOMPARE(comp.Msg(0).text, QStringLiteral("Unknown identifier 'CreateTwice'"));
 }
 
 QTEST_GUILESS_MAIN(tst_EngineClassMembers)

@@ -499,8 +499,8 @@ void tst_ComCtrlsArea::membersWithoutCounterpart_data()
     QTest::addColumn<QString>("report");
     QTest::newRow("list view ParentCtl3D") << "L.ParentCtl3D := True" << "Cannot Import";
     QTest::newRow("tree node Assign") << "N.Assign(nil)" << "Cannot Import";
-    QTest::newRow("list view ViewOrigin") << "WriteLn(L.ViewOrigin)" << "";
-    QTest::newRow("tab control TabIndex is read only") << "Tabs.TabIndex := 1" << "";
+    QTest::newRow("list view ViewOrigin") << "WriteLn(L.ViewOrigin)" << "Unknown identifier 'ViewOrigin'";
+    QTest::newRow("tab control TabIndex is read only") << "Tabs.TabIndex := 1" << "Property 'TabIndex' is read only";
 }
 
 // Members the area declares without a counterpart load with "Cannot Import "; members it does not
@@ -515,8 +515,7 @@ void tst_ComCtrlsArea::membersWithoutCounterpart()
                                            {{"L", "TListView", view}, {"Tabs", "TTabControl", tabs}});
     QVERIFY(!r.ran);
     QVERIFY(!r.compiled);
-    if (!report.isEmpty())
-        QVERIFY2(r.report.contains(report), qPrintable(r.report));
+    QVERIFY2(r.report.contains(report), qPrintable(r.report));
 }
 
 QTEST_MAIN(tst_ComCtrlsArea)

@@ -514,6 +514,7 @@ void tst_ComCtrlsRichTreeStatus::tabControlShowsItsImages()
     const ScriptOutcome refused = runWithObjects(QStringLiteral("begin T.Images := IL; end."),
                                                  {{"T", "TTabControl", tabs}, {"IL", "TImageList", images}});
     QVERIFY(!refused.compiled);
+    QVERIFY2(refused.report.contains(QLatin1String("Property 'Images' is read only")), qPrintable(refused.report));
     delete images;
     QVERIFY(bar->tabIcon(0).isNull());
     QVERIFY(bar->tabIcon(1).isNull());

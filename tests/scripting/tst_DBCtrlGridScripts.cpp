@@ -114,6 +114,7 @@ void tst_DBCtrlGridScripts::readOnlyGridMembersRefuseAssignment()
     const ScriptOutcome r = runWithObjects(QStringLiteral("begin Grid.PanelCount := 2; end."),
                                            {{"Grid", "TDBCtrlGrid", m_grid}});
     QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(QLatin1String("Property 'PanelCount' is read only")), qPrintable(r.report));
 }
 
 QTEST_MAIN(tst_DBCtrlGridScripts)

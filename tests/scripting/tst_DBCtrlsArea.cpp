@@ -345,18 +345,28 @@ void tst_DBCtrlsArea::controlsMadeByScriptsAreTheProgramsOwn()
 void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("Field of a data control") << QStringLiteral("var E: TDBEdit; begin E.Field := nil; end.");
-    QTest::newRow("SelectedIndex of the browse grid") << QStringLiteral("var G: TCustomDBGridEh; begin G.SelectedIndex := 1; end.");
-    QTest::newRow("Kind of a scroll bar") << QStringLiteral("var S: TDBGridEhScrollBar; begin S.Kind := sbVertical; end.");
-    QTest::newRow("Grid of the columns") << QStringLiteral("var C: TDBGridColumnsEh; begin C.Grid := nil; end.");
-    QTest::newRow("a member the area does not offer") << QStringLiteral("var C: TColumnEh; begin C.Alignment := taLeftJustify; end.");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Field of a data control") << QStringLiteral("var E: TDBEdit; begin E.Field := nil; end.")
+                                             << QStringLiteral("Property 'Field' is read only");
+    QTest::newRow("SelectedIndex of the browse grid")
+        << QStringLiteral("var G: TCustomDBGridEh; begin G.SelectedIndex := 1; end.")
+        << QStringLiteral("Property 'SelectedIndex' is read only");
+    QTest::newRow("Kind of a scroll bar") << QStringLiteral("var S: TDBGridEhScrollBar; begin S.Kind := sbVertical; end.")
+                                          << QStringLiteral("Property 'Kind' is read only");
+    QTest::newRow("Grid of the columns") << QStringLiteral("var C: TDBGridColumnsEh; begin C.Grid := nil; end.")
+                                         << QStringLiteral("Property 'Grid' is read only");
+    QTest::newRow("a member the area does not offer")
+        << QStringLiteral("var C: TColumnEh; begin C.Alignment := taLeftJustify; end.")
+        << QStringLiteral("Unknown identifier 'Alignment'");
 }
 
 void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
 {
     QFETCH(QString, source);
+    QFETCH(QString, message);
     const Outcome r = runScriptWith({}, source);
     QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(message), qPrintable(r.report));
 }
 
 // A member with no counterpart here compiles, and the script that uses it does not load.

@@ -476,8 +476,12 @@ void tst_DBCtrlsScripts::linksMadeByScriptsAreRealLinks()
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("made\n"));
     // A navigator's link takes the navigator; a lookup link takes nothing.
-    QVERIFY(!runScriptWith({}, QStringLiteral("var N: TNavDataLink; begin N := TNavDataLink.Create; end.")).compiled);
-    QVERIFY(!runScriptWith({}, QStringLiteral("var L: TListSourceLink; begin L := TListSourceLink.Create(nil); end.")).compiled);
+    const Outcome noNavigator = runScriptWith({}, QStringLiteral("var N: TNavDataLink; begin N := TNavDataLink.Create; end."));
+    QVERIFY(!noNavigator.compiled);
+    QVERIFY2(noNavigator.report.contains(QLatin1String("Not enough actual parameters")), qPrintable(noNavigator.report));
+    const Outcome owner = runScriptWith({}, QStringLiteral("var L: TListSourceLink; begin L := TListSourceLink.Create(nil); end."));
+    QVERIFY(!owner.compiled);
+    QVERIFY2(owner.report.contains(QLatin1String("Too many actual parameters")), qPrintable(owner.report));
 }
 
 void tst_DBCtrlsScripts::listSourceLinkRereadsItsControlsRows()

@@ -177,24 +177,26 @@ void tst_DBManArea::dateEditorValuesFollowItsText()
 void tst_DBManArea::assignmentsTheApiRefuses_data()
 {
     QTest::addColumn<QString>("use");
-    QTest::addColumn<bool>("compiles"); // and fails to load
-    QTest::newRow("check box field") << QStringLiteral("DBCheck.Field := nil") << false;
-    QTest::newRow("tree active id") << QStringLiteral("Tree.ACTIVEID := 3") << false;
-    QTest::newRow("table of a cell") << QStringLiteral("Cell.Table := nil") << false;
-    QTest::newRow("default fields") << QStringLiteral("Cell.DefaultFields := True") << false;
-    QTest::newRow("script engine") << QStringLiteral("WriteLn(Cell.IFPS3COMPEXEC = nil)") << false;
+    QTest::addColumn<QString>("report"); // "Cannot Import ": compiles and fails to load
+    QTest::newRow("check box field") << QStringLiteral("DBCheck.Field := nil") << QStringLiteral("Property 'Field' is read only");
+    QTest::newRow("tree active id") << QStringLiteral("Tree.ACTIVEID := 3") << QStringLiteral("Property 'ACTIVEID' is read only");
+    QTest::newRow("table of a cell") << QStringLiteral("Cell.Table := nil") << QStringLiteral("Property 'Table' is read only");
+    QTest::newRow("default fields") << QStringLiteral("Cell.DefaultFields := True")
+                                    << QStringLiteral("Property 'DefaultFields' is read only");
+    QTest::newRow("script engine") << QStringLiteral("WriteLn(Cell.IFPS3COMPEXEC = nil)")
+                                   << QStringLiteral("Unknown identifier 'IFPS3COMPEXEC'");
 }
 
 // What the API does not offer fails to compile; what has no counterpart compiles and fails to load.
 void tst_DBManArea::assignmentsTheApiRefuses()
 {
     QFETCH(QString, use);
-    QFETCH(bool, compiles);
+    QFETCH(QString, report);
     const ScriptOutcome r = runScript(QStringLiteral(
         "var DBCheck: TAdvDBCheckBox; Tree: TCustomWoxDBTreeView; Cell: TTableCell; DateEdit: TCustomAdvDateTimeEdit;\n"
         "begin\n  %1;\nend.").arg(use));
     QVERIFY(!r.compiled);
-    QCOMPARE(r.report.contains(QLatin1String("Cannot Import ")), compiles);
+    QVERIFY2(r.report.contains(report), qPrintable(r.report));
 }
 
 void tst_DBManArea::cellBaseMembers()

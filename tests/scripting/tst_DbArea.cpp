@@ -434,6 +434,11 @@ void tst_DbArea::readOnlyPropertyIsRefusedAtCompileTime()
     const QString reading = QStringLiteral("var V: Variant;\nbegin\n  if %1 = %2 then WriteLn(1);\nend.");
     QVERIFY(comp.Compile(qiv::text::toAnsi(reading.arg(property, value))));
     QVERIFY(!comp.Compile(qiv::text::toAnsi(QStringLiteral("begin\n  %1 := %2;\nend.").arg(property, value))));
+    QVERIFY(comp.MsgCount() > 0);
+    // The message names the property written.
+    QString member = property.section(QLatin1Char('.'), -1);
+    member.truncate(member.indexOf(QLatin1Char('[')) < 0 ? member.size() : member.indexOf(QLatin1Char('[')));
+    QCOMPARE(comp.Msg(0).text, QStringLiteral("Property '%1' is read only").arg(member));
 }
 
 void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()

@@ -369,7 +369,9 @@ void tst_GridScripts::readOnlyGridMembersRefuseAssignment()
     QFETCH(QString, statement);
     const Outcome r = run(QStringLiteral("begin %1; end.").arg(statement));
     QVERIFY(!r.compiled);
-    QVERIFY(!r.error.isEmpty());
+    // The rows are named after the member.
+    const QString message = QStringLiteral("Property '%1' is read only").arg(QLatin1String(QTest::currentDataTag()));
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
 }
 
 void tst_GridScripts::stringGridCellsColumnsAndRows()

@@ -494,6 +494,7 @@ void tst_MenuDialogScripts::imageListCreateSizeAndDrawDoesNotCompile()
     const ScriptOutcome r = runScript(QStringLiteral(
         "var L: TCustomImageList; begin L := TCustomImageList.CreateSize(16, 16); L.Draw(nil, 0, 0, 0, True); end."));
     QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(QLatin1String("Unknown identifier 'CreateSize'")), qPrintable(r.report));
 }
 
 void tst_MenuDialogScripts::applicationEventsHearTheApplication()
@@ -617,6 +618,7 @@ void tst_MenuDialogScripts::customColorsDoesNotCompile()
     const ScriptOutcome r = runScript(QStringLiteral(
         "var D: TColorDialog; begin D := TColorDialog.Create(nil); D.CustomColors.Add('x'); end."));
     QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(QLatin1String("Unknown identifier 'CustomColors'")), qPrintable(r.report));
 }
 
 QTEST_MAIN(tst_MenuDialogScripts)

@@ -230,26 +230,36 @@ void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment_data()
 {
     QTest::addColumn<QByteArray>("treeClass");
     QTest::addColumn<QString>("statement");
-    QTest::newRow("ActiveID") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.ActiveID := 3");
-    QTest::newRow("SearchText") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchText := 'x'");
-    QTest::newRow("SearchNode") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchNode(nil, nil, nil, True)");
-    QTest::newRow("simple ACTIVEID") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.ACTIVEID := 3");
-    QTest::newRow("simple FindNode") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.FindNode(1)");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ActiveID") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.ActiveID := 3")
+                              << QStringLiteral("Property 'ActiveID' is read only");
+    QTest::newRow("SearchText") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchText := 'x'")
+                                << QStringLiteral("Property 'SearchText' is read only");
+    QTest::newRow("SearchNode") << QByteArray("TCustomSQLDBTreeView") << QStringLiteral("T.SearchNode(nil, nil, nil, True)")
+                                << QStringLiteral("Unknown identifier 'SearchNode'");
+    QTest::newRow("simple ACTIVEID") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.ACTIVEID := 3")
+                                     << QStringLiteral("Property 'ACTIVEID' is read only");
+    QTest::newRow("simple FindNode") << QByteArray("TCustomWoxDBTreeView") << QStringLiteral("T.FindNode(1)")
+                                     << QStringLiteral("Unknown identifier 'FindNode'");
 }
 
 void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment()
 {
     QFETCH(QByteArray, treeClass);
     QFETCH(QString, statement);
+    QFETCH(QString, message);
     TSQLDBTreeView tree;
     const Outcome r = runOn(&tree, treeClass, QStringLiteral("begin %1; end.").arg(statement));
     QVERIFY(!r.compiled);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
 }
 
 void tst_NodeTreeScripts::runNodeTakesANodeAndAFlag()
 {
     auto tree = boundTree<TSQLDBTreeView>(m_source, true);
-    QVERIFY(!runOn(tree.get(), "TSQLDBTreeView", QStringLiteral("begin T.RunNode(T.FindNode(2)); end.")).compiled);
+    const Outcome oneArgument = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral("begin T.RunNode(T.FindNode(2)); end."));
+    QVERIFY(!oneArgument.compiled);
+    QVERIFY2(oneArgument.error.contains(QLatin1String("Not enough actual parameters")), qPrintable(oneArgument.error));
     // A node without a cell runs nothing, whatever the flag.
     const Outcome r = runOn(tree.get(), "TSQLDBTreeView",
                             QStringLiteral("begin T.RunNode(T.FindNode(2), True); T.RunNode(nil, False); WriteLn('ok'); end."));

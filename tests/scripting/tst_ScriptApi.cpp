@@ -44,7 +44,8 @@ void stringsCount(qiv::pascal::NativeCall &c)
     c.result().i = 7;
 }
 
-// An area as later issues write them: declarations on tree classes, some of them bound.
+// An area table written as the script areas write theirs: declarations on classes of the tree and
+// on one it lacks, one of them bound.
 const ClassDecls kTestDecls[] = {
     {"TSTRINGS",
      {{"COUNT", "Integer", 1}, {"TEXT", "String"}, {"CAPACITY", "Integer"}},
@@ -68,10 +69,12 @@ private slots:
     void classTreeParents_data();
     void classTreeParents();
     void repeatedDeclarationKeepsTheFirstParent();
-    void typesAndConstantsMatchTheirInventory();
+    void typesAndConstantsAreDeclared();
     void everyTypeIsDeclaredWithItsFirstText();
     void scriptsSeeTypesAndConstants_data();
     void scriptsSeeTypesAndConstants();
+    void scriptsDoNotSeeWhatTheApiLacks_data();
+    void scriptsDoNotSeeWhatTheApiLacks();
     void areaTablesDeclareAndBindByOneConvention();
     void areaTablesCountWhatTheyHold();
 
@@ -102,30 +105,29 @@ void tst_ScriptApi::entryListsKeepTheirFixedOrder()
 
 void tst_ScriptApi::classTreeDeclaresEveryClassAfterItsParent()
 {
-    const auto tree = classTree();
-    QCOMPARE(int(tree.size()), 426);
     QSet<QByteArray> declared;
-    int repeats = 0, roots = 0;
-    for (const ClassTreeEntry &e : tree) {
+    QSet<QByteArray> roots;
+    for (const ClassTreeEntry &e : classTree()) {
         const QByteArray key = QByteArray(e.name).toUpper();
-        if (declared.contains(key)) {
-            ++repeats;
+        if (declared.contains(key))
             continue;
-        }
         declared.insert(key);
         const ClassDecl *cls = findClass(e.name);
         QVERIFY2(cls, e.name);
         // A class the API adds members to stands over the engine's class of the same name.
         if (!cls->parent || (cls->parent->key == cls->key && !cls->parent->parent)) {
-            ++roots;
+            roots << key;
             continue;
         }
         QVERIFY2(declared.contains(cls->parent->key), e.name);
+        // The parent of the first declaration, whatever a repeated declaration names.
+        QCOMPARE(cls->parent->key, QByteArray(e.parent).toUpper());
     }
-    QCOMPARE(declared.size(), 419);
-    QCOMPARE(repeats, 7);
-    // TObject and the seven classes whose parent is never declared when they are.
-    QCOMPARE(roots, 8);
+    // TObject, and the classes that name themselves or a class never declared as their parent.
+    const QSet<QByteArray> expectedRoots{"TOBJECT",          "TMONITOR",          "TPAINTCONTROL",
+                                         "TFIELDPROP",       "TCOLCELLPARAMSEH",  "TSELECTEDCOMPONENTS",
+                                         "TMENUITEMSTACK",   "TPAGECONTROLESEDITOR"};
+    QCOMPARE(roots, expectedRoots);
 }
 
 void tst_ScriptApi::classTreeParents_data()
@@ -167,23 +169,22 @@ void tst_ScriptApi::repeatedDeclarationKeepsTheFirstParent()
     QCOMPARE(first->parent, object);
 }
 
-void tst_ScriptApi::typesAndConstantsMatchTheirInventory()
+void tst_ScriptApi::typesAndConstantsAreDeclared()
 {
-    QCOMPARE(int(apiConstants().size()), 104);
-    const auto types = apiTypes();
-    QCOMPARE(int(types.size()), 419);
-    QSet<QByteArray> names;
-    int copyAt = -1;
-    for (int i = 0; i < int(types.size()); ++i) {
-        names.insert(QByteArray(types[i].name).toUpper());
-        if (types[i].kind == TypeDecl::Copy)
-            copyAt = i;
-    }
-    QCOMPARE(names.size(), 386);
-    QCOMPARE(copyAt, 192);
-    QCOMPARE(QByteArray(types[size_t(copyAt)].name), QByteArray("TDateTime"));
     for (const ConstantDecl &c : apiConstants())
         QVERIFY2(fullScriptApi().api->findConst(QByteArray(c.name).toUpper()), c.name);
+    // A copied type is a type of its own, made from a type known before it.
+    bool copied = false;
+    for (const TypeDecl &t : apiTypes()) {
+        if (t.kind != TypeDecl::Copy)
+            continue;
+        copied = true;
+        const qiv::pascal::Type *copy = fullScriptApi().api->findType(QByteArray(t.name).toUpper());
+        const qiv::pascal::Type *source = fullScriptApi().api->findType(QByteArray(t.text).toUpper());
+        QVERIFY2(copy && source, t.name);
+        QVERIFY2(copy != source, t.name);
+    }
+    QVERIFY(copied);
 }
 
 void tst_ScriptApi::everyTypeIsDeclaredWithItsFirstText()
@@ -204,7 +205,7 @@ void tst_ScriptApi::everyTypeIsDeclaredWithItsFirstText()
 void tst_ScriptApi::scriptsSeeTypesAndConstants_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("output"); // empty: the script must not compile
+    QTest::addColumn<QString>("output");
     QTest::newRow("dataset state") << "begin WriteLn(Ord(dsBrowse), ' ', Ord(dsOpening)) end." << "1 12";
     QTest::newRow("modal results") << "begin WriteLn(mrOk, ' ', mrYesToAll) end." << "1 10";
     QTest::newRow("system colour") << "begin WriteLn(clBtnFace = -2147483633, ' ', clInactiveBorder <> clActiveBorder) end."
@@ -216,7 +217,6 @@ void tst_ScriptApi::scriptsSeeTypesAndConstants_data()
     QTest::newRow("colour values") << "begin WriteLn(clRed, ' ', clNone, ' ', clDefault) end." << "255 536870911 536870912";
     QTest::newRow("message buttons") << "var b: TMsgDlgButtons; begin b := [mbYes, mnNoToAll]; WriteLn(mnNoToAll in b, ' ', Ord(mbHelp)) end."
                                      << "TRUE 10";
-    QTest::newRow("mbNoToAll is not a name") << "begin WriteLn(Ord(mbNoToAll)) end." << "";
     QTest::newRow("naAddChildFi") << "begin WriteLn(Ord(naAddChildFi)) end." << "3";
     QTest::newRow("records") << "var r: TRect; s: TSearchRec; begin r.Right := 5; s.Name := 'a'; "
                                 "s.FindData.cFileName[259] := 'x'; WriteLn(r.Right, s.Name, s.FindData.cFileName[259]) end."
@@ -231,10 +231,6 @@ void tst_ScriptApi::scriptsSeeTypesAndConstants_data()
         << "procedure Resize(Sender: TObject; var NewSize: Integer; var Accept: Boolean); begin end;"
            " var e: TCanResizeEvent; begin e := @Resize; WriteLn(Assigned(e)) end."
         << "TRUE";
-    QTest::newRow("later resize form is inert")
-        << "procedure Resize(Sender: TObject; var NewWidth, NewHeight: Integer; var Resize: Boolean); begin end;"
-           " var e: TCanResizeEvent; begin e := @Resize end."
-        << "";
     QTest::newRow("tree classes as types") << "var c: TADOCellTable; q: TCustomDBCell; begin c := nil; q := nil; WriteLn(c = nil) end."
                                            << "TRUE";
     QTest::newRow("engine objects") << "var o: TObject; begin o := TObject.Create; o.Free; "
@@ -247,12 +243,29 @@ void tst_ScriptApi::scriptsSeeTypesAndConstants()
     QFETCH(QString, script);
     QFETCH(QString, output);
     const ScriptOutcome r = runScript(script);
-    if (output.isEmpty()) {
-        QVERIFY2(!r.compiled, qPrintable(r.output));
-        return;
-    }
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output.trimmed(), output);
+}
+
+void tst_ScriptApi::scriptsDoNotSeeWhatTheApiLacks_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("mbNoToAll is not a name") << "begin WriteLn(Ord(mbNoToAll)) end."
+                                             << "Unknown identifier 'mbNoToAll'";
+    QTest::newRow("later resize form is inert")
+        << "procedure Resize(Sender: TObject; var NewWidth, NewHeight: Integer; var Resize: Boolean); begin end;"
+           " var e: TCanResizeEvent; begin e := @Resize end."
+        << "Type mismatch";
+}
+
+void tst_ScriptApi::scriptsDoNotSeeWhatTheApiLacks()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY(!r.compiled);
+    QVERIFY2(r.report.contains(message), qPrintable(r.report));
 }
 
 tst_ScriptApi::Api tst_ScriptApi::testArea()
@@ -308,6 +321,8 @@ void tst_ScriptApi::areaTablesDeclareAndBindByOneConvention()
     // A read-only property refuses assignment when the script is compiled.
     TIFPSPascalCompiler comp(a.api);
     QVERIFY(!comp.Compile(QByteArray("begin Strings.Count := 1 end.")));
+    QVERIFY(comp.MsgCount() > 0);
+    QCOMPARE(comp.Msg(0).text, QStringLiteral("Property 'Count' is read only"));
 }
 
 void tst_ScriptApi::areaTablesCountWhatTheyHold()

@@ -471,7 +471,7 @@ void tst_SkinCtrlsArea::scriptPaintsOnASkinBitmap()
                                       "20 FF00FF00 7 TRUE 1\nTRUE TRUE TRUE\n"));
     const ScriptOutcome handle = runScript(QStringLiteral("var B: TKsBitmap; begin B := TKsBitmap.Create; B.Handle := 1; end."));
     QVERIFY(!handle.compiled);
-    QVERIFY(!handle.report.contains(QStringLiteral("Cannot Import")));
+    QVERIFY2(handle.report.contains(QLatin1String("Property 'Handle' is read only")), qPrintable(handle.report));
 }
 
 // Pictures go to files and streams and come back; a link names a part of a bitmap and draws it.
@@ -850,19 +850,19 @@ void tst_SkinCtrlsArea::skinnedDrawGridLinesAndCells()
 void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("compiles");
-    QTest::newRow("skinned panel caption") << "P.Caption := 'x'" << true;
-    QTest::newRow("skinned tab control") << "T.TabIndex := 1" << true;
-    QTest::newRow("engine skin object") << "E.SkinObject := 'x'" << true;
-    QTest::newRow("graphic control buffer is read only") << "S.Buffer := nil" << false;
-    QTest::newRow("skin object count") << "WriteLn(O.Count)" << true;
-    QTest::newRow("skinned item skin object") << "I.SkinObject := 'x'" << true;
+    QTest::addColumn<QString>("report"); // "Cannot Import": compiles and fails to load
+    QTest::newRow("skinned panel caption") << "P.Caption := 'x'" << "Cannot Import";
+    QTest::newRow("skinned tab control") << "T.TabIndex := 1" << "Cannot Import";
+    QTest::newRow("engine skin object") << "E.SkinObject := 'x'" << "Cannot Import";
+    QTest::newRow("graphic control buffer is read only") << "S.Buffer := nil" << "Property 'Buffer' is read only";
+    QTest::newRow("skin object count") << "WriteLn(O.Count)" << "Cannot Import";
+    QTest::newRow("skinned item skin object") << "I.SkinObject := 'x'" << "Cannot Import";
 }
 
 void tst_SkinCtrlsArea::membersWithoutCounterpart()
 {
     QFETCH(QString, statement);
-    QFETCH(bool, compiles);
+    QFETCH(QString, report);
     auto *panel = new TSeSkinPanel(m_form);
     auto *engine = new TSeSkinEngine(m_form);
     auto *speed = new TSeSkinSpeedButton(m_form);
@@ -870,7 +870,7 @@ void tst_SkinCtrlsArea::membersWithoutCounterpart()
                                            {{"P", "TSeSkinPanel", panel}, {"E", "TSeSkinEngine", engine}, {"S", "TSeSkinSpeedButton", speed}});
     QVERIFY(!r.ran);
     QVERIFY(!r.compiled);
-    QCOMPARE(r.report.contains(QStringLiteral("Cannot Import")), compiles);
+    QVERIFY2(r.report.contains(report), qPrintable(r.report));
 }
 
 QTEST_MAIN(tst_SkinCtrlsArea)

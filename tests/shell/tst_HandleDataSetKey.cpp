@@ -9,7 +9,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using qiv::shell::HandleDataSetKey;
 
@@ -34,6 +36,7 @@ class tst_HandleDataSetKey : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_askingConfirmation = qiv::shell::deleteConfirmation(); }
     void init();
     void cleanup();
     void keysMoveAndEdit_data();
@@ -47,6 +50,8 @@ private:
     void startAt(Start start);
 
     std::unique_ptr<TClientDataSet> m_cds;
+    // The confirmation the shell installs, which asks the message service.
+    std::function<bool(TDataSet *)> m_askingConfirmation;
 };
 
 void tst_HandleDataSetKey::init()
@@ -105,6 +110,8 @@ void tst_HandleDataSetKey::keysMoveAndEdit_data()
     QTest::newRow("Ctrl+keypad +: insert after") << int(OnSecond) << Qt::KeyboardModifiers(ctrl | Qt::KeypadModifier)
                                                 << int(Qt::Key_Plus) << -1 << int(dsInsert) << 4 << false;
     QTest::newRow("Ctrl+-: delete") << int(OnSecond) << ctrl << int(Qt::Key_Minus) << 2 << int(dsBrowse) << 3 << false;
+    QTest::newRow("Ctrl+keypad -: delete") << int(OnSecond) << Qt::KeyboardModifiers(ctrl | Qt::KeypadModifier)
+                                          << int(Qt::Key_Minus) << 2 << int(dsBrowse) << 3 << false;
     QTest::newRow("Shift+Esc: cancel an edit") << int(Editing) << shift << int(Qt::Key_Escape) << 2 << int(dsBrowse) << 4 << false;
     QTest::newRow("Shift+Esc: cancel an insert") << int(Inserting) << shift << int(Qt::Key_Escape) << 2 << int(dsBrowse) << 4 << false;
     QTest::newRow("Esc alone: left alone") << int(Editing) << none << int(Qt::Key_Escape) << 2 << int(dsEdit) << 4 << true;
@@ -112,6 +119,11 @@ void tst_HandleDataSetKey::keysMoveAndEdit_data()
     QTest::newRow("Ctrl+Shift+PageUp: left alone") << int(OnLast) << ctrlShift << int(Qt::Key_PageUp) << 4 << int(dsBrowse) << 4 << true;
     QTest::newRow("Shift+PageDown: left alone") << int(OnSecond) << shift << int(Qt::Key_PageDown) << 2 << int(dsBrowse) << 4 << true;
     QTest::newRow("Ctrl+F2: left alone") << int(OnSecond) << ctrl << int(Qt::Key_F2) << 2 << int(dsBrowse) << 4 << true;
+    QTest::newRow("keypad * without Ctrl: left alone") << int(OnSecond) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                                      << int(Qt::Key_Asterisk) << 2 << int(dsBrowse) << 4 << true;
+    QTest::newRow("Ctrl+keypad 8: left alone") << int(OnSecond) << Qt::KeyboardModifiers(ctrl | Qt::KeypadModifier)
+                                              << int(Qt::Key_8) << 2 << int(dsBrowse) << 4 << true;
+    QTest::newRow("a letter: left alone") << int(OnSecond) << none << int(Qt::Key_A) << 2 << int(dsBrowse) << 4 << true;
     QTest::newRow("Enter: taken, record stays") << int(OnSecond) << none << int(Qt::Key_Return) << 2 << int(dsBrowse) << 4 << false;
 }
 
@@ -137,12 +149,7 @@ void tst_HandleDataSetKey::keysMoveAndEdit()
 
 void tst_HandleDataSetKey::refusedDeleteKeepsTheRecord()
 {
-    qiv::shell::deleteConfirmation() = std::function<bool(TDataSet *)>();
-    qiv::shell::deleteConfirmation() = [](TDataSet *) {
-        return qiv::ui::messageBox(nullptr, QStringLiteral("dataSetKey.confirmDelete"), QStringLiteral("Delete record?"),
-                                   QString(), qiv::ui::Buttons::OkCancel)
-               == qiv::ui::IDOK;
-    };
+    qiv::shell::deleteConfirmation() = m_askingConfirmation;
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("dataSetKey.confirmDelete"), qiv::ui::IDCANCEL);
     startAt(OnSecond);
@@ -151,20 +158,32 @@ void tst_HandleDataSetKey::refusedDeleteKeepsTheRecord()
     QCOMPARE(m_cds->RecordCount(), 4);
     QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dataSetKey.confirmDelete")});
+    QCOMPARE(answers.asked().constFirst().text, QStringLiteral("Delete record?"));
+    // Without a confirmation the record goes without a question.
+    qiv::shell::deleteConfirmation() = nullptr;
+    key = Qt::Key_Minus;
+    HandleDataSetKey(nullptr, m_cds.get(), key, false, Qt::ControlModifier);
+    QCOMPARE(m_cds->RecordCount(), 3);
+    QCOMPARE(answers.askedContexts().size(), 1);
 }
 
+// The keys of changes are taken and change nothing.
 void tst_HandleDataSetKey::readOnlyDatasetTakesNoEdits()
 {
     m_cds->SetReadOnly(true);
-    for (int key : {int(Qt::Key_Insert), int(Qt::Key_F2)}) {
-        startAt(OnSecond);
+    startAt(OnSecond);
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{int(Qt::Key_Insert), Qt::NoModifier},
+                                                         {int(Qt::Key_F2), Qt::NoModifier},
+                                                         {int(Qt::Key_Equal), Qt::ControlModifier},
+                                                         {int(Qt::Key_Minus), Qt::ControlModifier}};
+    for (const auto &[key, shift] : keys) {
         int k = key;
-        HandleDataSetKey(nullptr, m_cds.get(), k, false, Qt::NoModifier);
+        HandleDataSetKey(nullptr, m_cds.get(), k, false, shift);
+        QCOMPARE(k, 0);
         QCOMPARE(int(m_cds->State()), int(dsBrowse));
+        QCOMPARE(m_cds->RecordCount(), 4);
+        QCOMPARE(m_cds->RecNo(), 2);
     }
-    int k = Qt::Key_Minus;
-    HandleDataSetKey(nullptr, m_cds.get(), k, false, Qt::ControlModifier);
-    QCOMPARE(m_cds->RecordCount(), 4);
 }
 
 void tst_HandleDataSetKey::enterMovesTheFocusAmongTabStops()
@@ -188,6 +207,13 @@ void tst_HandleDataSetKey::enterMovesTheFocusAmongTabStops()
     key = Qt::Key_Enter;
     HandleDataSetKey(b, m_cds.get(), key, true, Qt::ShiftModifier);
     QTRY_COMPARE(QApplication::focusWidget(), a);
+    // Going back from the first tab stop wraps around to the last.
+    key = Qt::Key_Enter;
+    HandleDataSetKey(a, m_cds.get(), key, true, Qt::ShiftModifier);
+    QCOMPARE(key, 0);
+    QTRY_COMPARE(QApplication::focusWidget(), b);
+    a->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), a);
     // Without focus moves, Enter is still taken and the focus stays.
     key = Qt::Key_Return;
     HandleDataSetKey(a, m_cds.get(), key, false, Qt::NoModifier);
@@ -197,9 +223,11 @@ void tst_HandleDataSetKey::enterMovesTheFocusAmongTabStops()
 
 void tst_HandleDataSetKey::nothingHappensWithoutADataset()
 {
-    int key = Qt::Key_Return;
-    HandleDataSetKey(nullptr, nullptr, key, true, Qt::NoModifier);
-    QCOMPARE(key, int(Qt::Key_Return));
+    for (const int original : {int(Qt::Key_Return), int(Qt::Key_PageDown)}) {
+        int key = original;
+        HandleDataSetKey(nullptr, nullptr, key, true, Qt::NoModifier);
+        QCOMPARE(key, original);
+    }
 }
 
 QTEST_MAIN(tst_HandleDataSetKey)

@@ -1,0 +1,51 @@
+#include "shell/entryform/FormGridBook.h"
+
+#include "designer/stage/TDsnStage.h"
+
+#include "controls/grid/TQivDBGrid.h"
+
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qiv::shell {
+
+void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members)
+{
+    QTabWidget *book = members.book = new QTabWidget(parent);
+    book->setObjectName(QLatin1String(names.book));
+    book->tabBar()->hide();
+    book->setDocumentMode(true);
+    // A page whose one child fills it.
+    const auto addPage = [book](const char *name, const QString &caption, QWidget *content) {
+        auto *page = new QWidget;
+        page->setObjectName(QLatin1String(name));
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        book->addTab(page, caption);
+        return page;
+    };
+
+    QScrollArea *scrollBox = members.scrollBox = new QScrollArea;
+    scrollBox->setObjectName(QLatin1String(names.scrollBox));
+    scrollBox->setWidgetResizable(true);
+    scrollBox->setBackgroundRole(QPalette::Base);
+    // The stage is the form page's content: the designed layout, or the automatic one, is its
+    // children.
+    TDsnStage *stage = members.stage = new TDsnStage;
+    stage->setObjectName(QLatin1String(names.stage));
+    stage->setForm(form);
+    stage->setAutoFillBackground(true);
+    stage->setBackgroundRole(QPalette::Base);
+    scrollBox->setWidget(stage);
+    members.formPage = addPage(names.formPage, QStringLiteral("表单"), scrollBox);
+
+    TQivDBGrid *grid = members.grid = new TQivDBGrid;
+    grid->setObjectName(QLatin1String(names.grid));
+    grid->SetlineColor(13948116);
+    members.gridPage = addPage(names.gridPage, QStringLiteral("表格"), grid);
+}
+
+} // namespace qiv::shell

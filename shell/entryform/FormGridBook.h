@@ -1,0 +1,38 @@
+#pragma once
+
+class QScrollArea;
+class QTabWidget;
+class QWidget;
+class TDsnStage;
+class TQivDBGrid;
+
+namespace qiv::shell {
+
+// The object names of a book's widgets, by which layouts and scripts find them.
+struct FormGridBookNames
+{
+    const char *book;
+    const char *formPage;
+    const char *scrollBox;
+    const char *stage;
+    const char *gridPage;
+    const char *grid;
+};
+
+// The members of the form that receive the book's widgets.
+struct FormGridBookMembers
+{
+    QTabWidget *&book;
+    QWidget *&formPage;
+    QScrollArea *&scrollBox;
+    TDsnStage *&stage;
+    QWidget *&gridPage;
+    TQivDBGrid *&grid;
+};
+
+// Builds the two pages a node form (and a detail pane) switches between with its own buttons, the
+// book's tabs hidden: the form page, a scroll box round the design stage of the form, and the grid
+// page with its browse grid. The book is a child of the parent; the stage belongs to the form.
+void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members);
+
+} // namespace qiv::shell
