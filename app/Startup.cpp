@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
+#include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
@@ -138,7 +138,7 @@ void Startup::readSettings(TIniFile &ini)
     IsLocalUse = true;
     IsBank = ini.ReadBool(ic, QStringLiteral("bank"), false);
 
-    LableColor = ini.ReadInteger(look, QStringLiteral("LableColor"), 0);
+    qiv::controls::setEntryLabelColor(ini.ReadInteger(look, QStringLiteral("LableColor"), 0));
     CMNodeId = ini.ReadInteger(look, QStringLiteral("CMNodeId"), 0);
     ChangMain = ini.ReadBool(look, QStringLiteral("ChangMain"), false);
     CMNodeType = ini.ReadInteger(look, QStringLiteral("CMNodeType"), 9);
@@ -242,8 +242,6 @@ void installProgramServices()
     // Query nodes run in the query result form.
     qiv::shell::registerQueryResultForm();
     qiv::core::setQueryCellHost(std::move(queries));
-    // A form without a designed layout shows the cell's fields in editors, which live above the cells.
-    qiv::controls::installEntryFormLayout();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
     // The node forms and the main window's event-edit mode open the script event editor.

@@ -2,7 +2,7 @@
 // 10 % more, compressing or decompressing.
 
 #include "bench/PeerComparison.h"
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "platform/text/Codec.h"
 
 #include <QtCore/QBuffer>

@@ -13,7 +13,6 @@
 #include "shell/dialogs/TFilterExpression.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -78,7 +77,6 @@ int main(int argc, char **argv)
     qiv::ui::applyProgramLook();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
 

@@ -13,7 +13,7 @@
 
 #include "bench/PeerComparison.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
@@ -167,9 +167,9 @@ Measure measure(const Operation &op)
     op.ours(); // warm the statement cache and the file cache for both sides
     op.peer();
     Measure m;
-    const quint64 before = qiv::core::decompressionCount();
+    const quint64 before = qiv::vcl::decompressionCount();
     m.ms = qiv::bench::medianWallMs(7, op.ours);
-    m.decompressions = qiv::core::decompressionCount() - before;
+    m.decompressions = qiv::vcl::decompressionCount() - before;
     m.peerMs = qiv::bench::medianWallMs(7, op.peer);
     op.empty();
     const long heapBefore = heapKb();

@@ -8,8 +8,8 @@
 #include "controls/grid/TDBGridEh.h"
 #include "platform/widgets/db/TDBLookupControl.h"
 #include "platform/widgets/db/TDBRichEdit.h"
-#include "controls/TNewDBImage.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
 

@@ -33,7 +33,6 @@ int PollInterval = 0;
 bool IsBank = false;
 bool IsLocalUse = false;
 bool IsUseIC = false;
-int LableColor = 0;
 int CMNodeId = 0;
 bool ChangMain = false;
 int CMNodeType = 0;

@@ -63,7 +63,6 @@ extern int PollInterval;
 extern bool IsBank;
 extern bool IsLocalUse;
 extern bool IsUseIC;
-extern int LableColor;
 extern int CMNodeId;
 extern bool ChangMain;
 extern int CMNodeType;

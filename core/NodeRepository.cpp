@@ -1,6 +1,6 @@
 #include "core/NodeRepository.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/DatabaseObjects.h"
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
@@ -196,7 +196,7 @@ void NodeRepository::saveCell(int id, TAdvCell &cell, bool plain)
 {
     QByteArray blob = cellBlob(cell);
     if (plain)
-        blob = decompressBytes(blob);
+        blob = qiv::vcl::decompressBytes(blob);
     const auto c = connection();
     const int changed = c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                            .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
@@ -214,7 +214,7 @@ std::optional<QByteArray> NodeRepository::cellStream(int id)
                               {id});
     if (!query.next())
         return std::nullopt;
-    return decompressBytes(query.value(0).toByteArray());
+    return qiv::vcl::decompressBytes(query.value(0).toByteArray());
 }
 
 TAdvCell *NodeRepository::loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create)
@@ -638,12 +638,12 @@ QByteArray NodeRepository::cellBlob(TAdvCell &cell)
         TAdvWriter writer(&plain);
         cell.Store(writer);
     }
-    return compressBytes(plain.data(), clMax);
+    return qiv::vcl::compressBytes(plain.data(), clMax);
 }
 
 bool NodeRepository::readCellBlob(const QByteArray &blob, TAdvCell &cell)
 {
-    const QByteArray stream = decompressBytes(blob);
+    const QByteArray stream = qiv::vcl::decompressBytes(blob);
     if (stream.isEmpty())
         return false;
     loadStream(stream, cell);

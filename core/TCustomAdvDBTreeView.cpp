@@ -37,12 +37,12 @@ using qiv::core::NodeWriteScope;
 
 namespace {
 
-TAdvDBNode *asNode(QTreeWidgetItem *item)
+TAdvDBNode *asDBNode(QTreeWidgetItem *item)
 {
     return dynamic_cast<TAdvDBNode *>(item);
 }
 
-QString boxCaption()
+QString dbTreeBoxCaption()
 {
     return QGuiApplication::applicationDisplayName();
 }
@@ -104,7 +104,7 @@ void TCustomAdvDBTreeView::tableClosed()
 
 TAdvDBNode *TCustomAdvDBTreeView::Selected() const
 {
-    return asNode(currentItem());
+    return asDBNode(currentItem());
 }
 
 int TCustomAdvDBTreeView::ActiveID() const
@@ -201,12 +201,12 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
 
     if (LoadData) {
         for (QTreeWidgetItemIterator it(this); *it; ++it)
-            LoadNodeCell(asNode(*it));
+            LoadNodeCell(asDBNode(*it));
     }
     if (m_rememberedId != -1) {
         if (TAdvDBNode *node = SelectNode(m_rememberedId); node && m_rememberedExpanded)
             node->setExpanded(true);
-    } else if (TAdvDBNode *first = asNode(topLevelItem(0))) {
+    } else if (TAdvDBNode *first = asDBNode(topLevelItem(0))) {
         setCurrentItem(first);
         if (first->HasChildren())
             first->setExpanded(true);
@@ -217,7 +217,7 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
 TAdvDBNode *TCustomAdvDBTreeView::FindNode(int ANodeID) const
 {
     for (QTreeWidgetItemIterator it(const_cast<TCustomAdvDBTreeView *>(this)); *it; ++it) {
-        TAdvDBNode *node = asNode(*it);
+        TAdvDBNode *node = asDBNode(*it);
         if (node && node->NodeID() == ANodeID)
             return node;
     }
@@ -251,7 +251,7 @@ void TCustomAdvDBTreeView::arrange(TAdvDBNode *parentNode)
     const int count = parentNode ? parentNode->childCount() : topLevelItemCount();
     QList<TAdvDBNode *> nodes;
     for (int i = 0; i < count; ++i)
-        nodes << asNode(parentNode ? parentNode->child(i) : topLevelItem(i));
+        nodes << asDBNode(parentNode ? parentNode->child(i) : topLevelItem(i));
     QList<TAdvDBNode *> sorted = nodes;
     // Nodes without a row keep their place after those that have one.
     std::stable_sort(sorted.begin(), sorted.end(), [&](TAdvDBNode *a, TAdvDBNode *b) {
@@ -263,7 +263,7 @@ void TCustomAdvDBTreeView::arrange(TAdvDBNode *parentNode)
     // Taking the nodes out of the tree forgets which of them were open and which was current.
     QHash<QTreeWidgetItem *, bool> expanded;
     for (TAdvDBNode *node : nodes) {
-        for (QTreeWidgetItemIterator it(node); *it && (*it == node || asNode(*it)->HasAsParent(node)); ++it)
+        for (QTreeWidgetItemIterator it(node); *it && (*it == node || asDBNode(*it)->HasAsParent(node)); ++it)
             expanded.insert(*it, (*it)->isExpanded());
     }
     QTreeWidgetItem *current = currentItem();
@@ -445,7 +445,7 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
         }
         // Taking a branch out of the tree forgets which of its nodes were open.
         QHash<QTreeWidgetItem *, bool> expanded;
-        for (QTreeWidgetItemIterator it(ANode); *it && (*it == ANode || asNode(*it)->HasAsParent(ANode)); ++it)
+        for (QTreeWidgetItemIterator it(ANode); *it && (*it == ANode || asDBNode(*it)->HasAsParent(ANode)); ++it)
             expanded.insert(*it, (*it)->isExpanded());
         if (TAdvDBNode *oldParent = ANode->Parent())
             oldParent->takeChild(oldParent->indexOfChild(ANode));
@@ -566,7 +566,7 @@ TAdvDBNode *TCustomAdvDBTreeView::GetNextNode(TAdvDBNode *ANode) const
         return nullptr;
     QTreeWidgetItemIterator it(ANode);
     ++it;
-    return asNode(*it);
+    return asDBNode(*it);
 }
 
 TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFrom(TAdvDBNode *AFromNode, const TCompareNodeFunc &Func,
@@ -575,7 +575,7 @@ TAdvDBNode *TCustomAdvDBTreeView::SearchNodeFrom(TAdvDBNode *AFromNode, const TC
     if (!AFromNode || !Func)
         return nullptr;
     for (QTreeWidgetItemIterator it(AFromNode); *it; ++it) {
-        TAdvDBNode *node = asNode(*it);
+        TAdvDBNode *node = asDBNode(*it);
         if (node && Func(node, Param))
             return node;
     }
@@ -590,7 +590,7 @@ TAdvDBNode *TCustomAdvDBTreeView::searchRemembered(TAdvDBNode *from, const TComp
     const QVariant param = Param;
     m_lastFunc = func;
     m_lastParam = param;
-    TAdvDBNode *first = asNode(topLevelItem(0));
+    TAdvDBNode *first = asDBNode(topLevelItem(0));
     TAdvDBNode *found = SearchNodeFrom(from, func, param);
     if (!found && from != first && mayWrap())
         found = SearchNodeFrom(first, func, param);
@@ -627,7 +627,7 @@ void TCustomAdvDBTreeView::FindNode1(TAdvDBNode *ANode)
     };
     if (!SearchNode(GetNextNode(ANode), matches, m_searchText, true)) {
         qiv::ui::messageBox(this, QStringLiteral("nodeTree.notFound"), QStringLiteral("\"%1\" 没有找到").arg(m_searchText),
-                            boxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+                            dbTreeBoxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
     }
 }
 
@@ -691,18 +691,18 @@ QWidget *TCustomAdvDBTreeView::CreateNodeEventDesigner(TAdvDBNode *ANode)
 
 bool TCustomAdvDBTreeView::confirm(const QString &context, const QString &text)
 {
-    return qiv::ui::messageBox(this, context, text, boxCaption(), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+    return qiv::ui::messageBox(this, context, text, dbTreeBoxCaption(), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
         == qiv::ui::IDYES;
 }
 
 void TCustomAdvDBTreeView::refuse(const QString &context, const QString &text)
 {
-    qiv::ui::messageBox(this, context, text, boxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    qiv::ui::messageBox(this, context, text, dbTreeBoxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
 TAdvDBNode *TCustomAdvDBTreeView::nodeAt(const QPoint &pos) const
 {
-    return asNode(itemAt(pos));
+    return asDBNode(itemAt(pos));
 }
 
 bool TCustomAdvDBTreeView::acceptsDrop(TAdvDBNode *target, Qt::KeyboardModifiers modifiers) const
@@ -785,7 +785,7 @@ void TCustomAdvDBTreeView::mouseReleaseEvent(QMouseEvent *e)
 
 void TCustomAdvDBTreeView::commitData(QWidget *editor)
 {
-    auto *node = asNode(currentItem());
+    auto *node = asDBNode(currentItem());
     const QString text = editor->property("text").toString();
     if (!node || text == node->Text()) {
         QTreeWidget::commitData(editor);

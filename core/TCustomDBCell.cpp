@@ -1,7 +1,7 @@
 #include "core/TCustomDBCell.h"
 
 #include "core/DictEditors.h"
-#include "core/EntryFormHost.h"
+#include "core/EntryFormLayout.h"
 #include "core/FieldDictionary.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
@@ -487,22 +487,23 @@ void TCustomDBCell::FreeFields()
     qiv::core::freeLookupQueriesOf(this);
 }
 
+// ClearControls and ArrangeControls make no layout for a cell that has none yet.
 void TCustomDBCell::ClearControls()
 {
-    if (const auto &clear = qiv::core::entryFormHost().clearControls)
-        clear(*this);
+    if (auto *layout = findChild<EntryFormLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        layout->ClearControls();
 }
 
 void TCustomDBCell::CreateControlsAt(QWidget *AParent)
 {
-    if (const auto &create = qiv::core::entryFormHost().createControlsAt; create && AParent)
-        create(*this, AParent);
+    if (AParent)
+        EntryFormLayout::of(*this)->CreateControlsAt(AParent);
 }
 
 void TCustomDBCell::ArrangeControls()
 {
-    if (const auto &arrange = qiv::core::entryFormHost().arrangeControls)
-        arrange(*this);
+    if (auto *layout = findChild<EntryFormLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        layout->ArrangeControls();
 }
 
 TDBTemplateClass TCustomDBCell::GetFormClass()

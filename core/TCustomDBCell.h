@@ -112,7 +112,7 @@ public:
     virtual void ScriptCompImport(TIFPSPascalCompiler &ACompiler);
     virtual void ScriptExecImport(TIFPSRuntimeClassImporter &ARuntime);
     virtual TDataSet *CreateDataset() = 0;
-    // The automatic entry form (EntryFormHost): ClearControls forgets the generated controls,
+    // The automatic entry form (EntryFormLayout): ClearControls forgets the generated controls,
     // CreateControlsAt builds them in a parent, ArrangeControls places and shows them.
     virtual void ClearControls();
     virtual void FieldDeleted(const QString &) {}

@@ -1,5 +1,6 @@
 #include "core/TTableCell.h"
 
+#include "core/EntryFormLayout.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
 #include "core/TADOCellTable.h"
@@ -118,6 +119,13 @@ bool TTableCell::Design(TSeSkinEngine *ASkinEngine)
 void TTableCell::ClearFieldProps()
 {
     FIELDPROPS()->Clear();
+}
+
+void TTableCell::CreateControlsAt(QWidget *AParent)
+{
+    if (AParent)
+        EntryFormLayout::of(*this)->SetDetail(ISMASTERDETAIL());
+    TCustomDBCell::CreateControlsAt(AParent);
 }
 
 void TTableCell::FieldDeleted(const QString &AName)

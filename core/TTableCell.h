@@ -66,6 +66,8 @@ public:
     void ClearFieldProps();
     void FieldDeleted(const QString &AName) override;
     bool runsFormEvents() const override { return true; }
+    // A detail table's generated controls are named apart from its master's.
+    void CreateControlsAt(QWidget *AParent) override;
 
     void Store(TWriter &AWriter) override;
     void Load(TReader &AReader) override;

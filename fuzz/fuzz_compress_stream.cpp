@@ -2,7 +2,7 @@
 // must agree, and what a container held must come back through compressing it again.
 #include "fuzz/FuzzSupport.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 
 #include <QtCore/QBuffer>
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::optional<QByteArray> fromMemory;
     try {
-        fromMemory = qiv::core::decompressBytes(input);
+        fromMemory = qiv::vcl::decompressBytes(input);
     } catch (const Exception &) {
     }
     if (fromDevice != fromMemory)
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (fromDevice && !fromDevice->isEmpty()) {
         for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
-            if (qiv::core::decompressBytes(qiv::core::compressBytes(*fromDevice, level)) != *fromDevice)
+            if (qiv::vcl::decompressBytes(qiv::vcl::compressBytes(*fromDevice, level)) != *fromDevice)
                 qiv::fuzz::fail("compressed data does not read back");
         }
     }

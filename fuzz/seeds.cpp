@@ -6,7 +6,7 @@
 #include "fuzz/FuzzCell.h"
 #include "fuzz/FuzzSupport.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/TCustomAdvTreeView.h"
 #include "core/TEvent.h"
 #include "platform/pascal/ScriptRunner.h"
@@ -83,10 +83,10 @@ void writeCompressSeeds(const QString &source)
     int n = 0;
     for (const QByteArray &payload : payloads) {
         for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax})
-            writeSeed(qiv::fuzz::compressTarget, QStringLiteral("blob-%1").arg(++n), qiv::core::compressBytes(payload, level));
+            writeSeed(qiv::fuzz::compressTarget, QStringLiteral("blob-%1").arg(++n), qiv::vcl::compressBytes(payload, level));
     }
     writeSeed(qiv::fuzz::compressTarget, QStringLiteral("plain"), everyByte);
-    const QByteArray golden = readFile(source + QStringLiteral("/tests/core/data/pm_level9.bin"));
+    const QByteArray golden = readFile(source + QStringLiteral("/tests/vcl/data/pm_level9.bin"));
     if (!golden.isEmpty())
         writeSeed(qiv::fuzz::compressTarget, QStringLiteral("golden"), golden);
 }

@@ -4,7 +4,7 @@
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/grid/TIncEdit.h"
 #include "controls/grid/TQivDateTimeEdit.h"
-#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/db/TfrmGridAux.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"

@@ -21,8 +21,8 @@
 #include "controls/grid/TDBGrid.h"
 #include "platform/widgets/db/TDBNavigator.h"
 #include "platform/widgets/db/TDBRichEdit.h"
-#include "controls/TNewDBImage.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/std/TPaintControl.h"
 #include "platform/widgets/vcl/TPicture.h"
 

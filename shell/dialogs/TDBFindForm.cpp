@@ -2,7 +2,7 @@
 
 #include "shell/dialogs/FilterExpansion.h"
 
-#include "controls/TAdvCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 
 #include "core/TextUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include "expr/TVLExpression.h"
 
-#include "controls/TAdvCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 
 #include "core/GlobalState.h"
 #include "core/ReportVariables.h"

@@ -11,7 +11,7 @@
 #include "expr/StdLibraryState.h"
 
 #include "controls/grid/TQivDBGrid.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "core/EventDesignerHook.h"

@@ -1,6 +1,6 @@
 #include "shell/mainwin/SplashFile.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/GlobalState.h"
 #include "platform/text/Exception.h"
 
@@ -72,7 +72,7 @@ std::optional<QByteArray> SplashFile::read(QString *problem)
             return refuse(QStringLiteral("闪屏文件 %1 记录的长度 %2 不可能，文件已损坏。").arg(path).arg(stored));
     }
     try {
-        return core::decompressBytes(bytes);
+        return vcl::decompressBytes(bytes);
     } catch (const Exception &e) {
         return refuse(QStringLiteral("闪屏文件 %1 已损坏：%2").arg(path, e.Message));
     }
@@ -84,7 +84,7 @@ QString SplashFile::write(const QByteArray &layout)
     if (own.isEmpty())
         throw Exception(QStringLiteral("未知错误，闪屏存储路径不存在！"));
     // Level 3 of the platform's scale: the highest.
-    const QByteArray bytes = core::compressBytes(layout, clMax);
+    const QByteArray bytes = vcl::compressBytes(layout, clMax);
     if (writeWhole(own, bytes)) {
         // The user's copy would otherwise be read instead of what was just saved.
         QFile::remove(userPath());

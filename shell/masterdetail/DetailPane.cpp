@@ -10,7 +10,7 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
 #include "core/QueryCellHost.h"
@@ -121,14 +121,14 @@ bool loadDetailCell(TCustomDBCell &ACell, TNodeForm &AForm, const qiv::shell::Ma
     };
     try {
         if (!ARow.detail.isEmpty()) {
-            QByteArray bytes = qiv::core::decompressBytes(ARow.detail);
+            QByteArray bytes = qiv::vcl::decompressBytes(ARow.detail);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             TReader reader(&buffer);
             ACell.Load(reader);
         }
         if (qiv::core::hasLayout(ARow.layout))
-            ASetLayout(qiv::core::decompressBytes(ARow.layout));
+            ASetLayout(qiv::vcl::decompressBytes(ARow.layout));
     } catch (const std::exception &e) {
         qiv::ui::showException(&AForm, QStringLiteral("副表“%1”读不出来：").arg(ARow.alias) + qiv::ui::exceptionMessage(e));
         return false;
@@ -507,13 +507,13 @@ void DetailPane::SaveDetailLayout()
         buffer.open(QIODevice::WriteOnly);
         DsnStage2->SaveToStream(buffer);
         setLayoutOf(*cell, buffer.data());
-        stored = qiv::core::compressBytes(buffer.data(), clMax);
+        stored = qiv::vcl::compressBytes(buffer.data(), clMax);
     } else {
         // Without a detail design there is nothing new to store: an empty layout here would
         // overwrite the one the administrator designed.
         if (!qiv::core::hasLayout(layoutOf(*cell)))
             return;
-        stored = qiv::core::compressBytes(layoutOf(*cell), clMax);
+        stored = qiv::vcl::compressBytes(layoutOf(*cell), clMax);
     }
     qiv::shell::MasterDetailLinks::platform().storeLayout(linkNameOf(*cell), m_masterId, stored);
 }

@@ -2,7 +2,7 @@
 
 #include "shell/masterdetail/TfrmSetMD.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/TQueryTableCell.h"
 
 #include "platform/ui/Guarded.h"
@@ -52,7 +52,7 @@ TQueryTableCell *TfrmDesignMD::loadSelectedDetail()
     m_working->SetISMASTERDETAIL(true);
     m_working->SetDatabaseName(m_databaseName);
     if (!row.detail.isEmpty()) {
-        QByteArray bytes = qiv::core::decompressBytes(row.detail);
+        QByteArray bytes = qiv::vcl::decompressBytes(row.detail);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(&buffer);

@@ -2,7 +2,7 @@
 
 #include "shell/masterdetail/DetailCellDesignDialog.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/TEvent.h"
 #include "core/TTableCell.h"
 
@@ -18,7 +18,7 @@ namespace {
 // Reads a detail cell from its link row's stream.
 void loadDetail(TTableCell &ACell, QByteArray ABytes)
 {
-    ABytes = qiv::core::decompressBytes(ABytes);
+    ABytes = qiv::vcl::decompressBytes(ABytes);
     QBuffer buffer(&ABytes);
     buffer.open(QIODevice::ReadOnly);
     TReader reader(&buffer);

@@ -6,7 +6,7 @@
 
 #include "controls/grid/TColumn.h"
 #include "controls/TCustomSQLDBTreeView.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "controls/grid/TQivDBGrid.h"
 
 #include "core/GlobalState.h"

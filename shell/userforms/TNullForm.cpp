@@ -6,7 +6,7 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/grid/TDBGrid.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "core/GlobalState.h"

@@ -11,6 +11,7 @@
 #include "users/TUserLoginDialog.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
+#include "platform/widgets/db/EntryFormLook.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
@@ -226,7 +227,7 @@ void tst_Startup::settingsAreReadIntoTheState()
     QCOMPARE(IsRealTime, true);
     QCOMPARE(PollInterval, 250);
     QCOMPARE(IsBank, true);
-    QCOMPARE(LableColor, 255);
+    QCOMPARE(qiv::controls::entryLabelColor(), QColor(255, 0, 0));
     QCOMPARE(CMNodeId, 17);
     QCOMPARE(ChangMain, true);
     QCOMPARE(CMNodeType, 2);

@@ -1,9 +1,11 @@
+#include "tests/core/EntryFormCell_helper.h"
 #include "tests/widgets/EditFixture_helper.h"
 
 #include "controls/TDBManLookupCombo.h"
 #include "core/LookupQueries.h"
 #include "core/QueryCellHost.h"
 #include "core/TDBManQuery.h"
+#include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -11,6 +13,8 @@
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/db/TNewDBEdit.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
@@ -34,6 +38,7 @@ private slots:
     void writingLookupSqlIsRefusedOnDropDown();
     void otherDatasetsAreSimplyReread();
     void comboOutlivesQueryFreedWithItsCell();
+    void entryFormMakesItTheSqlLookup();
 
 private:
     // Drops the list down by clicking the combo, as a user of a drop-down list does.
@@ -219,6 +224,28 @@ void tst_TDBManLookupCombo::comboOutlivesQueryFreedWithItsCell()
     clickCombo();
     QCOMPARE(m_asked, 1);
     QVERIFY(!m_combo->grid()->lookupActive());
+}
+
+void tst_TDBManLookupCombo::entryFormMakesItTheSqlLookup()
+{
+    qiv::vcl::ClassRegistry::global().RegisterClass<TNewDBEdit, QWidget>();
+    qiv::vcl::ClassRegistry::global().RegisterClass<TDBManLookupCombo, QWidget>();
+    qiv::test::EntryFormCell cell(*m_db, QStringLiteral("people"));
+    cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TNewDBEdit"), QStringLiteral("TDBManLookupCombo")},
+                        {});
+    cell.FIELDPROPS()->GetProp(2)->SetItems(QStringLiteral("select code, name from cities order by code"));
+    m_form->resize(700, 300);
+    cell.CreateControlsAt(m_form);
+
+    auto *combo = m_form->findChild<TDBManLookupCombo *>(QStringLiteral("TDBManLookupCombo2"));
+    QVERIFY(combo);
+    QVERIFY(combo->LookupDataset() && combo->LookupDataset()->Active());
+    QCOMPARE(combo->LookupDataset()->RecordCount(), 3);
+    QCOMPARE(combo->LookupField(), QStringLiteral("code"));
+    QCOMPARE(combo->LookupDisplay(), QStringLiteral("code;name"));
+    QCOMPARE(combo->Style(), TCustomAdvButtonEdit::besDropDownList);
+    QVERIFY(combo->AlwaysRefresh());
+    QVERIFY(cell.FIELDPROPS()->GetProp(2)->Items().isNull());
 }
 
 QTEST_MAIN(tst_TDBManLookupCombo)

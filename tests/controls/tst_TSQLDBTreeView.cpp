@@ -2,7 +2,7 @@
 
 #include "controls/TCustomSQLDBTreeView.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
 #include "core/NodeRepository.h"
@@ -40,13 +40,13 @@ QByteArray queryCellBlob(const QString &sql, const QVariant &param = QVariant())
     cell.SetSQLText({sql});
     if (param.isValid())
         qobject_cast<TADOQuery *>(cell.DATASET())->Parameters()->Items(0)->SetValue(param);
-    return qiv::core::decompressBytes(qiv::core::NodeRepository::cellBlob(cell));
+    return qiv::vcl::decompressBytes(qiv::core::NodeRepository::cellBlob(cell));
 }
 
 QByteArray tableCellBlob()
 {
     TTableCell cell;
-    return qiv::core::decompressBytes(qiv::core::NodeRepository::cellBlob(cell));
+    return qiv::vcl::decompressBytes(qiv::core::NodeRepository::cellBlob(cell));
 }
 
 // The tree over nodes with a result query beside it; the whole bound to one fixture.

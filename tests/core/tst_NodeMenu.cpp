@@ -1,6 +1,6 @@
 #include "tests/core/NodeTable_helper.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
 #include "core/NodeMenu.h"
@@ -117,21 +117,21 @@ void tst_NodeMenu::foldersBecomeSubMenusFirstAndHiddenBranchesAreLeftOut()
 
 void tst_NodeMenu::buildingReadsNoBlobAndACommandReadsItsCellOnce()
 {
-    const quint64 before = qiv::core::decompressionCount();
+    const quint64 before = qiv::vcl::decompressionCount();
     build();
-    QCOMPARE(qiv::core::decompressionCount(), before);
+    QCOMPARE(qiv::vcl::decompressionCount(), before);
 
     auto *command = qobject_cast<NodeMenuCommand *>(item(2));
     QVERIFY(command);
     auto *cell = qobject_cast<TTableCell *>(command->Cell());
     QVERIFY(cell);
-    QCOMPARE(qiv::core::decompressionCount(), before + 1);
+    QCOMPARE(qiv::vcl::decompressionCount(), before + 1);
     // A cell without caption runs under the node's.
     QCOMPARE(cell->Caption(), QStringLiteral("客户录入"));
     QCOMPARE(cell->GetDataSetName(), QStringLiteral("customers"));
     QCOMPARE(cell->Parent(), command);
     QCOMPARE(command->Cell(), cell);
-    QCOMPARE(qiv::core::decompressionCount(), before + 1);
+    QCOMPARE(qiv::vcl::decompressionCount(), before + 1);
 
     auto *report = qobject_cast<NodeMenuCommand *>(item(10));
     QVERIFY(report && qobject_cast<TReportCell *>(report->Cell()));

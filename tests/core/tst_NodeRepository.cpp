@@ -1,7 +1,7 @@
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/NodeRepository.h"
@@ -318,7 +318,7 @@ void tst_NodeRepository::cellBlobIsCompressedGoldenStream()
     cell.number = 300;
     const QByteArray blob = NodeRepository::cellBlob(cell);
     QVERIFY(blob.startsWith("PM"));
-    QCOMPARE(qiv::core::decompressBytes(blob), kNoteStream);
+    QCOMPARE(qiv::vcl::decompressBytes(blob), kNoteStream);
 }
 
 void tst_NodeRepository::storedBlobsAreRead_data()

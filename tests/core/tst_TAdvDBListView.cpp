@@ -1,7 +1,7 @@
 #include "tests/core/CellFixtures_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
@@ -193,10 +193,10 @@ void tst_TAdvDBListView::openingAFolderListsItsNodesWithoutReadingBlobs()
 {
     QFETCH(bool, displayFold);
     QFETCH(QStringList, expected);
-    const quint64 before = qiv::core::decompressionCount();
+    const quint64 before = qiv::vcl::decompressionCount();
     TCustomAdvDBListView *list = makeList(1, displayFold);
     QCOMPARE(captions(*list), expected);
-    QCOMPARE(qiv::core::decompressionCount(), before);
+    QCOMPARE(qiv::vcl::decompressionCount(), before);
     TAdvDBItem *entry = list->FindItem(2);
     QVERIFY(entry);
     QCOMPARE(entry->NodeType(), quint8(1));

@@ -2,7 +2,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/QueryCellFixtures_helper.h"
 
-#include "core/EntryFormHost.h"
+#include "core/EntryFormLayout.h"
 #include "core/GlobalState.h"
 #include "core/TADOCellTable.h"
 #include "core/TEvent.h"
@@ -514,22 +514,19 @@ void tst_TTableCell::onlyEmptyEntryFormLaysOutFields()
 {
     QFETCH(TUserCellType, type);
     QFETCH(bool, laidOut);
-    int built = 0;
-    qiv::core::EntryFormHost host;
-    host.createControlsAt = [&](TCustomDBCell &, QWidget *) { ++built; };
-    qiv::core::setEntryFormHost(host);
+    // A form that is laid out starts from an empty parent.
     TUserDefinedCell cell;
     cell.SetCELLTYPE(type);
     QWidget parent;
+    QPointer<QWidget> before = new QWidget(&parent);
     cell.CreateControlsAt(&parent);
-    qiv::core::setEntryFormHost({});
-    QCOMPARE(built, laidOut ? 1 : 0);
+    QCOMPARE(before.isNull(), laidOut);
+    QCOMPARE(cell.findChild<EntryFormLayout *>() != nullptr, laidOut);
     // A table cell always lays out its fields.
     TTableCell table;
-    qiv::core::setEntryFormHost(host);
+    before = new QWidget(&parent);
     table.CreateControlsAt(&parent);
-    qiv::core::setEntryFormHost({});
-    QCOMPARE(built, laidOut ? 2 : 1);
+    QVERIFY(before.isNull());
 }
 
 QTEST_MAIN(tst_TTableCell)

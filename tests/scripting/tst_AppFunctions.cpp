@@ -13,7 +13,6 @@
 #include "shell/dialogs/TQueryResultDlg.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/vcl/TApplication.h"
 
 #include "core/CoreClasses.h"
@@ -116,7 +115,6 @@ void tst_AppFunctions::initTestCase()
     installScriptWiring();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     qiv::shell::registerQueryResultForm();
     qiv::core::QueryCellHost host;

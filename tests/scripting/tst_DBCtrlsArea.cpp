@@ -9,7 +9,7 @@
 #include "platform/widgets/db/TDBListBox.h"
 #include "controls/grid/TDBGrid.h"
 #include "platform/widgets/db/TDBNavigator.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 
 #include "scripting/bindings/ScriptFieldDataLink.h"
 

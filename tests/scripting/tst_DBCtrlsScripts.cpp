@@ -8,9 +8,9 @@
 #include "platform/widgets/db/TDBLookupControl.h"
 #include "platform/widgets/db/TDBRadioGroup.h"
 #include "platform/widgets/db/TDBRichEdit.h"
-#include "controls/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBImage.h"
 #include "platform/widgets/db/TDBNavigator.h"
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/std/TPaintControl.h"
 #include "platform/widgets/vcl/TPicture.h"
 

@@ -1,9 +1,9 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/TAdvButton.h"
-#include "controls/TAdvCheckBox.h"
-#include "controls/TAdvDBCheckBox.h"
+#include "platform/widgets/db/TAdvButton.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "platform/widgets/std/TAdvDateTimeEdit.h"
 #include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/vcl/TForm.h"

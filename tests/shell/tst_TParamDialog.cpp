@@ -2,7 +2,7 @@
 
 #include "tests/core/ModalDriver_helper.h"
 
-#include "controls/TAdvCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 
 #include "expr/StdFunctions.h"
 

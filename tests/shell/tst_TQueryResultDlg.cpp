@@ -4,7 +4,6 @@
 
 #include "tests/core/ModalDriver_helper.h"
 
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/db/TAdvDBText.h"
 #include "platform/widgets/db/TDBNavigator.h"
 #include "controls/grid/TQivDBGrid.h"
@@ -112,7 +111,6 @@ private:
 void tst_TQueryResultDlg::initTestCase()
 {
     RegisterStdFunctions();
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerQueryResultForm();
     m_database = std::make_unique<TDatabase>();
     m_database->SetLoginPrompt(false);

@@ -10,7 +10,7 @@
 
 #include "controls/ControlClasses.h"
 #include "platform/widgets/std/TAdvLabel.h"
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/GlobalState.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -157,9 +157,9 @@ void tst_TfmSplash::damagedFilesLeaveTheOwnContent_data()
     QTest::addColumn<qint64>("sparseSize");
     QTest::newRow("size beyond any layout") << container(0x7FFFFFFF, QByteArray("x\x9c", 2)) << qint64(0);
     QTest::newRow("negative size") << container(-5, QByteArray("x\x9c", 2)) << qint64(0);
-    QTest::newRow("size the data does not back") << container(1000, qiv::core::compressBytes("TPF0").mid(6)) << qint64(0);
+    QTest::newRow("size the data does not back") << container(1000, qiv::vcl::compressBytes("TPF0").mid(6)) << qint64(0);
     QTest::newRow("not zlib data") << container(10, QByteArray("garbage!!!")) << qint64(0);
-    QTest::newRow("layout of an unknown class") << qiv::core::compressBytes(QByteArray("TPF0\x0bTUnknownCls\x01X\x00\x00\x00", 21))
+    QTest::newRow("layout of an unknown class") << qiv::vcl::compressBytes(QByteArray("TPF0\x0bTUnknownCls\x01X\x00\x00\x00", 21))
                                                 << qint64(0);
     QTest::newRow("file too large") << QByteArray() << SplashFile::MaxFileSize + 1;
 }

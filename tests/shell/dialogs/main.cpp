@@ -7,8 +7,6 @@
 #include "shell/dialogs/TParamDialog.h"
 #include "shell/dialogs/TQueryResultDlg.h"
 
-#include "controls/EntryFormLayout.h"
-
 #include "expr/StdFunctions.h"
 
 #include "core/GlobalState.h"
@@ -69,7 +67,6 @@ int main(int argc, char **argv)
         const QStringList cities = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("北京"), QStringLiteral("广州")};
         for (int i = 0; i < names.size(); ++i)
             connection->execCommand(QStringLiteral("insert into 客户 values (?, ?, ?, ?)"), {i + 1, names[i], cities[i], 1250.5 * (i + 1)});
-        qiv::controls::installEntryFormLayout();
         qiv::shell::registerQueryResultForm();
         UseADO = false;
         IsAdmin = argc > 2;

@@ -23,7 +23,6 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/std/TStdCtrls.h"
 
 #include "core/CoreClasses.h"
@@ -132,7 +131,6 @@ void tst_FormDesignEndToEnd::initTestCase()
     qiv::shell::registerShellClasses(registry);
     qiv::designer::RegisterDesignClasses(registry);
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);

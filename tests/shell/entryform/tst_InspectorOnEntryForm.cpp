@@ -23,7 +23,6 @@
 #include "designer/editors/TSetDataSourceForm.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -80,7 +79,6 @@ void tst_InspectorOnEntryForm::initTestCase()
 {
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);

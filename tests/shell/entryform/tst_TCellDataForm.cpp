@@ -11,7 +11,6 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/db/TNewDBEdit.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
@@ -182,7 +181,6 @@ void tst_TCellDataForm::initTestCase()
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);

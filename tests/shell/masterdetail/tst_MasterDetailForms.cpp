@@ -25,11 +25,10 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/std/TStdCtrls.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
@@ -218,7 +217,6 @@ void tst_MasterDetailForms::initTestCase()
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
-    qiv::controls::installEntryFormLayout();
     qiv::shell::registerNodeForms();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);
@@ -463,7 +461,7 @@ void tst_MasterDetailForms::detailDesignIsStoredInTheLinkRow()
     QCOMPARE(TRecordingDesigner::calls, (QStringList{QStringLiteral("start DsnStage2"), QStringLiteral("end DsnStage2")}));
     const QByteArray stored = MasterDetailLinks::platform().row(row).layout;
     QVERIFY(stored.startsWith("PM"));
-    QVERIFY(qiv::core::decompressBytes(stored).size() > 10);
+    QVERIFY(qiv::vcl::decompressBytes(stored).size() > 10);
     // The next run loads the stored layout instead of laying the detail out.
     qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
         QVERIFY(!form->pane()->autoLayout());
@@ -623,7 +621,7 @@ void tst_MasterDetailForms::detailStageEventsRunOnTheDetailCell()
     }
     QVERIFY(layout.contains("AOnClick1"));
     addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
-    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, qiv::core::compressBytes(layout));
+    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, qiv::vcl::compressBytes(layout));
     ScriptedAnswers answers;
     qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
         auto *detailButton = form->pane()->DsnStage2->findChild<TButton *>(QStringLiteral("Button2"));

@@ -7,7 +7,6 @@
 #include "scripting/api/FullScriptApi.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -68,7 +67,6 @@ void initUserFormsTestCase()
     core::registerCoreClasses(vcl::ClassRegistry::global());
     controls::registerControlClasses(vcl::ClassRegistry::global());
     pascal::PublishedProperty::install<vcl::ScriptPublishedProperties>();
-    controls::installEntryFormLayout();
     shell::registerNodeForms();
     core::QueryCellHost host;
     shell::installQueryDialogs(host);

@@ -15,7 +15,6 @@
 #include "shell/entryform/TCellQueryForm.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -58,7 +57,6 @@ int main(int argc, char **argv)
     qiv::ui::applyProgramLook();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);
     qiv::core::setQueryCellHost(std::move(host));

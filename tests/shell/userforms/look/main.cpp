@@ -11,7 +11,6 @@
 #include "shell/userforms/TNullForm.h"
 
 #include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
 #include "platform/widgets/std/TExplorerButton.h"
 
 #include "core/CoreClasses.h"
@@ -41,7 +40,6 @@ int main(int argc, char **argv)
     qiv::ui::applyProgramLook();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
     qiv::core::QueryCellHost host;
     qiv::shell::installQueryDialogs(host);
     qiv::core::setQueryCellHost(std::move(host));

@@ -1,7 +1,7 @@
-#include "controls/TAdvCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 
 #include "platform/widgets/db/NavImages.h"
-#include "core/DrawUtils.h"
+#include "platform/widgets/vcl/DrawUtils.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -12,7 +12,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFocusRect>
 
-using namespace qiv::core;
+using namespace qiv::controls;
 
 TCustomAdvCheckBox::TCustomAdvCheckBox(QWidget *parent) : QWidget(parent)
 {

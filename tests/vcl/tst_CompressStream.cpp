@@ -1,4 +1,4 @@
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "platform/text/Codec.h"
 #include "tests/TestPaths.h"
 
@@ -11,8 +11,8 @@
 
 #include <zlib.h>
 
-using qiv::core::compressBytes;
-using qiv::core::decompressBytes;
+using qiv::vcl::compressBytes;
+using qiv::vcl::decompressBytes;
 
 namespace {
 
@@ -141,7 +141,7 @@ private slots:
 
 void tst_CompressStream::knownInputGivesGoldenBytes()
 {
-    QFile golden(qiv::test::testDataPath(QStringLiteral("core"), QStringLiteral("pm_level9.bin")));
+    QFile golden(qiv::test::testDataPath(QStringLiteral("vcl"), QStringLiteral("pm_level9.bin")));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     const QByteArray input = qiv::text::toAnsi(QStringLiteral("主副表浏览编辑，主副表浏览编辑。abcabcabcabc 12345"));
     QCOMPARE(compressBytes(input, clMax), golden.readAll());

@@ -1,6 +1,6 @@
-#include "controls/TNewAdvDBText.h"
+#include "platform/widgets/db/TNewAdvDBText.h"
 
-#include "controls/EntryFormLook.h"
+#include "platform/widgets/db/EntryFormLook.h"
 
 TNewAdvDBText::TNewAdvDBText(QWidget *AOwner) : TNewDBEdit(AOwner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/db/EntryFormMetrics.h"
+#include "core/EntryFormMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -33,7 +33,7 @@ public:
     static EntryFormLayout *of(TCustomDBCell &ACell);
 
     // Null (the default): the measures of the layout parent's font.
-    void SetMetrics(std::shared_ptr<const qiv::controls::EntryFormMetrics> AMetrics) { m_metrics = std::move(AMetrics); }
+    void SetMetrics(std::shared_ptr<const qiv::core::EntryFormMetrics> AMetrics) { m_metrics = std::move(AMetrics); }
     // A detail table's controls are named with an "F" so that they do not clash with the master's.
     void SetDetail(bool Value) { m_detail = Value; }
 
@@ -73,11 +73,11 @@ private:
         QPointer<QWidget> editor;
     };
 
-    const qiv::controls::EntryFormMetrics &metrics();
+    const qiv::core::EntryFormMetrics &metrics();
 
     TCustomDBCell *m_cell;
-    std::shared_ptr<const qiv::controls::EntryFormMetrics> m_metrics;
-    std::unique_ptr<qiv::controls::EntryFormMetrics> m_fontMetrics;
+    std::shared_ptr<const qiv::core::EntryFormMetrics> m_metrics;
+    std::unique_ptr<qiv::core::EntryFormMetrics> m_fontMetrics;
     bool m_detail = false;
     State m_state = Idle;
     QPointer<QWidget> m_parent;
@@ -87,8 +87,3 @@ private:
     // Null while no layout is built.
     std::unique_ptr<QList<Pair>> m_pairs;
 };
-
-namespace qiv::controls {
-// Gives the cells this library's entry form (core's EntryFormHost); app/ calls it at start-up.
-void installEntryFormLayout();
-} // namespace qiv::controls

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/widgets/db/DataBindingProperties.h"
-#include "controls/TAdvCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 

@@ -8,9 +8,9 @@ class QPainter;
 class QPixmap;
 
 // Drawing helpers for owner-drawn controls and grids. The flags are the platform text-drawing
-// call's format flags (qiv::core::DT_*), so callers keep the values they were written with.
+// call's format flags (qiv::controls::DT_*), so callers keep the values they were written with.
 
-namespace qiv::core {
+namespace qiv::controls {
 
 // The text-drawing format flags that are understood; the others are ignored.
 enum DrawTextFlag : int {
@@ -31,7 +31,7 @@ enum DrawTextFlag : int {
 // The Qt alignment and text flags of text-drawing format flags (their low 16 bits).
 int qtTextFlags(int drawTextFlags);
 
-} // namespace qiv::core
+} // namespace qiv::controls
 
 // Draws the bitmap inside rect, leaving out its transparent part, and moves rect's left (or top)
 // edge past it unless it was centred that way (DT_CENTER, DT_VCENTER), so text can follow.

@@ -1,8 +1,8 @@
 #include "tests/controls/ControlRegistry_helper.h"
 #include "tests/widgets/NavFixture_helper.h"
 
-#include "controls/TAdvCheckBox.h"
-#include "controls/TAdvDBCheckBox.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"

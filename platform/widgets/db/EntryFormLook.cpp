@@ -1,11 +1,15 @@
-#include "controls/EntryFormLook.h"
-
-#include "core/GlobalState.h"
+#include "platform/widgets/db/EntryFormLook.h"
 
 #include <QtGui/QPalette>
 #include <QtWidgets/QWidget>
 
 namespace qiv::controls {
+
+namespace {
+
+int labelColorSetting = 0;
+
+} // namespace
 
 // Windows colour 15201784 (hex E7F5F8, stored blue-green-red).
 void setEntryFormReadOnlyLook(QWidget *widget)
@@ -18,10 +22,14 @@ void setEntryFormReadOnlyLook(QWidget *widget)
     widget->setPalette(pal);
 }
 
-// LableColor is a Windows colour value: blue in the high byte, red in the low one.
+void setEntryLabelColor(int windowsColor)
+{
+    labelColorSetting = windowsColor;
+}
+
 QColor entryLabelColor()
 {
-    const int c = LableColor;
+    const int c = labelColorSetting;
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 

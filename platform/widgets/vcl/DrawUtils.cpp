@@ -1,4 +1,4 @@
-#include "core/DrawUtils.h"
+#include "platform/widgets/vcl/DrawUtils.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -7,7 +7,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
-namespace qiv::core {
+namespace qiv::controls {
 
 namespace {
 
@@ -76,11 +76,11 @@ int qtTextFlags(int drawTextFlags)
     return qt;
 }
 
-} // namespace qiv::core
+} // namespace qiv::controls
 
 void DrawTransparentBitmap(QPainter &canvas, const QImage &bitmap, QRect &rect, int flags)
 {
-    using namespace qiv::core;
+    using namespace qiv::controls;
     // The right and bottom edges count as exclusive here, as in the rectangles callers pass on.
     int x = rect.left();
     if (flags & DT_CENTER)
@@ -103,9 +103,9 @@ void DrawTransparentBitmap(QPainter &canvas, const QPixmap &bitmap, QRect &rect,
 
 void DrawEngravedText(QPainter &canvas, const QRect &rect, const QString &text, int flags)
 {
-    if (flags & qiv::core::DT_CALCRECT)
+    if (flags & qiv::controls::DT_CALCRECT)
         return;
-    const int qtFlags = qiv::core::qtTextFlags(flags);
+    const int qtFlags = qiv::controls::qtTextFlags(flags);
     const auto *widget = dynamic_cast<const QWidget *>(canvas.device());
     const QPalette palette = widget ? widget->palette() : QGuiApplication::palette();
     canvas.save();

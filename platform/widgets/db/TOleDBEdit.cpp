@@ -1,6 +1,6 @@
-#include "controls/TOleDBEdit.h"
+#include "platform/widgets/db/TOleDBEdit.h"
 
-#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/db/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QMouseEvent>

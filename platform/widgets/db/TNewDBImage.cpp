@@ -1,9 +1,9 @@
-#include "controls/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBImage.h"
 
-#include "controls/EntryFormLook.h"
+#include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TPicture.h"
-#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/db/TfrmGridAux.h"
 #include "platform/widgets/std/UnderLineLook.h"
 #include "platform/ui/Guarded.h"
 

@@ -1,29 +1,28 @@
+#include "tests/core/EntryFormCell_helper.h"
 #include "tests/widgets/EditFixture_helper.h"
 
-#include "controls/ControlClasses.h"
-#include "controls/EntryFormLayout.h"
-#include "controls/TAdvButton.h"
-#include "platform/widgets/std/TAdvLabel.h"
-#include "platform/widgets/db/TAtdbedit.h"
-#include "controls/TDBManLookupCombo.h"
-#include "platform/widgets/db/TNewDBEdit.h"
-#include "controls/TNewDBImage.h"
-#include "controls/TNewDBMemo.h"
-#include "core/EntryFormHost.h"
-#include "core/GlobalState.h"
-#include "core/TTableCell.h"
+#include "core/EntryFormLayout.h"
 #include "core/TFieldProp.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TTable.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/db/EntryFormLook.h"
+#include "platform/widgets/db/TAdvButton.h"
+#include "platform/widgets/db/TAdvDBLookupCombo.h"
+#include "platform/widgets/db/TAtdbedit.h"
+#include "platform/widgets/db/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBMemo.h"
+#include "platform/widgets/std/TAdvLabel.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
-using qiv::controls::EntryFormMetrics;
+using qiv::core::EntryFormMetrics;
 using qiv::test::EditFixture;
+using qiv::test::EntryFormCell;
 
 namespace {
 
@@ -35,38 +34,6 @@ public:
     int maxCharWidth() const override { return 9; }
     int borderHeight() const override { return 1; }
     int textWidth(const QString &text) const override { return 10 * int(text.size()); }
-};
-
-// A cell over one table of the fixture, which records the events it is asked to run.
-class TableCell : public TTableCell
-{
-public:
-    TableCell(EditFixture &fixture, const QString &table) : m_fixture(fixture), m_table(table) {}
-    TDataSet *CreateDataset() override { return m_fixture.openTable(m_table, nullptr); }
-    void ExecuteEvent(const QString &AName) override { events << AName; }
-    bool showsResultLayout() const override { return result; }
-    QStringList events;
-    bool result = false;
-
-    // A property per field of the open table, with the editor class given for it (the last one
-    // for the fields beyond the list) and the title as display label.
-    void describeFields(const QStringList &editClasses, const QStringList &titles)
-    {
-        TFields *fields = DATASET()->Fields();
-        for (int i = 0; i < fields->Count(); ++i) {
-            TField *field = fields->Fields(i);
-            auto *prop = new TFieldProp(field->FieldName());
-            prop->SetEDITCLASS(editClasses.value(i, editClasses.constLast()));
-            prop->SetField(field);
-            FIELDPROPS()->AddProp(prop);
-            if (i < titles.size())
-                field->SetDisplayLabel(titles.at(i));
-        }
-    }
-
-private:
-    EditFixture &m_fixture;
-    QString m_table;
 };
 
 } // namespace
@@ -87,7 +54,7 @@ private slots:
     void rebuildFreesTheParentsControls();
     void editorsShowAndWriteFields();
     void editorButtonRunsFieldEvent();
-    void lookupEditorsReadTheirQueries();
+    void tableLookupEditorReadsItsQuery();
     void resultLayoutShowsFieldsByType_data();
     void resultLayoutShowsFieldsByType();
     void tenFieldFormPicture();
@@ -98,8 +65,11 @@ private:
 
 void tst_EntryFormLayout::initTestCase()
 {
-    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::controls::installEntryFormLayout();
+    // The editor classes the fields below name, as the program registers them.
+    qiv::vcl::ClassRegistry &registry = qiv::vcl::ClassRegistry::global();
+    registry.RegisterClass<TNewDBEdit, QWidget>();
+    registry.RegisterClass<TAtdbedit, QWidget>();
+    registry.RegisterClass<TAdvDBLookupCombo, QWidget>();
 }
 
 void tst_EntryFormLayout::init()
@@ -161,7 +131,7 @@ void tst_EntryFormLayout::geometry()
     QFETCH(int, labelWidth);
     QFETCH(int, editorWidth);
 
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields(editClasses, {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格说明"),
                                       QStringLiteral("数量")});
     for (int i : hiddenFields)
@@ -203,7 +173,7 @@ void tst_EntryFormLayout::geometry()
 
 void tst_EntryFormLayout::detailNamesAndItems()
 {
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TAtdbedit")}, {});
     QWidget parent;
     parent.resize(600, 300);
@@ -228,15 +198,14 @@ void tst_EntryFormLayout::detailNamesAndItems()
 
 void tst_EntryFormLayout::captionTakesHintAndColour()
 {
-    const int savedColour = LableColor;
-    LableColor = 0x0000FF; // red, stored blue-green-red
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    qiv::controls::setEntryLabelColor(0x0000FF); // red, stored blue-green-red
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit")}, {});
     cell.FIELDPROPS()->GetProp(1)->SetDescription(QStringLiteral("商品的通用名称"));
     QWidget parent;
     parent.resize(600, 300);
     cell.CreateControlsAt(&parent);
-    LableColor = savedColour;
+    qiv::controls::setEntryLabelColor(0);
     auto *label = parent.findChild<TAdvLabel *>(QStringLiteral("AdvLabel1"));
     QVERIFY(label);
     QCOMPARE(label->toolTip(), QStringLiteral("商品的通用名称"));
@@ -245,7 +214,7 @@ void tst_EntryFormLayout::captionTakesHintAndColour()
 
 void tst_EntryFormLayout::rebuildFreesTheParentsControls()
 {
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit")}, {});
     QWidget parent;
     parent.resize(600, 300);
@@ -265,7 +234,7 @@ void tst_EntryFormLayout::rebuildFreesTheParentsControls()
 
 void tst_EntryFormLayout::editorsShowAndWriteFields()
 {
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit")}, {});
     QWidget window;
     window.resize(700, 300);
@@ -290,15 +259,14 @@ void tst_EntryFormLayout::editorsShowAndWriteFields()
              QStringLiteral("Bolt"));
 }
 
-void tst_EntryFormLayout::lookupEditorsReadTheirQueries()
+void tst_EntryFormLayout::tableLookupEditorReadsItsQuery()
 {
     m_fixture->exec(QStringLiteral("CREATE TABLE units (unit VARCHAR(4), title VARCHAR(10))"));
     m_fixture->exec(QStringLiteral("INSERT INTO units VALUES ('个', '单个'), ('箱', '整箱')"));
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
-    cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TNewDBEdit"), QStringLiteral("TDBManLookupCombo"),
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
+    cell.describeFields({QStringLiteral("TNewDBEdit"), QStringLiteral("TNewDBEdit"), QStringLiteral("TNewDBEdit"),
                          QStringLiteral("TAdvDBLookupCombo")},
                         {});
-    cell.FIELDPROPS()->GetProp(2)->SetItems(QStringLiteral("SELECT unit, title FROM units ORDER BY unit"));
     TField *qty = cell.DATASET()->Fields()->Fields(3);
     qty->SetKeyFields(QStringLiteral("units"));
     qty->SetLookupKeyFields(QStringLiteral("title"));
@@ -306,16 +274,6 @@ void tst_EntryFormLayout::lookupEditorsReadTheirQueries()
     QWidget parent;
     parent.resize(700, 300);
     cell.CreateControlsAt(&parent);
-
-    auto *sqlCombo = parent.findChild<TDBManLookupCombo *>(QStringLiteral("TDBManLookupCombo2"));
-    QVERIFY(sqlCombo);
-    QVERIFY(sqlCombo->LookupDataset() && sqlCombo->LookupDataset()->Active());
-    QCOMPARE(sqlCombo->LookupDataset()->RecordCount(), 2);
-    QCOMPARE(sqlCombo->LookupField(), QStringLiteral("unit"));
-    QCOMPARE(sqlCombo->LookupDisplay(), QStringLiteral("unit;title"));
-    QCOMPARE(sqlCombo->Style(), TCustomAdvButtonEdit::besDropDownList);
-    QVERIFY(sqlCombo->AlwaysRefresh());
-    QVERIFY(cell.FIELDPROPS()->GetProp(2)->Items().isNull());
 
     auto *tableCombo = parent.findChild<TAdvDBLookupCombo *>(QStringLiteral("TAdvDBLookupCombo3"));
     QVERIFY(tableCombo);
@@ -327,7 +285,7 @@ void tst_EntryFormLayout::lookupEditorsReadTheirQueries()
 
 void tst_EntryFormLayout::editorButtonRunsFieldEvent()
 {
-    TableCell cell(*m_fixture, QStringLiteral("goods"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("goods"));
     cell.describeFields({QStringLiteral("TNewDBEdit")}, {});
     cell.FIELDPROPS()->GetProp(1)->SetEVENTNAME(QStringLiteral("ignored"));
     QWidget window;
@@ -365,7 +323,7 @@ void tst_EntryFormLayout::resultLayoutShowsFieldsByType()
 
     m_fixture->exec(QStringLiteral("CREATE TABLE notes (title VARCHAR(10), body TEXT, scan BLOB, photo GRAPHIC)"));
     m_fixture->exec(QStringLiteral("INSERT INTO notes VALUES ('甲', '正文', NULL, NULL)"));
-    TableCell cell(*m_fixture, QStringLiteral("notes"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("notes"));
     cell.result = true;
     TField *field = cell.DATASET()->Fields()->Fields(fieldIndex);
     QWidget parent;
@@ -400,7 +358,7 @@ void tst_EntryFormLayout::tenFieldFormPicture()
                                    "f9 VARCHAR(40))"));
     m_fixture->exec(QStringLiteral("INSERT INTO staff VALUES ('0012', '王小明', '男', '13800001234', '北京市海淀区', "
                                    "'技术部', '负责数据库维护', '工程师', '2020-03-01', '备注文字')"));
-    TableCell cell(*m_fixture, QStringLiteral("staff"));
+    EntryFormCell cell(*m_fixture, QStringLiteral("staff"));
     const QStringList titles{QStringLiteral("工号"),     QStringLiteral("姓名"),     QStringLiteral("性别"),
                              QStringLiteral("联系电话"), QStringLiteral("家庭住址"), QStringLiteral("所属部门"),
                              QStringLiteral("工作职责"), QStringLiteral("职称"),     QStringLiteral("入职日期"),

@@ -1,4 +1,4 @@
-#include "core/DrawUtils.h"
+#include "platform/widgets/vcl/DrawUtils.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-using namespace qiv::core;
+using namespace qiv::controls;
 
 namespace {
 

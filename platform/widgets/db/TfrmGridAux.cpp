@@ -1,6 +1,6 @@
-#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/db/TfrmGridAux.h"
 
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/text/Codec.h"
@@ -281,7 +281,7 @@ void TfrmGridAux::ShowOle()
         const QByteArray stored = Field->AsBytes();
         if (!stored.isEmpty()) {
             // Data without the compressed container's magic is plain object data, taken as it is.
-            m_oleData = qiv::core::decompressBytes(stored);
+            m_oleData = qiv::vcl::decompressBytes(stored);
             m_oleName = QStringLiteral("ole");
         }
         if (ReadOnly) {
@@ -363,7 +363,7 @@ void TfrmGridAux::SaveOle()
     if (m_oleName.isEmpty())
         Field->Clear();
     else
-        Field->SetAsVariant(qiv::core::compressBytes(m_oleData, clMax));
+        Field->SetAsVariant(qiv::vcl::compressBytes(m_oleData, clMax));
 }
 
 void TfrmGridAux::DeleteContent()

@@ -1,7 +1,7 @@
-#include "controls/TNewDBMemo.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 
-#include "controls/EntryFormLook.h"
-#include "controls/grid/TfrmGridAux.h"
+#include "platform/widgets/db/EntryFormLook.h"
+#include "platform/widgets/db/TfrmGridAux.h"
 #include "platform/ui/Guarded.h"
 
 TNewDBMemo::TNewDBMemo(QWidget *parent)

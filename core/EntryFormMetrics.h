@@ -4,7 +4,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtCore/QString>
 
-namespace qiv::controls {
+namespace qiv::core {
 
 // Every measure the automatic entry form takes: the row height and editor widths come from the
 // parent's font, the caption widths from the captions' text. Tests give fixed numbers.
@@ -36,4 +36,4 @@ private:
     QFontMetrics m_metrics;
 };
 
-} // namespace qiv::controls
+} // namespace qiv::core

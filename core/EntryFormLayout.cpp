@@ -1,27 +1,26 @@
-#include "controls/EntryFormLayout.h"
+#include "core/EntryFormLayout.h"
 
-#include "platform/widgets/db/ControlProps.h"
-#include "controls/EntryFormLook.h"
-#include "controls/TAdvButton.h"
-#include "platform/widgets/db/TAdvDBText.h"
-#include "platform/widgets/std/TAdvLabel.h"
-#include "platform/widgets/db/TAtdbedit.h"
-#include "controls/TDBManLookupCombo.h"
-#include "platform/widgets/db/TNewDBEdit.h"
-#include "controls/TNewDBImage.h"
-#include "controls/TNewDBMemo.h"
-#include "core/EntryFormHost.h"
 #include "core/LookupQueries.h"
 #include "core/TDBManQuery.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
-#include "core/TTableCell.h"
+
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/db/ControlProps.h"
+#include "platform/widgets/db/EntryFormLook.h"
+#include "platform/widgets/db/TAdvButton.h"
+#include "platform/widgets/db/TAdvDBLookupCombo.h"
+#include "platform/widgets/db/TAdvDBText.h"
+#include "platform/widgets/db/TAtdbedit.h"
+#include "platform/widgets/db/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBMemo.h"
+#include "platform/widgets/std/TAdvLabel.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -80,12 +79,12 @@ EntryFormLayout *EntryFormLayout::of(TCustomDBCell &ACell)
     return new EntryFormLayout(&ACell);
 }
 
-const qiv::controls::EntryFormMetrics &EntryFormLayout::metrics()
+const qiv::core::EntryFormMetrics &EntryFormLayout::metrics()
 {
     if (m_metrics)
         return *m_metrics;
     if (!m_fontMetrics)
-        m_fontMetrics = std::make_unique<qiv::controls::FontEntryFormMetrics>(m_parent ? m_parent->font()
+        m_fontMetrics = std::make_unique<qiv::core::FontEntryFormMetrics>(m_parent ? m_parent->font()
                                                                                         : qiv::ui::programFont());
     return *m_fontMetrics;
 }
@@ -225,16 +224,21 @@ void EntryFormLayout::SetupFieldLabel(TAdvLabel *ALabel, TField *AField, QWidget
     if (AEditor->focusPolicy() != Qt::NoFocus)
         ALabel->setBuddy(AEditor);
     // Sized to its caption, as an automatically sized label is.
-    const qiv::controls::EntryFormMetrics &m = metrics();
+    const qiv::core::EntryFormMetrics &m = metrics();
     ALabel->resize(m.textWidth(ALabel->text()), m.charHeight());
     m_labelWidth = std::max(m_labelWidth, ALabel->width());
 }
 
 // The lookup editors read their lists from lookup queries owned by the form's parent: the SQL
 // lookup from the field property's SQL text, the table lookup from the field's lookup settings.
+// The SQL lookup's class refreshes its query through the cells and lives above them, so it is
+// known here by its name.
 void EntryFormLayout::SetUpLookup(QWidget *AEditor, TField *AField, const QVariant &AItems)
 {
-    if (auto *combo = qobject_cast<TDBManLookupCombo *>(AEditor)) {
+    auto *combo = qobject_cast<TAdvDBLookupCombo *>(AEditor);
+    if (!combo)
+        return;
+    if (combo->inherits("TDBManLookupCombo")) {
         combo->SetStyle(TCustomAdvButtonEdit::besDropDownList);
         combo->SetAlwaysRefresh(true);
         combo->SetOptions(TAdvDBLookupList::loColLines | TAdvDBLookupList::loRowLines | TAdvDBLookupList::loTitles);
@@ -245,13 +249,11 @@ void EntryFormLayout::SetUpLookup(QWidget *AEditor, TField *AField, const QVaria
         combo->SetLookupDisplay(LookupDisplayFields(query));
         return;
     }
-    if (auto *combo = qobject_cast<TAdvDBLookupCombo *>(AEditor)) {
-        TDBManQuery *query = CreateKeyValueLookupQuery(m_cell, m_cell->GetDatabaseName(), AField->KeyFields(), m_parent,
-                                                       AField->LookupKeyFields(), AField->LookupResultField());
-        combo->SetLookupDataset(query);
-        combo->SetLookupField(AField->LookupResultField());
-        combo->SetLookupDisplay(AField->LookupKeyFields());
-    }
+    TDBManQuery *query = CreateKeyValueLookupQuery(m_cell, m_cell->GetDatabaseName(), AField->KeyFields(), m_parent,
+                                                   AField->LookupKeyFields(), AField->LookupResultField());
+    combo->SetLookupDataset(query);
+    combo->SetLookupField(AField->LookupResultField());
+    combo->SetLookupDisplay(AField->LookupKeyFields());
 }
 
 void EntryFormLayout::BindFieldControl(QWidget *AEditor, TField *AField, const QVariant &AItems)
@@ -272,7 +274,7 @@ void EntryFormLayout::SizeControls()
 {
     if (!m_pairs || m_pairs->isEmpty() || !m_parent)
         return;
-    const qiv::controls::EntryFormMetrics &m = metrics();
+    const qiv::core::EntryFormMetrics &m = metrics();
     m_rowHeight = m.charHeight() + (hasCtl3D(m_parent) ? 6 : 4) * m.borderHeight();
     m_editorWidth = std::min(m_editorWidth, MaxEditorChars) * m.maxCharWidth();
     m_labelWidth += LabelSpare;
@@ -351,30 +353,3 @@ QWidget *EntryFormLayout::editorOf(const TAdvLabel *ALabel) const
                 return pair.editor;
     return nullptr;
 }
-
-namespace qiv::controls {
-
-void installEntryFormLayout()
-{
-    const auto existing = [](TCustomDBCell &cell) {
-        return cell.findChild<EntryFormLayout *>(QString(), Qt::FindDirectChildrenOnly);
-    };
-    qiv::core::EntryFormHost host;
-    host.createControlsAt = [](TCustomDBCell &cell, QWidget *parent) {
-        EntryFormLayout *layout = EntryFormLayout::of(cell);
-        if (const auto *table = qobject_cast<TTableCell *>(&cell))
-            layout->SetDetail(table->ISMASTERDETAIL());
-        layout->CreateControlsAt(parent);
-    };
-    host.arrangeControls = [existing](TCustomDBCell &cell) {
-        if (EntryFormLayout *layout = existing(cell))
-            layout->ArrangeControls();
-    };
-    host.clearControls = [existing](TCustomDBCell &cell) {
-        if (EntryFormLayout *layout = existing(cell))
-            layout->ClearControls();
-    };
-    qiv::core::setEntryFormHost(std::move(host));
-}
-
-} // namespace qiv::controls

@@ -27,7 +27,7 @@ void CompressStream(QIODevice &source, QIODevice &dest, TCompressionLevel level)
 // data ends early; in both cases nothing has been written to dest.
 void DecompressStream(QIODevice &source, QIODevice &dest);
 
-namespace qiv::core {
+namespace qiv::vcl {
 
 // The same container for callers that hold the bytes in memory.
 QByteArray compressBytes(const QByteArray &data, TCompressionLevel level = clMax);
@@ -37,4 +37,4 @@ QByteArray decompressBytes(const QByteArray &data);
 // that an operation reads no stored blob (a view showing captions must not).
 quint64 decompressionCount();
 
-} // namespace qiv::core
+} // namespace qiv::vcl

@@ -1,4 +1,4 @@
-#include "controls/TAdvDBCheckBox.h"
+#include "platform/widgets/db/TAdvDBCheckBox.h"
 
 #include "platform/data/TField.h"
 #include "platform/ui/Guarded.h"

@@ -1,4 +1,4 @@
-#include "core/CompressStream.h"
+#include "platform/vcl/CompressStream.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
@@ -281,7 +281,7 @@ void DecompressStream(QIODevice &source, QIODevice &dest)
     }
 }
 
-namespace qiv::core {
+namespace qiv::vcl {
 
 namespace {
 template <typename Routine>
@@ -314,4 +314,4 @@ quint64 decompressionCount()
     return g_decompressions.load(std::memory_order_relaxed);
 }
 
-} // namespace qiv::core
+} // namespace qiv::vcl

@@ -1,7 +1,7 @@
 #include "tests/widgets/NavFixture_helper.h"
 
-#include "controls/grid/TfrmGridAux.h"
-#include "core/CompressStream.h"
+#include "platform/widgets/db/TfrmGridAux.h"
+#include "platform/vcl/CompressStream.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
@@ -191,7 +191,7 @@ void tst_TfrmGridAux::returnAndCancelWriteNothing()
 void tst_TfrmGridAux::oleDeleteThenConfirmLeavesFieldNull()
 {
     m_db->exec(QStringLiteral("UPDATE people SET photo = ? WHERE id = 1"),
-               {qiv::core::compressBytes(QByteArray("object data"))});
+               {qiv::vcl::compressBytes(QByteArray("object data"))});
     m_table->Refresh();
     Viewer viewer;
     showViewer(viewer, Mode::Ole, QStringLiteral("photo"));
@@ -234,7 +234,7 @@ void tst_TfrmGridAux::plainOleDataIsShownAndStoredCompressed()
     QTest::mouseClick(viewer.btnConf, Qt::LeftButton);
     const QByteArray stored = m_table->FieldByName(QStringLiteral("photo"))->AsBytes();
     QVERIFY(stored.startsWith("PM"));
-    QCOMPARE(qiv::core::decompressBytes(stored), QByteArray("plain object"));
+    QCOMPARE(qiv::vcl::decompressBytes(stored), QByteArray("plain object"));
 }
 
 void tst_TfrmGridAux::oleOpenLinksOnlyPptFiles_data()
