@@ -12,7 +12,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 
@@ -70,9 +70,9 @@ void initUserFormsTestCase()
     pascal::PublishedProperty::install<vcl::ScriptPublishedProperties>();
     controls::installEntryFormLayout();
     shell::registerNodeForms();
-    core::QueryCellHost host;
+    core::QueryDialogHost host;
     shell::installQueryDialogs(host);
-    core::setQueryCellHost(std::move(host));
+    core::setQueryDialogHost(std::move(host));
 }
 
 UserFormsFixture::UserFormsFixture() : m_nodes(std::make_unique<NodeTableFixture>())
