@@ -6,9 +6,10 @@
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
+#include "core/ExpressionHost.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/UserState.h"
 #include "designer/palette/DesignClasses.h"
@@ -235,13 +236,15 @@ void installProgramServices()
     host.debugEvent = qiv::scripting::debugEventInWindow;
     qiv::core::setScriptHost(std::move(host));
     // A query command (":" and an expression) runs in the expression language, which lives above the cells.
-    qiv::core::QueryCellHost queries;
-    qiv::expr::registerQueryCommands(queries);
+    qiv::core::ExpressionHost expressions;
+    qiv::expr::registerQueryCommands(expressions);
+    qiv::core::setExpressionHost(std::move(expressions));
     // Their parameters are asked, and their records found, in dialogs of the node forms' library.
-    qiv::shell::installQueryDialogs(queries);
+    qiv::core::QueryDialogHost dialogs;
+    qiv::shell::installQueryDialogs(dialogs);
+    qiv::core::setQueryDialogHost(std::move(dialogs));
     // Query nodes run in the query result form.
     qiv::shell::registerQueryResultForm();
-    qiv::core::setQueryCellHost(std::move(queries));
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
     // The node forms and the main window's event-edit mode open the script event editor.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellEventPolicy.h"
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TCustomDBCell.h"
 
@@ -101,7 +102,7 @@ private:
     {
         const CellEventPolicy::Kind kind = CellEventPolicy::kindOf(m_variant, event);
         if (event == qiv::data::DataSetEvent::BeforeOpen && !m_ownerCell)
-            m_ownerCell = CurrentCell.data();
+            m_ownerCell = qiv::core::currentCell().cell();
         if (kind == CellEventPolicy::RefreshOwner) {
             CellEventPolicy::refreshOwnerDataset(m_ownerCell);
             return;

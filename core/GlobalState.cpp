@@ -59,7 +59,6 @@ bool EmbeddingForm = false;
 bool PendingScriptError = false;
 QString PendingScriptErrorText;
 
-QPointer<TCustomDBCell> CurrentCell;
 QString StatusText;
 QString PyText;
 QChar KeyChar;

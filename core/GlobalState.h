@@ -85,7 +85,6 @@ extern bool EmbeddingForm;
 extern bool PendingScriptError;
 extern QString PendingScriptErrorText;
 
-extern QPointer<TCustomDBCell> CurrentCell;
 extern QString StatusText;
 extern QString PyText;
 extern QChar KeyChar;

@@ -1,6 +1,6 @@
 #include "core/LookupQueries.h"
 
-#include "core/QueryCellHost.h"
+#include "core/ExpressionHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TDBManQuery.h"
 #include "core/TQueryCell.h"
@@ -29,7 +29,7 @@ class GlobalDatasetScope
 public:
     explicit GlobalDatasetScope(TDataSet *dataSet) : m_dataSet(dataSet)
     {
-        const auto &add = qiv::core::queryCellHost().addGlobalDataset;
+        const auto &add = qiv::core::expressionHost().addGlobalDataset;
         if (m_dataSet && add)
             add(m_dataSet);
     }
@@ -39,7 +39,7 @@ public:
 
     void release()
     {
-        const auto &remove = qiv::core::queryCellHost().removeGlobalDataset;
+        const auto &remove = qiv::core::expressionHost().removeGlobalDataset;
         if (m_dataSet && remove)
             remove(m_dataSet);
         m_dataSet = nullptr;

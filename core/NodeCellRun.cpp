@@ -1,7 +1,8 @@
 #include "core/NodeCellRun.h"
 
+#include "core/ChartHost.h"
 #include "core/NodeKinds.h"
-#include "core/QueryCellHost.h"
+#include "core/ReportHost.h"
 #include "core/TChartCell.h"
 #include "core/TCustomDBCell.h"
 #include "core/TQueryCell.h"
@@ -22,11 +23,10 @@ namespace {
 // needs none.
 bool hasRunForm(TAdvCell *cell)
 {
-    const QueryCellHost &host = queryCellHost();
     if (qobject_cast<TReportCell *>(cell))
-        return bool(host.showReport);
+        return bool(reportHost().showReport);
     if (qobject_cast<TChartCell *>(cell))
-        return bool(host.createChartDlg);
+        return bool(chartHost().createChartDlg);
     if (auto *query = qobject_cast<TQueryCell *>(cell); query && !query->GetCommandStr().isEmpty())
         return true;
     if (auto *data = qobject_cast<TCustomDBCell *>(cell))

@@ -1,6 +1,6 @@
 #include "core/TChartCell.h"
 
-#include "core/QueryCellHost.h"
+#include "core/ChartHost.h"
 #include "core/QueryWindow.h"
 
 #include "platform/ui/MessageService.h"
@@ -32,7 +32,7 @@ QWidget *TChartCell::RunForm(const QString &, TSeSkinEngine *ASkinEngine, bool A
         qiv::core::showCellError(QStringLiteral("chartCell.notDesigned"), QStringLiteral("图表尚未设计！"));
         return nullptr;
     }
-    const auto &create = qiv::core::queryCellHost().createChartDlg;
+    const auto &create = qiv::core::chartHost().createChartDlg;
     QWidget *window = create ? create(Caption(), DATASET(), SERIESNAME, SERIESTYPE, SERIESXVALUE, SERIESYVALUE, false, ASkinEngine)
                              : nullptr;
     return qiv::core::showOrHandOver(window, AShowForm);

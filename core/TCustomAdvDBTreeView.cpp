@@ -7,7 +7,6 @@
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
 #include "core/NodeWriteScope.h"
-#include "core/QueryCellHost.h"
 #include "core/TChartCell.h"
 #include "core/TQueryCell.h"
 #include "core/TCustomDBCell.h"

@@ -70,19 +70,19 @@ void reserveNodeKey(const QString &key)
 namespace {
 
 // Items put in through the plain tree widget's members need not be nodes; they read as none.
-TAdvNode *asNode(QTreeWidgetItem *item)
+TAdvNode *asTreeNode(QTreeWidgetItem *item)
 {
     return dynamic_cast<TAdvNode *>(item);
 }
 
-QString boxCaption()
+QString treeBoxCaption()
 {
     return QGuiApplication::applicationDisplayName();
 }
 
 bool confirmed(QWidget *parent, const QString &context, const QString &text, qiv::ui::Icon icon)
 {
-    return qiv::ui::messageBox(parent, context, text, boxCaption(), qiv::ui::Buttons::YesNo, icon) == qiv::ui::IDYES;
+    return qiv::ui::messageBox(parent, context, text, treeBoxCaption(), qiv::ui::Buttons::YesNo, icon) == qiv::ui::IDYES;
 }
 
 } // namespace
@@ -100,7 +100,7 @@ TAdvNode::~TAdvNode()
     // Children go first, last one first: taking the last child needs no search among thousands.
     while (childCount() > 0) {
         QTreeWidgetItem *item = takeChild(childCount() - 1);
-        if (TAdvNode *node = asNode(item); node && !node->m_view)
+        if (TAdvNode *node = asTreeNode(item); node && !node->m_view)
             node->m_view = view;
         delete item;
     }
@@ -119,7 +119,7 @@ TAdvNode::~TAdvNode()
 
 TAdvNode *TAdvNode::Parent() const
 {
-    return asNode(QTreeWidgetItem::parent());
+    return asTreeNode(QTreeWidgetItem::parent());
 }
 
 TCustomAdvTreeView *TAdvNode::TreeView() const
@@ -129,7 +129,7 @@ TCustomAdvTreeView *TAdvNode::TreeView() const
 
 TAdvNode *TAdvNode::Item(int Index) const
 {
-    return asNode(child(Index));
+    return asTreeNode(child(Index));
 }
 
 TAdvNode *TAdvNode::GetNext() const
@@ -143,7 +143,7 @@ TAdvNode *TAdvNode::GetNext() const
         else if (QTreeWidget *tree = node->treeWidget())
             sibling = tree->topLevelItem(tree->indexOfTopLevelItem(const_cast<TAdvNode *>(node)) + 1);
         if (sibling)
-            return asNode(sibling);
+            return asTreeNode(sibling);
     }
     return nullptr;
 }
@@ -196,7 +196,7 @@ TCustomAdvTreeView::TCustomAdvTreeView(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setExpandsOnDoubleClick(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        qiv::ui::guarded(this, [&] { handleSelectionChange(asNode(current)); });
+        qiv::ui::guarded(this, [&] { handleSelectionChange(asTreeNode(current)); });
     });
 }
 
@@ -223,7 +223,7 @@ void TCustomAdvTreeView::SetHideSelection(bool Value)
 
 TAdvNode *TCustomAdvTreeView::GetSelectedNode() const
 {
-    return asNode(currentItem());
+    return asTreeNode(currentItem());
 }
 
 void TCustomAdvTreeView::SelectNode(TAdvNode *Node)
@@ -240,7 +240,7 @@ void TCustomAdvTreeView::SelectNode(TAdvNode *Node)
 
 TAdvNode *TCustomAdvTreeView::Root(int Index) const
 {
-    return asNode(topLevelItem(Index));
+    return asTreeNode(topLevelItem(Index));
 }
 
 void TCustomAdvTreeView::Clear()
@@ -504,7 +504,7 @@ TAdvNode *TCustomAdvTreeView::SearchNodeFrom(TAdvNode *Node, const TCompareNodeF
         return nullptr;
     // The iterator walks depth-first by index, without searching each node's siblings for it.
     for (QTreeWidgetItemIterator it(Node); *it; ++it) {
-        TAdvNode *candidate = asNode(*it);
+        TAdvNode *candidate = asTreeNode(*it);
         if (candidate && Func(candidate, Param))
             return candidate;
     }
@@ -546,7 +546,7 @@ void TCustomAdvTreeView::FindNode1(TAdvNode *Node)
     };
     if (!SearchNode(nodeAfter(Node), matches, true, m_searchText)) {
         qiv::ui::messageBox(this, QStringLiteral("tree.notFound"), QStringLiteral("\"%1\" 没有找到").arg(m_searchText),
-                            boxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+                            treeBoxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
     }
 }
 
@@ -682,7 +682,7 @@ void TCustomAdvTreeView::keyPressEvent(QKeyEvent *e)
 
 bool TCustomAdvTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e)
 {
-    auto *node = asNode(itemFromIndex(index));
+    auto *node = asTreeNode(itemFromIndex(index));
     if (trigger != NoEditTriggers && node && state() != EditingState) {
         bool allowed = false;
         qiv::ui::guarded(this, [&] { allowed = node->Cell() && node->Cell()->CanEditLabel(); });
@@ -847,7 +847,7 @@ void TCustomAdvTreeView::nodeDestroyed(TAdvNode *node)
 
 TAdvNode *TCustomAdvTreeView::nodeAt(const QPoint &pos) const
 {
-    return asNode(itemAt(pos));
+    return asTreeNode(itemAt(pos));
 }
 
 TAdvNode *TCustomAdvTreeView::nodeAfter(TAdvNode *node) const

@@ -1,7 +1,9 @@
 #include "core/TQueryCell.h"
 
+#include "core/ExpressionHost.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
+#include "core/SqlDesignHost.h"
 #include "core/TADOCellTable.h"
 #include "core/TextUtils.h"
 
@@ -141,7 +143,7 @@ void TQueryCell::PrepareQuery()
 {
     if (m_manualSql || !SQLText().isEmpty())
         return;
-    if (const auto &build = qiv::core::queryCellHost().buildSQL)
+    if (const auto &build = qiv::core::sqlDesignHost().buildSQL)
         SetSQLText(build(*this));
 }
 
@@ -203,7 +205,7 @@ void TQueryCell::OpenDataset()
         qiv::ui::showException(nullptr, e);
     }
     if (m_dataFiltered)
-        if (const auto &find = qiv::core::queryCellHost().showFindDialog)
+        if (const auto &find = qiv::core::queryDialogHost().showFindDialog)
             find(dataSet, 2, m_designSkinEngine);
 }
 
@@ -215,7 +217,7 @@ TDBTemplateClass TQueryCell::GetFormClass()
 int TQueryCell::runQueryDesigner(TSeSkinEngine *ASkinEngine)
 {
     m_designSkinEngine = ASkinEngine;
-    const auto &designer = qiv::core::queryCellHost().executeQueryDesigner;
+    const auto &designer = qiv::core::sqlDesignHost().executeQueryDesigner;
     return designer ? designer(*this, ASkinEngine) : 0;
 }
 
@@ -232,7 +234,7 @@ QWidget *TQueryCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine
     if (command.isEmpty())
         return TCustomDBCell::RunForm(ACaption, ASkinEngine, AShowForm);
     const QByteArray text = qiv::text::cutAnsi(qiv::text::toAnsi(command.mid(1)), kMaxCommandBytes);
-    if (const auto &evaluate = qiv::core::queryCellHost().evaluate) {
+    if (const auto &evaluate = qiv::core::expressionHost().evaluate) {
         try {
             evaluate(text);
         } catch (const std::exception &e) {
@@ -283,7 +285,7 @@ bool TQueryCell::askParams()
 {
     if (ParamCount() == 0)
         return true;
-    const auto &edit = qiv::core::queryCellHost().editParams;
+    const auto &edit = qiv::core::queryDialogHost().editParams;
     return !edit || edit(*this);
 }
 

@@ -3,7 +3,8 @@
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
+#include "core/SqlDesignHost.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
 #include "core/TCellQuery.h"
@@ -56,13 +57,13 @@ void TQueryTableCell::OpenDataset()
 {
     TCustomDBCell::OpenDataset();
     if (DATAFILTERED())
-        if (const auto &find = qiv::core::queryCellHost().showFindDialog)
+        if (const auto &find = qiv::core::queryDialogHost().showFindDialog)
             find(DATASET(), 2, nullptr);
 }
 
 bool TQueryTableCell::Design(TSeSkinEngine *ASkinEngine)
 {
-    const auto &designer = qiv::core::queryCellHost().executeQueryTableDesigner;
+    const auto &designer = qiv::core::sqlDesignHost().executeQueryTableDesigner;
     if (!designer || designer(*this, ASkinEngine, m_isMasterDetail) != 1)
         return false;
     Changed();

@@ -1,7 +1,7 @@
 #include "core/TReportCell.h"
 
-#include "core/QueryCellHost.h"
 #include "core/QueryWindow.h"
+#include "core/ReportHost.h"
 
 #include "platform/ui/MessageService.h"
 
@@ -28,7 +28,7 @@ bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
     if (!prepareToRun())
         return result;
     OpenDataset();
-    const auto &design = qiv::core::queryCellHost().designReport;
+    const auto &design = qiv::core::reportHost().designReport;
     if (!design)
         return result;
     const QString saved = design(Caption(), DATASET(), fileName);
@@ -48,7 +48,7 @@ QWidget *TReportCell::RunForm(const QString &, TSeSkinEngine *, bool AShowForm)
         qiv::core::showCellError(QStringLiteral("reportCell.noFile"), QStringLiteral("报表文件不存在！"));
         return nullptr;
     }
-    const auto &show = qiv::core::queryCellHost().showReport;
+    const auto &show = qiv::core::reportHost().showReport;
     QWidget *window = show ? show(Caption(), DATASET(), REPORTFILE()) : nullptr;
     return qiv::core::showOrHandOver(window, AShowForm);
 }

@@ -3,11 +3,11 @@
 #include "expr/TVLDatasetList.h"
 #include "expr/TVLExpression.h"
 
-#include "core/QueryCellHost.h"
+#include "core/ExpressionHost.h"
 
 namespace qiv::expr {
 
-void registerQueryCommands(qiv::core::QueryCellHost &host)
+void registerQueryCommands(qiv::core::ExpressionHost &host)
 {
     host.evaluate = [](const QByteArray &text) {
         TVLExpression expression;

@@ -1,6 +1,7 @@
 // The library functions that reach out of an expression into datasets, fields, message boxes,
 // INI files, the shell, the run forms' published cells and the process-wide state.
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
 #include "core/TCustomDBCell.h"
@@ -423,7 +424,7 @@ void TFuncRecordLocate::Execute()
     TField *field = fieldArg(Arg(0));
     const QString name = field->FieldName();
     const QVariant value = field->AsVariant();
-    TCustomDBCell *cell = qiv::expr::stdLibraryState().currentEntryCell;
+    TCustomDBCell *cell = qiv::core::currentCell().cell();
     if (!cell || !cell->DATASET())
         VLStdError(QStringLiteral("没有正在显示的录入窗体，不能定位记录"));
     TDataSet *dataSet = cell->DATASET();

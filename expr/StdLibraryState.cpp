@@ -12,6 +12,18 @@ StdLibraryState::StdLibraryState() = default;
 
 StdLibraryState::~StdLibraryState() = default;
 
+void StdLibraryState::setFilterDataSet(TDataSet *dataSet)
+{
+    filterDataSet = dataSet;
+}
+
+QByteArray StdLibraryState::runForResult(const std::function<void()> &run)
+{
+    resultText.clear();
+    run();
+    return resultText;
+}
+
 TQuery &StdLibraryState::libraryQuery()
 {
     if (!m_libraryQuery)

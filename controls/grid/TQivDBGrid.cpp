@@ -317,7 +317,7 @@ void TQivDBGrid::LinkActive(bool Value)
     if (Value) {
         if (m_columns->Count() == 1 && m_columns->Items(0)->FieldName().isEmpty())
             m_columns->Delete(0);
-        qiv::expr::stdLibraryState().filterDataSet = ds;
+        qiv::expr::stdLibraryState().setFilterDataSet(ds);
         if (ds)
             m_interpreter->AddDataset(ds);
     } else if (ds) {

@@ -75,10 +75,8 @@ QString TQivDBGrid::footerText(const TQivColumn *column)
     Formula &formula = formulaFor(text);
     if (formula.error)
         std::rethrow_exception(formula.error);
-    // A formula that never calls Result shows nothing, not what another formula left.
-    qiv::expr::stdLibraryState().resultText.clear();
-    holdingCursor([&] { formula.program->Run(); });
-    const QString result = qiv::text::fromAnsi(qiv::expr::stdLibraryState().resultText);
+    const QString result = qiv::text::fromAnsi(
+        qiv::expr::stdLibraryState().runForResult([&] { holdingCursor([&] { formula.program->Run(); }); }));
     const_cast<TQivColumn *>(column)->setStoredFooterString(result);
     return result;
 }

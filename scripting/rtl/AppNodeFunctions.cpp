@@ -14,7 +14,7 @@
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
 #include "core/NodeRepository.h"
-#include "core/QueryCellHost.h"
+#include "core/ReportHost.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
@@ -172,7 +172,7 @@ void RunReport(NativeCall &c)
 {
     if (c.arg(0).i <= 0)
         return;
-    if (!core::queryCellHost().showReport)
+    if (!core::reportHost().showReport)
         throw Exception(QStringLiteral("报表子系统尚未提供，RunReport 无法预览报表。"));
     std::unique_ptr<DetachedNode> d = detachedNode(int(c.arg(0).i));
     if (!d)

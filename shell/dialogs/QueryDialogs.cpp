@@ -3,11 +3,11 @@
 #include "shell/dialogs/TDBFindForm.h"
 #include "shell/dialogs/TParamDialog.h"
 
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 
 namespace qiv::shell {
 
-void installQueryDialogs(qiv::core::QueryCellHost &host)
+void installQueryDialogs(qiv::core::QueryDialogHost &host)
 {
     host.editParams = [](TQueryCell &cell) { return EditQueryCellParams(&cell); };
     host.showFindDialog = [](TDataSet *dataSet, int mode, TSeSkinEngine *skin) { ShowDBFindDialog(dataSet, mode, skin); };

@@ -1,13 +1,13 @@
 #pragma once
 
 namespace qiv::core {
-struct QueryCellHost;
+struct QueryDialogHost;
 }
 
 namespace qiv::shell {
 
 // Lets the cells below ask query parameters and open the find dialog; app/ calls it once at
 // start-up.
-void installQueryDialogs(qiv::core::QueryCellHost &host);
+void installQueryDialogs(qiv::core::QueryDialogHost &host);
 
 } // namespace qiv::shell

@@ -9,9 +9,10 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TResizer.h"
 
+#include "core/ChartHost.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
 #include "core/QueryWindow.h"
+#include "core/ReportHost.h"
 #include "core/TQueryCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -410,7 +411,7 @@ void TQueryResultDlg::btnChartClick()
     TQueryCell *cell = queryCell();
     if (!cell)
         return;
-    const auto &create = qiv::core::queryCellHost().createChartDlg;
+    const auto &create = qiv::core::chartHost().createChartDlg;
     if (!create)
         return notBuilt(this, QStringLiteral("queryResult.noChart"), QStringLiteral("图表窗口"));
     qiv::core::showOrHandOver(create(cell->Caption(), cell->DATASET(), cell->SERIESNAME, cell->SERIESTYPE,
@@ -441,7 +442,7 @@ void TQueryResultDlg::btnPrintClick()
                             QGuiApplication::applicationDisplayName(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
-    const auto &show = qiv::core::queryCellHost().showReport;
+    const auto &show = qiv::core::reportHost().showReport;
     if (!show)
         return notBuilt(this, QStringLiteral("queryResult.noReport"), QStringLiteral("报表窗口"));
     qiv::core::showOrHandOver(show(cell->Caption(), cell->DATASET(), cell->REPORTFILE()), true);

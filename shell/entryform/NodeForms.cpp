@@ -22,9 +22,10 @@ void registerNodeForms()
     RegisterTableTemplate(TMasterDetailForm::templateName(), TDBTemplateClass::of<TMasterDetailForm>());
     RegisterQueryTableTemplate(TCellQueryForm::templateName(), TDBTemplateClass::of<TCellQueryForm>());
     RegisterQueryTableTemplate(TQueryMDForm::templateName(), TDBTemplateClass::of<TQueryMDForm>());
-    qiv::expr::stdLibraryState().locateRecord = [](TDataSet *dataSet, const QString &fieldName, const QVariant &value) {
-        DBFindLocate(dataSet, fieldName, value);
-    };
+    qiv::expr::stdLibraryState().setRecordLocator(
+        [](TDataSet *dataSet, const QString &fieldName, const QVariant &value) {
+            DBFindLocate(dataSet, fieldName, value);
+        });
 }
 
 } // namespace qiv::shell

@@ -8,16 +8,16 @@
 
 #include "designer/stage/TDsnStage.h"
 
-#include "expr/StdLibraryState.h"
-
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
+#include "core/CurrentCell.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
+#include "core/ReportHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryTableCell.h"
@@ -62,10 +62,8 @@
 
 namespace {
 
-// The redesign request of the script procedure ReDesign and the table cell the node form shown
-// last publishes (Readonly, RecordLocate): one of each for the process, as the scripts see them.
+// The redesign request of the script procedure ReDesign: one for the process, as the scripts see it.
 bool g_redesignRequested = false;
-QPointer<TCustomDBCell> g_currentTableCell;
 
 const char *const kActionNames[] = {"DataSetFirst1", "DataSetPrior1", "DataSetNext1", "DataSetLast1", "DataSetInsert1",
                                     "DataSetEdit1",  "DataSetPost1",  "DataSetCancel1", "DataSetDelete1", "DataSetRefresh1"};
@@ -478,9 +476,7 @@ void TNodeForm::FormShow()
     TCustomDBCell *cell = CELL();
     if (!cell)
         return;
-    g_currentTableCell = cell;
-    CurrentCell = cell;
-    qiv::expr::stdLibraryState().currentEntryCell = cell;
+    qiv::core::currentCell().setCell(cell);
     auto *table = qobject_cast<TTableCell *>(cell);
     if (table && table->ISMAIL()) {
         Book->setCurrentWidget(GridPage);
@@ -715,7 +711,7 @@ void TNodeForm::btnCloseClick()
 
 void TNodeForm::btnFindClick()
 {
-    const auto &find = qiv::core::queryCellHost().showFindDialog;
+    const auto &find = qiv::core::queryDialogHost().showFindDialog;
     if (!find) {
         qiv::ui::messageBox(this, QStringLiteral("nodeForm.noFind"), QStringLiteral("查找对话框在本程序中还没有提供。"),
                             windowTitle());
@@ -728,7 +724,7 @@ void TNodeForm::btnSetReportClick()
 {
     // The report engine comes with its own library; until it is there, printing says so instead of
     // doing nothing.
-    if (!qiv::core::queryCellHost().showReport) {
+    if (!qiv::core::reportHost().showReport) {
         qiv::ui::messageBox(this, QStringLiteral("nodeForm.noReport"),
                             QStringLiteral("报表打印功能在本程序中还没有提供，不能打印“%1”。").arg(windowTitle()),
                             windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
@@ -749,7 +745,7 @@ void TNodeForm::btnSetReportClick()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
-    QPointer<QWidget> report = qiv::core::queryCellHost().showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
+    QPointer<QWidget> report = qiv::core::reportHost().showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
     if (!report)
         return;
     showModalWindow(report);
@@ -1065,14 +1061,9 @@ bool TNodeForm::redesignRequested()
     return g_redesignRequested;
 }
 
-TCustomDBCell *TNodeForm::currentTableCell()
-{
-    return g_currentTableCell;
-}
-
 void TNodeForm::SetCurrentReadOnly(bool Value)
 {
-    qiv::shell::setCellReadOnly(g_currentTableCell, Value);
+    qiv::shell::setCellReadOnly(qiv::core::currentCell().cell(), Value);
 }
 
 QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()

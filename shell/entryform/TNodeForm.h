@@ -171,7 +171,6 @@ public:
     static void RequestRedesign();
     static bool redesignRequested();
     // The table cell the node form shown last publishes to Readonly and RecordLocate.
-    static TCustomDBCell *currentTableCell();
     // The script procedure Readonly: reopens the current table cell's dataset read-only or not.
     static void SetCurrentReadOnly(bool Value);
 

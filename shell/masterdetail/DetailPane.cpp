@@ -13,7 +13,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryTableCell.h"
@@ -635,7 +635,7 @@ void DetailPane::pageOn()
 
 void DetailPane::findInDetail()
 {
-    const auto &find = qiv::core::queryCellHost().showFindDialog;
+    const auto &find = qiv::core::queryDialogHost().showFindDialog;
     if (!m_current || !find)
         return;
     find(m_current->DATASET(), 1, m_form ? m_form->SKINENGINE() : nullptr);

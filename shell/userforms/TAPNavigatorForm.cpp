@@ -4,6 +4,7 @@
 
 #include "platform/widgets/std/TExplorerButton.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TCustomDBCell.h"
 #include "core/TWaitCursor.h"
@@ -64,7 +65,7 @@ void TAPNavigatorForm::FormShow()
 {
     TWaitCursor wait;
     QPointer<TAPNavigatorForm> self(this);
-    CurrentCell = CELL();
+    qiv::core::currentCell().setCell(CELL());
     Captionbtn->setVisible(IsAdmin);
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)

@@ -9,6 +9,7 @@
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "controls/grid/TQivDBGrid.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
@@ -46,10 +47,9 @@
 
 namespace {
 
-// The redesign request of this form's ReDesign and the cell its Readonly acts on: the mail form
-// keeps its own, apart from the other node forms'.
+// The redesign request of this form's ReDesign: the mail form keeps its own, apart from the other
+// node forms'.
 bool g_mailRedesign = false;
-QPointer<TCustomDBCell> g_currentMailCell;
 
 void nativeMailReDesign(qiv::pascal::NativeCall &)
 {
@@ -58,7 +58,7 @@ void nativeMailReDesign(qiv::pascal::NativeCall &)
 
 void nativeMailReadonly(qiv::pascal::NativeCall &c)
 {
-    qiv::shell::setCellReadOnly(g_currentMailCell, c.arg(0).i != 0);
+    qiv::shell::setCellReadOnly(qiv::core::currentCell().cell(), c.arg(0).i != 0);
 }
 
 // The four flag columns of the list, kept this narrow whatever the form's width.
@@ -239,11 +239,6 @@ void TMailForm::buildListColumns()
     }
 }
 
-TCustomDBCell *TMailForm::currentMailCell()
-{
-    return g_currentMailCell;
-}
-
 int TMailForm::PrepareData()
 {
     TTableCell *cell = tableCell();
@@ -283,8 +278,7 @@ void TMailForm::FormShow()
     TTableCell *cell = tableCell();
     if (!cell)
         return;
-    g_currentMailCell = cell;
-    CurrentCell = cell;
+    qiv::core::currentCell().setCell(cell);
     if (cell->ISMAIL())
         BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
                                                 << dgAlwaysShowSelection);

@@ -76,7 +76,6 @@ public:
     void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
 
     QObject *clickedColumn() const { return m_clickedColumn; }
-    static TCustomDBCell *currentMailCell();
 
 protected:
     // Enter posts the record being edited and leaves the focus where it was.

@@ -9,6 +9,7 @@
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/Pinyin.h"
 #include "core/TUserDefinedCell.h"
@@ -45,9 +46,6 @@
 
 namespace {
 
-// The cell of the custom form shown last: the one the script procedure Readonly acts on.
-QPointer<TCustomDBCell> g_currentCustomCell;
-
 void nativeReDesign(qiv::pascal::NativeCall &)
 {
     TNodeForm::RequestRedesign();
@@ -55,7 +53,7 @@ void nativeReDesign(qiv::pascal::NativeCall &)
 
 void nativeReadonly(qiv::pascal::NativeCall &c)
 {
-    qiv::shell::setCellReadOnly(g_currentCustomCell, c.arg(0).i != 0);
+    qiv::shell::setCellReadOnly(qiv::core::currentCell().cell(), c.arg(0).i != 0);
 }
 
 QFrame *divider(QWidget *parent)
@@ -201,14 +199,10 @@ void TNullForm::RefreshFilter()
         TCellDataForm::RefreshFilter();
 }
 
-TCustomDBCell *TNullForm::currentCustomCell()
-{
-    return g_currentCustomCell;
-}
-
 void TNullForm::FormShow()
 {
-    g_currentCustomCell = CELL();
+    // Current before OnBeforeFormShow, so that event's Readonly already acts on this cell.
+    qiv::core::currentCell().setCell(CELL());
     if (hasTable()) {
         TNodeForm::FormShow();
         return;
@@ -220,7 +214,6 @@ void TNullForm::FormShow()
     if (!self)
         return;
     Captionbtn->setVisible(IsAdmin);
-    CurrentCell = CELL();
     runCellEvent(QStringLiteral("OnFormShow"));
 }
 

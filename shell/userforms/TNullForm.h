@@ -70,7 +70,6 @@ public:
     // The column of the cell click being handled; nullptr outside one.
     QObject *clickedColumn() const { return m_clickedColumn; }
     // The cell the custom form shown last publishes to the script procedure Readonly.
-    static TCustomDBCell *currentCustomCell();
 
 protected:
     bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent) override;

@@ -3,7 +3,8 @@
 
 #include "controls/TDBManLookupCombo.h"
 #include "core/LookupQueries.h"
-#include "core/QueryCellHost.h"
+#include "core/ExpressionHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TDBManQuery.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
@@ -66,16 +67,18 @@ void tst_TDBManLookupCombo::init()
     m_asked = 0;
     m_shown.clear();
     m_shownWhenAsked.clear();
-    qiv::core::QueryCellHost host;
-    host.editParams = [this](TQueryCell &cell) {
+    qiv::core::QueryDialogHost dialogs;
+    dialogs.editParams = [this](TQueryCell &cell) {
         ++m_asked;
         m_shownWhenAsked << m_shown;
         cell.QUERY()->Params()->Items(0)->SetValue(m_skip);
         return m_confirm;
     };
-    host.addGlobalDataset = [this](TDataSet *d) { m_shown << d; };
-    host.removeGlobalDataset = [this](TDataSet *d) { m_shown.removeAll(d); };
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(dialogs));
+    qiv::core::ExpressionHost expressions;
+    expressions.addGlobalDataset = [this](TDataSet *d) { m_shown << d; };
+    expressions.removeGlobalDataset = [this](TDataSet *d) { m_shown.removeAll(d); };
+    qiv::core::setExpressionHost(std::move(expressions));
     m_form = new QWidget;
     m_people = m_db->openTable(QStringLiteral("people"), m_form);
 }
@@ -83,7 +86,8 @@ void tst_TDBManLookupCombo::init()
 void tst_TDBManLookupCombo::cleanup()
 {
     delete m_form;
-    qiv::core::setQueryCellHost({});
+    qiv::core::setQueryDialogHost({});
+    qiv::core::setExpressionHost({});
     m_db.reset();
 }
 

@@ -33,45 +33,57 @@ QByteArray goldenStream(const QString &fileName, const QByteArray &written)
 
 RecordingQueryHost::RecordingQueryHost()
 {
-    qiv::core::QueryCellHost h;
-    h.evaluate = [this](const QByteArray &text) {
+    qiv::core::ExpressionHost expressions;
+    expressions.evaluate = [this](const QByteArray &text) {
         calls << QStringLiteral("evaluate:") + QString::fromLatin1(text);
         evaluated << text;
     };
-    h.buildSQL = [this](TQueryCell &) {
+    qiv::core::setExpressionHost(std::move(expressions));
+    qiv::core::SqlDesignHost design;
+    design.buildSQL = [this](TQueryCell &) {
         calls << QStringLiteral("buildSQL");
         return builtSQL;
     };
-    h.executeQueryDesigner = [this](TQueryCell &, TSeSkinEngine *) {
+    design.executeQueryDesigner = [this](TQueryCell &, TSeSkinEngine *) {
         calls << QStringLiteral("designer");
         return designerResult;
     };
-    h.editParams = [this](TQueryCell &) {
+    qiv::core::setSqlDesignHost(std::move(design));
+    qiv::core::QueryDialogHost dialogs;
+    dialogs.editParams = [this](TQueryCell &) {
         calls << QStringLiteral("params");
         return paramsConfirmed;
     };
-    h.showFindDialog = [this](TDataSet *, int mode, TSeSkinEngine *) { calls << QStringLiteral("find:%1").arg(mode); };
-    h.showReport = [this](const QString &caption, TDataSet *dataSet, const QString &fileName) -> QWidget * {
+    dialogs.showFindDialog = [this](TDataSet *, int mode, TSeSkinEngine *) { calls << QStringLiteral("find:%1").arg(mode); };
+    qiv::core::setQueryDialogHost(std::move(dialogs));
+    qiv::core::ReportHost reports;
+    reports.showReport = [this](const QString &caption, TDataSet *dataSet, const QString &fileName) -> QWidget * {
         calls << QStringLiteral("report:%1|%2|%3").arg(caption, fileName, dataSet && dataSet->Active() ? "open" : "closed");
         return makeWindow ? new QWidget : nullptr;
     };
-    h.designReport = [this](const QString &, TDataSet *, const QString &fileName) {
+    reports.designReport = [this](const QString &, TDataSet *, const QString &fileName) {
         calls << QStringLiteral("designReport:") + fileName;
         return designedReport;
     };
-    h.createChartDlg = [this](const QString &caption, TDataSet *, const QStringList &names, const QStringList &types,
+    qiv::core::setReportHost(std::move(reports));
+    qiv::core::ChartHost charts;
+    charts.createChartDlg = [this](const QString &caption, TDataSet *, const QStringList &names, const QStringList &types,
                               const QStringList &xs, const QStringList &ys, bool designing, TSeSkinEngine *) -> QWidget * {
         calls << QStringLiteral("chart:%1|%2|%3|%4|%5|%6")
                      .arg(caption, names.join(','), types.join(','), xs.join(','), ys.join(','),
                           designing ? "design" : "run");
         return makeWindow ? new QWidget : nullptr;
     };
-    qiv::core::setQueryCellHost(std::move(h));
+    qiv::core::setChartHost(std::move(charts));
 }
 
 RecordingQueryHost::~RecordingQueryHost()
 {
-    qiv::core::setQueryCellHost({});
+    qiv::core::setExpressionHost({});
+    qiv::core::setSqlDesignHost({});
+    qiv::core::setQueryDialogHost({});
+    qiv::core::setReportHost({});
+    qiv::core::setChartHost({});
 }
 
 } // namespace qiv::test

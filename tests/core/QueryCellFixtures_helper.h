@@ -1,6 +1,10 @@
 #pragma once
 
-#include "core/QueryCellHost.h"
+#include "core/ChartHost.h"
+#include "core/ExpressionHost.h"
+#include "core/QueryDialogHost.h"
+#include "core/ReportHost.h"
+#include "core/SqlDesignHost.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -22,8 +26,9 @@ std::unique_ptr<SqliteDatabases> oneRowDatabase();
 // purpose and shows in the diff.
 QByteArray goldenStream(const QString &fileName, const QByteArray &written);
 
-// A query-cell host that records what the cells ask of the tools above them, installed for the
-// fixture's lifetime.
+// Hosts of expressions, SQL design, dialogs, reports and charts that record what the cells ask of
+// the tools above them, installed for the fixture's lifetime; a test replaces one function in the
+// host of its concern.
 class RecordingQueryHost
 {
 public:
@@ -31,8 +36,6 @@ public:
     ~RecordingQueryHost();
     RecordingQueryHost(const RecordingQueryHost &) = delete;
     RecordingQueryHost &operator=(const RecordingQueryHost &) = delete;
-
-    qiv::core::QueryCellHost &host() { return qiv::core::queryCellHost(); }
 
     // What was called, in order: "evaluate:<text>", "buildSQL", "designer", "params",
     // "find:<mode>", "report:<caption>|<file>|<open>", "designReport:<file>", "chart:<caption>|<names>".

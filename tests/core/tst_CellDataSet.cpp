@@ -1,6 +1,7 @@
 #include "tests/core/CellFixtures_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TADOCellTable.h"
 #include "core/TCellQuery.h"
@@ -317,9 +318,9 @@ void tst_CellDataSet::freeDatasetTakesCurrentCellWhenOpened()
     TCellTable free;
     free.SetDatabaseName(QStringLiteral("celldb"));
     free.SetTableName(QStringLiteral("t"));
-    CurrentCell = &cell;
+    qiv::core::currentCell().setCell(&cell);
     free.Open();
-    CurrentCell = nullptr;
+    qiv::core::currentCell().setCell(nullptr);
     QCOMPARE(free.OwnerCell(), &cell);
     QCOMPARE(trace(), QStringList{QStringLiteral("open")});
 }

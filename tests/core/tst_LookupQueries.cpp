@@ -155,9 +155,9 @@ void tst_LookupQueries::paramsAreAskedWithEditedRecordShown()
     edited.Open();
     QList<TDataSet *> shown;
     QList<QList<TDataSet *>> shownWhenAsked;
-    m_host->host().addGlobalDataset = [&](TDataSet *d) { shown << d; };
-    m_host->host().removeGlobalDataset = [&](TDataSet *d) { shown.removeAll(d); };
-    m_host->host().editParams = [&](TQueryCell &temp) {
+    qiv::core::expressionHost().addGlobalDataset = [&](TDataSet *d) { shown << d; };
+    qiv::core::expressionHost().removeGlobalDataset = [&](TDataSet *d) { shown.removeAll(d); };
+    qiv::core::queryDialogHost().editParams = [&](TQueryCell &temp) {
         shownWhenAsked << shown;
         // What the dialog would fill in from an expression over the edited record.
         const QString code = edited.FieldByName(QStringLiteral("code"))->AsString();

@@ -90,8 +90,8 @@ void tst_TChartCell::runPassesSeriesToChartOverOpenedQuery()
     RecordingQueryHost recorder;
     QPointer<QWidget> window;
     bool openWhenMade = false;
-    auto create = recorder.host().createChartDlg;
-    recorder.host().createChartDlg = [&](const QString &c, TDataSet *d, const QStringList &n, const QStringList &t,
+    auto create = qiv::core::chartHost().createChartDlg;
+    qiv::core::chartHost().createChartDlg = [&](const QString &c, TDataSet *d, const QStringList &n, const QStringList &t,
                                          const QStringList &x, const QStringList &y, bool g, TSeSkinEngine *s) {
         openWhenMade = d && d->Active();
         window = create(c, d, n, t, x, y, g, s);

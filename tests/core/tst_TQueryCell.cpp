@@ -341,7 +341,7 @@ void tst_TQueryCell::commandRunsExpressionAndShowsNothing()
 void tst_TQueryCell::commandErrorIsShownNotRaised()
 {
     RecordingQueryHost recorder;
-    recorder.host().evaluate = [](const QByteArray &) { throw Exception(QStringLiteral("错误: 需要常量或变量")); };
+    qiv::core::expressionHost().evaluate = [](const QByteArray &) { throw Exception(QStringLiteral("错误: 需要常量或变量")); };
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     TQueryCell cell;
@@ -418,7 +418,7 @@ void tst_TQueryCell::designTrueWhenConfirmedOrReportFileChanged()
     RecordingQueryHost recorder;
     TQueryCell cell;
     TSeSkinEngine skin;
-    recorder.host().executeQueryDesigner = [&](TQueryCell &c, TSeSkinEngine *) {
+    qiv::core::sqlDesignHost().executeQueryDesigner = [&](TQueryCell &c, TSeSkinEngine *) {
         if (changeReport)
             c.SetREPORTFILE(QStringLiteral("/exe/报表/新.fr3"));
         return designerResult;

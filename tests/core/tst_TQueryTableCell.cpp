@@ -390,7 +390,7 @@ void tst_TQueryTableCell::designRunsQueryEntryDesigner()
     QFETCH(int, result);
     RecordingQueryHost recorder;
     QList<bool> asked;
-    recorder.host().executeQueryTableDesigner = [&](TQueryCell &, TSeSkinEngine *, bool isDetail) {
+    qiv::core::sqlDesignHost().executeQueryTableDesigner = [&](TQueryCell &, TSeSkinEngine *, bool isDetail) {
         asked << isDetail;
         return result;
     };

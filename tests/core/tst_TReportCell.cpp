@@ -96,8 +96,8 @@ void tst_TReportCell::runShowsReportOverOpenedQuery()
     touch(m_report);
     RecordingQueryHost recorder;
     QPointer<QWidget> window;
-    auto show = recorder.host().showReport;
-    recorder.host().showReport = [&](const QString &c, TDataSet *d, const QString &f) {
+    auto show = qiv::core::reportHost().showReport;
+    qiv::core::reportHost().showReport = [&](const QString &c, TDataSet *d, const QString &f) {
         window = show(c, d, f);
         return window.data();
     };

@@ -1,6 +1,6 @@
 #include "tests/expr/ExprTest_helper.h"
 
-#include "core/QueryCellHost.h"
+#include "core/ExpressionHost.h"
 #include "core/TQueryCell.h"
 
 #include "expr/QueryCommands.h"
@@ -20,14 +20,14 @@ class tst_QueryCommands : public QObject
 private slots:
     void init()
     {
-        qiv::core::QueryCellHost host;
+        qiv::core::ExpressionHost host;
         qiv::expr::registerQueryCommands(host);
-        qiv::core::setQueryCellHost(std::move(host));
+        qiv::core::setExpressionHost(std::move(host));
         if (!m_counter)
             m_counter = qiv::expr::globalVariables().AddVariable("qc_count", dtNumeric, ntInteger);
         m_counter->SetAsInteger(1);
     }
-    void cleanup() { qiv::core::setQueryCellHost({}); }
+    void cleanup() { qiv::core::setExpressionHost({}); }
 
     void commandAssignsProcessVariable()
     {
@@ -53,7 +53,7 @@ private slots:
         MemoryTable edited(QStringLiteral("Edited"), {{QStringLiteral("ShownCity"), ftString}},
                            {{QStringLiteral("上海")}});
         edited.Open();
-        const qiv::core::QueryCellHost &host = qiv::core::queryCellHost();
+        const qiv::core::ExpressionHost &host = qiv::core::expressionHost();
         host.addGlobalDataset(&edited);
         QCOMPARE(exprtest::textOf(QStringLiteral("ShownCity")), QStringLiteral("上海"));
         host.removeGlobalDataset(&edited);

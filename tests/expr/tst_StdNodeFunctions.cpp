@@ -2,6 +2,7 @@
 
 #include "tests/core/SqliteDatabases_helper.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
 #include "core/PlatformSchema.h"
@@ -178,7 +179,7 @@ private slots:
             });
         };
         QCOMPARE(locate(), QStringLiteral("错误: 没有正在显示的录入窗体，不能定位记录"));
-        qiv::expr::stdLibraryState().currentEntryCell = &entry;
+        qiv::core::currentCell().setCell(&entry);
         QCOMPARE(locate(), QStringLiteral("(no error)"));
         QCOMPARE(entry.DATASET()->RecNo(), 3);
         QCOMPARE(text(QStringLiteral("RefreshDataSet(0)")), QStringLiteral("0"));
@@ -186,7 +187,7 @@ private slots:
         entry.DATASET()->First();
         QCOMPARE(text(QStringLiteral("RefreshDataSet(0)")), QStringLiteral("0"));
         QVERIFY(entry.DATASET()->Active());
-        qiv::expr::stdLibraryState().currentEntryCell = nullptr;
+        qiv::core::currentCell().setCell(nullptr);
         qiv::expr::stdLibraryState().currentDetailCell = nullptr;
     }
 

@@ -19,7 +19,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TADOCellTable.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TSelectItemForm.h"
@@ -117,9 +117,9 @@ void tst_AppFunctions::initTestCase()
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::shell::registerNodeForms();
     qiv::shell::registerQueryResultForm();
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
 }
 
 void tst_AppFunctions::init()

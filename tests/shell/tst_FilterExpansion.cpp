@@ -5,7 +5,7 @@
 #include "expr/StdFunctions.h"
 
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TQueryCell.h"
 #include "core/TTableCell.h"
 
@@ -46,7 +46,7 @@ void tst_FilterExpansion::initTestCase()
 
 void tst_FilterExpansion::cleanup()
 {
-    qiv::core::setQueryCellHost({});
+    qiv::core::setQueryDialogHost({});
     FinalizeGlobalState();
 }
 
@@ -172,7 +172,7 @@ void tst_FilterExpansion::expandedFilterSelectsRows()
 void tst_FilterExpansion::askFilterParamsAsksOnlyWhenNeeded()
 {
     QStringList asked;
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     host.editParams = [&](TQueryCell &temp) {
         for (int i = 0; i < temp.ParamCount(); ++i) {
             asked << temp.paramName(i);
@@ -181,7 +181,7 @@ void tst_FilterExpansion::askFilterParamsAsksOnlyWhenNeeded()
         asked << temp.GetDataSetName();
         return true;
     };
-    qiv::core::setQueryCellHost(host);
+    qiv::core::setQueryDialogHost(host);
     TFilterExpression expression;
     TTableCell cell;
     cell.SetDataSetName(QStringLiteral("客户"));
@@ -198,9 +198,9 @@ void tst_FilterExpansion::askFilterParamsAsksOnlyWhenNeeded()
 
 void tst_FilterExpansion::cancelledParamsGiveNoFilter()
 {
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     host.editParams = [](TQueryCell &) { return false; };
-    qiv::core::setQueryCellHost(host);
+    qiv::core::setQueryDialogHost(host);
     TFilterExpression expression;
     TTableCell cell;
     cell.SetFILTER(QStringLiteral("姓名=:姓名"));

@@ -28,7 +28,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 #include "core/TTableCell.h"
@@ -132,9 +132,9 @@ void tst_FormDesignEndToEnd::initTestCase()
     qiv::designer::RegisterDesignClasses(registry);
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     qiv::shell::registerNodeForms();
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
 }
 
 void tst_FormDesignEndToEnd::init()

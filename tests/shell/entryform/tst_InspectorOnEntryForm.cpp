@@ -27,7 +27,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TTableCell.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -80,9 +80,9 @@ void tst_InspectorOnEntryForm::initTestCase()
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::shell::registerNodeForms();
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
 }
 
 void tst_InspectorOnEntryForm::init()

@@ -17,9 +17,10 @@
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/NodeRepository.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TEvent.h"
@@ -166,6 +167,7 @@ private slots:
     void scriptsSeeTheFormsObjects();
     void readonlyAndRedesignFromScripts();
     void recordLocateUsesTheShownForm();
+    void shownFormsCellStaysCurrentUntilFreed();
     void entryNodeRunsEndToEnd();
 
 private:
@@ -182,9 +184,9 @@ void tst_TCellDataForm::initTestCase()
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     qiv::shell::registerNodeForms();
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
 }
 
 void tst_TCellDataForm::init()
@@ -642,12 +644,38 @@ void tst_TCellDataForm::recordLocateUsesTheShownForm()
 {
     TRecordingCell *cell = newCell();
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
-        QCOMPARE(qiv::expr::stdLibraryState().currentEntryCell.data(), static_cast<TCustomDBCell *>(cell));
+        QCOMPARE(qiv::core::currentCell().cell(), static_cast<TCustomDBCell *>(cell));
         qiv::expr::stdLibraryState().locateRecord(cell->DATASET(), QStringLiteral("name"), QStringLiteral("香蕉"));
         QCOMPARE(cell->DATASET()->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::shownFormsCellStaysCurrentUntilFreed()
+{
+    TRecordingCell *first = newCell();
+    TRecordingCell *second = newCell();
+    QList<TCustomDBCell *> heard;
+    const QMetaObject::Connection listening = connect(&qiv::core::currentCell(), &qiv::core::CurrentCell::changed,
+                                                      [&](TCustomDBCell *cell) { heard << cell; });
+    for (TRecordingCell *cell : {first, second, second}) {
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            QCOMPARE(qiv::core::currentCell().cell(), static_cast<TCustomDBCell *>(cell));
+            QTest::mouseClick(form->btnClose, Qt::LeftButton);
+        });
+        QVERIFY(cell->RunForm(QStringLiteral("商品录入"), nullptr, true));
+    }
+    // Showing the current cell's form again tells nobody anything new.
+    QCOMPARE(heard, (QList<TCustomDBCell *>{first, second}));
+    // A closed form's cell stays current for the scripts that run after it ...
+    QCOMPARE(qiv::core::currentCell().cell(), static_cast<TCustomDBCell *>(second));
+    // ... until the cell goes; then nothing is current and the script procedure Readonly acts on nothing.
+    delete second;
+    QCOMPARE(qiv::core::currentCell().cell(), nullptr);
+    QCOMPARE(heard.last(), nullptr);
+    TNodeForm::SetCurrentReadOnly(true);
+    disconnect(listening);
 }
 
 void tst_TCellDataForm::entryNodeRunsEndToEnd()

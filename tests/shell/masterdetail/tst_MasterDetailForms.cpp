@@ -32,8 +32,9 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
+#include "core/SqlDesignHost.h"
 #include "core/TEvent.h"
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
@@ -218,9 +219,9 @@ void tst_MasterDetailForms::initTestCase()
     qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
     qiv::shell::registerNodeForms();
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
 }
 
 void tst_MasterDetailForms::init()
@@ -865,16 +866,16 @@ class TQueryDesignerReplacement
 {
 public:
     explicit TQueryDesignerReplacement(std::function<int(TQueryCell &, TSeSkinEngine *, bool)> designer)
-        : m_before(qiv::core::queryCellHost())
+        : m_before(qiv::core::sqlDesignHost())
     {
-        qiv::core::QueryCellHost host = m_before;
+        qiv::core::SqlDesignHost host = m_before;
         host.executeQueryTableDesigner = std::move(designer);
-        qiv::core::setQueryCellHost(std::move(host));
+        qiv::core::setSqlDesignHost(std::move(host));
     }
-    ~TQueryDesignerReplacement() { qiv::core::setQueryCellHost(m_before); }
+    ~TQueryDesignerReplacement() { qiv::core::setSqlDesignHost(m_before); }
 
 private:
-    qiv::core::QueryCellHost m_before;
+    qiv::core::SqlDesignHost m_before;
 };
 
 } // namespace
@@ -935,15 +936,15 @@ void tst_MasterDetailForms::queryDetailFindSearchesTheDetail()
     master->SetTEMPLATE(TQueryMDForm::templateName());
     TQueryTableCell detail;
     addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
-    const qiv::core::QueryCellHost before = qiv::core::queryCellHost();
-    qiv::core::QueryCellHost host = before;
+    const qiv::core::QueryDialogHost before = qiv::core::queryDialogHost();
+    qiv::core::QueryDialogHost host = before;
     TDataSet *searched = nullptr;
     int mode = -1;
     host.showFindDialog = [&](TDataSet *ds, int m, TSeSkinEngine *) {
         searched = ds;
         mode = m;
     };
-    qiv::core::setQueryCellHost(host);
+    qiv::core::setQueryDialogHost(host);
     TDataSet *items = nullptr;
     qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
         items = form->pane()->currentDetail()->DATASET();
@@ -952,7 +953,7 @@ void tst_MasterDetailForms::queryDetailFindSearchesTheDetail()
         form->close();
     });
     master->RunForm(QStringLiteral("订单查询"), nullptr, true);
-    qiv::core::setQueryCellHost(before);
+    qiv::core::setQueryDialogHost(before);
     QVERIFY(items);
     QCOMPARE(searched, items);
     QCOMPARE(mode, 1);
@@ -1066,7 +1067,7 @@ void tst_MasterDetailForms::fieldLinkErrorEndsCancelled()
 
 void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
 {
-    qiv::core::QueryCellHost host = qiv::core::queryCellHost();
+    qiv::core::SqlDesignHost host = qiv::core::sqlDesignHost();
     host.executeQueryTableDesigner = [](TQueryCell &cell, TSeSkinEngine *, bool detail) {
         if (!detail)
             return 0;
@@ -1074,8 +1075,8 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
         cell.SetSQLText({QStringLiteral("SELECT * FROM items")});
         return 1;
     };
-    const qiv::core::QueryCellHost before = qiv::core::queryCellHost();
-    qiv::core::setQueryCellHost(host);
+    const qiv::core::SqlDesignHost before = qiv::core::sqlDesignHost();
+    qiv::core::setSqlDesignHost(host);
     TQueryTableCell *master = newQueryMaster();
     MasterDetailLinks::platform().insert({0, QStringLiteral("8"), 8, QStringLiteral("925"), {}, QStringLiteral("旧"), {}});
     ScriptedAnswers answers;
@@ -1097,7 +1098,7 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
         QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
         QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 2);
     }
-    qiv::core::setQueryCellHost(before);
+    qiv::core::setSqlDesignHost(before);
     QCOMPARE(answers.askedContexts(),
              (QStringList{QStringLiteral("masterDetail.alias"), QStringLiteral("masterDetail.removeLink")}));
 }

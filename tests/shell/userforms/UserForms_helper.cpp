@@ -11,7 +11,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 
@@ -68,9 +68,9 @@ void initUserFormsTestCase()
     controls::registerControlClasses(vcl::ClassRegistry::global());
     pascal::PublishedProperty::install<vcl::ScriptPublishedProperties>();
     shell::registerNodeForms();
-    core::QueryCellHost host;
+    core::QueryDialogHost host;
     shell::installQueryDialogs(host);
-    core::setQueryCellHost(std::move(host));
+    core::setQueryDialogHost(std::move(host));
 }
 
 UserFormsFixture::UserFormsFixture() : m_nodes(std::make_unique<NodeTableFixture>())

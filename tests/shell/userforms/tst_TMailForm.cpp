@@ -12,6 +12,7 @@
 #include "controls/grid/TQivDBGrid.h"
 
 #include "core/DatabaseObjects.h"
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TQueryTableCell.h"
 
@@ -103,7 +104,7 @@ void tst_TMailForm::cellThatIsNoTableCellIsRefusedWithAMessage()
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("查询录入")));
     // Nothing of the form assumes a table cell afterwards either.
     form->FormShow();
-    QVERIFY(!TMailForm::currentMailCell() || TMailForm::currentMailCell() != &cell);
+    QVERIFY(qiv::core::currentCell().cell() != &cell);
 }
 
 void tst_TMailForm::listShowsTheFormsQueryWithNarrowFlagColumns()

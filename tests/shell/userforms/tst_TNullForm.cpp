@@ -10,6 +10,7 @@
 
 #include "platform/widgets/db/TDBEdit.h"
 
+#include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/TableCellHost.h"
 
@@ -217,7 +218,7 @@ void tst_TNullForm::withoutTableOnlyTheFormEventsRun()
         QVERIFY(!form->hasTable());
         QVERIFY(form->DsnStage1->childControls().isEmpty());
         QVERIFY(form->PanelToolBar->isVisible());
-        QCOMPARE(TNullForm::currentCustomCell(), static_cast<TCustomDBCell *>(cell));
+        QCOMPARE(qiv::core::currentCell().cell(), static_cast<TCustomDBCell *>(cell));
         form->close();
     });
     QVERIFY(cell->RunForm(QStringLiteral("空白"), nullptr, true));

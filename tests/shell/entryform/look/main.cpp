@@ -24,7 +24,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TQueryCell.h"
 #include "core/TTableCell.h"
 
@@ -46,9 +46,9 @@ int main(int argc, char **argv)
     qiv::ui::applyProgramLook();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
     IsAdmin = argc > 1 && QByteArray(argv[1]) == "admin";

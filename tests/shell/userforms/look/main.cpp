@@ -17,7 +17,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
-#include "core/QueryCellHost.h"
+#include "core/QueryDialogHost.h"
 #include "core/TUserDefinedCell.h"
 
 #include "expr/StdFunctions.h"
@@ -40,9 +40,9 @@ int main(int argc, char **argv)
     qiv::ui::applyProgramLook();
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
-    qiv::core::QueryCellHost host;
+    qiv::core::QueryDialogHost host;
     qiv::shell::installQueryDialogs(host);
-    qiv::core::setQueryCellHost(std::move(host));
+    qiv::core::setQueryDialogHost(std::move(host));
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class QWidget;
+class TDataSet;
+class TSeSkinEngine;
+
+namespace qiv::core {
+
+// What chart cells and the query result form need of the chart window above them. Filled at
+// start-up by the library that has the charts; empty, no chart window is made.
+struct ChartHost
+{
+    // The chart window over a dataset, from the series lists (names, classes, X and Y fields), not
+    // yet shown; the caller owns it. Empty or nullptr: no window.
+    std::function<QWidget *(const QString &caption, TDataSet *, const QStringList &names, const QStringList &types,
+                            const QStringList &xValues, const QStringList &yValues, bool designing, TSeSkinEngine *)>
+        createChartDlg;
+};
+
+ChartHost &chartHost();
+void setChartHost(ChartHost host);
+
+} // namespace qiv::core

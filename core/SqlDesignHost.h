@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TQueryCell;
+class TSeSkinEngine;
+
+namespace qiv::core {
+
+// What query cells need of the SQL designers above them: the SQL built from a cell's design and
+// the two visual designers. Filled at start-up by the library that has the designers; an empty
+// function is a designer the program lacks, and the cells go on as each comment says.
+struct SqlDesignHost
+{
+    // Builds the SQL lines of the cell from its BUILDDATA. Empty: no SQL is generated.
+    std::function<QStringList(TQueryCell &)> buildSQL;
+    // Runs the query designer for the cell; 1 when the user confirmed. Empty: 0.
+    std::function<int(TQueryCell &, TSeSkinEngine *)> executeQueryDesigner;
+    // Runs the query-entry designer for the cell (its detail variant for the detail query of a
+    // master/detail form); 1 when the user confirmed. Empty: 0.
+    std::function<int(TQueryCell &, TSeSkinEngine *, bool detail)> executeQueryTableDesigner;
+};
+
+SqlDesignHost &sqlDesignHost();
+void setSqlDesignHost(SqlDesignHost host);
+
+} // namespace qiv::core
