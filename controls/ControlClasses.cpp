@@ -1,219 +1,184 @@
 #include "controls/ControlClasses.h"
 
 #include "platform/widgets/db/TAdvButton.h"
-#include "platform/widgets/std/TAdvCalendar.h"
 #include "platform/widgets/std/TAdvCheckBox.h"
 #include "platform/widgets/db/TAdvDBCheckBox.h"
-#include "platform/widgets/db/TAdvDBComboBox.h"
-#include "platform/widgets/db/TAdvDBDateTimeEdit.h"
-#include "platform/widgets/db/TAdvDBLookupCombo.h"
-#include "platform/widgets/db/TAdvDBLookupList.h"
-#include "platform/widgets/db/TAdvDBText.h"
-#include "platform/widgets/std/TAdvDateTimeEdit.h"
-#include "platform/widgets/std/TAdvDateTimePanel.h"
-#include "platform/widgets/std/TAdvLabel.h"
-#include "platform/widgets/db/TAtdbedit.h"
-#include "platform/widgets/vcl/TApplicationEvents.h"
-#include "platform/widgets/db/TBiDiDBNavigator.h"
-#include "platform/widgets/std/TButtons.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
-#include "platform/widgets/db/TDBCheckBox.h"
-#include "platform/widgets/vcl/TDialogs.h"
-#include "platform/widgets/db/TDBEdit.h"
-#include "platform/widgets/db/TDBListBox.h"
-#include "platform/widgets/db/TDBLookupControl.h"
-#include "platform/widgets/db/TDBRadioGroup.h"
-#include "platform/widgets/db/TDBEditBtn.h"
 #include "controls/TDBManLookupCombo.h"
-#include "platform/widgets/db/TDBNavHook.h"
-#include "platform/widgets/db/TDBCtrlGrid.h"
-#include "platform/widgets/db/TDBNavToolBtn.h"
-#include "platform/widgets/vcl/TForm.h"
-#include "platform/widgets/db/TNewAdvDBDateTimeEdit.h"
+#include "controls/TDBStdControls.h"
 #include "platform/widgets/db/TNewAdvDBText.h"
-#include "platform/widgets/db/TNewDBEdit.h"
 #include "platform/widgets/db/TNewDBImage.h"
 #include "platform/widgets/db/TNewDBMemo.h"
-#include "platform/widgets/std/TCustomGrid.h"
-#include "controls/grid/TQivDBGrid.h"
-#include "platform/widgets/std/TConversion.h"
-#include "platform/widgets/vcl/TImageList.h"
-#include "platform/widgets/std/TMediaPlayer.h"
-#include "platform/widgets/vcl/TMenus.h"
-#include "platform/widgets/std/TOleContainer.h"
 #include "platform/widgets/db/TOleDBEdit.h"
-#include "platform/widgets/std/TPageControles.h"
-#include "platform/widgets/std/TResizer.h"
-#include "platform/widgets/vcl/TScrollBox.h"
-#include "platform/widgets/skin/TSeSkinNavigator.h"
-#include "platform/widgets/std/TSplitter.h"
-#include "platform/widgets/std/TStdCtrls.h"
-#include "platform/widgets/vcl/TTimer.h"
-#include "platform/widgets/std/TUpDown.h"
 #include "controls/TWoxDBComboBox.h"
-#include "platform/widgets/std/TWoxListBox.h"
-#include "platform/widgets/std/TmxXPButton.h"
-#include "platform/widgets/std/TExplorerButton.h"
-#include "platform/widgets/std/TExtCtrls.h"
-#include "platform/widgets/std/TComCtrls.h"
-#include "platform/widgets/std/TDateTimePicker.h"
-#include "platform/widgets/std/TRichEdit.h"
-#include "platform/widgets/skin/TSeSkinControls.h"
-#include "platform/widgets/skin/TSeSkinDBRadioGroup.h"
-#include "platform/widgets/skin/TSeSkinMenus.h"
-#include "platform/widgets/skin/TSeSkinObject.h"
-#include "platform/widgets/skin/TSeSkinTabControl.h"
-#include "platform/widgets/skin/TSeSkinForm.h"
-#include "platform/widgets/skin/TSeSkinMessage.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/db/DbClassTable.h"
+#include "platform/widgets/skin/SkinClassTable.h"
+#include "platform/widgets/std/StdClassTable.h"
+#include "platform/widgets/vcl/VclClassTable.h"
 #include "platform/vcl/ClassRegistry.h"
 
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 namespace qiv::controls {
 
+namespace {
+
+// TColor values the prototypes store.
+constexpr int kProtoHighlight = int(0x8000000Du);
+constexpr int kProtoWhite = 0xFFFFFF;
+constexpr int kProtoRed = 0x0000FF;
+
+QFont prototypeSongTi12()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    return f;
+}
+
+// The controls of this library (the grids, the node trees, the SQL lookup combo, the standard
+// data-aware controls) and, for now, the entry-form controls that moved below the cells with their
+// rows still here.
+const qiv::vcl::ControlClassTable &controlsClassTable()
+{
+    using qiv::vcl::ControlClassInfo;
+    using qiv::vcl::kPaletteBox;
+    using qiv::vcl::kPaletteEdit;
+    static const qiv::vcl::ControlClassTable table = {
+        ControlClassInfo::of<TDBManLookupCombo, QWidget>()
+            .design(38)
+            .script("TAdvDBLookupCombo"),
+        ControlClassInfo::of<TAdvCheckBox, QWidget>()
+            .design(16)
+            .script("TCustomAdvCheckBox"),
+        ControlClassInfo::of<TAdvDBCheckBox, QWidget>()
+            .design(2)
+            .script("TCustomAdvCheckBox")
+            .onPalette(2, 12, "ADVDBCHECKBOX", "Dpst_TAdvDBCheckBox", kPaletteBox,
+                       {{"UnderLine", true},
+                        {"ValueChecked", QStringLiteral("True")},
+                        {"ValueUnchecked", QStringLiteral("False")}}),
+        ControlClassInfo::of<TNewAdvDBCheckBox, QWidget>()
+            .design(47)
+            .script("TAdvDBCheckBox"),
+        ControlClassInfo::of<TAdvButton, QWidget>()
+            .design(42)
+            .script("TStaticText"),
+        ControlClassInfo::of<TAdvGraphicButton, QWidget>()
+            .script("TAdvButton"),
+        ControlClassInfo::of<TAdvmemoButton, QWidget>()
+            .script("TAdvButton"),
+        ControlClassInfo::of<TNewDBMemo, QWidget>()
+            .design(4)
+            .script("TDBMemo")
+            .onPalette(2, 11, "TNEWDBMEMO", "Dpst_TNewDBMemo", kPaletteBox),
+        ControlClassInfo::of<TNewAdvDBMemo, QWidget>()
+            .design(43)
+            .script("TNewDBMemo"),
+        ControlClassInfo::of<TDrawDBMemo, QWidget>()
+            .script("TDBMemo"),
+        ControlClassInfo::of<TNewDBImage, QWidget>()
+            .design(5)
+            .script("TDBImage")
+            .onPalette(2, 10, "NewDBImage", "Dpst_TNewDBImage", kPaletteBox),
+        ControlClassInfo::of<TNewAdvDBImage, QWidget>()
+            .design(41)
+            .script("TNewDBImage"),
+        ControlClassInfo::of<TNewAdvDBText, QWidget>()
+            .design(15)
+            .script("TNewDBEdit"),
+        ControlClassInfo::of<TOleDBEdit, QWidget>()
+            .design(6)
+            .script("TNewDBEdit"),
+        ControlClassInfo::of<TWoxDBComboBox, QWidget>()
+            .design(48)
+            .script("TAtdbedit"),
+        ControlClassInfo::of<TQivDBGrid, QWidget>()
+            .design(64)
+            .script("TDBGrid")
+            .onPalette(2, 13, "QIVDBGRID", "Dpst_TQivDBGrid", kPaletteBox,
+                       {{"TitleFont", prototypeSongTi12()},
+                        {"ColCount", 2},
+                        {"AllowIncSearch", false},
+                        {"DefaultColumns", false},
+                        {"DrawingEllipse", true},
+                        {"DrawReadOnly", false},
+                        {"FillFields", false},
+                        {"InternalDrag", false},
+                        {"LongCaption", true},
+                        {"MultiCaption", true},
+                        {"RunTimePropEditor", true},
+                        {"ShowCellHint", true},
+                        {"lineColor", 12615680},
+                        {"SelectedColor", 16744576},
+                        {"SelectedFontColor", kProtoWhite},
+                        {"SeekColor", 15717172},
+                        {"SeekFontColor", kProtoRed},
+                        {"SelColumColor", 16756059},
+                        {"SelColumFontColor", kProtoWhite},
+                        {"DefaultRowHeight", 16}}),
+        ControlClassInfo::of<TSQLDBTreeView, QWidget>()
+            .design(50)
+            .script("TCustomSQLDBTreeView")
+            .onPalette(0, 11, "TSQLDBTREEVIEW", "Dpst_TSQLDBTreeView", kPaletteBox),
+        ControlClassInfo::of<TWoxDBTreeView, QWidget>()
+            .design(49)
+            .script("TCustomWoxDBTreeView")
+            .onPalette(0, 9, "WoxTreeView", "Dpst_TWoxDBTreeView", kPaletteBox),
+        ControlClassInfo::of<TDBMemo, QWidget>()
+            .designOnly(10)
+            .script("TCUSTOMMEMO")
+            .onPalette(2, 4, "DBMemo", "Dpst_TDBMemo", kPaletteBox),
+        ControlClassInfo::of<TDBImage, QWidget>()
+            .designOnly(11)
+            .script("TCustomControl")
+            .onPalette(2, 5, "DBImage", "Dpst_TDBImage", kPaletteBox),
+        ControlClassInfo::of<TDBText, QWidget>()
+            .designOnly(13)
+            .script("TCUSTOMLABEL")
+            .onPalette(2, 2, "DBText", "Dpst_TDBText", kPaletteBox),
+        ControlClassInfo::of<TDBComboBox, QWidget>()
+            .designOnly(19)
+            .script("TCUSTOMCOMBOBOX")
+            .onPalette(2, 6, "DBComboBox", "Dpst_TDBComboBox", kPaletteEdit),
+        ControlClassInfo::of<TDBGridEh, QWidget>()
+            .designOnly(35)
+            .script("TCustomDBGridEh")
+            .onPalette(2, 0, "DBGRIDEH", "Dpst_TDBGridEhX", kPaletteBox,
+                       {{"FooterColor", 10670335},
+                        {"TitleFont", prototypeSongTi12()},
+                        {"FooterFont", prototypeSongTi12()},
+                        {"lineColor", 13948116},
+                        {"SelectedColor", kProtoHighlight},
+                        {"SelectedFontColor", kProtoWhite},
+                        {"ColumnDefValuesAssign", false}}),
+        ControlClassInfo::of<TsncCurrencyEdit, QWidget>()
+            .designOnly(66)
+            .onPalette(1, 10, "SNCCURRENCYEDIT", "Dpst_TsncCurrencyEdit", kPaletteBox,
+                       {{"CurrencySymbol", QStringLiteral("￥")}}),
+        ControlClassInfo::of<TsncDBCurrencyEdit, QWidget>()
+            .designOnly(67)
+            .onPalette(2, 14, "SNCDBCURRENCYEDIT", "Dpst_TsncDBCurrencyEdit", kPaletteBox,
+                       {{"CurrencySymbol", QStringLiteral("￥")}}),
+    };
+    return table;
+}
+
+} // namespace
+
+const qiv::vcl::ControlClassTable &controlClassTable()
+{
+    static const qiv::vcl::ControlClassTable table = vclClassTable() + stdClassTable() + skinClassTable()
+        + dbClassTable() + controlsClassTable();
+    return table;
+}
+
 void registerControlClasses(qiv::vcl::ClassRegistry &registry)
 {
-    // The drop-down, date/time, hint, lookup and pick-list edits.
-    registry.RegisterClass<TUpDown, QWidget>();
-    registry.RegisterClass<TAdvCalendar, QWidget>();
-    registry.RegisterClass<TAdvDateTimePanel, QWidget>();
-    registry.RegisterClass<TAdvDateTimeEdit, QWidget>();
-    registry.RegisterClass<TAdvDBDateTimeEdit, QWidget>();
-    registry.RegisterClass<TNewAdvDBDateTimeEdit, QWidget>();
-    registry.RegisterClass<TDBEdit, QWidget>();
-    registry.RegisterClass<TNewDBEdit, QWidget>();
-    registry.RegisterClass<TDBEditBtn, QWidget>();
-    registry.RegisterClass<TAtdbedit, QWidget>();
-    registry.RegisterClass<TAdvDBLookupList, QWidget>();
-    registry.RegisterClass<TAdvDBLookupCombo, QWidget>();
-    registry.RegisterClass<TDBManLookupCombo, QWidget>();
-    // Check boxes, combo boxes, navigators, the BLOB viewer controls, the entry-form controls and
-    // the resizer.
-    registry.RegisterClass<TAdvCheckBox, QWidget>();
-    registry.RegisterClass<TAdvDBComboBox, QWidget>();
-    registry.RegisterClass<TAdvDBCheckBox, QWidget>();
-    registry.RegisterClass<TDBCheckBox, QWidget>();
-    registry.RegisterClass<TDBListBox, QWidget>();
-    registry.RegisterClass<TDBLookupListBox, QWidget>();
-    registry.RegisterClass<TDBRadioGroup, QWidget>();
-    registry.RegisterClass<TNewAdvDBCheckBox, QWidget>();
-    registry.RegisterClass<TDBNavToolBtn, QWidget>();
-    registry.RegisterClass<TDBCtrlGrid, QWidget>();
-    registry.RegisterClass<TResizer>();
-    registry.RegisterClass<TSeSkinNavigator, QWidget>();
-    registry.RegisterClass<TDBNavHook>();
-    registry.RegisterClass<TBiDiDBNavigator, QWidget>();
-    registry.RegisterClass<TAdvLabel, QWidget>();
-    registry.RegisterClass<TAdvButton, QWidget>();
-    registry.RegisterClass<TAdvGraphicButton, QWidget>();
-    registry.RegisterClass<TAdvmemoButton, QWidget>();
-    registry.RegisterClass<TAdvDBText, QWidget>();
-    registry.RegisterClass<TNewDBMemo, QWidget>();
-    registry.RegisterClass<TNewAdvDBMemo, QWidget>();
-    registry.RegisterClass<TDrawDBMemo, QWidget>();
-    registry.RegisterClass<TNewDBImage, QWidget>();
-    registry.RegisterClass<TNewAdvDBImage, QWidget>();
-    registry.RegisterClass<TNewAdvDBText, QWidget>();
-    registry.RegisterClass<TOleDBEdit, QWidget>();
-    registry.RegisterClass<TWoxDBComboBox, QWidget>();
-    // The database grid and its image lists.
-    registry.RegisterClass<TQivDBGrid, QWidget>();
-    registry.RegisterClass<TImageList>();
-    registry.RegisterClass<TConversion>();
-    registry.RegisterClass<TStringGrid, QWidget>();
-    registry.RegisterClass<TDrawGrid, QWidget>();
-    // The standard controls and forms that layouts hold and scripts make.
-    registry.RegisterClass<TForm, QWidget>();
-    registry.RegisterClass<TLabel, QWidget>();
-    registry.RegisterClass<TEdit, QWidget>();
-    registry.RegisterClass<TMemo, QWidget>();
-    registry.RegisterClass<TListBox, QWidget>();
-    registry.RegisterClass<TComboBox, QWidget>();
-    registry.RegisterClass<TButton, QWidget>();
-    registry.RegisterClass<TCheckBox, QWidget>();
-    registry.RegisterClass<TRadioButton, QWidget>();
-    registry.RegisterClass<TGroupBox, QWidget>();
-    registry.RegisterClass<TStaticText, QWidget>();
-    registry.RegisterClass<TScrollBar, QWidget>();
-    registry.RegisterClass<TScrollBox, QWidget>();
-    registry.RegisterClass<TSplitter, QWidget>();
-    registry.RegisterClass<TOleContainer, QWidget>();
-    registry.RegisterClass<TMediaPlayer, QWidget>();
-    registry.RegisterClass<TmxXPButton, QWidget>();
-    registry.RegisterClass<TExplorerButton, QWidget>();
-    registry.RegisterClass<TPageControles, QWidget>();
-    registry.RegisterClass<TTabSheetes, QWidget>();
-    // The panels, shapes, images, bevels, notebooks, headers, radio groups, timers and explorer
-    // popups of designed forms.
-    registry.RegisterClass<TPanel, QWidget>();
-    registry.RegisterClass<TShape, QWidget>();
-    registry.RegisterClass<TImage, QWidget>();
-    registry.RegisterClass<TPaintBox, QWidget>();
-    registry.RegisterClass<TRadioGroup, QWidget>();
-    registry.RegisterClass<TBevel, QWidget>();
-    registry.RegisterClass<TPage, QWidget>();
-    registry.RegisterClass<TNotebook, QWidget>();
-    registry.RegisterClass<THeader, QWidget>();
-    registry.RegisterClass<TControlBar, QWidget>();
-    registry.RegisterClass<TExplorerPopup, QWidget>();
-    registry.RegisterClass<TTimer>();
-    // The data-bound node trees and the list box that reports its scrolling.
-    registry.RegisterClass<TSQLDBTreeView, QWidget>();
-    registry.RegisterClass<TWoxDBTreeView, QWidget>();
-    registry.RegisterClass<TWoxListBox, QWidget>();
-    // The common controls scripts make.
-    registry.RegisterClass<TTreeView, QWidget>();
-    registry.RegisterClass<TListView, QWidget>();
-    registry.RegisterClass<TStatusBar, QWidget>();
-    registry.RegisterClass<TPageControl, QWidget>();
-    registry.RegisterClass<TTabSheet, QWidget>();
-    registry.RegisterClass<TTabControl, QWidget>();
-    registry.RegisterClass<TProgressBar, QWidget>();
-    registry.RegisterClass<TDateTimePicker, QWidget>();
-    registry.RegisterClass<TRichEdit, QWidget>();
-    // The skinned controls scripts make, and the skin engine and form frame they draw with.
-    registry.RegisterClass<TSeSkinButton, QWidget>();
-    registry.RegisterClass<TSeSkinCheckBox, QWidget>();
-    registry.RegisterClass<TSeSkinPanel, QWidget>();
-    registry.RegisterClass<TSeSkinComboBox, QWidget>();
-    registry.RegisterClass<TSeSkinEdit, QWidget>();
-    registry.RegisterClass<TSeSkinDBEdit, QWidget>();
-    registry.RegisterClass<TSeSkinDBCheckBox, QWidget>();
-    registry.RegisterClass<TSeSkinDBComboBox, QWidget>();
-    registry.RegisterClass<TSeSkinGroupBox, QWidget>();
-    registry.RegisterClass<TSeSkinRadioGroup, QWidget>();
-    registry.RegisterClass<TSeSkinRadioButton, QWidget>();
-    registry.RegisterClass<TSeSkinListBox, QWidget>();
-    registry.RegisterClass<TSeSkinDBListBox, QWidget>();
-    registry.RegisterClass<TSeSkinProgressBar, QWidget>();
-    registry.RegisterClass<TSeSkinDrawGrid, QWidget>();
-    registry.RegisterClass<TSeSkinStringGrid, QWidget>();
-    registry.RegisterClass<TSeSkinEngine>();
-    registry.RegisterClass<TSeSkinSource>();
-    registry.RegisterClass<TSeSkinForm>();
-    registry.RegisterClass<TSeSkinMessage>();
-    registry.RegisterClass<TSeSkinDBRadioGroup, QWidget>();
-    registry.RegisterClass<TSeSkinMenuBar, QWidget>();
-    registry.RegisterClass<TSeSkinTabControl, QWidget>();
-    registry.RegisterClass<TKsCustomTabSheet, QWidget>();
-    registry.RegisterClass<TSeSkinPopupMenu>();
-    registry.RegisterClass<TSeSkinItem>();
-    registry.RegisterClass<TSeSkinObject>();
-    // Menus, glyph buttons, the check list, the common dialogs and the application's events.
-    registry.RegisterClass<TMainMenu>();
-    registry.RegisterClass<TPopupMenu>();
-    registry.RegisterClass<TMenuItem>();
-    registry.RegisterClass<TBitBtn, QWidget>();
-    registry.RegisterClass<TSpeedButton, QWidget>();
-    registry.RegisterClass<TCheckListBox, QWidget>();
-    registry.RegisterClass<TOpenDialog>();
-    registry.RegisterClass<TSaveDialog>();
-    registry.RegisterClass<TOpenPictureDialog>();
-    registry.RegisterClass<TColorDialog>();
-    registry.RegisterClass<TFontDialog>();
-    registry.RegisterClass<TApplicationEvents>();
-    registry.RegisterClass<TChangeLink>();
+    qiv::vcl::registerRunTimeClasses(registry, controlClassTable());
 }
 
 } // namespace qiv::controls

@@ -43,16 +43,21 @@ public:
     template <class T, class ParentT = QObject>
     void RegisterClass(const QString &name = QString())
     {
-        RegisterClass(&T::staticMetaObject,
-                      [](QObject *parent) -> QObject * {
-                          auto *typed = qobject_cast<ParentT *>(parent);
-                          if (parent && !typed)
-                              return nullptr;
-                          return new T(typed);
-                      },
-                      name);
+        RegisterClass(&T::staticMetaObject, factoryOf<T, ParentT>(), name);
     }
     void RegisterClass(const QMetaObject *metaObject, Factory factory, const QString &name = QString());
+
+    // Makes a T under a ParentT, or nothing when the parent is of another kind.
+    template <class T, class ParentT = QObject>
+    static Factory factoryOf()
+    {
+        return [](QObject *parent) -> QObject * {
+            auto *typed = qobject_cast<ParentT *>(parent);
+            if (parent && !typed)
+                return nullptr;
+            return new T(typed);
+        };
+    }
 
     // nullptr when no class of that name (any case) is registered.
     const Entry *FindClass(QStringView name) const;

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ImportAdd.h"
 
+#include "controls/ControlClasses.h"
 #include "platform/pascal/ApiBuilder.h"
 
 namespace qiv::scripting {
@@ -177,4 +178,11 @@ void CompImportAdd(qiv::pascal::ApiBuilder &x)
 {
     for (const qiv::scripting::ClassTreeEntry &e : qiv::scripting::kTree)
         x.DeclareClass(x.LookupClass(e.parent), e.name);
+    // A control the tree does not list yet is declared from its row, under the parent the row
+    // names (declared above or by an earlier row). The tree keeps the classes it lists in their
+    // order and spelling, which the script editor's class lists show.
+    for (const qiv::vcl::ControlClassInfo &info : qiv::controls::controlClassTable()) {
+        if (info.scriptParent)
+            x.DeclareClass(x.LookupClass(info.scriptParent), info.className);
+    }
 }

@@ -20,5 +20,6 @@ std::span<const ClassTreeEntry> classTree();
 
 } // namespace qiv::scripting
 
-// The first compile-side entry: declares the class tree, each class after its parent.
+// The first compile-side entry: declares the class tree, each class after its parent, then the
+// controls whose rows name a script parent and that the tree does not list.
 void CompImportAdd(qiv::pascal::ApiBuilder &x);

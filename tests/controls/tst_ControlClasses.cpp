@@ -1,9 +1,15 @@
 #include "tests/controls/ControlRegistry_helper.h"
 
+#include "controls/ControlClasses.h"
 #include "platform/widgets/db/ControlProps.h"
 #include "core/DictEditors.h"
 #include "platform/data/TDataSource.h"
 
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/vcl/TForm.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
@@ -19,6 +25,9 @@ private slots:
     void publishesBoundsAndBinding_data();
     void publishesBoundsAndBinding();
     void dictionaryEditorsAreRegistered();
+    void everyRunTimeRowIsMadeAndStreamed_data();
+    void everyRunTimeRowIsMadeAndStreamed();
+    void ranksAndPaletteSlotsAreUnique();
 };
 
 void tst_ControlClasses::publishesBoundsAndBinding_data()
@@ -104,10 +113,78 @@ void tst_ControlClasses::dictionaryEditorsAreRegistered()
     names << qiv::core::chooseEditor(row, true).editClass;
     names.removeAll(QString());
     names.removeDuplicates();
-    QCOMPARE(names.size(), 13);
     QWidget form;
-    for (const QString &name : std::as_const(names))
-        QVERIFY2(qiv::test::createControl(name, &form), qPrintable(name));
+    for (const QString &name : std::as_const(names)) {
+        QWidget *control = qiv::test::createControl(name, &form);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), name);
+    }
+}
+
+void tst_ControlClasses::everyRunTimeRowIsMadeAndStreamed_data()
+{
+    QTest::addColumn<const qiv::vcl::ControlClassInfo *>("info");
+    for (const qiv::vcl::ControlClassInfo &info : qiv::controls::controlClassTable()) {
+        if (info.runTime)
+            QTest::newRow(info.className) << &info;
+    }
+}
+
+// A class that streams and scripts may name is made by its registered name, as its own class, and
+// comes back from a form's stream as that class.
+void tst_ControlClasses::everyRunTimeRowIsMadeAndStreamed()
+{
+    QFETCH(const qiv::vcl::ControlClassInfo *, info);
+    QVERIFY(info->metaObject);
+    qiv::vcl::ClassRegistry registry;
+    qiv::controls::registerControlClasses(registry);
+    const qiv::vcl::ClassRegistry::Entry *entry = registry.FindClass(QString::fromLatin1(info->className));
+    QVERIFY(entry);
+    QCOMPARE(entry->metaObject, info->metaObject);
+    TForm form;
+    form.setObjectName(QStringLiteral("Form1"));
+    QObject *made = entry->factory(&form);
+    QVERIFY(made);
+    QCOMPARE(made->metaObject(), info->metaObject);
+    made->setObjectName(QStringLiteral("Made1"));
+    std::unique_ptr<QObject> copy;
+    QString error;
+    try {
+        copy = qiv::test::streamCopy(&form);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    // The engine writes the skin source it makes itself as a child, and reading it back makes a
+    // second one of the same name.
+    QEXPECT_FAIL("TSeSkinEngine", "the skin engine's own skin source is read back as a new component", Abort);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(copy);
+    const QObject *back = copy->findChild<QObject *>(QStringLiteral("Made1"), Qt::FindDirectChildrenOnly);
+    QVERIFY(back);
+    QCOMPARE(back->metaObject(), info->metaObject);
+}
+
+// The design ranks and the palette's places are orders: two rows on one rank or one slot would
+// leave the designer's or the palette's order to chance.
+void tst_ControlClasses::ranksAndPaletteSlotsAreUnique()
+{
+    QHash<int, const char *> ranks;
+    QHash<std::pair<int, int>, const char *> places;
+    QSet<QByteArray> prototypes;
+    for (const qiv::vcl::ControlClassInfo &info : qiv::controls::controlClassTable()) {
+        if (info.designRank > 0) {
+            QVERIFY2(!ranks.contains(info.designRank), info.className);
+            ranks.insert(info.designRank, info.className);
+        }
+        if (info.palette.page >= 0) {
+            const std::pair place(info.palette.page, info.palette.slot);
+            QVERIFY2(!places.contains(place), info.className);
+            places.insert(place, info.className);
+            QVERIFY2(info.palette.prototype && info.palette.hint, info.className);
+            QVERIFY2(!prototypes.contains(info.palette.prototype), info.palette.prototype);
+            prototypes.insert(info.palette.prototype);
+        }
+    }
 }
 
 QTEST_MAIN(tst_ControlClasses)

@@ -6,6 +6,7 @@
 #include "scripting/bindings/ImportAdd.h"
 #include "scripting/bindings/ImportType.h"
 
+#include "controls/ControlClasses.h"
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/StdLib.h"
@@ -69,6 +70,7 @@ private slots:
     void classTreeParents_data();
     void classTreeParents();
     void repeatedDeclarationKeepsTheFirstParent();
+    void controlRowsStandUnderTheirScriptParents();
     void typesAndConstantsAreDeclared();
     void everyTypeIsDeclaredWithItsFirstText();
     void scriptsSeeTypesAndConstants_data();
@@ -167,6 +169,19 @@ void tst_ScriptApi::repeatedDeclarationKeepsTheFirstParent()
     const ClassDecl *first = x.DeclareClass(object, "TComponent");
     QCOMPARE(x.DeclareClass(nullptr, "TCOMPONENT"), first);
     QCOMPARE(first->parent, object);
+}
+
+// A control's row names the class scripts see as its parent; the script API declares it so.
+void tst_ScriptApi::controlRowsStandUnderTheirScriptParents()
+{
+    for (const qiv::vcl::ControlClassInfo &info : qiv::controls::controlClassTable()) {
+        if (!info.scriptParent)
+            continue;
+        const ClassDecl *cls = findClass(info.className);
+        QVERIFY2(cls, info.className);
+        QVERIFY2(cls->parent, info.className);
+        QCOMPARE(cls->parent->key, QByteArray(info.scriptParent).toUpper());
+    }
 }
 
 void tst_ScriptApi::typesAndConstantsAreDeclared()

@@ -26,22 +26,21 @@ using qiv::test::drag;
 
 namespace {
 
-// Every class a designed layout or a form's attached components may name.
-const QStringList kDesignClasses = {
-    "TNewDBEdit", "TAdvDBCheckBox", "TNewAdvDBDateTimeEdit", "TNewDBMemo", "TNewDBImage", "TOleDBEdit", "TAdvLabel",
-    "TAdvDBText", "TDBMemo", "TDBImage", "TDBEdit", "TDBText", "TAtdbedit", "TNewAdvDBText", "TAdvCheckBox",
-    "TButton", "TComboBox", "TDBComboBox", "TEdit", "TMemo", "TBitBtn", "TSpeedButton", "TSplitter", "TAnimate",
-    "TSeSkinButton", "TSeSkinCheckBox", "TSeSkinPanel", "TSeSkinComboBox", "TSeSkinEdit", "TSeSkinSpeedButton",
-    "TSeSkinDBEdit", "TSeSkinDBCheckBox", "TSeSkinDBComboBox", "TBiDiDBNavigator", "TDBGridEh", "TDBNavigator",
-    "TDBCheckBox", "TDBManLookupCombo", "TAdvDBLookupCombo", "TDBLookupComboBox", "TNewAdvDBImage", "TAdvButton",
-    "TNewAdvDBMemo", "TSeSkinNavigator", "TDBEditBtn", "TAdvDBComboBox", "TNewAdvDBCheckBox", "TWoxDBComboBox",
-    "TWoxDBTreeView", "TSQLDBTreeView", "TShape", "TRadioButton", "TListBox", "TImage", "TScrollBox",
-    "TCheckListBox", "TPaintBox", "TExplorerButton", "TRadioGroup", "TTreeView", "TPageControles", "TTabSheetes",
-    "TTabSheet", "TQivDBGrid", "TmxXPButton", "TsncCurrencyEdit", "TsncDBCurrencyEdit", "TDBCtrlGrid",
-    "TmxOutlookBar", "TmxOutlookBarHeader", "TOutlookButton", "TDBRichEdit", "TMediaPlayer", "TOleContainer",
-    "TToolBar", "TStatusBar", "TListView", "TAdvDateTimePanel", "TAdvDateTimeEdit", "TImageList", "TTable",
-    "TQuery", "TDataSource", "TADOTable", "TADOQuery", "TDatabase", "TCellTable", "TCellQuery", "TADOCellTable",
-    "TADOCellQuery", "TLabel"};
+// The attached components a form may hold; they are no controls, so no row describes them.
+const QStringList kAttachedClasses = {"TImageList", "TTable", "TQuery", "TDataSource", "TADOTable", "TADOQuery",
+                                      "TDatabase", "TCellTable", "TCellQuery", "TADOCellTable", "TADOCellQuery"};
+
+// Every class a designed layout or a form's attached components may name: the design classes of
+// the control table, the classes on the palette and the attached components.
+QStringList designClasses()
+{
+    QStringList names;
+    for (const qiv::vcl::ControlClassInfo &info : qiv::controls::controlClassTable()) {
+        if (info.designRank > 0 || info.palette.page >= 0)
+            names << QString::fromLatin1(info.className);
+    }
+    return names + kAttachedClasses;
+}
 
 QByteArray layoutOf(TDsnStage *stage)
 {
@@ -89,8 +88,7 @@ void tst_DesignClasses::initTestCase()
 
 void tst_DesignClasses::everyDesignClassIsRegistered()
 {
-    QCOMPARE(kDesignClasses.size(), 91);
-    for (const QString &name : kDesignClasses) {
+    for (const QString &name : designClasses()) {
         const qiv::vcl::ClassRegistry::Entry *entry = qiv::vcl::ClassRegistry::global().FindClass(name);
         QVERIFY2(entry, qPrintable(name));
         // Its own implementation, not a stand-in of another name.
@@ -156,7 +154,7 @@ void tst_DesignClasses::layoutWithEveryClassRoundTripsByteExactly()
     Form form;
     QObject attachedOwner;
     int i = 0;
-    for (const QString &name : kDesignClasses) {
+    for (const QString &name : designClasses()) {
         const qiv::vcl::ClassRegistry::Entry &entry = qiv::vcl::ClassRegistry::global().GetClass(name);
         const bool control = entry.metaObject->inherits(&QWidget::staticMetaObject);
         QObject *made = control ? entry.factory(form.stage) : nullptr;

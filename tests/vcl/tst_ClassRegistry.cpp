@@ -1,8 +1,11 @@
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/ControlClassInfo.h"
 #include "platform/vcl/EFilerError.h"
 
 #include <QtCore/QObject>
 #include <QtTest/QTest>
+
+#include <memory>
 
 // A hierarchy as the control classes have it: a base that can be made from a stream, one that
 // cannot (no invokable constructor), and the class registered.
@@ -65,6 +68,7 @@ private slots:
     void factoryRefusesParentOfWrongKind();
     void registeredNameNamesTheClassInStreams();
     void defaultsComeFromFreshInstance();
+    void rowsRegisterTheClassesStreamsName();
 };
 
 void tst_ClassRegistry::findsClassWhateverTheCase()
