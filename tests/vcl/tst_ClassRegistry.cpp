@@ -5,8 +5,6 @@
 #include <QtCore/QObject>
 #include <QtTest/QTest>
 
-#include <memory>
-
 // A hierarchy as the control classes have it: a base that can be made from a stream, one that
 // cannot (no invokable constructor), and the class registered.
 class TRegBase : public QObject
@@ -160,6 +158,32 @@ void tst_ClassRegistry::defaultsComeFromFreshInstance()
     // The fresh instance's own link pointed into it; it must not pass for a default later.
     QVERIFY(!defaults.contains("Link"));
     QVERIFY(!defaults.contains("objectName"));
+}
+
+// A row made at run time is registered with its factory; a design-only row and a row that only
+// names a class a higher library makes are left to the designer and to that library.
+void tst_ClassRegistry::rowsRegisterTheClassesStreamsName()
+{
+    using qiv::vcl::ControlClassInfo;
+    const qiv::vcl::ControlClassTable table = {
+        ControlClassInfo::of<TRegChild, TRegBase>(),
+        ControlClassInfo::of<TRegLeaf>().designOnly(1),
+        ControlClassInfo::named("TRegElsewhere")
+            .onPalette(0, 0, "Elsewhere", "Dpst_TRegElsewhere", qiv::vcl::kPaletteBox),
+    };
+    qiv::vcl::ClassRegistry registry;
+    qiv::vcl::registerRunTimeClasses(registry, table);
+    const qiv::vcl::ClassRegistry::Entry *child = registry.FindClass(u"TRegChild");
+    QVERIFY(child);
+    TRegBase base;
+    QObject *made = child->factory(&base);
+    QVERIFY(made);
+    QCOMPARE(made->metaObject(), &TRegChild::staticMetaObject);
+    QCOMPARE(made->parent(), &base);
+    QObject plain;
+    QCOMPARE(child->factory(&plain), nullptr);
+    QVERIFY(!registry.FindClass(u"TRegLeaf"));
+    QVERIFY(!registry.FindClass(u"TRegElsewhere"));
 }
 
 QTEST_GUILESS_MAIN(tst_ClassRegistry)
