@@ -1,16 +1,9 @@
 #include "controls/ControlClasses.h"
 
-#include "platform/widgets/db/TAdvButton.h"
-#include "platform/widgets/std/TAdvCheckBox.h"
-#include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "controls/TCustomWoxDBTreeView.h"
 #include "controls/TDBManLookupCombo.h"
 #include "controls/TDBStdControls.h"
-#include "platform/widgets/db/TNewAdvDBText.h"
-#include "platform/widgets/db/TNewDBImage.h"
-#include "platform/widgets/db/TNewDBMemo.h"
-#include "platform/widgets/db/TOleDBEdit.h"
 #include "controls/TWoxDBComboBox.h"
 #include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivDBGrid.h"
@@ -39,9 +32,8 @@ QFont prototypeSongTi12()
     return f;
 }
 
-// The controls of this library (the grids, the node trees, the SQL lookup combo, the standard
-// data-aware controls) and, for now, the entry-form controls that moved below the cells with their
-// rows still here.
+// The controls that need the cells or the expressions: the grids, the node trees, the SQL lookup
+// combo, and the standard data-aware controls that only the designer makes.
 const qiv::vcl::ControlClassTable &controlsClassTable()
 {
     using qiv::vcl::ControlClassInfo;
@@ -51,48 +43,6 @@ const qiv::vcl::ControlClassTable &controlsClassTable()
         ControlClassInfo::of<TDBManLookupCombo, QWidget>()
             .design(38)
             .script("TAdvDBLookupCombo"),
-        ControlClassInfo::of<TAdvCheckBox, QWidget>()
-            .design(16)
-            .script("TCustomAdvCheckBox"),
-        ControlClassInfo::of<TAdvDBCheckBox, QWidget>()
-            .design(2)
-            .script("TCustomAdvCheckBox")
-            .onPalette(2, 12, "ADVDBCHECKBOX", "Dpst_TAdvDBCheckBox", kPaletteBox,
-                       {{"UnderLine", true},
-                        {"ValueChecked", QStringLiteral("True")},
-                        {"ValueUnchecked", QStringLiteral("False")}}),
-        ControlClassInfo::of<TNewAdvDBCheckBox, QWidget>()
-            .design(47)
-            .script("TAdvDBCheckBox"),
-        ControlClassInfo::of<TAdvButton, QWidget>()
-            .design(42)
-            .script("TStaticText"),
-        ControlClassInfo::of<TAdvGraphicButton, QWidget>()
-            .script("TAdvButton"),
-        ControlClassInfo::of<TAdvmemoButton, QWidget>()
-            .script("TAdvButton"),
-        ControlClassInfo::of<TNewDBMemo, QWidget>()
-            .design(4)
-            .script("TDBMemo")
-            .onPalette(2, 11, "TNEWDBMEMO", "Dpst_TNewDBMemo", kPaletteBox),
-        ControlClassInfo::of<TNewAdvDBMemo, QWidget>()
-            .design(43)
-            .script("TNewDBMemo"),
-        ControlClassInfo::of<TDrawDBMemo, QWidget>()
-            .script("TDBMemo"),
-        ControlClassInfo::of<TNewDBImage, QWidget>()
-            .design(5)
-            .script("TDBImage")
-            .onPalette(2, 10, "NewDBImage", "Dpst_TNewDBImage", kPaletteBox),
-        ControlClassInfo::of<TNewAdvDBImage, QWidget>()
-            .design(41)
-            .script("TNewDBImage"),
-        ControlClassInfo::of<TNewAdvDBText, QWidget>()
-            .design(15)
-            .script("TNewDBEdit"),
-        ControlClassInfo::of<TOleDBEdit, QWidget>()
-            .design(6)
-            .script("TNewDBEdit"),
         ControlClassInfo::of<TWoxDBComboBox, QWidget>()
             .design(48)
             .script("TAtdbedit"),

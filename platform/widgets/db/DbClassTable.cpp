@@ -1,5 +1,7 @@
 #include "platform/widgets/db/DbClassTable.h"
 
+#include "platform/widgets/db/TAdvButton.h"
+#include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "platform/widgets/db/TAdvDBComboBox.h"
 #include "platform/widgets/db/TAdvDBDateTimeEdit.h"
 #include "platform/widgets/db/TAdvDBLookupCombo.h"
@@ -19,7 +21,11 @@
 #include "platform/widgets/db/TDBRadioGroup.h"
 #include "platform/widgets/db/TDBRichEdit.h"
 #include "platform/widgets/db/TNewAdvDBDateTimeEdit.h"
+#include "platform/widgets/db/TNewAdvDBText.h"
 #include "platform/widgets/db/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBImage.h"
+#include "platform/widgets/db/TNewDBMemo.h"
+#include "platform/widgets/db/TOleDBEdit.h"
 
 #include <QtWidgets/QWidget>
 
@@ -97,6 +103,45 @@ const qiv::vcl::ControlClassTable &dbClassTable()
             .designOnly(72)
             .script("TcustomRichEdit")
             .onPalette(2, 17, "DBRICHEDIT", "Dpst_TDBRichEdit", kPaletteBox),
+        ControlClassInfo::of<TAdvDBCheckBox, QWidget>()
+            .design(2)
+            .script("TCustomAdvCheckBox")
+            .onPalette(2, 12, "ADVDBCHECKBOX", "Dpst_TAdvDBCheckBox", kPaletteBox,
+                       {{"UnderLine", true},
+                        {"ValueChecked", QStringLiteral("True")},
+                        {"ValueUnchecked", QStringLiteral("False")}}),
+        ControlClassInfo::of<TNewAdvDBCheckBox, QWidget>()
+            .design(47)
+            .script("TAdvDBCheckBox"),
+        ControlClassInfo::of<TAdvButton, QWidget>()
+            .design(42)
+            .script("TStaticText"),
+        ControlClassInfo::of<TAdvGraphicButton, QWidget>()
+            .script("TAdvButton"),
+        ControlClassInfo::of<TAdvmemoButton, QWidget>()
+            .script("TAdvButton"),
+        ControlClassInfo::of<TNewDBMemo, QWidget>()
+            .design(4)
+            .script("TDBMemo")
+            .onPalette(2, 11, "TNEWDBMEMO", "Dpst_TNewDBMemo", kPaletteBox),
+        ControlClassInfo::of<TNewAdvDBMemo, QWidget>()
+            .design(43)
+            .script("TNewDBMemo"),
+        ControlClassInfo::of<TDrawDBMemo, QWidget>()
+            .script("TDBMemo"),
+        ControlClassInfo::of<TNewDBImage, QWidget>()
+            .design(5)
+            .script("TDBImage")
+            .onPalette(2, 10, "NewDBImage", "Dpst_TNewDBImage", kPaletteBox),
+        ControlClassInfo::of<TNewAdvDBImage, QWidget>()
+            .design(41)
+            .script("TNewDBImage"),
+        ControlClassInfo::of<TNewAdvDBText, QWidget>()
+            .design(15)
+            .script("TNewDBEdit"),
+        ControlClassInfo::of<TOleDBEdit, QWidget>()
+            .design(6)
+            .script("TNewDBEdit"),
     };
     return table;
 }

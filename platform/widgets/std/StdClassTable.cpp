@@ -1,6 +1,7 @@
 #include "platform/widgets/std/StdClassTable.h"
 
 #include "platform/widgets/std/TAdvCalendar.h"
+#include "platform/widgets/std/TAdvCheckBox.h"
 #include "platform/widgets/std/TAdvDateTimeEdit.h"
 #include "platform/widgets/std/TAdvDateTimePanel.h"
 #include "platform/widgets/std/TAdvLabel.h"
@@ -236,6 +237,9 @@ const qiv::vcl::ControlClassTable &stdClassTable()
             .designOnly(75)
             .script("TToolWindow")
             .onPalette(1, 13, "TOOLBAR", "Dpst_TToolBar", kPaletteBox),
+        ControlClassInfo::of<TAdvCheckBox, QWidget>()
+            .design(16)
+            .script("TCustomAdvCheckBox"),
     };
     return table;
 }
