@@ -4,6 +4,11 @@
 
 namespace qiv::core {
 
+TCustomDBCell *CurrentCell::cell() const
+{
+    return m_cell;
+}
+
 void CurrentCell::setCell(TCustomDBCell *cell)
 {
     if (m_cell == cell)

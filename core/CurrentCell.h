@@ -15,7 +15,7 @@ class CurrentCell : public QObject
 {
     Q_OBJECT
 public:
-    TCustomDBCell *cell() const { return m_cell; }
+    TCustomDBCell *cell() const;
     // Makes the cell current and tells the listeners; setting the cell that is current already
     // says nothing.
     void setCell(TCustomDBCell *cell);
