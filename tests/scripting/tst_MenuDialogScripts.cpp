@@ -494,7 +494,7 @@ void tst_MenuDialogScripts::imageListCreateSizeAndDrawDoesNotCompile()
     const ScriptOutcome r = runScript(QStringLiteral(
         "var L: TCustomImageList; begin L := TCustomImageList.CreateSize(16, 16); L.Draw(nil, 0, 0, 0, True); end."));
     QVERIFY(!r.compiled);
-    QVERIFY2(r.report.contains(QLatin1String("Unknown identifier 'CreateSize'")), qPrintable(r.report));
+    QVERIFY2(r.report.contains(QLatin1String("Unknown identifier 'Draw'")), qPrintable(r.report));
 }
 
 void tst_MenuDialogScripts::applicationEventsHearTheApplication()
