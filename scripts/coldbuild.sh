@@ -16,14 +16,15 @@ work=$(mktemp -d /tmp/qiv-cold-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 results=()
 
+# A fresh clone for a leg; the caller gives the leg its own empty cache (CCACHE_DIR).
 fresh() {
   local clone="$work/$1"
   git clone -q "$root" "$clone"
-  export CCACHE_DIR="$work/ccache-$1"
   echo "$clone"
 }
 
 for leg in "${legs[@]}"; do
+  export CCACHE_DIR="$work/ccache-$leg"
   start=$SECONDS
   status=0
   case "$leg" in
