@@ -11,7 +11,6 @@
 #include "core/PlatformSchema.h"
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
-#include "core/UserState.h"
 #include "designer/palette/DesignClasses.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEditors.h"
@@ -66,7 +65,7 @@ void writeBackIfPossible(Write write)
 
 bool showLoginDialog(TfmMain &main)
 {
-    return ShowLoginDialog(main.SeSkinEngine1, &main, CurrentUserID);
+    return ShowLoginDialog(main.SeSkinEngine1, &main, appUser().CurrentUserID);
 }
 } // namespace
 
@@ -82,7 +81,7 @@ bool Startup::findIniFile()
     const QFileInfo exe(m_exeFilePath);
     const QString own = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".InI");
     if (QFileInfo::exists(own)) {
-        IniFileName = own;
+        appPaths().IniFileName = own;
         return true;
     }
     // Like the platform's folder search, "*.Ini" matches whatever the letter case; names in order.
@@ -91,15 +90,15 @@ bool Startup::findIniFile()
                                                           QDir::Name | QDir::IgnoreCase);
     if (found.isEmpty())
         return false;
-    IniFileName = exe.absolutePath() + QLatin1Char('/') + found.first();
+    appPaths().IniFileName = exe.absolutePath() + QLatin1Char('/') + found.first();
     return true;
 }
 
 void Startup::makeTempFolder()
 {
-    TempPath = AddPathDelimiter(GetWinDir()) + QStringLiteral("temp/!temp");
-    if (!QDir().mkpath(TempPath))
-        throw Exception(QStringLiteral("Cannot create") + TempPath);
+    appPaths().TempPath = AddPathDelimiter(GetWinDir()) + QStringLiteral("temp/!temp");
+    if (!QDir().mkpath(appPaths().TempPath))
+        throw Exception(QStringLiteral("Cannot create") + appPaths().TempPath);
 }
 
 void Startup::showSplash(TIniFile &ini)
@@ -128,50 +127,50 @@ void Startup::readSettings(TIniFile &ini)
     const QString company = QStringLiteral("公司");
     const QString local = QStringLiteral("UsesLocalDB");
 
-    UseADO = true;
+    appDatabases().UseADO = true;
 
-    DBFilePath = ExePath + qiv::core::PlatformDatabaseFile;
+    appPaths().DBFilePath = appPaths().ExePath + qiv::core::PlatformDatabaseFile;
     // Rewritten on every start, so a moved installation needs no INI edit.
-    writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), DBFilePath); });
+    writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), appPaths().DBFilePath); });
 
-    IsRealTime = ini.ReadBool(ic, QStringLiteral("实时"), false);
-    PollInterval = ini.ReadInteger(ic, QStringLiteral("时间间隔"), 1000);
-    IsLocalUse = true;
-    IsBank = ini.ReadBool(ic, QStringLiteral("bank"), false);
+    appSettings().IsRealTime = ini.ReadBool(ic, QStringLiteral("实时"), false);
+    appSettings().PollInterval = ini.ReadInteger(ic, QStringLiteral("时间间隔"), 1000);
+    appSettings().IsLocalUse = true;
+    appSettings().IsBank = ini.ReadBool(ic, QStringLiteral("bank"), false);
 
     qiv::controls::setEntryLabelColor(ini.ReadInteger(look, QStringLiteral("LableColor"), 0));
-    CMNodeId = ini.ReadInteger(look, QStringLiteral("CMNodeId"), 0);
-    ChangMain = ini.ReadBool(look, QStringLiteral("ChangMain"), false);
-    CMNodeType = ini.ReadInteger(look, QStringLiteral("CMNodeType"), 9);
+    appSettings().CMNodeId = ini.ReadInteger(look, QStringLiteral("CMNodeId"), 0);
+    appSettings().ChangMain = ini.ReadBool(look, QStringLiteral("ChangMain"), false);
+    appSettings().CMNodeType = ini.ReadInteger(look, QStringLiteral("CMNodeType"), 9);
 
-    ReportPath = ExePath + QStringLiteral("报表/");
+    appPaths().ReportPath = appPaths().ExePath + QStringLiteral("报表/");
 
-    MsgClientPath = ini.ReadString(msg, QStringLiteral("消息客户端路径"), QString());
-    MsgSendPath = ini.ReadString(msg, QStringLiteral("消息发送路径"), QString());
-    UseMessage = ini.ReadString(msg, QStringLiteral("使用消息"), QString());
-    CompanyName = ini.ReadString(company, QStringLiteral("名称"), QString());
-    CompanyCode = ini.ReadString(company, CompanyName, QString());
-    VersionNo = ini.ReadString(company, QStringLiteral("版本号"), QString());
+    appSettings().MsgClientPath = ini.ReadString(msg, QStringLiteral("消息客户端路径"), QString());
+    appSettings().MsgSendPath = ini.ReadString(msg, QStringLiteral("消息发送路径"), QString());
+    appSettings().UseMessage = ini.ReadString(msg, QStringLiteral("使用消息"), QString());
+    appSettings().CompanyName = ini.ReadString(company, QStringLiteral("名称"), QString());
+    appSettings().CompanyCode = ini.ReadString(company, appSettings().CompanyName, QString());
+    appSettings().VersionNo = ini.ReadString(company, QStringLiteral("版本号"), QString());
 
-    MainDatabase = CreateMainDatabase(IniFileName, std::nullopt, QStringLiteral("数据库"), QStringLiteral("Login"));
+    appDatabases().MainDatabase = CreateMainDatabase(appPaths().IniFileName, std::nullopt, QStringLiteral("数据库"), QStringLiteral("Login"));
 
-    UsesLocalDB = ini.ReadBool(local, QStringLiteral("Uses"), true);
-    if (UsesLocalDB) {
-        FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
-        if (FirstRun)
+    appDatabases().UsesLocalDB = ini.ReadBool(local, QStringLiteral("Uses"), true);
+    if (appDatabases().UsesLocalDB) {
+        appSettings().FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
+        if (appSettings().FirstRun)
             writeBackIfPossible([&] { ini.WriteBool(local, QStringLiteral("FirstRun"), false); });
-        LocalDatabase = CreateLocalDatabase(IniFileName, QStringLiteral("LocalDB"));
+        appDatabases().LocalDatabase = CreateLocalDatabase(appPaths().IniFileName, QStringLiteral("LocalDB"));
     }
 }
 
 bool Startup::start()
 {
-    ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
+    appPaths().ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
     if (!findIniFile())
         return false;
     makeTempFolder();
     {
-        TIniFile ini(IniFileName);
+        TIniFile ini(appPaths().IniFileName);
         try {
             showSplash(ini);
             SetupBDE();
@@ -183,31 +182,31 @@ bool Startup::start()
         }
     }
 
-    SysDatabaseName = MainDatabase->DatabaseName();
+    appDatabases().SysDatabaseName = appDatabases().MainDatabase->DatabaseName();
     // A fresh installation gets its platform database, and an older one the tables and columns it
     // lacks. A database that cannot be reached ends the program with its error, as the node views
     // would on their first read. The local database is brought up to date where its copies are
     // made, whose failure the program survives.
-    qiv::core::ensurePlatformSchema(MainDatabase->sqlConnection()->database(), SysDatabaseName);
+    qiv::core::ensurePlatformSchema(appDatabases().MainDatabase->sqlConnection()->database(), appDatabases().SysDatabaseName);
     RegisterStdFunctions();
     // The formulas run nodes, ask the login name and offer choices through these services; until the
     // login, the node tree and the run forms bring their own, the node table, the user table and the
     // item selection dialog serve them.
     qiv::expr::setStdFunctionHost(qiv::expr::platformStdFunctionHost());
-    DictTableName = SysDatabaseName + QStringLiteral("_Columns");
-    QueryDictTableName = SysDatabaseName + QStringLiteral("_Columns1");
+    appDatabases().DictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns");
+    appDatabases().QueryDictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns1");
 
     QGuiApplication::setApplicationDisplayName(AppTitle);
     // Made before the login, so its node views are bound and the local copies fresh whoever logs in.
     m_main = std::make_unique<TfmMain>();
-    AppSkinEngine = m_main->SeSkinEngine1;
+    appLook().AppSkinEngine = m_main->SeSkinEngine1;
     // Scripts find the node tree and the menu bar they run nodes through on the main form.
     TApplication::instance()->setMainForm(m_main.get());
     freeSplash();
 
     if (!m_login(*m_main))
         return false;
-    qiv::shell::startMessagingPrograms(CurrentUserName);
+    qiv::shell::startMessagingPrograms(appUser().CurrentUserName);
     m_main->show();
     return true;
 }

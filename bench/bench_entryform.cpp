@@ -87,11 +87,11 @@ int main(int argc, char **argv)
     database.SetDriverName(QStringLiteral("SQLITE"));
     database.SetParams({QStringLiteral("DATABASE NAME=") + file});
     database.SetDatabaseName(kSys);
-    SysDatabaseName = kSys;
-    DictTableName = kSys + QStringLiteral("_Columns");
-    UseADO = true;
-    DBFilePath = file;
-    IsAdmin = false;
+    appDatabases().SysDatabaseName = kSys;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().UseADO = true;
+    appPaths().DBFilePath = file;
+    appUser().IsAdmin = false;
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
         qiv::core::ensurePlatformSchema(c.database(), kSys);
         fillTable(c);

@@ -184,7 +184,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
-    SysDatabaseName = kSys;
+    appDatabases().SysDatabaseName = kSys;
     QTemporaryDir dir;
     TDatabase db;
     db.SetLoginPrompt(false);

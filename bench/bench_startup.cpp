@@ -16,7 +16,6 @@
 #include "core/NodeRepository.h"
 #include "core/PlatformSchema.h"
 #include "core/TTableCell.h"
-#include "core/UserState.h"
 #include "shell/mainwin/TfmMain.h"
 #include "users/UserRights.h"
 
@@ -66,9 +65,9 @@ int runChild(const QString &appDir)
 {
     qiv::app::installProgramServices();
     const auto login = [](TfmMain &main) {
-        CurrentUserName = QStringLiteral("操作员");
-        IsAdmin = false;
-        CurrentUserID = kUserId;
+        appUser().CurrentUserName = QStringLiteral("操作员");
+        appUser().IsAdmin = false;
+        appUser().CurrentUserID = kUserId;
         qiv::users::ApplyUserRights(&main, qiv::users::loadLoginRights(kUserId));
         qiv::core::setLoggedInUser(kUserId);
         return true;

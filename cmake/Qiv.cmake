@@ -1,4 +1,4 @@
-# Shared build helpers: one library per folder, its sources globbed, its Qt headers precompiled.
+# Shared build helpers: one library per folder, its sources globbed and compiled in batches.
 
 set(QIV_WARNINGS -Wall -Wextra)
 # Seconds a test program may run (cmake/Sanitizers.cmake raises it).

@@ -135,7 +135,7 @@ TCustomSQLDBTreeView::TCustomSQLDBTreeView(QWidget *parent) : BoundNodeTree(pare
         SaveNodeRow(node, true);
     });
     // Only the administrator gets the commands that change the tree.
-    if (IsAdmin)
+    if (appUser().IsAdmin)
         SetPopupMenu(CommandMenu());
 }
 
@@ -381,7 +381,7 @@ bool TCustomSQLDBTreeView::DesignNode(TSQLDBNode *ANode)
         NewCell(ANode, CellClassOfNodeType(ANode->NodeType()));
     TAdvCell *cell = ANode->Cell();
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
-        dbCell->SetDatabaseName(SysDatabaseName);
+        dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
     const bool changed = cell->Design(SeSkinEngine());
     if (changed)
         SaveNodeCell(ANode);
@@ -398,7 +398,7 @@ void TCustomSQLDBTreeView::RunNode(TSQLDBNode *ANode)
     if (!cell)
         return;
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
-        dbCell->SetDatabaseName(SysDatabaseName);
+        dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
     cell->RunForm(ANode->Text(), SeSkinEngine(), true);
 }
 
@@ -418,7 +418,7 @@ QWidget *TCustomSQLDBTreeView::GetNodeForm(TSQLDBNode *ANode, bool IsReadOnly)
             ado->SetReadOnly(IsReadOnly);
     }
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
-        dbCell->SetDatabaseName(SysDatabaseName);
+        dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
     return cell->RunForm(ANode->Text(), SeSkinEngine(), false);
 }
 
@@ -433,7 +433,7 @@ TQueryCell *TCustomSQLDBTreeView::queryCellOf(TSQLDBNode *node)
 
 TDataSet *TCustomSQLDBTreeView::resultQuery() const
 {
-    if (UseADO)
+    if (appDatabases().UseADO)
         return m_adoQuery.data();
     return m_query.data();
 }

@@ -18,7 +18,7 @@ void TWoxDBComboBox::EditorClick()
 {
     using qiv::controls::DistinctSource;
     if (const auto values = qiv::controls::distinctFieldValues(
-            Field(), UseADO ? DistinctSource::AdoTable : DistinctSource::EngineTable, this))
+            Field(), appDatabases().UseADO ? DistinctSource::AdoTable : DistinctSource::EngineTable, this))
         SetItems(*values);
     TAtdbedit::EditorClick();
 }

@@ -104,7 +104,7 @@ void SetupBDE()
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!reg.KeyExists(EngineKey) || BdeSessionFails()) {
-        ImportBdeRegistryFile(ExePath + QStringLiteral("bde/"));
+        ImportBdeRegistryFile(appPaths().ExePath + QStringLiteral("bde/"));
         return;
     }
     if (!reg.OpenKey(AccessDriverKey, false))

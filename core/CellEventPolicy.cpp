@@ -48,21 +48,21 @@ void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
 {
     if (!cell || kind == None)
         return;
-    const bool stale = PendingScriptError;
-    const QString staleText = PendingScriptErrorText;
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
+    const bool stale = appRuntime().PendingScriptError;
+    const QString staleText = appRuntime().PendingScriptErrorText;
+    appRuntime().PendingScriptError = false;
+    appRuntime().PendingScriptErrorText.clear();
     cell->ExecuteEvent(name);
-    if (!PendingScriptError) {
-        PendingScriptError = stale;
-        PendingScriptErrorText = staleText;
+    if (!appRuntime().PendingScriptError) {
+        appRuntime().PendingScriptError = stale;
+        appRuntime().PendingScriptErrorText = staleText;
         return;
     }
-    const QString text = PendingScriptErrorText;
+    const QString text = appRuntime().PendingScriptErrorText;
     switch (kind) {
     case Aborting:
-        PendingScriptError = false;
-        PendingScriptErrorText.clear();
+        appRuntime().PendingScriptError = false;
+        appRuntime().PendingScriptErrorText.clear();
         qiv::ui::messageBox(nullptr, QStringLiteral("cell.scriptError"), text, QString());
         throw EDatabaseError(text);
     case Raising:
@@ -74,9 +74,9 @@ void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
 
 void CellEventPolicy::postFailed(const std::exception &e)
 {
-    if (PendingScriptError) {
-        PendingScriptError = false;
-        PendingScriptErrorText.clear();
+    if (appRuntime().PendingScriptError) {
+        appRuntime().PendingScriptError = false;
+        appRuntime().PendingScriptErrorText.clear();
     }
     qiv::ui::showException(nullptr, e);
 }

@@ -63,8 +63,8 @@ TDatabase *adoptByApplication(std::unique_ptr<TDatabase> database)
 void anchorRelativeFile(QStringList &params, const QString &name)
 {
     const QString file = paramValue(params, name);
-    if (!file.isEmpty() && QFileInfo(file).isRelative() && !ExePath.isEmpty())
-        setParam(params, name, ExePath + file);
+    if (!file.isEmpty() && QFileInfo(file).isRelative() && !appPaths().ExePath.isEmpty())
+        setParam(params, name, appPaths().ExePath + file);
 }
 
 TDatabase &databaseNamed(const QString &databaseName)
@@ -218,7 +218,7 @@ TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QS
     const QString user = ini.ReadString(loginSection, QStringLiteral("USER NAME"), QString());
     const QString pass = ini.ReadString(loginSection, QStringLiteral("PASSWORD"), QString());
     const QString server = ini.ReadString(loginSection, QStringLiteral("SERVER NAME"), QString());
-    const QString path = ExePath + qiv::core::PlatformDatabaseFile;
+    const QString path = appPaths().ExePath + qiv::core::PlatformDatabaseFile;
 
     FillMainParams(*database, loginPrompt, server, path, user, pass);
     if (loginPrompt) {
@@ -250,13 +250,13 @@ void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, co
                       TDatabase *mainDatabase)
 {
     if (mainDatabase)
-        DatabaseList.append(new DBRecord{mainDatabase, dataSection});
+        appDatabases().DatabaseList.append(new DBRecord{mainDatabase, dataSection});
     const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
     const int count = ini.ReadInteger(QStringLiteral("MaxDBNo"), QStringLiteral("No"), 0);
     for (int n = 1; n <= count; ++n) {
         const QString section = prefix + QString::number(n);
         if (ini.SectionExists(section))
-            DatabaseList.append(new DBRecord{CreateAdditionDatabase(iniFileName, section), section});
+            appDatabases().DatabaseList.append(new DBRecord{CreateAdditionDatabase(iniFileName, section), section});
     }
 }
 

@@ -18,9 +18,9 @@ namespace qiv::core {
 
 QString dictionaryDatabaseName()
 {
-    if (!IsAdmin && UsesLocalDB && LocalDatabase)
-        return LocalDatabase->DatabaseName();
-    return SysDatabaseName;
+    if (!appUser().IsAdmin && appDatabases().UsesLocalDB && appDatabases().LocalDatabase)
+        return appDatabases().LocalDatabase->DatabaseName();
+    return appDatabases().SysDatabaseName;
 }
 
 QList<DictFieldDef> dictFieldDefsOf(TDataSet &dataSet)
@@ -144,7 +144,7 @@ bool SyncTableFieldDefs(const QString &ATableName, TCustomDBCell *ACell)
         name = ACell->GetDataSetName();
     if (name.isEmpty())
         return false;
-    const QString databaseName = ACell ? ACell->GetDatabaseName() : SysDatabaseName;
+    const QString databaseName = ACell ? ACell->GetDatabaseName() : appDatabases().SysDatabaseName;
     bool exists = false;
     qiv::core::withConnectionOf(databaseName,
                                 [&](qiv::data::SqlConnection &c) { exists = qiv::data::tableExists(c, name); });
@@ -156,7 +156,7 @@ bool SyncTableFieldDefs(const QString &ATableName, TCustomDBCell *ACell)
         fields = qiv::core::dictFieldDefsOf(table);
     }
     QStringList deleted;
-    const bool changed = qiv::core::syncDictionary(DictTableName, name, exists, fields, deleted);
+    const bool changed = qiv::core::syncDictionary(appDatabases().DictTableName, name, exists, fields, deleted);
     reportDeleted(ACell, deleted);
     return changed;
 }
@@ -166,7 +166,7 @@ bool SyncQueryFieldDefs(TDataSet *AQuery, TCustomDBCell *ACell)
     if (!AQuery || !ACell)
         return false;
     QStringList deleted;
-    const bool changed = qiv::core::syncDictionary(QueryDictTableName, QString::number(ACell->GetCellID()), true,
+    const bool changed = qiv::core::syncDictionary(appDatabases().QueryDictTableName, QString::number(ACell->GetCellID()), true,
                                                    qiv::core::dictFieldDefsOf(*AQuery), deleted);
     reportDeleted(ACell, deleted);
     return changed;

@@ -3,80 +3,36 @@
 #include "core/LoggedInUser.h"
 #include "core/ReportVariables.h"
 #include "core/TDBTemplate.h"
-#include "core/UserState.h"
 
 #include "platform/data/TDatabase.h"
 
 #include <QtCore/QStandardPaths>
 
-QString IniFileName;
-QString ExePath;
-QString TempPath;
-QString ReportPath;
-QString DBFilePath;
-
-QString SysDatabaseName;
-bool UseADO = false;
-QPointer<TDatabase> MainDatabase;
-QPointer<TDatabase> LocalDatabase;
-QList<DBRecord *> DatabaseList;
-// The platform database's dictionary tables: the main database object is always "aq", so a cell
-// that runs before the start-up has named them (a tool, a test) still reads the dictionary, where
-// a name of no table made every table cell's form close before it was shown.
-QString DictTableName = QStringLiteral("aq_Columns");
-QString QueryDictTableName = QStringLiteral("aq_Columns1");
-
-bool UsesLocalDB = false;
-bool FirstRun = false;
-bool IsRealTime = false;
-int PollInterval = 0;
-bool IsBank = false;
-bool IsLocalUse = false;
-bool IsUseIC = false;
-int CMNodeId = 0;
-bool ChangMain = false;
-int CMNodeType = 0;
-QString MsgClientPath;
-QString MsgSendPath;
-QString UseMessage;
-QString CompanyName;
-QString CompanyCode;
-QString VersionNo;
-
-QPointer<TSeSkinEngine> AppSkinEngine;
-int CurrentUserID = 0;
 namespace {
 bool userLoggedIn = false;
 } // namespace
-bool IsAdmin = false;
-QStringList BrowseOnlyNodes;
-QString CurrentUserName;
-int CurrentUserFlag = 0;
-std::optional<QStringList> HiddenNodes;
-bool EventEditMode = false;
-bool EmbeddingForm = false;
 
-bool PendingScriptError = false;
-QString PendingScriptErrorText;
+namespace {
+template <typename T>
+T &processWide()
+{
+    static T value;
+    return value;
+}
+} // namespace
 
-QString StatusText;
-QString PyText;
-QChar KeyChar;
-bool IsHelp = false;
-QString NSRSBH;
-QString NSRSMC;
-QString NSRTable;
-QString ICValue;
-
-QList<TVarItem *> VarList;
-QStringList MailInfoList;
-QList<QPair<QString, QString>> ReportVarList;
-QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
+AppPaths &appPaths() { return processWide<AppPaths>(); }
+AppDatabases &appDatabases() { return processWide<AppDatabases>(); }
+AppSettings &appSettings() { return processWide<AppSettings>(); }
+AppLook &appLook() { return processWide<AppLook>(); }
+AppUser &appUser() { return processWide<AppUser>(); }
+AppRuntime &appRuntime() { return processWide<AppRuntime>(); }
+ScriptShared &scriptShared() { return processWide<ScriptShared>(); }
 
 namespace {
 TVarItem *findVarItem(const QString &name)
 {
-    for (TVarItem *item : std::as_const(VarList))
+    for (TVarItem *item : std::as_const(scriptShared().VarList))
         if (item->Name.compare(name, Qt::CaseInsensitive) == 0)
             return item;
     return nullptr;
@@ -92,7 +48,7 @@ void SetVarItem(const QString &name, const QVariant &value)
     auto *item = new TVarItem;
     item->Name = name;
     item->Value = value;
-    VarList.append(item);
+    scriptShared().VarList.append(item);
 }
 
 QVariant GetVarItem(const QString &name)
@@ -103,15 +59,15 @@ QVariant GetVarItem(const QString &name)
 
 void FreeVarItems()
 {
-    qDeleteAll(VarList);
-    VarList.clear();
+    qDeleteAll(scriptShared().VarList);
+    scriptShared().VarList.clear();
 }
 
 bool IsBrowseOnlyNode(int nodeId)
 {
-    if (IsAdmin || nodeId == 0)
+    if (appUser().IsAdmin || nodeId == 0)
         return false;
-    return BrowseOnlyNodes.contains(QString::number(nodeId));
+    return appUser().BrowseOnlyNodes.contains(QString::number(nodeId));
 }
 
 QString DatabaseObjectName(const TDatabase *database)
@@ -122,7 +78,7 @@ QString DatabaseObjectName(const TDatabase *database)
 QString GetDatabaseNameOf(const QString &sectionName)
 {
     QString result;
-    for (const DBRecord *record : std::as_const(DatabaseList))
+    for (const DBRecord *record : std::as_const(appDatabases().DatabaseList))
         if (record->SectionName.compare(sectionName, Qt::CaseInsensitive) == 0)
             result = DatabaseObjectName(record->Database);
     return result;
@@ -196,51 +152,50 @@ QString GetWinDir()
 
 void FinalizeGlobalState()
 {
-    qDeleteAll(DatabaseList);
-    DatabaseList.clear();
-    ReportVarList.clear();
-    AskQueryParams = true;
-    MailInfoList.clear();
+    AppDatabases &databases = appDatabases();
+    qDeleteAll(databases.DatabaseList);
+    databases.DatabaseList.clear();
+    databases.SysDatabaseName.clear();
+    databases.DictTableName = AppDatabases().DictTableName;
+    databases.QueryDictTableName = AppDatabases().QueryDictTableName;
+    appPaths() = AppPaths();
+
+    AppSettings &settings = appSettings();
+    settings.MsgClientPath.clear();
+    settings.MsgSendPath.clear();
+    settings.UseMessage.clear();
+    settings.CompanyName.clear();
+    settings.CompanyCode.clear();
+    settings.VersionNo.clear();
+
+    AppRuntime &runtime = appRuntime();
+    runtime.PendingScriptError = false;
+    runtime.PendingScriptErrorText.clear();
+
+    ScriptShared &shared = scriptShared();
     FreeVarItems();
-    BrowseOnlyNodes.clear();
-    EventClipboard.clear();
-    IniFileName.clear();
-    ExePath.clear();
-    TempPath.clear();
-    ReportPath.clear();
-    DBFilePath.clear();
-    SysDatabaseName.clear();
-    DictTableName = QStringLiteral("aq_Columns");
-    QueryDictTableName = QStringLiteral("aq_Columns1");
-    MsgClientPath.clear();
-    MsgSendPath.clear();
-    UseMessage.clear();
-    CompanyName.clear();
-    CompanyCode.clear();
-    VersionNo.clear();
-    StatusText.clear();
-    PyText.clear();
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    CurrentUserID = 0;
+    shared.ReportVarList.clear();
+    shared.MailInfoList.clear();
+    shared.EventClipboard.clear();
+    shared.StatusText.clear();
+    shared.PyText.clear();
+    AskQueryParams = true;
+
+    appUser() = AppUser();
     userLoggedIn = false;
-    IsAdmin = false;
-    CurrentUserName.clear();
-    CurrentUserFlag = 0;
-    HiddenNodes.reset();
 }
 
 namespace qiv::core {
 
 int loggedInUserId()
 {
-    return userLoggedIn ? CurrentUserID : -1;
+    return userLoggedIn ? appUser().CurrentUserID : -1;
 }
 
 void setLoggedInUser(int userId)
 {
     userLoggedIn = userId >= 0;
-    CurrentUserID = userLoggedIn ? userId : 0;
+    appUser().CurrentUserID = userLoggedIn ? userId : 0;
 }
 
 } // namespace qiv::core

@@ -16,10 +16,11 @@ class TDatabase;
 class TSeSkinEngine;
 class TEvent;
 
-// The process-wide values that every subsystem reads, under the names the rest of the system uses.
-// They are read and written on the GUI thread only. Start-up fills the folders and settings, the
-// login the user values; everything else changes when its owner says. Object references are
-// guarded pointers: an object that goes away leaves them empty, never dangling.
+// The process-wide values that every subsystem reads, grouped by what they are about, each group
+// reached through its one accessor. They are read and written on the GUI thread only. Start-up
+// fills the folders and settings, the login the user values; everything else changes when its owner
+// says. Object references are guarded pointers: an object that goes away leaves them empty, never
+// dangling.
 
 // One configured database and the INI section that describes it ("数据库", "AdditionDB" + n).
 // The database object belongs to the application, not to the record.
@@ -37,70 +38,116 @@ public:
     QVariant Value;
 };
 
-// Folders and files
-extern QString IniFileName;
-extern QString ExePath;      // the executable's folder with a trailing delimiter
-extern QString TempPath;     // GetWinDir + "temp/!temp", no trailing delimiter
-extern QString ReportPath;   // ExePath + "报表/"
-extern QString DBFilePath;   // ExePath + the platform database file
+// Folders and files, set by the start-up and read everywhere after it.
+struct AppPaths
+{
+    QString IniFileName;
+    QString ExePath;    // the executable's folder with a trailing delimiter
+    QString TempPath;   // GetWinDir + "temp/!temp", no trailing delimiter
+    QString ReportPath; // ExePath + "报表/"
+    QString DBFilePath; // ExePath + the platform database file
+};
 
-// Databases
-extern QString SysDatabaseName;
-extern bool UseADO;
-extern QPointer<TDatabase> MainDatabase;
-extern QPointer<TDatabase> LocalDatabase;
-extern QList<DBRecord *> DatabaseList;
-// Data-dictionary tables of table cells and query-entry cells (the platform database's "aq_Columns" and
-// "aq_Columns1" until the start-up names them after the main database).
-extern QString DictTableName;
-extern QString QueryDictTableName;
+// The databases the start-up opened, and the names the cells find them by.
+struct AppDatabases
+{
+    QString SysDatabaseName;
+    bool UseADO = false;
+    QPointer<TDatabase> MainDatabase;
+    QPointer<TDatabase> LocalDatabase;
+    bool UsesLocalDB = false;
+    QList<DBRecord *> DatabaseList;
+    // Data-dictionary tables of table cells and query-entry cells. The main database object is always
+    // "aq", so a cell that runs before the start-up has named them (a tool, a test) still reads the
+    // platform database's dictionary.
+    QString DictTableName = QStringLiteral("aq_Columns");
+    QString QueryDictTableName = QStringLiteral("aq_Columns1");
+};
 
-// Settings read at start-up
-extern bool UsesLocalDB;
-extern bool FirstRun;
-extern bool IsRealTime;
-extern int PollInterval;
-extern bool IsBank;
-extern bool IsLocalUse;
-extern bool IsUseIC;
-extern int CMNodeId;
-extern bool ChangMain;
-extern int CMNodeType;
-extern QString MsgClientPath;
-extern QString MsgSendPath;
-extern QString UseMessage;
-extern QString CompanyName;
-extern QString CompanyCode;
-extern QString VersionNo;
+// The settings the start-up reads from the INI file; scripts read a few and set some back.
+struct AppSettings
+{
+    bool FirstRun = false;
+    bool IsRealTime = false;
+    int PollInterval = 0;
+    bool IsBank = false;
+    bool IsLocalUse = false;
+    bool IsUseIC = false;
+    int CMNodeId = 0;
+    bool ChangMain = false;
+    int CMNodeType = 0;
+    QString MsgClientPath;
+    QString MsgSendPath;
+    QString UseMessage;
+    QString CompanyName;
+    QString CompanyCode;
+    QString VersionNo;
+};
 
-// User and modes
-extern QPointer<TSeSkinEngine> AppSkinEngine;
-extern int CurrentUserID;
-extern bool IsAdmin;
-extern QStringList BrowseOnlyNodes;
-extern bool EventEditMode;
-extern bool EmbeddingForm;
+// The look of the windows.
+struct AppLook
+{
+    QPointer<TSeSkinEngine> AppSkinEngine;
+};
 
-// Deferred script error: a script asks the running data operation to stop.
-extern bool PendingScriptError;
-extern QString PendingScriptErrorText;
+// What the login leaves of the person who logged in. The password itself is never kept.
+struct AppUser
+{
+    // The person's id, 0 for the administrator and before a login (qiv::core::loggedInUserId tells
+    // the two apart).
+    int CurrentUserID = 0;
+    bool IsAdmin = false;
+    // The node ids (decimal text) the person may only browse.
+    QStringList BrowseOnlyNodes;
+    // The login name as typed (at most 32 characters; empty for the administrator) and the person's
+    // privilege bits.
+    QString CurrentUserName;
+    int CurrentUserFlag = 0;
+    // The node ids the person must not see, every node below a hidden folder included; nothing when
+    // no one has logged in or the administrator has, and then nothing is skipped.
+    std::optional<QStringList> HiddenNodes;
+};
 
-extern QString StatusText;
-extern QString PyText;
-extern QChar KeyChar;
-extern bool IsHelp;
-extern QString NSRSBH;
-extern QString NSRSMC;
-extern QString NSRTable;
-extern QString ICValue;
+// The modes the running program is in.
+struct AppRuntime
+{
+    // The administrator edits events instead of running them.
+    bool EventEditMode = false;
+    // The node forms sit inside the main window instead of their own windows.
+    bool EmbeddingForm = false;
+    // Deferred script error: a script asks the running data operation to stop.
+    bool PendingScriptError = false;
+    QString PendingScriptErrorText;
+};
 
-// Lists
-extern QList<TVarItem *> VarList;
-extern QStringList MailInfoList;
-// Report variables: name -> value (the value travels with its name, nothing to dispose of).
-extern QList<QPair<QString, QString>> ReportVarList;
-// Copied events: name -> event object, kept alive by the list.
-extern QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
+// Values that scripts and expressions share with each other and with the windows.
+struct ScriptShared
+{
+    QString StatusText;
+    QString PyText;
+    QChar KeyChar;
+    bool IsHelp = false;
+    QString NSRSBH;
+    QString NSRSMC;
+    QString NSRTable;
+    QString ICValue;
+    // The variable store (SetVarItem, GetVarItem).
+    QList<TVarItem *> VarList;
+    QStringList MailInfoList;
+    // Report variables: name -> value (the value travels with its name, nothing to dispose of).
+    QList<QPair<QString, QString>> ReportVarList;
+    // Copied events: name -> event object, kept alive by the list.
+    QList<QPair<QString, std::shared_ptr<TEvent>>> EventClipboard;
+};
+
+// The one instance of each.
+AppPaths &appPaths();
+AppDatabases &appDatabases();
+AppSettings &appSettings();
+AppLook &appLook();
+AppUser &appUser();
+AppRuntime &appRuntime();
+ScriptShared &scriptShared();
 
 // Variable store: names compare without regard to case; values keep their type.
 void SetVarItem(const QString &name, const QVariant &value);

@@ -92,12 +92,12 @@ QString NodeRepository::masterDetailTable() const
 {
     if (m_table.startsWith(QLatin1String("zv_"), Qt::CaseInsensitive))
         return QStringLiteral("zv_MasterDetail");
-    return SysDatabaseName + QStringLiteral("_MasterDetail");
+    return appDatabases().SysDatabaseName + QStringLiteral("_MasterDetail");
 }
 
 QString NodeRepository::counterTable() const
 {
-    return SysDatabaseName + QStringLiteral("_setup");
+    return appDatabases().SysDatabaseName + QStringLiteral("_setup");
 }
 
 std::shared_ptr<SqlConnection> NodeRepository::connection() const
@@ -135,7 +135,7 @@ QString NodeRepository::queryDictionaryOn(SqlConnection &c) const
 {
     // Query-entry nodes keep their dictionary rows under their node id. The rows follow the node
     // when they live in the node table's database, so they change in the same transaction.
-    if (m_connection || QueryDictTableName.isEmpty())
+    if (m_connection || appDatabases().QueryDictTableName.isEmpty())
         return QString();
     try {
         if (connectionOf(dictionaryDatabaseName()).get() != &c)
@@ -145,7 +145,7 @@ QString NodeRepository::queryDictionaryOn(SqlConnection &c) const
         return QString();
     }
     for (const QString &name : c.tableNames())
-        if (name.compare(QueryDictTableName, Qt::CaseInsensitive) == 0)
+        if (name.compare(appDatabases().QueryDictTableName, Qt::CaseInsensitive) == 0)
             return c.quote(name);
     return QString();
 }
@@ -416,7 +416,7 @@ int NodeRepository::newNodeId()
     const auto c = connection();
     for (int attempt = 1;; ++attempt) {
         try {
-            return drawCounter(*c, CompanyName);
+            return drawCounter(*c, appSettings().CompanyName);
         } catch (const EDatabaseError &) {
             if (attempt == kCounterAttempts)
                 throw;
@@ -440,7 +440,7 @@ int NodeRepository::drawCounter(SqlConnection &c, const QString &key)
             throw ENodeError(QStringLiteral("节点编号计数器的值无效：") + stored);
     }
     const auto compose = [](qint64 value) {
-        const QString composed = CompanyCode + VersionNo + QString::number(value);
+        const QString composed = appSettings().CompanyCode + appSettings().VersionNo + QString::number(value);
         bool ok = false;
         const qint64 id = composed.toLongLong(&ok);
         if (!ok || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())

@@ -13,7 +13,7 @@ namespace qiv::core {
 
 bool isHiddenNode(int id)
 {
-    return HiddenNodes && HiddenNodes->contains(QString::number(id));
+    return appUser().HiddenNodes && appUser().HiddenNodes->contains(QString::number(id));
 }
 
 NodeTableBinding::NodeTableBinding(QWidget *view, NodeTableView *hooks) : m_view(view), m_hooks(hooks), m_link(hooks) {}

@@ -2,7 +2,7 @@
 
 #include "core/NodeRepository.h"
 #include "core/TViewDataLink.h"
-#include "core/UserState.h"
+#include "core/GlobalState.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>

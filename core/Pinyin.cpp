@@ -90,7 +90,7 @@ QVariant lookupPinyin(const QString &text, bool initialOnly)
     if (text.isEmpty())
         return result;
 
-    const std::shared_ptr<qiv::data::SqlConnection> connection = qiv::core::connectionOf(SysDatabaseName);
+    const std::shared_ptr<qiv::data::SqlConnection> connection = qiv::core::connectionOf(appDatabases().SysDatabaseName);
     // One prepared statement serves every character; only the bound character changes.
     QSqlQuery query(connection->database());
     query.setForwardOnly(true);

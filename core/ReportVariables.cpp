@@ -4,11 +4,11 @@
 
 void SetReportVariable(const QString &name, const QString &value)
 {
-    for (auto &entry : ReportVarList) {
+    for (auto &entry : scriptShared().ReportVarList) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
             entry.second = value;
             return;
         }
     }
-    ReportVarList.append({name, value});
+    scriptShared().ReportVarList.append({name, value});
 }

@@ -8,6 +8,6 @@ TADOCellTable::TADOCellTable(QObject *AOwner) : CellDataSet(qiv::core::CellEvent
 
 QString qiv::core::platformConnectionString()
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + DBFilePath
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + appPaths().DBFilePath
         + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
 }

@@ -420,7 +420,7 @@ void TCustomAdvDBListView::DeleteItems()
             const QList<int> below = repository.subtreeIds(folder);
             // Rows the user may not see are the administrator's to delete: removing them unseen
             // would take what another user works with.
-            if (!IsAdmin && std::any_of(below.begin(), below.end(), [](int id) { return qiv::core::isHiddenNode(id); })) {
+            if (!appUser().IsAdmin && std::any_of(below.begin(), below.end(), [](int id) { return qiv::core::isHiddenNode(id); })) {
                 qiv::ui::messageBox(this, QStringLiteral("list.deleteHidden"),
                                     QStringLiteral("文件夹中有您无权查看的节点，只有管理员才能删除它。"),
                                     QStringLiteral("删除"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);

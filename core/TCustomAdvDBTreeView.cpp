@@ -657,7 +657,7 @@ void TCustomAdvDBTreeView::RunNodeModal(TAdvDBNode *ANode, bool AReadOnly)
     qiv::ui::guarded(this, [&] {
         const QString caption = ANode->Text().isEmpty() ? ANode->Info() : ANode->Text();
         // The node may go while its form runs (a reload); the cell is watched instead.
-        QPointer<TAdvCell> cell = cellToRun(ANode, AReadOnly, SysDatabaseName);
+        QPointer<TAdvCell> cell = cellToRun(ANode, AReadOnly, appDatabases().SysDatabaseName);
         if (cell)
             cell->RunForm(caption, m_skinEngine, true);
     });

@@ -113,8 +113,8 @@ void TCustomDBCell::SetDataSetName(const QString &AName)
 
 QString TCustomDBCell::GetDatabaseName()
 {
-    if (UseADO)
-        return SysDatabaseName;
+    if (appDatabases().UseADO)
+        return appDatabases().SysDatabaseName;
     auto *db = qobject_cast<TDBDataSet *>(DATASET());
     return db ? db->DatabaseName() : QString();
 }
@@ -125,7 +125,7 @@ void TCustomDBCell::SetDatabaseName(const QString &AName)
         return;
     if (TDataSet *ds = DATASET())
         ds->Close();
-    if (!UseADO)
+    if (!appDatabases().UseADO)
         if (auto *db = qobject_cast<TDBDataSet *>(DATASET()))
             db->SetDatabaseName(AName);
 }
@@ -238,7 +238,7 @@ void TCustomDBCell::Load(TReader &AReader)
             ys << AReader.ReadString();
         }
         if (!report.isEmpty())
-            report = ReportPath + QFileInfo(QString(report).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+            report = appPaths().ReportPath + QFileInfo(QString(report).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
         m_reportFile = report;
         SERIESNAME += names;
         SERIESTYPE += types;
@@ -311,9 +311,9 @@ QWidget *TCustomDBCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEng
             form->RefreshFilter();
     } catch (const std::exception &e) {
         // Nothing is dropped unseen: a script's own cancellation also closes the form.
-        if (PendingScriptError) {
-            PendingScriptError = false;
-            PendingScriptErrorText.clear();
+        if (appRuntime().PendingScriptError) {
+            appRuntime().PendingScriptError = false;
+            appRuntime().PendingScriptErrorText.clear();
             if (form)
                 form->close();
         }
@@ -349,8 +349,8 @@ void TCustomDBCell::openDictRows(TDataSet *ADict, const QString &dictTable, cons
         query->SetSQL({sql});
         query->ParamByName(QStringLiteral("p"))->SetAsString(key);
     }
-    if (!IsAdmin && UsesLocalDB && LocalDatabase)
-        SetDatabaseName(LocalDatabase->DatabaseName());
+    if (!appUser().IsAdmin && appDatabases().UsesLocalDB && appDatabases().LocalDatabase)
+        SetDatabaseName(appDatabases().LocalDatabase->DatabaseName());
     ADict->Close();
     ADict->Open();
     if (!ADict->IsEmpty())
@@ -365,12 +365,12 @@ void TCustomDBCell::openDictRows(TDataSet *ADict, const QString &dictTable, cons
 void TCustomDBCell::OpenDict(TDataSet *ADict)
 {
     QString name = GetDataSetName();
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         // An ADO table name may carry its database in front ("db.table"); the dictionary knows the table.
         name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
         SetDataSetName(name);
     }
-    openDictRows(ADict, DictTableName, name, [&] { SyncTableFieldDefs(name, this); });
+    openDictRows(ADict, appDatabases().DictTableName, name, [&] { SyncTableFieldDefs(name, this); });
 }
 
 namespace {
@@ -514,9 +514,9 @@ TDBTemplateClass TCustomDBCell::GetFormClass()
 void TCustomDBCell::OpenDataset()
 {
     std::unique_ptr<TDataSet> dict;
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         auto q = std::make_unique<TADOQuery>();
-        q->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + DBFilePath);
+        q->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + appPaths().DBFilePath);
         dict = std::move(q);
     } else {
         auto q = std::make_unique<TQuery>();
@@ -589,7 +589,7 @@ bool TCustomDBCell::SplitDelimited(const QString &AText, QChar ADelimiter, QStri
 
 void TCustomDBCell::ExecuteEvent(const QString &AName)
 {
-    if (EventEditMode || eventStack().contains(AName) || cellsInDebugger().contains(this))
+    if (appRuntime().EventEditMode || eventStack().contains(AName) || cellsInDebugger().contains(this))
         return;
     EventFrame frame(AName);
     TEvent *event = m_events ? m_events->FindEvent(AName) : nullptr;
@@ -597,7 +597,7 @@ void TCustomDBCell::ExecuteEvent(const QString &AName)
         return;
     const QString text = event->GetText();
     const auto &debug = qiv::core::scriptHost().debugEvent;
-    if (!event->GetBreakPoints().isEmpty() && IsAdmin && debug && !m_engine1->Running()) {
+    if (!event->GetBreakPoints().isEmpty() && appUser().IsAdmin && debug && !m_engine1->Running()) {
         m_engine1->Script.clear();
         SplitDelimited(event->GetBreakPoints(), QLatin1Char('|'), m_engine1->BreakPoints);
         cellsInDebugger().insert(this);

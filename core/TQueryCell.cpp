@@ -100,7 +100,7 @@ TDataSet *TQueryCell::CreateDataset()
 {
     // A plain query: the result is read-only and raises no script events.
     TDataSet *dataSet = nullptr;
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         auto *query = new TADOQuery(this);
         query->SetConnectionString(qiv::core::platformConnectionString());
         dataSet = query;
@@ -152,7 +152,7 @@ void TQueryCell::SetSQLText(const QStringList &AList)
     QueryAccess query(DATASET());
     if (AList == query.sql())
         return;
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         if (query.paramCount() > 0 && query.sql().isEmpty())
             return;
         query.setSql(AList);

@@ -21,7 +21,7 @@ TQueryTableCell::~TQueryTableCell() = default;
 TDataSet *TQueryTableCell::CreateDataset()
 {
     TDataSet *dataSet = nullptr;
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         auto *query = new TADOCellQuery(this);
         query->SetOwnerCell(this);
         query->SetConnectionString(qiv::core::platformConnectionString());
@@ -49,7 +49,7 @@ TDBTemplateClass TQueryTableCell::GetFormClass()
 
 void TQueryTableCell::OpenDict(TDataSet *ADict)
 {
-    openDictRows(ADict, QueryDictTableName, QString::number(GetCellID()),
+    openDictRows(ADict, appDatabases().QueryDictTableName, QString::number(GetCellID()),
                  [this] { SyncQueryFieldDefs(DATASET(), this); });
 }
 

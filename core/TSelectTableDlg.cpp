@@ -31,7 +31,7 @@ QString databaseNameOf(const DBRecord &record)
 
 QString sectionOf(const QString &databaseName)
 {
-    for (const DBRecord *record : std::as_const(DatabaseList))
+    for (const DBRecord *record : std::as_const(appDatabases().DatabaseList))
         if (record && databaseNameOf(*record) == databaseName)
             return record->SectionName;
     return QString();
@@ -150,7 +150,7 @@ void TSelectTableDlg::fillDatabases()
 {
     const QString remembered = m_databases->currentText();
     m_databases->clear();
-    for (const DBRecord *record : std::as_const(DatabaseList))
+    for (const DBRecord *record : std::as_const(appDatabases().DatabaseList))
         if (record && record->Database)
             m_databases->addItem(databaseNameOf(*record));
     const int found = m_databases->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -27,7 +27,7 @@ TTableCell::~TTableCell() = default;
 TDataSet *TTableCell::CreateDataset()
 {
     TDataSet *dataSet = nullptr;
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         auto *table = new TADOCellTable(this);
         table->SetOwnerCell(this);
         table->SetConnectionString(qiv::core::platformConnectionString());

@@ -27,7 +27,7 @@ void TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
 {
     if (TEMPLATE().isEmpty())
         SetTEMPLATE(ADefaultTemplate);
-    RunForm(QStringLiteral("设计"), AppSkinEngine, true);
+    RunForm(QStringLiteral("设计"), appLook().AppSkinEngine, true);
 }
 
 bool TUserDefinedCell::Design(TSeSkinEngine *)
@@ -35,7 +35,7 @@ bool TUserDefinedCell::Design(TSeSkinEngine *)
     switch (m_cellType) {
     case ct_Web:
         if (InputPathListQuery(QStringLiteral("默认的Internet地址"), QStringLiteral("键入文档或文件夹的Internet地址："),
-                               URLLIST, AppSkinEngine))
+                               URLLIST, appLook().AppSkinEngine))
             SetTEMPLATE(QStringLiteral("Web浏览器"));
         break;
     case ct_Navigator:
@@ -45,7 +45,7 @@ bool TUserDefinedCell::Design(TSeSkinEngine *)
         if (TEMPLATE().isEmpty())
             SetTEMPLATE(QStringLiteral("自定义窗体"));
         if (hasTable())
-            return DesignNullForm(AppSkinEngine);
+            return DesignNullForm(appLook().AppSkinEngine);
         runDesignForm(TEMPLATE());
         break;
     case ct_EMail:

@@ -11,15 +11,15 @@ namespace qiv::expr {
 
 std::shared_ptr<data::SqlConnection> platformConnection()
 {
-    TDatabase *database = data::DatabaseRegistry::global().find(SysDatabaseName);
+    TDatabase *database = data::DatabaseRegistry::global().find(appDatabases().SysDatabaseName);
     if (!database)
-        throw EDatabaseError(data::msg::unknownDatabase(SysDatabaseName));
+        throw EDatabaseError(data::msg::unknownDatabase(appDatabases().SysDatabaseName));
     return database->sqlConnection();
 }
 
 QString userTable(data::SqlConnection &c)
 {
-    return c.quote(QStringLiteral("User_") + SysDatabaseName);
+    return c.quote(QStringLiteral("User_") + appDatabases().SysDatabaseName);
 }
 
 } // namespace qiv::expr

@@ -48,8 +48,8 @@ QString iniPath(const QString &name)
 {
     if (QFileInfo(name).isAbsolute())
         return name;
-    if (!ExePath.isEmpty() && QFile::exists(ExePath + name))
-        return ExePath + name;
+    if (!appPaths().ExePath.isEmpty() && QFile::exists(appPaths().ExePath + name))
+        return appPaths().ExePath + name;
     if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')))
         return AddPathDelimiter(GetWinDir()) + name;
     return name;
@@ -376,12 +376,12 @@ void TFuncFilterTbl::Execute()
 
 bool TFuncIsLocalUse::GetAsBoolean()
 {
-    return IsLocalUse;
+    return appSettings().IsLocalUse;
 }
 
 QByteArray TFuncGetNSRSBH::GetAsString()
 {
-    return qiv::text::toAnsi(NSRSBH);
+    return qiv::text::toAnsi(scriptShared().NSRSBH);
 }
 
 double TFuncGetCurUID::GetAsFloat()

@@ -37,9 +37,9 @@ int &lastNodeRunHere()
 // The node table the main window binds: the local copy when the local database is used.
 core::NodeRepository nodeTable()
 {
-    if (UsesLocalDB && LocalDatabase)
-        return core::NodeRepository(DatabaseObjectName(LocalDatabase), QStringLiteral("zv_Cells"));
-    return core::NodeRepository(SysDatabaseName, SysDatabaseName + QStringLiteral("_Cells"));
+    if (appDatabases().UsesLocalDB && appDatabases().LocalDatabase)
+        return core::NodeRepository(DatabaseObjectName(appDatabases().LocalDatabase), QStringLiteral("zv_Cells"));
+    return core::NodeRepository(appDatabases().SysDatabaseName, appDatabases().SysDatabaseName + QStringLiteral("_Cells"));
 }
 
 int requestedNodeId(const NodeRunRequest &request)
@@ -68,7 +68,7 @@ QVariant runNodeOfTable(const NodeRunRequest &request)
     auto *dbCell = qobject_cast<TCustomDBCell *>(cell.get());
     if (!dbCell)
         return {};
-    dbCell->SetDatabaseName(SysDatabaseName);
+    dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
     // A table shown read-only for this run gets its own setting back afterwards, however the run ends.
     TDataSet *table = qobject_cast<TTableCell *>(dbCell) ? dbCell->DATASET() : nullptr;
     const bool wasReadOnly = table && table->property("ReadOnly").toBool();
@@ -86,7 +86,7 @@ QVariant runNodeOfTable(const NodeRunRequest &request)
     });
     lastNodeRunHere() = id;
     QPointer<TCustomDBCell> alive(dbCell);
-    dbCell->RunForm(RunCaption, AppSkinEngine, true);
+    dbCell->RunForm(RunCaption, appLook().AppSkinEngine, true);
     if (!alive || request.fieldName.isEmpty())
         return {};
     TDataSet *dataSet = dbCell->DATASET();
@@ -99,10 +99,10 @@ QVariant runQueryFormOfLibrary(const QString &sql, const QString &fieldName)
     static QPointer<TQueryCell> cell;
     if (!cell)
         cell = new TQueryCell(QCoreApplication::instance());
-    cell->SetDatabaseName(SysDatabaseName);
+    cell->SetDatabaseName(appDatabases().SysDatabaseName);
     cell->SetSQLText({});
     cell->SetSQLText({sql});
-    cell->RunForm(RunCaption, AppSkinEngine, true);
+    cell->RunForm(RunCaption, appLook().AppSkinEngine, true);
     if (!cell)
         return {};
     TDataSet *query = cell->DATASET();

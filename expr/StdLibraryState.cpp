@@ -29,9 +29,9 @@ TQuery &StdLibraryState::libraryQuery()
     if (!m_libraryQuery)
         m_libraryQuery = new TQuery(QCoreApplication::instance());
     // The platform database may be named after the library was first used (tests, a new login).
-    if (m_libraryQuery->DatabaseName() != SysDatabaseName) {
+    if (m_libraryQuery->DatabaseName() != appDatabases().SysDatabaseName) {
         m_libraryQuery->Close();
-        m_libraryQuery->SetDatabaseName(SysDatabaseName);
+        m_libraryQuery->SetDatabaseName(appDatabases().SysDatabaseName);
     }
     return *m_libraryQuery;
 }

@@ -13,7 +13,7 @@ using qiv::fuzz::NodeStreamMode;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qiv::fuzz::initialize(argc, argv);
-    ReportPath = QStringLiteral("/fuzz/报表/");
+    appPaths().ReportPath = QStringLiteral("/fuzz/报表/");
     return 0;
 }
 

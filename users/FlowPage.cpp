@@ -277,7 +277,7 @@ void FlowPage::rebuildBoxes()
                     break;
                 }
         auto *box = new FlowStepBox(this, s.controlName, s.caption, hint);
-        box->setMenuEnabled(!m_viewer && IsAdmin);
+        box->setMenuEnabled(!m_viewer && appUser().IsAdmin);
         box->setFlag(QGraphicsItem::ItemIsMovable, !m_viewer);
         m_scene->addItem(box);
         box->setTopLeft(s.pos);
@@ -441,7 +441,7 @@ void FlowPage::CombFlowNameChange(int)
 
 bool FlowPage::settle()
 {
-    if (!m_model.changed() || !IsAdmin || m_viewer)
+    if (!m_model.changed() || !appUser().IsAdmin || m_viewer)
         return true;
     return askToSave() != ui::IDCANCEL;
 }

@@ -26,7 +26,7 @@ void NodeRightsModel::load()
         const auto c = userConnection();
         data::SqlRows rows = c->select(QStringLiteral("SELECT NodeID, ParentID, Display, NodeType FROM %1 "
                                                       "ORDER BY ParentID, NodeIndex, NodeID")
-                                           .arg(c->quote(SysDatabaseName + QStringLiteral("_Cells"))));
+                                           .arg(c->quote(appDatabases().SysDatabaseName + QStringLiteral("_Cells"))));
         while (rows.next()) {
             const Row r{rows.value(0).toInt(), rows.isNull(1) ? 0 : rows.value(1).toInt(), rows.value(3).toInt(),
                         rows.value(2).toString()};

@@ -157,7 +157,7 @@ void RightsPanel::resetTab(int tab)
         m_nodes.show(shown.blob);
         refreshNodeTree();
     }
-    if (m_selected->GType == gtGroup && !IsAdmin) {
+    if (m_selected->GType == gtGroup && !appUser().IsAdmin) {
         m_menuCap = tab == MenuTab ? m_menu.deniedCaptions() : m_menuCap;
         m_nodeCap = tab == NodeTab ? m_nodes.browseOnlyIds() : m_nodeCap;
     }
@@ -173,7 +173,7 @@ void RightsPanel::clickMenuItem(int index)
 {
     if (protectedNode())
         return;
-    if (m_menu.toggle(index, IsAdmin, m_selected->GType, IsAdmin ? QStringList() : m_menuCap)) {
+    if (m_menu.toggle(index, appUser().IsAdmin, m_selected->GType, appUser().IsAdmin ? QStringList() : m_menuCap)) {
         refreshMenuTree();
         setEditing(true);
     }
@@ -183,9 +183,9 @@ void RightsPanel::clickNodeItem(int index)
 {
     if (protectedNode())
         return;
-    if (IsAdmin ? m_selected->GType != gtGroup : m_selected->GType != gtPerson)
+    if (appUser().IsAdmin ? m_selected->GType != gtGroup : m_selected->GType != gtPerson)
         return;
-    if (m_nodes.click(index, IsAdmin ? QStringList() : m_nodeCap)) {
+    if (m_nodes.click(index, appUser().IsAdmin ? QStringList() : m_nodeCap)) {
         refreshNodeTree();
         setEditing(true);
     }

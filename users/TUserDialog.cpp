@@ -101,7 +101,7 @@ TUserDialog::TUserDialog(QWidget *parent)
     connect(Rights, &RightsPanel::tabShown, this, [this](int tab) {
         // A non-administrator edits node-tree rights of his group's persons: his group comes first.
         QTreeWidgetItem *first = UserGroupTree->topLevelItemCount() > 0 ? UserGroupTree->topLevelItem(0) : nullptr;
-        if (tab == RightsPanel::NodeTab && !IsAdmin) {
+        if (tab == RightsPanel::NodeTab && !appUser().IsAdmin) {
             first = nullptr;
             for (QTreeWidgetItemIterator it(UserGroupTree); *it; ++it)
                 if (const auto info = groupInfoOf(*it); info && info->GType == gtGroup) {
@@ -264,7 +264,7 @@ void TUserDialog::FormShow()
     LoadGroupRoots(UserGroupTree);
     if (UserGroupTree->topLevelItemCount() > 0)
         UserGroupTree->setCurrentItem(UserGroupTree->topLevelItem(0));
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         Flow->lockForViewer();
     setTab(UsersTab);
 }
@@ -407,7 +407,7 @@ void TUserDialog::NewGroupNode(NewNodeKind kind)
         return;
     if (m_userEditing && !postUserRow(selected))
         return;
-    if (!IsAdmin) {
+    if (!appUser().IsAdmin) {
         qiv::ui::messageBox(this, QStringLiteral("users.createRefused"),
                             QStringLiteral("你不具有新建用户组的权利！\r\n如确实需要新建用户请联系系统管理员。"), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
@@ -460,7 +460,7 @@ void TUserDialog::spdBtnDelClick()
     const std::optional<TGroupInfo> info = groupInfoOf(item);
     if (!info)
         return;
-    if (!IsAdmin) {
+    if (!appUser().IsAdmin) {
         qiv::ui::messageBox(this, QStringLiteral("users.deleteRefused"),
                             QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。"), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);

@@ -7,7 +7,6 @@
 
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
-#include "core/UserState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -304,8 +303,8 @@ bool TUserLoginDialog::CheckUser(const QString &name, const QString &password)
         return false;
     m_isPerson = true;
     m_personId = person->gid;
-    CurrentUserName = name.left(kMaxNameLength);
-    CurrentUserFlag = person->flags;
+    appUser().CurrentUserName = name.left(kMaxNameLength);
+    appUser().CurrentUserFlag = person->flags;
     return true;
 }
 
@@ -318,8 +317,8 @@ void TUserLoginDialog::btnOKClick()
 {
     const QString name = UserName->currentText();
     const QString password = UserPswd->text();
-    IsAdmin = CheckAdminPassword(name, password);
-    if (IsAdmin) {
+    appUser().IsAdmin = CheckAdminPassword(name, password);
+    if (appUser().IsAdmin) {
         m_isPerson = false;
         succeed(name);
         return;
@@ -345,8 +344,8 @@ void TUserLoginDialog::btnOKClick()
 void TUserLoginDialog::succeed(const QString &name)
 {
     if (ChkBoxNewPswd->isChecked() || m_mustSetAdminPassword) {
-        CurrentUserName = name.trimmed().left(kMaxNameLength);
-        UserPanel->setText(CurrentUserName);
+        appUser().CurrentUserName = name.trimmed().left(kMaxNameLength);
+        UserPanel->setText(appUser().CurrentUserName);
         Pswd1->clear();
         Pswd2->clear();
         showPage(NewPasswordPage);
@@ -407,7 +406,7 @@ void TUserLoginDialog::cancelNewPassword()
         return;
     }
     // Without a password the administrator is not logged in; the dialog goes back to the start.
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     m_mustSetAdminPassword = false;
     UserPswd->clear();
     showPage(LoginPage);
@@ -432,22 +431,22 @@ bool RunLoginDialog(int requiredFlags, QWidget *mainWindow, int &userId, TSeSkin
     dialog.RequiredFlags = requiredFlags;
     dialog.setSkinEngine(skinEngine);
     dialog.loadLists();
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (!ok)
-        IsAdmin = false;
-    if (ok && IsAdmin && UsesLocalDB)
+        appUser().IsAdmin = false;
+    if (ok && appUser().IsAdmin && appDatabases().UsesLocalDB)
         qiv::ui::messageBox(&dialog, QStringLiteral("login.adminLocalTables"), QStringLiteral("错误：Admin正在使用本地表！"),
                             QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
-    if (ok && !IsAdmin) {
+    if (ok && !appUser().IsAdmin) {
         userId = dialog.personId();
         qiv::users::ApplyUserRights(mainWindow, dialog.rights());
     } else {
-        CurrentUserName.clear();
+        appUser().CurrentUserName.clear();
     }
     // From here on every part of the program, the expression functions included, sees this user.
     if (ok)
-        qiv::core::setLoggedInUser(IsAdmin ? 0 : userId);
+        qiv::core::setLoggedInUser(appUser().IsAdmin ? 0 : userId);
     return ok;
 }
 

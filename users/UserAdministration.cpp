@@ -17,7 +17,7 @@ namespace {
 
 void requireAdmin(const QString &refusal)
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         throw Exception(refusal);
 }
 

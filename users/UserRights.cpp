@@ -4,7 +4,6 @@
 #include "users/UserTables.h"
 
 #include "core/GlobalState.h"
-#include "core/UserState.h"
 #include "platform/data/SqlConnection.h"
 
 #include <QtCore/QHash>
@@ -94,7 +93,7 @@ QStringList hiddenSubtrees(const QStringList &tops)
     const auto c = userConnection();
     QHash<int, QList<int>> children;
     data::SqlRows rows = c->select(QStringLiteral("SELECT NodeID, ParentID FROM %1 ORDER BY ParentID, NodeIndex, NodeID")
-                                       .arg(c->quote(SysDatabaseName + QStringLiteral("_Cells"))));
+                                       .arg(c->quote(appDatabases().SysDatabaseName + QStringLiteral("_Cells"))));
     while (rows.next())
         children[rows.isNull(1) ? 0 : rows.value(1).toInt()].append(rows.value(0).toInt());
 
@@ -129,9 +128,9 @@ void ApplyUserRights(QWidget *mainWindow, const LoginRights &rights)
     QStringList hidden;
     if (rights.nodes) {
         hidden = hiddenSubtrees(rights.nodes->hidden);
-        BrowseOnlyNodes = rights.nodes->browseOnly;
+        appUser().BrowseOnlyNodes = rights.nodes->browseOnly;
     }
-    HiddenNodes = hidden;
+    appUser().HiddenNodes = hidden;
     QMenuBar *bar = mainWindow ? mainWindow->findChild<QMenuBar *>() : nullptr;
     if (!bar)
         return;

@@ -7,22 +7,22 @@ namespace qiv::users {
 
 QString userTable()
 {
-    return QStringLiteral("User_") + SysDatabaseName;
+    return QStringLiteral("User_") + appDatabases().SysDatabaseName;
 }
 
 QString privTable()
 {
-    return QStringLiteral("Priv_") + SysDatabaseName;
+    return QStringLiteral("Priv_") + appDatabases().SysDatabaseName;
 }
 
 QString setupTable()
 {
-    return SysDatabaseName + QStringLiteral("_setup");
+    return appDatabases().SysDatabaseName + QStringLiteral("_setup");
 }
 
 std::shared_ptr<data::SqlConnection> userConnection()
 {
-    return core::connectionOf(SysDatabaseName);
+    return core::connectionOf(appDatabases().SysDatabaseName);
 }
 
 } // namespace qiv::users

@@ -10,9 +10,9 @@ namespace qiv::users {
 
 UserTreeViewer UserTreeViewer::current()
 {
-    if (IsAdmin)
+    if (appUser().IsAdmin)
         return {};
-    return {false, GroupAbove(CurrentUserID)};
+    return {false, GroupAbove(appUser().CurrentUserID)};
 }
 
 QList<TGroupInfo> userTreeRoots(const UserTreeViewer &viewer)

@@ -111,7 +111,7 @@ bool startFormDesign(QWidget *Form, TDsnStage *Stage, TCustomDBCell *Cell)
     controller->SetDsnStage(Stage);
     TCustomInspector *inspector = formInspector(Form);
     if (!inspector && inspectorFactory()) {
-        inspector = inspectorFactory()(Form, Cell, ExePath);
+        inspector = inspectorFactory()(Form, Cell, appPaths().ExePath);
         if (inspector)
             inspector->setObjectName(inspectorName);
     }
@@ -140,7 +140,7 @@ bool startFormDesign(QWidget *Form, TDsnStage *Stage, TCustomDBCell *Cell)
                     covered << control;
             }
             dsn->SetCoveredControls(covered);
-            dsn->SetDllPath(ExePath);
+            dsn->SetDllPath(appPaths().ExePath);
         }
         inspector->ShowWindow();
     } else if (QWidget *window = formPaletteWindow(Form)) {

@@ -1017,7 +1017,7 @@ void TDsnRegister::PastedControl(QWidget *Control)
 QTemporaryDir *TDsnRegister::undoDir()
 {
     if (!m_undoDir) {
-        const QString base = !TempPath.isEmpty() && QDir(TempPath).exists() ? TempPath : QDir::tempPath();
+        const QString base = !appPaths().TempPath.isEmpty() && QDir(appPaths().TempPath).exists() ? appPaths().TempPath : QDir::tempPath();
         auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/qiv-undo-XXXXXX"));
         if (!dir->isValid())
             throw EFCreateError(QStringLiteral("无法创建撤销步骤的临时文件夹：%1").arg(dir->errorString()));

@@ -102,6 +102,17 @@ QObject *ComponentReader::makeComponent(const Header &header, QObject *parent, q
     return component;
 }
 
+QObject *ComponentReader::ownPart(const Header &header, QObject *parent) const
+{
+    if (!parent || header.name.isEmpty() || !m_made.contains(parent))
+        return nullptr;
+    const ClassRegistry::Entry *entry = m_reader.registry().FindClass(header.className);
+    QObject *part = parent->findChild<QObject *>(header.name, Qt::FindDirectChildrenOnly);
+    if (!entry || !part || m_made.contains(part) || part->metaObject() != entry->metaObject)
+        return nullptr;
+    return part;
+}
+
 void ComponentReader::nameComponent(QObject *component, QString name, qint64 offset)
 {
     if (m_reader.OnSetName)
@@ -135,9 +146,13 @@ QObject *ComponentReader::readComponent(QObject *component)
                 m_reader.raiseError(QStringLiteral("Ancestor for '%1' not found").arg(header.name), offset);
         } else {
             QObject *parent = m_reader.Parent() ? m_reader.Parent() : m_reader.Owner();
-            made.reset(makeComponent(header, parent, offset));
-            component = made.get();
-            nameComponent(component, header.name, offset);
+            component = ownPart(header, parent);
+            if (!component) {
+                made.reset(makeComponent(header, parent, offset));
+                component = made.get();
+                m_made.insert(component);
+                nameComponent(component, header.name, offset);
+            }
         }
     }
     readBody(component);
@@ -157,6 +172,7 @@ QObject *ComponentReader::readRootComponent(QObject *root)
     if (!root) {
         made.reset(makeComponent(header, nullptr, offset));
         root = made.get();
+        m_made.insert(root);
     }
     m_reader.SetRoot(root);
     m_reader.SetOwner(root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
@@ -39,6 +40,9 @@ private:
     Header readHeader();
     QObject *makeComponent(const Header &header, QObject *parent, qint64 offset);
     void nameComponent(QObject *component, QString name, qint64 offset);
+    // The part of that name and class that a component made by this read made itself (a skin
+    // engine's skin source), which the stream's record fills instead of making a second one.
+    QObject *ownPart(const Header &header, QObject *parent) const;
     // Properties up to the list end, then child records up to the list end.
     void readBody(QObject *component);
     void readProperties(QObject *object, bool component);
@@ -47,6 +51,8 @@ private:
     void readValueInto(QObject *object, const PublishedProperty &property, qint64 offset);
 
     TReader &m_reader;
+    // The components this read has made.
+    QSet<const QObject *> m_made;
 };
 
 } // namespace qiv::vcl

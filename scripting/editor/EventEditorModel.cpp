@@ -250,10 +250,10 @@ void EventEditorModel::copyEvents(QList<int> indices)
     if (m_current >= 0)
         save(m_current);
     std::sort(indices.begin(), indices.end());
-    EventClipboard.clear();
+    scriptShared().EventClipboard.clear();
     for (int index : indices)
         if (index >= 0 && index < count())
-            EventClipboard.append({caption(index), m_items[size_t(index)].copy});
+            scriptShared().EventClipboard.append({caption(index), m_items[size_t(index)].copy});
 }
 
 QList<int> EventEditorModel::paste()
@@ -263,7 +263,7 @@ QList<int> EventEditorModel::paste()
         save(m_current);
     // Entries are read before any item changes: a copy of this editor may be among them.
     QList<QPair<QString, QString>> entries;
-    for (const auto &entry : std::as_const(EventClipboard))
+    for (const auto &entry : std::as_const(scriptShared().EventClipboard))
         entries.append({entry.first, entry.second ? entry.second->GetText() : QString()});
     for (const auto &[name, text] : std::as_const(entries)) {
         int at = indexOf(name);

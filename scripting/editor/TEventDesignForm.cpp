@@ -758,11 +758,11 @@ void TEventDesignForm::ShowFormInDesignMode(bool scriptsActive)
 {
     if (!m_cell)
         return;
-    if (!EventEditMode && formRunning())
+    if (!appRuntime().EventEditMode && formRunning())
         return;
     const bool quiet = !scriptsActive;
     {
-        const QScopedValueRollback mode(EventEditMode, quiet);
+        const QScopedValueRollback mode(appRuntime().EventEditMode, quiet);
         m_cell->RunForm(QStringLiteral("窗体设计模式"), m_skinEngine, true);
     }
     if (m_cell) {
@@ -774,7 +774,7 @@ void TEventDesignForm::ShowFormInDesignMode(bool scriptsActive)
 void TEventDesignForm::ShowCodeSamples()
 {
     TfmEventsDemo browser(this);
-    if (!browser.OpenSamples(SysDatabaseName) || browser.exec() != QDialog::Accepted)
+    if (!browser.OpenSamples(appDatabases().SysDatabaseName) || browser.exec() != QDialog::Accepted)
         return;
     Editor->replaceSelectedText(browser.ChosenText());
 }
@@ -943,7 +943,7 @@ bool TEventDesignForm::editorKeyRelease(QKeyEvent *event)
     case Qt::Key_F7: Editor->setMarginWidth(0, Editor->marginWidth(0) > 0 ? QString() : QStringLiteral("00000")); return true;
     case Qt::Key_F9: CompileEvent(); return true;
     case Qt::Key_F12:
-        if (EventEditMode)
+        if (appRuntime().EventEditMode)
             ShowFormInDesignMode(false);
         return true;
     default: return false;
@@ -957,12 +957,12 @@ void TEventDesignForm::showPickList(TPopupListbox *list, int kind, bool refresh)
 
 void TEventDesignForm::fillIdMenus()
 {
-    if (SysDatabaseName.isEmpty())
+    if (appDatabases().SysDatabaseName.isEmpty())
         return;
     // The lists only help typing ids: a platform database without these tables leaves them
     // empty, and the editor works on.
     try {
-        qiv::core::NodeRepository nodes(SysDatabaseName, SysDatabaseName + QStringLiteral("_Cells"));
+        qiv::core::NodeRepository nodes(appDatabases().SysDatabaseName, appDatabases().SysDatabaseName + QStringLiteral("_Cells"));
         const QList<qiv::core::NodeRow> rows = nodes.allRows();
         QMultiHash<int, int> childrenOf; // parent id -> row indexes, in the tree's sibling order
         for (int i = rows.size() - 1; i >= 0; --i)
@@ -996,7 +996,7 @@ void TEventDesignForm::fillIdMenus()
         PopupMenuName->clear();
     }
     try {
-        qiv::core::NodeRepository templates(SysDatabaseName, SysDatabaseName + QStringLiteral("_ExcelTemp"));
+        qiv::core::NodeRepository templates(appDatabases().SysDatabaseName, appDatabases().SysDatabaseName + QStringLiteral("_ExcelTemp"));
         for (const qiv::core::NodeRow &row : templates.allRows())
             excel->addAction(row.display)->setData(row.id);
     } catch (const std::exception &) {

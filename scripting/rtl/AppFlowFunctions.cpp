@@ -54,7 +54,7 @@ std::optional<qsizetype> choose(const QStringList &names, const QString &caption
     if (names.size() == 1)
         return 0;
     QString chosen;
-    SelectItemFromList(names, AppSkinEngine, caption, chosen);
+    SelectItemFromList(names, appLook().AppSkinEngine, caption, chosen);
     const qsizetype index = names.indexOf(chosen);
     return index < 0 ? std::nullopt : std::optional<qsizetype>(index);
 }

@@ -101,7 +101,7 @@ std::unique_ptr<DetachedNode> detachedNode(int id)
 TAdvCell *cellToRun(DetachedNode &d, const QString &caption, const char *routine)
 {
     TAdvCell *cell = d.cell();
-    const bool ready = core::prepareCellRun(*cell, d.node->NodeType(), caption, false, SysDatabaseName, nullptr,
+    const bool ready = core::prepareCellRun(*cell, d.node->NodeType(), caption, false, appDatabases().SysDatabaseName, nullptr,
                                             QStringLiteral("script.") + QLatin1String(routine));
     return ready ? cell : nullptr;
 }
@@ -153,7 +153,7 @@ void RunNodeF(NativeCall &c)
         // neither can change what else the filter tests.
         const QString fieldName = text(c.arg(1));
         const QString tableName = table->GetDataSetName();
-        const std::shared_ptr<data::SqlConnection> db = core::connectionOf(SysDatabaseName);
+        const std::shared_ptr<data::SqlConnection> db = core::connectionOf(appDatabases().SysDatabaseName);
         if (!db->tableInfo(tableName).column(fieldName))
             throw Exception(QStringLiteral("字段“%1”不是表“%2”的字段。").arg(fieldName, tableName));
         keptFilter = table->FILTER();
@@ -165,7 +165,7 @@ void RunNodeF(NativeCall &c)
             alive->SetFILTER(keptFilter);
     });
     if (TAdvCell *cell = cellToRun(*d, caption, "RunNodeF"))
-        cell->RunForm(caption, AppSkinEngine, true);
+        cell->RunForm(caption, appLook().AppSkinEngine, true);
 }
 
 void RunReport(NativeCall &c)
@@ -189,7 +189,7 @@ void RunReport(NativeCall &c)
     });
     report->SetSQLText({text(c.arg(1))});
     if (TAdvCell *cell = cellToRun(*d, caption, "RunReport"))
-        cell->RunForm(caption, AppSkinEngine, true);
+        cell->RunForm(caption, appLook().AppSkinEngine, true);
 }
 
 void RunQuery(NativeCall &c)
@@ -203,8 +203,8 @@ void RunQuery(NativeCall &c)
     });
     const QString caption = text(c.arg(1));
     cell->SetSQLText({text(c.arg(0))});
-    if (core::prepareCellRun(*cell, 2, caption, false, SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
-        cell->RunForm(caption, AppSkinEngine, true);
+    if (core::prepareCellRun(*cell, 2, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
+        cell->RunForm(caption, appLook().AppSkinEngine, true);
 }
 
 void GetQueryResult(NativeCall &c)
@@ -217,12 +217,12 @@ void GetQueryResult(NativeCall &c)
         state.queryCell = new TQueryCell(QCoreApplication::instance());
     const QPointer<TQueryCell> cell = state.queryCell;
     cell->SetREPORTFILE(text(c.arg(1)));
-    cell->SetDatabaseName(SysDatabaseName);
+    cell->SetDatabaseName(appDatabases().SysDatabaseName);
     if (TDataSet *query = cell->DATASET())
         query->Close();
     cell->SetSQLText({});
     cell->SetSQLText({sql});
-    cell->RunForm(QStringLiteral("数据窗口"), AppSkinEngine, true);
+    cell->RunForm(QStringLiteral("数据窗口"), appLook().AppSkinEngine, true);
     if (!cell || !cell->DATASET())
         return;
     TDataSet *query = cell->DATASET();

@@ -28,25 +28,21 @@ namespace {
 using rtl::setText;
 using rtl::text;
 
-template <QString *Value>
-void readText(NativeCall &c)
+void readText(NativeCall &c, const QString &value)
 {
-    setText(c.result(), *Value);
+    setText(c.result(), value);
 }
-template <QString *Value>
-void writeText(NativeCall &c)
+void writeText(NativeCall &c, QString &value)
 {
-    *Value = text(c.arg(0));
+    value = text(c.arg(0));
 }
-template <bool *Value>
-void readFlag(NativeCall &c)
+void readFlag(NativeCall &c, bool value)
 {
-    c.result().i = *Value;
+    c.result().i = value;
 }
-template <bool *Value>
-void writeFlag(NativeCall &c)
+void writeFlag(NativeCall &c, bool &value)
 {
-    *Value = c.arg(0).i != 0;
+    value = c.arg(0).i != 0;
 }
 
 // An element of the mail information as text, as the script language writes the value.
@@ -62,7 +58,7 @@ QString mailInfoText(const QVariant &value)
 // An INI file named relative to the program's folder when it is there, else as given.
 QString iniPath(const QString &fileName)
 {
-    const QString besideProgram = ExePath + fileName;
+    const QString besideProgram = appPaths().ExePath + fileName;
     return QFileInfo::exists(besideProgram) ? besideProgram : fileName;
 }
 
@@ -87,12 +83,12 @@ QAction *itemAt(const QList<QAction *> &items, qint64 index)
 
 void ClearMailInfo(NativeCall &)
 {
-    MailInfoList.clear();
+    scriptShared().MailInfoList.clear();
 }
 
 void SetMailInfo(NativeCall &c)
 {
-    MailInfoList.clear();
+    scriptShared().MailInfoList.clear();
     // An element without text (Null, an array, an object) ends the filling quietly; those before
     // it stay.
     const auto *array = static_cast<const pascal::BlockRep *>(c.arg(0).r);
@@ -100,14 +96,14 @@ void SetMailInfo(NativeCall &c)
         const pascal::VarType type = pascal::varType(array->s[i]);
         if (type == pascal::VarType::Null || type == pascal::VarType::Array || type == pascal::VarType::Object)
             return;
-        MailInfoList.append(mailInfoText(binding::toQVariant(c, array->s[i])));
+        scriptShared().MailInfoList.append(mailInfoText(binding::toQVariant(c, array->s[i])));
     }
 }
 
 void GetMailInfo(NativeCall &c)
 {
     QString all;
-    for (const QString &line : std::as_const(MailInfoList))
+    for (const QString &line : std::as_const(scriptShared().MailInfoList))
         all += line + QLatin1Char(',');
     setText(c.result(), all);
 }
@@ -149,23 +145,23 @@ void setvar(NativeCall &c)
     SetVarItem(text(c.arg(0)), binding::toQVariant(c, c.arg(1)));
 }
 
-void setStaText(NativeCall &c) { writeText<&StatusText>(c); }
-void setPyText(NativeCall &c) { writeText<&PyText>(c); }
-void getPyText(NativeCall &c) { readText<&PyText>(c); }
+void setStaText(NativeCall &c) { writeText(c, scriptShared().StatusText); }
+void setPyText(NativeCall &c) { writeText(c, scriptShared().PyText); }
+void getPyText(NativeCall &c) { readText(c, scriptShared().PyText); }
 
 void Key(NativeCall &c)
 {
-    const char16_t u = KeyChar.unicode();
-    c.result().i = u < 256 ? u : uchar(qiv::text::toAnsi(QString(KeyChar)).at(0));
+    const char16_t u = scriptShared().KeyChar.unicode();
+    c.result().i = u < 256 ? u : uchar(qiv::text::toAnsi(QString(scriptShared().KeyChar)).at(0));
 }
 
 void SetKey(NativeCall &c)
 {
-    KeyChar = QChar(char16_t(uchar(c.arg(0).i)));
+    scriptShared().KeyChar = QChar(char16_t(uchar(c.arg(0).i)));
 }
 
-void IsAdmin(NativeCall &c) { readFlag<&::IsAdmin>(c); }
-void GetChangMain(NativeCall &c) { readFlag<&ChangMain>(c); }
+void IsAdmin(NativeCall &c) { readFlag(c, appUser().IsAdmin); }
+void GetChangMain(NativeCall &c) { readFlag(c, appSettings().ChangMain); }
 
 void SetMainMenu(NativeCall &c)
 {
@@ -183,28 +179,28 @@ void SetChildrenMenu(NativeCall &c)
     itemAt(children, c.arg(1).i)->setEnabled(c.arg(2).i != 0);
 }
 
-void ModuleAlias(NativeCall &c) { readText<&SysDatabaseName>(c); }
-void msClientPath(NativeCall &c) { readText<&MsgClientPath>(c); }
-void sendPath(NativeCall &c) { readText<&MsgSendPath>(c); }
+void ModuleAlias(NativeCall &c) { readText(c, appDatabases().SysDatabaseName); }
+void msClientPath(NativeCall &c) { readText(c, appSettings().MsgClientPath); }
+void sendPath(NativeCall &c) { readText(c, appSettings().MsgSendPath); }
 
 void GetSkinEngine(NativeCall &c)
 {
-    binding::putObject(c.result(), AppSkinEngine.data());
+    binding::putObject(c.result(), appLook().AppSkinEngine.data());
 }
 
-void ICValue(NativeCall &c) { readText<&::ICValue>(c); }
-void IsHelp(NativeCall &c) { readFlag<&::IsHelp>(c); }
-void SetIsHelp(NativeCall &c) { writeFlag<&::IsHelp>(c); }
-void getNSRSBH(NativeCall &c) { readText<&NSRSBH>(c); }
-void setNSRSBH(NativeCall &c) { writeText<&NSRSBH>(c); }
-void getNSRSMC(NativeCall &c) { readText<&NSRSMC>(c); }
-void setNSRSMC(NativeCall &c) { writeText<&NSRSMC>(c); }
-void getNSRTable(NativeCall &c) { readText<&NSRTable>(c); }
-void setNSRTable(NativeCall &c) { writeText<&NSRTable>(c); }
-void getIsLocalUse(NativeCall &c) { readFlag<&IsLocalUse>(c); }
-void setIsLocalUse(NativeCall &c) { writeFlag<&IsLocalUse>(c); }
-void getIsBank(NativeCall &c) { readFlag<&IsBank>(c); }
-void getIsUseIC(NativeCall &c) { readFlag<&IsUseIC>(c); }
-void setIsUseIC(NativeCall &c) { writeFlag<&IsUseIC>(c); }
+void ICValue(NativeCall &c) { readText(c, scriptShared().ICValue); }
+void IsHelp(NativeCall &c) { readFlag(c, scriptShared().IsHelp); }
+void SetIsHelp(NativeCall &c) { writeFlag(c, scriptShared().IsHelp); }
+void getNSRSBH(NativeCall &c) { readText(c, scriptShared().NSRSBH); }
+void setNSRSBH(NativeCall &c) { writeText(c, scriptShared().NSRSBH); }
+void getNSRSMC(NativeCall &c) { readText(c, scriptShared().NSRSMC); }
+void setNSRSMC(NativeCall &c) { writeText(c, scriptShared().NSRSMC); }
+void getNSRTable(NativeCall &c) { readText(c, scriptShared().NSRTable); }
+void setNSRTable(NativeCall &c) { writeText(c, scriptShared().NSRTable); }
+void getIsLocalUse(NativeCall &c) { readFlag(c, appSettings().IsLocalUse); }
+void setIsLocalUse(NativeCall &c) { writeFlag(c, appSettings().IsLocalUse); }
+void getIsBank(NativeCall &c) { readFlag(c, appSettings().IsBank); }
+void getIsUseIC(NativeCall &c) { readFlag(c, appSettings().IsUseIC); }
+void setIsUseIC(NativeCall &c) { writeFlag(c, appSettings().IsUseIC); }
 
 } // namespace qiv::scripting::app

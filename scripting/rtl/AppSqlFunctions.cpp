@@ -30,7 +30,7 @@ using rtl::text;
 
 std::shared_ptr<SqlConnection> platformDatabase()
 {
-    return core::connectionOf(SysDatabaseName);
+    return core::connectionOf(appDatabases().SysDatabaseName);
 }
 
 const data::TableInfo &checkedTableInfo(SqlConnection &c, const QString &table)
@@ -265,13 +265,13 @@ void raiseError(NativeCall &c)
 
 void SetFRaise(NativeCall &c)
 {
-    PendingScriptError = true;
-    PendingScriptErrorText = text(c.arg(0));
+    appRuntime().PendingScriptError = true;
+    appRuntime().PendingScriptErrorText = text(c.arg(0));
 }
 
 void GetFRaise(NativeCall &c)
 {
-    c.result().i = PendingScriptError;
+    c.result().i = appRuntime().PendingScriptError;
 }
 
 } // namespace qiv::scripting::app

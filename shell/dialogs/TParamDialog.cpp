@@ -305,9 +305,9 @@ int TParamDialog::LoadParams()
 
 QString TParamDialog::valueListSQL(const QString &paramName) const
 {
-    if (!isIdentifier(paramName) || !MainDatabase)
+    if (!isIdentifier(paramName) || !appDatabases().MainDatabase)
         return QString();
-    const std::shared_ptr<qiv::data::SqlConnection> connection = MainDatabase->sqlConnection();
+    const std::shared_ptr<qiv::data::SqlConnection> connection = appDatabases().MainDatabase->sqlConnection();
     const QString source = [&]() -> QString {
         const QString dataSetName = m_cell->GetDataSetName().trimmed();
         if (!dataSetName.isEmpty())
@@ -357,7 +357,7 @@ QStringList TParamDialog::valueList(int row) const
         const QString sql = valueListSQL(m_grid->item(row, NameColumn)->text());
         if (sql.isEmpty())
             return values;
-        qiv::data::SqlRows rows = MainDatabase->sqlConnection()->select(sql);
+        qiv::data::SqlRows rows = appDatabases().MainDatabase->sqlConnection()->select(sql);
         while (rows.next())
             values << qiv::data::valueToText(rows.value(0));
     } catch (const std::exception &) {

@@ -262,9 +262,9 @@ void TQueryResultDlg::FormShow()
     if (!m_placed && isWindow())
         centreOnScreen();
     SpeedButton1->setEnabled(Book->currentIndex() == FormPage);
-    ChkBoxDesign->setVisible(IsAdmin);
-    SpeedButton1->setVisible(IsAdmin);
-    btnClose->setVisible(!EmbeddingForm);
+    ChkBoxDesign->setVisible(appUser().IsAdmin);
+    SpeedButton1->setVisible(appUser().IsAdmin);
+    btnClose->setVisible(!appRuntime().EmbeddingForm);
     // Never narrower than the parameter button, the navigator and the exit button.
     setMinimumWidth(btnParam->sizeHint().width() + DBNavigator1->sizeHint().width() + btnClose->sizeHint().width() + 16);
     FormResize();
@@ -361,7 +361,7 @@ void TQueryResultDlg::layOutFields()
 void TQueryResultDlg::SpeedButton1Click()
 {
     // Only the administrator has the button; the check keeps it so should it be reached otherwise.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     qiv::ui::Question question;
     question.context = QStringLiteral("queryResult.resetLayout");
@@ -380,7 +380,7 @@ void TQueryResultDlg::SpeedButton1Click()
 
 void TQueryResultDlg::ChkBoxDesignClick()
 {
-    if (ChkBoxDesign->isChecked() && IsAdmin) {
+    if (ChkBoxDesign->isChecked() && appUser().IsAdmin) {
         Resizer1->SetResizeGroup(FieldPanel);
     } else {
         ChkBoxDesign->setChecked(false);
@@ -403,7 +403,7 @@ void TQueryResultDlg::btnParamClick()
 void TQueryResultDlg::btnFindClick()
 {
     if (TDataSet *data = dataSet())
-        ShowDBFindDialog(data, 1, AppSkinEngine);
+        ShowDBFindDialog(data, 1, appLook().AppSkinEngine);
 }
 
 void TQueryResultDlg::btnChartClick()
@@ -415,7 +415,7 @@ void TQueryResultDlg::btnChartClick()
     if (!create)
         return notBuilt(this, QStringLiteral("queryResult.noChart"), QStringLiteral("图表窗口"));
     qiv::core::showOrHandOver(create(cell->Caption(), cell->DATASET(), cell->SERIESNAME, cell->SERIESTYPE,
-                                     cell->SERIESXVALUE, cell->SERIESYVALUE, false, AppSkinEngine),
+                                     cell->SERIESXVALUE, cell->SERIESYVALUE, false, appLook().AppSkinEngine),
                               true);
 }
 

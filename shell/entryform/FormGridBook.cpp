@@ -7,6 +7,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qiv::shell {
@@ -46,6 +47,17 @@ void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &
     grid->setObjectName(QLatin1String(names.grid));
     grid->SetlineColor(13948116);
     members.gridPage = addPage(names.gridPage, QStringLiteral("表格"), grid);
+}
+
+QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    return button;
 }
 
 } // namespace qiv::shell

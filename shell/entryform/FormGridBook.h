@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtCore/QString>
+
 class QScrollArea;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 class TDsnStage;
 class TQivDBGrid;
@@ -34,5 +37,8 @@ struct FormGridBookMembers
 // book's tabs hidden: the form page, a scroll box round the design stage of the form, and the grid
 // page with its browse grid. The book is a child of the parent; the stage belongs to the form.
 void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members);
+
+// A flat text button of a form's tool bar, named so that layouts and scripts find it.
+QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
 
 } // namespace qiv::shell

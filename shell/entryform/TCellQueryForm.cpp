@@ -123,7 +123,7 @@ int TCellQueryForm::PrepareData()
 void TCellQueryForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *)
 {
     Captionbtn->hide();
-    SeSkinMenuBar1->setVisible(IsAdmin);
+    SeSkinMenuBar1->setVisible(appUser().IsAdmin);
     TQueryTableCell *cell = queryCell();
     btnParam->setEnabled(cell && cell->ParamCount() > 0);
     ButRefresh->hide();
@@ -138,7 +138,7 @@ void TCellQueryForm::StartMenuClick()
 
 void TCellQueryForm::CancelClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     if (designMode())
         StartClick();
@@ -152,7 +152,7 @@ void TCellQueryForm::CancelClick()
 void TCellQueryForm::resetQueryLayout()
 {
     // Hidden menus are not the only guard: scripts reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TQueryTableCell *cell = queryCell();
     if (!cell)

@@ -91,17 +91,6 @@ static_assert(std::size(kCaptionButtons) == TNodeForm::CaptionButtonCount);
 
 const QString kConfirmCaption = QStringLiteral("请求确认");
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
 bool isIdentifier(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -184,12 +173,12 @@ void TNodeForm::buildForm()
     auto *bar = new QHBoxLayout(PanelToolBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(2);
-    SeSkinSpeedButton1 = makeButton(PanelToolBar, "SeSkinSpeedButton1", QStringLiteral("表单"));
-    SeSkinSpeedButton2 = makeButton(PanelToolBar, "SeSkinSpeedButton2", QStringLiteral("表格"));
-    btnSetDefault = makeButton(PanelToolBar, "btnSetDefault", QStringLiteral("默认"), QStringLiteral("设置默认值"));
-    btnFind = makeButton(PanelToolBar, "btnFind", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
-    btnSetReport = makeButton(PanelToolBar, "btnSetReport", QStringLiteral("打印"));
-    btnClose = makeButton(PanelToolBar, "btnClose", QStringLiteral("退出"));
+    SeSkinSpeedButton1 = qiv::shell::makeFormButton(PanelToolBar, "SeSkinSpeedButton1", QStringLiteral("表单"));
+    SeSkinSpeedButton2 = qiv::shell::makeFormButton(PanelToolBar, "SeSkinSpeedButton2", QStringLiteral("表格"));
+    btnSetDefault = qiv::shell::makeFormButton(PanelToolBar, "btnSetDefault", QStringLiteral("默认"), QStringLiteral("设置默认值"));
+    btnFind = qiv::shell::makeFormButton(PanelToolBar, "btnFind", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
+    btnSetReport = qiv::shell::makeFormButton(PanelToolBar, "btnSetReport", QStringLiteral("打印"));
+    btnClose = qiv::shell::makeFormButton(PanelToolBar, "btnClose", QStringLiteral("退出"));
     DBNavigator1 = new TSeSkinNavigator(PanelToolBar);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     // The navigator sizes its buttons itself; the toolbar keeps the room they take.
@@ -211,7 +200,7 @@ void TNodeForm::buildForm()
     captionRow->setContentsMargins(0, 0, 0, 0);
     captionRow->setSpacing(2);
     for (int i = 0; i < CaptionButtonCount; ++i) {
-        QToolButton *b = makeButton(Captionbtn, "", kCaptionButtons[i].caption, kCaptionButtons[i].hint);
+        QToolButton *b = qiv::shell::makeFormButton(Captionbtn, "", kCaptionButtons[i].caption, kCaptionButtons[i].hint);
         b->setObjectName(QStringLiteral("Captionbtn%1").arg(i));
         captionRow->addWidget(b);
         m_captionButtons << b;
@@ -409,8 +398,8 @@ void TNodeForm::Execute()
 {
     QPointer<TNodeForm> self(this);
     try {
-        if (PendingScriptError)
-            throw Exception(PendingScriptErrorText);
+        if (appRuntime().PendingScriptError)
+            throw Exception(appRuntime().PendingScriptErrorText);
         RefreshFilter();
     } catch (const EAbort &) {
         // Parameters that were not given open no form.
@@ -461,7 +450,7 @@ void TNodeForm::runRoutedEvent(const QString &AName)
 
 void TNodeForm::applyAdminLook()
 {
-    Captionbtn->setVisible(IsAdmin);
+    Captionbtn->setVisible(appUser().IsAdmin);
 }
 
 void TNodeForm::FormShow()
@@ -494,7 +483,7 @@ void TNodeForm::FormShow()
     loadStoredLayout();
     const bool noLayout = layoutStream().isEmpty();
     ArrangeToolBar(DBNavigator1, PanelToolBar, TitlePanel);
-    btnClose->setVisible(!EmbeddingForm);
+    btnClose->setVisible(!appRuntime().EmbeddingForm);
     runCellEvent(QStringLiteral("OnFormShow"));
     if (!self)
         return;
@@ -573,7 +562,7 @@ bool TNodeForm::FormClose()
     // The title label is the form's, not the layout's.
     delete m_titleLabel.data();
     TCustomDBCell *cell = CELL();
-    if (cell && IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
+    if (cell && appUser().IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
         // A layout that cannot be written keeps the one stored before; the form closes all the same.
         try {
             QBuffer buffer;
@@ -772,7 +761,7 @@ void TNodeForm::showModalWindow(QWidget *window)
 void TNodeForm::SpeedButton1Click()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TCustomDBCell *cell = CELL();
     if (!cell)
@@ -793,7 +782,7 @@ void TNodeForm::SpeedButton1Click()
 void TNodeForm::StartClick()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
     if (!designer) {
@@ -820,7 +809,7 @@ void TNodeForm::StartClick()
 void TNodeForm::CustomItem2Click()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
         designer->toggleInspector(*this);
@@ -829,7 +818,7 @@ void TNodeForm::CustomItem2Click()
 void TNodeForm::CustomItem1Click()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TCustomDBCell *cell = CELL();
     if (!cell)
@@ -852,7 +841,7 @@ void TNodeForm::CustomItem1Click()
 void TNodeForm::CaptionbtnButtons4Click()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     qiv::ui::messageBox(this, QStringLiteral("nodeForm.noExcel"), QStringLiteral("Excel模板管理在本程序中还没有提供。"),
                         windowTitle());

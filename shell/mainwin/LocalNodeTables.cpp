@@ -127,18 +127,18 @@ void LocalNodeTables::CopyRemoteTable(const QString &sourceTable, const QString 
 
 void LocalNodeTables::CopyCellsTable(qint64 remoteVersion)
 {
-    CopyRemoteTable(SysDatabaseName + QStringLiteral("_Cells"), QStringLiteral("zv_Cells"), localCounterColumns[0], remoteVersion);
+    CopyRemoteTable(appDatabases().SysDatabaseName + QStringLiteral("_Cells"), QStringLiteral("zv_Cells"), localCounterColumns[0], remoteVersion);
 }
 
 void LocalNodeTables::CopyColumnsTable(qint64 remoteVersion)
 {
-    CopyRemoteTable(SysDatabaseName + QStringLiteral("_Columns"), QStringLiteral("zv_columns"), localCounterColumns[1],
+    CopyRemoteTable(appDatabases().SysDatabaseName + QStringLiteral("_Columns"), QStringLiteral("zv_columns"), localCounterColumns[1],
                     remoteVersion);
 }
 
 void LocalNodeTables::CopyMasterDetailTable(qint64 remoteVersion)
 {
-    CopyRemoteTable(SysDatabaseName + QStringLiteral("_MasterDetail"), QStringLiteral("zv_MasterDetail"), localCounterColumns[2],
+    CopyRemoteTable(appDatabases().SysDatabaseName + QStringLiteral("_MasterDetail"), QStringLiteral("zv_MasterDetail"), localCounterColumns[2],
                     remoteVersion);
 }
 

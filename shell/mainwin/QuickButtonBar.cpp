@@ -40,7 +40,7 @@ constexpr int MarkerSize = 6;
 
 QString userTable()
 {
-    return QStringLiteral("User_") + SysDatabaseName;
+    return QStringLiteral("User_") + appDatabases().SysDatabaseName;
 }
 
 // The pictures a new button starts with, by its position on the bar.
@@ -213,9 +213,9 @@ void QuickButtonBar::LoadQuickButtons()
     m_hadPrivateData = false;
     QByteArray data;
     try {
-        const auto c = qiv::core::connectionOf(SysDatabaseName);
+        const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
         data = c->scalar(QStringLiteral("SELECT PrivateData FROM %1 WHERE GID = ?").arg(c->quote(userTable())),
-                         {CurrentUserID})
+                         {appUser().CurrentUserID})
                    .toByteArray();
     } catch (const std::exception &e) {
         qiv::ui::messageBox(m_toolBar, QStringLiteral("quickbar.unreadable"),
@@ -267,14 +267,14 @@ void QuickButtonBar::SaveQuickButtons()
         for (QWidget *control : storedControls())
             writer.WriteRootComponent(control);
     }
-    const auto c = qiv::core::connectionOf(SysDatabaseName);
+    const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
     const QString table = c->quote(userTable());
     if (!data.isEmpty()) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = ? WHERE GID = ?").arg(table), {data, CurrentUserID});
+        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = ? WHERE GID = ?").arg(table), {data, appUser().CurrentUserID});
         // A bar emptied later in this run must clear what was stored now.
         m_hadPrivateData = true;
     } else if (m_hadPrivateData) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = NULL WHERE GID = ?").arg(table), {CurrentUserID});
+        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = NULL WHERE GID = ?").arg(table), {appUser().CurrentUserID});
         m_hadPrivateData = false;
     }
 }
@@ -355,7 +355,7 @@ void QuickButtonBar::mainWindowClosing()
 
 void QuickButtonBar::CustomItem47Click()
 {
-    if ((m_host.embeddedMode && m_host.embeddedMode()) || !editMode() || IsAdmin || !m_host.selectedListItem)
+    if ((m_host.embeddedMode && m_host.embeddedMode()) || !editMode() || appUser().IsAdmin || !m_host.selectedListItem)
         return;
     const std::optional<ListChoice> item = m_host.selectedListItem();
     if (!item || item->kind == 0)
@@ -408,7 +408,7 @@ void QuickButtonBar::miEditHintClick()
     if (!m_selected)
         return;
     QString hint = m_selected->Hint();
-    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请为快捷按钮设置一个提示："), hint, AppSkinEngine, false))
+    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请为快捷按钮设置一个提示："), hint, appLook().AppSkinEngine, false))
         m_selected->SetHint(hint);
     m_selected->SetShowHint(true);
     if (m_mask)
@@ -420,7 +420,7 @@ void QuickButtonBar::miEditCaptionClick()
     if (!m_selected)
         return;
     QString caption = m_selected->text();
-    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请为快捷按钮设置一个标题："), caption, AppSkinEngine, false))
+    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请为快捷按钮设置一个标题："), caption, appLook().AppSkinEngine, false))
         m_selected->setText(caption);
 }
 

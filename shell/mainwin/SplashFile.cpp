@@ -32,7 +32,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 QString SplashFile::programPath()
 {
-    return ExePath.isEmpty() ? QString() : AddPathDelimiter(ExePath) + kFileName;
+    return appPaths().ExePath.isEmpty() ? QString() : AddPathDelimiter(appPaths().ExePath) + kFileName;
 }
 
 QString SplashFile::userPath()

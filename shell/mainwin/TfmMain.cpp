@@ -25,7 +25,6 @@
 #include "core/TCustomDBCell.h"
 #include "core/TWaitCursor.h"
 #include "core/TfrmInput.h"
-#include "core/UserState.h"
 
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
@@ -139,10 +138,10 @@ QPixmap bannerPicture(const QFont &font, int width, int height)
 } // namespace
 
 std::function<bool()> TfmMain::RefreshLocalNodeTables = [] {
-    if (!MainDatabase || !LocalDatabase)
+    if (!appDatabases().MainDatabase || !appDatabases().LocalDatabase)
         return false;
-    return qiv::shell::LocalNodeTables(MainDatabase->DatabaseName(), LocalDatabase->DatabaseName())
-        .RefreshLocalNodeTables(FirstRun);
+    return qiv::shell::LocalNodeTables(appDatabases().MainDatabase->DatabaseName(), appDatabases().LocalDatabase->DatabaseName())
+        .RefreshLocalNodeTables(appSettings().FirstRun);
 };
 
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
@@ -636,10 +635,10 @@ void TfmMain::buildStatusBar()
 
 void TfmMain::BindNodeViews()
 {
-    UserMaintain1->SetGroupName(SysDatabaseName);
-    UserMaintain1->SetDatabaseName(SysDatabaseName);
-    if (!IniFileName.isEmpty()) {
-        const TIniFile ini(IniFileName);
+    UserMaintain1->SetGroupName(appDatabases().SysDatabaseName);
+    UserMaintain1->SetDatabaseName(appDatabases().SysDatabaseName);
+    if (!appPaths().IniFileName.isEmpty()) {
+        const TIniFile ini(appPaths().IniFileName);
         const QString caption = ini.ReadString(QStringLiteral("外观"), QStringLiteral("Caption"), QString());
         if (!caption.isEmpty())
             setWindowTitle(caption);
@@ -648,11 +647,11 @@ void TfmMain::BindNodeViews()
             SeSkinEngine1->SetSkinFile(skinFile);
     }
     bool local = false;
-    if (UsesLocalDB && LocalDatabase && RefreshLocalNodeTables)
+    if (appDatabases().UsesLocalDB && appDatabases().LocalDatabase && RefreshLocalNodeTables)
         local = RefreshLocalNodeTables();
     nodeTablesLocal = local;
     if (local) {
-        Table1->SetDatabaseName(LocalDatabase->DatabaseName());
+        Table1->SetDatabaseName(appDatabases().LocalDatabase->DatabaseName());
         Table1->SetTableName(QStringLiteral("zv_Cells"));
         Table1->Open();
     } else {
@@ -686,11 +685,11 @@ void TfmMain::BindNodeViews()
 
 void TfmMain::bindPlatformNodeTable()
 {
-    const QString table = SysDatabaseName + QStringLiteral("_Cells");
-    if (Table1->Active() && Table1->DatabaseName() == SysDatabaseName && Table1->TableName() == table)
+    const QString table = appDatabases().SysDatabaseName + QStringLiteral("_Cells");
+    if (Table1->Active() && Table1->DatabaseName() == appDatabases().SysDatabaseName && Table1->TableName() == table)
         return;
     Table1->Close();
-    Table1->SetDatabaseName(SysDatabaseName);
+    Table1->SetDatabaseName(appDatabases().SysDatabaseName);
     Table1->SetTableName(table);
     Table1->Open();
 }
@@ -736,10 +735,10 @@ void TfmMain::showEvent(QShowEvent *event)
 
 void TfmMain::FormShow()
 {
-    m_userName = CurrentUserName;
+    m_userName = appUser().CurrentUserName;
     const QString userPanel = QStringLiteral(" 当前用户[") + m_userName + QStringLiteral("]");
-    if (IsAdmin || !ChangMain) {
-        if (IsAdmin) {
+    if (appUser().IsAdmin || !appSettings().ChangMain) {
+        if (appUser().IsAdmin) {
             // The administrator changes nodes, and a change belongs in the platform table: written
             // into the local copy it would reach no one else and be gone at the next refresh.
             bindPlatformNodeTable();
@@ -768,8 +767,8 @@ void TfmMain::FormShow()
         setStatusPanel(0, userPanel);
         Timer1Timer();
         Label1->setText(windowTitle());
-        if (IsRealTime) {
-            Timer2->setInterval(PollInterval);
+        if (appSettings().IsRealTime) {
+            Timer2->setInterval(appSettings().PollInterval);
             Timer2->start();
         }
         return;
@@ -781,9 +780,9 @@ void TfmMain::FormShow()
     // The node menu is read from the platform table, also while the views show the local copy.
     BuildNodeMenu(false, SeSkinMenuBar1, first ? first->NodeID() : 0, QStringLiteral("CellData"),
                   QStringLiteral("NodeType"), QStringLiteral("NodeIndex"), QStringLiteral("Display"),
-                  QStringLiteral("ParentID"), QStringLiteral("NodeID"), SysDatabaseName + QStringLiteral("_Cells"),
-                  SysDatabaseName, [this](QObject *sender) { RunMenuNode(sender); });
-    if (IsBank) {
+                  QStringLiteral("ParentID"), QStringLiteral("NodeID"), appDatabases().SysDatabaseName + QStringLiteral("_Cells"),
+                  appDatabases().SysDatabaseName, [this](QObject *sender) { RunMenuNode(sender); });
+    if (appSettings().IsBank) {
         // The bank's build leaves out the first top-level items and four commands of the first menu.
         auto removeTop = [this](int position) {
             const QList<QAction *> items = SeSkinMenuBar1->actions();
@@ -816,10 +815,10 @@ void TfmMain::StartMenuMode()
     showTreePanel(false);
     m_embeddedMode = true;
     m_clientArea->setCurrentWidget(ScrollBox1);
-    const QScopedValueRollback embedding(EmbeddingForm, true);
+    const QScopedValueRollback embedding(appRuntime().EmbeddingForm, true);
     m_menuNode = std::make_unique<TAdvDBNode>();
-    m_menuNode->SetNodeID(CMNodeId);
-    m_menuNode->SetNodeType(CMNodeType);
+    m_menuNode->SetNodeID(appSettings().CMNodeId);
+    m_menuNode->SetNodeType(appSettings().CMNodeType);
     ShowNodeEmbedded(m_menuNode.get());
 }
 
@@ -833,7 +832,7 @@ void TfmMain::RunMenuNode(QObject *Sender)
         return;
     // The person's browse-only rights hold in the menu as in the tree.
     if (!qiv::core::prepareCellRun(*cell, command->NodeType(), command->text(), IsBrowseOnlyNode(command->NodeID()),
-                                   SysDatabaseName, this, QStringLiteral("main.noRunForm")))
+                                   appDatabases().SysDatabaseName, this, QStringLiteral("main.noRunForm")))
         return;
     cell->RunForm(command->text(), SeSkinEngine1, true);
 }
@@ -900,7 +899,7 @@ void TfmMain::AdvDBListView1DblClick()
         return;
     }
     TWaitCursor wait;
-    EmbeddingForm = false;
+    appRuntime().EmbeddingForm = false;
     AdvDBListView1->RunItemModal(IsBrowseOnlyNode(item->NodeID()));
 }
 
@@ -928,7 +927,7 @@ void TfmMain::Timer1Timer()
 {
     setStatusPanel(2, QStringLiteral(" 当前时间[") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
                           + QStringLiteral("]"));
-    setStatusPanel(4, StatusText);
+    setStatusPanel(4, scriptShared().StatusText);
 }
 
 void TfmMain::SeSkinSpeedButton1Click()
@@ -954,10 +953,10 @@ void TfmMain::SwitchFormMode()
         SpdBtnDesign->setEnabled(true);
         closeEmbeddedForm();
         m_treeChange = TreeChangeHandler::None;
-        AdvDBTreeView1->SetDisplayFile(IsAdmin);
+        AdvDBTreeView1->SetDisplayFile(appUser().IsAdmin);
         AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
         m_clientArea->setCurrentWidget(Panel1);
-        EmbeddingForm = false;
+        appRuntime().EmbeddingForm = false;
         return;
     }
     closeFolderPage();
@@ -974,7 +973,7 @@ void TfmMain::SwitchFormMode()
     AdvDBTreeView1->SetDisplayFile(true);
     AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
     m_treeChange = TreeChangeHandler::ShowEmbedded;
-    EmbeddingForm = true;
+    appRuntime().EmbeddingForm = true;
 }
 
 void TfmMain::CustomItem61Click()
@@ -995,14 +994,14 @@ void TfmMain::SwitchEventEditMode()
         m_clientArea->setCurrentWidget(ScrollBox1);
         m_eventNode = nullptr;
         m_treeChange = TreeChangeHandler::ShowEvents;
-        EventEditMode = true;
+        appRuntime().EventEditMode = true;
         return;
     }
     m_embeddedMode = false;
     closeEventEditorKeepingEdits();
     m_treeChange = TreeChangeHandler::None;
     m_clientArea->setCurrentWidget(Panel1);
-    EventEditMode = false;
+    appRuntime().EventEditMode = false;
 }
 
 void TfmMain::closeEventEditorKeepingEdits()
@@ -1118,7 +1117,7 @@ void TfmMain::ShowTreeFolderForm(TAdvDBNode *ANode)
 {
     QWidget *form = nullptr;
     {
-        const QScopedValueRollback embedding(EmbeddingForm, true);
+        const QScopedValueRollback embedding(appRuntime().EmbeddingForm, true);
         form = AdvDBTreeView1->OpenNodeForm(ANode, false);
     }
     if (!form)
@@ -1131,7 +1130,7 @@ void TfmMain::ShowItemFolderForm()
 {
     QWidget *form = nullptr;
     {
-        const QScopedValueRollback embedding(EmbeddingForm, true);
+        const QScopedValueRollback embedding(appRuntime().EmbeddingForm, true);
         form = AdvDBListView1->OpenItemForm(AdvDBListView1->Selected(), false);
     }
     if (!form)

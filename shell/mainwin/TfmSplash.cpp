@@ -163,7 +163,7 @@ QString TfmSplash::SaveSplashLayout()
 
 void TfmSplash::StartClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     if (m_designMode) {
         leaveDesign();
@@ -203,7 +203,7 @@ void TfmSplash::DesignToolBarClick()
 
 void TfmSplash::showEvent(QShowEvent *event)
 {
-    DesignMenuBar->setVisible(IsAdmin);
+    DesignMenuBar->setVisible(appUser().IsAdmin);
     QDialog::showEvent(event);
 }
 

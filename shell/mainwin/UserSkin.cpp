@@ -11,14 +11,14 @@ namespace qiv::shell {
 namespace {
 QString userTable(const data::SqlConnection &c)
 {
-    return c.quote(QStringLiteral("User_") + SysDatabaseName);
+    return c.quote(QStringLiteral("User_") + appDatabases().SysDatabaseName);
 }
 } // namespace
 
 void LoadUserSkin(TSeSkinEngine &engine)
 {
-    const auto c = qiv::core::connectionOf(SysDatabaseName);
-    const QString file = c->scalar(QStringLiteral("SELECT SkinFile FROM %1 WHERE GID = ?").arg(userTable(*c)), {CurrentUserID})
+    const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
+    const QString file = c->scalar(QStringLiteral("SELECT SkinFile FROM %1 WHERE GID = ?").arg(userTable(*c)), {appUser().CurrentUserID})
                              .toString();
     if (!file.isEmpty())
         engine.SetSkinFile(file);
@@ -26,8 +26,8 @@ void LoadUserSkin(TSeSkinEngine &engine)
 
 void SaveUserSkin(const TSeSkinEngine &engine)
 {
-    const auto c = qiv::core::connectionOf(SysDatabaseName);
-    c->execCommand(QStringLiteral("UPDATE %1 SET SkinFile = ? WHERE GID = ?").arg(userTable(*c)), {engine.SkinFile(), CurrentUserID});
+    const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
+    c->execCommand(QStringLiteral("UPDATE %1 SET SkinFile = ? WHERE GID = ?").arg(userTable(*c)), {engine.SkinFile(), appUser().CurrentUserID});
 }
 
 void CustomItem33Click(TSeSkinEngine &engine)

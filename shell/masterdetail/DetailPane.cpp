@@ -80,17 +80,6 @@ void nativeReadonly1(qiv::pascal::NativeCall &c)
         pane->setDetailReadOnly(c.arg(0).i != 0);
 }
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
 // The handler names of the two stages: (plain, master stage, detail stage).
 struct StageHandlers
 {
@@ -155,10 +144,10 @@ DetailPane::DetailPane(TNodeForm *AForm, Hooks AHooks)
     auto *bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
-    SeSkinSpeedButton3 = makeButton(Panel1, "SeSkinSpeedButton3", QStringLiteral("表单"));
-    SeSkinSpeedButton4 = makeButton(Panel1, "SeSkinSpeedButton4", QStringLiteral("表格"));
-    SeSkinSpeedButton5 = makeButton(Panel1, "SeSkinSpeedButton5", QStringLiteral("默认"), QStringLiteral("设置默认值"));
-    SeSkinSpeedButton6 = makeButton(Panel1, "SeSkinSpeedButton6", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
+    SeSkinSpeedButton3 = qiv::shell::makeFormButton(Panel1, "SeSkinSpeedButton3", QStringLiteral("表单"));
+    SeSkinSpeedButton4 = qiv::shell::makeFormButton(Panel1, "SeSkinSpeedButton4", QStringLiteral("表格"));
+    SeSkinSpeedButton5 = qiv::shell::makeFormButton(Panel1, "SeSkinSpeedButton5", QStringLiteral("默认"), QStringLiteral("设置默认值"));
+    SeSkinSpeedButton6 = qiv::shell::makeFormButton(Panel1, "SeSkinSpeedButton6", QStringLiteral("查找"), QStringLiteral("查找定位记录"));
     DBNavigator2 = new TSeSkinNavigator(Panel1);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setMinimumSize(DBNavigator2->size());
@@ -535,7 +524,7 @@ bool DetailPane::storeDetailCell(TCustomDBCell &ADetail)
 
 void DetailPane::toggleDetailDesign()
 {
-    if (!IsAdmin || !m_current || !m_form)
+    if (!appUser().IsAdmin || !m_current || !m_form)
         return;
     qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
     if (!designer) {
@@ -592,7 +581,7 @@ void DetailPane::formClosing()
 
 void DetailPane::resetDetailLayout(bool askToKeep)
 {
-    if (!IsAdmin || !m_current)
+    if (!appUser().IsAdmin || !m_current)
         return;
     if (qiv::ui::messageBox(m_form, QStringLiteral("nodeForm.resetDetailLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"),
                             kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)

@@ -40,7 +40,7 @@ MasterDetailLinks MasterDetailLinks::platform()
     // rows are read and written on the same connection, so they see each other's writes.
     TADOQuery probe;
     probe.SetConnectionString(qiv::core::platformConnectionString());
-    return MasterDetailLinks(probe.sqlConnection(), SysDatabaseName + QStringLiteral("_MasterDetail"));
+    return MasterDetailLinks(probe.sqlConnection(), appDatabases().SysDatabaseName + QStringLiteral("_MasterDetail"));
 }
 
 MasterDetailLinks::MasterDetailLinks(std::shared_ptr<qiv::data::SqlConnection> connection, const QString &table)

@@ -156,7 +156,7 @@ void TMasterDetailForm::showEvent(QShowEvent *event)
     qiv::ui::guarded(this, [&] {
         // Ordinary users never see the detail's design buttons either.
         for (QToolButton *b : std::as_const(m_detailButtons))
-            b->setVisible(IsAdmin);
+            b->setVisible(appUser().IsAdmin);
         BuildDetailMenu();
         if (m_pane->detailCount() > 0)
             ShowDetail(0);
@@ -221,7 +221,7 @@ void TMasterDetailForm::CustomItem1DetailClick()
 
 void TMasterDetailForm::spdBtnSetDetailClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TTableCell *master = tableCell();
     if (!master)

@@ -242,7 +242,7 @@ void TQueryMDForm::CustomItem3Click()
 
 void TQueryMDForm::spdBtnSetDetailClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TQueryTableCell *master = queryCell();
     if (!master)
@@ -277,7 +277,7 @@ void TQueryMDForm::spdBtnSetDetailClick()
 
 void TQueryMDForm::SpeedButton3Click()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TQueryTableCell *detail = currentDetail();
     if (!detail)

@@ -66,7 +66,7 @@ void TAPNavigatorForm::FormShow()
     TWaitCursor wait;
     QPointer<TAPNavigatorForm> self(this);
     qiv::core::currentCell().setCell(CELL());
-    Captionbtn->setVisible(IsAdmin);
+    Captionbtn->setVisible(appUser().IsAdmin);
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;

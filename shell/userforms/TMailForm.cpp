@@ -76,7 +76,7 @@ const QString &TMailForm::templateName()
 TMailForm::TMailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner, ACell)
 {
     setObjectName(QStringLiteral("MailForm"));
-    if (UseADO) {
+    if (appDatabases().UseADO) {
         auto *query = new TADOCellQuery(this);
         query->SetOwnerCell(ACell);
         query->SetConnectionString(qiv::core::platformConnectionString());
@@ -84,7 +84,7 @@ TMailForm::TMailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner
     } else {
         auto *query = new TCellQuery(this);
         query->SetOwnerCell(ACell);
-        query->SetDatabaseName(SysDatabaseName);
+        query->SetDatabaseName(appDatabases().SysDatabaseName);
         Query1 = query;
     }
     Query1->setObjectName(QStringLiteral("Query1"));
@@ -274,7 +274,7 @@ void TMailForm::FormShow()
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;
-    SeSkinMenuBar1->setVisible(IsAdmin);
+    SeSkinMenuBar1->setVisible(appUser().IsAdmin);
     TTableCell *cell = tableCell();
     if (!cell)
         return;
@@ -290,7 +290,7 @@ void TMailForm::FormShow()
     }
     applyTemplateProps();
     loadStoredLayout();
-    SeSkinSpeedButton5->setVisible(!EmbeddingForm);
+    SeSkinSpeedButton5->setVisible(!appRuntime().EmbeddingForm);
     runCellEvent(QStringLiteral("OnFormShow"));
 }
 
@@ -318,7 +318,7 @@ void TMailForm::FormResize()
 
 void TMailForm::StartClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TNodeForm::StartClick();
     start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
@@ -327,7 +327,7 @@ void TMailForm::StartClick()
 
 void TMailForm::CancelClick()
 {
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     if (designMode())
         TNodeForm::StartClick();

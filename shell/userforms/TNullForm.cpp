@@ -213,7 +213,7 @@ void TNullForm::FormShow()
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;
-    Captionbtn->setVisible(IsAdmin);
+    Captionbtn->setVisible(appUser().IsAdmin);
     runCellEvent(QStringLiteral("OnFormShow"));
 }
 
@@ -229,7 +229,7 @@ void TNullForm::applyTemplateProps()
 void TNullForm::CaptionbtnButtons3Click()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
-    if (!IsAdmin)
+    if (!appUser().IsAdmin)
         return;
     TTableCell *cell = tableCell();
     if (!cell || hasTable())
@@ -276,11 +276,11 @@ void TNullForm::ReportItemClick(QObject *Sender)
 
 void TNullForm::Query1FilterRecord(TDataSet *DataSet, bool &Accept)
 {
-    if (PyText.isEmpty() || !DataSet || DataSet->Fields()->Count() == 0) {
+    if (scriptShared().PyText.isEmpty() || !DataSet || DataSet->Fields()->Count() == 0) {
         Accept = true;
         return;
     }
-    const QString search = PyText.trimmed().toUpper();
+    const QString search = scriptShared().PyText.trimmed().toUpper();
     const QString text = DataSet->Fields()->Fields(0)->AsString();
     // A final among the letters means a spelling, not initials: compare with the full pinyin.
     const QString key = HasPinyinFinal(qiv::text::toAnsi(search.toLower())) ? LookupPinyin(text).toString()
@@ -294,14 +294,14 @@ void TNullForm::AOnKeyPress(QObject *Sender, QChar &Key)
     const QChar typed = Key;
     {
         // The script reads and replaces the character through Key and SetKey.
-        QScopedValueRollback<QChar> keep(KeyChar, typed);
+        QScopedValueRollback<QChar> keep(scriptShared().KeyChar, typed);
         QPointer<QObject> sender(Sender);
         runCellEvent(name + QStringLiteral(".OnKeyPress"));
-        Key = KeyChar;
+        Key = scriptShared().KeyChar;
         if (!sender)
             Key = QChar();
     }
-    KeyChar = QChar();
+    scriptShared().KeyChar = QChar();
     if (Key == typed || Key.isNull())
         return;
     // Another character: the control receives it instead of the one typed.

@@ -2,7 +2,6 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
-#include "core/UserState.h"
 #include "expr/TVLExpression.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/SqlConnection.h"
@@ -43,7 +42,7 @@ namespace {
 // The administrator logs in without a dialog: what the login leaves behind for the administrator.
 bool adminLogin(TfmMain &)
 {
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     qiv::core::setLoggedInUser(0);
     return true;
 }
@@ -161,7 +160,7 @@ void tst_Startup::ownIniWinsOverOthers()
     touch(QStringLiteral("qiv.InI"));
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QCOMPARE(IniFileName, ini());
+    QCOMPARE(appPaths().IniFileName, ini());
 }
 
 void tst_Startup::firstIniOfTheFolderOtherwise()
@@ -171,7 +170,7 @@ void tst_Startup::firstIniOfTheFolderOtherwise()
     touch(QStringLiteral("c.txt"));
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QCOMPARE(IniFileName, m_dir->filePath(QStringLiteral("A.INI")));
+    QCOMPARE(appPaths().IniFileName, m_dir->filePath(QStringLiteral("A.INI")));
 }
 
 void tst_Startup::noIniHaltsSilently()
@@ -188,18 +187,18 @@ void tst_Startup::missingKeysTakeDefaults()
     touch(QStringLiteral("qiv.InI"));
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QCOMPARE(ExePath, m_dir->path() + QLatin1Char('/'));
-    QCOMPARE(ReportPath, ExePath + QStringLiteral("报表/"));
-    QCOMPARE(PollInterval, 1000);
-    QCOMPARE(CMNodeType, 9);
-    QCOMPARE(IsRealTime, false);
-    QCOMPARE(IsLocalUse, true);
-    QCOMPARE(UseADO, true);
-    QCOMPARE(UsesLocalDB, true);
-    QCOMPARE(FirstRun, false);
-    QVERIFY(CompanyCode.isEmpty());
-    QVERIFY(TempPath.endsWith(QStringLiteral("temp/!temp")));
-    QVERIFY(QDir(TempPath).exists());
+    QCOMPARE(appPaths().ExePath, m_dir->path() + QLatin1Char('/'));
+    QCOMPARE(appPaths().ReportPath, appPaths().ExePath + QStringLiteral("报表/"));
+    QCOMPARE(appSettings().PollInterval, 1000);
+    QCOMPARE(appSettings().CMNodeType, 9);
+    QCOMPARE(appSettings().IsRealTime, false);
+    QCOMPARE(appSettings().IsLocalUse, true);
+    QCOMPARE(appDatabases().UseADO, true);
+    QCOMPARE(appDatabases().UsesLocalDB, true);
+    QCOMPARE(appSettings().FirstRun, false);
+    QVERIFY(appSettings().CompanyCode.isEmpty());
+    QVERIFY(appPaths().TempPath.endsWith(QStringLiteral("temp/!temp")));
+    QVERIFY(QDir(appPaths().TempPath).exists());
 }
 
 void tst_Startup::settingsAreReadIntoTheState()
@@ -224,20 +223,20 @@ void tst_Startup::settingsAreReadIntoTheState()
     }
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QCOMPARE(IsRealTime, true);
-    QCOMPARE(PollInterval, 250);
-    QCOMPARE(IsBank, true);
+    QCOMPARE(appSettings().IsRealTime, true);
+    QCOMPARE(appSettings().PollInterval, 250);
+    QCOMPARE(appSettings().IsBank, true);
     QCOMPARE(qiv::controls::entryLabelColor(), QColor(255, 0, 0));
-    QCOMPARE(CMNodeId, 17);
-    QCOMPARE(ChangMain, true);
-    QCOMPARE(CMNodeType, 2);
-    QCOMPARE(MsgClientPath, QStringLiteral("/opt/客户端"));
-    QCOMPARE(MsgSendPath, QStringLiteral("/opt/发送"));
-    QCOMPARE(UseMessage, QStringLiteral("1"));
-    QCOMPARE(CompanyName, QStringLiteral("总公司"));
-    QCOMPARE(CompanyCode, QStringLiteral("0101"));
-    QCOMPARE(VersionNo, QStringLiteral("V2"));
-    QCOMPARE(UsesLocalDB, false);
+    QCOMPARE(appSettings().CMNodeId, 17);
+    QCOMPARE(appSettings().ChangMain, true);
+    QCOMPARE(appSettings().CMNodeType, 2);
+    QCOMPARE(appSettings().MsgClientPath, QStringLiteral("/opt/客户端"));
+    QCOMPARE(appSettings().MsgSendPath, QStringLiteral("/opt/发送"));
+    QCOMPARE(appSettings().UseMessage, QStringLiteral("1"));
+    QCOMPARE(appSettings().CompanyName, QStringLiteral("总公司"));
+    QCOMPARE(appSettings().CompanyCode, QStringLiteral("0101"));
+    QCOMPARE(appSettings().VersionNo, QStringLiteral("V2"));
+    QCOMPARE(appDatabases().UsesLocalDB, false);
     // Without the local database the first-run flag is neither read nor reset.
     QCOMPARE(TIniFile(ini()).ReadString("UsesLocalDB", "FirstRun", ""), QStringLiteral("1"));
 }
@@ -252,7 +251,7 @@ void tst_Startup::databasePathIsRewrittenEveryStart()
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QCOMPARE(TIniFile(ini()).ReadString("数据库", "DATABASE NAME", ""), m_dir->filePath(QStringLiteral("aq.db")));
-    QCOMPARE(DBFilePath, m_dir->filePath(QStringLiteral("aq.db")));
+    QCOMPARE(appPaths().DBFilePath, m_dir->filePath(QStringLiteral("aq.db")));
     QCOMPARE(TIniFile(ini()).ReadString("数据库", "LOGIN PROMPT", ""), QStringLiteral("0"));
 }
 
@@ -262,13 +261,13 @@ void tst_Startup::firstRunIsTurnedOffOnce()
     {
         Startup s(exe(), adminLogin);
         QVERIFY(s.start());
-        QCOMPARE(FirstRun, true);
+        QCOMPARE(appSettings().FirstRun, true);
     }
     QCOMPARE(TIniFile(ini()).ReadBool("UsesLocalDB", "FirstRun", true), false);
     cleanup();
     Startup again(exe(), adminLogin);
     QVERIFY(again.start());
-    QCOMPARE(FirstRun, false);
+    QCOMPARE(appSettings().FirstRun, false);
 }
 
 void tst_Startup::tempFolderFailureRaisesCannotCreate()
@@ -312,16 +311,16 @@ void tst_Startup::databaseObjectsAreBuiltNotOpened()
     }
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QVERIFY(MainDatabase);
-    QCOMPARE(SysDatabaseName, QStringLiteral("aq"));
-    QCOMPARE(DictTableName, QStringLiteral("aq_Columns"));
-    QCOMPARE(QueryDictTableName, QStringLiteral("aq_Columns1"));
+    QVERIFY(appDatabases().MainDatabase);
+    QCOMPARE(appDatabases().SysDatabaseName, QStringLiteral("aq"));
+    QCOMPARE(appDatabases().DictTableName, QStringLiteral("aq_Columns"));
+    QCOMPARE(appDatabases().QueryDictTableName, QStringLiteral("aq_Columns1"));
     QVERIFY(qiv::expr::functionLibrary().FindFunction("Copy"));
-    QCOMPARE(DatabaseList.size(), 2);
+    QCOMPARE(appDatabases().DatabaseList.size(), 2);
     QCOMPARE(GetDatabaseNameOf("AdditionDB1"), QStringLiteral("sales"));
-    QVERIFY(LocalDatabase);
-    QCOMPARE(LocalDatabase->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
-    QVERIFY(!DatabaseList[1]->Database->Connected());
+    QVERIFY(appDatabases().LocalDatabase);
+    QCOMPARE(appDatabases().LocalDatabase->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
+    QVERIFY(!appDatabases().DatabaseList[1]->Database->Connected());
 }
 
 void tst_Startup::mainWindowComesUpAndClosesCleanly()
@@ -334,7 +333,7 @@ void tst_Startup::mainWindowComesUpAndClosesCleanly()
     QVERIFY(main);
     QVERIFY(main->isVisible());
     QCOMPARE(main->windowTitle(), QStringLiteral("Qiv信息平台"));
-    QCOMPARE(AppSkinEngine.data(), main->SeSkinEngine1);
+    QCOMPARE(appLook().AppSkinEngine.data(), main->SeSkinEngine1);
     QTimer::singleShot(0, main, [main] { main->close(); });
     QCOMPARE(s.exec(), 0);
     QVERIFY(!main->isVisible());
@@ -346,7 +345,7 @@ void tst_Startup::loginRunsAfterTheMainWindowIsMade()
     bool sawWindow = false;
     Startup s(exe(), [&](TfmMain &main) {
         // Made, bound and not yet shown; the splash screen is gone before anyone is asked.
-        sawWindow = !main.isVisible() && AppSkinEngine.data() == main.SeSkinEngine1 && QApplication::topLevelWidgets().size() >= 1;
+        sawWindow = !main.isVisible() && appLook().AppSkinEngine.data() == main.SeSkinEngine1 && QApplication::topLevelWidgets().size() >= 1;
         for (QWidget *w : QApplication::topLevelWidgets())
             sawWindow = sawWindow && !w->isVisible();
         return adminLogin(main);
@@ -378,7 +377,7 @@ void tst_Startup::loggedInPersonReachesStateAndFunctions()
     TIniFile(ini()).WriteString("UsesLocalDB", "Uses", "0");
     qiv::os::RecordingShell shell;
     Startup s(exe(), [](TfmMain &main) {
-        qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
+        qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
             c.execCommand(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID, Pswd, GroupFlag) "
                                          "VALUES (41, '王五', 3, -1, 'Secret9', 0)"));
         });
@@ -392,12 +391,12 @@ void tst_Startup::loggedInPersonReachesStateAndFunctions()
             dialog.UserPswd->setText(QStringLiteral("Secret9"));
             QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         });
-        return ShowLoginDialog(main.SeSkinEngine1, &main, CurrentUserID);
+        return ShowLoginDialog(main.SeSkinEngine1, &main, appUser().CurrentUserID);
     });
     QVERIFY(s.start());
-    QCOMPARE(CurrentUserID, 41);
-    QCOMPARE(CurrentUserName, QStringLiteral("王五"));
-    QVERIFY(!IsAdmin);
+    QCOMPARE(appUser().CurrentUserID, 41);
+    QCOMPARE(appUser().CurrentUserName, QStringLiteral("王五"));
+    QVERIFY(!appUser().IsAdmin);
     TVLExpression id;
     QVERIFY(id.SetExpression(QStringLiteral("GetUserID")));
     QCOMPARE(id.GetAsFloat(), 41.0);
@@ -438,7 +437,7 @@ void tst_Startup::messagingProgramsGetTheNameAsOneArgument()
     }
     qiv::os::RecordingShell shell;
     Startup s(exe(), [&](TfmMain &main) {
-        CurrentUserName = name;
+        appUser().CurrentUserName = name;
         return adminLogin(main);
     });
     QVERIFY(s.start());

@@ -4,6 +4,7 @@
 #include "platform/widgets/db/ControlProps.h"
 #include "core/DictEditors.h"
 #include "platform/data/TDataSource.h"
+#include "platform/ui/TSeSkinEngine.h"
 
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/vcl/TForm.h"
@@ -28,6 +29,7 @@ private slots:
     void everyRunTimeRowIsMadeAndStreamed_data();
     void everyRunTimeRowIsMadeAndStreamed();
     void ranksAndPaletteSlotsAreUnique();
+    void skinEngineReadsBackIntoItsOwnSource();
 };
 
 void tst_ControlClasses::publishesBoundsAndBinding_data()
@@ -154,9 +156,6 @@ void tst_ControlClasses::everyRunTimeRowIsMadeAndStreamed()
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    // The engine writes the skin source it makes itself as a child, and reading it back makes a
-    // second one of the same name.
-    QEXPECT_FAIL("TSeSkinEngine", "the skin engine's own skin source is read back as a new component", Abort);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(copy);
     const QObject *back = copy->findChild<QObject *>(QStringLiteral("Made1"), Qt::FindDirectChildrenOnly);
@@ -188,4 +187,25 @@ void tst_ControlClasses::ranksAndPaletteSlotsAreUnique()
 }
 
 QTEST_MAIN(tst_ControlClasses)
+// The skin source is a part the engine makes itself: the form's stream fills it again, and reading
+// it back neither fails on its name nor leaves a second source beside it.
+void tst_ControlClasses::skinEngineReadsBackIntoItsOwnSource()
+{
+    TForm form;
+    form.setObjectName(QStringLiteral("Form1"));
+    auto *engine = new TSeSkinEngine(&form);
+    engine->setObjectName(QStringLiteral("SkinEngine1"));
+    engine->SkinSource()->SetSkinName(QStringLiteral("蓝色经典"));
+    engine->SkinSource()->SetAuthor(QStringLiteral("王工"));
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(&form);
+    QVERIFY(copy);
+    const auto *back = copy->findChild<TSeSkinEngine *>(QStringLiteral("SkinEngine1"));
+    QVERIFY(back);
+    const QList<TSeSkinSource *> sources = back->findChildren<TSeSkinSource *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(sources.size(), 1);
+    QCOMPARE(sources.front(), back->SkinSource());
+    QCOMPARE(back->SkinSource()->SkinName(), QStringLiteral("蓝色经典"));
+    QCOMPARE(back->SkinSource()->Author(), QStringLiteral("王工"));
+}
+
 #include "tst_ControlClasses.moc"

@@ -323,8 +323,8 @@ void tst_DistinctValueCombos::woxButtonOffersDistinctValues()
     QFETCH(bool, useAdo);
     QFETCH(QString, kind);
     QFETCH(bool, fills);
-    const bool savedUseAdo = UseADO;
-    UseADO = useAdo;
+    const bool savedUseAdo = appDatabases().UseADO;
+    appDatabases().UseADO = useAdo;
     QObject owner;
     TDataSource *source = NavFixture::sourceFor(m_table);
     if (kind != QLatin1String("table")) {
@@ -356,7 +356,7 @@ void tst_DistinctValueCombos::woxButtonOffersDistinctValues()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.EditorClick();
-    UseADO = savedUseAdo;
+    appDatabases().UseADO = savedUseAdo;
     QCOMPARE(editorClicks, 1);
     QCOMPARE(box.Items().size(), fills ? 3 : 1);
 }

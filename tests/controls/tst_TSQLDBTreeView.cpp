@@ -127,9 +127,9 @@ void tst_TSQLDBTreeView::initTestCase()
 
 void tst_TSQLDBTreeView::init()
 {
-    UseADO = true;
-    IsAdmin = true;
-    SysDatabaseName = QStringLiteral("aq");
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
+    appDatabases().SysDatabaseName = QStringLiteral("aq");
     f = std::make_unique<NodeTreeFixture>();
     // 1 根 (query) holds 3 甲录入 (table, with a child that is never loaded) and 2 乙查询 (query),
     // which holds 4 丙 (query, holding 5 丁) and 7 计数 (query with a parameter).

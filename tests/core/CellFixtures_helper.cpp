@@ -63,8 +63,8 @@ void fire(pascal::NativeCall &n)
 
 void setFRaise(pascal::NativeCall &n)
 {
-    PendingScriptError = true;
-    PendingScriptErrorText = stringArg(n, 0);
+    appRuntime().PendingScriptError = true;
+    appRuntime().PendingScriptErrorText = stringArg(n, 0);
 }
 
 void traceFn(pascal::NativeCall &n)

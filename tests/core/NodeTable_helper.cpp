@@ -18,23 +18,23 @@ const QString kCells = QStringLiteral("aq_Cells");
 
 NodeTable::NodeTable() : m_files(std::make_unique<SqliteDatabases>())
 {
-    SysDatabaseName = kSys;
-    CompanyName = QStringLiteral("测试公司");
-    CompanyCode.clear();
-    VersionNo.clear();
+    appDatabases().SysDatabaseName = kSys;
+    appSettings().CompanyName = QStringLiteral("测试公司");
+    appSettings().CompanyCode.clear();
+    appSettings().VersionNo.clear();
     m_database = m_files->add(kSys, QStringLiteral("aq.db"));
     core::withConnectionOf(kSys, [](data::SqlConnection &c) {
         core::ensurePlatformSchema(c.database(), kSys);
         // New nodes draw their ids above the fixture's rows.
-        c.execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '1000')"), {CompanyName});
+        c.execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, '1000')"), {appSettings().CompanyName});
     });
 }
 
 NodeTable::~NodeTable()
 {
     m_files.reset();
-    SysDatabaseName.clear();
-    CompanyName.clear();
+    appDatabases().SysDatabaseName.clear();
+    appSettings().CompanyName.clear();
 }
 
 core::NodeRepository NodeTable::repository() const
@@ -90,12 +90,12 @@ QVariant NodeTable::value(int id, const QString &column)
 
 NodeTableFixture::NodeTableFixture()
 {
-    SysDatabaseName = QStringLiteral("aq");
-    m_files.add(SysDatabaseName, QStringLiteral("aq.db"));
-    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+    appDatabases().SysDatabaseName = QStringLiteral("aq");
+    m_files.add(appDatabases().SysDatabaseName, QStringLiteral("aq.db"));
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
+        qiv::core::ensurePlatformSchema(c.database(), appDatabases().SysDatabaseName);
     });
-    table.SetDatabaseName(SysDatabaseName);
+    table.SetDatabaseName(appDatabases().SysDatabaseName);
     table.SetTableName(QStringLiteral("aq_Cells"));
     source.SetDataSet(&table);
 }
@@ -104,8 +104,8 @@ NodeTableFixture::~NodeTableFixture()
 {
     source.SetDataSet(nullptr);
     table.Close();
-    HiddenNodes.reset();
-    SysDatabaseName.clear();
+    appUser().HiddenNodes.reset();
+    appDatabases().SysDatabaseName.clear();
 }
 
 } // namespace qiv::test

@@ -37,13 +37,13 @@ void tst_BdeSetup::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
 }
 
 void tst_BdeSetup::cleanup()
 {
     TRegistry::setStoreFolder(QString());
-    ExePath.clear();
+    appPaths().ExePath.clear();
 }
 
 void tst_BdeSetup::writeRdf(const QString &folder, const QString &text)
@@ -68,8 +68,8 @@ void tst_BdeSetup::missingEngineImportsTheShippedFile()
     QDir().mkpath(m_dir->filePath("bde"));
     QVERIFY(QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), m_dir->filePath("bde/borland.rdf")));
     SetupBDE();
-    QCOMPARE(value("\\Software\\Borland\\Database Engine", "DLLPATH"), ExePath + "bde/");
-    QCOMPARE(value("\\Software\\Borland\\Database Engine", "CONFIGFILE01"), ExePath + "bde/IDAPI32.CFG");
+    QCOMPARE(value("\\Software\\Borland\\Database Engine", "DLLPATH"), appPaths().ExePath + "bde/");
+    QCOMPARE(value("\\Software\\Borland\\Database Engine", "CONFIGFILE01"), appPaths().ExePath + "bde/IDAPI32.CFG");
     QCOMPARE(value("\\Software\\Borland\\Database Engine\\Settings\\DRIVERS\\MSACCESS\\INIT", "DLL32"),
              QStringLiteral("IDDA3532.DLL"));
     // A second start finds the engine configured and writes nothing more.

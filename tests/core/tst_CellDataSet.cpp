@@ -70,9 +70,9 @@ private:
 void tst_CellDataSet::init()
 {
     trace().clear();
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    EventEditMode = false;
+    appRuntime().PendingScriptError = false;
+    appRuntime().PendingScriptErrorText.clear();
+    appRuntime().EventEditMode = false;
     m_dbs = std::make_unique<qiv::test::SqliteDatabases>();
     TDatabase *db = m_dbs->add(QStringLiteral("celldb"), QStringLiteral("cells.db"), kSchema);
     m_file = db->Params().value(0).section(QLatin1Char('='), 1);
@@ -202,8 +202,8 @@ void tst_CellDataSet::beforePostErrorKeepsRecordInEdit()
     QCOMPARE(ds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("改"));
     QCOMPARE(tableValue(1), QStringLiteral("one"));
     QVERIFY(trace().isEmpty());
-    QVERIFY(!PendingScriptError);
-    QVERIFY(PendingScriptErrorText.isEmpty());
+    QVERIFY(!appRuntime().PendingScriptError);
+    QVERIFY(appRuntime().PendingScriptErrorText.isEmpty());
 }
 
 void tst_CellDataSet::scriptErrorPolicy_data()
@@ -263,12 +263,12 @@ void tst_CellDataSet::scriptErrorPolicy()
         }
         QCOMPARE(answers.asked().size(), 1);
         QCOMPARE(answers.asked().first().text, QStringLiteral("停"));
-        QVERIFY(!PendingScriptError);
+        QVERIFY(!appRuntime().PendingScriptError);
     } else {
         run();
         QVERIFY(answers.asked().isEmpty());
-        QVERIFY(PendingScriptError);
-        QCOMPARE(PendingScriptErrorText, QStringLiteral("停"));
+        QVERIFY(appRuntime().PendingScriptError);
+        QCOMPARE(appRuntime().PendingScriptErrorText, QStringLiteral("停"));
     }
 }
 
@@ -278,13 +278,13 @@ void tst_CellDataSet::staleErrorCancelsNothing()
     TDataSet *ds = makeDataset(AdoTable, cell);
     addEvent(cell, QStringLiteral("MainTable.BeforeEdit"), QStringLiteral("Trace('edit');"));
     ds->Open();
-    PendingScriptError = true;
-    PendingScriptErrorText = QStringLiteral("旧");
+    appRuntime().PendingScriptError = true;
+    appRuntime().PendingScriptErrorText = QStringLiteral("旧");
     ds->Edit();
     QCOMPARE(ds->State(), dsEdit);
     QCOMPARE(trace(), QStringList{QStringLiteral("edit")});
-    QVERIFY(PendingScriptError);
-    QCOMPARE(PendingScriptErrorText, QStringLiteral("旧"));
+    QVERIFY(appRuntime().PendingScriptError);
+    QCOMPARE(appRuntime().PendingScriptErrorText, QStringLiteral("旧"));
 }
 
 void tst_CellDataSet::fieldChangeFiresOncePerChange_data()

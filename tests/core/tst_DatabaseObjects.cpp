@@ -42,7 +42,7 @@ void tst_DatabaseObjects::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
 }
 
 void tst_DatabaseObjects::cleanup()
@@ -126,7 +126,7 @@ void tst_DatabaseObjects::scrambledBytesMatchExistingIniFiles()
     QCOMPARE(param(db, "PASSWORD"), plain);
     delete db;
     FinalizeGlobalState();
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
 
     // Plain credentials are written back as earlier installations wrote them.
     {
@@ -171,12 +171,12 @@ void tst_DatabaseObjects::plainLoginIsScrambledOnce()
     QCOMPARE(f.ReadString("Login", "USER NAME", ""), ScrambleIniValue("admin", ""));
     QCOMPARE(f.ReadString("Login", "PASSWORD", ""), ScrambleIniValue("pw123", ""));
     QCOMPARE(f.ReadString("Login", "SERVER NAME", ""), ScrambleIniValue("db.local", ""));
-    QCOMPARE(f.ReadString("Login", "DATABASE NAME", ""), ScrambleIniValue(ExePath + "aq.db", ""));
+    QCOMPARE(f.ReadString("Login", "DATABASE NAME", ""), ScrambleIniValue(appPaths().ExePath + "aq.db", ""));
 
     // The next start reads the scrambled values and connects with the same credentials.
     FinalizeGlobalState();
     delete db;
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
     TDatabase *again = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
     QCOMPARE(param(again, "USER NAME"), QStringLiteral("admin"));
     QCOMPARE(param(again, "PASSWORD"), QStringLiteral("pw123"));
@@ -188,7 +188,7 @@ void tst_DatabaseObjects::scrambledLoginIsReadBack()
     TIniFile(ini()).WriteString("Login", "USER NAME", ScrambleIniValue("张三", ""));
     TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
     QCOMPARE(param(db, "USER NAME"), QStringLiteral("张三"));
-    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("aq.db"));
+    QCOMPARE(param(db, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("aq.db"));
     QCOMPARE(db->DriverName(), QStringLiteral("MSACCESS"));
 }
 
@@ -196,7 +196,7 @@ void tst_DatabaseObjects::dataSectionKeysMergeIntoParams()
 {
     {
         TIniFile f(ini());
-        f.WriteString("数据库", "DATABASE NAME", ExePath + "aq.db");
+        f.WriteString("数据库", "DATABASE NAME", appPaths().ExePath + "aq.db");
         f.WriteString("数据库", "open mode", "READ ONLY");
         f.WriteString("数据库", "password", "");
         f.WriteString("Login", "PASSWORD", ScrambleIniValue("x", ""));
@@ -204,7 +204,7 @@ void tst_DatabaseObjects::dataSectionKeysMergeIntoParams()
     TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
     QCOMPARE(param(db, "OPEN MODE"), QStringLiteral("READ ONLY"));
     QCOMPARE(param(db, "PASSWORD"), QStringLiteral("<none>")); // an empty value removes it
-    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("aq.db"));
+    QCOMPARE(param(db, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("aq.db"));
 }
 
 void tst_DatabaseObjects::passwordArgumentIsAddedOnce()
@@ -214,7 +214,7 @@ void tst_DatabaseObjects::passwordArgumentIsAddedOnce()
     QCOMPARE(param(db, "Password"), QStringLiteral("given"));
     delete db;
     FinalizeGlobalState();
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
     TIniFile(ini()).DeleteKey("数据库", "PASSWORD");
     TDatabase *other = CreateMainDatabase(ini(), QStringLiteral("ignored"), "数据库", "Login");
     QCOMPARE(param(other, "Password"), QStringLiteral("")); // the login section's (empty) one stays
@@ -231,14 +231,14 @@ void tst_DatabaseObjects::additionalDatabasesOfExistingSections()
         f.WriteString("AdditionDB3", "DB NAME", "stock");
     }
     TDatabase *main = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
-    QCOMPARE(DatabaseList.size(), 3);
-    QCOMPARE(DatabaseList[0]->Database.data(), main);
-    QCOMPARE(DatabaseList[0]->SectionName, QStringLiteral("数据库"));
-    QCOMPARE(DatabaseList[1]->SectionName, QStringLiteral("AdditionDB1"));
-    QCOMPARE(DatabaseList[1]->Database->DatabaseName(), QStringLiteral("sales"));
-    QCOMPARE(DatabaseList[1]->Database->DriverName(), QStringLiteral("SQLITE"));
-    QCOMPARE(param(DatabaseList[1]->Database, "DATABASE NAME"), QStringLiteral("/data/sales.db"));
-    QCOMPARE(DatabaseList[2]->SectionName, QStringLiteral("AdditionDB3"));
+    QCOMPARE(appDatabases().DatabaseList.size(), 3);
+    QCOMPARE(appDatabases().DatabaseList[0]->Database.data(), main);
+    QCOMPARE(appDatabases().DatabaseList[0]->SectionName, QStringLiteral("数据库"));
+    QCOMPARE(appDatabases().DatabaseList[1]->SectionName, QStringLiteral("AdditionDB1"));
+    QCOMPARE(appDatabases().DatabaseList[1]->Database->DatabaseName(), QStringLiteral("sales"));
+    QCOMPARE(appDatabases().DatabaseList[1]->Database->DriverName(), QStringLiteral("SQLITE"));
+    QCOMPARE(param(appDatabases().DatabaseList[1]->Database, "DATABASE NAME"), QStringLiteral("/data/sales.db"));
+    QCOMPARE(appDatabases().DatabaseList[2]->SectionName, QStringLiteral("AdditionDB3"));
     QCOMPARE(GetDatabaseNameOf("additiondb3"), QStringLiteral("stock"));
 }
 
@@ -262,13 +262,13 @@ void tst_DatabaseObjects::localDatabaseFromItsSection()
     TDatabase *db = CreateLocalDatabase(ini(), "LocalDB");
     QCOMPARE(db->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
     QCOMPARE(db->DriverName(), QStringLiteral("STANDARD"));
-    QCOMPARE(param(db, "DATABASE NAME"), ExePath + QStringLiteral("local.db"));
+    QCOMPARE(param(db, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("local.db"));
     QCOMPARE(param(db, "PASSWORD"), QStringLiteral("qmdr"));
-    QVERIFY(DatabaseList.isEmpty()); // the local database is not listed
+    QVERIFY(appDatabases().DatabaseList.isEmpty()); // the local database is not listed
     delete db;
     TIniFile(ini()).EraseSection("LocalDB");
     TDatabase *byDefault = CreateLocalDatabase(ini(), "LocalDB");
-    QCOMPARE(param(byDefault, "DATABASE NAME"), ExePath + QStringLiteral("local.db"));
+    QCOMPARE(param(byDefault, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("local.db"));
 }
 
 void tst_DatabaseObjects::serverDriverReplacesTheFile()

@@ -138,7 +138,7 @@ QString tst_FieldDictionary::dictName(const QString &dict)
 {
     QString quoted;
     qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
-        quoted = c.quote(dict.isEmpty() ? DictTableName : dict);
+        quoted = c.quote(dict.isEmpty() ? appDatabases().DictTableName : dict);
     });
     return quoted;
 }
@@ -149,9 +149,9 @@ void tst_FieldDictionary::init()
     m_dbs = std::make_unique<qiv::test::SqliteDatabases>();
     const QString goods = QStringLiteral("CREATE TABLE goods (id INTEGER, name VARCHAR(20) NOT NULL PRIMARY KEY, price REAL, "
                                          "memo TEXT, ok BOOLEAN, made DATE)");
-    SysDatabaseName = kSys;
-    DictTableName = kSys + QStringLiteral("_Columns");
-    QueryDictTableName = kSys + QStringLiteral("_Columns1");
+    appDatabases().SysDatabaseName = kSys;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().QueryDictTableName = kSys + QStringLiteral("_Columns1");
     m_owner = std::make_unique<QObject>();
     TFieldPropList::searchCursor() = 0;
     if (driver == QLatin1String("postgresql")) {
@@ -163,7 +163,7 @@ void tst_FieldDictionary::init()
         }
         m_pg[0]->SetDatabaseName(kSys);
         m_pg[1]->SetDatabaseName(kShop);
-        for (const QString &dict : {DictTableName, QueryDictTableName})
+        for (const QString &dict : {appDatabases().DictTableName, appDatabases().QueryDictTableName})
             m_pgKeep->execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgKeep->quote(dict)));
         m_pgKeep->execCommand(QStringLiteral("DROP TABLE IF EXISTS goods"));
         m_pgKeep->execCommand(goods);
@@ -187,14 +187,14 @@ void tst_FieldDictionary::cleanup()
         m_pg[i]->SetDatabaseName(QStringLiteral("idle%1").arg(i));
     }
     m_sys = nullptr;
-    SysDatabaseName.clear();
-    UseADO = false;
-    DBFilePath.clear();
-    UsesLocalDB = false;
-    IsAdmin = false;
-    LocalDatabase = nullptr;
-    DictTableName = QStringLiteral("aq_Columns");
-    QueryDictTableName = QStringLiteral("aq_Columns1");
+    appDatabases().SysDatabaseName.clear();
+    appDatabases().UseADO = false;
+    appPaths().DBFilePath.clear();
+    appDatabases().UsesLocalDB = false;
+    appUser().IsAdmin = false;
+    appDatabases().LocalDatabase = nullptr;
+    appDatabases().DictTableName = QStringLiteral("aq_Columns");
+    appDatabases().QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 void tst_FieldDictionary::cleanupTestCase()
@@ -561,9 +561,9 @@ void tst_FieldDictionary::queryDictionaryFollowsQueryFields()
     source.SetDatabaseName(kShop);
     source.SetTableName(QStringLiteral("goods"));
     QVERIFY(SyncQueryFieldDefs(&source, cell));
-    QCOMPARE(dictCount(QStringLiteral("42"), QueryDictTableName), 6);
+    QCOMPARE(dictCount(QStringLiteral("42"), appDatabases().QueryDictTableName), 6);
     QCOMPARE(dictCount(QStringLiteral("goods")), 0);
-    QCOMPARE(dictRow("42", "price", QueryDictTableName).mid(0, 3), (QVariantList{3, "price", int(ftFloat)}));
+    QCOMPARE(dictRow("42", "price", appDatabases().QueryDictTableName).mid(0, 3), (QVariantList{3, "price", int(ftFloat)}));
     QVERIFY(!SyncADOQueryFieldDefs(&source, cell));
 }
 
@@ -589,8 +589,8 @@ void tst_FieldDictionary::adoNameLosesDatabasePrefix()
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("CREATE TABLE parts (code VARCHAR(8), weight REAL)"));
     });
-    UseADO = true;
-    DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
+    appDatabases().UseADO = true;
+    appPaths().DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
     auto *cell = new TFixDBCell(m_owner.get());
     cell->makeDataset = [] {
         auto *t = new TTable;
@@ -612,8 +612,8 @@ void tst_FieldDictionary::localUserReadsLocalDictionary()
     qiv::core::withConnectionOf(QStringLiteral("local"), [](qiv::data::SqlConnection &c) {
         qiv::core::ensurePlatformSchema(c.database(), kSys);
     });
-    LocalDatabase = local;
-    UsesLocalDB = true;
+    appDatabases().LocalDatabase = local;
+    appDatabases().UsesLocalDB = true;
     TDictCell *cell = newCell(QStringLiteral("goods"));
     cell->OpenDataset();
     QCOMPARE(cell->GetDatabaseName(), QStringLiteral("local"));
@@ -621,7 +621,7 @@ void tst_FieldDictionary::localUserReadsLocalDictionary()
     QCOMPARE(dictCount(QStringLiteral("goods")), 0);
 
     // An administrator works on the platform database's dictionary.
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     TDictCell *admin = newCell(QStringLiteral("goods"));
     admin->OpenDataset();
     QCOMPARE(admin->GetDatabaseName(), kShop);

@@ -28,7 +28,7 @@ void tst_GlobalState::variableNamesIgnoreCase()
 {
     SetVarItem("Total", 1);
     SetVarItem("TOTAL", 2);
-    QCOMPARE(VarList.size(), 1);
+    QCOMPARE(scriptShared().VarList.size(), 1);
     QCOMPARE(GetVarItem("total"), QVariant(2));
     SetVarItem("b", "x");
     SetVarItem("a", "y");
@@ -68,8 +68,8 @@ void tst_GlobalState::browseOnlyNodes()
     QFETCH(bool, admin);
     QFETCH(int, node);
     QFETCH(bool, expected);
-    BrowseOnlyNodes = QStringList{"0", "12"};
-    IsAdmin = admin;
+    appUser().BrowseOnlyNodes = QStringList{"0", "12"};
+    appUser().IsAdmin = admin;
     QCOMPARE(IsBrowseOnlyNode(node), expected);
 }
 
@@ -79,7 +79,7 @@ void tst_GlobalState::databaseNameOfSection()
     main.SetDatabaseName("aq");
     first.SetDatabaseName("sales");
     second.SetDatabaseName("stock");
-    DatabaseList << new DBRecord{&main, "数据库"} << new DBRecord{&first, "AdditionDB1"}
+    appDatabases().DatabaseList << new DBRecord{&main, "数据库"} << new DBRecord{&first, "AdditionDB1"}
                  << new DBRecord{&second, "additiondb1"};
     QCOMPARE(GetDatabaseNameOf("数据库"), QStringLiteral("aq"));
     QCOMPARE(GetDatabaseNameOf("ADDITIONDB1"), QStringLiteral("stock")); // the last match wins
@@ -90,7 +90,7 @@ void tst_GlobalState::databaseRecordOutlivedByItsObjectIsEmpty()
 {
     auto *db = new TDatabase;
     db->SetDatabaseName("gone");
-    DatabaseList << new DBRecord{db, "AdditionDB1"};
+    appDatabases().DatabaseList << new DBRecord{db, "AdditionDB1"};
     delete db;
     QCOMPARE(GetDatabaseNameOf("AdditionDB1"), QString());
 }

@@ -75,7 +75,7 @@ private:
 
 void tst_LookupQueries::init()
 {
-    UseADO = false;
+    appDatabases().UseADO = false;
     m_databases = std::make_unique<SqliteDatabases>();
     m_db = m_databases->add(QStringLiteral("ldb"), QStringLiteral("l.db"),
                             {QStringLiteral("create table cities (code varchar(4) primary key, name varchar(20))"),
@@ -148,7 +148,7 @@ void tst_LookupQueries::paramsAreAskedWithEditedRecordShown_data()
 void tst_LookupQueries::paramsAreAskedWithEditedRecordShown()
 {
     QFETCH(bool, useAdo);
-    UseADO = useAdo;
+    appDatabases().UseADO = useAdo;
     TTable edited;
     edited.SetDatabaseName(QStringLiteral("ldb"));
     edited.SetTableName(QStringLiteral("cities"));

@@ -65,7 +65,7 @@ void tst_NodeMenu::init()
     m_table->add(3, 1, QStringLiteral("机密"), 0, 1);
     m_table->add(4, 3, QStringLiteral("工资"), 1, 0, &entry);
     m_table->add(6, 5, QStringLiteral("隐藏的"), 1, 0, &entry);
-    HiddenNodes = QStringList{QStringLiteral("3"), QStringLiteral("6")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("3"), QStringLiteral("6")};
     m_window = std::make_unique<QMainWindow>();
     m_clicked.clear();
 }
@@ -73,7 +73,7 @@ void tst_NodeMenu::init()
 void tst_NodeMenu::cleanup()
 {
     m_window.reset();
-    HiddenNodes.reset();
+    appUser().HiddenNodes.reset();
     m_table.reset();
 }
 

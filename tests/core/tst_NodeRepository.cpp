@@ -89,8 +89,8 @@ int runDrawer(const QString &driver, const QString &target, int count)
         db->SetParams({QStringLiteral("DATABASE NAME=") + target});
         db->SetDatabaseName(kSys);
     }
-    SysDatabaseName = kSys;
-    CompanyName = kKey;
+    appDatabases().SysDatabaseName = kSys;
+    appSettings().CompanyName = kKey;
     NodeRepository repo(kSys, kCells);
     try {
         for (int i = 0; i < count; ++i)
@@ -178,11 +178,11 @@ bool tst_NodeRepository::postgres() const
 
 void tst_NodeRepository::init()
 {
-    SysDatabaseName = kSys;
-    QueryDictTableName = kSys + QStringLiteral("_Columns1");
-    CompanyName = kKey;
-    CompanyCode.clear();
-    VersionNo.clear();
+    appDatabases().SysDatabaseName = kSys;
+    appDatabases().QueryDictTableName = kSys + QStringLiteral("_Columns1");
+    appSettings().CompanyName = kKey;
+    appSettings().CompanyCode.clear();
+    appSettings().VersionNo.clear();
     m_files = std::make_unique<qiv::test::SqliteDatabases>();
     if (postgres()) {
         // The platform tables are made once for the run and emptied before each test.
@@ -201,7 +201,7 @@ void tst_NodeRepository::init()
         }
         m_pg->SetDatabaseName(kSys);
         for (const QString &t : {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("zv_Cells"),
-                                 QStringLiteral("zv_MasterDetail"), QueryDictTableName})
+                                 QStringLiteral("zv_MasterDetail"), appDatabases().QueryDictTableName})
             m_pgKeep->execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgKeep->quote(t)));
         m_pgKeep->execCommand(QStringLiteral("DELETE FROM aq_setup WHERE key_name <> 'id'"));
     } else {
@@ -220,11 +220,11 @@ void tst_NodeRepository::cleanup()
         m_pg->Close();
         m_pg->SetDatabaseName(QStringLiteral("idle"));
     }
-    CompanyName.clear();
-    CompanyCode.clear();
-    VersionNo.clear();
-    SysDatabaseName.clear();
-    QueryDictTableName = QStringLiteral("aq_Columns1");
+    appSettings().CompanyName.clear();
+    appSettings().CompanyCode.clear();
+    appSettings().VersionNo.clear();
+    appDatabases().SysDatabaseName.clear();
+    appDatabases().QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 void tst_NodeRepository::cleanupTestCase()
@@ -279,13 +279,13 @@ void tst_NodeRepository::addLink(int master, const QString &alias)
 void tst_NodeRepository::addDictRow(int node, const QString &field)
 {
     exec(QStringLiteral("INSERT INTO %1 (tablecode, colid, %2, %3) VALUES (?, ?, ?, ?)")
-             .arg(sql().quote(QueryDictTableName), sql().quote(QStringLiteral("Code")), sql().quote(QStringLiteral("Name"))),
+             .arg(sql().quote(appDatabases().QueryDictTableName), sql().quote(QStringLiteral("Code")), sql().quote(QStringLiteral("Name"))),
          {QString::number(node), dictRows(node) + 1, field, field + QStringLiteral("名")});
 }
 
 int tst_NodeRepository::dictRows(int node)
 {
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tablecode = ?").arg(sql().quote(QueryDictTableName)),
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tablecode = ?").arg(sql().quote(appDatabases().QueryDictTableName)),
                   {QString::number(node)})
         .toInt();
 }
@@ -448,8 +448,8 @@ void tst_NodeRepository::counterDraws()
     QFETCH(QString, stored);
     QFETCH(int, id);
     QFETCH(QString, after);
-    CompanyCode = code;
-    VersionNo = version;
+    appSettings().CompanyCode = code;
+    appSettings().VersionNo = version;
     if (!stored.isEmpty())
         exec(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, ?)"), {kKey, stored});
     NodeRepository repo(kSys, kCells);
@@ -615,13 +615,13 @@ void tst_NodeRepository::failedStepInDeleteLeavesEveryRow()
 {
     seedTree();
     // The links live under a name that has no table: the last step fails after the rows went.
-    SysDatabaseName = QStringLiteral("gone");
+    appDatabases().SysDatabaseName = QStringLiteral("gone");
     NodeRepository repo(kSys, kCells);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, repo.deleteRows({1, 3}));
-    SysDatabaseName = kSys;
+    appDatabases().SysDatabaseName = kSys;
     QCOMPARE(rowCount(kCells), 4);
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
-    QCOMPARE(rowCount(QueryDictTableName), 3);
+    QCOMPARE(rowCount(appDatabases().QueryDictTableName), 3);
     QCOMPARE(sql().transactionDepth(), 0);
 }
 
@@ -651,7 +651,7 @@ void tst_NodeRepository::pasteCopiesSubtreeBlobsAndLinks()
     QCOMPARE(dictRows(102), 2);
     QCOMPARE(dictRows(3), 2);
     const QString names = QStringLiteral("SELECT %1 FROM %2 WHERE tablecode = ? ORDER BY colid")
-                              .arg(sql().quote(QStringLiteral("Name")), sql().quote(QueryDictTableName));
+                              .arg(sql().quote(QStringLiteral("Name")), sql().quote(appDatabases().QueryDictTableName));
     QCOMPARE(scalar(names, {QStringLiteral("102")}).toString(), QStringLiteral("编号名"));
 }
 
@@ -703,7 +703,7 @@ void tst_NodeRepository::failedStepInPasteWritesNothing()
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 1));
     QCOMPARE(rowCount(kCells), 4);
     QCOMPARE(rowCount(QStringLiteral("aq_MasterDetail")), 2);
-    QCOMPARE(rowCount(QueryDictTableName), 3);
+    QCOMPARE(rowCount(appDatabases().QueryDictTableName), 3);
     QCOMPARE(counterValue(), QStringLiteral("2147483646"));
     // A source row that is gone is refused too.
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.copySubtree(0, 77));

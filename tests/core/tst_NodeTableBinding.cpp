@@ -231,7 +231,7 @@ void tst_NodeTableBinding::payloadFreesOnlyTheCellItOwns()
 void tst_NodeTableBinding::hiddenNodesAreNoneUntilTheLoginFillsThem()
 {
     QVERIFY(!qiv::core::isHiddenNode(12));
-    HiddenNodes = QStringList{QStringLiteral("12"), QStringLiteral("30")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("12"), QStringLiteral("30")};
     QVERIFY(qiv::core::isHiddenNode(12));
     QVERIFY(!qiv::core::isHiddenNode(1));
 }

@@ -80,13 +80,13 @@ void tst_Pinyin::initTestCase()
                         "('空', ''), ('无', null)")});
     m_databases->add(QStringLiteral("noTable"), QStringLiteral("noTable.db"));
     m_databases->addUnopenable(QStringLiteral("unopenable"));
-    SysDatabaseName = QStringLiteral("aq");
+    appDatabases().SysDatabaseName = QStringLiteral("aq");
 }
 
 void tst_Pinyin::cleanupTestCase()
 {
     m_databases.reset();
-    SysDatabaseName.clear();
+    appDatabases().SysDatabaseName.clear();
 }
 
 void tst_Pinyin::initialAtRangeBoundaries_data()
@@ -328,8 +328,8 @@ void tst_Pinyin::lookupReturnsStringVariant()
 
 void tst_Pinyin::lookupFindsSystemDatabaseInAnyCase()
 {
-    SysDatabaseName = QStringLiteral("AQ");
-    const auto restore = qScopeGuard([] { SysDatabaseName = QStringLiteral("aq"); });
+    appDatabases().SysDatabaseName = QStringLiteral("AQ");
+    const auto restore = qScopeGuard([] { appDatabases().SysDatabaseName = QStringLiteral("aq"); });
     QCOMPARE(LookupPinyin(QStringLiteral("张三")).toString(), QStringLiteral("ZHANGSAN"));
 }
 
@@ -353,8 +353,8 @@ void tst_Pinyin::lookupFailureRaisesDatabaseError()
 {
     QFETCH(QString, database);
     QFETCH(QString, messagePart);
-    SysDatabaseName = database;
-    const auto restore = qScopeGuard([] { SysDatabaseName = QStringLiteral("aq"); });
+    appDatabases().SysDatabaseName = database;
+    const auto restore = qScopeGuard([] { appDatabases().SysDatabaseName = QStringLiteral("aq"); });
     for (const auto lookup : {&LookupPinyinInitials, &LookupPinyin}) {
         try {
             lookup(QStringLiteral("张"));

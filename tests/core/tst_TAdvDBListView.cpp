@@ -127,8 +127,8 @@ void tst_TAdvDBListView::init()
     m_table->add(7, 1, QStringLiteral("月报"), 3, 3);
     m_table->add(8, 0, QStringLiteral("空"), 0, 1);
     m_table->addLink(5);
-    IsAdmin = true;
-    HiddenNodes.reset();
+    appUser().IsAdmin = true;
+    appUser().HiddenNodes.reset();
     m_cells = std::make_unique<TTable>();
     m_cells->SetDatabaseName(QStringLiteral("aq"));
     m_cells->SetTableName(QStringLiteral("aq_Cells"));
@@ -144,8 +144,8 @@ void tst_TAdvDBListView::cleanup()
     m_window.reset();
     m_source.reset();
     m_cells.reset();
-    HiddenNodes.reset();
-    IsAdmin = false;
+    appUser().HiddenNodes.reset();
+    appUser().IsAdmin = false;
     m_table.reset();
 }
 
@@ -220,7 +220,7 @@ void tst_TAdvDBListView::changingTheFolderKeepsOnlyTheRememberedSelection()
     list->SetRootID(1);
     QCOMPARE(list->ActiveID(), 3);
     // Hidden rows never show.
-    HiddenNodes = QStringList{QStringLiteral("6")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("6")};
     list->SetRootID(4);
     QCOMPARE(captions(*list), QStringList({QStringLiteral("订单录入|录入")}));
 }
@@ -325,7 +325,7 @@ void tst_TAdvDBListView::deleteAsksAndRemovesFolderContentsWithTheirLinks()
 {
     QFETCH(int, answer);
     QFETCH(int, rowsLeft);
-    HiddenNodes = QStringList{QStringLiteral("6")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("6")};
     TCustomAdvDBListView *list = makeList(1, true);
     clickItem(*list, 4);
     clickItem(*list, 2, Qt::ControlModifier);
@@ -348,8 +348,8 @@ void tst_TAdvDBListView::onlyTheAdministratorDeletesAFolderHoldingHiddenRows_dat
 void tst_TAdvDBListView::onlyTheAdministratorDeletesAFolderHoldingHiddenRows()
 {
     QFETCH(bool, admin);
-    IsAdmin = admin;
-    HiddenNodes = QStringList{QStringLiteral("6")};
+    appUser().IsAdmin = admin;
+    appUser().HiddenNodes = QStringList{QStringLiteral("6")};
     TCustomAdvDBListView *list = makeList(1, true);
     clickItem(*list, 4);
     ScriptedAnswers answers;

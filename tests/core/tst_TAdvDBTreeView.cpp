@@ -146,14 +146,14 @@ void tst_TAdvDBTreeView::init()
     m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
     m_table = &m_fixture->table;
     m_source = &m_fixture->source;
-    CompanyName = kKey;
+    appSettings().CompanyName = kKey;
 }
 
 void tst_TAdvDBTreeView::cleanup()
 {
     m_fixture.reset();
-    CompanyName.clear();
-    CompanyCode.clear();
+    appSettings().CompanyName.clear();
+    appSettings().CompanyCode.clear();
 }
 
 void tst_TAdvDBTreeView::row(int id, int parent, const QString &display, int type, int index, const QString &info)
@@ -243,7 +243,7 @@ void tst_TAdvDBTreeView::loadsByParentFoldersFirst()
     QFETCH(QString, shape);
     seed();
     if (!hidden.isEmpty())
-        HiddenNodes = hidden;
+        appUser().HiddenNodes = hidden;
     auto tree = shownTree(displayFile);
     QCOMPARE(shapeOf(*tree), shape);
     // Nothing was selected before: the first node is, and opened.
@@ -259,7 +259,7 @@ void tst_TAdvDBTreeView::rootRowIsShownAboveItsChildren()
     tree->expandAll();
     QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1(A11),A2,A3)"));
     // A new top node is a sibling of the root row in the table too.
-    HiddenNodes = QStringList{QStringLiteral("1")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("1")};
     tree->LoadNodesFrame(1, false);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("A"));
     tree->SetDisplayRoot(false);
@@ -394,7 +394,7 @@ void tst_TAdvDBTreeView::childOfNonFolderIsRefused()
 void tst_TAdvDBTreeView::failedIdLeavesNoNode()
 {
     seed();
-    CompanyCode = QStringLiteral("99999999999");
+    appSettings().CompanyCode = QStringLiteral("99999999999");
     auto tree = shownTree();
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), IDOK);
@@ -528,7 +528,7 @@ void tst_TAdvDBTreeView::deleteRemovesRowsTheTreeDoesNotShow()
     auto &c = *qiv::core::connectionOf(kSys);
     for (int master : {1, 3, 7})
         c.execCommand(QStringLiteral("INSERT INTO aq_MasterDetail (tblMasterID, DetailAlias) VALUES (?, '明细')"), {master});
-    HiddenNodes = QStringList{QStringLiteral("5")};
+    appUser().HiddenNodes = QStringList{QStringLiteral("5")};
     auto tree = shownTree(false); // folders only: A11, A2 and the hidden A3 are not shown
     QCOMPARE(shapeOf(*tree), QStringLiteral("A(A1),B"));
     tree->SelectNode(1);

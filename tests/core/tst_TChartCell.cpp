@@ -51,8 +51,8 @@ private:
 
 void tst_TChartCell::init()
 {
-    UseADO = false;
-    ReportPath = QStringLiteral("/exe/报表/");
+    appDatabases().UseADO = false;
+    appPaths().ReportPath = QStringLiteral("/exe/报表/");
     m_databases.reset(); // a database name belongs to one object at a time
     m_databases = qiv::test::oneRowDatabase();
 }

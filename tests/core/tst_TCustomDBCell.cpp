@@ -87,11 +87,11 @@ private slots:
 void tst_TCustomDBCell::init()
 {
     trace().clear();
-    EventEditMode = false;
-    IsAdmin = false;
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    ReportPath = QStringLiteral("/exe/报表/");
+    appRuntime().EventEditMode = false;
+    appUser().IsAdmin = false;
+    appRuntime().PendingScriptError = false;
+    appRuntime().PendingScriptErrorText.clear();
+    appPaths().ReportPath = QStringLiteral("/exe/报表/");
     TFixForm::prepareResult = 1;
     TFixForm::onExecute = nullptr;
     TFixForm::savedState = QStringLiteral("state");
@@ -403,10 +403,10 @@ void tst_TCustomDBCell::editModeRunsNoEvent()
     bool ran = false;
     cell.ONSETUSERVARTOINSTANCE = [&](TIFPS3CompExec &) { ran = true; };
     addEvent(cell, QStringLiteral("OnFormCreate"), program(QString()));
-    EventEditMode = true;
+    appRuntime().EventEditMode = true;
     cell.ExecuteEvent(QStringLiteral("OnFormCreate"));
     QVERIFY(!ran);
-    EventEditMode = false;
+    appRuntime().EventEditMode = false;
     cell.ExecuteEvent(QStringLiteral("OnFormCreate"));
     QVERIFY(ran);
 }
@@ -462,7 +462,7 @@ void tst_TCustomDBCell::breakpointsGoToDebuggerOnlyForAdmin_data()
 void tst_TCustomDBCell::breakpointsGoToDebuggerOnlyForAdmin()
 {
     QFETCH(bool, admin);
-    IsAdmin = admin;
+    appUser().IsAdmin = admin;
     QStringList debugged;
     qiv::core::ScriptHost host;
     host.debugEvent = [&](TIFPS3DebugCompExec &e, const TEvent &ev) { debugged << ev.GetName() << e.BreakPoints; };
@@ -534,8 +534,8 @@ void tst_TCustomDBCell::runFormShowsExecuteErrors()
     cell.formClass = TDBTemplateClass::of<TFixForm>();
     TFixForm::onExecute = [pending](TFixForm &f) {
         f.show();
-        PendingScriptError = pending;
-        PendingScriptErrorText = QStringLiteral("停止");
+        appRuntime().PendingScriptError = pending;
+        appRuntime().PendingScriptErrorText = QStringLiteral("停止");
         throw Exception(QStringLiteral("出错了"));
     };
     ScriptedAnswers answers;
@@ -543,7 +543,7 @@ void tst_TCustomDBCell::runFormShowsExecuteErrors()
     QPointer<QWidget> form = cell.RunForm(QString(), nullptr, true);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QCOMPARE(answers.asked().first().text, QStringLiteral("出错了"));
-    QCOMPARE(PendingScriptError, false);
+    QCOMPARE(appRuntime().PendingScriptError, false);
     QVERIFY(form);
     QCOMPARE(form->isVisible(), !pending);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

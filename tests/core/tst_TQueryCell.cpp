@@ -108,8 +108,8 @@ private slots:
 
 void tst_TQueryCell::init()
 {
-    UseADO = false;
-    ReportPath = QStringLiteral("/exe/报表/");
+    appDatabases().UseADO = false;
+    appPaths().ReportPath = QStringLiteral("/exe/报表/");
     TFixForm::prepareResult = 1;
     TFixForm::onExecute = nullptr;
 }
@@ -250,7 +250,7 @@ void tst_TQueryCell::eachRoadKeepsSqlAndParamsInStream()
 {
     QFETCH(bool, useAdo);
     QFETCH(QByteArray, className);
-    UseADO = useAdo;
+    appDatabases().UseADO = useAdo;
     TQueryCell cell;
     // A plain query of the road: no cell events run on it.
     QCOMPARE(cell.DATASET()->metaObject()->className(), className);

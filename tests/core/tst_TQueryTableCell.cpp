@@ -126,7 +126,7 @@ private:
 
 void tst_TQueryTableCell::init()
 {
-    UseADO = false;
+    appDatabases().UseADO = false;
     TFieldPropList::searchCursor() = 0;
 }
 
@@ -135,9 +135,9 @@ void tst_TQueryTableCell::cleanup()
     m_cell.reset();
     m_dbs.reset();
     m_db = nullptr;
-    SysDatabaseName.clear();
-    DBFilePath.clear();
-    QueryDictTableName = QStringLiteral("aq_Columns1");
+    appDatabases().SysDatabaseName.clear();
+    appPaths().DBFilePath.clear();
+    appDatabases().QueryDictTableName = QStringLiteral("aq_Columns1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -247,8 +247,8 @@ TQueryTableCell *tst_TQueryTableCell::openCell(const QString &sql, bool useAdo)
                       {QStringLiteral("create table t(id integer primary key, a varchar(10))"),
                        QStringLiteral("create table u(id integer primary key, b varchar(10))"),
                        QStringLiteral("insert into t values (1, '甲')"), QStringLiteral("insert into u values (1, '乙')")});
-    UseADO = useAdo;
-    DBFilePath = m_db->paramValue(QStringLiteral("DATABASE NAME"));
+    appDatabases().UseADO = useAdo;
+    appPaths().DBFilePath = m_db->paramValue(QStringLiteral("DATABASE NAME"));
     m_cell = std::make_unique<TQueryTableCell>();
     m_cell->SetMANUALSQL(true);
     m_cell->SetDatabaseName(QStringLiteral("qdb"));
@@ -259,8 +259,8 @@ TQueryTableCell *tst_TQueryTableCell::openCell(const QString &sql, bool useAdo)
 
 void tst_TQueryTableCell::useDictionaryOfQdb()
 {
-    SysDatabaseName = QStringLiteral("qdb");
-    QueryDictTableName = QStringLiteral("qdb_Columns1");
+    appDatabases().SysDatabaseName = QStringLiteral("qdb");
+    appDatabases().QueryDictTableName = QStringLiteral("qdb_Columns1");
     qiv::core::withConnectionOf(QStringLiteral("qdb"), [](qiv::data::SqlConnection &c) {
         qiv::core::ensurePlatformSchema(c.database(), QStringLiteral("qdb"));
     });

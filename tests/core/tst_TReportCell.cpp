@@ -53,10 +53,10 @@ private:
 
 void tst_TReportCell::init()
 {
-    UseADO = false;
+    appDatabases().UseADO = false;
     m_dir = std::make_unique<QTemporaryDir>();
-    ReportPath = m_dir->path() + QLatin1Char('/');
-    m_report = ReportPath + QStringLiteral("月报.fr3");
+    appPaths().ReportPath = m_dir->path() + QLatin1Char('/');
+    m_report = appPaths().ReportPath + QStringLiteral("月报.fr3");
     m_databases.reset(); // a database name belongs to one object at a time
     m_databases = qiv::test::oneRowDatabase();
 }
@@ -193,7 +193,7 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing()
     if (fileExists)
         touch(m_report);
     RecordingQueryHost recorder;
-    const QString saved = ReportPath + QStringLiteral("新报表.fr3");
+    const QString saved = appPaths().ReportPath + QStringLiteral("新报表.fr3");
     if (designerSaves) {
         touch(saved);
         recorder.designedReport = saved;

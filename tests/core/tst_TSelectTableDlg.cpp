@@ -64,15 +64,15 @@ void tst_TSelectTableDlg::init()
     TDatabase *extra = m_databases->add(QStringLiteral("dbExtra"), QStringLiteral("extra.db"),
                                         {QStringLiteral("create table Stock (id integer)")});
     m_broken = m_databases->addUnopenable(QStringLiteral("dbBroken"));
-    DatabaseList << new DBRecord{m_main, QStringLiteral("数据库")} << new DBRecord{extra, QStringLiteral("AdditionDB1")};
+    appDatabases().DatabaseList << new DBRecord{m_main, QStringLiteral("数据库")} << new DBRecord{extra, QStringLiteral("AdditionDB1")};
     m_dlg = std::make_unique<TSelectTableDlg>();
 }
 
 void tst_TSelectTableDlg::cleanup()
 {
     m_dlg.reset();
-    qDeleteAll(DatabaseList);
-    DatabaseList.clear();
+    qDeleteAll(appDatabases().DatabaseList);
+    appDatabases().DatabaseList.clear();
     m_databases.reset();
 }
 
@@ -244,7 +244,7 @@ void tst_TSelectTableDlg::failingDatabaseOnShowIsReported()
 {
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
-    DatabaseList.prepend(new DBRecord{m_broken, QStringLiteral("AdditionDB9")});
+    appDatabases().DatabaseList.prepend(new DBRecord{m_broken, QStringLiteral("AdditionDB9")});
     m_dlg->show();
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QVERIFY(!answers.asked().constFirst().text.isEmpty());

@@ -141,7 +141,7 @@ private slots:
 
 void tst_TTableCell::init()
 {
-    UseADO = false;
+    appDatabases().UseADO = false;
     TFixForm::prepareResult = 1;
     TFixForm::onExecute = nullptr;
 }
@@ -321,7 +321,7 @@ void tst_TTableCell::datasetFollowsNameAndIndex_data()
 void tst_TTableCell::datasetFollowsNameAndIndex()
 {
     QFETCH(bool, ado);
-    UseADO = ado;
+    appDatabases().UseADO = ado;
     TTableCell cell;
     cell.SetINDEXFIELDS(QStringLiteral("id"));
     cell.SetDataSetName(QStringLiteral("orders"));
@@ -445,7 +445,7 @@ void tst_TTableCell::userDefinedDesignByKind()
     RecordingTableHost host;
     host.result = true; // a confirmed dialog is the only design that reports true
     TSeSkinEngine appSkin;
-    AppSkinEngine = &appSkin;
+    appLook().AppSkinEngine = &appSkin;
     TUserDefinedCell cell;
     cell.SetCELLTYPE(type);
     cell.SetTEMPLATE(templateBefore);
@@ -453,7 +453,7 @@ void tst_TTableCell::userDefinedDesignByKind()
         cell.SetDataSetName(QStringLiteral("goods"));
     TSeSkinEngine argument;
     const bool result = cell.Design(&argument);
-    AppSkinEngine = nullptr;
+    appLook().AppSkinEngine = nullptr;
     QCOMPARE(result, dialogAsked);
     QCOMPARE(cell.TEMPLATE(), templateAfter);
     QCOMPARE(captions, formRun ? QStringList{QStringLiteral("设计")} : QStringList());

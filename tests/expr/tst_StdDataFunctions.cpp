@@ -214,12 +214,12 @@ private slots:
 
     void processValuesAreRead()
     {
-        IsLocalUse = true;
-        NSRSBH = QStringLiteral("91110000");
+        appSettings().IsLocalUse = true;
+        scriptShared().NSRSBH = QStringLiteral("91110000");
         QCOMPARE(eval(QStringLiteral("IsLocalUse")), QStringLiteral("TRUE"));
         QCOMPARE(eval(QStringLiteral("GetNSRSBH + '!'")), QStringLiteral("91110000!"));
-        IsLocalUse = false;
-        NSRSBH.clear();
+        appSettings().IsLocalUse = false;
+        scriptShared().NSRSBH.clear();
     }
 };
 

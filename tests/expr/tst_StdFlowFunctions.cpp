@@ -54,9 +54,9 @@ private slots:
     void initTestCase()
     {
         exprtest::registerStdFunctions();
-        SysDatabaseName = QStringLiteral("aq");
+        appDatabases().SysDatabaseName = QStringLiteral("aq");
         m_db = m_databases.add(QStringLiteral("aq"), QStringLiteral("aq.db"));
-        qiv::core::ensurePlatformSchema(m_db->sqlConnection()->database(), SysDatabaseName);
+        qiv::core::ensurePlatformSchema(m_db->sqlConnection()->database(), appDatabases().SysDatabaseName);
         for (const QString &row : Users)
             exec(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID) VALUES ") + row);
         exec(QStringLiteral("INSERT INTO workgroup (GID, ParentGID) VALUES (17, 10), (12, 0)"));
@@ -85,7 +85,7 @@ private slots:
     {
         qiv::expr::setStdFunctionHost({});
         qiv::core::setLoggedInUser(-1);
-        SysDatabaseName.clear();
+        appDatabases().SysDatabaseName.clear();
     }
 
     void userListHoldsUsersAndThePersonsOfGroups_data()

@@ -75,9 +75,9 @@ private slots:
     void initTestCase()
     {
         exprtest::registerStdFunctions();
-        SysDatabaseName = QStringLiteral("aq");
+        appDatabases().SysDatabaseName = QStringLiteral("aq");
         TDatabase *db = m_databases.add(QStringLiteral("aq"), QStringLiteral("aq.db"));
-        qiv::core::ensurePlatformSchema(db->sqlConnection()->database(), SysDatabaseName);
+        qiv::core::ensurePlatformSchema(db->sqlConnection()->database(), appDatabases().SysDatabaseName);
         db->sqlConnection()->execCommand(
             QStringLiteral("INSERT INTO aq_Cells (NodeID, ParentID, Display, NodeType, NodeIndex) VALUES (3, 0, '文件夹', 0, 0)"));
     }
@@ -105,7 +105,7 @@ private slots:
     void cleanupTestCase()
     {
         qiv::expr::setStdFunctionHost({});
-        SysDatabaseName.clear();
+        appDatabases().SysDatabaseName.clear();
     }
 
     void runNodeTakesANumberOrAText_data()

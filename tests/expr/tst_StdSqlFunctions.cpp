@@ -61,7 +61,7 @@ private slots:
     void initTestCase()
     {
         exprtest::registerStdFunctions();
-        SysDatabaseName = QStringLiteral("aq");
+        appDatabases().SysDatabaseName = QStringLiteral("aq");
         m_db = m_databases.add(QStringLiteral("aq"), QStringLiteral("aq.db"),
                                {QStringLiteral("CREATE TABLE T (ID integer, A varchar(20), B integer)"),
                                 QStringLiteral("CREATE TABLE E (ID integer)")});
@@ -80,7 +80,7 @@ private slots:
     void cleanupTestCase()
     {
         qiv::expr::stdLibraryState().libraryQuery().Close();
-        SysDatabaseName.clear();
+        appDatabases().SysDatabaseName.clear();
     }
 
     void execSqlBindsEveryParameterByEvaluatingItsName_data()
@@ -150,10 +150,10 @@ private slots:
 
     void withoutThePlatformDatabaseTheSqlFunctionsSaySo()
     {
-        SysDatabaseName = QStringLiteral("none");
+        appDatabases().SysDatabaseName = QStringLiteral("none");
         QCOMPARE(eval(QStringLiteral("GetMaxID('ID', 'T')")), QStringLiteral("未知的数据库：none"));
         QVERIFY(eval(QStringLiteral("GetSQLResult('select 1')")).contains(QLatin1String("none")));
-        SysDatabaseName = QStringLiteral("aq");
+        appDatabases().SysDatabaseName = QStringLiteral("aq");
     }
 
     void filterGivesTheConditionOfTheGridsDataset_data()

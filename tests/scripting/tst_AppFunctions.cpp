@@ -125,10 +125,10 @@ void tst_AppFunctions::initTestCase()
 void tst_AppFunctions::init()
 {
     m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
-    UseADO = true;
-    DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().UseADO = true;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20), (3, 'O''Brien梨', 30)"));
         c.execCommand(QStringLiteral("CREATE TABLE empty (id INTEGER PRIMARY KEY, qty INTEGER)"));
@@ -145,9 +145,9 @@ void tst_AppFunctions::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_fixture.reset();
     qiv::core::setLoggedInUser(-1);
-    UseADO = false;
-    DBFilePath.clear();
-    DictTableName = QStringLiteral("fielddefs");
+    appDatabases().UseADO = false;
+    appPaths().DBFilePath.clear();
+    appDatabases().DictTableName = QStringLiteral("fielddefs");
     FinalizeGlobalState();
 }
 
@@ -499,15 +499,15 @@ void tst_AppFunctions::sharedValuesAreTheSystems()
                                 "WriteLn(getvar('TOTAL') + 1, '|', getvar('none'), '|', getPyText, '|', Key, '|', GetCellID, '|', ModuleAlias);"
                                 "ClearMailInfo; WriteLn('[', GetMailInfo, ']');")),
              QStringLiteral("1,x,\n2,\n43||zs|k|7|aq\n[]"));
-    QCOMPARE(StatusText, QStringLiteral("就绪"));
-    QCOMPARE(PyText, QStringLiteral("zs"));
-    QCOMPARE(KeyChar, QChar(u'k'));
-    QCOMPARE(NSRSBH, QStringLiteral("9133"));
-    QVERIFY(IsHelp && IsUseIC);
+    QCOMPARE(scriptShared().StatusText, QStringLiteral("就绪"));
+    QCOMPARE(scriptShared().PyText, QStringLiteral("zs"));
+    QCOMPARE(scriptShared().KeyChar, QChar(u'k'));
+    QCOMPARE(scriptShared().NSRSBH, QStringLiteral("9133"));
+    QVERIFY(scriptShared().IsHelp && appSettings().IsUseIC);
     QCOMPARE(GetVarItem(QStringLiteral("total")).toInt(), 42);
-    IsAdmin = true;
-    ChangMain = true;
-    MsgClientPath = QStringLiteral("/opt/msg/client");
+    appUser().IsAdmin = true;
+    appSettings().ChangMain = true;
+    appSettings().MsgClientPath = QStringLiteral("/opt/msg/client");
     QCOMPARE(run(QStringLiteral("WriteLn(IsAdmin, GetChangMain, getIsBank, '|', msClientPath, '|', getNSRSBH);")),
              QStringLiteral("TRUETRUEFALSE|/opt/msg/client|9133"));
 }
@@ -516,8 +516,8 @@ void tst_AppFunctions::pendingErrorAbortsThePost()
 {
     QCOMPARE(run(QStringLiteral("WriteLn(GetFRaise); SetFRaise('数量不能为零'); WriteLn(GetFRaise);")),
              QStringLiteral("FALSE\nTRUE"));
-    QVERIFY(PendingScriptError);
-    QCOMPARE(PendingScriptErrorText, QStringLiteral("数量不能为零"));
+    QVERIFY(appRuntime().PendingScriptError);
+    QCOMPARE(appRuntime().PendingScriptErrorText, QStringLiteral("数量不能为零"));
 }
 
 void tst_AppFunctions::fieldHelpersActOnTheDataset()
@@ -586,7 +586,7 @@ void tst_AppFunctions::mainMenuItemsAreSwitched()
 void tst_AppFunctions::iniFilesBesideTheProgram()
 {
     QTemporaryDir dir;
-    ExePath = dir.path() + QLatin1Char('/');
+    appPaths().ExePath = dir.path() + QLatin1Char('/');
     {
         TIniFile ini(dir.filePath(QStringLiteral("app.ini")));
         ini.WriteString(QStringLiteral("公司"), QStringLiteral("名称"), QStringLiteral("测试"));

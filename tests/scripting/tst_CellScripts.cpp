@@ -38,8 +38,8 @@ QString stringArg(qiv::pascal::NativeCall &c, int i)
 void setVar(qiv::pascal::NativeCall &c) { SetVarItem(stringArg(c, 0), stringArg(c, 1)); }
 void setFRaise(qiv::pascal::NativeCall &c)
 {
-    PendingScriptError = true;
-    PendingScriptErrorText = stringArg(c, 0);
+    appRuntime().PendingScriptError = true;
+    appRuntime().PendingScriptErrorText = stringArg(c, 0);
 }
 
 void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)

@@ -44,7 +44,7 @@ class tst_EventEditorModel : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { EventClipboard.clear(); }
+    void cleanup() { scriptShared().EventClipboard.clear(); }
 
     void listsDefinedAndSupportedNamesOnceSorted();
     void blankTextRemovesTheEvent_data();

@@ -115,8 +115,8 @@ void tst_NodeTreeScripts::initTestCase()
 void tst_NodeTreeScripts::init()
 {
     static int files = 0;
-    UseADO = true;
-    IsAdmin = false;
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = false;
     m_file = m_dir.filePath(QStringLiteral("t%1.db").arg(++files));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));

@@ -125,13 +125,13 @@ void tst_Teditor::cleanupTestCase()
 
 void tst_Teditor::init()
 {
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     m_cell = std::make_unique<DebugCell>();
 }
 
 void tst_Teditor::cleanup()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     m_cell.reset();
     FreeVarItems();
 }

@@ -48,7 +48,7 @@ const QString Local = QStringLiteral("MyLocalDB");
 void tst_LocalNodeTables::init()
 {
     m_files = std::make_unique<qiv::test::SqliteDatabases>();
-    SysDatabaseName = Main;
+    appDatabases().SysDatabaseName = Main;
     m_files->add(Main, QStringLiteral("aq.db"));
     m_files->add(Local, QStringLiteral("local.db"));
     qiv::core::withConnectionOf(Main, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), Main); });
@@ -62,7 +62,7 @@ void tst_LocalNodeTables::init()
 void tst_LocalNodeTables::cleanup()
 {
     m_files.reset();
-    SysDatabaseName.clear();
+    appDatabases().SysDatabaseName.clear();
 }
 
 void tst_LocalNodeTables::exec(const QString &database, const QString &sql, const QVariantList &values)

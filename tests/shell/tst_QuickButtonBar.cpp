@@ -105,15 +105,15 @@ void tst_QuickButtonBar::initTestCase()
 void tst_QuickButtonBar::init()
 {
     m_files = std::make_unique<qiv::test::SqliteDatabases>();
-    SysDatabaseName = QStringLiteral("aq");
-    m_files->add(SysDatabaseName, QStringLiteral("aq.db"));
-    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+    appDatabases().SysDatabaseName = QStringLiteral("aq");
+    m_files->add(appDatabases().SysDatabaseName, QStringLiteral("aq.db"));
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
+        qiv::core::ensurePlatformSchema(c.database(), appDatabases().SysDatabaseName);
         c.execCommand(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID) VALUES (?, ?, 3, -1)"),
                       {UserId, QStringLiteral("李四")});
     });
-    CurrentUserID = UserId;
-    IsAdmin = false;
+    appUser().CurrentUserID = UserId;
+    appUser().IsAdmin = false;
     m_choice.reset();
     m_runs.clear();
     m_embedded.clear();
@@ -123,9 +123,9 @@ void tst_QuickButtonBar::init()
 void tst_QuickButtonBar::cleanup()
 {
     m_files.reset();
-    SysDatabaseName.clear();
-    CurrentUserID = 0;
-    IsAdmin = false;
+    appDatabases().SysDatabaseName.clear();
+    appUser().CurrentUserID = 0;
+    appUser().IsAdmin = false;
 }
 
 QuickButtonBar::Host tst_QuickButtonBar::host()
@@ -153,7 +153,7 @@ void tst_QuickButtonBar::makeButton(Panel &panel, int nodeId, const QString &cap
 QVariant tst_QuickButtonBar::storedBar()
 {
     QVariant value;
-    qiv::core::withConnectionOf(SysDatabaseName, [&](qiv::data::SqlConnection &c) {
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [&](qiv::data::SqlConnection &c) {
         value = c.scalar(QStringLiteral("SELECT PrivateData FROM User_aq WHERE GID = ?"), {UserId});
     });
     return value;
@@ -231,7 +231,7 @@ void tst_QuickButtonBar::unknownClassGivesEmptyBarAndMessage()
         writer.WriteRootComponent(&good);
     }
     data += QByteArray("TPF0\x0eTNoSuchButton1\x00\x00\x00", 22);
-    qiv::core::withConnectionOf(SysDatabaseName, [&](qiv::data::SqlConnection &c) {
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [&](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("UPDATE User_aq SET PrivateData = ? WHERE GID = ?"), {data, UserId});
     });
 
@@ -274,7 +274,7 @@ void tst_QuickButtonBar::noButtonForFolderAdministratorOrOutsideEditMode()
     m_embeddedMode = true;
     makeButton(panel, 5, QStringLiteral("嵌入时"));
     m_embeddedMode = false;
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     makeButton(panel, 5, QStringLiteral("管理员"));
     QVERIFY(panel.bar->storedControls().isEmpty());
 }

@@ -200,7 +200,7 @@ void tst_TParamDialog::expressionNamedParametersAreFilledSilently()
     QVERIFY(!watch.opened);
     QCOMPARE(cell.paramValue(0).toDateTime().date(), QDate::currentDate());
     QCOMPARE(cell.paramValue(1).toString(), QStringLiteral("\r\n"));
-    QVERIFY(ReportVarList.isEmpty());
+    QVERIFY(scriptShared().ReportVarList.isEmpty());
 }
 
 void tst_TParamDialog::okSetsTypedValuesAndReportVariables()
@@ -226,8 +226,8 @@ void tst_TParamDialog::okSetsTypedValuesAndReportVariables()
     // An empty value matches everything where the query compares with LIKE.
     QCOMPARE(cell.paramValue(2), QVariant(QStringLiteral("%")));
     QCOMPARE(notified, 1);
-    QCOMPARE(ReportVarList.size(), 3);
-    QCOMPARE(ReportVarList[0], (QPair<QString, QString>(QStringLiteral("城市"), QStringLiteral("北京"))));
+    QCOMPARE(scriptShared().ReportVarList.size(), 3);
+    QCOMPARE(scriptShared().ReportVarList[0], (QPair<QString, QString>(QStringLiteral("城市"), QStringLiteral("北京"))));
 
     // Asked again: the same names keep one entry each, with the new values; a chosen type is set.
     onModal<TParamDialog>([](TParamDialog *dialog) {
@@ -237,9 +237,9 @@ void tst_TParamDialog::okSetsTypedValuesAndReportVariables()
         clickOk(dialog);
     });
     QVERIFY(EditQueryCellParams(&cell));
-    QCOMPARE(ReportVarList.size(), 3);
-    QCOMPARE(ReportVarList[0].second, QStringLiteral("上海"));
-    QCOMPARE(ReportVarList[1].second, QStringLiteral("40"));
+    QCOMPARE(scriptShared().ReportVarList.size(), 3);
+    QCOMPARE(scriptShared().ReportVarList[0].second, QStringLiteral("上海"));
+    QCOMPARE(scriptShared().ReportVarList[1].second, QStringLiteral("40"));
     QCOMPARE(cell.paramDataType(1), ftFloat);
     QCOMPARE(notified, 2);
 }
@@ -260,7 +260,7 @@ void tst_TParamDialog::cancelChangesNothing()
     QCOMPARE(cell.paramValue(0), QVariant(QStringLiteral("广州")));
     QCOMPARE(cell.MEMO(), QStringLiteral("说明"));
     QCOMPARE(notified, 0);
-    QVERIFY(ReportVarList.isEmpty());
+    QVERIFY(scriptShared().ReportVarList.isEmpty());
 }
 
 void tst_TParamDialog::showParamSkipsOneDialog()
@@ -315,7 +315,7 @@ void tst_TParamDialog::valueListAcceptsOnlyIdentifiers()
     QFETCH(QString, dataSetName);
     QFETCH(QString, param);
     QFETCH(QString, expected);
-    MainDatabase = m_database.get();
+    appDatabases().MainDatabase = m_database.get();
     TQueryCell cell;
     setQuery(cell, sql);
     cell.SetDataSetName(dataSetName);
@@ -326,7 +326,7 @@ void tst_TParamDialog::valueListAcceptsOnlyIdentifiers()
 
 void tst_TParamDialog::valueListReadsDistinctValues()
 {
-    MainDatabase = m_database.get();
+    appDatabases().MainDatabase = m_database.get();
     TQueryCell cell;
     setQuery(cell, QStringLiteral("select * from 客户 where 城市 = :城市"));
     onModal<TParamDialog>([](TParamDialog *dialog) {

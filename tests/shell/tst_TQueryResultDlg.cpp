@@ -127,9 +127,9 @@ void tst_TQueryResultDlg::initTestCase()
 
 void tst_TQueryResultDlg::init()
 {
-    UseADO = false;
-    IsAdmin = true;
-    EmbeddingForm = false;
+    appDatabases().UseADO = false;
+    appUser().IsAdmin = true;
+    appRuntime().EmbeddingForm = false;
     ShowQueryResult = true;
 }
 
@@ -353,7 +353,7 @@ void tst_TQueryResultDlg::pageButtonsAndLayoutButtonFollowThePage()
 
 void tst_TQueryResultDlg::ordinaryUserCannotResetOrMoveTheFormPage()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     auto cell = queryCell(QStringLiteral("select * from 客户"));
     onModal<TQueryResultDlg>([](TQueryResultDlg *form) {
         QVERIFY(form->ChkBoxDesign->isHidden());

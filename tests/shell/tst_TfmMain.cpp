@@ -21,7 +21,6 @@
 #include "core/TQueryCell.h"
 #include "core/TTableCell.h"
 #include "core/TfrmInput.h"
-#include "core/UserState.h"
 
 #include "shell/dialogs/TfrmInputMemo.h"
 
@@ -76,7 +75,7 @@ public:
     void Execute() override
     {
         ++modalRuns;
-        embeddingWhenRun = EmbeddingForm;
+        embeddingWhenRun = appRuntime().EmbeddingForm;
         // A run form releases itself when its modal run ends.
         deleteLater();
     }
@@ -192,10 +191,10 @@ void tst_TfmMain::init()
     m_table->add(5, 4, QStringLiteral("订单录入"), 1, 0, &entry);
     m_table->add(6, 1, QStringLiteral("月报"), 3, 3);
     m_table->add(8, 0, QStringLiteral("空"), 0, 1);
-    IsAdmin = true;
-    CurrentUserName.clear();
-    ChangMain = false;
-    HiddenNodes.reset();
+    appUser().IsAdmin = true;
+    appUser().CurrentUserName.clear();
+    appSettings().ChangMain = false;
+    appUser().HiddenNodes.reset();
     TEmbedForm::made = 0;
     TEmbedForm::modalRuns = 0;
 }
@@ -210,15 +209,15 @@ void tst_TfmMain::cleanup()
     // The released forms go with the events still queued.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qiv::core::setEventDesignerFactory({});
-    IsAdmin = false;
-    ChangMain = false;
-    IsBank = false;
-    EventEditMode = false;
-    EmbeddingForm = false;
-    CurrentUserName.clear();
-    UseMessage.clear();
-    MsgClientPath.clear();
-    MsgSendPath.clear();
+    appUser().IsAdmin = false;
+    appSettings().ChangMain = false;
+    appSettings().IsBank = false;
+    appRuntime().EventEditMode = false;
+    appRuntime().EmbeddingForm = false;
+    appUser().CurrentUserName.clear();
+    appSettings().UseMessage.clear();
+    appSettings().MsgClientPath.clear();
+    appSettings().MsgSendPath.clear();
     m_table.reset();
 }
 
@@ -298,8 +297,8 @@ void tst_TfmMain::administratorAndUserGetTheirBars_data()
 void tst_TfmMain::administratorAndUserGetTheirBars()
 {
     QFETCH(bool, admin);
-    IsAdmin = admin;
-    CurrentUserName = admin ? QString() : QStringLiteral("张三");
+    appUser().IsAdmin = admin;
+    appUser().CurrentUserName = admin ? QString() : QStringLiteral("张三");
     int loads = 0;
     m_window = std::make_unique<TfmMain>();
     // The window opens maximised.
@@ -328,7 +327,7 @@ void tst_TfmMain::administratorAndUserGetTheirBars()
     QVERIFY(w.AdvDBListView1->FindItem(2));
     QCOMPARE(w.Label1->text(), w.windowTitle());
     QCOMPARE(w.Label3->text(), QStringLiteral("类型: 文件夹节点"));
-    QCOMPARE(w.StatusPanelText(0), QStringLiteral(" 当前用户[") + CurrentUserName + QStringLiteral("]"));
+    QCOMPARE(w.StatusPanelText(0), QStringLiteral(" 当前用户[") + appUser().CurrentUserName + QStringLiteral("]"));
     QVERIFY(w.StatusPanelText(2).startsWith(QStringLiteral(" 当前时间[")));
     // The fixed texts of the bars.
     QCOMPARE(w.SpdBtnDesign->text(), QStringLiteral("编辑"));
@@ -353,7 +352,7 @@ void tst_TfmMain::administratorAndUserGetTheirBars()
 
 void tst_TfmMain::listAndEmbeddedModesAlternate()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     TfmMain &w = *showWindow();
     ScriptedAnswers answers;
     int released = 0;
@@ -374,7 +373,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QVERIFY(w.ScrollBox1->isVisible());
     QVERIFY(!shownListView(w)->isVisible());
     QVERIFY(!w.SpdBtnDesign->isEnabled());
-    QVERIFY(EmbeddingForm);
+    QVERIFY(appRuntime().EmbeddingForm);
     // The tree now holds every node; selecting one shows its form in the window.
     QVERIFY(w.AdvDBTreeView1->FindNode(2));
     clickNode(w, 2);
@@ -408,7 +407,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QTRY_VERIFY(!third);
     QVERIFY(shownListView(w)->isVisible());
     QVERIFY(w.SpdBtnDesign->isEnabled());
-    QVERIFY(!EmbeddingForm);
+    QVERIFY(!appRuntime().EmbeddingForm);
     QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
     // In list mode a selection shows nothing embedded.
     clickNode(w, 4);
@@ -418,7 +417,7 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
 
 void tst_TfmMain::hiddenTreePanelComesBackWithTheMode()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     TfmMain &w = *showWindow();
     const int width = w.TreePanelWidth();
     QVERIFY(width > 0);
@@ -435,10 +434,10 @@ void tst_TfmMain::hiddenTreePanelComesBackWithTheMode()
 
 void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
 {
-    IsAdmin = false;
-    ChangMain = true;
-    CMNodeId = 5;
-    CMNodeType = 1;
+    appUser().IsAdmin = false;
+    appSettings().ChangMain = true;
+    appSettings().CMNodeId = 5;
+    appSettings().CMNodeType = 1;
     TfmMain &w = *showWindow();
     QCOMPARE(w.Presentation(), TMainPresentation::Menu);
     QVERIFY(!w.ToolBar->isVisible());
@@ -449,7 +448,7 @@ void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
     QVERIFY(w.EmbeddedForm()->isVisible());
     QCOMPARE(TEmbedForm::modalRuns, 0);
     // The creation flag is down again once the form is there.
-    QVERIFY(!EmbeddingForm);
+    QVERIFY(!appRuntime().EmbeddingForm);
     // The menu bar is the tree below the first node, then "退出".
     QStringList bar;
     for (QAction *a : w.SeSkinMenuBar1->actions())
@@ -466,11 +465,11 @@ void tst_TfmMain::menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu()
 
 void tst_TfmMain::bankMenuLeavesOutItsFirstItems()
 {
-    IsAdmin = false;
-    ChangMain = true;
-    IsBank = true;
-    CMNodeId = 5;
-    CMNodeType = 1;
+    appUser().IsAdmin = false;
+    appSettings().ChangMain = true;
+    appSettings().IsBank = true;
+    appSettings().CMNodeId = 5;
+    appSettings().CMNodeType = 1;
     m_table->add(40, 4, QStringLiteral("甲"), 1, 1);
     m_table->add(41, 4, QStringLiteral("乙"), 1, 2);
     m_table->add(42, 4, QStringLiteral("丙"), 1, 3);
@@ -493,7 +492,7 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
     QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("事件编辑模式")), Qt::LeftButton);
     QCOMPARE(w.Presentation(), TMainPresentation::EventEdit);
     QCOMPARE(w.CustomItem61->text(), QStringLiteral("结束事件编辑模式"));
-    QVERIFY(EventEditMode);
+    QVERIFY(appRuntime().EventEditMode);
     QVERIFY(w.ScrollBox1->isVisible());
 
     clickNode(w, 2);
@@ -522,7 +521,7 @@ void tst_TfmMain::eventEditModeWritesOnlyTheNodeLeft()
     w.CustomItem61->trigger();
     QCOMPARE(w.Presentation(), TMainPresentation::List);
     QCOMPARE(w.CustomItem61->text(), QStringLiteral("事件编辑模式"));
-    QVERIFY(!EventEditMode);
+    QVERIFY(!appRuntime().EventEditMode);
     QTRY_VERIFY(!windows.at(2));
     QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), written5);
     QCOMPARE(m_table->value(2, QStringLiteral("CellData")).toByteArray(), written2);
@@ -918,7 +917,7 @@ void tst_TfmMain::closingInToolbarEditModeAsks()
     QFETCH(bool, editing);
     QFETCH(int, answer);
     QFETCH(int, saves);
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     TfmMain &w = *showWindow();
     int saved = 0;
     w.QuickButtons.save = [&] { ++saved; };
@@ -943,14 +942,14 @@ void tst_TfmMain::closingStartsTheMessagingProgramsWithTheComputerName()
 {
     TfmMain &w = *showWindow();
     qiv::os::RecordingShell shell;
-    UseMessage = QStringLiteral("1");
-    MsgClientPath = QStringLiteral("/opt/msg/client");
-    MsgSendPath = QStringLiteral("/opt/msg/sender");
+    appSettings().UseMessage = QStringLiteral("1");
+    appSettings().MsgClientPath = QStringLiteral("/opt/msg/client");
+    appSettings().MsgSendPath = QStringLiteral("/opt/msg/sender");
     QVERIFY(w.close());
     QCOMPARE(shell.requests.size(), 2);
-    QCOMPARE(shell.requests.at(0).file, MsgClientPath);
+    QCOMPARE(shell.requests.at(0).file, appSettings().MsgClientPath);
     QCOMPARE(shell.requests.at(0).show, qiv::os::ShowCommand::Hidden);
-    QCOMPARE(shell.requests.at(1).file, MsgSendPath);
+    QCOMPARE(shell.requests.at(1).file, appSettings().MsgSendPath);
     // The computer name travels as one argument of its own, never through a command line.
     QCOMPARE(shell.requests.at(1).arguments,
              QStringList({QStringLiteral("/U:") + ReadComputerName().trimmed(), QStringLiteral("/t:login")}));
@@ -966,13 +965,13 @@ void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy_data()
 void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy()
 {
     QFETCH(bool, admin);
-    IsAdmin = admin;
+    appUser().IsAdmin = admin;
     qiv::test::SqliteDatabases files;
-    LocalDatabase = files.add(QStringLiteral("LocalDB"), QStringLiteral("local.db"));
+    appDatabases().LocalDatabase = files.add(QStringLiteral("LocalDB"), QStringLiteral("local.db"));
     qiv::core::withConnectionOf(QStringLiteral("LocalDB"), [](qiv::data::SqlConnection &c) {
         qiv::core::ensureLocalSchema(c.database());
     });
-    UsesLocalDB = true;
+    appDatabases().UsesLocalDB = true;
     int refreshes = 0;
     // A copy that differs from the platform table, so the test sees which one the views show.
     TfmMain::RefreshLocalNodeTables = [&] {
@@ -995,8 +994,8 @@ void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy()
     }
     m_window.reset();
     TfmMain::RefreshLocalNodeTables = {};
-    UsesLocalDB = false;
-    LocalDatabase = nullptr;
+    appDatabases().UsesLocalDB = false;
+    appDatabases().LocalDatabase = nullptr;
 }
 
 QTEST_MAIN(tst_TfmMain)

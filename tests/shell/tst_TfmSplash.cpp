@@ -94,15 +94,15 @@ void tst_TfmSplash::initTestCase()
 void tst_TfmSplash::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    ExePath = m_dir->path() + QLatin1Char('/');
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
     QFile::remove(SplashFile::userPath());
 }
 
 void tst_TfmSplash::cleanup()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     QFile::remove(SplashFile::userPath());
-    ExePath.clear();
+    appPaths().ExePath.clear();
     m_dir.reset();
 }
 
@@ -118,8 +118,8 @@ void tst_TfmSplash::withoutAFileTheFormShowsItsOwnContent()
 
 void tst_TfmSplash::savedLayoutIsShownNextTime()
 {
-    QCOMPARE(saveLabelLayout(QStringLiteral("欢迎使用")), ExePath + QStringLiteral("Splash.dat"));
-    QFile file(ExePath + QStringLiteral("Splash.dat"));
+    QCOMPARE(saveLabelLayout(QStringLiteral("欢迎使用")), appPaths().ExePath + QStringLiteral("Splash.dat"));
+    QFile file(appPaths().ExePath + QStringLiteral("Splash.dat"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("PM"));
 
@@ -134,7 +134,7 @@ void tst_TfmSplash::savedLayoutIsShownNextTime()
 void tst_TfmSplash::readOnlyProgramFolderKeepsTheLayoutInTheUserFolder()
 {
     // A folder nobody may write into, the superuser included.
-    ExePath = QStringLiteral("/proc/");
+    appPaths().ExePath = QStringLiteral("/proc/");
     QCOMPARE(saveLabelLayout(QStringLiteral("用户的")), SplashFile::userPath());
     QVERIFY(QFile::exists(SplashFile::userPath()));
     {
@@ -144,8 +144,8 @@ void tst_TfmSplash::readOnlyProgramFolderKeepsTheLayoutInTheUserFolder()
     }
     // Once the program folder can be written, the layout goes there and the user's copy, which
     // would otherwise be read instead, goes away.
-    ExePath = m_dir->path() + QLatin1Char('/');
-    QCOMPARE(saveLabelLayout(QStringLiteral("程序的")), ExePath + QStringLiteral("Splash.dat"));
+    appPaths().ExePath = m_dir->path() + QLatin1Char('/');
+    QCOMPARE(saveLabelLayout(QStringLiteral("程序的")), appPaths().ExePath + QStringLiteral("Splash.dat"));
     QVERIFY(!QFile::exists(SplashFile::userPath()));
     TfmSplash form;
     QCOMPARE(stageLabel(form)->text(), QStringLiteral("程序的"));
@@ -168,7 +168,7 @@ void tst_TfmSplash::damagedFilesLeaveTheOwnContent()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, sparseSize);
-    const QString path = ExePath + QStringLiteral("Splash.dat");
+    const QString path = appPaths().ExePath + QStringLiteral("Splash.dat");
     writeFile(path, bytes);
     if (sparseSize) {
         QFile f(path);
@@ -182,7 +182,7 @@ void tst_TfmSplash::damagedFilesLeaveTheOwnContent()
 
 void tst_TfmSplash::noProgramFolderCannotSave()
 {
-    ExePath.clear();
+    appPaths().ExePath.clear();
     TfmSplash form;
     try {
         form.SaveSplashLayout();
@@ -207,7 +207,7 @@ void tst_TfmSplash::clickOnThePictureClosesTheAboutBox()
 void tst_TfmSplash::onlyTheAdministratorSeesTheDesignMenu()
 {
     for (const bool admin : {false, true}) {
-        IsAdmin = admin;
+        appUser().IsAdmin = admin;
         TfmSplash form(nullptr, Qt::Dialog);
         form.show();
         QCOMPARE(form.DesignMenuBar->isVisible(), admin);
@@ -223,8 +223,8 @@ void tst_TfmSplash::onlyTheAdministratorSeesTheDesignMenu()
 
 void tst_TfmSplash::designingWritesTheFileAtOnceAndStoresAtTheEnd()
 {
-    IsAdmin = true;
-    const QString path = ExePath + QStringLiteral("Splash.dat");
+    appUser().IsAdmin = true;
+    const QString path = appPaths().ExePath + QStringLiteral("Splash.dat");
     TfmSplash form(nullptr, Qt::Dialog);
     form.show();
     QVERIFY(!QFile::exists(path));
@@ -248,7 +248,7 @@ void tst_TfmSplash::designingWritesTheFileAtOnceAndStoresAtTheEnd()
 
 void tst_TfmSplash::cancelledDesignRestoresTheFile()
 {
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     saveLabelLayout(QStringLiteral("欢迎"));
     TfmSplash form(nullptr, Qt::Dialog);
     form.show();

@@ -2,7 +2,6 @@
 
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/UserState.h"
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
 
@@ -14,13 +13,13 @@ namespace {
 
 void resetLoginState()
 {
-    IsAdmin = false;
-    CurrentUserID = 0;
-    CurrentUserName.clear();
-    CurrentUserFlag = 0;
-    HiddenNodes.reset();
-    BrowseOnlyNodes.clear();
-    UsesLocalDB = false;
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 0;
+    appUser().CurrentUserName.clear();
+    appUser().CurrentUserFlag = 0;
+    appUser().HiddenNodes.reset();
+    appUser().BrowseOnlyNodes.clear();
+    appDatabases().UsesLocalDB = false;
 }
 
 } // namespace
@@ -28,16 +27,16 @@ void resetLoginState()
 UsersFixture::UsersFixture()
 {
     resetLoginState();
-    SysDatabaseName = QStringLiteral("aq");
-    m_files.add(SysDatabaseName, QStringLiteral("aq.db"));
-    core::withConnectionOf(SysDatabaseName,
-                           [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), SysDatabaseName); });
+    appDatabases().SysDatabaseName = QStringLiteral("aq");
+    m_files.add(appDatabases().SysDatabaseName, QStringLiteral("aq.db"));
+    core::withConnectionOf(appDatabases().SysDatabaseName,
+                           [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), appDatabases().SysDatabaseName); });
 }
 
 UsersFixture::~UsersFixture()
 {
     resetLoginState();
-    SysDatabaseName.clear();
+    appDatabases().SysDatabaseName.clear();
 }
 
 void UsersFixture::addUser(const User &u)
@@ -65,12 +64,12 @@ void UsersFixture::setAdminValue(const std::optional<QString> &lastvalue)
 
 int UsersFixture::exec(const QString &sql, const QVariantList &values)
 {
-    return core::connectionOf(SysDatabaseName)->execCommand(sql, values);
+    return core::connectionOf(appDatabases().SysDatabaseName)->execCommand(sql, values);
 }
 
 QVariant UsersFixture::scalar(const QString &sql, const QVariantList &values)
 {
-    return core::connectionOf(SysDatabaseName)->scalar(sql, values);
+    return core::connectionOf(appDatabases().SysDatabaseName)->scalar(sql, values);
 }
 
 QString UsersFixture::quickHash(const QString &password)

@@ -13,7 +13,6 @@
 #include "users/UserTreeWidget.h"
 
 #include "core/GlobalState.h"
-#include "core/UserState.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtTest/QTest>
@@ -142,7 +141,7 @@ void tst_TUserDialog::buttonsCreateNodesWhereTheSelectionSays()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
     select(d, 2);
@@ -172,7 +171,7 @@ void tst_TUserDialog::editedNameIsAppliedAndPasswordStoredAsHash()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
     select(d, 5);
@@ -207,7 +206,7 @@ void tst_TUserDialog::deleteAsksAndRemovesTheWholeSubtree()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
     select(d, 2);
@@ -229,8 +228,8 @@ void tst_TUserDialog::nonAdministratorCannotCreateOrDelete()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = false;
-    CurrentUserID = 4;
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 4;
     Dialog w;
     TUserDialog &d = w.d;
     // Only the own group below the domain.
@@ -249,7 +248,7 @@ void tst_TUserDialog::closingAsksAboutGroupsWithFullRights()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
     ScriptedAnswers answers;
@@ -265,7 +264,7 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     MainWindow main;
     {
         Dialog w(main.window.menuBar());
@@ -295,7 +294,7 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
              (NodeRights{{QStringLiteral("10")}, {QStringLiteral("14")}}));
 
     // li logs in through the login dialog and inherits the group's rights.
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     onModal<TUserLoginDialog>([](TUserLoginDialog *login) {
         QTest::keyClicks(login->UserName->lineEdit(), QStringLiteral("li"));
         QTest::keyClicks(login->UserPswd, QStringLiteral("Secret1"));
@@ -304,9 +303,9 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
     int id = 0;
     QVERIFY(RunLoginDialog(0, &main.window, id, nullptr));
     QCOMPARE(id, 4);
-    QVERIFY(HiddenNodes);
-    QCOMPARE(*HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
-    QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("14")});
+    QVERIFY(appUser().HiddenNodes);
+    QCOMPARE(*appUser().HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+    QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("14")});
     QVERIFY(!main.look->isEnabled());
     QVERIFY(main.config->isEnabled());
 }
@@ -315,7 +314,7 @@ void tst_TUserDialog::admRowIsNeverRestricted()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     MainWindow main;
     Dialog w(main.window.menuBar());
     TUserDialog &d = w.d;
@@ -346,7 +345,7 @@ void tst_TUserDialog::aFlowOfFiveStepsIsDrawnAndSaved()
     addOffice(f);
     f.addNode(15, 0, 1, 2);
     f.addNode(16, 0, 1, 3);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
     clickTab(d.TabControl, TUserDialog::FlowTab);
@@ -394,7 +393,7 @@ void tst_TUserDialog::maintainMakesOneDialogAndFreesIt()
 {
     UsersFixture f;
     addOffice(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     MainWindow main;
     TUserMaintain maintain;
     maintain.SetMenu(main.window.menuBar());

@@ -8,7 +8,6 @@
 
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/UserState.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtGui/QInputMethodEvent>
@@ -167,15 +166,15 @@ void tst_TUserLoginDialog::credentialsDecideWhoLogsIn()
         },
         id);
     QCOMPARE(result, ok);
-    QCOMPARE(IsAdmin, admin);
+    QCOMPARE(appUser().IsAdmin, admin);
     QCOMPARE(id, userId);
-    QCOMPARE(CurrentUserName, ok && !admin ? name : QString());
+    QCOMPARE(appUser().CurrentUserName, ok && !admin ? name : QString());
     if (ok && !admin) {
-        QCOMPARE(CurrentUserFlag, userId == 4 ? 5 : 0);
-        QVERIFY(HiddenNodes);
+        QCOMPARE(appUser().CurrentUserFlag, userId == 4 ? 5 : 0);
+        QVERIFY(appUser().HiddenNodes);
     } else {
         // The administrator gets no lists.
-        QVERIFY(!HiddenNodes);
+        QVERIFY(!appUser().HiddenNodes);
     }
 }
 
@@ -217,8 +216,8 @@ void tst_TUserLoginDialog::thirdFailureEndsTheLogin()
         },
         id));
     QCOMPARE(pages, (QList<int>{Dialog::RetryPage, Dialog::RetryPage, -1}));
-    QVERIFY(!IsAdmin);
-    QVERIFY(CurrentUserName.isEmpty());
+    QVERIFY(!appUser().IsAdmin);
+    QVERIFY(appUser().CurrentUserName.isEmpty());
 }
 
 void tst_TUserLoginDialog::cancelledLoginLeavesNoOneLoggedIn()
@@ -234,9 +233,9 @@ void tst_TUserLoginDialog::cancelledLoginLeavesNoOneLoggedIn()
         },
         id));
     QCOMPARE(id, 0);
-    QVERIFY(!IsAdmin);
-    QVERIFY(CurrentUserName.isEmpty());
-    QVERIFY(!HiddenNodes);
+    QVERIFY(!appUser().IsAdmin);
+    QVERIFY(appUser().CurrentUserName.isEmpty());
+    QVERIFY(!appUser().HiddenNodes);
 }
 
 void tst_TUserLoginDialog::firstAdministratorLoginSetsAPasswordFirst()
@@ -262,7 +261,7 @@ void tst_TUserLoginDialog::firstAdministratorLoginSetsAPasswordFirst()
         },
         id));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("login.emptyAdminPassword")});
-    QVERIFY(IsAdmin);
+    QVERIFY(appUser().IsAdmin);
     const QString stored = adminValue(f);
     QVERIFY(qiv::users::isPasswordHash(stored));
     QVERIFY(qiv::users::verifyPassword(stored, QStringLiteral("新口令")));
@@ -276,7 +275,7 @@ void tst_TUserLoginDialog::firstAdministratorLoginSetsAPasswordFirst()
         },
         id));
     QVERIFY(login([](Dialog *d) { enter(d, QString(), QStringLiteral("新口令")); }, id));
-    QVERIFY(IsAdmin);
+    QVERIFY(appUser().IsAdmin);
 }
 
 void tst_TUserLoginDialog::firstAdministratorPasswordCannotBeSkipped()
@@ -292,11 +291,11 @@ void tst_TUserLoginDialog::firstAdministratorPasswordCannotBeSkipped()
             QTest::mouseClick(d->btnCancelNew, Qt::LeftButton);
             // Back at the start, not logged in; a person can still log in from here.
             QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
-            QVERIFY(!IsAdmin);
+            QVERIFY(!appUser().IsAdmin);
             QTest::mouseClick(d->btnCancel2, Qt::LeftButton);
         },
         id));
-    QVERIFY(!IsAdmin);
+    QVERIFY(!appUser().IsAdmin);
     QVERIFY(f.scalar(QStringLiteral("SELECT COUNT(*) FROM aq_setup WHERE key_name = 'id'")).toInt() == 0);
 }
 
@@ -313,7 +312,7 @@ void tst_TUserLoginDialog::scrambledAdministratorValueIsReplacedByItsHash()
         id));
     QVERIFY(!qiv::users::isPasswordHash(adminValue(f)));
     QVERIFY(login([](Dialog *d) { enter(d, QString(), QStringLiteral("Old1")); }, id));
-    QVERIFY(IsAdmin);
+    QVERIFY(appUser().IsAdmin);
     QVERIFY(qiv::users::verifyPassword(adminValue(f), QStringLiteral("Old1")));
     QVERIFY(login([](Dialog *d) { enter(d, QString(), QStringLiteral("Old1")); }, id));
 }
@@ -403,7 +402,7 @@ void tst_TUserLoginDialog::administratorChangesPassword()
             newPassword(d, QStringLiteral("Second\"2"), QStringLiteral("Second\"2"));
         },
         id));
-    QVERIFY(IsAdmin);
+    QVERIFY(appUser().IsAdmin);
     QVERIFY(qiv::users::verifyPassword(adminValue(f), QStringLiteral("Second\"2")));
 }
 
@@ -426,10 +425,10 @@ void tst_TUserLoginDialog::damagedRightsRefuseThePersonWithAReason()
         id));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("login.rightsDamaged")});
     QVERIFY(answers.asked().constFirst().text.contains(QStringLiteral("节点权限数据已损坏")));
-    QVERIFY(IsAdmin);
+    QVERIFY(appUser().IsAdmin);
     QCOMPARE(id, 0);
-    QVERIFY(!HiddenNodes);
-    QVERIFY(CurrentUserName.isEmpty());
+    QVERIFY(!appUser().HiddenNodes);
+    QVERIFY(appUser().CurrentUserName.isEmpty());
 }
 
 void tst_TUserLoginDialog::personRightsReachStateAndMenus()
@@ -447,8 +446,8 @@ void tst_TUserLoginDialog::personRightsReachStateAndMenus()
     tools->setObjectName(QStringLiteral("mnuTools"));
     int id = 0;
     QVERIFY(login([](Dialog *d) { enter(d, QStringLiteral("li"), QStringLiteral("Secret1")); }, id, &window));
-    QCOMPARE(*HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
-    QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("20")});
+    QCOMPARE(*appUser().HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+    QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("20")});
     QVERIFY(!tools->isEnabled());
 }
 
@@ -535,7 +534,7 @@ void tst_TUserLoginDialog::administratorOnLocalTablesIsWarned()
 {
     UsersFixture f;
     addOffice(f);
-    UsesLocalDB = true;
+    appDatabases().UsesLocalDB = true;
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("login.adminLocalTables"), qiv::ui::IDOK);
     int id = 0;

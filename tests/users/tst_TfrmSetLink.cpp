@@ -96,7 +96,7 @@ void tst_TfrmSetLink::loadShowsTheStepWithoutItsOwnBox()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     TfrmSetLink dialog;
     TLinkObject link;
     link.LinkName = QStringLiteral("审批");
@@ -117,7 +117,7 @@ void tst_TfrmSetLink::okWritesTheEnteredValues()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     TfrmSetLink dialog;
     TLinkObject link;
     link.LinkUser = QStringLiteral("4;");
@@ -162,7 +162,7 @@ void tst_TfrmSetLink::invalidEntryKeepsTheDialogOpen()
     QFETCH(QString, message);
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("users.step.check"), qiv::ui::IDOK);
     TfrmSetLink dialog;
@@ -184,7 +184,7 @@ void tst_TfrmSetLink::invalidEntryKeepsTheDialogOpen()
 void tst_TfrmSetLink::typingRefusesSlashInNameAndLettersInNumber()
 {
     UsersFixture f;
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     TfrmSetLink dialog;
     dialog.load({}, QStringLiteral("LinkControl1"), {}, QString());
     dialog.edtStep->clear();
@@ -198,7 +198,7 @@ void tst_TfrmSetLink::cancelLeavesTheStepUnchanged()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     TLinkObject link;
     link.LinkName = QStringLiteral("审批");
     link.LinkID = 2;

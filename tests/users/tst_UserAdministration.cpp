@@ -128,7 +128,7 @@ void tst_UserAdministration::administratorSeesEveryNodeAndRootsAsDomains()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     const QList<TGroupInfo> roots = userTreeRoots(UserTreeViewer::current());
     QCOMPARE(gids(roots), (QList<int>{1, 11, 14}));
     // A root group is shown as a domain.
@@ -140,8 +140,8 @@ void tst_UserAdministration::nonAdministratorSeesOnlyOwnGroup()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = false;
-    CurrentUserID = 4; // li, under the duty of 北区
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 4; // li, under the duty of 北区
     const UserTreeViewer viewer = UserTreeViewer::current();
     QCOMPARE(viewer.group, 2);
     // The domains, not the root group of another.
@@ -158,8 +158,8 @@ void tst_UserAdministration::personOutsideEveryGroupSeesNoOtherPersons()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = false;
-    CurrentUserID = 10; // qian, directly under the domain
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 10; // qian, directly under the domain
     QVERIFY(userTreeChildren(1, UserTreeViewer::current()).isEmpty());
 }
 
@@ -167,7 +167,7 @@ void tst_UserAdministration::deletingADomainRemovesItsWholeSubtreeAndNothingElse
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     // Nothing of the tree was ever expanded: the rows come from the table.
     const QList<int> deleted = deleteUserSubtree(1);
     QCOMPARE(deleted.first(), 1);
@@ -179,7 +179,7 @@ void tst_UserAdministration::deletingTakesDeletedUsersOutOfFlowSteps()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     const auto step = [&](const char *control, const QString &users, const QString &addit) {
         f.exec(QStringLiteral("INSERT INTO Flow_Link (FlowName, ControlName, LinkID, LinkUser, LinkAdditUser) VALUES (?, ?, 1, ?, ?)"),
                {QStringLiteral("报销"), QString::fromLatin1(control), users, addit});
@@ -199,8 +199,8 @@ void tst_UserAdministration::onlyTheAdministratorCreatesAndDeletes()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = false;
-    CurrentUserID = 4;
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 4;
     QVERIFY_THROWS_EXCEPTION(Exception, createUserNode(NewNodeKind::Person, 2));
     QVERIFY_THROWS_EXCEPTION(Exception, deleteUserSubtree(5));
     QCOMPARE(remainingGids(f).size(), 14);
@@ -210,7 +210,7 @@ void tst_UserAdministration::createdNodeGetsTheNextGidAndDefaultName()
 {
     UsersFixture f;
     addOrganisation(f);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     const int gid = createUserNode(NewNodeKind::Duty, 8);
     QCOMPARE(gid, 15);
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 15")).toString(), QStringLiteral("新建职务节点"));

@@ -4,7 +4,6 @@
 #include "users/UserRights.h"
 
 #include "core/GlobalState.h"
-#include "core/UserState.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QMainWindow>
@@ -171,10 +170,10 @@ void tst_UserRights::applyFillsStateAndSwitchesOffNamedItems()
                           QStringLiteral("mnuTools"), QStringLiteral("mnuGone")};
     ApplyUserRights(&window, rights);
 
-    QVERIFY(HiddenNodes);
-    QCOMPARE(*HiddenNodes,
+    QVERIFY(appUser().HiddenNodes);
+    QCOMPARE(*appUser().HiddenNodes,
              (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}));
-    QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("14")});
+    QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("14")});
     QVERIFY(!file->menuAction()->isEnabled());
     QVERIFY(!open->isEnabled());
     QVERIFY(save->isEnabled());
@@ -185,12 +184,12 @@ void tst_UserRights::applyFillsStateAndSwitchesOffNamedItems()
 void tst_UserRights::applyWithoutNodeRightsHidesNothing()
 {
     UsersFixture f;
-    BrowseOnlyNodes = {QStringLiteral("7")};
+    appUser().BrowseOnlyNodes = {QStringLiteral("7")};
     ApplyUserRights(nullptr, LoginRights{});
-    QVERIFY(HiddenNodes);
-    QVERIFY(HiddenNodes->isEmpty());
+    QVERIFY(appUser().HiddenNodes);
+    QVERIFY(appUser().HiddenNodes->isEmpty());
     // Left as it was.
-    QCOMPARE(BrowseOnlyNodes, QStringList{QStringLiteral("7")});
+    QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("7")});
 }
 
 QTEST_MAIN(tst_UserRights)

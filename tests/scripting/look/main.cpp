@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     cell.UpdateEvent(e, QString());
     std::unique_ptr<QWidget> running(cell.RunForm(QStringLiteral("客户资料"), nullptr, false));
     if (debug) {
-        IsAdmin = true;
+        appUser().IsAdmin = true;
         TEvent run(QStringLiteral("OnFormShow"));
         run.SetText(QStringLiteral("// 合计：从一加到十\n"
                                    "var\n"

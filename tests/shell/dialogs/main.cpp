@@ -68,8 +68,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < names.size(); ++i)
             connection->execCommand(QStringLiteral("insert into 客户 values (?, ?, ?, ?)"), {i + 1, names[i], cities[i], 1250.5 * (i + 1)});
         qiv::shell::registerQueryResultForm();
-        UseADO = false;
-        IsAdmin = argc > 2;
+        appDatabases().UseADO = false;
+        appUser().IsAdmin = argc > 2;
         TQueryCell cell;
         cell.SetCaption(QStringLiteral("客户查询"));
         cell.SetDatabaseName(QStringLiteral("qdb"));

@@ -150,10 +150,10 @@ void tst_FormDesignEndToEnd::init()
     // The inspector and its event editor, as the program installs them.
     qiv::shell::installFormInspector();
     qiv::scripting::installEventDesigner();
-    UseADO = true;
-    IsAdmin = true;
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20)"));
     });
@@ -170,9 +170,9 @@ void tst_FormDesignEndToEnd::cleanup()
     qiv::designer::setInspectorFactory({});
     qiv::designer::setInspectorEventHost(nullptr);
     m_fixture.reset();
-    UseADO = false;
-    IsAdmin = false;
-    DBFilePath.clear();
+    appDatabases().UseADO = false;
+    appUser().IsAdmin = false;
+    appPaths().DBFilePath.clear();
 }
 
 TTableCell *tst_FormDesignEndToEnd::newCell()

@@ -89,11 +89,11 @@ void tst_InspectorOnEntryForm::init()
 {
     m_fixture = std::make_unique<qiv::test::NodeTableFixture>();
     m_owner = std::make_unique<QObject>();
-    UseADO = true;
-    IsAdmin = true;
-    DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20)"));
     });
@@ -113,10 +113,10 @@ void tst_InspectorOnEntryForm::cleanup()
     qiv::designer::setInspectorEventHost(nullptr);
     qiv::designer::inspectorEditors() = qiv::designer::missingEditors();
     m_fixture.reset();
-    UseADO = false;
-    IsAdmin = false;
-    DBFilePath.clear();
-    DictTableName = QStringLiteral("aq_Columns");
+    appDatabases().UseADO = false;
+    appUser().IsAdmin = false;
+    appPaths().DBFilePath.clear();
+    appDatabases().DictTableName = QStringLiteral("aq_Columns");
 }
 
 void tst_InspectorOnEntryForm::dataFieldSetInTheInspectorStaysWithTheForm()

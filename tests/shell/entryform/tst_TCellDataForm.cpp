@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/shell/FormGlobals_helper.h"
 
 #include "shell/entryform/NodeForms.h"
 #include "shell/dialogs/QueryDialogs.h"
@@ -198,11 +199,11 @@ void tst_TCellDataForm::init()
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
     host.registerAppFunctions = registerAppFunctions;
     qiv::core::setScriptHost(host);
-    UseADO = true;
-    IsAdmin = true;
-    DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20), (3, 'O''Brien梨', 30)"));
     });
@@ -217,13 +218,7 @@ void tst_TCellDataForm::cleanup()
     qiv::core::setScriptHost({});
     qiv::shell::setNodeFormDesigner(nullptr);
     m_fixture.reset();
-    UseADO = false;
-    IsAdmin = false;
-    EmbeddingForm = false;
-    DBFilePath.clear();
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    DictTableName = QStringLiteral("aq_Columns");
+    clearFormGlobals();
 }
 
 TRecordingCell *tst_TCellDataForm::newCell(const QString &table)
@@ -273,7 +268,7 @@ void tst_TCellDataForm::embeddedFormIsFreedWithoutClosing()
 {
     // The main window frees an embedded form when another node is shown, without closing it.
     TRecordingCell *cell = newCell();
-    EmbeddingForm = true;
+    appRuntime().EmbeddingForm = true;
     QPointer<QWidget> form = cell->RunForm(QStringLiteral("商品录入"), nullptr, false);
     QVERIFY(qobject_cast<TCellDataForm *>(form));
     form->show();
@@ -461,7 +456,7 @@ void tst_TCellDataForm::designModeRefusesClosingAndStoresTheLayout()
 
 void tst_TCellDataForm::ordinaryUserSeesNoCaptionButtons()
 {
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
     TRecordingDesigner::calls.clear();
     TRecordingCell *cell = newCell();
@@ -483,7 +478,7 @@ void tst_TCellDataForm::ordinaryUserSeesNoCaptionButtons()
     QCOMPARE(answers.askedContexts(), QStringList());
     QVERIFY(!cell->ISDESIGN());
     QCOMPARE(cell->DESIGNSTREAM().size(), 10);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
     cell->SetDESIGNSTREAM(QByteArray());
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         QVERIFY(form->Captionbtn->isVisible());
@@ -582,7 +577,7 @@ void tst_TCellDataForm::storedLayoutRoutesItsEventsAndRoundTrips()
     QVERIFY(layout.contains("OnClick") && layout.contains("AOnClick") && layout.contains("Button2Click"));
     cell->SetDESIGNSTREAM(layout);
     cell->events.clear();
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     QByteArray written;
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         auto *button = form->findChild<TButton *>(QStringLiteral("Button1"));

@@ -12,7 +12,6 @@
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
 #include "core/TAdvCell.h"
-#include "core/UserState.h"
 
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -49,14 +48,14 @@ int showSample(const QString &who, bool menu)
     add(30, 3, QStringLiteral("凭证录入"), 1, 0);
     add(4, 0, QStringLiteral("系统维护"), 0, 2);
 
-    IsAdmin = who != QLatin1String("user");
-    if (!IsAdmin) {
-        CurrentUserID = 7;
-        CurrentUserName = QStringLiteral("张三");
-        HiddenNodes = QStringList{QStringLiteral("3"), QStringLiteral("30")};
-        ChangMain = menu;
-        CMNodeId = 10;
-        CMNodeType = 1;
+    appUser().IsAdmin = who != QLatin1String("user");
+    if (!appUser().IsAdmin) {
+        appUser().CurrentUserID = 7;
+        appUser().CurrentUserName = QStringLiteral("张三");
+        appUser().HiddenNodes = QStringList{QStringLiteral("3"), QStringLiteral("30")};
+        appSettings().ChangMain = menu;
+        appSettings().CMNodeId = 10;
+        appSettings().CMNodeType = 1;
     }
     TfmMain window;
     window.resize(1280, 800);

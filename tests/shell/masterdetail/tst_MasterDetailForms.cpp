@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/shell/FormGlobals_helper.h"
 
 #include "shell/masterdetail/DetailCellDesignDialog.h"
 #include "shell/entryform/ControlEventRoute.h"
@@ -233,12 +234,12 @@ void tst_MasterDetailForms::init()
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
     host.registerAppFunctions = registerAppFunctions;
     qiv::core::setScriptHost(host);
-    UseADO = true;
-    IsAdmin = true;
-    DictTableName = kSys + QStringLiteral("_Columns");
-    QueryDictTableName = kSys + QStringLiteral("_Columns1");
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().QueryDictTableName = kSys + QStringLiteral("_Columns1");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer VARCHAR(20), ref INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO orders VALUES (1, '张三', 1), (2, '李四', 2), (3, '王五', NULL)"));
         c.execCommand(QStringLiteral(
@@ -260,14 +261,7 @@ void tst_MasterDetailForms::cleanup()
     qiv::core::setScriptHost({});
     qiv::shell::setNodeFormDesigner(nullptr);
     m_fixture.reset();
-    UseADO = false;
-    IsAdmin = false;
-    EmbeddingForm = false;
-    DBFilePath.clear();
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    DictTableName = QStringLiteral("aq_Columns");
-    QueryDictTableName = QStringLiteral("aq_Columns1");
+    clearFormGlobals();
 }
 
 TTableCell *tst_MasterDetailForms::newMaster()
@@ -687,7 +681,7 @@ void tst_MasterDetailForms::queryEntryFormRunsItsQuery()
     QCOMPARE(answers.askedContexts(), QStringList());
     QVERIFY(!cell->DATASET()->Active());
     // An ordinary user sees no menu bar.
-    IsAdmin = false;
+    appUser().IsAdmin = false;
     qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
         QVERIFY(!form->SeSkinMenuBar1->isVisible());
         form->close();

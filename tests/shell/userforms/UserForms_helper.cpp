@@ -1,4 +1,5 @@
 #include "tests/shell/userforms/UserForms_helper.h"
+#include "tests/shell/FormGlobals_helper.h"
 
 #include "shell/entryform/NodeForms.h"
 #include "shell/entryform/NodeFormDesigner.h"
@@ -39,17 +40,17 @@ void traceNative(pascal::NativeCall &c)
 
 void keyNative(pascal::NativeCall &c)
 {
-    c.result().i = KeyChar.unicode() < 256 ? KeyChar.unicode() : '?';
+    c.result().i = scriptShared().KeyChar.unicode() < 256 ? scriptShared().KeyChar.unicode() : '?';
 }
 
 void setKeyNative(pascal::NativeCall &c)
 {
-    KeyChar = QChar(char16_t(c.arg(0).i & 0xFF));
+    scriptShared().KeyChar = QChar(char16_t(c.arg(0).i & 0xFF));
 }
 
 void setPyTextNative(pascal::NativeCall &c)
 {
-    PyText = text::fromAnsi(pascal::toBytes(c.arg(0)));
+    scriptShared().PyText = text::fromAnsi(pascal::toBytes(c.arg(0)));
 }
 
 void registerAppFunctions(TCustomDBCell &, TIFPSPascalCompiler &c)
@@ -80,11 +81,11 @@ UserFormsFixture::UserFormsFixture() : m_nodes(std::make_unique<NodeTableFixture
     host.importer = [] { return scripting::fullScriptApi().importer; };
     host.registerAppFunctions = registerAppFunctions;
     core::setScriptHost(host);
-    UseADO = true;
-    IsAdmin = true;
-    DictTableName = kSys + QStringLiteral("_Columns");
+    appDatabases().UseADO = true;
+    appUser().IsAdmin = true;
+    appDatabases().DictTableName = kSys + QStringLiteral("_Columns");
     core::withConnectionOf(kSys, [](data::SqlConnection &c) {
-        DBFilePath = c.database().databaseName();
+        appPaths().DBFilePath = c.database().databaseName();
         c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20), qty INTEGER)"));
         c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 10), (2, '香蕉', 20), (3, '梨', 30)"));
         c.execCommand(QStringLiteral("CREATE TABLE people (name VARCHAR(20), city VARCHAR(20))"));
@@ -100,15 +101,8 @@ UserFormsFixture::~UserFormsFixture()
     core::setScriptHost({});
     shell::setNodeFormDesigner(nullptr);
     m_nodes.reset();
-    UseADO = false;
-    IsAdmin = false;
-    EmbeddingForm = false;
-    DBFilePath.clear();
-    PendingScriptError = false;
-    PendingScriptErrorText.clear();
-    PyText.clear();
-    KeyChar = QChar();
-    DictTableName = QStringLiteral("aq_Columns");
+    clearFormGlobals();
+    appDatabases().DictTableName = QStringLiteral("aq_Columns");
 }
 
 QStringList &UserFormsFixture::trace()

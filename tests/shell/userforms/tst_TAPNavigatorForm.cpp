@@ -151,7 +151,7 @@ void tst_TAPNavigatorForm::ordinaryUserSeesNeitherEventsNorDesign()
     TRecordingUserCell *cell = newCell();
     cell->SetTEMPLATE(TAPNavigatorForm::templateName());
     for (bool admin : {false, true}) {
-        IsAdmin = admin;
+        appUser().IsAdmin = admin;
         qiv::test::onModal<TAPNavigatorForm>([&](TAPNavigatorForm *form) {
             QCOMPARE(form->captionButton(TNodeForm::EventsButton)->isVisible(), admin);
             QCOMPARE(form->captionButton(TNodeForm::DesignButton)->isVisible(), admin);

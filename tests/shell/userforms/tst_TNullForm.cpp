@@ -199,7 +199,7 @@ void tst_TNullForm::aControlsOwnKeyPressScriptGetsEveryKey()
         QTest::keyClick(code, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), code);
         QCOMPARE(cell->events.filter(QStringLiteral("Code.OnKeyPress")).size(), 4);
-        QCOMPARE(KeyChar, QChar());
+        QCOMPARE(scriptShared().KeyChar, QChar());
         form->close();
     });
     cell->RunForm(QStringLiteral("商品卡片"), nullptr, true);

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("users");
     qiv::test::UsersFixture fixture;
     addSample(fixture);
-    IsAdmin = true;
+    appUser().IsAdmin = true;
 
     if (which == QLatin1String("picker")) {
         std::printf("%s\n", qPrintable(ChooseUsers(nullptr, QStringLiteral("李明,张伟"))));

@@ -23,7 +23,6 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/PlatformSchema.h"
 #include "core/QueryDialogHost.h"
 #include "core/TQueryCell.h"
 #include "core/TTableCell.h"
@@ -34,6 +33,8 @@
 #include "platform/data/TDatabase.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
+
+#include "tests/shell/LookDatabase_helper.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -51,8 +52,8 @@ int main(int argc, char **argv)
     qiv::core::setQueryDialogHost(std::move(host));
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
-    IsAdmin = argc > 1 && QByteArray(argv[1]) == "admin";
-    if (IsAdmin) {
+    appUser().IsAdmin = argc > 1 && QByteArray(argv[1]) == "admin";
+    if (appUser().IsAdmin) {
         qiv::designer::RegisterDesignClasses(qiv::vcl::ClassRegistry::global());
         qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
         qiv::shell::installFormInspector();
@@ -63,16 +64,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("aq.db"));
     TDatabase database;
-    database.SetLoginPrompt(false);
-    database.SetDriverName(QStringLiteral("SQLITE"));
-    database.SetParams({QStringLiteral("DATABASE NAME=") + file});
-    database.SetDatabaseName(QStringLiteral("aq"));
-    SysDatabaseName = QStringLiteral("aq");
-    DictTableName = QStringLiteral("aq_Columns");
-    UseADO = true;
-    DBFilePath = file;
-    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+    openLookDatabase(database, file);
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("CREATE TABLE 客户 (编号 INTEGER PRIMARY KEY, 姓名 VARCHAR(20), 城市 VARCHAR(20), "
                                      "电话 VARCHAR(20), 登记日期 DATE, 余额 REAL, 备注 VARCHAR(60))"));
         c.execCommand(QStringLiteral("INSERT INTO 客户 VALUES (1, '张三', '北京', '010-62345678', '2024-03-01', 1280.5, "
@@ -85,7 +78,7 @@ int main(int argc, char **argv)
         ShowQueryResult = true;
         TQueryCell query;
         query.SetCaption(QStringLiteral("客户查询"));
-        query.SetDatabaseName(SysDatabaseName);
+        query.SetDatabaseName(appDatabases().SysDatabaseName);
         query.SetMANUALSQL(true);
         query.SetSQLText({QStringLiteral("select 编号, 姓名, 城市, 电话, 登记日期, 余额, 备注 from 客户 order by 编号")});
         query.RunForm(QStringLiteral("客户查询"), nullptr, true);

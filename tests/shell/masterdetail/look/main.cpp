@@ -19,7 +19,6 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/PlatformSchema.h"
 #include "core/QueryDialogHost.h"
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
@@ -33,6 +32,8 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include "tests/shell/LookDatabase_helper.h"
+
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -63,23 +64,14 @@ int main(int argc, char **argv)
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
     const QStringList args = app.arguments();
-    IsAdmin = args.contains(QStringLiteral("admin"));
+    appUser().IsAdmin = args.contains(QStringLiteral("admin"));
     const bool query = args.contains(QStringLiteral("query"));
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("aq.db"));
     TDatabase database;
-    database.SetLoginPrompt(false);
-    database.SetDriverName(QStringLiteral("SQLITE"));
-    database.SetParams({QStringLiteral("DATABASE NAME=") + file});
-    database.SetDatabaseName(QStringLiteral("aq"));
-    SysDatabaseName = QStringLiteral("aq");
-    DictTableName = QStringLiteral("aq_Columns");
-    QueryDictTableName = QStringLiteral("aq_Columns1");
-    UseADO = true;
-    DBFilePath = file;
-    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+    openLookDatabase(database, file);
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("CREATE TABLE 订单 (编号 INTEGER PRIMARY KEY, 客户 VARCHAR(20), 下单日期 DATE, "
                                      "金额 REAL, 备注 VARCHAR(40))"));
         c.execCommand(QStringLiteral("INSERT INTO 订单 VALUES (1, '张三', '2024-03-01', 1280.5, '老客户，按月结算'), "

@@ -16,7 +16,6 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
-#include "core/PlatformSchema.h"
 #include "core/QueryDialogHost.h"
 #include "core/TUserDefinedCell.h"
 
@@ -27,6 +26,8 @@
 #include "platform/data/TDatabase.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/vcl/ClassRegistry.h"
+
+#include "tests/shell/LookDatabase_helper.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -46,21 +47,13 @@ int main(int argc, char **argv)
     qiv::shell::registerNodeForms();
     RegisterStdFunctions();
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    IsAdmin = argc > 2 && QByteArray(argv[2]) == "admin";
+    appUser().IsAdmin = argc > 2 && QByteArray(argv[2]) == "admin";
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("aq.db"));
     TDatabase database;
-    database.SetLoginPrompt(false);
-    database.SetDriverName(QStringLiteral("SQLITE"));
-    database.SetParams({QStringLiteral("DATABASE NAME=") + file});
-    database.SetDatabaseName(QStringLiteral("aq"));
-    SysDatabaseName = QStringLiteral("aq");
-    DictTableName = QStringLiteral("aq_Columns");
-    UseADO = true;
-    DBFilePath = file;
-    qiv::core::withConnectionOf(SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        qiv::core::ensurePlatformSchema(c.database(), SysDatabaseName);
+    openLookDatabase(database, file);
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
         c.execCommand(QStringLiteral("CREATE TABLE 客户 (编号 INTEGER PRIMARY KEY, 姓名 VARCHAR(20), 城市 VARCHAR(20), "
                                      "电话 VARCHAR(20), 备注 VARCHAR(60))"));
         c.execCommand(QStringLiteral("INSERT INTO 客户 VALUES (1, '张三', '北京', '010-62345678', '老客户，按月结算'), "
