@@ -417,8 +417,13 @@ bool TUserLoginDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter walks the fields like Tab (Shift+Enter back) and goes no further.
-            focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
+            const bool back = key->modifiers() & Qt::ShiftModifier;
+            // Enter in the page's last field confirms the page, as the default button would.
+            QPushButton *confirm = watched == UserPswd ? btnOK : watched == Pswd2 ? btnOK2 : nullptr;
+            if (confirm && !back)
+                confirm->click();
+            else // Enter walks the fields like Tab (Shift+Enter back) and goes no further.
+                focusNextPrevChild(!back);
             return true;
         }
     }

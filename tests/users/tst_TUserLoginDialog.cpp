@@ -124,6 +124,8 @@ private slots:
     void missingPrivilegeBitsFail();
     void departmentsListTheirPersons();
     void enterWalksTheFields();
+    void enterConfirmsFromTheLastField_data();
+    void enterConfirmsFromTheLastField();
     void administratorOnLocalTablesIsWarned();
 };
 
@@ -519,15 +521,44 @@ void tst_TUserLoginDialog::enterWalksTheFields()
             QVERIFY(d->UserPswd->text().isEmpty());
             type(name, QStringLiteral("i"));
             QTest::keyClick(name, Qt::Key_Return);
+            // Enter in the password, the page's last field, logs in.
             type(d->UserPswd, QStringLiteral("Secret1"));
             QTest::keyClick(d->UserPswd, Qt::Key_Return);
-            QVERIFY(d->ChkBoxNewPswd->hasFocus());
-            QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
-            // On the check box, Enter is the dialog's default button.
-            QTest::keyClick(d->ChkBoxNewPswd, Qt::Key_Return);
         },
         id));
     QCOMPARE(id, 4);
+}
+
+// Return and the keypad's Enter confirm the page from its last field: the login, then the
+// administrator's first password.
+void tst_TUserLoginDialog::enterConfirmsFromTheLastField_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void tst_TUserLoginDialog::enterConfirmsFromTheLastField()
+{
+    QFETCH(int, key);
+    UsersFixture f; // a fresh database: no administrator password yet
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("login.emptyAdminPassword"), qiv::ui::IDOK);
+    int id = 0;
+    QVERIFY(login(
+        [key](Dialog *d) {
+            d->UserPswd->setFocus();
+            QTest::keyClick(d->UserPswd, Qt::Key(key));
+            QCOMPARE(d->currentPage(), int(Dialog::NewPasswordPage));
+            type(d->Pswd1, QStringLiteral("abc123"));
+            QTest::keyClick(d->Pswd1, Qt::Key(key));
+            QVERIFY(d->Pswd2->hasFocus());
+            type(d->Pswd2, QStringLiteral("abc123"));
+            QTest::keyClick(d->Pswd2, Qt::Key(key));
+        },
+        id));
+    QVERIFY(appUser().IsAdmin);
+    QVERIFY(qiv::users::verifyPassword(adminValue(f), QStringLiteral("abc123")));
 }
 
 void tst_TUserLoginDialog::administratorOnLocalTablesIsWarned()
