@@ -25,6 +25,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/PublishedProperties.h"
@@ -220,6 +221,8 @@ void installProgramServices()
 {
     // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
     qiv::ui::applyProgramLook();
+    // Every window opens within the screen, centred unless it has a place of its own.
+    qiv::ui::installWindowPlacement();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());

@@ -1,0 +1,100 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+namespace qiv::ui {
+
+namespace {
+
+constexpr char kPlaced[] = "qivPlacedOnScreen";
+
+bool isPlacedWindow(const QWidget *widget)
+{
+    if (!widget->isWindow())
+        return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        return true;
+    default: // menus, tool tips, splash screens and the like place themselves
+        return false;
+    }
+}
+
+class WindowPlacementFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (isPlacedWindow(widget) && !widget->property(kPlaced).toBool()) {
+                widget->setProperty(kPlaced, true);
+                placeOnScreen(widget);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void placeOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    // A maximised window gets the same normal geometry: it is what shows where the desktop
+    // cannot maximise, and what the window returns to.
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Before the window is mapped its frame is not known; the margins are then taken as none.
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const int extraWidth = qMax(0, frame.width() - client.width());
+    const int extraHeight = qMax(0, frame.height() - client.height());
+    const QSize fits(available.width() - extraWidth, available.height() - extraHeight);
+    if (client.width() > fits.width() || client.height() > fits.height()) {
+        const QSize smaller = client.size().boundedTo(fits).expandedTo(window->minimumSize().boundedTo(fits));
+        window->setMinimumSize(window->minimumSize().boundedTo(fits));
+        window->resize(smaller);
+    }
+    QRect r = window->frameGeometry();
+    r.setSize(window->size() + QSize(extraWidth, extraHeight));
+    if (!qobject_cast<QDialog *>(window) && !window->testAttribute(Qt::WA_Moved))
+        r.moveCenter(available.center());
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    if (r.topLeft() != window->frameGeometry().topLeft()) {
+        const bool moved = window->testAttribute(Qt::WA_Moved);
+        window->move(r.topLeft());
+        // Placing is not a position the program chose: a dialog still centres itself next time.
+        window->setAttribute(Qt::WA_Moved, moved);
+    }
+}
+
+void installWindowPlacement()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    const QString name = QStringLiteral("qivWindowPlacement");
+    if (!app || app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new WindowPlacementFilter(app);
+    filter->setObjectName(name);
+    app->installEventFilter(filter);
+}
+
+} // namespace qiv::ui
