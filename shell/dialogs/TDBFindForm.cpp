@@ -1,6 +1,7 @@
 #include "shell/dialogs/TDBFindForm.h"
 
 #include "shell/dialogs/FilterExpansion.h"
+#include "shell/dialogs/FindFilter.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
 
@@ -352,11 +353,12 @@ void TDBFindForm::StartLocate()
 void TDBFindForm::ApplyFilter()
 {
     PositionKeeper keep(*this);
-    if (!ReadCriteria())
+    // With no complete row the user's filter goes and the form's records are all back.
+    if (!ReadCriteria()) {
+        qiv::shell::clearFindFilter(*m_dataSet);
         return;
-    const QString filter = BuildFilterText();
-    m_dataSet->SetFilter(filter);
-    m_dataSet->SetFiltered(true);
+    }
+    qiv::shell::applyFindFilter(*m_dataSet, BuildFilterText());
 }
 
 QString TDBFindForm::BuildFilterText() const
@@ -383,6 +385,11 @@ void TDBFindForm::Button1Click()
         ApplyFilter();
         accept();
         return;
+    }
+    // Locating looks through all the form's records: a filter the user set before goes.
+    {
+        PositionKeeper keep(*this);
+        qiv::shell::clearFindFilter(*m_dataSet);
     }
     StartLocate();
 }

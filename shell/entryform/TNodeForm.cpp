@@ -1,5 +1,6 @@
 #include "shell/entryform/TNodeForm.h"
 
+#include "shell/dialogs/FindFilter.h"
 #include "shell/entryform/ControlEventRoute.h"
 #include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/FormScriptObjects.h"
@@ -296,7 +297,11 @@ bool TNodeForm::runAction(RecordAction which)
     case Post: ds->Post(); break;
     case Cancel: ds->Cancel(); break;
     case Delete: ds->Delete(); break;
-    case Refresh: ds->Refresh(); break;
+    case Refresh:
+        // Refreshing shows the form's records again, without a filter the user set by finding.
+        qiv::shell::clearFindFilter(*ds);
+        ds->Refresh();
+        break;
     case ActionCount: break;
     }
     updateActions();

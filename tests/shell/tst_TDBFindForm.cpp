@@ -1,5 +1,7 @@
 #include "shell/dialogs/TDBFindForm.h"
 
+#include "shell/dialogs/FindFilter.h"
+
 #include "tests/core/ModalDriver_helper.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
@@ -50,6 +52,9 @@ private slots:
     void filterTexts();
     void filterFromFindButtonSelectsRows_data();
     void filterFromFindButtonSelectsRows();
+    void findFilterHoldsWithTheFormFilter();
+    void findFilterComesOff_data();
+    void findFilterComesOff();
     void modesSwitchCaptionAndControls();
     void locateFromFirstNextAndContinue();
     void locateUpwardsAndNotFoundKeepsRecord();
@@ -198,6 +203,87 @@ void tst_TDBFindForm::filterFromFindButtonSelectsRows()
     for (m_cds->First(); !m_cds->Eof(); m_cds->Next())
         seen << currentId();
     QCOMPARE(seen, ids);
+}
+
+namespace {
+
+QList<int> visibleIds(TDataSet &ds)
+{
+    QList<int> ids;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ids << ds.FieldByName(QStringLiteral("id"))->AsInteger();
+    return ids;
+}
+
+void filterByCity(TDataSet *ds, const QString &city)
+{
+    onModal<TDBFindForm>([city](TDBFindForm *form) {
+        choose(form->FieldCombo1, QStringLiteral("所在城市"));
+        choose(form->ProcCombo1, QStringLiteral("等于"));
+        QInputMethodEvent typed;
+        typed.setCommitString(city);
+        QCoreApplication::sendEvent(form->ValueCombo1->lineEdit(), &typed);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    ShowDBFindDialog(ds, 1, nullptr);
+}
+
+} // namespace
+
+// The form shows the records under 30; finding by city narrows them and never widens them.
+void tst_TDBFindForm::findFilterHoldsWithTheFormFilter()
+{
+    m_cds->SetFilter(QStringLiteral("age<30"));
+    m_cds->SetFiltered(true);
+    QCOMPARE(visibleIds(*m_cds), (QList<int>{2, 4}));
+    filterByCity(m_cds.get(), QStringLiteral("北京"));
+    QCOMPARE(visibleIds(*m_cds), QList<int>{4});
+    // A second find replaces the first, still within the form's records.
+    filterByCity(m_cds.get(), QStringLiteral("上海"));
+    QCOMPARE(visibleIds(*m_cds), QList<int>{});
+}
+
+// Each way out of a find filter brings the form's records back, under the form's own filter.
+void tst_TDBFindForm::findFilterComesOff_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("empty find") << "empty";
+    QTest::newRow("locate with 数据过滤 unticked") << "locate";
+    QTest::newRow("refresh") << "refresh";
+}
+
+void tst_TDBFindForm::findFilterComesOff()
+{
+    QFETCH(QString, way);
+    m_cds->SetFilter(QStringLiteral("age<30"));
+    m_cds->SetFiltered(true);
+    filterByCity(m_cds.get(), QStringLiteral("北京"));
+    QCOMPARE(visibleIds(*m_cds), QList<int>{4});
+    if (way == QLatin1String("refresh")) {
+        QVERIFY(qiv::shell::clearFindFilter(*m_cds));
+    } else {
+        onModal<TDBFindForm>([way](TDBFindForm *form) {
+            if (way == QLatin1String("locate")) {
+                QTest::mouseClick(form->chkOKOnly, Qt::LeftButton, {}, QPoint(5, 5));
+                choose(form->FieldCombo1, QStringLiteral("姓名"));
+                choose(form->ProcCombo1, QStringLiteral("等于"));
+                QInputMethodEvent typed;
+                typed.setCommitString(QStringLiteral("李四"));
+                QCoreApplication::sendEvent(form->ValueCombo1->lineEdit(), &typed);
+                QTest::mouseClick(form->Button1, Qt::LeftButton);
+                QTest::mouseClick(form->Button4, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        });
+        ShowDBFindDialog(m_cds.get(), 1, nullptr);
+    }
+    if (way == QLatin1String("locate"))
+        QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    QVERIFY(m_cds->Filtered());
+    QCOMPARE(m_cds->Filter(), QStringLiteral("age<30"));
+    QCOMPARE(visibleIds(*m_cds), (QList<int>{2, 4}));
+    QVERIFY(!qiv::shell::clearFindFilter(*m_cds));
 }
 
 void tst_TDBFindForm::modesSwitchCaptionAndControls()
