@@ -1391,6 +1391,8 @@ void TDBGrid::resizeEvent(QResizeEvent *event)
 void TDBGrid::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    if (OnEnter)
+        OnEnter(this);
     updateEditor();
     viewport()->update();
 }

@@ -175,6 +175,8 @@ public:
     std::function<void(TColumn *Column)> OnTitleClick;
     TNotifyEvent OnColEnter;
     TNotifyEvent OnColExit;
+    // The grid got the focus.
+    TNotifyEvent OnEnter;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnEditButtonClick;
     std::function<void(QObject *Sender, QPainter &Canvas, const QRect &Rect, int DataCol, TColumn *Column, int State)>

@@ -1,6 +1,7 @@
 #include "shell/entryform/TNodeForm.h"
 
 #include "shell/dialogs/FindFilter.h"
+#include "shell/entryform/CheckMarkCell.h"
 #include "shell/entryform/ControlEventRoute.h"
 #include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/FormScriptObjects.h"
@@ -246,6 +247,11 @@ void TNodeForm::buildForm()
     wire(m_captionButtons[ResetButton], &TNodeForm::CustomItem1Click);
     wire(m_captionButtons[ExcelButton], &TNodeForm::CaptionbtnButtons4Click);
     BrowseGrid->OnColEnter = [this](QObject *) { BrowseGridColEnter(); };
+    // Entering the grid applies the current column's editability, as entering a column does.
+    BrowseGrid->OnEnter = [this](QObject *) { BrowseGridColEnter(); };
+    BrowseGrid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
+        qiv::shell::drawCheckMarkCell(canvas, rect, column, state, BrowseGrid->hasFocus());
+    };
     BrowseGrid->OnDblClick = [this](QObject *) { qiv::ui::guarded(this, [&] { BrowseGridDblClick(); }); };
     updatePageButtons();
     // A size that shows a toolbar of this font's text and a few rows of fields.
@@ -377,12 +383,7 @@ bool TNodeForm::prepareFields(bool ASwallowOpenError, bool AForceAutoLayout)
 
 void TNodeForm::markCheckBoxFields()
 {
-    TFieldPropList *props = CELL() ? CELL()->FIELDPROPS() : nullptr;
-    for (int i = 0; props && i < props->Count(); ++i) {
-        TFieldProp *prop = props->GetProp(i);
-        if (prop->Field() && prop->EDITCLASS().contains(QLatin1String("CheckBox"), Qt::CaseInsensitive))
-            prop->Field()->SetTag(1);
-    }
+    qiv::shell::markCheckBoxFields(CELL() ? CELL()->FIELDPROPS() : nullptr);
 }
 
 // The generated editors show the form's own data source, so that a layout stored from them names

@@ -1,6 +1,7 @@
 #include "shell/masterdetail/DetailPane.h"
 
 #include "shell/entryform/DataSetReadOnly.h"
+#include "shell/entryform/CheckMarkCell.h"
 #include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/TNodeForm.h"
@@ -172,6 +173,10 @@ DetailPane::DetailPane(TNodeForm *AForm, Hooks AHooks)
     wire(SeSkinSpeedButton4, &DetailPane::pageOn);
     wire(SeSkinSpeedButton6, &DetailPane::findInDetail);
     DBGrid1->OnColEnter = [this](QObject *) { gridColEnter(); };
+    DBGrid1->OnEnter = [this](QObject *) { gridColEnter(); };
+    DBGrid1->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
+        qiv::shell::drawCheckMarkCell(canvas, rect, column, state, DBGrid1->hasFocus());
+    };
     DBGrid1->OnDblClick = [this](QObject *) { qiv::ui::guarded(this, [&] { gridDblClick(); }); };
     connect(Tab, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != currentIndex())
@@ -339,12 +344,7 @@ bool DetailPane::prepareFields(TCustomDBCell &ADetail, bool ASwallowOpenError, b
         ADetail.ArrangeControls();
         fitStage();
     }
-    TFieldPropList *props = ADetail.FIELDPROPS();
-    for (int i = 0; props && i < props->Count(); ++i) {
-        TFieldProp *prop = props->GetProp(i);
-        if (prop->Field() && prop->EDITCLASS().contains(QLatin1String("CheckBox"), Qt::CaseInsensitive))
-            prop->Field()->SetTag(1);
-    }
+    qiv::shell::markCheckBoxFields(ADetail.FIELDPROPS());
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "core/ScriptHost.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TEvent.h"
+#include "core/TFieldProp.h"
 #include "core/TTableCell.h"
 
 #include "expr/StdLibraryState.h"
@@ -155,6 +156,8 @@ private slots:
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
     void insertKeyAddsOnlyFromTheFormPage();
+    void enteringTheGridAppliesTheColumnsEditability();
+    void checkBoxFieldsAreDrawnAsCheckMarks();
     void enterMovesTheFocusOnTheFormPage();
     void filterIsExpandedAndApplied();
     void cancelledFilterParametersOpenNoForm();
@@ -356,6 +359,80 @@ void tst_TCellDataForm::insertKeyAddsOnlyFromTheFormPage()
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+// A field the cell marks not editable cannot be edited on the grid page, from the moment the
+// grid is entered, not only once the user moves to another column.
+void tst_TCellDataForm::enteringTheGridAppliesTheColumnsEditability()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TFieldProp *prop = cell->FIELDPROPS()->IndexOf(QStringLiteral("name"));
+        QVERIFY(prop);
+        prop->SetEDITABLE(false);
+        TField *name = cell->DATASET()->FieldByName(QStringLiteral("name"));
+        QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->Book->currentWidget(), form->GridPage);
+        int column = -1;
+        for (int i = 0; i < form->BrowseGrid->Columns()->Count(); ++i)
+            if (form->BrowseGrid->Columns()->Items(i)->FieldName() == QLatin1String("name"))
+                column = i;
+        QVERIFY(column >= 0);
+        form->btnClose->setFocus();
+        form->BrowseGrid->SetSelectedIndex(column);
+        name->SetReadOnly(false); // as the field was before the column was last entered
+        form->BrowseGrid->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(form->BrowseGrid->hasFocus());
+        QVERIFY(name->ReadOnly());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+namespace {
+
+// The dark pixels of a grid cell, inside a margin that keeps the grid lines out.
+int darkPixels(const QImage &image, const QRect &cell)
+{
+    int dark = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+} // namespace
+
+// A field edited by a check box shows a check mark for true and nothing for false, not its value
+// as text.
+void tst_TCellDataForm::checkBoxFieldsAreDrawnAsCheckMarks()
+{
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, done INTEGER)"));
+        c.execCommand(QStringLiteral("INSERT INTO tasks VALUES (1, 1), (2, 0)"));
+    });
+    TRecordingCell *cell = newCell(QStringLiteral("tasks"));
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+        TQivDBGrid *grid = form->BrowseGrid;
+        int column = -1;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            if (grid->Columns()->Items(i)->FieldName() == QLatin1String("done"))
+                column = i + grid->IndicatorOffset();
+        QVERIFY(column >= 0);
+        form->btnClose->setFocus();
+        const QRect first = grid->CellRect(column, grid->TitleOffset());
+        const QRect second = grid->CellRect(column, grid->TitleOffset() + 1);
+        const QImage asText = grid->viewport()->grab().toImage();
+        QVERIFY(darkPixels(asText, second) > 0); // the "0" as text
+        cell->DATASET()->FieldByName(QStringLiteral("done"))->SetTag(1);
+        grid->viewport()->repaint();
+        const QImage asMarks = grid->viewport()->grab().toImage();
+        QVERIFY(darkPixels(asMarks, first) > darkPixels(asText, first));
+        QCOMPARE(darkPixels(asMarks, second), 0);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("任务"), nullptr, true);
 }
 
 void tst_TCellDataForm::enterMovesTheFocusOnTheFormPage()
