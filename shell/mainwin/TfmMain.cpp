@@ -323,7 +323,7 @@ void TfmMain::buildMenus()
     SeSkinPopupMenu3->addActions({CustomItem29, CustomItem31, CustomItem32, CustomItem30});
     CustomItem47 = new QAction(QStringLiteral("创建快捷键"), this);
     CustomItem47->setObjectName(QStringLiteral("CustomItem47"));
-    // Usable only while the quick-button bar is in edit mode, which enables it.
+    // Usable only while the quick-button bar is in edit mode (below).
     CustomItem47->setEnabled(false);
     connect(CustomItem47, &QAction::triggered, this, [this] {
         if (QuickButtons.createFromList)
@@ -485,6 +485,9 @@ void TfmMain::buildToolBarPanel()
     QuickButtons.save = [this] { quickButtons->SaveQuickButtons(); };
     QuickButtons.releaseEdit = [this] { quickButtons->releaseEditToggle(); };
     QuickButtons.createFromList = [this] { quickButtons->CustomItem47Click(); };
+    // The list popup's item is usable exactly while the bar's edit mode enables the bar's own one.
+    connect(quickButtons->CustomItem47(), &QAction::changed, CustomItem47,
+            [this] { CustomItem47->setEnabled(quickButtons->CustomItem47()->isEnabled()); });
     QuickButtons.chooseSkin = [this] { qiv::shell::CustomItem33Click(*SeSkinEngine1); };
 }
 

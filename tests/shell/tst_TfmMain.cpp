@@ -360,9 +360,13 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     w.QuickButtons.releaseEdit = [&] { ++released; };
     w.QuickButtons.save = [&] { ++saved; };
     QCOMPARE(w.AdvDBTreeView1->FindNode(2), nullptr);
-    // The quick-button bar is being edited: embedding ends that without saving.
+    // The list popup's "创建快捷键" is usable while the quick-button bar is being edited.
+    QVERIFY(!w.CustomItem47->isEnabled());
     QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
     QVERIFY(w.SpdBtnDesign->isChecked());
+    QVERIFY(w.CustomItem47->isEnabled());
+    QVERIFY(w.SeSkinPopupMenu3->actions().contains(w.CustomItem47));
+    // Embedding ends the editing without saving.
     QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
     QVERIFY(!w.SpdBtnDesign->isChecked());
     QCOMPARE(released, 1);
