@@ -24,6 +24,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -283,6 +284,11 @@ void EntryFormLayout::SizeControls()
             pair.label->resize(m_labelWidth, m_rowHeight);
         if (pair.editor)
             pair.editor->resize(m_editorWidth, m_rowHeight);
+        // A text box one row high shows its first line whole: its margin shrinks to what is left.
+        if (auto *text = qobject_cast<QPlainTextEdit *>(pair.editor)) {
+            const int spare = m_rowHeight - 2 * text->frameWidth() - text->fontMetrics().lineSpacing();
+            text->document()->setDocumentMargin(qBound(0, spare / 2, 4));
+        }
     }
 }
 

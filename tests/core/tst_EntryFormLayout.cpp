@@ -17,6 +17,7 @@
 #include "platform/widgets/std/TAdvLabel.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -342,8 +343,15 @@ void tst_EntryFormLayout::resultLayoutShowsFieldsByType()
                                                       : control->property("Datafield").toString(),
              field->FieldName());
     QCOMPARE(field->ReadOnly(), fieldReadOnly);
-    if (auto *memo = qobject_cast<TNewDBMemo *>(control))
+    if (auto *memo = qobject_cast<TNewDBMemo *>(control)) {
         QVERIFY(memo->ReadOnly());
+        // The first line of the text fits the one-row box whole.
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QRect line = memo->cursorRect(QTextCursor(memo->document()));
+        QVERIFY2(line.top() >= 0 && line.bottom() < memo->viewport()->height(),
+                 qPrintable(QStringLiteral("%1..%2 in %3").arg(line.top()).arg(line.bottom()).arg(memo->viewport()->height())));
+    }
     if (auto *image = qobject_cast<TNewDBImage *>(control))
         QVERIFY(image->ReadOnly());
     if (auto *button = qobject_cast<TAdvButton *>(control))
