@@ -536,13 +536,30 @@ bool TDBGrid::gridFocused() const
 void TDBGrid::updateScrollBars()
 {
     {
-        const QSignalBlocker block(horizontalScrollBar());
-        const int scrolling = qMax(0, ColCount() - firstScrollingCol() - 1);
+        // The range is set with the bar's signals on: the scroll area shows or hides the bar by it
+        // (a left column past the new end follows the bar back).
+        const int scrolling = qMax(0, lastLeftCol() - firstScrollingCol());
         horizontalScrollBar()->setRange(0, scrolling);
+        const QSignalBlocker block(horizontalScrollBar());
         horizontalScrollBar()->setPageStep(1);
         horizontalScrollBar()->setValue(m_leftCol - firstScrollingCol());
     }
     updateVerticalRange();
+}
+
+int TDBGrid::lastLeftCol() const
+{
+    const int first = firstScrollingCol();
+    int room = viewport()->width();
+    for (int c = 0; c < first; ++c)
+        room -= ColWidths(c) + GridLineWidth();
+    int used = 0;
+    for (int c = ColCount() - 1; c >= first; --c) {
+        used += ColWidths(c) + GridLineWidth();
+        if (used > room)
+            return qMin(c + 1, ColCount() - 1);
+    }
+    return first;
 }
 
 void TDBGrid::updateVerticalRange()

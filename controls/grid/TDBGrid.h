@@ -114,6 +114,9 @@ public:
     void setFrozenCols(int value);
     // The first grid column that scrolls: after the indicator and the frozen columns.
     int firstScrollingCol() const;
+    // The leftmost scrolling column from which every column to the end shows: the columns scroll
+    // no further than that, and not at all when they all fit.
+    int lastLeftCol() const;
 
     // --- the grid's geometry
     int ColCount() const { return int(m_colWidths.size()); }

@@ -21,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
@@ -73,6 +74,7 @@ private slots:
     void columnFooterValueIsStored();
     void draggedRowHeightAppliesToEveryRow();
     void fillFieldsEndsColumnsAtTheEdge();
+    void columnsScrollOnlyWhenTheyDoNotFit();
 
     void titleClickSortsTheQuery();
     void secondClickSortsDescending();
@@ -356,6 +358,28 @@ void tst_TQivDBGrid::fillFieldsEndsColumnsAtTheEdge()
     const int last = m_grid->ColCount() - 1;
     const QRect lastCell = m_grid->CellRect(last, 0);
     QCOMPARE(lastCell.right() + 1 + lw, m_grid->ClientWidth() - 0);
+}
+
+// Columns that all fit leave nothing to scroll sideways; a narrower grid scrolls until the last
+// column comes into view.
+void tst_TQivDBGrid::columnsScrollOnlyWhenTheyDoNotFit()
+{
+    openQuery(QStringLiteral("select id, name from items"));
+    show(nullptr);
+    int total = 0;
+    for (int c = 0; c < m_grid->ColCount(); ++c)
+        total += m_grid->ColWidths(c) + m_grid->GridLineWidth();
+    QVERIFY(total < m_grid->viewport()->width());
+    QCOMPARE(m_grid->horizontalScrollBar()->maximum(), 0);
+    QTRY_VERIFY(!m_grid->horizontalScrollBar()->isVisible());
+
+    m_form->resize(total / 2, m_form->height());
+    QCoreApplication::processEvents();
+    QVERIFY(m_grid->horizontalScrollBar()->maximum() > 0);
+    m_grid->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->maximum());
+    const QRect last = m_grid->CellRect(m_grid->ColCount() - 1, 0);
+    QVERIFY(!last.isEmpty());
+    QVERIFY(last.left() < m_grid->viewport()->width());
 }
 
 // ---------------------------------------------------------------- sorting
