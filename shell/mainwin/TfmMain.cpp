@@ -850,6 +850,16 @@ void TfmMain::showNodeInfo(int imageIndex, const QString &caption, const QString
     Label2->setText(description);
 }
 
+void TfmMain::showSelectionInfo()
+{
+    if (TAdvDBItem *item = AdvDBListView1->Selected())
+        showNodeInfo(item->ImageIndex(), item->Caption(), item->Info());
+    else if (TAdvDBNode *node = AdvDBTreeView1->Selected())
+        showNodeInfo(node->ImageIndex(), node->Text(), node->Info());
+    else
+        showNodeInfo(0, QString(), QString());
+}
+
 void TfmMain::AdvDBTreeView1Click()
 {
     if (!m_shown || AdvDBListView1->Changing())
@@ -1192,6 +1202,7 @@ void TfmMain::CustomItem8Click()
 {
     AdvDBTreeView1->DeleteNode();
     AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
+    showSelectionInfo();
 }
 
 void TfmMain::CustomItem9Click()
@@ -1262,6 +1273,7 @@ void TfmMain::CustomItem24Click()
 {
     AdvDBListView1->DeleteItems();
     AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
+    showSelectionInfo();
 }
 
 void TfmMain::CustomItem22Click()

@@ -236,6 +236,8 @@ private:
     void closeEventEditorKeepingEdits();
     void closeFolderPage() { releaseForm(m_folderPage); }
     void showNodeInfo(int imageIndex, const QString &caption, const QString &description);
+    // After a deletion the panel shows what is selected now: the list's item, else the tree's node.
+    void showSelectionInfo();
     void setStatusPanel(int index, const QString &text);
     void showTreePanel(bool visible);
     void notBuilt(const QString &what);

@@ -742,8 +742,12 @@ void tst_TfmMain::listDeleteAndPasteReachTheTable()
     QTRY_VERIFY(w.AdvDBTreeView1->FindNode(copy));
 
     clickItem(w, copy);
+    const QString deleted = w.Label1->text();
+    QVERIFY(!deleted.isEmpty());
     answers.answer(QStringLiteral("list.confirmDelete"), IDYES);
     QTest::mouseClick(toolButton(w.SeSkinToolBar2, QStringLiteral("删除模板节点")), Qt::LeftButton);
+    // The information panel no longer shows the deleted node.
+    QVERIFY(w.Label1->text() != deleted);
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(answers.asked().first().text, QStringLiteral("真的删除所选吗？"));
     QCOMPARE(m_table->count(QStringLiteral("ParentID = 8")), 0);
