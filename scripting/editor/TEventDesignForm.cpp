@@ -9,7 +9,7 @@
 #include "scripting/editor/TTextSearchDialog.h"
 #include "scripting/editor/TfmEventsDemo.h"
 
-#include "shell/entryform/ControlEventRoute.h"
+#include "designer/inspector/InspectorEventHost.h"
 
 #include "platform/widgets/std/TPopupListbox.h"
 
@@ -103,10 +103,6 @@ constexpr const char *dataSetEvents[] = {
     "AfterRefresh", "BeforePostNew", "AfterPostNew", "BeforeCancel",  "AfterCancel",   "BeforeDelete",
     "AfterDelete",  "OnCalcFields", "AfterScroll",   "OnValidate",
 };
-
-// The events a designed control may route to a script, offered by the event picker.
-constexpr const char *pickerEvents[] = {"OnClick", "OnChange", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick",
-                                        "OnDblClick"};
 
 QIcon markIcon(bool marked, int side)
 {
@@ -701,12 +697,12 @@ void TEventDesignForm::fillControlPicker()
 void TEventDesignForm::controlChosen(int index)
 {
     ComboBox2->clear();
-    if (index < 0)
+    // Found again by name: the form may have gone since the list was filled.
+    const QObject *control = index < 0 || !m_runningForm ? nullptr : m_runningForm->findChild<QObject *>(ComboBox1->itemText(index));
+    if (!control)
         return;
-    for (const char *event : pickerEvents)
-        if (ControlEventRoute::signatureOf(QLatin1String(event)) != ControlEventRoute::NoSignature
-            || QLatin1String(event) == QLatin1String("OnDblClick"))
-            ComboBox2->addItem(QLatin1String(event));
+    // The control's published events, as the inspector's events page lists them.
+    ComboBox2->addItems(qiv::designer::inspectorEventHost().eventNames(control));
     ComboBox2->setCurrentIndex(-1);
 }
 
