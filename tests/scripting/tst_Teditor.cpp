@@ -151,6 +151,7 @@ private slots:
     void pausesStepsAndShowsAGlobal();
     void runtimeErrorShowsItsLine();
     void closingWithoutRunningSkipsTheEvent();
+    void anotherCellsEventWhileBusyIsSkippedWithANotice();
     void pausedRunEndsEveryWayWithAModalFormOpen_data();
     void pausedRunEndsEveryWayWithAModalFormOpen();
     void hoverValueStaysUntilThePointerMovesAway();
@@ -276,6 +277,30 @@ void tst_Teditor::closingWithoutRunningSkipsTheEvent()
     // Once the window is closed the cell runs its events again.
     m_cell->ExecuteEvent(QStringLiteral("Other"));
     QCOMPARE(GetVarItem(QStringLiteral("other")).toString(), QStringLiteral("yes"));
+}
+
+void tst_Teditor::anotherCellsEventWhileBusyIsSkippedWithANotice()
+{
+    // A breakpoint on no line of the script: the run goes through.
+    define(*m_cell, QStringLiteral("OnFormShow"), kSteps, QStringLiteral("|99"));
+    DebugCell other;
+    define(other, QStringLiteral("Button1.OnClick"), QStringLiteral("begin\n  SetVar('other', 'yes');\nend."),
+           QStringLiteral("|2"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("debugger.busy"), qiv::ui::IDOK);
+    QString shownWhileBusy;
+    QTimer::singleShot(0, [&] {
+        other.ExecuteEvent(QStringLiteral("Button1.OnClick"));
+        // The window still shows the first event, which then runs to its end.
+        shownWhileBusy = Teditor::instance()->ed->text();
+        Teditor::instance()->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.busy")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“Button1.OnClick”")));
+    QCOMPARE(shownWhileBusy, kSteps);
+    QCOMPARE(GetVarItem(QStringLiteral("other")).toString(), QString());
+    QCOMPARE(GetVarItem(QStringLiteral("ran")).toString(), QStringLiteral("yes"));
 }
 
 void tst_Teditor::pausedRunEndsEveryWayWithAModalFormOpen_data()
