@@ -731,7 +731,8 @@ void TEventDesignForm::controlChosen(int index)
 {
     ComboBox2->clear();
     // Found again by name: the form may have gone since the list was filled.
-    const QObject *control = index < 0 || !m_runningForm ? nullptr : m_runningForm->findChild<QObject *>(ComboBox1->itemText(index));
+    const QObject *control =
+        index < 0 || !m_runningForm ? nullptr : m_runningForm->findChild<QObject *>(ComboBox1->itemText(index));
     if (!control)
         return;
     // The control's published events, as the inspector's events page lists them.
