@@ -6,6 +6,7 @@
 #include <memory>
 
 class TCustomDBCell;
+class TDBTemplate;
 class TEvent;
 class TIFPS3CompExec;
 class TIFPS3DebugCompExec;
@@ -27,8 +28,9 @@ struct ScriptHost
     // Registers the application functions on a compiler that is compiling a cell's script.
     std::function<void(TCustomDBCell &, TIFPSPascalCompiler &)> registerAppFunctions;
     // Hands an event with breakpoints to the debugger window and returns when the window is
-    // hidden again. Without one, such an event runs like any other.
-    std::function<void(TIFPS3DebugCompExec &, const TEvent &)> debugEvent;
+    // hidden again; the form is the cell's running form (none while it is being made), whose
+    // closing ends the debugging. Without one, such an event runs like any other.
+    std::function<void(TIFPS3DebugCompExec &, const TEvent &, TDBTemplate *form)> debugEvent;
 };
 
 ScriptHost &scriptHost();

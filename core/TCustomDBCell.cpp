@@ -601,11 +601,17 @@ void TCustomDBCell::ExecuteEvent(const QString &AName)
         m_engine1->Script.clear();
         SplitDelimited(event->GetBreakPoints(), QLatin1Char('|'), m_engine1->BreakPoints);
         cellsInDebugger().insert(this);
-        const auto leave = qScopeGuard([this] { cellsInDebugger().remove(this); });
+        // The breakpoints belong to this session: left on the engine, they would stop the
+        // cell's next ordinary event, which has no debugger to wait in.
+        const auto leave = qScopeGuard([this, self = QPointer<TCustomDBCell>(this)] {
+            cellsInDebugger().remove(this);
+            if (self)
+                m_engine1->BreakPoints.clear();
+        });
         // The event may be edited while it waits: the window works on a copy.
         TEvent copy(event->GetName());
         copy.Assign(*event);
-        debug(*m_engine1, copy);
+        debug(*m_engine1, copy, m_currentForm.data());
         return;
     }
     int index = 0;

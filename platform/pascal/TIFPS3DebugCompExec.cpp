@@ -30,9 +30,13 @@ void TIFPS3DebugCompExec::beforeRun()
         if (ok)
             x.SetBreakPoint(row);
     }
+    // Without a handler (no debugger took the engine, or it let go during the run) a pause could
+    // never end: the script goes on, as the executor does when it has no idle handler.
     x.OnIdle = [this] {
         if (OnIdle)
             OnIdle(*this);
+        else
+            Exec().Resume();
     };
     x.OnLineInfo = [this](int proc, int pos, int row, int col) {
         if (OnLineInfo)

@@ -8,7 +8,8 @@
 // texts of line numbers and handed to the executor when a run starts; Resume, StepInto,
 // StepOver and Pause act on the running script and raise "Not running" otherwise, except that
 // StepInto and StepOver before a run (with a compiled script, else "No script") make that run
-// stop at its first line.
+// stop at its first line. A pause needs an OnIdle handler to wait in; without one (none set, or
+// taken away during the run) the script goes on.
 class TIFPS3DebugCompExec : public TIFPS3CompExec
 {
 public:

@@ -26,6 +26,12 @@ namespace {
 
 const QString kInvalid = QStringLiteral("无效的值");
 
+// Booleans read as the script writes them.
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 // -1.50000000000000E+0000: sign or blank, one digit, 14 decimals, a signed four-digit exponent.
 QString scientific(double value)
 {
@@ -152,8 +158,9 @@ QString FormatObjectPath(QObject *object, const QString &memberPath, TIFPSExec *
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Bool:
             return QString::number(value.toLongLong());
+        case QMetaType::Bool:
+            return booleanText(value.toBool());
         case QMetaType::QChar:
             return QLatin1Char('#') + QString::number(value.toChar().unicode());
         case QMetaType::Double:
@@ -182,6 +189,7 @@ QString FormatScriptValue(const Slot &slot, const Type *type, const QString &mem
     case TypeKind::Pointer:
         return slot.i == 0 ? QStringLiteral("Nil") : QStringLiteral("[无效的值]");
     case TypeKind::Boolean:
+        return booleanText(slot.i != 0);
     case TypeKind::Enum:
     case TypeKind::Integer:
         if (type->ik == pascal::IntKind::U32)
@@ -228,8 +236,9 @@ QString FormatScriptValue(const Slot &slot, const Type *type, const QString &mem
     case TypeKind::Variant: {
         switch (pascal::varType(slot)) {
         case pascal::VarType::Integer:
-        case pascal::VarType::Boolean:
             return QString::number(qlonglong(static_cast<const pascal::VarRep *>(slot.r)->v.i));
+        case pascal::VarType::Boolean:
+            return booleanText(static_cast<const pascal::VarRep *>(slot.r)->v.i != 0);
         case pascal::VarType::Float:
             return scientific(static_cast<const pascal::VarRep *>(slot.r)->v.d);
         case pascal::VarType::String:

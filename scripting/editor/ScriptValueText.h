@@ -18,7 +18,7 @@ namespace qiv::scripting {
 // control character as # and its code; '' for an empty text.
 QString PascalQuoteString(const QByteArray &text);
 // The value of a script slot of that type: numbers in decimal or the 23-character scientific
-// form, strings quoted, objects by FormatObjectPath with the member path, arrays and records as
+// form, Booleans True or False, strings quoted, objects by FormatObjectPath with the member path, arrays and records as
 // [a, b], anything else "[无效的值]".
 // With an executor, a member path may also name properties that only the script API declares.
 QString FormatScriptValue(const pascal::Slot &slot, const pascal::Type *type, const QString &memberPath,

@@ -9,7 +9,7 @@
 #include "scripting/editor/TTextSearchDialog.h"
 #include "scripting/editor/TfmEventsDemo.h"
 
-#include "shell/entryform/ControlEventRoute.h"
+#include "designer/inspector/InspectorEventHost.h"
 
 #include "platform/widgets/std/TPopupListbox.h"
 
@@ -37,6 +37,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QMultiHash>
 #include <QtCore/QSet>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -62,6 +63,7 @@ using qiv::scripting::ScriptSymbolLookup;
 namespace {
 
 const QString kCaption = QStringLiteral("编辑事件");
+const QString kDesignCaption = QStringLiteral("窗体设计模式");
 const QString kOnlyWhileRunning = QStringLiteral("只有在窗体运行时才能使用该项功能!");
 const QString kTooManyBreakPoints = QStringLiteral("注意：设置断点不要超过3个！*（临时）");
 const QString kNotFound = QStringLiteral("没有发现要查找的");
@@ -103,10 +105,6 @@ constexpr const char *dataSetEvents[] = {
     "AfterRefresh", "BeforePostNew", "AfterPostNew", "BeforeCancel",  "AfterCancel",   "BeforeDelete",
     "AfterDelete",  "OnCalcFields", "AfterScroll",   "OnValidate",
 };
-
-// The events a designed control may route to a script, offered by the event picker.
-constexpr const char *pickerEvents[] = {"OnClick", "OnChange", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick",
-                                        "OnDblClick"};
 
 QIcon markIcon(bool marked, int side)
 {
@@ -601,7 +599,15 @@ void TEventDesignForm::ToggleBreakPoint()
 
 void TEventDesignForm::CompileEvent()
 {
-    if (!formRunning() || !m_cell)
+    if (!m_cell)
+        return;
+    // A script sees the objects of its cell's running form. Without one (event-edit mode) the form
+    // runs unseen for the compile, so a script gets the same verdict whether its form is open or not.
+    QPointer<QWidget> unseen;
+    if (!formRunning())
+        unseen = runFormUnseen();
+    const auto release = qScopeGuard([&] { releaseUnseenForm(unseen); });
+    if (!m_cell)
         return;
     Memo1->clear();
     TIFPS3DebugCompExec &engine = m_cell->IFPS3COMPEXEC();
@@ -622,6 +628,29 @@ void TEventDesignForm::CompileEvent()
         Editor->setCursorPosition(errorRow - 1, std::max(0, errorCol - 1));
         Editor->ensureLineVisible(errorRow - 1);
     }
+}
+
+QWidget *TEventDesignForm::runFormUnseen()
+{
+    // As an embedded form runs (prepared, not shown modally), with the cell's scripts quiet.
+    const QScopedValueRollback quiet(appRuntime().EventEditMode, true);
+    QPointer<QWidget> form = m_cell->RunForm(kDesignCaption, m_skinEngine, false);
+    if (!form || !m_cell || m_cell->CURRENTFORM() != form)
+        return nullptr;
+    // Shown off screen: the designed controls are laid out when a form is shown.
+    form->setAttribute(Qt::WA_DontShowOnScreen);
+    form->show();
+    return form;
+}
+
+void TEventDesignForm::releaseUnseenForm(QPointer<QWidget> &form)
+{
+    if (!form)
+        return;
+    const QScopedValueRollback quiet(appRuntime().EventEditMode, true);
+    form->close();
+    // Not on the call stack: gone at once, so the cell's form no longer counts as running.
+    delete form.data();
 }
 
 void TEventDesignForm::copyText(bool cut)
@@ -701,12 +730,13 @@ void TEventDesignForm::fillControlPicker()
 void TEventDesignForm::controlChosen(int index)
 {
     ComboBox2->clear();
-    if (index < 0)
+    // Found again by name: the form may have gone since the list was filled.
+    const QObject *control =
+        index < 0 || !m_runningForm ? nullptr : m_runningForm->findChild<QObject *>(ComboBox1->itemText(index));
+    if (!control)
         return;
-    for (const char *event : pickerEvents)
-        if (ControlEventRoute::signatureOf(QLatin1String(event)) != ControlEventRoute::NoSignature
-            || QLatin1String(event) == QLatin1String("OnDblClick"))
-            ComboBox2->addItem(QLatin1String(event));
+    // The control's published events, as the inspector's events page lists them.
+    ComboBox2->addItems(qiv::designer::inspectorEventHost().eventNames(control));
     ComboBox2->setCurrentIndex(-1);
 }
 
@@ -763,7 +793,7 @@ void TEventDesignForm::ShowFormInDesignMode(bool scriptsActive)
     const bool quiet = !scriptsActive;
     {
         const QScopedValueRollback mode(appRuntime().EventEditMode, quiet);
-        m_cell->RunForm(QStringLiteral("窗体设计模式"), m_skinEngine, true);
+        m_cell->RunForm(kDesignCaption, m_skinEngine, true);
     }
     if (m_cell) {
         m_model->select(-1);
@@ -886,6 +916,10 @@ bool TEventDesignForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
 {
+    // Any other key in between disarms an F key pressed with Ctrl.
+    if (!event->isAutoRepeat() && event->key() != Qt::Key_Control && event->key() != Qt::Key_Shift
+        && event->key() != Qt::Key_Alt)
+        m_armedKey = 0;
     if (SynCom->isVisible() && completionKey(event))
         return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -905,8 +939,12 @@ bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
         case Qt::Key_E: showIdMenu(excel); return true;
         default: break;
         }
-        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
-            return true; // handled when the key is released
+        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12) {
+            // Acted on when the key is released, whether Ctrl is still held then or was let go first.
+            if (!event->isAutoRepeat())
+                m_armedKey = event->key();
+            return true;
+        }
     }
     if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape && CallHint->isVisible()) {
         hideCallHint();
@@ -930,9 +968,9 @@ bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
 
 bool TEventDesignForm::editorKeyRelease(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods != Qt::ControlModifier)
+    if (event->isAutoRepeat() || event->key() != m_armedKey)
         return false;
+    m_armedKey = 0;
     switch (event->key()) {
     case Qt::Key_F1: ShowCodeSamples(); return true;
     case Qt::Key_F2: ShowSearchDialog(false); return true;

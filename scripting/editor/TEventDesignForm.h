@@ -53,6 +53,8 @@ public:
     void SelectEventByName(const QString &AName);
     // Adds (or shows) the event of that name, as the add-event commands do.
     void AddEvent(const QString &AName);
+    // Compiles the shown script on the cell's first engine; the memo shows "成功编译" or "编译失败！"
+    // and the compiler's messages. Works with or without the cell's form running.
     void CompileEvent();
     void ShowSearchDialog(bool AReplace);
     void SearchAgain(bool AReplace, bool ABackwards);
@@ -131,6 +133,9 @@ private:
     // "Edit1" before its "." is no statement. from is where the statement's path starts.
     QStringList lookupTexts(int line, int from) const;
     void hideCallHint();
+    // The cell's form, run unseen and with its scripts quiet for a compile; released afterwards.
+    QWidget *runFormUnseen();
+    void releaseUnseenForm(QPointer<QWidget> &form);
     // The caret in the editor's viewport.
     QRect caretRect() const;
 
@@ -149,6 +154,8 @@ private:
     bool m_closed = false;
     bool m_loadingText = false;
     bool m_continueFromCaret = false;
+    // The F key pressed with Ctrl alone, acted on when it is released.
+    int m_armedKey = 0;
     // Where the member list was asked: the caret just after the ".".
     int m_completionLine = -1;
     int m_completionColumn = -1;

@@ -4,9 +4,9 @@
 #include "scripting/editor/ScriptValueText.h"
 #include "scripting/editor/Tdebugoutput.h"
 
-#include "core/TfrmInput.h"
-#include "core/ScriptHost.h"
+#include "core/TDBTemplate.h"
 #include "core/TEvent.h"
+#include "core/TfrmInput.h"
 
 #include "platform/pascal/Disassembler.h"
 #include "platform/pascal/TIFPS3DebugCompExec.h"
@@ -22,6 +22,8 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -33,6 +35,8 @@
 namespace {
 
 const QString kInvalid = QStringLiteral("无效的值");
+// How far the pointer may move from where a value was shown before the value goes.
+constexpr int HoverSlack = 10;
 
 constexpr int BreakLineMarker = 0;
 constexpr int ExecLineMarker = 1;
@@ -174,6 +178,17 @@ Teditor::Teditor(QWidget *parent) : QMainWindow(parent), m_ownEngine(std::make_u
 
 Teditor::~Teditor()
 {
+    // A paused run ends with the window; the engine keeps no hook into it.
+    if (m_engine && m_engine->Running()) {
+        try {
+            m_engine->Stop();
+        } catch (...) {
+        }
+    }
+    endPause();
+    if (m_waitLoop)
+        m_waitLoop->quit();
+    detach();
     unhookEngine();
 }
 
@@ -202,7 +217,17 @@ void Teditor::hookEngine()
         }
     };
     m_engine->OnIdle = [this](TIFPS3DebugCompExec &e) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        if (!e.Paused()) {
+            QCoreApplication::processEvents();
+        } else if (!m_resumeRequested && !waitWhilePaused()) {
+            // The loop was ended from outside (the program is quitting): nothing can resume the
+            // script any more, so it stops.
+            try {
+                e.Stop();
+            } catch (...) {
+            }
+            return;
+        }
         if (m_resumeRequested) {
             m_resumeRequested = false;
             e.Resume();
@@ -227,8 +252,77 @@ void Teditor::unhookEngine()
     m_engine->OnAfterExecute = nullptr;
 }
 
-void Teditor::DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event)
+bool Teditor::waitWhilePaused()
 {
+    QPointer<Teditor> self(this);
+    QEventLoop pause;
+    m_pauseLoop = &pause;
+    m_pauseEnded = false;
+    pause.exec();
+    if (!self)
+        return false;
+    m_pauseLoop = nullptr;
+    return m_pauseEnded;
+}
+
+void Teditor::endPause()
+{
+    m_pauseEnded = true;
+    if (m_pauseLoop)
+        m_pauseLoop->quit();
+}
+
+void Teditor::attachTo(QWidget *form)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    // A window shown while a modal window is up is blocked like any other: as a transient child
+    // of that window it takes input, and the modal window stays usable as well.
+    if (modal && modal->window()->windowHandle()) {
+        winId();
+        if (QWindow *own = windowHandle())
+            own->setTransientParent(modal->window()->windowHandle());
+    }
+    if (!form)
+        form = modal;
+    m_form = form;
+    if (!form)
+        return;
+    if (auto *run = qobject_cast<TDBTemplate *>(form))
+        m_formClosed = connect(run, &TDBTemplate::formClosed, this, &Teditor::formClosed);
+    else
+        form->installEventFilter(this);
+    m_formGone = connect(form, &QObject::destroyed, this, &Teditor::formClosed);
+}
+
+void Teditor::detach()
+{
+    disconnect(m_formClosed);
+    disconnect(m_formGone);
+    if (m_form)
+        m_form->removeEventFilter(this);
+    m_form = nullptr;
+    if (QWindow *own = windowHandle())
+        own->setTransientParent(nullptr);
+}
+
+void Teditor::formClosed()
+{
+    // The event's form is gone: a paused or not yet started run ends, and the window with it. A run
+    // that goes on (its script closed the form) is left to finish.
+    if (!isVisible() || (m_engine && m_engine->Running() && !m_engine->Paused()))
+        return;
+    close();
+}
+
+void Teditor::DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event, QWidget *form)
+{
+    if (m_waitLoop) {
+        // One window, one event at a time: the window is busy with the event of another form.
+        qiv::ui::messageBox(this, QStringLiteral("debugger.busy"),
+                            QStringLiteral("断点运行窗口正在调试另一个事件，事件“%1”没有运行。").arg(event.GetName()),
+                            windowTitle());
+        return;
+    }
     m_engine = &engine;
     m_execLine = -1;
     m_resumeRequested = false;
@@ -239,15 +333,25 @@ void Teditor::DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event)
     watches->clear();
     hookEngine();
     refreshMarks();
+    attachTo(form);
     show();
     raise();
+    activateWindow();
     QPointer<Teditor> self(this);
-    while (self && self->isVisible())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (self) {
-        unhookEngine();
-        m_engine = m_ownEngine.get();
+    if (isVisible()) {
+        QEventLoop wait;
+        m_waitLoop = &wait;
+        wait.exec();
     }
+    if (!self)
+        return;
+    m_waitLoop = nullptr;
+    // Still shown: the loop was ended from outside (the program is quitting); the event is skipped.
+    if (isVisible())
+        close();
+    detach();
+    unhookEngine();
+    m_engine = m_ownEngine.get();
 }
 
 bool Teditor::CompileScript()
@@ -300,6 +404,7 @@ void Teditor::Run()
 {
     if (m_engine->Running()) {
         m_resumeRequested = true;
+        endPause();
         return;
     }
     if (CompileScript())
@@ -318,6 +423,7 @@ void Teditor::step(bool into)
             m_engine->StepInto();
         else
             m_engine->StepOver();
+        endPause();
         RefreshWatches();
         return;
     }
@@ -331,8 +437,10 @@ void Teditor::step(bool into)
 
 void Teditor::StopScript()
 {
-    if (m_engine->Running())
-        m_engine->Stop();
+    if (!m_engine->Running())
+        return;
+    m_engine->Stop();
+    endPause();
 }
 
 void Teditor::ToggleBreakPoint()
@@ -467,10 +575,16 @@ void Teditor::showHover()
 
 bool Teditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ed->viewport() && event->type() == QEvent::MouseButtonRelease && !ed->hasSelectedText())
+    if (watched == m_form.data() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        qiv::ui::guarded(this, [&] { formClosed(); });
+    } else if (watched == ed->viewport() && event->type() == QEvent::MouseButtonRelease && !ed->hasSelectedText()) {
+        m_hoverPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
         qiv::ui::guarded(this, [&] { showHover(); });
-    else if (watched == ed->viewport() && event->type() == QEvent::MouseMove && ValueHint->isVisible())
-        ValueHint->hide();
+    } else if (watched == ed->viewport() && event->type() == QEvent::MouseMove && ValueHint->isVisible()) {
+        const QPoint moved = static_cast<QMouseEvent *>(event)->position().toPoint() - m_hoverPoint;
+        if (std::abs(moved.x()) > HoverSlack || std::abs(moved.y()) > HoverSlack)
+            ValueHint->hide();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -564,14 +678,23 @@ void Teditor::closeEvent(QCloseEvent *event)
         } catch (...) {
         }
     }
+    endPause();
     QMainWindow::closeEvent(event);
+}
+
+void Teditor::hideEvent(QHideEvent *event)
+{
+    // Hidden by the program (closed), not minimised: the cell's wait is over.
+    if (!event->spontaneous() && m_waitLoop)
+        m_waitLoop->quit();
+    QMainWindow::hideEvent(event);
 }
 
 namespace qiv::scripting {
 
-void debugEventInWindow(TIFPS3DebugCompExec &engine, const TEvent &event)
+void debugEventInWindow(TIFPS3DebugCompExec &engine, const TEvent &event, TDBTemplate *form)
 {
-    Teditor::instance()->DebugEvent(engine, event);
+    Teditor::instance()->DebugEvent(engine, event, form);
 }
 
 } // namespace qiv::scripting

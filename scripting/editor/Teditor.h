@@ -2,16 +2,19 @@
 
 #include "scripting/editor/Tdebugoutput.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QMainWindow>
 
 #include <memory>
 
+class QEventLoop;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QsciScintilla;
+class TDBTemplate;
 class TEvent;
 class TIFPS3DebugCompExec;
 
@@ -19,8 +22,10 @@ class TIFPS3DebugCompExec;
 // until the window is hidden again. The administrator runs the event here (F9), steps over (F8)
 // and into (F7) it, stops it, sets breakpoints (F5), watches global variables and object
 // properties and sees values by clicking on names. The window debugs the cell's own first engine;
-// closing it without running skips the event. Pauses run in a nested event loop (the engine's idle
-// hook); when the run ends the window closes itself. One window serves the whole program.
+// closing it without running skips the event. Pauses wait in a nested event loop (the engine's idle
+// hook) that every way out ends: run, step, stop, closing this window and closing the event's form.
+// When the run ends the window closes itself. Over a modal form it takes input as the form does.
+// One window serves the whole program.
 class Teditor : public QMainWindow
 {
     Q_OBJECT
@@ -33,7 +38,9 @@ public:
     static Teditor *instance();
 
     // Shows the event's text with the engine's breakpoints and returns when the window is hidden.
-    void DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event);
+    // Closing the form (the event's running form, else the modal window open now) ends a paused
+    // or not yet started run and the window with it.
+    void DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event, QWidget *form = nullptr);
 
     bool CompileScript();
     void ExecuteScript();
@@ -71,9 +78,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Waits in an event loop while the engine is paused, until endPause(); false when the loop
+    // ended for another reason (the program is quitting).
+    bool waitWhilePaused();
+    void endPause();
+    // The window takes input over the modal window open now, and watches the form.
+    void attachTo(QWidget *form);
+    void detach();
+    void formClosed();
     void step(bool into);
     void hookEngine();
     void unhookEngine();
@@ -91,6 +107,13 @@ private:
     int m_execLine = -1;
     bool m_resumeRequested = false;
     bool m_stepping = false;
+    QPointer<QEventLoop> m_pauseLoop;
+    bool m_pauseEnded = false;
+    QPointer<QEventLoop> m_waitLoop;
+    QPointer<QWidget> m_form;
+    QMetaObject::Connection m_formClosed;
+    QMetaObject::Connection m_formGone;
+    QPoint m_hoverPoint; // where the pointer was when the value hint was shown
     QString m_fileName;
     QPointer<Tdebugoutput> m_debugOutput;
 };
@@ -98,6 +121,6 @@ private:
 namespace qiv::scripting {
 
 // Hands an event with breakpoints to the program's debugger window (the cells' debug hook).
-void debugEventInWindow(TIFPS3DebugCompExec &engine, const TEvent &event);
+void debugEventInWindow(TIFPS3DebugCompExec &engine, const TEvent &event, TDBTemplate *form);
 
 } // namespace qiv::scripting

@@ -1008,6 +1008,12 @@ void TfmMain::SwitchEventEditMode()
         m_eventNode = nullptr;
         m_treeChange = TreeChangeHandler::ShowEvents;
         appRuntime().EventEditMode = true;
+        // The node already selected shows its events at once, as a node chosen now would.
+        closeEmbeddedForm();
+        if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
+            m_eventNode = node;
+            ShowNodeEventsEmbedded(node);
+        }
         return;
     }
     m_embeddedMode = false;
@@ -1017,16 +1023,24 @@ void TfmMain::SwitchEventEditMode()
     appRuntime().EventEditMode = false;
 }
 
+bool TfmMain::closeEmbeddedForm()
+{
+    releaseForm(m_embeddedForm);
+    if (m_treeChange != TreeChangeHandler::ShowEvents)
+        return false;
+    const QPointer<TAdvDBNode> shown = m_eventNode;
+    auto *cell = shown ? qobject_cast<TCustomDBCell *>(shown->Cell()) : nullptr;
+    if (!cell || !cell->ISDESIGN())
+        return false;
+    AdvDBTreeView1->SaveNodeCell(shown);
+    cell->SetISDESIGN(false);
+    return true;
+}
+
 void TfmMain::closeEventEditorKeepingEdits()
 {
     closeEmbeddedForm();
-    const QPointer<TAdvDBNode> shown = m_eventNode;
     m_eventNode = nullptr;
-    auto *cell = shown ? qobject_cast<TCustomDBCell *>(shown->Cell()) : nullptr;
-    if (!cell || !cell->ISDESIGN())
-        return;
-    AdvDBTreeView1->SaveNodeCell(shown);
-    cell->SetISDESIGN(false);
 }
 
 void TfmMain::treeCurrentChanged(TAdvDBNode *current)
@@ -1042,10 +1056,10 @@ void TfmMain::treeCurrentChanged(TAdvDBNode *current)
         return;
     case TreeChangeHandler::ShowEvents: {
         // The editor goes first: closing it hands its edits to the cell, which is then written.
-        closeEmbeddedForm();
         const QPointer<TAdvDBNode> left = m_eventNode;
+        const bool written = closeEmbeddedForm();
         m_eventNode = current;
-        if (left && left != current && left->Cell())
+        if (!written && left && left != current && left->Cell())
             qiv::ui::guarded(this, [&] { AdvDBTreeView1->SaveNodeCell(left); });
         if (current)
             ShowNodeEventsEmbedded(current);

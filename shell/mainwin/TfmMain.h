@@ -229,10 +229,12 @@ private:
     void treeCurrentChanged(TAdvDBNode *current);
     void placeForm(QWidget *form, TqmdrScrollBox *box);
     void releaseForm(QPointer<QWidget> &slot);
-    void closeEmbeddedForm() { releaseForm(m_embeddedForm); }
-    // Closes the event editor shown in event-edit mode, which hands its edits to the node's cell,
-    // and writes that cell when the editor marked it changed: edits survive leaving the mode and
-    // a rebuild of the tree, which reads every cell anew.
+    // In event-edit mode the embedded form is the node's event editor, which hands its edits to the
+    // node's cell as it closes; the cell is then written when the editor marked it changed, whatever
+    // closed the editor (another node, the end of the mode, a rebuild of the tree, which reads every
+    // cell anew, or the window closing). True when the cell was written.
+    bool closeEmbeddedForm();
+    // Closes the event editor as above and lets go of its node.
     void closeEventEditorKeepingEdits();
     void closeFolderPage() { releaseForm(m_folderPage); }
     void showNodeInfo(int imageIndex, const QString &caption, const QString &description);

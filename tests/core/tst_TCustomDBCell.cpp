@@ -465,11 +465,14 @@ void tst_TCustomDBCell::breakpointsGoToDebuggerOnlyForAdmin()
     appUser().IsAdmin = admin;
     QStringList debugged;
     qiv::core::ScriptHost host;
-    host.debugEvent = [&](TIFPS3DebugCompExec &e, const TEvent &ev) { debugged << ev.GetName() << e.BreakPoints; };
+    host.debugEvent = [&](TIFPS3DebugCompExec &e, const TEvent &ev, TDBTemplate *) {
+        debugged << ev.GetName() << e.BreakPoints;
+    };
     qiv::core::setScriptHost(host);
     TFixDBCell cell;
     bool ran = false;
     cell.ONSETUSERVARTOINSTANCE = [&](TIFPS3CompExec &) { ran = true; };
+    cell.ONIMPORTUSERVAR = [&](TIFPSPascalCompiler &c) { qiv::test::declareCellTestFunctions(cell, c); };
     addEvent(cell, QStringLiteral("E"), program(QString()), QStringLiteral("|3|12"));
     cell.ExecuteEvent(QStringLiteral("E"));
     QCOMPARE(ran, !admin);
@@ -477,6 +480,11 @@ void tst_TCustomDBCell::breakpointsGoToDebuggerOnlyForAdmin()
         QCOMPARE(debugged, (QStringList{QStringLiteral("E"), QString(), QStringLiteral("3"), QStringLiteral("12")}));
     else
         QVERIFY(debugged.isEmpty());
+    // The next ordinary event on the same engine runs through line 3: the session's breakpoints
+    // went with it.
+    addEvent(cell, QStringLiteral("F"), program(QStringLiteral("Trace('1');\nTrace('2');\nTrace('3');")));
+    cell.ExecuteEvent(QStringLiteral("F"));
+    QCOMPARE(trace(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 void tst_TCustomDBCell::runFormPreparesLoadsStateAndExecutes()

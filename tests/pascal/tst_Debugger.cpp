@@ -37,6 +37,8 @@ private slots:
     void steppingFollowsTheLines_data();
     void steppingFollowsTheLines();
     void stopWhilePausedEndsTheRunWithoutError();
+    void pauseWithoutIdleHandlerGoesOn_data();
+    void pauseWithoutIdleHandlerGoesOn();
     void pauseRequestedWhileRunningStopsAtTheNextLine();
     void commandsTheEngineRefusesRaiseItsError();
     void globalsOfEveryKindAreEnumerable();
@@ -126,6 +128,36 @@ void tst_Debugger::stopWhilePausedEndsTheRunWithoutError()
     QCOMPARE(stops.size(), size_t(1));
     QVERIFY(!ok);
     QCOMPARE(after, 1);
+}
+
+void tst_Debugger::pauseWithoutIdleHandlerGoesOn_data()
+{
+    QTest::addColumn<bool>("handlerLeaves");
+    QTest::newRow("no handler") << false;
+    QTest::newRow("handler taken away at the first pause") << true;
+}
+
+void tst_Debugger::pauseWithoutIdleHandlerGoesOn()
+{
+    QFETCH(bool, handlerLeaves);
+    // Breakpoints and a step left on an engine by an earlier debugging session: with nothing to
+    // wait in, every pause must let the script go on instead of spinning.
+    TIFPS3DebugCompExec engine;
+    engine.Script = QString::fromLatin1(kScript).split(QLatin1Char('\n'));
+    QVERIFY(engine.Compile());
+    engine.SetBreakPoint(4);
+    engine.SetBreakPoint(10);
+    int idle = 0;
+    if (handlerLeaves)
+        engine.OnIdle = [&idle](TIFPS3DebugCompExec &e) {
+            ++idle;
+            e.OnIdle = nullptr;
+        };
+    engine.StepInto();
+    QVERIFY(engine.Execute());
+    QVERIFY(!engine.Running());
+    QCOMPARE(engine.Exec().GlobalSlot(engine.Exec().FindGlobal("TOTAL"))->i, 6);
+    QCOMPARE(idle, handlerLeaves ? 1 : 0);
 }
 
 void tst_Debugger::pauseRequestedWhileRunningStopsAtTheNextLine()

@@ -20,33 +20,45 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
 
-// The form a node runs: it does nothing, but while it lives the cell's form counts as running.
+// The form a node runs: while it lives the cell's form counts as running, and its scripts see its
+// objects, as a node form declares them.
 class RunningForm : public TDBTemplate
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE RunningForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell) {}
+    Q_INVOKABLE RunningForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell)
+    {
+        Edit1 = new QLineEdit(this);
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        ++made;
+        ACell->ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) {
+            c.DeclareVariable("Form1", "TForm");
+            c.DeclareVariable("Edit1", "TEdit");
+        };
+    }
+    ~RunningForm() override
+    {
+        if (CELL())
+            CELL()->ONIMPORTUSERVAR = nullptr;
+    }
     void Execute() override {}
+    QLineEdit *Edit1 = nullptr;
+    static inline int made = 0;
 };
 
 class EditorCell : public TCustomDBCell
 {
 public:
-    EditorCell()
-    {
-        // What a running form declares: its objects.
-        ONIMPORTUSERVAR = [](TIFPSPascalCompiler &c) {
-            c.DeclareVariable("Form1", "TForm");
-            c.DeclareVariable("Edit1", "TEdit");
-        };
-    }
     TDataSet *CreateDataset() override { return nullptr; }
     TDBTemplateClass GetFormClass() override { return TDBTemplateClass::of<RunningForm>(); }
 };
@@ -87,6 +99,9 @@ private slots:
     void closingMarksTheCellOnlyWhenChanged();
     void compileShowsTheMessages_data();
     void compileShowsTheMessages();
+    void ctrlF9CompilesWhicheverKeyIsLetGoFirst_data();
+    void ctrlF9CompilesWhicheverKeyIsLetGoFirst();
+    void eventPickerListsEveryEventOfTheControl();
     void searchAgainInAFreshEditorFindsNothing();
     void cutWithoutSelectionCutsEverything();
     void idMenusListNodesAndTemplatesAndInsertTheId_data();
@@ -265,19 +280,28 @@ void tst_TEventDesignForm::closingMarksTheCellOnlyWhenChanged()
 void tst_TEventDesignForm::compileShowsTheMessages_data()
 {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("formRuns");
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("caretLine");
-    QTest::newRow("good") << QStringLiteral("begin\n  Edit1.Text := '中文';\nend.") << "成功编译" << -1;
-    QTest::newRow("bad") << QStringLiteral("begin\n  x := 1;\nend.") << "编译失败！" << 1;
+    const QString good = QStringLiteral("begin\n  Edit1.Text := '中文';\nend.");
+    const QString bad = QStringLiteral("begin\n  x := 1;\nend.");
+    QTest::newRow("good") << good << true << "成功编译" << -1;
+    QTest::newRow("bad") << bad << true << "编译失败！" << 1;
+    // Event-edit mode: no form runs, and the script still sees the form's objects.
+    QTest::newRow("good, form not running") << good << false << "成功编译" << -1;
+    QTest::newRow("bad, form not running") << bad << false << "编译失败！" << 1;
 }
 
 void tst_TEventDesignForm::compileShowsTheMessages()
 {
     QFETCH(QString, script);
+    QFETCH(bool, formRuns);
     QFETCH(QString, first);
     QFETCH(int, caretLine);
     define(*m_cell, QStringLiteral("A"), script);
-    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    if (formRuns)
+        QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    RunningForm::made = 0;
     TEventDesignForm *form = openEditor(QStringLiteral("A"));
     form->Editor->setFocus();
     // The key acts when it is released.
@@ -286,6 +310,13 @@ void tst_TEventDesignForm::compileShowsTheMessages()
     QTest::keyRelease(form->Editor, Qt::Key_F9, Qt::ControlModifier);
     const QStringList lines = form->Memo1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), first);
+    // One verdict, whatever the messages say.
+    QCOMPARE(lines.count(QStringLiteral("成功编译")) + lines.count(QStringLiteral("编译失败！")), 1);
+    // The form made for the compile is gone again, and no window of it was shown.
+    QCOMPARE(RunningForm::made, formRuns ? 0 : 1);
+    QCOMPARE(m_cell->CURRENTFORM() != nullptr, formRuns);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<RunningForm *>(w) || formRuns, "an unseen form is left");
     if (caretLine < 0)
         return;
     QVERIFY(lines.size() > 1);
@@ -295,12 +326,60 @@ void tst_TEventDesignForm::compileShowsTheMessages()
     QCOMPARE(line, caretLine);
 }
 
+void tst_TEventDesignForm::ctrlF9CompilesWhicheverKeyIsLetGoFirst_data()
+{
+    QTest::addColumn<bool>("ctrlFirst");
+    QTest::newRow("F9 let go first") << false;
+    QTest::newRow("Ctrl let go first") << true;
+}
+
+void tst_TEventDesignForm::ctrlF9CompilesWhicheverKeyIsLetGoFirst()
+{
+    QFETCH(bool, ctrlFirst);
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("begin\nend."));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    form->Editor->setFocus();
+    QTest::keyPress(form->Editor, Qt::Key_Control);
+    QTest::keyPress(form->Editor, Qt::Key_F9, Qt::ControlModifier);
+    if (ctrlFirst) {
+        QTest::keyRelease(form->Editor, Qt::Key_Control);
+        QTest::keyRelease(form->Editor, Qt::Key_F9);
+    } else {
+        QTest::keyRelease(form->Editor, Qt::Key_F9, Qt::ControlModifier);
+        QTest::keyRelease(form->Editor, Qt::Key_Control);
+    }
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("成功编译"));
+    // F9 alone compiles nothing.
+    form->Memo1->clear();
+    QTest::keyClick(form->Editor, Qt::Key_F9);
+    QCOMPARE(form->Memo1->toPlainText(), QString());
+}
+
+void tst_TEventDesignForm::eventPickerListsEveryEventOfTheControl()
+{
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor();
+    form->ComboBox1->setFocus();
+    QTest::keyClicks(form->ComboBox1, QStringLiteral("Edit1"));
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Edit1"));
+    QStringList events;
+    for (int i = 0; i < form->ComboBox2->count(); ++i)
+        events << form->ComboBox2->itemText(i);
+    // Events beyond the click, change, key and mouse-move ones that the menu items add.
+    for (const char *event : {"OnEnter", "OnExit", "OnKeyUp", "OnMouseDown", "OnMouseUp", "OnClick", "OnChange"})
+        QVERIFY2(events.contains(QLatin1String(event)), event);
+    form->ComboBox2->setFocus();
+    QTest::keyClicks(form->ComboBox2, QStringLiteral("OnEx"));
+    QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("OnExit"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("编辑事件   Edit1.OnExit"));
+}
+
 void tst_TEventDesignForm::searchAgainInAFreshEditorFindsNothing()
 {
     define(*m_cell, QStringLiteral("A"), QStringLiteral("abc abc"));
     TEventDesignForm *form = openEditor(QStringLiteral("A"));
     form->Editor->setFocus();
-    QTest::keyRelease(form->Editor, Qt::Key_F3, Qt::ControlModifier);
+    QTest::keyClick(form->Editor, Qt::Key_F3, Qt::ControlModifier);
     QCOMPARE(form->StatusPanels[3]->text(), QStringLiteral("没有发现要查找的"));
     // Without a dialog search every search starts at the top: the same first hit each time.
     qiv::scripting::searchSettings().searchText = QStringLiteral("abc");

@@ -10,6 +10,7 @@
 #include "core/GlobalState.h"
 #include "core/ScriptHost.h"
 #include "core/TCustomDBCell.h"
+#include "core/TDBTemplate.h"
 #include "core/TEvent.h"
 
 #include "platform/pascal/NativeCall.h"
@@ -25,7 +26,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -33,10 +38,46 @@
 
 namespace {
 
+// A node's run form as the node forms show it: modal, hidden when closed and released when its
+// modal run is over. Its button fires the cell's click event.
+class ButtonForm : public TDBTemplate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE ButtonForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell)
+    {
+        Button1 = new QPushButton(QStringLiteral("确定"), this);
+        Button1->setObjectName(QStringLiteral("Button1"));
+        Button1->setGeometry(20, 20, 100, 30);
+        resize(300, 200);
+        connect(Button1, &QPushButton::clicked, this, [this] {
+            if (CELL())
+                CELL()->ExecuteEvent(QStringLiteral("Button1.OnClick"));
+        });
+    }
+    void Execute() override
+    {
+        ShowModal();
+        deleteLater();
+    }
+    void Stop(bool MustClose) override
+    {
+        if (MustClose)
+            TDBTemplate::Stop(true);
+        else
+            hide();
+    }
+    // A click as the user gives it, through the window, where a modal window would block it.
+    void clickButton() { QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, Button1->geometry().center()); }
+
+    QPushButton *Button1 = nullptr;
+};
+
 class DebugCell : public TCustomDBCell
 {
 public:
     TDataSet *CreateDataset() override { return nullptr; }
+    TDBTemplateClass GetFormClass() override { return TDBTemplateClass::of<ButtonForm>(); }
 };
 
 void setVar(qiv::pascal::NativeCall &c)
@@ -50,6 +91,26 @@ void define(TCustomDBCell &cell, const QString &name, const QString &text, const
     e.SetText(text);
     e.SetBreakPoints(breakPoints);
     cell.UpdateEvent(e, QString());
+}
+
+// Runs f once cond holds, looking again and again while the event loops run.
+void when(std::function<bool()> cond, std::function<void()> f)
+{
+    QTimer::singleShot(10, [cond = std::move(cond), f = std::move(f)]() mutable {
+        if (cond())
+            f();
+        else
+            when(std::move(cond), std::move(f));
+    });
+}
+
+// Where line and index of the debugger's editor are, in its window.
+QPoint editorPoint(Teditor &w, int line, int index)
+{
+    const long position = w.ed->positionFromLineIndex(line, index);
+    const int x = int(w.ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y = int(w.ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+    return w.ed->viewport()->mapTo(&w, QPoint(x + 1, y + 3));
 }
 
 // Runs f at the next pause of the debugger's script.
@@ -90,6 +151,10 @@ private slots:
     void pausesStepsAndShowsAGlobal();
     void runtimeErrorShowsItsLine();
     void closingWithoutRunningSkipsTheEvent();
+    void anotherCellsEventWhileBusyIsSkippedWithANotice();
+    void pausedRunEndsEveryWayWithAModalFormOpen_data();
+    void pausedRunEndsEveryWayWithAModalFormOpen();
+    void hoverValueStaysUntilThePointerMovesAway();
     void valuesReadAsTheDebuggerShowsThem_data();
     void decompileListsTheByteCodeUntilTheWindowCloses();
     void objectPathsReachScriptOnlyProperties_data();
@@ -214,6 +279,141 @@ void tst_Teditor::closingWithoutRunningSkipsTheEvent()
     QCOMPARE(GetVarItem(QStringLiteral("other")).toString(), QStringLiteral("yes"));
 }
 
+void tst_Teditor::anotherCellsEventWhileBusyIsSkippedWithANotice()
+{
+    // A breakpoint on no line of the script: the run goes through.
+    define(*m_cell, QStringLiteral("OnFormShow"), kSteps, QStringLiteral("|99"));
+    DebugCell other;
+    define(other, QStringLiteral("Button1.OnClick"), QStringLiteral("begin\n  SetVar('other', 'yes');\nend."),
+           QStringLiteral("|2"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("debugger.busy"), qiv::ui::IDOK);
+    QString shownWhileBusy;
+    QTimer::singleShot(0, [&] {
+        other.ExecuteEvent(QStringLiteral("Button1.OnClick"));
+        // The window still shows the first event, which then runs to its end.
+        shownWhileBusy = Teditor::instance()->ed->text();
+        Teditor::instance()->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.busy")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("“Button1.OnClick”")));
+    QCOMPARE(shownWhileBusy, kSteps);
+    QCOMPARE(GetVarItem(QStringLiteral("other")).toString(), QString());
+    QCOMPARE(GetVarItem(QStringLiteral("ran")).toString(), QStringLiteral("yes"));
+}
+
+void tst_Teditor::pausedRunEndsEveryWayWithAModalFormOpen_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::addColumn<bool>("ran");
+    QTest::newRow("run on") << "run" << true;
+    QTest::newRow("stop") << "stop" << false;
+    QTest::newRow("close the window") << "close" << false;
+    QTest::newRow("close the form") << "form" << false;
+}
+
+void tst_Teditor::pausedRunEndsEveryWayWithAModalFormOpen()
+{
+    QFETCH(QString, wayOut);
+    QFETCH(bool, ran);
+    define(*m_cell, QStringLiteral("Button1.OnClick"), kSteps, QStringLiteral("|8"));
+    define(*m_cell, QStringLiteral("Other"), QStringLiteral("begin SetVar('other', 'yes'); end."));
+    QPointer<ButtonForm> form;
+    int caretLine = -1;
+    int pausedAt = -1;
+    int formClicks = -1;
+    bool done = false;
+    // Whatever goes wrong, the test ends: a window that takes no input would leave it waiting.
+    QTimer::singleShot(10000, [&] {
+        if (done)
+            return;
+        if (TIFPS3DebugCompExec *engine = Teditor::instance()->engine())
+            engine->Stop();
+        Teditor::instance()->close();
+        if (m_cell->CURRENTFORM())
+            m_cell->CURRENTFORM()->close();
+    });
+    when([this] { return m_cell->CURRENTFORM() && m_cell->CURRENTFORM()->isVisible(); }, [&] {
+        form = qobject_cast<ButtonForm *>(m_cell->CURRENTFORM());
+        QCOMPARE(QApplication::activeModalWidget(), form.data());
+        Teditor *w = Teditor::instance();
+        when([w] { return w->isVisible(); }, [&, w] {
+            // A click in the editor places the caret: the window takes input over the modal form.
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, editorPoint(*w, 2, 1));
+            int index = 0;
+            w->ed->getCursorPosition(&caretLine, &index);
+            whenPaused([&, w] {
+                pausedAt = w->executionLine();
+                if (wayOut == QLatin1String("run")) {
+                    QTest::keyClick(w->windowHandle(), Qt::Key_F9);
+                } else if (wayOut == QLatin1String("stop")) {
+                    QTest::keyClick(w->windowHandle(), Qt::Key_F2, Qt::ControlModifier);
+                } else if (wayOut == QLatin1String("close")) {
+                    w->close();
+                } else {
+                    // The form takes input too, and the user closes it.
+                    QSignalSpy clicks(form->Button1, &QPushButton::clicked);
+                    form->clickButton();
+                    formClicks = int(clicks.count());
+                    form->close();
+                }
+            });
+            QTest::keyClick(w->windowHandle(), Qt::Key_F9);
+        });
+        // Returns once the debugger is done with the event.
+        form->clickButton();
+        QVERIFY(!w->isVisible());
+        if (form)
+            form->close();
+    });
+    m_cell->RunForm(QStringLiteral("按钮窗体"), nullptr, true);
+    done = true;
+    QVERIFY(!form || !form->isVisible());
+    QVERIFY(!Teditor::instance()->isVisible());
+    QVERIFY(!m_cell->IFPS3COMPEXEC().Running());
+    QCOMPARE(caretLine, 2);
+    QCOMPARE(pausedAt, 8);
+    QCOMPARE(GetVarItem(QStringLiteral("ran")).toString(), ran ? QStringLiteral("yes") : QString());
+    if (wayOut == QLatin1String("form"))
+        QCOMPARE(formClicks, 1);
+    // The cell and its form are free again: the form opens and closes, and the cell's other events run.
+    when([this] { return m_cell->CURRENTFORM() && m_cell->CURRENTFORM()->isVisible(); },
+         [this] { m_cell->CURRENTFORM()->close(); });
+    m_cell->RunForm(QStringLiteral("按钮窗体"), nullptr, true);
+    m_cell->ExecuteEvent(QStringLiteral("Other"));
+    QCOMPARE(GetVarItem(QStringLiteral("other")).toString(), QStringLiteral("yes"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_Teditor::hoverValueStaysUntilThePointerMovesAway()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), kSteps, QStringLiteral("|8"));
+    bool shown = false, keptNear = true, goneFar = false;
+    QString value;
+    QTimer::singleShot(0, [&] {
+        Teditor *w = Teditor::instance();
+        whenPaused([&, w] {
+            // "  i := 40;" on line 7: a click on i shows its value just below the line.
+            const QPoint at = editorPoint(*w, 6, 2);
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+            shown = w->ValueHint->isVisible();
+            value = w->ValueHint->text();
+            QTest::mouseMove(w->windowHandle(), at + QPoint(6, -7));
+            keptNear = w->ValueHint->isVisible();
+            QTest::mouseMove(w->windowHandle(), at + QPoint(11, 0));
+            goneFar = !w->ValueHint->isVisible();
+            w->Run();
+        });
+        w->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QVERIFY(shown);
+    QCOMPARE(value, QStringLiteral("40"));
+    QVERIFY(keptNear);
+    QVERIFY(goneFar);
+}
+
 void tst_Teditor::valuesReadAsTheDebuggerShowsThem_data()
 {
     QTest::addColumn<QString>("declaration");
@@ -227,6 +427,9 @@ void tst_Teditor::valuesReadAsTheDebuggerShowsThem_data()
     QTest::newRow("negative real") << "r: Double" << "r := -0.015" << "-1.50000000000000E-0002";
     QTest::newRow("nil object") << "o: TObject" << "o := nil" << "nil";
     QTest::newRow("character") << "c: Char" << "c := 'x'" << "'x'";
+    QTest::newRow("true") << "b: Boolean" << "b := True" << "True";
+    QTest::newRow("false") << "b: Boolean" << "b := 1 > 2" << "False";
+    QTest::newRow("Boolean in a variant") << "v: Variant" << "v := True" << "True";
 }
 
 void tst_Teditor::valuesReadAsTheDebuggerShowsThem()
@@ -347,6 +550,7 @@ void tst_Teditor::objectPathsReachScriptOnlyProperties_data()
     QTest::addColumn<QString>("watch");
     QTest::addColumn<QString>("shown");
     QTest::newRow("published") << "e.Tag" << "7";
+    QTest::newRow("published Boolean") << "e.Enabled" << "True";
     QTest::newRow("script-only integer") << "p.ComponentCount" << "1";
     QTest::newRow("script-only object") << "e.Owner" << "TComboBox";
     QTest::newRow("through a script-only object") << "e.Owner.ComponentCount" << "1";

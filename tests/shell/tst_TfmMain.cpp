@@ -138,6 +138,8 @@ private slots:
     void eventEditModeWritesOnlyTheNodeLeft();
     void eventEditModeWithoutTheEditorSaysSo();
     void leavingEventEditModeKeepsTheEdits();
+    void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data();
+    void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits();
     void treeCommandsBuildFolders();
     void aNewcomerBuildsATreeThatOutlivesTheWindow();
     void childOfANodeThatIsNoFolderIsRefused();
@@ -543,6 +545,36 @@ void tst_TfmMain::leavingEventEditModeKeepsTheEdits()
     QCOMPARE(windows.size(), 1);
     windows.at(0)->edit = QStringLiteral("begin end.");
     w.CustomItem61->trigger();
+    QTRY_VERIFY(!windows.at(0));
+    QVERIFY(m_table->value(5, QStringLiteral("CellData")).toByteArray() != stored5);
+}
+
+void tst_TfmMain::eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("tree rebuilt") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void tst_TfmMain::eventEditModeShowsTheSelectedNodeAndKeepsItsEdits()
+{
+    QFETCH(bool, closeWindow);
+    QList<QPointer<TEventWindow>> windows;
+    installEventWindows(windows);
+    TfmMain &w = *showWindow();
+    const QByteArray stored5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
+    clickNode(w, 5);
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 5);
+    // The node selected before the mode starts shows its events at once.
+    w.CustomItem61->trigger();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(w.EmbeddedForm(), windows.at(0).data());
+    QVERIFY(windows.at(0)->isVisible());
+    windows.at(0)->edit = QStringLiteral("begin end.");
+    if (closeWindow)
+        w.close();
+    else
+        w.AdvDBTreeView1->LoadNodesFrame(w.AdvDBTreeView1->RootID(), false);
     QTRY_VERIFY(!windows.at(0));
     QVERIFY(m_table->value(5, QStringLiteral("CellData")).toByteArray() != stored5);
 }
