@@ -42,7 +42,7 @@ SchemaStatement schemaDropIndex(const QString &table, const QString &index, cons
     return s;
 }
 
-bool schemaIsTextTypeName(const QString &name) { return name == QLatin1String("字符") || name == QLatin1String("文本"); }
+bool schemaIsTextTypeName(const QString &name) { return name == QStringLiteral("字符") || name == QStringLiteral("文本"); }
 
 } // namespace
 
@@ -270,7 +270,7 @@ bool SchemaCommands::AlterFieldType(const QString &table, const QString &field, 
 {
     if (refuseProtected(table))
         return false;
-    if (word == QLatin1String("image") || oldTypeName == QLatin1String("图片")) {
+    if (word == QLatin1String("image") || oldTypeName == QStringLiteral("图片")) {
         message(QStringLiteral("dbManage.imageConversion"), QStringLiteral("image 不能与其他类型相互转化！"),
                 int(ui::Icon::Warning));
         return false;
@@ -295,7 +295,7 @@ bool SchemaCommands::AlterFieldType(const QString &table, const QString &field, 
 
     // Every step below belongs to one conversion: it takes effect whole or not at all.
     SchemaTransaction transaction(m_runner);
-    if (oldTypeName == QLatin1String("备注") || word == QLatin1String("Text")) {
+    if (oldTypeName == QStringLiteral("备注") || word == QLatin1String("Text")) {
         if (!step(alter(base, schemaColumn(field, word)), QStringLiteral("dbManage.conversionFailed"),
                   QStringLiteral("备注类型只能与字符类型相转化，转化发生错误！")))
             return false;

@@ -524,7 +524,7 @@ void TDBManageFrm::showFieldList(const QString &table)
         for (int i = 1; i < columns.size(); ++i) {
             const qiv::data::ColumnInfo &c = columns[i];
             const QString name = qiv::designtools::fieldTypeNameOf(c.type.type);
-            const int size = name == QLatin1String("文本") ? c.type.size : 0;
+            const int size = name == QStringLiteral("文本") ? c.type.size : 0;
             m_runner->connection().execCommand(insert, {c.name, name, QString::number(size),
                                                         c.notNull ? QStringLiteral("True") : QStringLiteral("False")});
         }
@@ -555,7 +555,7 @@ void TDBManageFrm::showField(const QString &table, const QString &field)
             continue;
         const QString name = qiv::designtools::fieldTypeNameOf(c.type.type);
         Fietype->setCurrentIndex(Fietype->findText(name));
-        Fielong->setText(QString::number(name == QLatin1String("文本") ? c.type.size : 0));
+        Fielong->setText(QString::number(name == QStringLiteral("文本") ? c.type.size : 0));
         FieNull->setChecked(c.notNull);
         return;
     }
@@ -693,7 +693,7 @@ void TDBManageFrm::clearConverted()
 void TDBManageFrm::typeChosen(QComboBox *box, QLineEdit *length)
 {
     const QString name = box->currentText();
-    length->setEnabled(name == QLatin1String("字符") || name == QLatin1String("文本"));
+    length->setEnabled(name == QStringLiteral("字符") || name == QStringLiteral("文本"));
 }
 
 void TDBManageFrm::nullClicked(bool checked)
