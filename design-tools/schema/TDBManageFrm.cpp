@@ -126,8 +126,8 @@ void TDBManageFrm::buildForm()
     RightPane->setObjectName(QStringLiteral("RightPane"));
     ListBox2 = new QListWidget(RightPane);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    // The names run down two columns.
-    ListBox2->setFlow(QListView::TopToBottom);
+    // Two columns of names, the grid cell half the list's width (see eventFilter).
+    ListBox2->setFlow(QListView::LeftToRight);
     ListBox2->setWrapping(true);
     ListBox2->setResizeMode(QListView::Adjust);
     ListBox2->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -143,6 +143,16 @@ std::optional<QVariant> schemaConvertRead(const QVariant &v, SchemaType from, Sc
     const QString text = fromText ? v.toString().trimmed() : QString();
     if (fromText && !schemaIsText(to) && text.isEmpty())
         return QVariant();
+    // Yes/No counts as 1 or 0; a text must read as a number; a date is no number.
+    const auto asNumber = [&]() -> std::optional<double> {
+        if (from == SchemaType::Bit)
+            return v.toBool() ? 1.0 : 0.0;
+        if (schemaIsNumber(from))
+            return v.toDouble();
+        if (fromText)
+            return schemaNumberOfText(text);
+        return std::nullopt;
+    };
     switch (to) {
     case SchemaType::Char: case SchemaType::Memo: {
         QString out;
@@ -159,19 +169,10 @@ std::optional<QVariant> schemaConvertRead(const QVariant &v, SchemaType from, Sc
         return QVariant(out);
     }
     case SchemaType::SmallInt: case SchemaType::Int: {
-        double d = 0;
-        if (from == SchemaType::Bit)
-            d = v.toBool() ? 1 : 0;
-        else if (schemaIsNumber(from))
-            d = v.toDouble();
-        else if (fromText) {
-            const auto n = schemaNumberOfText(text);
-            if (!n)
-                return std::nullopt;
-            d = *n;
-        } else
+        const auto number = asNumber();
+        if (!number)
             return std::nullopt;
-        d = std::round(d);
+        const double d = std::round(*number);
         const double lo = to == SchemaType::SmallInt ? -32768.0 : double(std::numeric_limits<int>::min());
         const double hi = to == SchemaType::SmallInt ? 32767.0 : double(std::numeric_limits<int>::max());
         if (d < lo || d > hi)
@@ -179,18 +180,10 @@ std::optional<QVariant> schemaConvertRead(const QVariant &v, SchemaType from, Sc
         return QVariant(int(d));
     }
     case SchemaType::Float: case SchemaType::Currency: {
-        double d = 0;
-        if (from == SchemaType::Bit)
-            d = v.toBool() ? 1 : 0;
-        else if (schemaIsNumber(from))
-            d = v.toDouble();
-        else if (fromText) {
-            const auto n = schemaNumberOfText(text);
-            if (!n)
-                return std::nullopt;
-            d = *n;
-        } else
+        const auto number = asNumber();
+        if (!number)
             return std::nullopt;
+        double d = *number;
         if (to == SchemaType::Currency) {
             // A currency keeps four places, and nothing beyond what its 19 digits hold.
             d = std::round(d * 10000.0) / 10000.0;

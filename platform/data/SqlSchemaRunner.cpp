@@ -429,13 +429,8 @@ std::optional<SchemaIndex> SqlSchemaRunner::indexOn(const QString &table, const 
     return std::nullopt;
 }
 
-QStringList SqlSchemaRunner::tables()
+QStringList SqlSchemaRunner::firstColumn(const QString &sql)
 {
-    const QString sql = m_db->driver() == SqlDriver::SQLite
-        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                         "ORDER BY name")
-        : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                         "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() ORDER BY c.relname");
     QStringList names;
     QSqlQuery q = m_db->exec(sql);
     while (q.next())
@@ -443,30 +438,30 @@ QStringList SqlSchemaRunner::tables()
     return names;
 }
 
+QStringList SqlSchemaRunner::tables()
+{
+    return firstColumn(m_db->driver() == SqlDriver::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                         "ORDER BY name")
+        : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() ORDER BY c.relname"));
+}
+
 QStringList SqlSchemaRunner::views()
 {
-    const QString sql = m_db->driver() == SqlDriver::SQLite
+    return firstColumn(m_db->driver() == SqlDriver::SQLite
         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name")
         : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                         "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY c.relname");
-    QStringList names;
-    QSqlQuery q = m_db->exec(sql);
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
+                         "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY c.relname"));
 }
 
 QStringList SqlSchemaRunner::procedures()
 {
     if (m_db->driver() == SqlDriver::SQLite)
         return {};
-    QStringList names;
-    QSqlQuery q = m_db->exec(QStringLiteral(
+    return firstColumn(QStringLiteral(
         "SELECT DISTINCT p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname = current_schema() AND p.prokind IN ('f', 'p') ORDER BY p.proname"));
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
 }
 
 QList<ColumnInfo> SqlSchemaRunner::columns(const QString &table)

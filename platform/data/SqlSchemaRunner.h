@@ -78,6 +78,8 @@ private:
     void rebuildSqlite(const QString &table, const std::function<void(QList<RebuildColumn> &)> &modify,
                        const QString &updateColumn = QString(),
                        const std::function<Updates(const QString &)> &convert = {});
+    // The first column of every row of a select.
+    QStringList firstColumn(const QString &sql);
     QString rowMessage(int position, const QString &firstColumn, const StoredRow &row) const;
 
     std::shared_ptr<SqlConnection> m_db;
