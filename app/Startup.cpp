@@ -11,6 +11,7 @@
 #include "core/PlatformSchema.h"
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
+#include "design-tools/schema/TDBManageFrm.h"
 #include "designer/palette/DesignClasses.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEditors.h"
@@ -258,6 +259,8 @@ void installProgramServices()
     // The inspector's "..." buttons open the property editors and option dialogs.
     qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
     qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    // The main window's "数据库管理" opens the schema manager.
+    TfmMain::ShowDatabaseManager = qiv::designtools::ShowDBManage;
 }
 
 int runStartup(const QString &exeFilePath, Startup::Login login)

@@ -137,6 +137,8 @@ QPixmap bannerPicture(const QFont &font, int width, int height)
 
 } // namespace
 
+std::function<void(QWidget *)> TfmMain::ShowDatabaseManager;
+
 std::function<bool()> TfmMain::RefreshLocalNodeTables = [] {
     if (!appDatabases().MainDatabase || !appDatabases().LocalDatabase)
         return false;
@@ -1186,7 +1188,13 @@ void TfmMain::CustomItem57Click()
 
 void TfmMain::SeSkinSpeedButton28Click()
 {
-    notBuilt(QStringLiteral("数据库管理"));
+    if (!ShowDatabaseManager) {
+        notBuilt(QStringLiteral("数据库管理"));
+        return;
+    }
+    ShowDatabaseManager(this);
+    // Showing a field list closes the main database object and with it the node table.
+    Table1->Open();
 }
 
 // Tree commands. The tree creates folders only; nodes of the other kinds come from the list.

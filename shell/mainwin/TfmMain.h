@@ -67,6 +67,9 @@ public:
     // views may show "zv_Cells" of the local database. Without it they show the platform table.
     // At start it brings the copies of MainDatabase up to date in LocalDatabase.
     static std::function<bool()> RefreshLocalNodeTables;
+    // Shows the database schema manager modally above the window ("数据库管理"); the library that
+    // has it installs it at start-up. Empty: the button says the manager is not there.
+    static std::function<void(QWidget *owner)> ShowDatabaseManager;
 
     QuickButtonHooks QuickButtons;
 
