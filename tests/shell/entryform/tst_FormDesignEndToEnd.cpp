@@ -25,6 +25,7 @@
 #include <QtCore/QFileInfo>
 
 #include "controls/ControlClasses.h"
+#include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TStdCtrls.h"
 
 #include "core/CoreClasses.h"
@@ -347,6 +348,11 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
         for (QLineEdit *edit : form->DsnStage1->findChildren<QLineEdit *>())
             shown << edit->text();
         QVERIFY2(shown.contains(QStringLiteral("苹果")), qPrintable(shown.join(u'|')));
+        // The field captions stand right-aligned before their editors, as laid out.
+        const QList<TAdvLabel *> captions = form->DsnStage1->findChildren<TAdvLabel *>();
+        QVERIFY(!captions.isEmpty());
+        for (TAdvLabel *caption : captions)
+            QCOMPARE(caption->Alignment(), taRightJustify);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
