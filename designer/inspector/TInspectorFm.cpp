@@ -263,6 +263,19 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     };
     ListBox1->rowModel()->filterProperty = filter;
     ListBox3->rowModel()->filterProperty = filter;
+    // A Left, Top, Width or Height typed here moves the control: its handles follow, once the
+    // row's own editing is done.
+    for (InspectorPropertyView *list : {ListBox1, ListBox3}) {
+        connect(list, &InspectorPropertyView::valueWritten, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (TDsnRegister *controller = m_inspector->controller())
+                        controller->selectionBoundsChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(QLatin1Char('M')) * 48, metrics.height() * 24);

@@ -664,17 +664,22 @@ void TDsnRegister::EndCreate(QWidget *Covered, QPoint P)
         m_shape.reset();
         const int dx = P.x() - m_start.x();
         const int dy = P.y() - m_start.y();
+        QObject *prototype = m_palette->SelectedPrototype();
+        const QString prototypeName = prototype ? prototype->objectName() : QString();
         QObject *made = nullptr;
         try {
-            made = CloneComponent(m_palette->SelectedPrototype(), m_container);
+            made = CloneComponent(prototype, m_container);
         } catch (const std::exception &) {
             // A prototype that cannot be cloned places nothing; the palette still returns to the arrow.
             made = nullptr;
         }
         if (auto *control = qobject_cast<QWidget *>(made)) {
             MakeUniqueName(control);
+            qiv::designer::captionFollowsName(control, prototypeName);
+            // A click, or a drag along one line, would make a control nobody can see or grab: an
+            // extent not dragged is the prototype's.
             control->setGeometry(dx >= 0 ? m_start.x() : m_start.x() + dx, dy >= 0 ? m_start.y() : m_start.y() + dy,
-                                 qAbs(dx), qAbs(dy));
+                                 dx != 0 ? qAbs(dx) : control->width(), dy != 0 ? qAbs(dy) : control->height());
             showIfNotHidden(control);
             ensureSelection();
             if (m_designing)
@@ -801,6 +806,14 @@ void TDsnRegister::BoundsChanged()
 {
     if (m_props)
         m_props->UpdateTargets();
+}
+
+void TDsnRegister::selectionBoundsChanged()
+{
+    if (m_handler)
+        m_handler->UpdateTargets();
+    if (m_overlay)
+        m_overlay->refresh();
 }
 
 void TDsnRegister::Moved()

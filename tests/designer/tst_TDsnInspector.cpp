@@ -8,6 +8,7 @@
 #include "designer/stage/TDsnDpRegister.h"
 #include "designer/inspector/TDsnInspector.h"
 #include "designer/stage/TDsnStage.h"
+#include "designer/stage/TMultiHandler.h"
 #include "designer/inspector/TInspectorFm.h"
 #include "designer/inspector/TMultiProps.h"
 #include "designer/stage/AttachedComponents.h"
@@ -112,6 +113,8 @@ private slots:
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
     void collectionItemShowsOnTheAttachedPages();
+    void typedBoundsMoveTheHandles_data();
+    void typedBoundsMoveTheHandles();
     void twoSelectedShowOnlyCommonProperties();
     void commonGridAppliesToEverySelected();
     void doubleClickOnClickLinksAndOpensTheScript();
@@ -257,6 +260,46 @@ void tst_TDsnInspector::collectionItemShowsOnTheAttachedPages()
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->PageControl1->currentWidget()->isVisible(), true);
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
+}
+
+void tst_TDsnInspector::typedBoundsMoveTheHandles_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("Width") << "Width" << "200" << QRect(16, 16, 200, 24);
+    QTest::newRow("Height") << "Height" << "60" << QRect(16, 16, 80, 60);
+    QTest::newRow("Left") << "Left" << "40" << QRect(40, 16, 80, 24);
+}
+
+void tst_TDsnInspector::typedBoundsMoveTheHandles()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, text);
+    QFETCH(QRect, bounds);
+    click(m_button);
+    InspectorPropertyView *list = window()->ListBox1;
+    const QModelIndex at = list->rowModel()->indexOfProperty(property);
+    QVERIFY(at.isValid());
+    list->scrollTo(at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    QLineEdit *editor = openLineEditor(list);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an editor's Return later, and the handles follow after that.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_button->geometry(), bounds);
+    // The eight handles stand around the new bounds: their outer edges 2 pixels outside it.
+    QRect around;
+    const QList<TSmallRect *> handles = m_stage->findChildren<TSmallRect *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(handles.size(), 8);
+    for (TSmallRect *handle : handles)
+        around = around.united(handle->geometry());
+    QCOMPARE(around, bounds.adjusted(-2, -2, 2, 2));
 }
 
 void tst_TDsnInspector::twoSelectedShowOnlyCommonProperties()

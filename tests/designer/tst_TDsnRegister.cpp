@@ -116,6 +116,7 @@ private slots:
     void cleanup();
     void placingSnapsToGrid_data();
     void placingSnapsToGrid();
+    void placedControlShowsItsOwnName();
     void dragMovesByWholeGridSteps_data();
     void dragMovesByWholeGridSteps();
     void multiSelectionMovesTogether();
@@ -205,6 +206,11 @@ void tst_TDsnRegister::init()
     auto *edit = new TEdit(m_prototypes);
     edit->setObjectName(QStringLiteral("Dpst_TEdit"));
     edit->setText(QStringLiteral("原型"));
+    edit->setGeometry(0, 0, 50, 20);
+    auto *button = new TButton(m_prototypes);
+    button->setObjectName(QStringLiteral("Dpst_TButton"));
+    button->setText(QStringLiteral("Dpst_TButton"));
+    button->setGeometry(0, 0, 50, 50);
     m_palette = new TTestPalette(m_prototypes);
 
     m_controller = new TDsnDpRegister(m_form);
@@ -247,8 +253,13 @@ void tst_TDsnRegister::placingSnapsToGrid_data()
     QTest::newRow("down and right") << "DsnStage1" << QPoint(3, 3) << QPoint(20, 13) << "DsnStage1" << QRect(0, 0, 16, 8);
     QTest::newRow("up and left") << "DsnStage1" << QPoint(41, 45) << QPoint(13, 21) << "DsnStage1"
                                  << QRect(8, 16, 32, 24);
+    // What is not dragged is the prototype's: a click places it at its own size.
     QTest::newRow("click without drag") << "DsnStage1" << QPoint(30, 30) << QPoint(30, 30) << "DsnStage1"
-                                        << QRect(24, 24, 0, 0);
+                                        << QRect(24, 24, 50, 20);
+    QTest::newRow("along a line") << "DsnStage1" << QPoint(30, 30) << QPoint(60, 31) << "DsnStage1"
+                                  << QRect(24, 24, 32, 20);
+    QTest::newRow("up a line") << "DsnStage1" << QPoint(30, 30) << QPoint(31, 5) << "DsnStage1"
+                               << QRect(24, 0, 50, 24);
     QTest::newRow("into a panel") << "Panel1" << QPoint(19, 19) << QPoint(43, 35) << "Panel1" << QRect(16, 16, 24, 16);
     // A control that holds no controls places beside itself, in its parent.
     QTest::newRow("on an edit") << "Edit1" << QPoint(5, 5) << QPoint(30, 20) << "DsnStage1" << QRect(16, 16, 24, 16);
@@ -275,6 +286,21 @@ void tst_TDsnRegister::placingSnapsToGrid()
     QCOMPARE(m_palette->arrowPresses, 1);
     // The prototype keeps its name.
     QVERIFY(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+}
+
+void tst_TDsnRegister::placedControlShowsItsOwnName()
+{
+    // The prototype's caption is its own name; the placed button's is its new one.
+    m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TButton")));
+    click(m_stage, QPoint(100, 300));
+    auto *made = qobject_cast<TButton *>(control(QStringLiteral("Button1")));
+    QVERIFY(made);
+    QCOMPARE(made->text(), QStringLiteral("Button1"));
+    QCOMPARE(made->geometry(), QRect(96, 296, 50, 50));
+    // A prototype's caption of its own stays.
+    m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+    click(m_stage, QPoint(100, 400));
+    QCOMPARE(qobject_cast<TEdit *>(control(QStringLiteral("Edit3")))->text(), QStringLiteral("原型"));
 }
 
 void tst_TDsnRegister::dragMovesByWholeGridSteps_data()
