@@ -41,6 +41,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -113,6 +114,11 @@ private slots:
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
     void collectionItemShowsOnTheAttachedPages();
+    void treeStartsHiddenAndTheTopBarShowsIt();
+    void nonVisualModeListsAttachedComponentsAtOnce();
+    void hotKeyShowsTheWindow_data();
+    void hotKeyShowsTheWindow();
+    void clickOnAValueNeverScrollsTheNamesAway();
     void typedBoundsMoveTheHandles_data();
     void typedBoundsMoveTheHandles();
     void twoSelectedShowOnlyCommonProperties();
@@ -224,8 +230,9 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QVERIFY(m_inspector->Active());
     click(m_button);
     QVERIFY(window()->isVisible());
-    // It first stands at the screen's left, below the top.
-    QCOMPARE(window()->pos(), window()->screen()->availableGeometry().topLeft() + QPoint(2, 100));
+    // It first stands beside the form, on the screen, covering none of it.
+    QVERIFY(!window()->frameGeometry().intersects(m_form->frameGeometry()));
+    QVERIFY(window()->screen()->availableGeometry().contains(window()->frameGeometry()));
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->windowTitle(), QStringLiteral("Button1 : TButton"));
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_button);
@@ -302,6 +309,94 @@ void tst_TDsnInspector::typedBoundsMoveTheHandles()
     QCOMPARE(around, bounds.adjusted(-2, -2, 2, 2));
 }
 
+void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
+{
+    click(m_button);
+    TInspectorFm *w = window();
+    QVERIFY(!w->TreeView1->isVisible());
+    const int narrow = w->width();
+    QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(w->TreeView1->isVisible());
+    QVERIFY(w->width() > narrow);
+    // The pages keep their room.
+    QVERIFY(w->PageControl1->width() >= narrow / 2);
+    QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!w->TreeView1->isVisible());
+    QCOMPARE(w->width(), narrow);
+}
+
+void tst_TDsnInspector::nonVisualModeListsAttachedComponentsAtOnce()
+{
+    auto *table = new TCellTable(m_form);
+    table->setObjectName(QStringLiteral("Table7"));
+    qiv::vcl::setComponentTag(table, qiv::designer::kAttachedTag);
+    auto *other = new TDataSource(m_form);
+    other->setObjectName(QStringLiteral("NotAttached"));
+    click(m_button);
+    const auto listed = [this] {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(window()->TreeView1); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    };
+    QVERIFY(listed().contains(QStringLiteral("Button1")));
+    window()->PopupMenu1->findChild<QAction *>(QStringLiteral("nonVisualMode"))->trigger();
+    QCOMPARE(listed(), (QStringList{QStringLiteral("fmEntry"), QStringLiteral("Table7")}));
+    window()->PopupMenu2->findChild<QAction *>(QStringLiteral("visualMode"))->trigger();
+    QVERIFY(listed().contains(QStringLiteral("Button1")));
+    QVERIFY(!listed().contains(QStringLiteral("Table7")));
+}
+
+void tst_TDsnInspector::hotKeyShowsTheWindow_data()
+{
+    QTest::addColumn<int>("hotKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("F11") << 122 << int(Qt::Key_F11) << 0 << true << true;
+    QTest::newRow("Shift+F11") << 122 << int(Qt::Key_F11) << int(Qt::ShiftModifier) << true << false;
+    QTest::newRow("F11 refused by BeforeShow") << 122 << int(Qt::Key_F11) << 0 << false << false;
+    QTest::newRow("Ctrl+Alt+End") << 49187 << int(Qt::Key_End) << int(Qt::ControlModifier | Qt::AltModifier) << true << true;
+}
+
+void tst_TDsnInspector::hotKeyShowsTheWindow()
+{
+    QFETCH(int, hotKey);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, allowed);
+    QFETCH(bool, shows);
+    // The window is made again, with the key.
+    m_controller->SetDesigning(false);
+    m_inspector->setProperty("HotKey", hotKey);
+    m_inspector->BeforeShow = [allowed](QObject *, bool &canShow) { canShow = allowed; };
+    m_controller->SetDesigning(true);
+    m_inspector->ShowWindow();
+    window()->hide();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window()->isVisible(), shows);
+}
+
+void tst_TDsnInspector::clickOnAValueNeverScrollsTheNamesAway()
+{
+    click(m_button);
+    InspectorPropertyView *list = window()->ListBox1;
+    // A narrow window, whose name column leaves the values little room.
+    window()->resize(window()->minimumSizeHint().width(), window()->height());
+    QCoreApplication::processEvents();
+    const QModelIndex name = list->rowModel()->indexOfProperty(QStringLiteral("Name"));
+    QVERIFY(name.isValid());
+    list->scrollTo(name);
+    const int left = list->visualRect(name.siblingAtColumn(InspectorRowModel::NameColumn)).left();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->visualRect(name.siblingAtColumn(InspectorRowModel::NameColumn)).left(), left);
+}
+
 void tst_TDsnInspector::twoSelectedShowOnlyCommonProperties()
 {
     click(m_button);
@@ -359,7 +454,8 @@ void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
     window()->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
     QTreeWidgetItem *row = eventRow(events, QStringLiteral("OnClick"));
     QVERIFY(row);
-    QCOMPARE(row->checkState(0), Qt::Unchecked);
+    // Grey while the event has no handler.
+    QCOMPARE(row->checkState(0), Qt::PartiallyChecked);
     QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
     QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
     QCOMPARE(m_host->opened, QStringList{QStringLiteral("Button1.OnClick")});
@@ -408,7 +504,7 @@ void tst_TDsnInspector::clearingALinkedEventUnlinksIt()
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnClick")}));
-    QCOMPARE(eventRow(events, QStringLiteral("OnClick"))->checkState(0), Qt::Unchecked);
+    QCOMPARE(eventRow(events, QStringLiteral("OnClick"))->checkState(0), Qt::PartiallyChecked);
 }
 
 void tst_TDsnInspector::addCommandRefusesBadNamesBeforeMakingAnything_data()
