@@ -23,6 +23,9 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "core/CoreClasses.h"
+#include "core/GlobalState.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "core/TCellTable.h"
 #include "core/TTableCell.h"
 #include "core/TemplateProps.h"
@@ -123,6 +126,7 @@ private slots:
     void typedBoundsMoveTheHandles();
     void twoSelectedShowOnlyCommonProperties();
     void commonGridAppliesToEverySelected();
+    void imagesButtonGivesTheMainWindowsIcons();
     void doubleClickOnClickLinksAndOpensTheScript();
     void clearingALinkedEventUnlinksIt();
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
@@ -445,6 +449,40 @@ void tst_TDsnInspector::commonGridAppliesToEverySelected()
     QTest::mouseClick(window()->SpeedButton1, Qt::LeftButton);
     QCOMPARE(m_button->Color(), 0x302010);
     QCOMPARE(m_edit->Color(), 0x302010);
+}
+
+void tst_TDsnInspector::imagesButtonGivesTheMainWindowsIcons()
+{
+    TImageList icons;
+    appLook().DefaultIco = &icons;
+    m_inspector->SetSelfProps({QStringLiteral("Images|Images"), QStringLiteral("Width|宽度")});
+    m_inspector->SetBtnProps({QStringLiteral("Images")});
+    auto *tree = new TTreeView(m_stage);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setGeometry(200, 16, 100, 100);
+    auto *list = new TTreeView(m_stage);
+    list->setObjectName(QStringLiteral("TreeView2"));
+    list->setGeometry(200, 140, 100, 100);
+    m_controller->CoverControl(tree);
+    m_controller->CoverControl(list);
+    tree->show();
+    list->show();
+    click(tree, QPoint(30, 30));
+    click(list, QPoint(30, 30), Qt::ShiftModifier);
+    QTableWidget *grid = window()->StringGrid1;
+    int imagesRow = -1;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 0)->text() == QLatin1String("Images"))
+            imagesRow = row;
+    }
+    QVERIFY(imagesRow > 0);
+    grid->setCurrentCell(imagesRow, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(imagesRow, 2)).center());
+    QVERIFY(window()->SpeedButton1->isVisible());
+    QTest::mouseClick(window()->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(tree->Images(), &icons);
+    QCOMPARE(list->Images(), &icons);
+    appLook().DefaultIco = nullptr;
 }
 
 void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
