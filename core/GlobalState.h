@@ -15,6 +15,7 @@ class TCustomDBCell;
 class TDatabase;
 class TSeSkinEngine;
 class TEvent;
+class TImageList;
 
 // The process-wide values that every subsystem reads, grouped by what they are about, each group
 // reached through its one accessor. They are read and written on the GUI thread only. Start-up
@@ -88,6 +89,9 @@ struct AppSettings
 struct AppLook
 {
     QPointer<TSeSkinEngine> AppSkinEngine;
+    // The main window's default icon list (its quick buttons' pictures), which designed controls
+    // get as their Images.
+    QPointer<TImageList> DefaultIco;
 };
 
 // What the login leaves of the person who logged in. The password itself is never kept.

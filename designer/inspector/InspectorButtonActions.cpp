@@ -3,7 +3,9 @@
 #include "designer/inspector/InspectorChoosers.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 
+#include "core/GlobalState.h"
 #include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSet.h"
@@ -332,7 +334,7 @@ void InspectorButtonActions::items(const Call &call) const
 
 void InspectorButtonActions::images(const Call &call) const
 {
-    QObject *icons = defaultImages ? defaultImages() : nullptr;
+    QObject *icons = appLook().DefaultIco.data();
     if (!icons)
         return;
     for (QObject *target : call.targets)

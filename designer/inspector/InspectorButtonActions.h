@@ -66,7 +66,6 @@ public:
     // Links the target's event to the form's handler of that name; false when it cannot.
     std::function<bool(QObject *target, const QString &event, const QString &handler)> linkEvent;
     std::function<QObject *()> skinEngine;
-    std::function<QObject *()> defaultImages;
     std::function<QObject *()> actionList;
     // Replaces the table's action of a name for this form.
     void setOverride(const QString &propName, Action action) { m_overrides.insert(propName, std::move(action)); }

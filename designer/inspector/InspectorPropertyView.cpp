@@ -76,6 +76,15 @@ void InspectorPropertyView::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+void InspectorPropertyView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    const int room = viewport()->width();
+    const int divider = header()->sectionSize(InspectorRowModel::NameColumn);
+    if (room > 40 && divider > room - 20)
+        header()->resizeSection(InspectorRowModel::NameColumn, room - 20);
+}
+
 void InspectorPropertyView::runRowAction(const QModelIndex &index)
 {
     if (index.column() == InspectorRowModel::ValueColumn)

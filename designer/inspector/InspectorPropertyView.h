@@ -40,6 +40,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // The divider stays at least 20 pixels inside either edge, so names and values both show.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void valueAction(const QModelIndex &index);

@@ -82,6 +82,8 @@ void TDsnInspector::ShowWindow()
         m_windowGuard = m_windowPtr;
         if (m_stayOnTop)
             m_windowPtr->setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (m_autoStart)
+            m_windowPtr->InstallHotKeyHook();
         // The window's top bar carries the palette, showing the controller's page.
         if (TDsnRegister *designer = controller()) {
             auto *palette = new ComponentPalette;

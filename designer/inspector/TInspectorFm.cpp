@@ -15,6 +15,7 @@
 #include "designer/stage/AttachedComponents.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
+#include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "platform/widgets/std/TmxOutlookBar.h"
@@ -37,6 +38,7 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -89,6 +91,27 @@ bool isListedControl(const QObject *o, const QWidget *window)
     if (qiv::vcl::isQtClass(o->metaObject()))
         return false;
     return !kHiddenClasses.contains(QString::fromLatin1(o->metaObject()->className()));
+}
+
+// An event row's box: grey without a handler, checked when the event is linked to its handler.
+// The handler shown is always the one the event is linked to, so the third state, a handler not
+// linked, never shows here.
+Qt::CheckState eventMark(const QString &handler)
+{
+    return handler.isEmpty() ? Qt::PartiallyChecked : Qt::Checked;
+}
+
+// The lists never scroll sideways: a click on a value would otherwise push the names out of
+// sight. The last column takes what the others leave.
+void keepColumnsInView(QAbstractItemView *view)
+{
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAutoScroll(false);
+    QScrollBar *bar = view->horizontalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, view, [bar](int value) {
+        if (value != bar->minimum())
+            bar->setValue(bar->minimum());
+    });
 }
 
 bool isIdentifier(const QString &name)
@@ -221,6 +244,8 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     Memo1->setFixedHeight(fontMetrics().height() + 10);
     outer->addWidget(Memo1);
 
+    for (QAbstractItemView *list : std::initializer_list<QAbstractItemView *>{ListBox1, ListBox2, ListBox3, ListBox4})
+        keepColumnsInView(list);
     buildMenus();
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeSelectionChanged(); });
@@ -263,12 +288,28 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     };
     ListBox1->rowModel()->filterProperty = filter;
     ListBox3->rowModel()->filterProperty = filter;
+    // A Left, Top, Width or Height typed here moves the control: its handles follow, once the
+    // row's own editing is done.
+    for (InspectorPropertyView *list : {ListBox1, ListBox3}) {
+        connect(list, &InspectorPropertyView::valueWritten, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (TDsnRegister *controller = m_inspector->controller())
+                        controller->selectionBoundsChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(QLatin1Char('M')) * 48, metrics.height() * 24);
 }
 
-TInspectorFm::~TInspectorFm() = default;
+TInspectorFm::~TInspectorFm()
+{
+    delete m_hotKey.data();
+}
 
 void TInspectorFm::buildMenus()
 {
@@ -351,8 +392,8 @@ void TInspectorFm::buildMenus()
         QAction *nonVisual = menu->addAction(QStringLiteral("非可视控件"));
         nonVisual->setObjectName(QStringLiteral("nonVisualMode"));
         nonVisual->setCheckable(true);
-        connect(visual, &QAction::triggered, this, [] { setVisualMode(true); });
-        connect(nonVisual, &QAction::triggered, this, [] { setVisualMode(false); });
+        connect(visual, &QAction::triggered, this, [this] { switchTreeMode(true); });
+        connect(nonVisual, &QAction::triggered, this, [this] { switchTreeMode(false); });
     }
 }
 
@@ -383,10 +424,11 @@ void TInspectorFm::showEvent(QShowEvent *event)
     if (m_treePanel->property("shownOnce").toBool())
         return;
     m_treePanel->setProperty("shownOnce", true);
-    // The window first stands near the screen's left edge, below the designed form's title, where
-    // it covers least of the form; later showings keep where the user put it.
-    if (const QScreen *screen = this->screen(); screen && !testAttribute(Qt::WA_Moved))
-        move(screen->availableGeometry().topLeft() + QPoint(2, 100));
+    // The tree starts hidden; the top bar's double-click shows it.
+    m_treePanel->hide();
+    // Later showings keep where the user put the window.
+    if (!testAttribute(Qt::WA_Moved))
+        placeBesideForm();
     showPages(false);
     PlaceGridEditor(-1, false);
     RebuildTree();
@@ -407,9 +449,98 @@ bool TInspectorFm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool TInspectorFm::treeShown() const
+{
+    return !m_treePanel->isHidden();
+}
+
 void TInspectorFm::toggleTreePanel()
 {
-    m_treePanel->setVisible(!m_treePanel->isVisible());
+    // The pages keep their width: the window grows by the tree's width and shrinks by it again.
+    const int treeWidth = qMax(m_treePanel->sizeHint().width(), fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
+    if (m_treePanel->isHidden()) {
+        m_treePanel->show();
+        resize(width() + treeWidth, height());
+        if (auto *splitter = qobject_cast<QSplitter *>(m_treePanel->parentWidget()))
+            splitter->setSizes({treeWidth, qMax(1, splitter->width() - treeWidth)});
+    } else {
+        const int shown = m_treePanel->width();
+        m_treePanel->hide();
+        resize(qMax(minimumSizeHint().width(), width() - shown), height());
+    }
+}
+
+void TInspectorFm::switchTreeMode(bool visual)
+{
+    setVisualMode(visual);
+    RebuildTree();
+}
+
+void TInspectorFm::placeBesideForm()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const auto *form = qobject_cast<const QWidget *>(m_inspector->DesignedForm());
+    const QWidget *formWindow = form ? form->window() : nullptr;
+    if (!formWindow || !formWindow->isVisible()) {
+        move(room.topLeft() + QPoint(2, 100));
+        return;
+    }
+    const QRect formFrame = formWindow->frameGeometry();
+    // The frame around this window, which Qt knows only once it has been shown.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const int wanted = width() + frameExtra.width();
+    const int narrowest = minimumSizeHint().width() + frameExtra.width();
+    const int rightRoom = room.right() - formFrame.right();
+    const int leftRoom = formFrame.left() - room.left();
+    int x = 0;
+    int w = width();
+    if (qMax(rightRoom, leftRoom) >= narrowest) {
+        const bool right = rightRoom >= wanted || rightRoom >= leftRoom;
+        const int free = right ? rightRoom : leftRoom;
+        w = qMin(wanted, free) - frameExtra.width();
+        x = right ? formFrame.right() + 1 : formFrame.left() - (w + frameExtra.width());
+    } else {
+        // No room beside the form: over its right edge, away from the fields laid out at its left.
+        x = room.right() + 1 - wanted;
+    }
+    const int h = qMin(height(), room.height() - frameExtra.height());
+    const int y = qBound(room.top(), formFrame.top(), room.bottom() + 1 - (h + frameExtra.height()));
+    resize(w, h);
+    move(x, y);
+}
+
+void TInspectorFm::InstallHotKeyHook()
+{
+    static QPointer<TInspectorFm> owner;
+    // One window of the process answers the key: the one installed last.
+    if (owner && owner != this && owner->m_hotKey)
+        owner->m_hotKey->setEnabled(false);
+    owner = this;
+    delete m_hotKey.data();
+    const QKeySequence key = qiv::controls::keySequence(m_inspector->HotKey());
+    if (key.isEmpty())
+        return;
+    // The key works wherever the designed form is usable (in it, in this window, in the palette),
+    // so it lives on the form's window.
+    const auto *form = qobject_cast<QWidget *>(m_inspector->DesignedForm());
+    m_hotKey = new QShortcut(key, form ? form->window() : static_cast<QWidget *>(this));
+    m_hotKey->setContext(Qt::ApplicationShortcut);
+    connect(m_hotKey, &QShortcut::activated, this, [this] { hotKeyPressed(); });
+}
+
+void TInspectorFm::hotKeyPressed()
+{
+    bool canShow = true;
+    if (m_inspector->BeforeShow)
+        m_inspector->BeforeShow(m_inspector, canShow);
+    if (!canShow)
+        return;
+    show();
+    raise();
+    activateWindow();
 }
 
 void TInspectorFm::setPaletteWidget(QWidget *palette)
@@ -602,7 +733,7 @@ void TInspectorFm::fillEvents(QTreeWidget *list, QObject *object, bool attached)
         const QString handler = host.handlerName(object, event);
         auto *item = new QTreeWidgetItem(list);
         item->setText(EventNameColumn, event);
-        item->setCheckState(EventNameColumn, handler.isEmpty() ? Qt::Unchecked : Qt::Checked);
+        item->setCheckState(EventNameColumn, eventMark(handler));
         item->setText(EventHandlerColumn, attached ? (handler.isEmpty() ? QStringLiteral("Unassigned") : QStringLiteral("Assigned"))
                                                    : handler);
         item->setFlags(attached ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
@@ -633,7 +764,7 @@ void TInspectorFm::refreshEventRow(QTreeWidgetItem *item)
         return;
     QScopedValueRollback<bool> filling(m_filling, true);
     const QString handler = qiv::designer::inspectorEventHost().handlerName(component, item->text(EventNameColumn));
-    item->setCheckState(EventNameColumn, handler.isEmpty() ? Qt::Unchecked : Qt::Checked);
+    item->setCheckState(EventNameColumn, eventMark(handler));
     item->setText(EventHandlerColumn, handler);
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QShortcut;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
@@ -65,6 +66,19 @@ public:
     void setPaletteRolledUp(bool rolledUp);
     static bool visualMode();
     static void setVisualMode(bool visual);
+    // The tree's "可视控件" and "非可视控件": the mode, and the tree listed again in it.
+    void switchTreeMode(bool visual);
+    // The component tree's panel: hidden when the window first shows; a double-click on the top
+    // bar shows it, the window growing by its width, and hides it again.
+    bool treeShown() const;
+    void toggleTreePanel();
+
+    // Makes this window the one the inspector's hot key shows from anywhere in the program (the
+    // window installed last owns it; Shift, Ctrl and Alt must be as the key says). BeforeShow may
+    // refuse. The key stays with this window until it is freed.
+    void InstallHotKeyHook();
+    // The hot key was pressed.
+    void hotKeyPressed();
 
     // A double-click on an event row: links an unlinked event through the form and opens the
     // event editor on "<component>.<event>".
@@ -104,9 +118,11 @@ private:
     void fillEvents(QTreeWidget *list, QObject *object, bool attached);
     void refreshEventRow(QTreeWidgetItem *item);
     void moveSelected(int dx, int dy);
+    // Beside the designed form, on the side with room for it; over the form's right edge only
+    // when the screen has no room beside it.
+    void placeBesideForm();
     void commitGridEdit();
     void gridButtonClicked();
-    void toggleTreePanel();
     void editConnectionString();
     void editDatabase();
     QObject *treeComponent() const;
@@ -121,6 +137,7 @@ private:
     QWidget *m_treePanel = nullptr;
     QWidget *m_palette = nullptr;
     QToolButton *m_rollButton = nullptr;
+    QPointer<QShortcut> m_hotKey;
     bool m_rolledUp = true;
     QString m_gridName;
     bool m_syncing = false;

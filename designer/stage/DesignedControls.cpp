@@ -3,6 +3,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QMetaClassInfo>
+#include <QtCore/QMetaProperty>
 #include <QtWidgets/QWidget>
 
 namespace qiv::designer {
@@ -25,6 +26,23 @@ void markDesignAid(QWidget *widget)
 bool isDesignAid(const QObject *object)
 {
     return object && object->property(designAidProperty).toBool();
+}
+
+void captionFollowsName(QObject *control, const QString &oldName)
+{
+    if (!control || oldName.isEmpty())
+        return;
+    const QMetaObject *meta = control->metaObject();
+    for (const char *name : {"Caption", "Text"}) {
+        const int index = meta->indexOfProperty(name);
+        if (index < 0)
+            continue;
+        const QMetaProperty property = meta->property(index);
+        if (property.metaType() == QMetaType::fromType<QString>() && property.isWritable()
+            && property.read(control).toString() == oldName)
+            property.write(control, control->objectName());
+        return;
+    }
 }
 
 bool isDesignedControl(const QWidget *widget, const qiv::vcl::ClassRegistry &registry)

@@ -3,6 +3,7 @@
 #include <QtCore/QPoint>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace qiv::vcl {
@@ -23,6 +24,11 @@ bool isDesignedControl(const QWidget *widget, const qiv::vcl::ClassRegistry &reg
 // Whether new controls can be placed inside the control: the stage, panels, group boxes, scroll
 // boxes, tab sheets, and any class that declares Q_CLASSINFO("AcceptsControls", "true").
 bool acceptsControls(const QWidget *control);
+
+// A control's Caption (or Text, for the classes that have no Caption) that reads the name the
+// control had follows it to its new name, as a control placed from a prototype shows "Button1"
+// rather than the prototype's name. Any other caption stays.
+void captionFollowsName(QObject *control, const QString &oldName);
 
 // The point on the grid: each coordinate truncated (toward zero) to a whole number of steps; a
 // step of 0 or less leaves it alone.

@@ -18,6 +18,7 @@
 #include "core/GlobalState.h"
 #include "platform/os/Clipboard.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -50,6 +51,23 @@ int &lastRestored()
 {
     static int step = 0;
     return step;
+}
+
+// The bytes of an undo step file, when the file is there and reads back as a layout of the stage.
+std::optional<QByteArray> readableUndoStep(const TDsnStage &stage, const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        stage.CheckLayout(buffer);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 QObject *topOf(QObject *object)
@@ -646,17 +664,22 @@ void TDsnRegister::EndCreate(QWidget *Covered, QPoint P)
         m_shape.reset();
         const int dx = P.x() - m_start.x();
         const int dy = P.y() - m_start.y();
+        QObject *prototype = m_palette->SelectedPrototype();
+        const QString prototypeName = prototype ? prototype->objectName() : QString();
         QObject *made = nullptr;
         try {
-            made = CloneComponent(m_palette->SelectedPrototype(), m_container);
+            made = CloneComponent(prototype, m_container);
         } catch (const std::exception &) {
             // A prototype that cannot be cloned places nothing; the palette still returns to the arrow.
             made = nullptr;
         }
         if (auto *control = qobject_cast<QWidget *>(made)) {
             MakeUniqueName(control);
+            qiv::designer::captionFollowsName(control, prototypeName);
+            // A click, or a drag along one line, would make a control nobody can see or grab: an
+            // extent not dragged is the prototype's.
             control->setGeometry(dx >= 0 ? m_start.x() : m_start.x() + dx, dy >= 0 ? m_start.y() : m_start.y() + dy,
-                                 qAbs(dx), qAbs(dy));
+                                 dx != 0 ? qAbs(dx) : control->width(), dy != 0 ? qAbs(dy) : control->height());
             showIfNotHidden(control);
             ensureSelection();
             if (m_designing)
@@ -783,6 +806,14 @@ void TDsnRegister::BoundsChanged()
 {
     if (m_props)
         m_props->UpdateTargets();
+}
+
+void TDsnRegister::selectionBoundsChanged()
+{
+    if (m_handler)
+        m_handler->UpdateTargets();
+    if (m_overlay)
+        m_overlay->refresh();
 }
 
 void TDsnRegister::Moved()
@@ -1039,7 +1070,14 @@ void TDsnRegister::SaveUndoStep(const QString &Caption)
         return;
     undoDir();
     const int step = int(m_undoCaptions.size());
-    m_stage->SaveToFile(undoStepPath(step));
+    const QString path = undoStepPath(step);
+    m_stage->SaveToFile(path);
+    // A step is recorded only when its file reads back: a step that cannot be restored is never
+    // offered.
+    if (!readableUndoStep(*m_stage, path)) {
+        QFile::remove(path);
+        throw EWriteError(QStringLiteral("撤销步骤“%1”没有记下：%2 写出后读不回来。").arg(Caption, path));
+    }
     m_undoCaptions << Caption;
 }
 
@@ -1047,12 +1085,44 @@ void TDsnRegister::Undo()
 {
     if (m_undoCaptions.isEmpty() || !m_stage)
         return;
-    const UndoPicker pick = m_undoPicker ? m_undoPicker : UndoPicker(&TgetundoForm::ExecuteUndoDlg);
-    const std::optional<int> step = pick(m_stage, m_undoCaptions, lastRestored());
-    if (!step)
+    // Only the steps whose files still read back are offered (one may have been removed or
+    // damaged outside the program since it was written).
+    QList<int> steps;
+    QStringList captions;
+    QList<QByteArray> layouts;
+    for (int step = 0; step < m_undoCaptions.size(); ++step) {
+        if (std::optional<QByteArray> layout = readableUndoStep(*m_stage, undoStepPath(step))) {
+            steps << step;
+            captions << m_undoCaptions.at(step);
+            layouts << *layout;
+        }
+    }
+    if (steps.isEmpty()) {
+        qiv::ui::messageBox(m_stage, QStringLiteral("designer.noUndoStep"),
+                            QStringLiteral("撤销步骤的文件已不在或已损坏，没有可以恢复的步骤。"), QStringLiteral("选择Undo"),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
-    m_stage->LoadFromFile(undoStepPath(*step));
-    lastRestored() = *step;
+    }
+    const UndoPicker pick = m_undoPicker ? m_undoPicker : UndoPicker(&TgetundoForm::ExecuteUndoDlg);
+    const std::optional<int> chosen = pick(m_stage, captions, int(steps.indexOf(lastRestored())));
+    if (!chosen || *chosen < 0 || *chosen >= steps.size())
+        return;
+    // Reading the layout switches design mode off and on again, which closes the inspector's
+    // window; it comes back with the restored controls, also when the layout of before stays.
+    const auto showInspector = [this] {
+        if (m_inspector && m_designing) {
+            m_inspector->TreeStale = true;
+            m_inspector->ShowWindow();
+        }
+    };
+    try {
+        m_stage->ReplaceLayout(layouts.at(*chosen));
+    } catch (const std::exception &) {
+        showInspector();
+        throw EReadError(undoStepPath(steps.at(*chosen)) + QStringLiteral(" can not be read"));
+    }
+    lastRestored() = steps.at(*chosen);
+    showInspector();
 }
 
 void TDsnRegister::ClearUndo()

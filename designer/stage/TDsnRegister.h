@@ -143,6 +143,9 @@ public:
 
     // A handle finished a resize: the values and the inspector follow.
     virtual void BoundsChanged();
+    // The selected controls' bounds were changed outside the mouse (a value typed in the
+    // inspector): the handles and marks follow; what the inspector shows stays.
+    void selectionBoundsChanged();
     virtual void Moved();
     // Attached to every selection list made later; the receiver must outlive the controller or
     // be removed first.

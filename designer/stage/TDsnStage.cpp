@@ -9,6 +9,7 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QMetaObject>
 #include <QtGui/QKeyEvent>
@@ -108,8 +109,12 @@ void TDsnStage::UpdateControl()
 QList<QWidget *> TDsnStage::childControls() const
 {
     QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    // Handles and outlines belong to the designer, not to the layout.
-    controls.removeIf([](const QWidget *child) { return qiv::designer::isDesignAid(child); });
+    // Handles and outlines belong to the designer, not to the layout; a widget whose class no
+    // layout can name would make the layout unreadable.
+    const qiv::vcl::ClassRegistry &registry = classRegistry();
+    controls.removeIf([&registry](const QWidget *child) {
+        return qiv::designer::isDesignAid(child) || !registry.findClassOf(child->metaObject());
+    });
     return controls;
 }
 
@@ -209,6 +214,34 @@ void TDsnStage::LoadFromFile(const QString &FileName)
         LoadFromStream(file);
     } catch (const std::exception &) {
         throw EReadError(FileName + QStringLiteral(" can not be read"));
+    }
+}
+
+void TDsnStage::CheckLayout(QIODevice &Stream) const
+{
+    TReader reader(&Stream);
+    if (m_registry)
+        reader.setRegistry(m_registry);
+    reader.CheckComponents();
+}
+
+void TDsnStage::ReplaceLayout(const QByteArray &Layout)
+{
+    const bool designing = m_controller && m_controller->designing();
+    QBuffer before;
+    before.open(QIODevice::ReadWrite);
+    SaveToStream(before);
+    QByteArray layout = Layout;
+    QBuffer buffer(&layout);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        LoadFromStream(buffer);
+    } catch (const std::exception &) {
+        // The layout of before was written by this stage a moment ago, so it reads back.
+        LoadFromStream(before);
+        if (m_controller && designing != m_controller->designing())
+            m_controller->setDesigning(designing);
+        throw;
     }
 }
 

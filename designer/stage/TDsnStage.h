@@ -89,7 +89,9 @@ public:
     // The classes a layout may name; the process-wide registry unless set (tests).
     void setClassRegistry(const qiv::vcl::ClassRegistry *registry) { m_registry = registry; }
     const qiv::vcl::ClassRegistry &classRegistry() const;
-    // The designed controls directly on the stage, in child order (design aids left out).
+    // The designed controls directly on the stage, in child order: what the layout holds. Design
+    // aids, and widgets of classes the registry cannot make again (the form's own title label),
+    // are not the layout's: they are neither written nor replaced by a load.
     QList<QWidget *> childControls() const;
 
     void Cut();
@@ -111,6 +113,12 @@ public:
     void SaveToFile(const QString &FileName);
     // Any failure raises "<file name> can not be read", and design mode stays off.
     void LoadFromFile(const QString &FileName);
+    // Raises the filer's error when the layout at the stream's position could not be read back
+    // (a class the registry lacks, a damaged record, an early end); reads nothing into the stage.
+    void CheckLayout(QIODevice &Stream) const;
+    // Reads the layout in place of the current one; when the layout cannot be read, the controls
+    // of before come back, design mode as it was, and the filer's error is raised.
+    void ReplaceLayout(const QByteArray &Layout);
 
     // One signature and one component record for the control, at the stream's position.
     virtual void WriteControl(TWriter &Writer, QWidget *Control);

@@ -209,6 +209,36 @@ void ComponentReader::readComponents(QObject *owner, QObject *parent, const std:
     m_reader.EndReferences();
 }
 
+void ComponentReader::checkComponents()
+{
+    while (!m_reader.EndOfList()) {
+        m_reader.ReadSignature();
+        checkComponent();
+    }
+    m_reader.ReadListEnd();
+}
+
+void ComponentReader::checkComponent()
+{
+    RestoreGuard depthGuard(m_reader.m_componentDepth);
+    if (++m_reader.m_componentDepth > maxComponentNesting)
+        m_reader.raiseError(QStringLiteral("Invalid stream format: components nested too deeply"), m_reader.Position());
+    const qint64 offset = m_reader.Position();
+    const Header header = readHeader();
+    PathGuard path(m_reader.m_path, header.name.isEmpty() ? header.className : header.name);
+    // An inherited record names a component the owner has already; nothing is made for it.
+    if (!(header.flags & ffInherited) && !m_reader.registry().FindClass(header.className))
+        throw EClassNotFound(m_reader.errorMessage(QStringLiteral("Class %1 not found").arg(header.className), offset));
+    while (!m_reader.EndOfList()) {
+        m_reader.ReadStr();
+        m_reader.SkipValue();
+    }
+    m_reader.ReadListEnd();
+    while (!m_reader.EndOfList())
+        checkComponent();
+    m_reader.ReadListEnd();
+}
+
 void ComponentReader::readBody(QObject *component)
 {
     readProperties(component, true);

@@ -25,6 +25,8 @@ public:
     QObject *readComponent(QObject *component);
     QObject *readRootComponent(QObject *root);
     void readComponents(QObject *owner, QObject *parent, const std::function<void(QObject *)> &proc);
+    // The records readComponents reads, walked without making anything.
+    void checkComponents();
     // The vaCollection marker first unless the caller has read it (as the VCL's ReadCollection expects).
     void readCollection(const std::function<QObject *()> &addItem, bool withMarker = true);
     void fixupReferences();
@@ -45,6 +47,7 @@ private:
     QObject *ownPart(const Header &header, QObject *parent) const;
     // Properties up to the list end, then child records up to the list end.
     void readBody(QObject *component);
+    void checkComponent();
     void readProperties(QObject *object, bool component);
     void readProperty(QObject *object, bool component);
     void readPropertyValue(QObject *object, bool component, const QString &name, qint64 offset);

@@ -514,6 +514,11 @@ void TReader::ReadComponents(QObject *AOwner, QObject *AParent, const std::funct
     qiv::vcl::ComponentReader(*this).readComponents(AOwner, AParent, Proc);
 }
 
+void TReader::CheckComponents()
+{
+    qiv::vcl::ComponentReader(*this).checkComponents();
+}
+
 void TReader::ReadCollection(const std::function<QObject *()> &AddItem)
 {
     qiv::vcl::ComponentReader(*this).readCollection(AddItem);

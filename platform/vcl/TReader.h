@@ -111,6 +111,10 @@ public:
     // Records, each with its own signature, until the list end; AOwner is Root and Owner. Proc
     // is told of each component read. References are resolved after the last record.
     void ReadComponents(QObject *AOwner, QObject *AParent, const std::function<void(QObject *)> &Proc = {});
+    // Walks what ReadComponents would read, making nothing: raises the same error for a class that
+    // is not registered, a record that is damaged or a stream that ends early. Property values are
+    // skipped unread, so a value a control would refuse is not found here.
+    void CheckComponents();
     // vaCollection; each item's properties go into the object AddItem returns.
     void ReadCollection(const std::function<QObject *()> &AddItem);
     void BeginReferences();

@@ -34,6 +34,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/widgets/vcl/TImageList.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -192,6 +193,8 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     // FormCreate
     BindNodeViews();
     SpdBtnDesign->setChecked(false);
+    // The designer's "Images" gives designed controls this list.
+    appLook().DefaultIco = quickButtons->DefaultIco();
     resize(chars(this, 85), chars(this, 58));
     setWindowState(Qt::WindowMaximized);
 }

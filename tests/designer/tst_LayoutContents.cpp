@@ -2,6 +2,7 @@
 #include "designer/inspector/InspectorChoosers.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEditors.h"
+#include "designer/palette/PalettePrototypes.h"
 #include "designer/stage/TDsnStage.h"
 #include "designer/editors/TItemEditDlg.h"
 #include "designer/editors/TTreeViewEditFrm.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/std/TListItems.h"
 #include "controls/grid/TQivColumn.h"
 #include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -129,6 +131,10 @@ private slots:
     void damagedItemsAreSkippedAndTheRestLoads();
     void glyphChosenThroughTheButtonIsStoredAndReopens();
     void gridColumnsAndFootersAreStoredAndReopen();
+    void labelAlignmentIsStoredAndReopens_data();
+    void labelAlignmentIsStoredAndReopens();
+    void goldenRightAlignedCaptionLabel();
+    void everyPrototypeReadsBackAsWritten();
 
 private:
     qiv::vcl::ClassRegistry m_registry;
@@ -358,6 +364,108 @@ void tst_LayoutContents::gridColumnsAndFootersAreStoredAndReopen()
     DesignedForm plain(m_registry);
     plain.add<TQivDBGrid>(QStringLiteral("DBGrid1"));
     QVERIFY(!plain.save().contains("Columns"));
+}
+
+
+namespace {
+
+QByteArray shortString(const char *latin1)
+{
+    return QByteArray(1, char(qstrlen(latin1))) + QByteArray(latin1);
+}
+
+// The alignment as the label's own property reads it.
+int alignmentOf(QObject *label)
+{
+    return label->property("Alignment").toInt();
+}
+
+} // namespace
+
+void tst_LayoutContents::labelAlignmentIsStoredAndReopens_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QByteArray>("written"); // the property's bytes in the layout; empty: left out
+    const QByteArray name = shortString("Alignment");
+    for (const char *cls : {"TLabel", "TAdvLabel", "TStaticText"}) {
+        QTest::addRow("%s left", cls) << QString::fromLatin1(cls) << int(taLeftJustify) << QByteArray();
+        QTest::addRow("%s right", cls) << QString::fromLatin1(cls) << int(taRightJustify)
+                                       << name + QByteArray(1, 0x07) + shortString("taRightJustify");
+        QTest::addRow("%s centre", cls) << QString::fromLatin1(cls) << int(taCenter)
+                                        << name + QByteArray(1, 0x07) + shortString("taCenter");
+    }
+}
+
+void tst_LayoutContents::labelAlignmentIsStoredAndReopens()
+{
+    QFETCH(QString, className);
+    QFETCH(int, alignment);
+    QFETCH(QByteArray, written);
+    DesignedForm designed(m_registry);
+    QObject *label = m_registry.FindClass(className)->factory(designed.stage);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setProperty("Caption", QStringLiteral("数量："));
+    QVERIFY(label->setProperty("Alignment", alignment));
+    // The vertical placing is the label's Layout, not its Alignment.
+    auto *qlabel = qobject_cast<QLabel *>(label);
+    qlabel->setAlignment((qlabel->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignBottom);
+    const QByteArray layout = designed.save();
+    if (written.isEmpty())
+        QVERIFY(!layout.contains(shortString("Alignment")));
+    else
+        QVERIFY2(layout.contains(written), layout.toHex(' ').constData());
+
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    QObject *back = reopened.form->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(back);
+    QCOMPARE(QString::fromLatin1(back->metaObject()->className()), className);
+    QCOMPARE(alignmentOf(back), alignment);
+    QCOMPARE(back->property("Caption").toString(), QStringLiteral("数量："));
+    QCOMPARE(reopened.save(), layout);
+}
+
+void tst_LayoutContents::goldenRightAlignedCaptionLabel()
+{
+    // A caption label of a generated form, as the automatic layout leaves it, written by hand from
+    // the component-stream format.
+    const QByteArray golden = QByteArray("TPF0") + shortString("TAdvLabel") + shortString("Label1")
+        + shortString("Left") + QByteArray::fromHex("02 08") + shortString("Top") + QByteArray::fromHex("02 10")
+        + shortString("Width") + QByteArray::fromHex("02 60") + shortString("Height") + QByteArray::fromHex("02 14")
+        + shortString("Caption") + QByteArray::fromHex("06 06 ca fd c1 bf a3 ba") // "数量：" in GB18030
+        + shortString("Alignment") + QByteArray::fromHex("07") + shortString("taRightJustify")
+        + shortString("BorderStyle") + QByteArray::fromHex("07") + shortString("bsSingle")
+        + QByteArray::fromHex("00 00") + QByteArray::fromHex("00");
+    DesignedForm designed(m_registry);
+    auto *label = designed.add<TAdvLabel>(QStringLiteral("Label1"));
+    label->setGeometry(8, 16, 96, 20);
+    label->setText(QStringLiteral("数量："));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->SetBorderStyle(TAdvLabel::bsSingle);
+    compareLayouts(designed.save(), golden);
+
+    DesignedForm reopened(m_registry);
+    reopened.load(golden);
+    auto *back = reopened.find<TAdvLabel>(QStringLiteral("Label1"));
+    QVERIFY(back);
+    QCOMPARE(back->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(back->geometry(), QRect(8, 16, 96, 20));
+    QCOMPARE(back->BorderStyle(), TAdvLabel::bsSingle);
+    compareLayouts(reopened.save(), golden);
+}
+
+void tst_LayoutContents::everyPrototypeReadsBackAsWritten()
+{
+    // Every class the palette places keeps what it writes: read back and written again, the layout
+    // of every prototype is the same bytes.
+    DesignedForm designed(m_registry);
+    QByteArray stream = qiv::designer::palettePrototypeStream(m_registry);
+    designed.load(stream);
+    const QByteArray layout = designed.save();
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    compareLayouts(reopened.save(), layout);
 }
 
 QTEST_MAIN(tst_LayoutContents)

@@ -8,6 +8,7 @@
 #include "designer/stage/TDsnDpRegister.h"
 #include "designer/inspector/TDsnInspector.h"
 #include "designer/stage/TDsnStage.h"
+#include "designer/stage/TMultiHandler.h"
 #include "designer/inspector/TInspectorFm.h"
 #include "designer/inspector/TMultiProps.h"
 #include "designer/stage/AttachedComponents.h"
@@ -22,6 +23,9 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "core/CoreClasses.h"
+#include "core/GlobalState.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "core/TCellTable.h"
 #include "core/TTableCell.h"
 #include "core/TemplateProps.h"
@@ -40,6 +44,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -112,8 +117,16 @@ private slots:
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
     void collectionItemShowsOnTheAttachedPages();
+    void treeStartsHiddenAndTheTopBarShowsIt();
+    void nonVisualModeListsAttachedComponentsAtOnce();
+    void hotKeyShowsTheWindow_data();
+    void hotKeyShowsTheWindow();
+    void clickOnAValueNeverScrollsTheNamesAway();
+    void typedBoundsMoveTheHandles_data();
+    void typedBoundsMoveTheHandles();
     void twoSelectedShowOnlyCommonProperties();
     void commonGridAppliesToEverySelected();
+    void imagesButtonGivesTheMainWindowsIcons();
     void doubleClickOnClickLinksAndOpensTheScript();
     void clearingALinkedEventUnlinksIt();
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
@@ -221,8 +234,9 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QVERIFY(m_inspector->Active());
     click(m_button);
     QVERIFY(window()->isVisible());
-    // It first stands at the screen's left, below the top.
-    QCOMPARE(window()->pos(), window()->screen()->availableGeometry().topLeft() + QPoint(2, 100));
+    // It first stands beside the form, on the screen, covering none of it.
+    QVERIFY(!window()->frameGeometry().intersects(m_form->frameGeometry()));
+    QVERIFY(window()->screen()->availableGeometry().contains(window()->frameGeometry()));
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->windowTitle(), QStringLiteral("Button1 : TButton"));
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_button);
@@ -257,6 +271,134 @@ void tst_TDsnInspector::collectionItemShowsOnTheAttachedPages()
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->PageControl1->currentWidget()->isVisible(), true);
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
+}
+
+void tst_TDsnInspector::typedBoundsMoveTheHandles_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("Width") << "Width" << "200" << QRect(16, 16, 200, 24);
+    QTest::newRow("Height") << "Height" << "60" << QRect(16, 16, 80, 60);
+    QTest::newRow("Left") << "Left" << "40" << QRect(40, 16, 80, 24);
+}
+
+void tst_TDsnInspector::typedBoundsMoveTheHandles()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, text);
+    QFETCH(QRect, bounds);
+    click(m_button);
+    InspectorPropertyView *list = window()->ListBox1;
+    const QModelIndex at = list->rowModel()->indexOfProperty(property);
+    QVERIFY(at.isValid());
+    list->scrollTo(at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    QLineEdit *editor = openLineEditor(list);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an editor's Return later, and the handles follow after that.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_button->geometry(), bounds);
+    // The eight handles stand around the new bounds: their outer edges 2 pixels outside it.
+    QRect around;
+    const QList<TSmallRect *> handles = m_stage->findChildren<TSmallRect *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(handles.size(), 8);
+    for (TSmallRect *handle : handles)
+        around = around.united(handle->geometry());
+    QCOMPARE(around, bounds.adjusted(-2, -2, 2, 2));
+}
+
+void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
+{
+    click(m_button);
+    TInspectorFm *w = window();
+    QVERIFY(!w->TreeView1->isVisible());
+    const int narrow = w->width();
+    QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(w->TreeView1->isVisible());
+    QVERIFY(w->width() > narrow);
+    // The pages keep their room.
+    QVERIFY(w->PageControl1->width() >= narrow / 2);
+    QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!w->TreeView1->isVisible());
+    QCOMPARE(w->width(), narrow);
+}
+
+void tst_TDsnInspector::nonVisualModeListsAttachedComponentsAtOnce()
+{
+    auto *table = new TCellTable(m_form);
+    table->setObjectName(QStringLiteral("Table7"));
+    qiv::vcl::setComponentTag(table, qiv::designer::kAttachedTag);
+    auto *other = new TDataSource(m_form);
+    other->setObjectName(QStringLiteral("NotAttached"));
+    click(m_button);
+    const auto listed = [this] {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(window()->TreeView1); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    };
+    QVERIFY(listed().contains(QStringLiteral("Button1")));
+    window()->PopupMenu1->findChild<QAction *>(QStringLiteral("nonVisualMode"))->trigger();
+    QCOMPARE(listed(), (QStringList{QStringLiteral("fmEntry"), QStringLiteral("Table7")}));
+    window()->PopupMenu2->findChild<QAction *>(QStringLiteral("visualMode"))->trigger();
+    QVERIFY(listed().contains(QStringLiteral("Button1")));
+    QVERIFY(!listed().contains(QStringLiteral("Table7")));
+}
+
+void tst_TDsnInspector::hotKeyShowsTheWindow_data()
+{
+    QTest::addColumn<int>("hotKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("F11") << 122 << int(Qt::Key_F11) << 0 << true << true;
+    QTest::newRow("Shift+F11") << 122 << int(Qt::Key_F11) << int(Qt::ShiftModifier) << true << false;
+    QTest::newRow("F11 refused by BeforeShow") << 122 << int(Qt::Key_F11) << 0 << false << false;
+    QTest::newRow("Ctrl+Alt+End") << 49187 << int(Qt::Key_End) << int(Qt::ControlModifier | Qt::AltModifier) << true << true;
+}
+
+void tst_TDsnInspector::hotKeyShowsTheWindow()
+{
+    QFETCH(int, hotKey);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, allowed);
+    QFETCH(bool, shows);
+    // The window is made again, with the key.
+    m_controller->SetDesigning(false);
+    m_inspector->setProperty("HotKey", hotKey);
+    m_inspector->BeforeShow = [allowed](QObject *, bool &canShow) { canShow = allowed; };
+    m_controller->SetDesigning(true);
+    m_inspector->ShowWindow();
+    window()->hide();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window()->isVisible(), shows);
+}
+
+void tst_TDsnInspector::clickOnAValueNeverScrollsTheNamesAway()
+{
+    click(m_button);
+    InspectorPropertyView *list = window()->ListBox1;
+    // A narrow window, whose name column leaves the values little room.
+    window()->resize(window()->minimumSizeHint().width(), window()->height());
+    QCoreApplication::processEvents();
+    const QModelIndex name = list->rowModel()->indexOfProperty(QStringLiteral("Name"));
+    QVERIFY(name.isValid());
+    list->scrollTo(name);
+    const int left = list->visualRect(name.siblingAtColumn(InspectorRowModel::NameColumn)).left();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->visualRect(name.siblingAtColumn(InspectorRowModel::NameColumn)).left(), left);
 }
 
 void tst_TDsnInspector::twoSelectedShowOnlyCommonProperties()
@@ -309,6 +451,40 @@ void tst_TDsnInspector::commonGridAppliesToEverySelected()
     QCOMPARE(m_edit->Color(), 0x302010);
 }
 
+void tst_TDsnInspector::imagesButtonGivesTheMainWindowsIcons()
+{
+    TImageList icons;
+    appLook().DefaultIco = &icons;
+    m_inspector->SetSelfProps({QStringLiteral("Images|Images"), QStringLiteral("Width|宽度")});
+    m_inspector->SetBtnProps({QStringLiteral("Images")});
+    auto *tree = new TTreeView(m_stage);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setGeometry(200, 16, 100, 100);
+    auto *list = new TTreeView(m_stage);
+    list->setObjectName(QStringLiteral("TreeView2"));
+    list->setGeometry(200, 140, 100, 100);
+    m_controller->CoverControl(tree);
+    m_controller->CoverControl(list);
+    tree->show();
+    list->show();
+    click(tree, QPoint(30, 30));
+    click(list, QPoint(30, 30), Qt::ShiftModifier);
+    QTableWidget *grid = window()->StringGrid1;
+    int imagesRow = -1;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 0)->text() == QLatin1String("Images"))
+            imagesRow = row;
+    }
+    QVERIFY(imagesRow > 0);
+    grid->setCurrentCell(imagesRow, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(imagesRow, 2)).center());
+    QVERIFY(window()->SpeedButton1->isVisible());
+    QTest::mouseClick(window()->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(tree->Images(), &icons);
+    QCOMPARE(list->Images(), &icons);
+    appLook().DefaultIco = nullptr;
+}
+
 void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
 {
     click(m_button);
@@ -316,7 +492,8 @@ void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
     window()->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
     QTreeWidgetItem *row = eventRow(events, QStringLiteral("OnClick"));
     QVERIFY(row);
-    QCOMPARE(row->checkState(0), Qt::Unchecked);
+    // Grey while the event has no handler.
+    QCOMPARE(row->checkState(0), Qt::PartiallyChecked);
     QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
     QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
     QCOMPARE(m_host->opened, QStringList{QStringLiteral("Button1.OnClick")});
@@ -365,7 +542,7 @@ void tst_TDsnInspector::clearingALinkedEventUnlinksIt()
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnClick")}));
-    QCOMPARE(eventRow(events, QStringLiteral("OnClick"))->checkState(0), Qt::Unchecked);
+    QCOMPARE(eventRow(events, QStringLiteral("OnClick"))->checkState(0), Qt::PartiallyChecked);
 }
 
 void tst_TDsnInspector::addCommandRefusesBadNamesBeforeMakingAnything_data()

@@ -18,6 +18,8 @@
 #include "platform/os/MemoryClipboard.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/TWriter.h"
+#include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -26,6 +28,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -46,6 +49,14 @@ public:
     void setTop(int v) { move(x(), v); }
     void setWidth(int v) { resize(v, height()); }
     void setHeight(int v) { resize(width(), v); }
+};
+
+// A component that is no control: a layout that nests a control in it cannot be read back.
+class TTestHolder : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TTestHolder(QObject *parent = nullptr) : QObject(parent) {}
 };
 
 // The palette: its selected prototype is what the next button-down places.
@@ -105,6 +116,7 @@ private slots:
     void cleanup();
     void placingSnapsToGrid_data();
     void placingSnapsToGrid();
+    void placedControlShowsItsOwnName();
     void dragMovesByWholeGridSteps_data();
     void dragMovesByWholeGridSteps();
     void multiSelectionMovesTogether();
@@ -119,7 +131,11 @@ private slots:
     void pastedControlIsPulledInAndRenamed();
     void undoListsStepsAndRestoresFirst();
     void undoStepsGoWithFormFreedInDesignMode();
-    void damagedUndoStepLeavesDesignModeOff();
+    void unreadableUndoStepIsNeverOffered_data();
+    void unreadableUndoStepIsNeverOffered();
+    void noReadableUndoStepSaysSo();
+    void failedUndoKeepsLayoutAndDesignMode();
+    void widgetOfUnknownClassStaysOutOfUndoSteps();
     void undoPickerOkNeedsHighlightedStep();
     void bandSelectsWhatItTouches_data();
     void bandSelectsWhatItTouches();
@@ -159,6 +175,7 @@ void tst_TDsnRegister::init()
     if (!m_registry.FindClass(u"TEdit")) {
         qiv::controls::registerControlClasses(m_registry);
         m_registry.RegisterClass<TTestPanel, QWidget>();
+        m_registry.RegisterClass<TTestHolder>();
     }
     m_clipboard.setText(QString());
     m_form = new QWidget;
@@ -189,6 +206,11 @@ void tst_TDsnRegister::init()
     auto *edit = new TEdit(m_prototypes);
     edit->setObjectName(QStringLiteral("Dpst_TEdit"));
     edit->setText(QStringLiteral("原型"));
+    edit->setGeometry(0, 0, 50, 20);
+    auto *button = new TButton(m_prototypes);
+    button->setObjectName(QStringLiteral("Dpst_TButton"));
+    button->setText(QStringLiteral("Dpst_TButton"));
+    button->setGeometry(0, 0, 50, 50);
     m_palette = new TTestPalette(m_prototypes);
 
     m_controller = new TDsnDpRegister(m_form);
@@ -231,8 +253,13 @@ void tst_TDsnRegister::placingSnapsToGrid_data()
     QTest::newRow("down and right") << "DsnStage1" << QPoint(3, 3) << QPoint(20, 13) << "DsnStage1" << QRect(0, 0, 16, 8);
     QTest::newRow("up and left") << "DsnStage1" << QPoint(41, 45) << QPoint(13, 21) << "DsnStage1"
                                  << QRect(8, 16, 32, 24);
+    // What is not dragged is the prototype's: a click places it at its own size.
     QTest::newRow("click without drag") << "DsnStage1" << QPoint(30, 30) << QPoint(30, 30) << "DsnStage1"
-                                        << QRect(24, 24, 0, 0);
+                                        << QRect(24, 24, 50, 20);
+    QTest::newRow("along a line") << "DsnStage1" << QPoint(30, 30) << QPoint(60, 31) << "DsnStage1"
+                                  << QRect(24, 24, 32, 20);
+    QTest::newRow("up a line") << "DsnStage1" << QPoint(30, 30) << QPoint(31, 5) << "DsnStage1"
+                               << QRect(24, 0, 50, 24);
     QTest::newRow("into a panel") << "Panel1" << QPoint(19, 19) << QPoint(43, 35) << "Panel1" << QRect(16, 16, 24, 16);
     // A control that holds no controls places beside itself, in its parent.
     QTest::newRow("on an edit") << "Edit1" << QPoint(5, 5) << QPoint(30, 20) << "DsnStage1" << QRect(16, 16, 24, 16);
@@ -259,6 +286,21 @@ void tst_TDsnRegister::placingSnapsToGrid()
     QCOMPARE(m_palette->arrowPresses, 1);
     // The prototype keeps its name.
     QVERIFY(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+}
+
+void tst_TDsnRegister::placedControlShowsItsOwnName()
+{
+    // The prototype's caption is its own name; the placed button's is its new one.
+    m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TButton")));
+    click(m_stage, QPoint(100, 300));
+    auto *made = qobject_cast<TButton *>(control(QStringLiteral("Button1")));
+    QVERIFY(made);
+    QCOMPARE(made->text(), QStringLiteral("Button1"));
+    QCOMPARE(made->geometry(), QRect(96, 296, 50, 50));
+    // A prototype's caption of its own stays.
+    m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+    click(m_stage, QPoint(100, 400));
+    QCOMPARE(qobject_cast<TEdit *>(control(QStringLiteral("Edit3")))->text(), QStringLiteral("原型"));
 }
 
 void tst_TDsnRegister::dragMovesByWholeGridSteps_data()
@@ -529,13 +571,84 @@ void tst_TDsnRegister::undoStepsGoWithFormFreedInDesignMode()
     QVERIFY(!QDir(folder).exists());
 }
 
-void tst_TDsnRegister::damagedUndoStepLeavesDesignModeOff()
+void tst_TDsnRegister::unreadableUndoStepIsNeverOffered_data()
+{
+    QTest::addColumn<QByteArray>("spoiled"); // empty: the file is removed
+    QTest::newRow("removed") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("TPF0\x05TEdit\x05Edit1", 17);
+    QTest::newRow("unknown class") << QByteArray("TPF0\x05TNone\x05None1\x00\x00\x00", 20);
+}
+
+void tst_TDsnRegister::unreadableUndoStepIsNeverOffered()
+{
+    QFETCH(QByteArray, spoiled);
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    m_edit1->move(48, 200);
+    m_controller->SaveUndoStep(QStringLiteral("Edit1 移动"));
+    m_edit1->move(300, 300);
+    QFile step(m_controller->undoStepPath(0));
+    if (spoiled.isEmpty()) {
+        QVERIFY(step.remove());
+    } else {
+        QVERIFY(step.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        step.write(spoiled);
+        step.close();
+    }
+    m_pickerAnswer = 0;
+    m_controller->Undo();
+    QCOMPARE(m_pickerCaptions, QStringList{QStringLiteral("Edit1 移动")});
+    QWidget *edit1 = control(QStringLiteral("Edit1"));
+    QVERIFY(edit1);
+    QCOMPARE(edit1->pos(), QPoint(48, 200));
+    QCOMPARE(TDsnRegister::lastRestoredStep(), 1);
+    // The spoiled step stays recorded, and is still not offered.
+    QCOMPARE(m_controller->undoCaptions().size(), 2);
+    m_pickerAnswer.reset();
+    m_controller->Undo();
+    QCOMPARE(m_pickerCaptions, QStringList{QStringLiteral("Edit1 移动")});
+}
+
+void tst_TDsnRegister::noReadableUndoStepSaysSo()
+{
+    qiv::ui::ScriptedAnswers answers;
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    QVERIFY(QFile::remove(m_controller->undoStepPath(0)));
+    m_edit1->move(300, 300);
+    answers.answer(QStringLiteral("designer.noUndoStep"), qiv::ui::IDOK);
+    m_pickerAnswer = 0;
+    QTest::keyClick(m_stage, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("designer.noUndoStep")});
+    QVERIFY(m_pickerCaptions.isEmpty());
+    QCOMPARE(m_edit1->pos(), QPoint(300, 300));
+    QVERIFY(m_stage->Designing());
+}
+
+void tst_TDsnRegister::failedUndoKeepsLayoutAndDesignMode()
 {
     m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    // Every class of this layout is known and every record complete, so the step is offered; a
+    // control nested in a component that is no control cannot be made, so reading it fails.
+    QBuffer layout;
+    layout.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&layout);
+        writer.WriteSignature();
+        writer.WriteStr(QStringLiteral("TTestHolder"));
+        writer.WriteStr(QStringLiteral("Holder1"));
+        writer.WriteListEnd();
+        writer.WriteStr(QStringLiteral("TEdit"));
+        writer.WriteStr(QStringLiteral("Edit9"));
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    }
     QFile step(m_controller->undoStepPath(0));
     QVERIFY(step.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    step.write("TPF0\x05TNone");
+    step.write(layout.data());
     step.close();
+    click(m_edit1);
+    m_edit1->move(48, 200);
     m_pickerAnswer = 0;
     try {
         m_controller->Undo();
@@ -543,8 +656,33 @@ void tst_TDsnRegister::damagedUndoStepLeavesDesignModeOff()
     } catch (const EReadError &e) {
         QCOMPARE(e.Message, m_controller->undoStepPath(0) + QStringLiteral(" can not be read"));
     }
-    QVERIFY(!m_stage->Designing());
+    QCOMPARE(m_pickerCaptions, QStringList{QStringLiteral("开始设计状态")});
+    QWidget *edit1 = control(QStringLiteral("Edit1"));
+    QVERIFY(edit1);
+    QCOMPARE(edit1->geometry(), QRect(48, 200, 100, 24));
+    QVERIFY(control(QStringLiteral("Edit2")));
+    QVERIFY(control(QStringLiteral("Label1")));
+    QVERIFY(!m_form->findChild<QObject *>(QStringLiteral("Holder1")));
+    QVERIFY(!control(QStringLiteral("Edit9")));
+    QVERIFY(m_stage->Designing());
+    QVERIFY(m_controller->agentOf(edit1));
+    QVERIFY(handlesOn(m_stage).isEmpty());
     QCOMPARE(m_controller->undoCaptions().size(), 1);
+}
+
+void tst_TDsnRegister::widgetOfUnknownClassStaysOutOfUndoSteps()
+{
+    // The form's own title label: a widget on the stage that no layout can name.
+    auto *title = new QLabel(QStringLiteral("商品录入"), m_stage);
+    title->move(250, 20);
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    m_edit1->move(300, 300);
+    m_pickerAnswer = 0;
+    m_controller->Undo();
+    QCOMPARE(control(QStringLiteral("Edit1"))->pos(), QPoint(16, 16));
+    QVERIFY(!m_stage->childControls().contains(title));
+    QCOMPARE(title->parentWidget(), m_stage);
+    QCOMPARE(m_stage->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).count(title), 1);
 }
 
 void tst_TDsnRegister::undoPickerOkNeedsHighlightedStep()

@@ -11,6 +11,8 @@
 #include "core/DatabaseObjects.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "shell/mainwin/QuickButtonBar.h"
 #include "core/PlatformSchema.h"
 #include "core/TAdvDBItem.h"
 #include "core/TAdvDBNode.h"
@@ -132,6 +134,7 @@ private slots:
     void administratorAndUserGetTheirBars_data();
     void administratorAndUserGetTheirBars();
     void listAndEmbeddedModesAlternate();
+    void defaultIconsReachTheDesigner();
     void hiddenTreePanelComesBackWithTheMode();
     void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
     void bankMenuLeavesOutItsFirstItems();
@@ -233,6 +236,16 @@ TfmMain *tst_TfmMain::showWindow()
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("the window was not exposed");
     return m_window.get();
+}
+
+void tst_TfmMain::defaultIconsReachTheDesigner()
+{
+    TfmMain *w = showWindow();
+    QVERIFY(appLook().DefaultIco);
+    QCOMPARE(appLook().DefaultIco.data(), w->quickButtons->DefaultIco());
+    QVERIFY(appLook().DefaultIco->Count() > 0);
+    m_window.reset();
+    QVERIFY(!appLook().DefaultIco);
 }
 
 void tst_TfmMain::clickNode(TfmMain &w, int id)

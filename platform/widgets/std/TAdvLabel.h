@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/std/LabelAlignment.h"
 #include "platform/widgets/vcl/VclGeometry.h"
 
 #include <QtWidgets/QLabel>
@@ -10,6 +11,7 @@ class TAdvLabel : public QLabel, public qiv::controls::VclGeometry<TAdvLabel>
     Q_OBJECT
     QIV_VCL_GEOMETRY_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(DBGrids::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
 
@@ -19,6 +21,9 @@ public:
 
     Q_INVOKABLE explicit TAdvLabel(QWidget *parent = nullptr);
 
+    // The caption labels of the generated forms stand right-aligned before their editors.
+    TAlignment Alignment() const { return qiv::controls::labelAlignment(*this); }
+    void SetAlignment(TAlignment value) { qiv::controls::setLabelAlignment(*this, value); }
     TBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle value);
     bool AutoSize() const { return m_autoSize; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/std/LabelAlignment.h"
 #include "platform/widgets/std/OwnerDrawItems.h"
 #include "platform/widgets/vcl/VclControl.h"
 #include "platform/vcl/TNotifyEvent.h"
@@ -27,6 +28,7 @@ class TLabel : public QLabel, public qiv::controls::VclControl<TLabel>
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE SetCaption)
+    Q_PROPERTY(DBGrids::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -42,6 +44,8 @@ public:
     // With AutoSize the label takes the size of its new text (its height only when it wraps),
     // unless it was given a size of its own since it last fitted its text.
     void SetCaption(const QString &value);
+    TAlignment Alignment() const { return qiv::controls::labelAlignment(*this); }
+    void SetAlignment(TAlignment value) { qiv::controls::setLabelAlignment(*this, value); }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     bool Transparent() const { return !autoFillBackground(); }
@@ -367,6 +371,7 @@ class TStaticText : public QLabel, public qiv::controls::VclControl<TStaticText>
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ text WRITE SetCaption)
+    Q_PROPERTY(DBGrids::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
 
@@ -376,6 +381,8 @@ public:
     // With AutoSize the control takes the size of its new text (its height only when it wraps),
     // unless it was given a size of its own since it last fitted its text.
     void SetCaption(const QString &value);
+    TAlignment Alignment() const { return qiv::controls::labelAlignment(*this); }
+    void SetAlignment(TAlignment value) { qiv::controls::setLabelAlignment(*this, value); }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value);
     // As a label's.

@@ -42,7 +42,7 @@ QString withoutAccelerator(const QString &caption)
 }
 
 // A VCL shortcut as a Qt key sequence: the virtual key codes of letters and digits are their
-// characters, F1..F12 are 0x70..0x7B.
+// characters, F1..F12 are 0x70..0x7B, PageUp..Down 0x21..0x28.
 QKeySequence keySequence(int shortCut)
 {
     const int vk = shortCut & 0xFF;
@@ -51,12 +51,21 @@ QKeySequence keySequence(int shortCut)
         key = vk;
     else if (vk >= 0x70 && vk <= 0x7B)
         key = Qt::Key_F1 + (vk - 0x70);
-    else if (vk == 0x2E)
+    else if (vk >= 0x21 && vk <= 0x28) {
+        // PageUp, PageDown, End, Home, Left, Up, Right, Down
+        constexpr int keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                                Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down};
+        key = keys[vk - 0x21];
+    } else if (vk == 0x2E)
         key = Qt::Key_Delete;
     else if (vk == 0x2D)
         key = Qt::Key_Insert;
     else if (vk == 0x0D)
         key = Qt::Key_Return;
+    else if (vk == 0x1B)
+        key = Qt::Key_Escape;
+    else if (vk == 0x20)
+        key = Qt::Key_Space;
     if (!key)
         return {};
     int mods = 0;

@@ -21,8 +21,11 @@
 #include "designer/stage/TDsnDpRegister.h"
 #include "designer/stage/TDsnPanel.h"
 #include "designer/stage/TDsnStage.h"
+#include "designer/stage/TgetundoForm.h"
+#include <QtCore/QFileInfo>
 
 #include "controls/ControlClasses.h"
+#include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TStdCtrls.h"
 
 #include "core/CoreClasses.h"
@@ -49,6 +52,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -115,6 +119,7 @@ private slots:
     void cleanup();
     void designedControlsStandWhereLeftAndRunTheirScripts();
     void designModeWithoutChangesStillStoresTheLayout();
+    void undoToDesignStartRestoresTheFields();
 
 private:
     TTableCell *newCell();
@@ -292,6 +297,65 @@ void tst_FormDesignEndToEnd::designModeWithoutChangesStillStoresTheLayout()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QVERIFY(cell->ISDESIGN());
     QVERIFY(cell->DESIGNSTREAM().size() > 10);
+}
+
+void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
+{
+    TTableCell *cell = newCell();
+    QString movedName;
+    QRect movedFrom;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        TDsnDpRegister *controller = qiv::designer::formController(form);
+        // The automatic layout: a caption and an editor per field, under the form's title.
+        QVERIFY(form->titleLabel());
+        const QList<QWidget *> fields = form->DsnStage1->childControls();
+        QVERIFY(fields.size() >= 6);
+        QWidget *field = fields.last();
+        movedName = field->objectName();
+        movedFrom = field->geometry();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+        drag(field, QPoint(10, 10), QPoint(10 + 33, 10 + 17));
+        QVERIFY(field->geometry() != movedFrom);
+        qiv::test::onModal<TgetundoForm>([&](TgetundoForm *picker) {
+            QCOMPARE(picker->ListBox1->count(), 1);
+            QCOMPARE(picker->ListBox1->item(0)->text(), QStringLiteral("开始设计状态"));
+            picker->ListBox1->setCurrentRow(0);
+            qiv::test::click(picker, QStringLiteral("确定"));
+        });
+        QTest::keyClick(form->DsnStage1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->DsnStage1->childControls().size(), fields.size());
+        auto *restored = form->DsnStage1->findChild<QWidget *>(movedName);
+        QVERIFY(restored);
+        QCOMPARE(restored->geometry(), movedFrom);
+        QVERIFY(controller->designing());
+        QVERIFY(controller->agentOf(restored));
+        QVERIFY(form->titleLabel());
+        QTest::mouseClick(design, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(cell->DESIGNSTREAM().size() > 10);
+
+    // The stored layout shows the fields with the first record's data.
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *restored = form->DsnStage1->findChild<QWidget *>(movedName);
+        QVERIFY(restored);
+        QCOMPARE(restored->geometry(), movedFrom);
+        QStringList shown;
+        for (QLineEdit *edit : form->DsnStage1->findChildren<QLineEdit *>())
+            shown << edit->text();
+        QVERIFY2(shown.contains(QStringLiteral("苹果")), qPrintable(shown.join(u'|')));
+        // The field captions stand right-aligned before their editors, as laid out.
+        const QList<TAdvLabel *> captions = form->DsnStage1->findChildren<TAdvLabel *>();
+        QVERIFY(!captions.isEmpty());
+        for (TAdvLabel *caption : captions)
+            QCOMPARE(caption->Alignment(), taRightJustify);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
 }
 
 QTEST_MAIN(tst_FormDesignEndToEnd)
