@@ -11,6 +11,7 @@ namespace qiv::pascal {
 namespace {
 struct Descriptor {
     QByteArray key;
+    QByteArray name; // CLASS.PROPERTY as the import was resolved
     const Type *type;
 };
 
@@ -20,16 +21,16 @@ PublishedProperty::Rules &rules()
     return installed;
 }
 
-const Descriptor *intern(const QByteArray &key, const Type *type)
+const Descriptor *intern(const QByteArray &key, const QByteArray &name, const Type *type)
 {
     // Process-wide, append-only: the datum of a bound accessor must outlive every program.
     static std::deque<Descriptor> store;
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
     for (const Descriptor &d : store)
-        if (d.key == key && d.type == type)
+        if (d.name == name && d.type == type)
             return &d;
-    store.push_back({key, type});
+    store.push_back({key, name, type});
     return &store.back();
 }
 
@@ -42,23 +43,35 @@ QObject *selfOf(NativeCall &c)
     return o->qobj.data();
 }
 
-// The object's class may be a descendant of the one the import was resolved for; it publishes
-// the property or the access fails as the load would have.
+// The object a script holds need not be of the class the import was resolved for (a class with
+// no native of its own is made as a plain object); the access then fails as the load would have,
+// and says which object lacks what.
+[[noreturn]] void notPublished(const Descriptor &d, const QObject *object)
+{
+    const QString plain = plainObjectText(object);
+    const QString why = !plain.isEmpty()
+        ? plain + QStringLiteral("，没有这个属性")
+        : QStringLiteral("这个对象的类 %1 没有这个属性").arg(QString::fromLatin1(object->metaObject()->className()));
+    TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d.name) + QStringLiteral("：") + why);
+}
+
 void readProperty(NativeCall &c)
 {
     const auto *d = static_cast<const Descriptor *>(c.data);
-    const std::optional<QVariant> v = rules().read(selfOf(c), d->key);
+    QObject *object = selfOf(c);
+    const std::optional<QVariant> v = rules().read(object, d->key);
     if (!v)
-        TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d->key));
+        notPublished(*d, object);
     c.exec->fromVariant(*v, d->type, c.result());
 }
 
 void writeProperty(NativeCall &c)
 {
     const auto *d = static_cast<const Descriptor *>(c.data);
-    const std::optional<bool> written = rules().write(selfOf(c), d->key, c.exec->toVariant(c.arg(1), d->type));
+    QObject *object = selfOf(c);
+    const std::optional<bool> written = rules().write(object, d->key, c.exec->toVariant(c.arg(1), d->type));
     if (!written)
-        TIFPSExec::raise(TIFError::erCannotImport, QString::fromLatin1(d->key));
+        notPublished(*d, object);
     if (!*written)
         TIFPSExec::raise(TIFError::erTypeMismatch,
                          QStringLiteral("属性 %1 不接受所给的值").arg(QString::fromLatin1(d->key)));
@@ -67,13 +80,20 @@ void writeProperty(NativeCall &c)
 
 void PublishedProperty::install(const Rules &r) { rules() = r; }
 
+QString plainObjectText(const QObject *object)
+{
+    if (!object || object->metaObject() != &QObject::staticMetaObject)
+        return {};
+    return QStringLiteral("这个对象只是一个普通对象（本系统没有它所属类的实现）");
+}
+
 NativeFn PublishedProperty::accessor(const QMetaObject *meta, const MemberImport &imp)
 {
     if (!imp.member || imp.member->kind != MemberKind::Property || !imp.member->indexTypes.empty())
         return {};
     if (!meta || !rules().publishes || !rules().publishes(meta, imp.member->key))
         return {};
-    const Descriptor *d = intern(imp.member->key, imp.member->propType);
+    const Descriptor *d = intern(imp.member->key, imp.name(), imp.member->propType);
     return {imp.kind == ImportKind::Read ? readProperty : writeProperty, d};
 }
 

@@ -4,10 +4,12 @@
 #include "platform/pascal/Program.h"
 
 #include <QtCore/QByteArrayView>
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 
 #include <optional>
 
+class QObject;
 struct QMetaObject;
 
 namespace qiv::pascal {
@@ -39,5 +41,9 @@ public:
     // None when the class publishes no such property (the import then fails to load).
     static NativeFn accessor(const QMetaObject *meta, const MemberImport &imp);
 };
+
+// A class that has no native here is made as a plain QObject; what a script error says when a
+// member is used on one. Empty for any other object.
+QString plainObjectText(const QObject *object);
 
 } // namespace qiv::pascal

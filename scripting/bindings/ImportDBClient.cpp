@@ -12,6 +12,7 @@
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TCustomRemoteServer.h"
 #include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/data/TParams.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
@@ -123,7 +124,9 @@ const ClassDecls kDeclarations[] = {
       {"PARAMS", "TParams"}, {"PROVIDERNAME", "String"}, {"READONLY", "Boolean"},
       {"REMOTESERVER", "TCustomRemoteServer"}, {"STOREDEFS", "Boolean"}, {"INDEXFIELDS", "TField Integer"},
       {"STATUSFILTER", "TUpdateStatusSet"}, {"HASAPPSERVER", "Boolean"}, {"KEYEXCLUSIVE", "Boolean"},
-      {"KEYFIELDCOUNT", "Integer"}, {"LOGCHANGES", "Boolean"}, {"SAVEPOINT", "Integer"}},
+      {"KEYFIELDCOUNT", "Integer"}, {"LOGCHANGES", "Boolean"}, {"SAVEPOINT", "Integer"},
+      // A script defines an in-memory table's fields here before CreateDataSet.
+      {"FIELDDEFS", "TFieldDefs", 1}},
      {"constructor Create(AOwner: TComponent)", "procedure ApplyRange",
       "function ApplyUpdates(MaxErrors: Integer): Integer; virtual", "procedure Cancel", "procedure CancelRange",
       "procedure CancelUpdates", "function ConstraintsDisabled: Boolean",
@@ -170,6 +173,7 @@ const ClassBindings kBindings[] = {
       QIV_PROP("KEYFIELDCOUNT", &TClientDataSet::KeyFieldCount, &TClientDataSet::SetKeyFieldCount),
       QIV_PROP("LOGCHANGES", &TClientDataSet::LogChanges, &TClientDataSet::SetLogChanges),
       QIV_PROP("SAVEPOINT", &TClientDataSet::SavePoint, &TClientDataSet::SetSavePoint),
+      QIV_READ("FIELDDEFS", &TDataSet::FieldDefs),
       QIV_BIND(Constructor, "CREATE", component::createOr<TClientDataSet>),
       QIV_METHOD("APPLYRANGE", &TClientDataSet::ApplyRange), QIV_VIRTUAL("APPLYUPDATES", &TClientDataSet::ApplyUpdates),
       QIV_BIND(Method, "CANCEL", staticCancel<TClientDataSet>), QIV_METHOD("CANCELRANGE", &TClientDataSet::CancelRange),

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/TList.h"
 
+#include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
@@ -13,6 +14,14 @@ namespace qiv::scripting::binding {
 QObject *selfOf(pascal::NativeCall &c) { return c.selfObject(); }
 
 void badTypecast() { TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast")); }
+
+void badTypecast(const QObject *object)
+{
+    const QString plain = pascal::plainObjectText(object);
+    if (plain.isEmpty())
+        badTypecast();
+    TIFPSExec::raise(TIFError::erTypeMismatch, QStringLiteral("Invalid class typecast：") + plain + QStringLiteral("，没有这个成员"));
+}
 
 // WideString arguments (the ADO members take them) arrive as UTF-16, every other string as bytes.
 QString toQString(const pascal::Slot &s)

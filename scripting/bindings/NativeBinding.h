@@ -23,15 +23,18 @@ class TList;
 // native member function, so that a binding names the member instead of restating a conversion.
 namespace qiv::scripting::binding {
 
-// Self as the native class; a script object of another class raises, like a failed typecast.
+// Self as the native class; a script object of another class raises, like a failed typecast,
+// and a plain object (made for a class that has no native here) says that it is one.
 QObject *selfOf(pascal::NativeCall &c);
 [[noreturn]] void badTypecast();
+[[noreturn]] void badTypecast(const QObject *object);
 template <class T>
 T *self(pascal::NativeCall &c)
 {
-    auto *object = qobject_cast<T *>(selfOf(c));
+    QObject *found = selfOf(c);
+    auto *object = qobject_cast<T *>(found);
     if (!object)
-        badTypecast();
+        badTypecast(found);
     return object;
 }
 

@@ -92,6 +92,8 @@ private slots:
     void nameIsTheObjectsName();
     void whatTheScriptWritesIsStreamed();
     void aRefusedValueStopsTheScript();
+    void anObjectWithoutThePropertySaysWhy_data();
+    void anObjectWithoutThePropertySaysWhy();
 
 private:
     ApiScriptRun run(const QString &script);
@@ -171,6 +173,36 @@ void tst_ScriptPublishedProperties::aRefusedValueStopsTheScript()
     QCOMPARE(r.error, QStringLiteral("属性 BUDDY 不接受所给的值"));
     QCOMPARE(m_panel->Caption, QStringLiteral("标题"));
     QCOMPARE(m_panel->Buddy, nullptr);
+}
+
+void tst_ScriptPublishedProperties::anObjectWithoutThePropertySaysWhy_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("error");
+    const QString plain = QStringLiteral("Cannot Import TFIXPANEL.CAPTION：这个对象只是一个普通对象（本系统没有它所属类的实现），没有这个属性");
+    const QString widget = QStringLiteral("Cannot Import TFIXPANEL.CAPTION：这个对象的类 QWidget 没有这个属性");
+    QTest::newRow("plain object, read") << true << "WriteLn(P.Caption)" << plain;
+    QTest::newRow("plain object, write") << true << "P.Caption := 'x'" << plain;
+    QTest::newRow("another class, read") << false << "WriteLn(P.Caption)" << widget;
+    QTest::newRow("another class, write") << false << "P.Caption := 'x'" << widget;
+}
+
+// The program resolved the property for the declared class, but the object the script holds is
+// not of it (a class with no native is made as a plain object): the script stops there and the
+// error names the member and why this object lacks it.
+void tst_ScriptPublishedProperties::anObjectWithoutThePropertySaysWhy()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, statement);
+    QFETCH(QString, error);
+    std::unique_ptr<QObject> object = plain ? std::make_unique<QObject>() : std::make_unique<QWidget>();
+    const ApiScriptRun r = runApiScript(qiv::text::toAnsi(QStringLiteral("begin %1; WriteLn('went on') end.").arg(statement)),
+                                        m_fx.api, m_fx.importer, "P", object.get());
+    QVERIFY(r.loaded);
+    QVERIFY(!r.ran);
+    QVERIFY(!r.output.contains(QLatin1String("went on")));
+    QCOMPARE(r.error, error);
 }
 
 QTEST_MAIN(tst_ScriptPublishedProperties)

@@ -36,6 +36,7 @@ private slots:
     void sessionAliasesAreSavedAndRead();
 
     void clientDataSetFillsIndexesAndSums();
+    void clientDataSetMadeFromFieldDefs();
     void clientDataSetNeedsNoProvider_data();
     void clientDataSetNeedsNoProvider();
     void lookupList();
@@ -342,6 +343,36 @@ void tst_EngineDatasetScripts::clientDataSetFillsIndexesAndSums()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("6 TRUE\n6 qty\nTRUE 物品3 4\n10\n3\n60\n155\n6 1\nbad expression\n0\n6\n0\n"));
+}
+
+// The fields a script defines through FieldDefs are the fields CreateDataSet makes: an empty
+// in-memory table that takes appended, posted records. The definitions are the dataset's own list,
+// which a script fills but cannot replace.
+void tst_EngineDatasetScripts::clientDataSetMadeFromFieldDefs()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TClientDataSet;\n"
+        "begin\n"
+        "  C := TClientDataSet.Create(nil);\n"
+        "  C.FieldDefs.Add('code', ftInteger, 0, True);\n"
+        "  C.FieldDefs.Add('name', ftString, 20, False);\n"
+        "  WriteLn(C.FieldDefs.Count, ' ', C.FieldDefs.Items[1].Name, ' ', C.FieldDefs.Items[1].Size);\n"
+        "  C.CreateDataSet;\n"
+        "  WriteLn(C.Active, ' ', C.RecordCount, ' ', C.FieldCount, ' ', C.FieldByName('name').Size);\n"
+        "  C.Append; C.FieldByName('code').AsInteger := 7; C.FieldByName('name').AsString := '张三'; C.Post;\n"
+        "  C.Append; C.FieldByName('code').AsInteger := 8; C.FieldByName('name').AsString := '李四'; C.Post;\n"
+        "  C.First; WriteLn(C.RecordCount, ' ', C.FieldByName('code').AsInteger, C.FieldByName('name').AsString);\n"
+        "  C.Last; WriteLn(C.FieldByName('code').AsInteger, C.FieldByName('name').AsString);\n"
+        "  C.Append;\n"
+        "  try C.Post; except WriteLn('code required'); end;\n"
+        "  C.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 name 20\nTRUE 0 2 20\n2 7张三\n8李四\ncode required\n"));
+    const ScriptOutcome replaced = runScript(QStringLiteral(
+        "var C: TClientDataSet;\nbegin\n  C := TClientDataSet.Create(nil);\n  C.FieldDefs := nil;\nend."));
+    QVERIFY(!replaced.compiled);
+    QVERIFY2(!replaced.report.contains(QLatin1String("Cannot Import")), qPrintable(replaced.report));
 }
 
 void tst_EngineDatasetScripts::clientDataSetNeedsNoProvider_data()

@@ -2,6 +2,47 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the tool on a script file (UTF-8, as scripts kept in a source tree are) with no terminal
+// on standard input.
+ToolRun runTool(QStringList options, const QByteArray &script)
+{
+    ToolRun run;
+    const QString tool = qEnvironmentVariable("QIV_SCRIPT_TOOL");
+    if (tool.isEmpty()) {
+        run.err = "QIV_SCRIPT_TOOL names the qiv-script program";
+        return run;
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("script.pas")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+        run.err = "cannot write the script file";
+        return run;
+    }
+    file.write(script);
+    file.close();
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(tool, options << file.fileName());
+    if (!p.waitForFinished() || p.exitStatus() != QProcess::NormalExit) {
+        run.err = "the tool did not end normally: " + p.readAllStandardError();
+        return run;
+    }
+    run.exitCode = p.exitCode();
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
 // The command-line runner as a shell sees it: what the script writes on standard output, the
 // compiler's and the run's errors on standard error, and the exit code.
 class tst_QivScript : public QObject
@@ -10,6 +51,8 @@ class tst_QivScript : public QObject
 private slots:
     void errorsGoToStandardError_data();
     void errorsGoToStandardError();
+    void scriptsMeetWhatTheProgramInstalls_data();
+    void scriptsMeetWhatTheProgramInstalls();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -40,21 +83,57 @@ void tst_QivScript::errorsGoToStandardError()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
-    const QString tool = qEnvironmentVariable("QIV_SCRIPT_TOOL");
-    QVERIFY2(!tool.isEmpty(), "QIV_SCRIPT_TOOL names the qiv-script program");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("script.pas")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    QProcess p;
-    p.start(tool, options << file.fileName());
-    QVERIFY(p.waitForFinished());
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.readAllStandardOutput(), out);
-    QCOMPARE(p.readAllStandardError(), err);
-    QCOMPARE(p.exitCode(), exitCode);
+    const ToolRun run = runTool(options, script);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("timer, edit and label on a form")
+        << QByteArray("var T: TTimer; E: TEdit; L: TLabel; F: TForm;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil);\n"
+                      "  T := TTimer.Create(F); T.Interval := 250; T.Enabled := False;\n"
+                      "  WriteLn(T.Enabled, ' ', T.Interval);\n"
+                      "  E := TEdit.Create(F); E.Parent := F; E.Text := '文本';\n"
+                      "  L := TLabel.Create(F); L.Parent := F; L.Caption := '标签';\n"
+                      "  WriteLn(E.Text, L.Caption, ' ', F.ComponentCount);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << 0 << QByteArray("FALSE 250\n文本标签 3\n") << QByteArray();
+    QTest::newRow("a message is written on the terminal")
+        << QByteArray("begin ShowMessage('你好'); WriteLn('after') end.") << 0 << QByteArray("after\n")
+        << QByteArray("qiv-script：你好\n");
+    QTest::newRow("a question nobody can answer stops the script")
+        << QByteArray("begin\n  if MessageDlg('继续吗？', mtConfirmation, [mbYes, mbNo], 0) = mrYes then WriteLn('yes');\n"
+                      "  WriteLn('after')\nend.")
+        << 2 << QByteArray()
+        << QByteArray("Runtime Error: Exception: 无法回答“继续吗？”：没有图形界面，标准输入也不是终端 at [2:6]\n");
+    QTest::newRow("a member without a counterpart says so")
+        << QByteArray("var C: TControl;\nbegin\n  C := TControl.Create(nil);\n  C.Visible := True;\nend.") << 2
+        << QByteArray()
+        << QByteArray("Runtime Error: Invalid class typecast：这个对象只是一个普通对象（本系统没有它所属类的实现），没有这个成员 at [4:5]\n");
+}
+
+// The tool installs what the program installs before its first script: the control classes a
+// script makes are the program's, a message goes to the terminal, and what has no counterpart
+// here fails in words.
+void tst_QivScript::scriptsMeetWhatTheProgramInstalls()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const ToolRun run = runTool({}, script);
+    QCOMPARE(QString::fromUtf8(run.err), QString::fromUtf8(err));
+    QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(out));
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

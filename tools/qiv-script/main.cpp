@@ -3,20 +3,40 @@
 // compiles and loads and prints "OK". Compiler messages and the run-time error go to standard
 // error, apart from what the script writes. Exit codes: 0 ran (or checked), 1 did not compile or
 // load, 2 run-time error.
-#include "platform/pascal/PublishedProperty.h"
+#include "app/Startup.h"
+#include "platform/os/ServiceReplacement.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
-#include "platform/vcl/PublishedProperties.h"
+#include "platform/ui/TerminalMessageService.h"
 #include "scripting/api/FullScriptApi.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtWidgets/QApplication>
 
 #include <cstdio>
 
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Standard error carries the script's errors. Qt's notes on its surroundings (no XDG_RUNTIME_DIR,
+// a font it lacks) are not the script's and would read as if they were; its errors still show.
+void keepQtNotesOffStandardError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtDefaultHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qtDefaultHandler = qInstallMessageHandler(keepQtNotesOffStandardError);
+    // Scripts make forms, controls and timers: a widget application, drawn nowhere unless the
+    // caller names a platform of its own.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     const bool checkOnly = !args.isEmpty() && args.first() == QLatin1String("--check");
@@ -31,7 +51,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qiv-script: cannot open %s\n", qPrintable(args.first()));
         return 66;
     }
-    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
+    // The classes, published properties and upward services the program installs before its
+    // first script, so a script finds here what it finds in the program.
+    qiv::app::installProgramServices();
+    // A message the script shows goes to the terminal, and a question is answered there (or,
+    // without a terminal, fails the script in words): no window waits for a click nobody makes.
+    qiv::ui::TerminalMessageService terminal;
+    const qiv::os::ServiceReplacement<qiv::ui::MessageService> onTerminal(&terminal);
     qiv::pascal::ScriptRunner runner;
     const qiv::scripting::FullScriptApi &api = qiv::scripting::fullScriptApi();
     runner.setApi(api.api, api.importer);
