@@ -80,6 +80,18 @@ std::optional<QString> inputBox(QWidget *parent, const QString &context, const Q
     return messages().input(parent, q);
 }
 
+std::optional<QString> passwordBox(QWidget *parent, const QString &context, const QString &caption,
+                                   const QString &prompt)
+{
+    Question q;
+    q.kind = Question::Input;
+    q.context = context;
+    q.text = prompt;
+    q.caption = caption;
+    q.secret = true;
+    return messages().input(parent, q);
+}
+
 QString exceptionMessage(const std::exception &e)
 {
     if (const auto *ours = dynamic_cast<const Exception *>(&e))
