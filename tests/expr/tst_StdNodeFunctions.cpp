@@ -3,6 +3,7 @@
 #include "tests/core/CellFixtures_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
 
+#include "core/CoreClasses.h"
 #include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
@@ -21,6 +22,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
@@ -93,6 +95,8 @@ private slots:
         // Data entry node 20 over the table goods, whose form is a recording one.
         db->sqlConnection()->execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
         db->sqlConnection()->execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果')"));
+        // The node's cell is made by the class its kind names.
+        qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
         RegisterTableTemplate(kEntryTemplate, TDBTemplateClass::of<TFixForm>());
         TTableCell stored;
         stored.SetTEMPLATE(kEntryTemplate);

@@ -232,10 +232,11 @@ void tst_TUserDialog::onlyTheAdministratorSetsAnotherPersonsPassword()
         select(d, 4);
         QVERIFY(!d.edtPassword->isVisible());
         QVERIFY(!d.edtPassword->isEnabled());
-        QTest::keyClicks(d.edtPassword, QStringLiteral("Taken1"));
-        QTest::keyClicks(d.edtDescript, QStringLiteral("同事"));
+        // Even a text that reached the hidden field sets nothing.
+        d.edtPassword->setText(QStringLiteral("Taken1"));
+        QTest::keyClicks(d.edtDescript, QStringLiteral("colleague"));
         QTest::mouseClick(d.btnApply, Qt::LeftButton);
-        QCOMPARE(f.scalar(QStringLiteral("SELECT GroupDescript FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("同事"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT GroupDescript FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("colleague"));
         ScriptedAnswers answers;
         closeDialog(d, answers);
     }
