@@ -1,4 +1,5 @@
 #include "tests/core/CellFixtures_helper.h"
+#include "tests/core/EditProbe_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
 #include "core/GlobalState.h"
@@ -6,7 +7,6 @@
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 
-#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDatabase.h"
@@ -17,6 +17,7 @@
 #include <memory>
 
 using qiv::core::NodeAccess;
+using qiv::test::takesAnEdit;
 
 Q_DECLARE_METATYPE(qiv::core::NodeAccess)
 
@@ -37,20 +38,6 @@ std::unique_ptr<TCustomDBCell> entryCell(bool queryEntry)
     cell->SetTEMPLATE(kTemplate);
     cell->SetDataSetName(QStringLiteral("goods"));
     return cell;
-}
-
-// Whether the opened dataset takes an edit: the dataset's own refusal says no.
-bool takesAnEdit(TDataSet *ds)
-{
-    if (!ds->Active())
-        ds->Open();
-    try {
-        ds->Edit();
-        ds->Cancel();
-        return true;
-    } catch (const EDatabaseError &) {
-        return false;
-    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/core/EditProbe_helper.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 #include "tests/shell/FormGlobals_helper.h"
@@ -41,7 +42,6 @@
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 
-#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSet.h"
@@ -805,23 +805,14 @@ void tst_MasterDetailForms::browseOnlyNodeShowsItsDetailsReadOnlyToo()
     // Run as every node view runs a node.
     QVERIFY(qiv::core::prepareCellRun(*master, master->GetCellID(), queryForm ? 10 : 1, QStringLiteral("订单"), false, kSys,
                                       nullptr, QStringLiteral("test.noRunForm")));
-    const auto takesAnEdit = [](TDataSet *ds) {
-        try {
-            ds->Edit();
-            ds->Cancel();
-            return true;
-        } catch (const EDatabaseError &) {
-            return false;
-        }
-    };
     QStringList seen;
     const auto inspect = [&](auto *form) {
         TCustomDBCell *detail = form->pane()->currentDetail();
         QVERIFY(detail);
         QCOMPARE(detail->DATASET()->RecordCount() > 0, true);
-        if (takesAnEdit(form->CELL()->DATASET()))
+        if (qiv::test::takesAnEdit(form->CELL()->DATASET()))
             seen << QStringLiteral("master");
-        if (takesAnEdit(detail->DATASET()))
+        if (qiv::test::takesAnEdit(detail->DATASET()))
             seen << QStringLiteral("detail");
         form->close();
     };
