@@ -1,11 +1,15 @@
 #include "core/NodeCellRun.h"
 
 #include "core/ChartHost.h"
+#include "core/DataSetReadOnly.h"
+#include "core/GlobalState.h"
 #include "core/NodeKinds.h"
+#include "core/NodeTableBinding.h"
 #include "core/ReportHost.h"
 #include "core/TChartCell.h"
 #include "core/TCustomDBCell.h"
 #include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
 
@@ -36,9 +40,36 @@ bool hasRunForm(TAdvCell *cell)
 
 } // namespace
 
-bool prepareCellRun(TAdvCell &cell, quint8 kind, const QString &nodeCaption, bool readOnly, const QString &databaseName,
-                    QWidget *parent, const QString &context)
+NodeAccess nodeAccess(int nodeId)
 {
+    if (appUser().IsAdmin)
+        return NodeAccess::Full;
+    if (isHiddenNode(nodeId))
+        return NodeAccess::Hidden;
+    return IsBrowseOnlyNode(nodeId) ? NodeAccess::BrowseOnly : NodeAccess::Full;
+}
+
+void setCellRunReadOnly(TCustomDBCell &cell, bool readOnly)
+{
+    cell.setReadOnlyRun(readOnly);
+    TDataSet *dataSet = cell.DATASET();
+    if (!dataSet)
+        return;
+    const bool entryCell = qobject_cast<TTableCell *>(&cell) || qobject_cast<TQueryTableCell *>(&cell);
+    if (!readOnly && !entryCell)
+        return;
+    if (!dataSet->Active())
+        setDataSetReadOnly(dataSet, readOnly);
+    else if (readOnly && dataSet->CanModify())
+        reopenReadOnly(dataSet, true);
+}
+
+bool prepareCellRun(TAdvCell &cell, int nodeId, quint8 kind, const QString &nodeCaption, bool readOnly,
+                    const QString &databaseName, QWidget *parent, const QString &context)
+{
+    const NodeAccess access = nodeAccess(nodeId);
+    if (access == NodeAccess::Hidden)
+        return false;
     if (!hasRunForm(&cell)) {
         QString kindName = KindCaption(kind);
         if (kindName.isEmpty())
@@ -54,12 +85,9 @@ bool prepareCellRun(TAdvCell &cell, quint8 kind, const QString &nodeCaption, boo
         return false;
     }
     if (auto *data = qobject_cast<TCustomDBCell *>(&cell)) {
-        if (qobject_cast<TTableCell *>(&cell) && data->DATASET()) {
-            TDataSet *table = data->DATASET();
-            if (!table->Active() && table->metaObject()->indexOfProperty("ReadOnly") >= 0)
-                table->setProperty("ReadOnly", readOnly);
-        }
+        // The database first: switching it closes the dataset, which then takes the read-only switch.
         data->SetDatabaseName(databaseName);
+        setCellRunReadOnly(*data, readOnly || access == NodeAccess::BrowseOnly);
     }
     return true;
 }

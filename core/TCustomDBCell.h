@@ -49,6 +49,11 @@ public:
     void SetDESIGNING(bool Value) { m_designing = Value; }
     bool ISDESIGN() const { return m_isDesign; }
     void SetISDESIGN(bool Value) { m_isDesign = Value; }
+    // Set for the run of a node the person may only browse (and a run asked read-only): every
+    // dataset its form shows, the details of a master/detail form included, is read-only.
+    // qiv::core::setCellRunReadOnly sets it together with the cell's dataset.
+    bool readOnlyRun() const { return m_readOnlyRun; }
+    void setReadOnlyRun(bool value) { m_readOnlyRun = value; }
     int GetCellID() const { return m_cellId; }
     void SetCELLID(int Value) { m_cellId = Value; }
     void ResetCellID() { m_cellId = -1; }
@@ -162,6 +167,7 @@ private:
 
     bool m_designing = false;
     bool m_isDesign = false;
+    bool m_readOnlyRun = false;
     int m_cellId = -1;
     QString m_dbSecName;
     QString m_dataSetName;

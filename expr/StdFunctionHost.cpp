@@ -2,12 +2,12 @@
 
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
+#include "core/NodeCellRun.h"
 #include "core/NodeKinds.h"
 #include "core/NodeRepository.h"
 #include "core/TCustomDBCell.h"
 #include "core/TQueryCell.h"
 #include "core/TSelectItemForm.h"
-#include "core/TTableCell.h"
 #include "expr/PlatformTables.h"
 #include "expr/StdLibraryState.h"
 #include "platform/data/SqlConnection.h"
@@ -18,7 +18,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QScopeGuard>
 
 #include <memory>
 
@@ -55,7 +54,8 @@ int requestedNodeId(const NodeRunRequest &request)
 QVariant runNodeOfTable(const NodeRunRequest &request)
 {
     const int id = requestedNodeId(request);
-    if (id < 0)
+    // A node hidden from the person answers as a node that does not exist.
+    if (id < 0 || core::nodeAccess(id) == core::NodeAccess::Hidden)
         return {};
     core::NodeRepository nodes = nodeTable();
     const std::optional<core::NodeRow> row = nodes.row(id);
@@ -64,26 +64,14 @@ QVariant runNodeOfTable(const NodeRunRequest &request)
     const TCellClass cellClass = CellClassOfKind(quint8(row->type));
     if (!cellClass)
         return {};
+    // The cell is read for this run alone and goes with it, so nothing needs restoring afterwards.
     std::unique_ptr<TAdvCell> cell(nodes.loadCell(id, nullptr, [&] { return cellClass.Create(); }));
     auto *dbCell = qobject_cast<TCustomDBCell *>(cell.get());
     if (!dbCell)
         return {};
-    dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
-    // A table shown read-only for this run gets its own setting back afterwards, however the run ends.
-    TDataSet *table = qobject_cast<TTableCell *>(dbCell) ? dbCell->DATASET() : nullptr;
-    const bool wasReadOnly = table && table->property("ReadOnly").toBool();
-    const bool changeReadOnly = table && request.readOnly && !wasReadOnly;
-    if (changeReadOnly)
-        table->setProperty("ReadOnly", true);
-    const auto restore = qScopeGuard([&] {
-        if (!changeReadOnly)
-            return;
-        const bool wasActive = table->Active();
-        table->Close();
-        table->setProperty("ReadOnly", wasReadOnly);
-        if (wasActive)
-            table->Open();
-    });
+    if (!core::prepareCellRun(*dbCell, id, quint8(row->type), row->display, request.readOnly,
+                              appDatabases().SysDatabaseName, nullptr, QStringLiteral("expr.noRunForm")))
+        return {};
     lastNodeRunHere() = id;
     QPointer<TCustomDBCell> alive(dbCell);
     dbCell->RunForm(RunCaption, appLook().AppSkinEngine, true);

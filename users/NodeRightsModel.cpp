@@ -4,6 +4,7 @@
 #include "users/UserTables.h"
 
 #include "core/GlobalState.h"
+#include "core/NodeCellRun.h"
 #include "platform/data/SqlConnection.h"
 
 #include <QtCore/QSet>
@@ -30,6 +31,10 @@ void NodeRightsModel::load()
         while (rows.next()) {
             const Row r{rows.value(0).toInt(), rows.isNull(1) ? 0 : rows.value(1).toInt(), rows.value(3).toInt(),
                         rows.value(2).toString()};
+            // The tree is the one the person using it sees: a node hidden from him is left out
+            // with everything below it (which his hidden list holds as well).
+            if (core::nodeAccess(r.id) == core::NodeAccess::Hidden)
+                continue;
             byParent[r.parent].append(r);
             ids.insert(r.id);
         }
@@ -74,14 +79,24 @@ void NodeRightsModel::show(const std::optional<QByteArray> &blob)
 {
     for (Item &item : m_items)
         item.state = Full;
+    m_unseen = {};
     if (blob && !blob->isEmpty()) {
         const NodeRights rights = readNodeRights(*blob);
-        for (const QString &id : rights.hidden)
+        // Entries for nodes the editing person cannot see are kept as they are: he could not
+        // have changed them, and writing the blob back must not drop them.
+        const auto unseen = [](const QString &id) { return core::nodeAccess(id.toInt()) == core::NodeAccess::Hidden; };
+        for (const QString &id : rights.hidden) {
             if (const int i = indexOf(id.toInt()); i != -1)
                 m_items[i].state = Hidden;
-        for (const QString &id : rights.browseOnly)
+            else if (unseen(id))
+                m_unseen.hidden << id;
+        }
+        for (const QString &id : rights.browseOnly) {
             if (const int i = indexOf(id.toInt()); i != -1)
                 m_items[i].state = BrowseOnly;
+            else if (unseen(id))
+                m_unseen.browseOnly << id;
+        }
     }
     // Tree order: a parent's state is final before its children are looked at.
     for (Item &item : m_items)
@@ -98,6 +113,8 @@ QByteArray NodeRightsModel::blob() const
         else if (item.state == BrowseOnly)
             rights.browseOnly << QString::number(item.id);
     }
+    rights.hidden << m_unseen.hidden;
+    rights.browseOnly << m_unseen.browseOnly;
     return writeNodeRights(rights);
 }
 

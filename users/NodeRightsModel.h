@@ -1,5 +1,7 @@
 #pragma once
 
+#include "users/RightsBlob.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -10,9 +12,9 @@
 
 namespace qiv::users {
 
-// A copy of the node tree (folders and every other node, from the node table) with one rights
-// state per node: the node-tree rights being edited, and the tree the workflow designer drags
-// steps from. Items are in tree order, every node after its parent.
+// A copy of the node tree (folders and every other node, from the node table) as the person using
+// it sees it, with one rights state per node: the node-tree rights being edited, and the tree the
+// workflow designer drags steps from. Items are in tree order, every node after its parent.
 class NodeRightsModel
 {
 public:
@@ -28,7 +30,8 @@ public:
         int state = Full;
     };
 
-    // Reads the node table (SysDatabaseName + "_Cells"); every node full. Database errors pass.
+    // Reads the node table (SysDatabaseName + "_Cells") without the nodes hidden from the person
+    // logged in; every node full. Database errors pass.
     void load();
     const QList<Item> &items() const { return m_items; }
     const QList<int> &roots() const { return m_roots; }
@@ -37,9 +40,11 @@ public:
     QString path(int index) const;
 
     // Shows a stored blob: every node full, the listed ones hidden or browse-only, and everything
-    // below a hidden node hidden. Ids without a node are skipped. Raises EReadError when damaged.
+    // below a hidden node hidden. Ids without a node are skipped; those of nodes hidden from the
+    // person are kept for blob(). Raises EReadError when damaged.
     void show(const std::optional<QByteArray> &blob);
-    // The blob of the states: the topmost hidden nodes, then every browse-only node.
+    // The blob of the states: the topmost hidden nodes, then every browse-only node, each list
+    // followed by the kept entries of the nodes the person cannot see.
     QByteArray blob() const;
     // The ids of the browse-only nodes (the cap a group puts on its members).
     QStringList browseOnlyIds() const;
@@ -56,6 +61,7 @@ private:
     QList<Item> m_items;
     QList<int> m_roots;
     QHash<int, int> m_index;
+    NodeRights m_unseen;
 };
 
 } // namespace qiv::users

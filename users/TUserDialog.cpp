@@ -176,7 +176,8 @@ QWidget *TUserDialog::buildUsersPage()
     grid->addWidget(new QLabel(QStringLiteral("皮肤文件："), users), 2, 0);
     grid->addWidget(edtSkinFile, 2, 1);
     grid->addWidget(BtnSelSkinFile, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("口令："), users), 3, 0);
+    lblPassword = new QLabel(QStringLiteral("口令："), users);
+    grid->addWidget(lblPassword, 3, 0);
     grid->addWidget(edtPassword, 3, 1, 1, 2);
     grid->setRowStretch(4, 1);
     auto *state = new QHBoxLayout;
@@ -264,6 +265,8 @@ void TUserDialog::FormShow()
     LoadGroupRoots(UserGroupTree);
     if (UserGroupTree->topLevelItemCount() > 0)
         UserGroupTree->setCurrentItem(UserGroupTree->topLevelItem(0));
+    lblPassword->setVisible(appUser().IsAdmin);
+    edtPassword->setVisible(appUser().IsAdmin);
     if (!appUser().IsAdmin)
         Flow->lockForViewer();
     setTab(UsersTab);
@@ -330,9 +333,10 @@ void TUserDialog::loadUserRow()
     edtSkinFile->setText(row ? row->skinFile : QString());
     edtPassword->clear();
     const bool person = info && info->GType == gtPerson;
-    for (QWidget *w : {static_cast<QWidget *>(edtSkinFile), static_cast<QWidget *>(BtnSelSkinFile),
-                       static_cast<QWidget *>(edtPassword)})
+    for (QWidget *w : {static_cast<QWidget *>(edtSkinFile), static_cast<QWidget *>(BtnSelSkinFile)})
         w->setEnabled(person);
+    // Only the administrator sets another person's password; a person changes his own at the login.
+    edtPassword->setEnabled(person && appUser().IsAdmin);
     for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtDescript)})
         w->setEnabled(row.has_value());
     setUserEditing(false);
@@ -347,7 +351,7 @@ bool TUserDialog::postUserRow(QTreeWidgetItem *item)
     const bool ok = qiv::ui::guarded(this, [&] {
         writeUserRow(info->GID, {edtName->text(), edtDescript->text(), edtSkinFile->text()});
         // The password is never stored as typed: the row gets its hash.
-        if (info->GType == gtPerson && !edtPassword->text().isEmpty())
+        if (info->GType == gtPerson && !edtPassword->text().isEmpty() && appUser().IsAdmin)
             setPersonPassword(info->GID, edtPassword->text());
     });
     if (!ok)
@@ -413,9 +417,16 @@ void TUserDialog::NewGroupNode(NewNodeKind kind)
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
+    QString firstPassword;
+    if (kind == NewNodeKind::Person) {
+        const std::optional<QString> password = askFirstPassword();
+        if (!password)
+            return;
+        firstPassword = *password;
+    }
     int gid = 0;
     try {
-        gid = createUserNode(kind, *parentGid);
+        gid = createUserNode(kind, *parentGid, firstPassword);
     } catch (const std::exception &e) {
         qiv::ui::messageBox(this, QStringLiteral("users.createFailed"),
                             defaultNodeName(kind) + QStringLiteral("失败！\n") + qiv::ui::exceptionMessage(e), windowTitle(),
@@ -452,6 +463,32 @@ void TUserDialog::NewGroupNode(NewNodeKind kind)
         edtName->setFocus();
         edtName->selectAll();
     }
+}
+
+std::optional<QString> TUserDialog::askFirstPassword()
+{
+    const QString caption = defaultNodeName(NewNodeKind::Person);
+    const std::optional<QString> first =
+        qiv::ui::passwordBox(this, QStringLiteral("users.firstPassword"), caption, QStringLiteral("新用户的初始口令："));
+    if (!first)
+        return std::nullopt;
+    if (first->isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("users.emptyFirstPassword"),
+                            QStringLiteral("初始口令不能为空，没有新建个人节点。"), caption, qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Warning);
+        return std::nullopt;
+    }
+    const std::optional<QString> again =
+        qiv::ui::passwordBox(this, QStringLiteral("users.firstPasswordAgain"), caption, QStringLiteral("再输一次："));
+    if (!again)
+        return std::nullopt;
+    if (*again != *first) {
+        qiv::ui::messageBox(this, QStringLiteral("users.firstPasswordMismatch"),
+                            QStringLiteral("两次输入的口令不一致，没有新建个人节点。"), caption, qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Warning);
+        return std::nullopt;
+    }
+    return first;
 }
 
 void TUserDialog::spdBtnDelClick()

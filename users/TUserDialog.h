@@ -26,9 +26,9 @@ class RightsPanel;
 } // namespace qiv::users
 
 // The administration of the organisation: the user tree of domains, groups, duties and persons
-// with their names, descriptions, skin files and passwords ("用户管理"), their menu and node-tree
-// rights ("程序控制") and the workflows ("流程控制"). One exists at a time; TUserMaintain makes,
-// shows and frees it.
+// with their names, descriptions, skin files and (set by the administrator only) passwords
+// ("用户管理"), their menu and node-tree rights ("程序控制") and the workflows ("流程控制"). One
+// exists at a time; TUserMaintain makes, shows and frees it.
 class TUserDialog : public QDialog
 {
     Q_OBJECT
@@ -68,6 +68,8 @@ public:
     QLineEdit *edtDescript = nullptr;
     QLineEdit *edtSkinFile = nullptr;
     QPushButton *BtnSelSkinFile = nullptr;
+    QLabel *lblPassword = nullptr;
+    // Shown to the administrator only: a password typed here replaces the person's.
     QLineEdit *edtPassword = nullptr;
     QLabel *lblState = nullptr;
     QPushButton *btnClose = nullptr;
@@ -88,6 +90,9 @@ private:
     bool TabControlChanging(int to);
     void TabControlChange(int tab);
     void BtnSelSkinFileClick();
+    // The first password of a new person, typed twice; nothing when cancelled, empty or mismatched
+    // (the administrator has been told).
+    std::optional<QString> askFirstPassword();
     void loadUserRow();
     void setUserEditing(bool editing);
     void showEditMark();

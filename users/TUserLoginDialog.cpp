@@ -296,15 +296,19 @@ bool TUserLoginDialog::CheckAdminPassword(const QString &name, const QString &pa
 bool TUserLoginDialog::CheckUser(const QString &name, const QString &password)
 {
     m_isPerson = false;
+    m_withoutPassword.clear();
     if (name.isEmpty())
         return false;
-    const std::optional<qiv::users::PersonMatch> person = qiv::users::checkPerson(name, password);
-    if (!person || (person->flags & RequiredFlags) != RequiredFlags)
+    const qiv::users::PersonCheck check = qiv::users::checkPerson(name, password);
+    if (check.outcome == qiv::users::PersonCheck::NoPassword)
+        m_withoutPassword = check.person.name;
+    const qiv::users::PersonMatch &person = check.person;
+    if (check.outcome != qiv::users::PersonCheck::Matched || (person.flags & RequiredFlags) != RequiredFlags)
         return false;
     m_isPerson = true;
-    m_personId = person->gid;
+    m_personId = person.gid;
     appUser().CurrentUserName = name.left(kMaxNameLength);
-    appUser().CurrentUserFlag = person->flags;
+    appUser().CurrentUserFlag = person.flags;
     return true;
 }
 
@@ -336,6 +340,14 @@ void TUserLoginDialog::btnOKClick()
             return;
         }
         succeed(name);
+        return;
+    }
+    if (!m_withoutPassword.isEmpty()) {
+        // Not a wrong entry: nothing typed would let this person in, so it is said at once.
+        UserPswd->clear();
+        qiv::ui::messageBox(this, QStringLiteral("login.noPassword"),
+                            QStringLiteral("用户“%1”还没有口令，不能登录。\r\n请系统管理员为其设置口令。").arg(m_withoutPassword),
+                            kCaption, qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
     fail();
@@ -376,15 +388,21 @@ void TUserLoginDialog::btnOK2Click()
         showPage(MismatchPage);
         return;
     }
-    if (m_isPerson) {
-        qiv::users::setPersonPassword(m_personId, Pswd1->text());
-        accept();
+    if (Pswd1->text().isEmpty()) {
+        // An empty password would let anyone in under this name.
+        if (m_isPerson)
+            qiv::ui::messageBox(this, QStringLiteral("login.emptyPassword"), QStringLiteral("口令不能为空，请输入新口令。"),
+                                kCaption, qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        else
+            qiv::ui::messageBox(this, QStringLiteral("login.emptyAdminPassword"), QStringLiteral("管理员口令不能为空，请输入新口令。"),
+                                kCaption, qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        Pswd1->setFocus();
         return;
     }
-    if (Pswd1->text().isEmpty()) {
-        qiv::ui::messageBox(this, QStringLiteral("login.emptyAdminPassword"), QStringLiteral("管理员口令不能为空，请输入新口令。"),
-                            kCaption, qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        Pswd1->setFocus();
+    if (m_isPerson) {
+        // The password checked on the first page is checked again as the change is written.
+        qiv::users::changeOwnPassword(m_personId, UserPswd->text(), Pswd1->text());
+        accept();
         return;
     }
     qiv::users::setAdminPassword(Pswd1->text());

@@ -94,6 +94,8 @@ private:
     qiv::users::LoginRights m_rights;
     int m_personId = 0;
     bool m_isPerson = false;
+    // The person of the name typed last when he has no password yet (the check refused him).
+    QString m_withoutPassword;
     bool m_mustSetAdminPassword = false;
 };
 

@@ -1,6 +1,7 @@
 #include "users/UserAdministration.h"
 
 #include "users/LinkList.h"
+#include "users/PasswordHash.h"
 #include "users/UserLookups.h"
 #include "users/UserTables.h"
 
@@ -110,10 +111,17 @@ QString defaultNodeName(NewNodeKind kind)
     return {};
 }
 
-int createUserNode(NewNodeKind kind, int parentGid)
+int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword)
 {
     requireAdmin(QStringLiteral("你不具有新建用户组的权利！\r\n如确实需要新建用户请联系系统管理员。"));
-    return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid});
+    QString hash;
+    if (kind == NewNodeKind::Person) {
+        // A person without a password could not log in; one with an empty password anyone could.
+        if (firstPassword.isEmpty())
+            throw Exception(QStringLiteral("新建个人节点时必须给出初始口令。"));
+        hash = hashPassword(firstPassword);
+    }
+    return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
 }
 
 QList<int> deleteUserSubtree(int gid)

@@ -31,8 +31,9 @@ QString defaultNodeName(NewNodeKind kind);
 int nodeType(NewNodeKind kind);
 
 // Creates the row of a new node under parentGid and returns its GID. Only the administrator
-// creates nodes: anyone else gets Exception with the refusal.
-int createUserNode(NewNodeKind kind, int parentGid);
+// creates nodes: anyone else gets Exception with the refusal. A person is created with his first
+// password (stored as its hash), which must not be empty; the other kinds have none.
+int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword = QString());
 
 // Deletes the node and everything below it in the table (expanded in a tree or not), one
 // statement per row, and takes every deleted GID out of the user lists of the flow steps, all in

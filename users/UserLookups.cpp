@@ -94,10 +94,11 @@ int addUserRow(const NewUserRow &row)
     const auto c = userConnection();
     data::TransactionGuard transaction(*c);
     const int gid = NextGID(*c);
-    c->execCommand(QStringLiteral("INSERT INTO %1 (GID, GroupName, GroupDescript, GType, ParentGID, GroupFlag) "
-                                  "VALUES (?, ?, ?, ?, ?, 0)")
+    const QVariant hash = row.passwordHash.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.passwordHash);
+    c->execCommand(QStringLiteral("INSERT INTO %1 (GID, GroupName, GroupDescript, GType, ParentGID, GroupFlag, PswdHash) "
+                                  "VALUES (?, ?, ?, ?, ?, 0, ?)")
                        .arg(c->quote(userTable())),
-                   {gid, row.name, row.description, row.type, row.parentGid});
+                   {gid, row.name, row.description, row.type, row.parentGid, hash});
     transaction.commit();
     return gid;
 }

@@ -32,6 +32,8 @@ struct NewUserRow
     QString description = {};
     int type = 3;
     int parentGid = -1;
+    // A person's first password as its hash (PasswordHash); empty for the other kinds.
+    QString passwordHash = {};
 };
 
 // Inserts the row with a GID drawn by NextGID in the same transaction and returns that GID; the

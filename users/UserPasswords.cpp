@@ -4,6 +4,7 @@
 #include "users/UserTables.h"
 
 #include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/text/Exception.h"
@@ -39,6 +40,39 @@ void storePersonHash(data::SqlConnection &c, int gid, const QString &password)
                       {hashPassword(password), gid, int(gtPerson)})
         == 0)
         throw Exception(QStringLiteral("找不到这个用户，口令没有修改。"));
+}
+
+void refuseEmptyPassword(const QString &password)
+{
+    if (password.isEmpty())
+        throw Exception(QStringLiteral("口令不能为空，口令没有修改。"));
+}
+
+// A person's password as the row holds it: the hash of ours, or the plain value an older program
+// wrote (also after our hash: it is what the person was last given, so it wins over the hash).
+struct StoredPassword
+{
+    std::optional<QString> plain;
+    QString hash;
+
+    // An empty plain value, or no value at all, is no password: nobody logs in with it.
+    bool isSet() const { return plain ? !plain->isEmpty() : !hash.isEmpty(); }
+    bool isPlain() const { return plain.has_value(); }
+    bool matches(const QString &password) const
+    {
+        if (!isSet())
+            return false;
+        return plain ? *plain == password : verifyPassword(hash, password);
+    }
+};
+
+StoredPassword readStored(const data::SqlRows &rows, int plainColumn, int hashColumn)
+{
+    StoredPassword stored;
+    if (!rows.isNull(plainColumn))
+        stored.plain = rows.value(plainColumn).toString();
+    stored.hash = rows.value(hashColumn).toString();
+    return stored;
 }
 
 } // namespace
@@ -78,14 +112,13 @@ void setAdminPassword(const QString &password)
     storeAdminHash(*c, hashPassword(password));
 }
 
-std::optional<PersonMatch> checkPerson(const QString &name, const QString &password)
+PersonCheck checkPerson(const QString &name, const QString &password)
 {
     const auto c = userConnection();
     struct Row
     {
         PersonMatch person;
-        std::optional<QString> plain;
-        QString hash;
+        StoredPassword stored;
     };
     QList<Row> candidates;
     {
@@ -101,31 +134,57 @@ std::optional<PersonMatch> checkPerson(const QString &name, const QString &passw
             r.person.gid = rows.value(0).toInt();
             r.person.name = stored;
             r.person.flags = int(qint64(rows.value(3).toDouble()));
-            if (!rows.isNull(2))
-                r.plain = rows.value(2).toString();
-            r.hash = rows.value(4).toString();
+            r.stored = readStored(rows, 2, 4);
             candidates << r;
         }
     }
+    PersonCheck result;
     for (const Row &r : candidates) {
-        // A plain Pswd is a value an older program wrote (also after our hash): it is what the
-        // person was last given, so it wins over the hash, once.
-        if (r.plain || r.hash.isEmpty()) {
-            if (r.plain.value_or(QString()) != password)
-                continue;
-            storePersonHash(*c, r.person.gid, password);
-            return r.person;
+        // A hash of the empty password (an earlier version stored one for an empty older value)
+        // is no password either.
+        if (!r.stored.isSet() || (password.isEmpty() && r.stored.matches(password))) {
+            if (result.outcome == PersonCheck::Rejected) {
+                result.outcome = PersonCheck::NoPassword;
+                result.person = r.person;
+            }
+            continue;
         }
-        if (verifyPassword(r.hash, password))
-            return r.person;
+        if (!r.stored.matches(password))
+            continue;
+        // A value an older program stored is kept only as its hash from now on.
+        if (r.stored.isPlain())
+            storePersonHash(*c, r.person.gid, password);
+        return {PersonCheck::Matched, r.person};
     }
-    return std::nullopt;
+    return result;
 }
 
 void setPersonPassword(int gid, const QString &password)
 {
+    // Whoever sets a password without knowing the current one takes the account over.
+    if (!appUser().IsAdmin)
+        throw Exception(QStringLiteral("只有系统管理员才能设置其他用户的口令。\r\n修改自己的口令请在登录时选择“登陆成功后修改用户口令”。"));
+    refuseEmptyPassword(password);
     const auto c = userConnection();
     storePersonHash(*c, gid, password);
+}
+
+void changeOwnPassword(int gid, const QString &current, const QString &password)
+{
+    const auto c = userConnection();
+    data::TransactionGuard transaction(*c);
+    data::SqlRows rows = c->select(
+        QStringLiteral("SELECT Pswd, PswdHash FROM %1 WHERE GID = ? AND GType = ?").arg(c->quote(userTable())),
+        {gid, int(gtPerson)});
+    if (!rows.next())
+        throw Exception(QStringLiteral("找不到这个用户，口令没有修改。"));
+    const StoredPassword stored = readStored(rows, 0, 1);
+    rows.finish();
+    if (current.isEmpty() || !stored.matches(current))
+        throw Exception(QStringLiteral("原口令不正确，口令没有修改。"));
+    refuseEmptyPassword(password);
+    storePersonHash(*c, gid, password);
+    transaction.commit();
 }
 
 } // namespace qiv::users

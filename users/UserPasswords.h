@@ -9,7 +9,9 @@ namespace qiv::users {
 // The passwords of the administrator (setup row "id") and of the persons (user table). Both are
 // stored as hashes (PasswordHash) and checked with case and every character counting. A value an
 // older program stored (the administrator's scrambled, a person's plain Pswd) is accepted once,
-// at the login that matches it, and replaced there by its hash. Database errors pass to the caller.
+// at the login that matches it, and replaced there by its hash. Nobody logs in with an empty
+// password: a person without one is refused until the administrator gives him one. Database
+// errors pass to the caller.
 
 enum class AdminCheck {
     NotSet,   // no administrator password yet (no row, or an empty one): one must be set first
@@ -30,12 +32,26 @@ struct PersonMatch
     int flags = 0; // GroupFlag as an integer
 };
 
+// What a person's check found: the person, nobody with that name and password, or only persons
+// of that name who have no password at all (nobody has given them one yet: they cannot log in).
+struct PersonCheck
+{
+    enum Outcome { Matched, Rejected, NoPassword };
+    Outcome outcome = Rejected;
+    PersonMatch person; // the one matched; for NoPassword the first without one
+};
+
 // The first person (in GID order) whose name equals name without regard to ASCII letter case and
-// whose password is password exactly; nothing when none.
-std::optional<PersonMatch> checkPerson(const QString &name, const QString &password);
-// Stores the hash of a person's new password in the row with that GID (never found by name);
-// raises Exception when no person has the GID.
+// whose password is password exactly. A person without any password (neither a hash nor a
+// non-empty value an older program stored) never matches, whatever was typed.
+PersonCheck checkPerson(const QString &name, const QString &password);
+// The administrator gives a person a password (a first one, or a new one for a forgotten one);
+// nobody else may, and an empty password is refused. Stores its hash in the row with that GID
+// (never found by name); raises Exception when no person has the GID.
 void setPersonPassword(int gid, const QString &password);
+// A person changes his own password: only when current is his password now, checked again here;
+// an empty new password is refused. Raises Exception with the reason otherwise.
+void changeOwnPassword(int gid, const QString &current, const QString &password);
 
 // Whether two names are equal when only the ASCII letters A-Z and a-z are taken as one.
 bool sameNameIgnoringAsciiCase(const QString &a, const QString &b);

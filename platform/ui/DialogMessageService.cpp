@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -111,6 +112,8 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     dialog->setWindowTitle(question.caption);
     dialog->setLabelText(question.text);
     dialog->setTextValue(question.value);
+    if (question.secret)
+        dialog->setTextEchoMode(QLineEdit::Password);
     dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
     dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
     return dialog;

@@ -68,15 +68,29 @@ int messageBox(QWidget *parent, const QString &context, const QString &text, con
     return ask(parent, q);
 }
 
-std::optional<QString> inputBox(QWidget *parent, const QString &context, const QString &caption,
-                                const QString &prompt, const QString &value)
+static Question inputQuestion(const QString &context, const QString &caption, const QString &prompt)
 {
     Question q;
     q.kind = Question::Input;
     q.context = context;
     q.text = prompt;
     q.caption = caption;
+    return q;
+}
+
+std::optional<QString> inputBox(QWidget *parent, const QString &context, const QString &caption,
+                                const QString &prompt, const QString &value)
+{
+    Question q = inputQuestion(context, caption, prompt);
     q.value = value;
+    return messages().input(parent, q);
+}
+
+std::optional<QString> passwordBox(QWidget *parent, const QString &context, const QString &caption,
+                                   const QString &prompt)
+{
+    Question q = inputQuestion(context, caption, prompt);
+    q.secret = true;
     return messages().input(parent, q);
 }
 

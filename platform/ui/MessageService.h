@@ -42,6 +42,7 @@ struct Question
     QList<int> buttons;    // DialogResult ids in the order shown (messages only)
     int defaultButton = 0; // one of buttons; 0 means the first
     QString value;         // the input box's initial text
+    bool secret = false;   // the input box hides what is typed (a password)
     QString okCaption;     // the input box's own button captions; empty for the usual ones
     QString cancelCaption;
 };
@@ -72,6 +73,9 @@ int messageBox(QWidget *parent, const QString &context, const QString &text, con
                Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 std::optional<QString> inputBox(QWidget *parent, const QString &context, const QString &caption,
                                 const QString &prompt, const QString &value = QString());
+// An input box that hides what is typed, for a password; it starts empty.
+std::optional<QString> passwordBox(QWidget *parent, const QString &context, const QString &caption,
+                                   const QString &prompt);
 
 // The user-facing text of an exception: Message for ours, what() for the others.
 QString exceptionMessage(const std::exception &e);

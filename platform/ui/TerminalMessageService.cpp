@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdio>
+#include <termios.h>
 #include <unistd.h>
 
 namespace qiv::ui {
@@ -95,9 +96,28 @@ int TerminalMessageService::ask(QWidget *, const Question &question)
 std::optional<QString> TerminalMessageService::input(QWidget *, const Question &question)
 {
     requireTerminal(question);
-    const QString shown = question.value.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(question.value);
+    const QString shown = question.value.isEmpty() || question.secret ? QString() : QStringLiteral(" [%1]").arg(question.value);
     write(headline(question) + shown + QStringLiteral(": "));
-    const std::optional<QString> line = readLine();
+    std::optional<QString> line;
+    if (question.secret && m_ownIn && isatty(STDIN_FILENO)) {
+        // A password is not shown as it is typed; the terminal gets its echo back however the
+        // reading ends.
+        termios before{};
+        const bool saved = tcgetattr(STDIN_FILENO, &before) == 0;
+        if (saved) {
+            termios silent = before;
+            silent.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        }
+        line = readLine();
+        if (saved)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        // The Enter that ended the line was not echoed either.
+        if (line)
+            write(QStringLiteral("\n"));
+    } else {
+        line = readLine();
+    }
     if (!line) {
         write(QStringLiteral("\n"));
         return std::nullopt;

@@ -63,12 +63,12 @@ TCustomAdvDBTreeView *mainNodeTree()
     return main ? main->findChild<TCustomAdvDBTreeView *>() : nullptr;
 }
 
-// The node of the id with its cell read, or none: for an id of 0 or less, without a node tree,
-// and for an id without a row. The cell is read with the class of the node's own kind, so a
-// stream is never read as another kind's.
+// The node of the id with its cell read, or none: for an id of 0 or less, for a node hidden from
+// the person (as if it had no row), without a node tree, and for an id without a row. The cell is
+// read with the class of the node's own kind, so a stream is never read as another kind's.
 std::unique_ptr<DetachedNode> detachedNode(int id)
 {
-    if (id <= 0)
+    if (id <= 0 || core::nodeAccess(id) == core::NodeAccess::Hidden)
         return nullptr;
     TCustomAdvDBTreeView *tree = mainNodeTree();
     TDataSet *table = tree && tree->DataSource() ? tree->DataSource()->DataSet() : nullptr;
@@ -101,8 +101,8 @@ std::unique_ptr<DetachedNode> detachedNode(int id)
 TAdvCell *cellToRun(DetachedNode &d, const QString &caption, const char *routine)
 {
     TAdvCell *cell = d.cell();
-    const bool ready = core::prepareCellRun(*cell, d.node->NodeType(), caption, false, appDatabases().SysDatabaseName, nullptr,
-                                            QStringLiteral("script.") + QLatin1String(routine));
+    const bool ready = core::prepareCellRun(*cell, d.node->NodeID(), d.node->NodeType(), caption, false,
+                                            appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.") + QLatin1String(routine));
     return ready ? cell : nullptr;
 }
 
@@ -203,7 +203,7 @@ void RunQuery(NativeCall &c)
     });
     const QString caption = text(c.arg(1));
     cell->SetSQLText({text(c.arg(0))});
-    if (core::prepareCellRun(*cell, 2, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
+    if (core::prepareCellRun(*cell, 0, 2, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
         cell->RunForm(caption, appLook().AppSkinEngine, true);
 }
 

@@ -1,7 +1,6 @@
 #include "shell/entryform/FormScriptObjects.h"
 
-#include "shell/entryform/DataSetReadOnly.h"
-
+#include "core/DataSetReadOnly.h"
 #include "core/TCustomDBCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -28,7 +27,7 @@ void bindFormObjects(TIFPSExec &AExec, const QList<FormScriptObject> &AObjects)
 
 void setCellReadOnly(TCustomDBCell *ACell, bool AValue)
 {
-    reopenReadOnly(ACell ? ACell->DATASET() : nullptr, AValue);
+    qiv::core::reopenReadOnly(ACell ? ACell->DATASET() : nullptr, AValue);
 }
 
 } // namespace qiv::shell

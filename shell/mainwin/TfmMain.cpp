@@ -838,8 +838,8 @@ void TfmMain::RunMenuNode(QObject *Sender)
     QPointer<TAdvCell> cell = command->Cell();
     if (!cell)
         return;
-    // The person's browse-only rights hold in the menu as in the tree.
-    if (!qiv::core::prepareCellRun(*cell, command->NodeType(), command->text(), IsBrowseOnlyNode(command->NodeID()),
+    // The person's rights hold in the menu as in the tree.
+    if (!qiv::core::prepareCellRun(*cell, command->NodeID(), command->NodeType(), command->text(), false,
                                    appDatabases().SysDatabaseName, this, QStringLiteral("main.noRunForm")))
         return;
     cell->RunForm(command->text(), SeSkinEngine1, true);

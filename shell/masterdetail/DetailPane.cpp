@@ -1,6 +1,5 @@
 #include "shell/masterdetail/DetailPane.h"
 
-#include "shell/entryform/DataSetReadOnly.h"
 #include "shell/entryform/CheckMarkCell.h"
 #include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/NodeFormDesigner.h"
@@ -12,8 +11,10 @@
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "platform/vcl/CompressStream.h"
+#include "core/DataSetReadOnly.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
+#include "core/NodeCellRun.h"
 #include "core/QueryDialogHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
@@ -365,6 +366,9 @@ void DetailPane::ShowDetail(int index)
     bindDataSource(*cell);
     if (master)
         cell->SetDatabaseName(master->GetDatabaseName());
+    // A browse-only run shows its details read-only too, before anything opens them.
+    if (master && master->readOnlyRun())
+        qiv::core::setCellRunReadOnly(*cell, true);
     ScrollBox2->setContextMenuPolicy(Qt::DefaultContextMenu);
     const bool opened = m_hooks.prepareDetail ? m_hooks.prepareDetail(*cell, false) : prepareFields(*cell, true, false);
     if (opened && m_hooks.linkDetail)
@@ -648,7 +652,7 @@ void DetailPane::gridDblClick()
 void DetailPane::setDetailReadOnly(bool value)
 {
     if (m_current)
-        qiv::shell::reopenReadOnly(m_current->DATASET(), value);
+        qiv::core::reopenReadOnly(m_current->DATASET(), value);
 }
 
 void DetailPane::declareScriptObjects(TIFPSPascalCompiler &ACompiler, const QByteArray &ACellClass,

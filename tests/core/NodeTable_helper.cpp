@@ -105,6 +105,7 @@ NodeTableFixture::~NodeTableFixture()
     source.SetDataSet(nullptr);
     table.Close();
     appUser().HiddenNodes.reset();
+    appUser().BrowseOnlyNodes.clear();
     appDatabases().SysDatabaseName.clear();
 }
 

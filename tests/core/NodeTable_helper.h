@@ -46,7 +46,8 @@ private:
 
 // The platform database "aq" on a temporary SQLite file with every platform table, and its node
 // table aq_Cells bound as the main window binds it: a closed table and a data source over it.
-// SysDatabaseName is "aq" while the fixture lives; it and HiddenNodes are cleared when it goes.
+// SysDatabaseName is "aq" while the fixture lives; it and the node lists of the person logged in
+// (HiddenNodes, BrowseOnlyNodes) are cleared when it goes.
 class NodeTableFixture
 {
 public:

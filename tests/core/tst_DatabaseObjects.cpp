@@ -1,11 +1,13 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -30,6 +32,8 @@ private slots:
     void odbcSectionNamesItsDataSource();
     void localDatabaseFromItsSection();
     void serverDriverReplacesTheFile();
+    void emptyServerPasswordComesFromThePasswordFile_data();
+    void emptyServerPasswordComesFromThePasswordFile();
 
 private:
     QString ini() const { return m_dir->filePath(QStringLiteral("qiv.InI")); }
@@ -283,6 +287,66 @@ void tst_DatabaseObjects::serverDriverReplacesTheFile()
     QCOMPARE(db->DriverName(), QStringLiteral("POSTGRESQL"));
     QCOMPARE(param(db, "DATABASE NAME"), QStringLiteral("office"));
     QCOMPARE(param(db, "SERVER NAME"), QStringLiteral("pg.local"));
+}
+
+void tst_DatabaseObjects::emptyServerPasswordComesFromThePasswordFile_data()
+{
+    QTest::addColumn<QString>("fileLine");
+    QTest::addColumn<bool>("othersRead");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("a file only its owner reads") << "*:*:*:{user}:{password}" << false << true;
+    // libpq ignores such a file.
+    QTest::newRow("a file others can read") << "*:*:*:{user}:{password}" << true << false;
+    QTest::newRow("a wrong password in the file") << "*:*:*:{user}:wrong" << false << false;
+    QTest::newRow("no line for the user") << "*:*:*:someone:{password}" << false << false;
+}
+
+void tst_DatabaseObjects::emptyServerPasswordComesFromThePasswordFile()
+{
+    QFETCH(QString, fileLine);
+    QFETCH(bool, othersRead);
+    QFETCH(bool, connects);
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString host = env.value(QStringLiteral("QIV_PG_HOST"));
+    const QString user = env.value(QStringLiteral("QIV_PG_PASS_USER"));
+    if (host.isEmpty() || user.isEmpty())
+        QFAIL("PostgreSQL 测试服务器不可用：QIV_PG_HOST/QIV_PG_PASS_USER 未设置（先执行 eval \"$(scripts/pg-cluster.sh start)\"）");
+    // The office's INI names the server and the user, but keeps no password.
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DRIVER NAME", "POSTGRESQL");
+        f.WriteString("数据库", "SERVER DATABASE", env.value(QStringLiteral("QIV_PG_DB")));
+        f.WriteString("数据库", "PORT", env.value(QStringLiteral("QIV_PG_PORT")));
+        f.WriteString("Login", "SERVER NAME", ScrambleIniValue(host, ""));
+        f.WriteString("Login", "USER NAME", ScrambleIniValue(user, ""));
+        f.WriteString("Login", "PASSWORD", "");
+    }
+    const QString passFile = m_dir->filePath(QStringLiteral("pgpass"));
+    {
+        QFile f(passFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QString line = fileLine;
+        line.replace(QStringLiteral("{user}"), user).replace(QStringLiteral("{password}"), env.value(QStringLiteral("QIV_PG_PASS_PASSWORD")));
+        f.write(line.toUtf8() + '\n');
+    }
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(passFile, othersRead ? ownerOnly | QFile::ReadGroup | QFile::ReadOther : ownerOnly));
+    const QByteArray kept = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(passFile));
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    QCOMPARE(param(db, "PASSWORD"), QString());
+    QString who;
+    try {
+        db->Open();
+        who = db->sqlConnection()->scalar(QStringLiteral("SELECT current_user")).toString();
+    } catch (const std::exception &) {
+    }
+    db->Close();
+    if (kept.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", kept);
+    QCOMPARE(who, connects ? user : QString());
 }
 
 QTEST_MAIN(tst_DatabaseObjects)

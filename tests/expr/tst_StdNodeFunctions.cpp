@@ -1,13 +1,17 @@
 #include "tests/expr/ExprTest_helper.h"
 
+#include "tests/core/CellFixtures_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
 
+#include "core/CoreClasses.h"
 #include "core/CurrentCell.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
+#include "core/NodeRepository.h"
 #include "core/PlatformSchema.h"
 #include "core/TCustomDBCell.h"
 #include "core/TDBTemplate.h"
+#include "core/TTableCell.h"
 #include "expr/StdFunctionHost.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLDatasetList.h"
@@ -16,12 +20,20 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(qiv::expr::NodeRunRequest)
+
+namespace {
+
+const QString kEntryTemplate = QStringLiteral("表达式测试窗体");
+
+} // namespace
 
 // A data cell over an in-memory table, as a run form publishes it.
 class TMemoryCell : public TCustomDBCell
@@ -80,6 +92,22 @@ private slots:
         qiv::core::ensurePlatformSchema(db->sqlConnection()->database(), appDatabases().SysDatabaseName);
         db->sqlConnection()->execCommand(
             QStringLiteral("INSERT INTO aq_Cells (NodeID, ParentID, Display, NodeType, NodeIndex) VALUES (3, 0, '文件夹', 0, 0)"));
+        // Data entry node 20 over the table goods, whose form is a recording one.
+        db->sqlConnection()->execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+        db->sqlConnection()->execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果')"));
+        // The node's cell is made by the class its kind names.
+        qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+        RegisterTableTemplate(kEntryTemplate, TDBTemplateClass::of<TFixForm>());
+        TTableCell stored;
+        stored.SetTEMPLATE(kEntryTemplate);
+        stored.SetDataSetName(QStringLiteral("goods"));
+        qiv::core::NodeRow row;
+        row.id = 20;
+        row.display = QStringLiteral("商品");
+        row.type = 1;
+        qiv::core::NodeRepository nodes(QStringLiteral("aq"), QStringLiteral("aq_Cells"));
+        nodes.saveRow(row);
+        nodes.saveCell(20, stored);
     }
 
     void init()
@@ -204,6 +232,55 @@ private slots:
         QFETCH(QString, call);
         qiv::expr::setStdFunctionHost({});
         QCOMPARE(text(call), QString());
+    }
+
+    void platformRunnerHonoursTheNodesRights_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("browseOnly");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("run");
+        const QStringList none;
+        const QStringList node{QStringLiteral("20")};
+        const QString byId = QStringLiteral("Str(RunNodeItem(20, 'name', False))");
+        QTest::newRow("a node of neither list") << false << none << none << byId << "苹果" << "writable";
+        QTest::newRow("browse-only, asked writable") << false << none << node << byId << "苹果" << "read-only";
+        QTest::newRow("hidden") << false << node << none << byId << "" << "";
+        QTest::newRow("hidden, by menu item name") << false << node << none << "Str(RunMenuItem('N20', 'name', False))"
+                                                   << "" << "";
+        QTest::newRow("hidden, without return") << false << node << none << "RunNodeItemWithoutReturn(20, False, True)"
+                                                << "0" << "";
+        QTest::newRow("the administrator") << true << node << node << byId << "苹果" << "writable";
+    }
+    void platformRunnerHonoursTheNodesRights()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, browseOnly);
+        QFETCH(QString, call);
+        QFETCH(QString, result);
+        QFETCH(QString, run);
+        qiv::expr::setStdFunctionHost({});
+        appDatabases().UseADO = false;
+        appUser().IsAdmin = admin;
+        appUser().HiddenNodes = admin ? std::nullopt : std::optional<QStringList>(hidden);
+        appUser().BrowseOnlyNodes = browseOnly;
+        QStringList runs;
+        TFixForm::onExecute = [&runs](TFixForm &form) {
+            TDataSet *goods = form.CELL()->DATASET();
+            goods->Open();
+            runs << (goods->CanModify() ? QStringLiteral("writable") : QStringLiteral("read-only"));
+        };
+        QCOMPARE(text(call), result);
+        QCOMPARE(runs, run.isEmpty() ? QStringList() : QStringList{run});
+        TFixForm::onExecute = nullptr;
+        while (!TFixForm::instances.isEmpty())
+            delete TFixForm::instances.first();
+        appUser().IsAdmin = false;
+        appUser().HiddenNodes.reset();
+        appUser().BrowseOnlyNodes.clear();
     }
 
     // No name of the library may be left without its implementation.

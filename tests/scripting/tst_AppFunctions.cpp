@@ -73,6 +73,9 @@ private slots:
     void libraryRegistersEveryFunctionInOrder();
     void runNodeOpensTheNodesFormAndGivesTheField();
     void runNodeWithoutARowShowsNothing();
+    void nodeHiddenFromThePersonRunsAsIfItDidNotExist();
+    void browseOnlyNodeRunsReadOnlyOnEveryScriptRoad_data();
+    void browseOnlyNodeRunsReadOnlyOnEveryScriptRoad();
     void runNodeFFiltersByTheValueAsALiteral_data();
     void runNodeFFiltersByTheValueAsALiteral();
     void runNodeFRefusesAFieldTheTableLacks();
@@ -145,6 +148,9 @@ void tst_AppFunctions::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_fixture.reset();
     qiv::core::setLoggedInUser(-1);
+    appUser().IsAdmin = false;
+    appUser().HiddenNodes.reset();
+    appUser().BrowseOnlyNodes.clear();
     appDatabases().UseADO = false;
     appPaths().DBFilePath.clear();
     appDatabases().DictTableName = QStringLiteral("fielddefs");
@@ -268,6 +274,51 @@ void tst_AppFunctions::runNodeWithoutARowShowsNothing()
              QStringLiteral("00"));
     QCOMPARE(answers.askedContexts(), QStringList());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_AppFunctions::nodeHiddenFromThePersonRunsAsIfItDidNotExist()
+{
+    addEntryNode();
+    bindMainForm();
+    appUser().IsAdmin = false;
+    appUser().HiddenNodes = QStringList{QString::number(kEntryNode)};
+    ScriptedAnswers answers;
+    // Not even a field the table lacks is reported: nothing is read of the node.
+    QCOMPARE(run(QStringLiteral("WriteLn(VarGetType(RunNode(5, False, 'name', '')));"
+                                "RunNodeNR(5, False, ''); RunNodeF(5, 'nosuchfield', 'x', '');")),
+             QStringLiteral("0"));
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!QApplication::activeModalWidget());
+    // The administrator runs it.
+    appUser().IsAdmin = true;
+    qiv::test::onModal<TCellDataForm>([](TCellDataForm *form) { QTest::mouseClick(form->btnClose, Qt::LeftButton); });
+    QCOMPARE(run(QStringLiteral("WriteLn(RunNode(5, False, 'name', ''));")), QStringLiteral("苹果"));
+}
+
+void tst_AppFunctions::browseOnlyNodeRunsReadOnlyOnEveryScriptRoad_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("RunNode asked writable") << QStringLiteral("RunNode(5, False, 'name', '')");
+    QTest::newRow("RunNodeNR asked writable") << QStringLiteral("RunNodeNR(5, False, '')");
+    QTest::newRow("RunNodeF") << QStringLiteral("RunNodeF(5, 'name', '苹果', '')");
+}
+
+void tst_AppFunctions::browseOnlyNodeRunsReadOnlyOnEveryScriptRoad()
+{
+    QFETCH(QString, call);
+    addEntryNode();
+    bindMainForm();
+    appUser().IsAdmin = false;
+    appUser().HiddenNodes = QStringList();
+    appUser().BrowseOnlyNodes = QStringList{QString::number(kEntryNode)};
+    bool canModify = true;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        canModify = form->CELL()->DATASET()->CanModify();
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+    });
+    const QString out = run(call + QLatin1Char(';'));
+    QVERIFY2(!out.startsWith(QStringLiteral("<error>")), qPrintable(out));
+    QVERIFY(!canModify);
 }
 
 void tst_AppFunctions::runNodeFFiltersByTheValueAsALiteral_data()

@@ -4,6 +4,8 @@
 #include "users/NodeRightsModel.h"
 #include "users/RightsBlob.h"
 
+#include "core/GlobalState.h"
+
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -69,6 +71,8 @@ private slots:
     void capKeepsCappedNodesBrowseOnly();
     void builtBlobListsOnlyTopmostHiddenNodes();
     void shownBlobHidesTheSubtreeOfEveryListedNode();
+    void treeHoldsOnlyWhatThePersonUsingItSees();
+    void entriesOfNodesThePersonCannotSeeAreKept();
     void menuCopyLeavesOutSeparatorsAndNeverTouchesTheBar();
     void denyingAnItemDeniesEverythingBelowIt();
     void menuClicksDependOnWhoEditsWhat_data();
@@ -189,6 +193,47 @@ void tst_RightsModels::shownBlobHidesTheSubtreeOfEveryListedNode()
     QCOMPARE(states(m), QStringLiteral("11001121"));
     m.show(std::nullopt);
     QCOMPARE(states(m), QStringLiteral("11111111"));
+}
+
+// A person whose own rights hide folder 12 (and 13 below it) and leaf 17.
+void logInAsPersonWithHiddenNodes()
+{
+    appUser().IsAdmin = false;
+    appUser().HiddenNodes = QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("17")};
+}
+
+void tst_RightsModels::treeHoldsOnlyWhatThePersonUsingItSees()
+{
+    UsersFixture f;
+    addNodes(f);
+    logInAsPersonWithHiddenNodes();
+    NodeRightsModel m;
+    m.load();
+    QList<int> ids;
+    for (const NodeRightsModel::Item &item : m.items())
+        ids << item.id;
+    QCOMPARE(ids, (QList<int>{10, 11, 14, 15, 16}));
+    QCOMPARE(m.items().at(m.indexOf(10)).children, QList<int>{m.indexOf(11)});
+    // The administrator sees every node whatever lists are left.
+    appUser().IsAdmin = true;
+    m.load();
+    QCOMPARE(m.items().size(), 8);
+}
+
+void tst_RightsModels::entriesOfNodesThePersonCannotSeeAreKept()
+{
+    UsersFixture f;
+    addNodes(f);
+    logInAsPersonWithHiddenNodes();
+    NodeRightsModel m;
+    m.load();
+    // A colleague's stored rights name nodes the editing person cannot see, and a deleted node.
+    m.show(writeNodeRights({{QStringLiteral("12"), QStringLiteral("99"), QStringLiteral("14")},
+                            {QStringLiteral("17"), QStringLiteral("16")}}));
+    QCOMPARE(states(m), QStringLiteral("11012"));
+    m.click(m.indexOf(14), {}); // hidden -> full
+    QCOMPARE(readNodeRights(m.blob()),
+             (NodeRights{{QStringLiteral("12")}, {QStringLiteral("16"), QStringLiteral("17")}}));
 }
 
 void tst_RightsModels::menuCopyLeavesOutSeparatorsAndNeverTouchesTheBar()

@@ -4,6 +4,7 @@
 
 #include "users/FlowPage.h"
 #include "users/FlowStepBox.h"
+#include "users/PasswordHash.h"
 #include "users/RightsBlob.h"
 #include "users/RightsPanel.h"
 #include "users/TUserDialog.h"
@@ -128,6 +129,9 @@ class tst_TUserDialog : public QObject
 private slots:
     void buttonsCreateNodesWhereTheSelectionSays();
     void editedNameIsAppliedAndPasswordStoredAsHash();
+    void newPersonTakesAFirstPasswordTypedTwice_data();
+    void newPersonTakesAFirstPasswordTypedTwice();
+    void onlyTheAdministratorSetsAnotherPersonsPassword();
     void deleteAsksAndRemovesTheWholeSubtree();
     void nonAdministratorCannotCreateOrDelete();
     void closingAsksAboutGroupsWithFullRights();
@@ -154,7 +158,10 @@ void tst_TUserDialog::buttonsCreateNodesWhereTheSelectionSays()
     QCOMPARE(d.UserGroupTree->currentItem()->parent(), userItem(d, 1));
     QCOMPARE(QApplication::focusWidget(), d.edtName);
     QVERIFY(d.spdBtnNewDuty->isEnabled());
-    // A person under the new group.
+    // A person under the new group, with the first password typed twice.
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("users.firstPassword"), QStringLiteral("Start1"));
+    answers.answerInput(QStringLiteral("users.firstPasswordAgain"), QStringLiteral("Start1"));
     QTest::mouseClick(d.SpdBtnNewPerson, Qt::LeftButton);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 10")).toInt(), 9);
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 10")).toString(), QStringLiteral("新建个人节点"));
@@ -163,6 +170,89 @@ void tst_TUserDialog::buttonsCreateNodesWhereTheSelectionSays()
     QTest::mouseClick(d.spdBtnNewDomain, Qt::LeftButton);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 11")).toInt(), -1);
     QCOMPARE(d.UserGroupTree->topLevelItemCount(), 2);
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::newPersonTakesAFirstPasswordTypedTwice_data()
+{
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("again");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("confirmed") << QVariant(QStringLiteral("Start1")) << QVariant(QStringLiteral("Start1")) << QString();
+    QTest::newRow("cancelled") << QVariant() << QVariant() << QString();
+    QTest::newRow("cancelled the second time") << QVariant(QStringLiteral("Start1")) << QVariant() << QString();
+    QTest::newRow("empty") << QVariant(QStringLiteral("")) << QVariant() << QStringLiteral("users.emptyFirstPassword");
+    QTest::newRow("typed differently") << QVariant(QStringLiteral("Start1")) << QVariant(QStringLiteral("Start2"))
+                                       << QStringLiteral("users.firstPasswordMismatch");
+}
+
+void tst_TUserDialog::newPersonTakesAFirstPasswordTypedTwice()
+{
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, again);
+    QFETCH(QString, told);
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 2);
+    ScriptedAnswers answers;
+    const auto input = [](const QVariant &v) { return v.isNull() ? std::nullopt : std::optional<QString>(v.toString()); };
+    answers.answerInput(QStringLiteral("users.firstPassword"), input(first));
+    if (!first.isNull() && !first.toString().isEmpty())
+        answers.answerInput(QStringLiteral("users.firstPasswordAgain"), input(again));
+    if (!told.isEmpty())
+        answers.answer(told, qiv::ui::IDOK);
+    QTest::mouseClick(d.SpdBtnNewPerson, Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    const bool created = !first.isNull() && first == again;
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), created ? 9 : 8);
+    if (created) {
+        QCOMPARE(d.selectedNode()->GID, 9);
+        QVERIFY(verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 9")).toString(),
+                               QStringLiteral("Start1")));
+    } else {
+        QCOMPARE(d.selectedNode()->GID, 2);
+    }
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::onlyTheAdministratorSetsAnotherPersonsPassword()
+{
+    UsersFixture f;
+    addOffice(f);
+    const QString before = f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 4")).toString();
+    // wang (5) has the dialog open and selects his colleague li.
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 5;
+    {
+        Dialog w;
+        TUserDialog &d = w.d;
+        select(d, 4);
+        QVERIFY(!d.edtPassword->isVisible());
+        QVERIFY(!d.edtPassword->isEnabled());
+        // Even a text that reached the hidden field sets nothing.
+        d.edtPassword->setText(QStringLiteral("Taken1"));
+        QTest::keyClicks(d.edtDescript, QStringLiteral("colleague"));
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT GroupDescript FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("colleague"));
+        ScriptedAnswers answers;
+        closeDialog(d, answers);
+    }
+    QCOMPARE(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 4")).toString(), before);
+    QVERIFY(verifyPassword(before, QStringLiteral("Secret1")));
+    // The administrator sees the field and sets the password.
+    appUser().IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 4);
+    QVERIFY(d.edtPassword->isVisible());
+    QVERIFY(d.edtPassword->isEnabled());
+    QTest::keyClicks(d.edtPassword, QStringLiteral("Given1"));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QVERIFY(verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 4")).toString(),
+                           QStringLiteral("Given1")));
     ScriptedAnswers answers;
     closeDialog(d, answers);
 }

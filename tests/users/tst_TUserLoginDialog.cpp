@@ -24,6 +24,7 @@
 
 using qiv::test::onModal;
 using qiv::test::UsersFixture;
+using qiv::ui::ScriptedAnswers;
 using Dialog = TUserLoginDialog;
 
 namespace {
@@ -116,6 +117,9 @@ private slots:
     void firstAdministratorPasswordCannotBeSkipped();
     void scrambledAdministratorValueIsReplacedByItsHash();
     void plainPersonValueIsReplacedByItsHash();
+    void personWithoutAPasswordIsRefusedWithAReason_data();
+    void personWithoutAPasswordIsRefusedWithAReason();
+    void emptyNewPasswordIsRefused();
     void passwordChangeWritesTheRowThatWasChecked();
     void givingUpAChangeStillLogsIn();
     void administratorChangesPassword();
@@ -326,7 +330,6 @@ void tst_TUserLoginDialog::plainPersonValueIsReplacedByItsHash()
     // As an older program stored it: plain, longer than its 15-character column ever allowed.
     const QString plain = QStringLiteral("PlainPassword-0123456789");
     f.addUser({.gid = 8, .name = QStringLiteral("zhou"), .type = 3, .parent = 2, .plain = plain});
-    f.addUser({.gid = 9, .name = QStringLiteral("qian"), .type = 3, .parent = 2, .plain = QString()});
     int id = 0;
     QVERIFY(!login(
         [&](Dialog *d) {
@@ -341,10 +344,69 @@ void tst_TUserLoginDialog::plainPersonValueIsReplacedByItsHash()
     QVERIFY(qiv::users::verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 8")).toString(),
                                        plain));
     QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("zhou"), plain); }, id));
-    // An empty plain password is a password too, kept as its hash.
-    QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("qian"), QString()); }, id));
-    QCOMPARE(id, 9);
-    QVERIFY(qiv::users::isPasswordHash(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 9")).toString()));
+}
+
+void tst_TUserLoginDialog::personWithoutAPasswordIsRefusedWithAReason_data()
+{
+    QTest::addColumn<bool>("emptyValueStored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("created without a password") << false << QString();
+    QTest::newRow("created without a password, something typed") << false << QStringLiteral("abc");
+    QTest::newRow("an empty value an older program stored") << true << QString();
+}
+
+void tst_TUserLoginDialog::personWithoutAPasswordIsRefusedWithAReason()
+{
+    QFETCH(bool, emptyValueStored);
+    QFETCH(QString, typed);
+    UsersFixture f;
+    addOffice(f);
+    f.addUser({.gid = 9, .name = QStringLiteral("qian"), .type = 3, .parent = 2,
+               .plain = emptyValueStored ? std::optional<QString>(QStringLiteral("")) : std::nullopt});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("login.noPassword"), qiv::ui::IDOK);
+    int id = 0;
+    QVERIFY(!login(
+        [&](Dialog *d) {
+            enter(d, QStringLiteral("qian"), typed);
+            // Told at once, not counted as a wrong entry; the login page stays for another name.
+            QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
+            QCOMPARE(d->FailCount, 0);
+            QVERIFY(d->UserPswd->text().isEmpty());
+            QTest::mouseClick(d->btnCancel2, Qt::LeftButton);
+        },
+        id));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("login.noPassword")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("用户“qian”还没有口令，不能登录。\r\n请系统管理员为其设置口令。"));
+    QCOMPARE(id, 0);
+    QVERIFY(appUser().CurrentUserName.isEmpty());
+    // Nothing typed became his password.
+    QVERIFY(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 9")).isNull());
+}
+
+void tst_TUserLoginDialog::emptyNewPasswordIsRefused()
+{
+    UsersFixture f;
+    addOffice(f);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("login.emptyPassword"), qiv::ui::IDOK);
+    int id = 0;
+    QVERIFY(login(
+        [](Dialog *d) {
+            enter(d, QStringLiteral("wang"), QStringLiteral("王的口令"), true);
+            newPassword(d, QString(), QString());
+            QCOMPARE(d->currentPage(), int(Dialog::NewPasswordPage));
+            QTest::mouseClick(d->btnCancelNew, Qt::LeftButton);
+        },
+        id));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("login.emptyPassword")});
+    QVERIFY(!login(
+        [](Dialog *d) {
+            enter(d, QStringLiteral("wang"), QString());
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        },
+        id));
+    QVERIFY(login([](Dialog *d) { enter(d, QStringLiteral("wang"), QStringLiteral("王的口令")); }, id));
 }
 
 void tst_TUserLoginDialog::passwordChangeWritesTheRowThatWasChecked()

@@ -1,3 +1,4 @@
+#include "tests/core/EditProbe_helper.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 #include "tests/shell/FormGlobals_helper.h"
@@ -33,6 +34,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/NodeCellRun.h"
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/SqlDesignHost.h"
@@ -180,6 +182,8 @@ private slots:
 
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
+    void browseOnlyNodeShowsItsDetailsReadOnlyToo_data();
+    void browseOnlyNodeShowsItsDetailsReadOnlyToo();
     void queryDetailFollowsTheMasterWithoutMovingIt();
     void queryDetailEventsAreStoredInTheLinkRow();
     void queryCancelDesignStoresNoLayout();
@@ -757,6 +761,71 @@ void tst_MasterDetailForms::queryDetailFollowsTheMasterWithoutMovingIt()
     QCOMPARE(scalar(QStringLiteral("SELECT order_id FROM items WHERE goods = '葡萄'")), QStringLiteral("2"));
     // The master query outlives the form and no longer calls back into it.
     QVERIFY(!master->DATASET()->AfterScroll);
+}
+
+void tst_MasterDetailForms::browseOnlyNodeShowsItsDetailsReadOnlyToo_data()
+{
+    QTest::addColumn<bool>("queryForm");
+    QTest::addColumn<bool>("browseOnly");
+    QTest::addColumn<QStringList>("writable");
+    const QStringList both{QStringLiteral("master"), QStringLiteral("detail")};
+    QTest::newRow("data entry, browse-only") << false << true << QStringList();
+    QTest::newRow("data entry, full rights") << false << false << both;
+    QTest::newRow("query entry, browse-only") << true << true << QStringList();
+    QTest::newRow("query entry, full rights") << true << false << both;
+}
+
+void tst_MasterDetailForms::browseOnlyNodeShowsItsDetailsReadOnlyToo()
+{
+    QFETCH(bool, queryForm);
+    QFETCH(bool, browseOnly);
+    QFETCH(QStringList, writable);
+    TCustomDBCell *master = nullptr;
+    TQueryTableCell queryDetail;
+    if (queryForm) {
+        TQueryTableCell *cell = newQueryMaster();
+        cell->SetTEMPLATE(TQueryMDForm::templateName());
+        queryDetail.SetISMASTERDETAIL(true);
+        queryDetail.SetMANUALSQL(true);
+        queryDetail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
+        queryDetail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
+        queryDetail.INDEXFIELDS = QStringLiteral("order_id");
+        queryDetail.MASTERFIELDS = QStringLiteral("ref");
+        addLink(QStringLiteral("8"), 8, queryDetail, QStringLiteral("明细"));
+        master = cell;
+    } else {
+        master = newMaster();
+        auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+        addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    }
+    appUser().IsAdmin = false;
+    appUser().HiddenNodes = QStringList();
+    if (browseOnly)
+        appUser().BrowseOnlyNodes = QStringList{QString::number(master->GetCellID())};
+    // Run as every node view runs a node.
+    QVERIFY(qiv::core::prepareCellRun(*master, master->GetCellID(), queryForm ? 10 : 1, QStringLiteral("订单"), false, kSys,
+                                      nullptr, QStringLiteral("test.noRunForm")));
+    QStringList seen;
+    const auto inspect = [&](auto *form) {
+        TCustomDBCell *detail = form->pane()->currentDetail();
+        QVERIFY(detail);
+        QCOMPARE(detail->DATASET()->RecordCount() > 0, true);
+        if (qiv::test::takesAnEdit(form->CELL()->DATASET()))
+            seen << QStringLiteral("master");
+        if (qiv::test::takesAnEdit(detail->DATASET()))
+            seen << QStringLiteral("detail");
+        form->close();
+    };
+    ScriptedAnswers answers;
+    if (queryForm)
+        qiv::test::onModal<TQueryMDForm>(inspect);
+    else
+        qiv::test::onModal<TMasterDetailForm>(inspect);
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(seen, writable);
+    appUser().IsAdmin = true;
+    appUser().HiddenNodes.reset();
+    appUser().BrowseOnlyNodes.clear();
 }
 
 void tst_MasterDetailForms::queryDetailEventsAreStoredInTheLinkRow()

@@ -1,7 +1,8 @@
 // Shows the user administration dialog on one of its pages, the step editor or the user picker
 // over a Chinese organisation, node tree and five-step flow, for looking at them and driving them
 // by hand (not a test):
-//   users_look users|rights|flow|step|picker
+//   users_look users|rights|flow|step|picker|viewer
+// ("viewer": the users page as the person 李明 sees it, who may not see the node "人事管理").
 // It runs with the program's font and locale, so the windows show what users see.
 
 #include "tests/users/UsersFixture_helper.h"
@@ -85,7 +86,11 @@ int main(int argc, char **argv)
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("users");
     qiv::test::UsersFixture fixture;
     addSample(fixture);
-    appUser().IsAdmin = true;
+    appUser().IsAdmin = which != QLatin1String("viewer");
+    if (!appUser().IsAdmin) {
+        appUser().CurrentUserID = 4;
+        appUser().HiddenNodes = QStringList{QStringLiteral("30"), QStringLiteral("31")};
+    }
 
     if (which == QLatin1String("picker")) {
         std::printf("%s\n", qPrintable(ChooseUsers(nullptr, QStringLiteral("李明,张伟"))));

@@ -2,7 +2,7 @@
 
 class TDataSet;
 
-namespace qiv::shell {
+namespace qiv::core {
 
 // Makes a closed dataset read-only, or writable again, whatever its kind: a table through its
 // ReadOnly, an ADO query through its lock type, an engine query through its live-result switch.
@@ -13,4 +13,4 @@ void setDataSetReadOnly(TDataSet *ADataSet, bool AReadOnly);
 // Closes the dataset, switches it as above and opens it again; nothing without a dataset.
 void reopenReadOnly(TDataSet *ADataSet, bool AReadOnly);
 
-} // namespace qiv::shell
+} // namespace qiv::core

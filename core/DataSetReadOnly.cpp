@@ -1,11 +1,11 @@
-#include "shell/entryform/DataSetReadOnly.h"
+#include "core/DataSetReadOnly.h"
 
 #include "platform/data/TADOTable.h"
 #include "platform/data/TCustomADODataSet.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 
-namespace qiv::shell {
+namespace qiv::core {
 
 void setDataSetReadOnly(TDataSet *ADataSet, bool AReadOnly)
 {
@@ -28,4 +28,4 @@ void reopenReadOnly(TDataSet *ADataSet, bool AReadOnly)
     ADataSet->Open();
 }
 
-} // namespace qiv::shell
+} // namespace qiv::core
