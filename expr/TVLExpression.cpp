@@ -476,6 +476,7 @@ private:
     Result resolve(const std::vector<Item> &items, int root);
     Result operand(int index) const;
     Result firstGroup(const std::vector<Item> &items, int node);
+    bool mayContinueRun(const std::vector<Item> &items, int node) const;
     static Result withOperands(TVLOperator *op, const Result &left, const Result &right);
 
     TVLExpression &m_expr;
@@ -578,8 +579,10 @@ TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::resolve(const std
         if (!step.operandsPushed) {
             if ((!prefix && item.left < 0) || item.right < 0)
                 operandMissing();
-            // Each operator waiting for its operands is one level more above them.
-            if (++operatorsOnPath > kMaxDepth)
+            // Each operator waiting for its operands is one level more above them, unless it
+            // may continue a run of its own kind on its left (a + b + ... + z), whose readings
+            // loop; withOperands counts such a run's levels once its types are known.
+            if (!mayContinueRun(items, step.node) && ++operatorsOnPath > kMaxDepth)
                 tooDeep();
             path.back().operandsPushed = true;
             // Left on top, so it is resolved first; what stands left of a prefix operator is ignored.
@@ -597,8 +600,9 @@ TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::resolve(const std
         }
         // Only operators have groups below the parentheses'.
         done.push_back(withOperands(static_cast<TVLOperator *>(element(item.element)), left, right));
+        if (!mayContinueRun(items, step.node))
+            --operatorsOnPath;
         path.pop_back();
-        --operatorsOnPath;
     }
     return done.back();
 }
@@ -627,6 +631,16 @@ TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::firstGroup(const 
     return level(items[size_t(k)].open + 1, items[size_t(k)].element - 1);
 }
 
+// Whether the operator of node has an operator of the same code directly on its left, which its
+// run may go on with (TVLOperator::continuesRun decides once both have their types).
+bool TVLExpression::TreeBuilder::mayContinueRun(const std::vector<Item> &items, int node) const
+{
+    const Item &item = items[size_t(node)];
+    if (item.group == kPrefixGroup || item.left < 0 || items[size_t(item.left)].group != item.group)
+        return false;
+    return element(items[size_t(item.left)].element)->OperatorCode() == element(item.element)->OperatorCode();
+}
+
 TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::withOperands(TVLOperator *op, const Result &left,
                                                                             const Result &right)
 {
@@ -635,7 +649,10 @@ TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::withOperands(TVLO
     op->SetRight(right.element);
     if (!op->hasOperands())
         operandMissing();
-    const int depth = 1 + std::max(left.depth, right.depth);
+    // A reading recurses once into each operand; a run's readings loop over its operators and
+    // recurse into its first operand and each right operand from the run's top.
+    const int depth = op->continuesRun(left.element) ? std::max(left.depth, 1 + right.depth)
+                                                    : 1 + std::max(left.depth, right.depth);
     if (depth > kMaxDepth)
         tooDeep();
     return {op, depth};

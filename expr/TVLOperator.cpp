@@ -41,6 +41,37 @@ void TVLOperator::InheritDataType(TVLElement *left, TVLElement *right)
         SetDataType(right->GetDataType(), right->GetNumericType());
 }
 
+bool TVLOperator::continuesRun(TVLElement *element) const
+{
+    namespace op = qiv::expr::opcode;
+    switch (m_opCode) {
+    case op::TVLopPlus:
+    case op::TVLopMinus:
+    case op::TVLopMul:
+    case op::TVLopDiv:
+    case op::TVLopIntAnd:
+    case op::TVLopIntOr:
+    case op::TVLopOr:
+    case op::TVLopAnd:
+        return element && element->OperatorCode() == m_opCode && element->GetDataType() == m_dataType;
+    default:
+        return false;
+    }
+}
+
+TVLElement *TVLOperator::runOf(Run &run)
+{
+    TVLOperator *lowest = this;
+    run.append(this);
+    // The element's code said it is an operator of this class.
+    while (continuesRun(lowest->m_left)) {
+        lowest = static_cast<TVLOperator *>(lowest->m_left);
+        run.append(lowest);
+    }
+    std::reverse(run.begin(), run.end());
+    return lowest->m_left;
+}
+
 TVLOperator *TVLOperator::create(int code)
 {
     switch (code) {
@@ -97,72 +128,127 @@ void TVLOperator4::SetRight(TVLElement *element)
         SetDataType(m_right->GetDataType(), m_right->GetNumericType());
 }
 
+// The readings of a run read what the operators one inside the other would, in the same order:
+// every left operand before its right one, a text sum's right operands first.
+
 double TVLopPlus::GetAsFloat()
 {
     if (m_dataType == dtString) {
         const double l = qiv::expr::strToFloat(m_left->GetAsString());
         return qiv::expr::checkedFloat(l + qiv::expr::strToFloat(m_right->GetAsString()));
     }
-    const double l = m_left->GetAsFloat();
-    return qiv::expr::checkedFloat(l + m_right->GetAsFloat());
+    Run run;
+    double value = runOf(run)->GetAsFloat();
+    for (TVLOperator *op : run)
+        value = qiv::expr::checkedFloat(value + op->Right()->GetAsFloat());
+    return value;
 }
 
 QByteArray TVLopPlus::GetAsString()
 {
     if (m_dataType == dtNumeric)
         return qiv::expr::floatToStr(GetAsFloat());
-    const QByteArray r = m_right->GetAsString();
-    return m_left->GetAsString() + r;
+    Run run;
+    TVLElement *first = runOf(run);
+    QVarLengthArray<QByteArray, 16> rights(run.size());
+    for (qsizetype i = run.size() - 1; i >= 0; --i)
+        rights[i] = run[i]->Right()->GetAsString();
+    QByteArray value = first->GetAsString();
+    for (const QByteArray &r : rights)
+        value += r;
+    return value;
 }
 
 double TVLopMinus::GetAsFloat()
 {
-    const double l = m_left->GetAsFloat();
-    return qiv::expr::checkedFloat(l - m_right->GetAsFloat());
+    Run run;
+    double value = runOf(run)->GetAsFloat();
+    for (TVLOperator *op : run)
+        value = qiv::expr::checkedFloat(value - op->Right()->GetAsFloat());
+    return value;
 }
 
 QByteArray TVLopMinus::GetAsString()
 {
     if (m_dataType == dtNumeric)
         return qiv::expr::floatToStr(GetAsFloat());
-    QByteArray l = m_left->GetAsString();
-    const QByteArray r = m_right->GetAsString();
-    if (r.isEmpty())
-        return l;
-    const qsizetype at = l.indexOf(r);
-    if (at >= 0)
-        l.remove(at, r.size());
-    return l;
+    Run run;
+    QByteArray value = runOf(run)->GetAsString();
+    for (TVLOperator *op : run) {
+        const QByteArray r = op->Right()->GetAsString();
+        if (r.isEmpty())
+            continue;
+        const qsizetype at = value.indexOf(r);
+        if (at >= 0)
+            value.remove(at, r.size());
+    }
+    return value;
 }
 
 double TVLopMul::GetAsFloat()
 {
-    const double l = m_left->GetAsFloat();
-    return qiv::expr::checkedFloat(l * m_right->GetAsFloat());
+    Run run;
+    double value = runOf(run)->GetAsFloat();
+    for (TVLOperator *op : run)
+        value = qiv::expr::checkedFloat(value * op->Right()->GetAsFloat());
+    return value;
 }
 
 double TVLopDiv::GetAsFloat()
 {
-    const double l = m_left->GetAsFloat();
-    const double r = m_right->GetAsFloat();
-    if (r == 0) {
-        if (l == 0)
-            qiv::expr::raiseInvalidOp();
-        qiv::expr::raiseZeroDivide();
+    Run run;
+    double value = runOf(run)->GetAsFloat();
+    for (TVLOperator *op : run) {
+        const double r = op->Right()->GetAsFloat();
+        if (r == 0) {
+            if (value == 0)
+                qiv::expr::raiseInvalidOp();
+            qiv::expr::raiseZeroDivide();
+        }
+        value = qiv::expr::checkedFloat(value / r);
     }
-    return qiv::expr::checkedFloat(l / r);
+    return value;
 }
 
 double TVLopIntAnd::GetAsFloat()
 {
-    const int l = m_left->GetAsInteger();
-    return l & m_right->GetAsInteger();
+    Run run;
+    int value = runOf(run)->GetAsInteger();
+    for (TVLOperator *op : run)
+        value &= op->Right()->GetAsInteger();
+    return value;
 }
 
 double TVLopIntOr::GetAsFloat()
 {
-    const int l = m_left->GetAsInteger();
-    return l | m_right->GetAsInteger();
+    Run run;
+    int value = runOf(run)->GetAsInteger();
+    for (TVLOperator *op : run)
+        value |= op->Right()->GetAsInteger();
+    return value;
+}
+
+// Either decides as soon as one operand does; the operands after it are not read.
+bool TVLopOr::GetAsBoolean()
+{
+    Run run;
+    if (runOf(run)->GetAsBoolean())
+        return true;
+    for (TVLOperator *op : run)
+        if (op->Right()->GetAsBoolean())
+            return true;
+    return false;
+}
+
+bool TVLopAnd::GetAsBoolean()
+{
+    Run run;
+    if (!runOf(run)->GetAsBoolean())
+        return false;
+    for (TVLOperator *op : run)
+        if (!op->Right()->GetAsBoolean())
+            return false;
+    return true;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "expr/TVLObject.h"
 
+#include <QtCore/QVarLengthArray>
+
 #include <cstddef>
 #include <iterator>
 
@@ -84,7 +86,18 @@ public:
     // Creates the operator of a code (1..19); nullptr for any other code.
     static TVLOperator *create(int code);
 
+    // Whether element, as this operator's left operand, continues a run of it: the same
+    // arithmetic, bitwise or logical operator with the same type, which every reading of this
+    // one reads the way it reads itself. A run (a + b + ... + z) is read in one loop over its
+    // operators, so its length adds nothing to the depth of the tree.
+    bool continuesRun(TVLElement *element) const;
+
 protected:
+    // This operator and those of its run below it on the left, lowest first; returns the operand
+    // the run starts with.
+    using Run = QVarLengthArray<TVLOperator *, 16>;
+    TVLElement *runOf(Run &run);
+
     // Takes the left operand's type pair, or the right one's when the left has no type; nothing
     // changes until both operands are set.
     void InheritDataType(TVLElement *left, TVLElement *right);
@@ -198,14 +211,14 @@ class TVLopOr : public TVLOperator0
 {
 public:
     TVLopOr() { m_opCode = qiv::expr::opcode::TVLopOr; }
-    bool GetAsBoolean() override { return m_left->GetAsBoolean() || m_right->GetAsBoolean(); }
+    bool GetAsBoolean() override;
 };
 
 class TVLopAnd : public TVLOperator0
 {
 public:
     TVLopAnd() { m_opCode = qiv::expr::opcode::TVLopAnd; }
-    bool GetAsBoolean() override { return m_left->GetAsBoolean() && m_right->GetAsBoolean(); }
+    bool GetAsBoolean() override;
 };
 
 #define QIV_VL_COMPARISON(Class, expression)                               \

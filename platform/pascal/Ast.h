@@ -35,7 +35,7 @@ enum class EK : uint8_t {
     CallInd,   // kids[0] procedural value; kids[1..] arguments
     ProcRef,   // index = routine
     Unary,     // op, kids[0]
-    Binary,    // op, kids[0], kids[1]
+    Binary,    // op, kids[0], kids[1]; a run of one operator has a kid per operand (see chainAt)
     Conv,      // op = ConvKind, kids[0]
     SetLit,    // kids: pairs low, high
     Intrinsic, // op = Intr, kids
@@ -88,6 +88,13 @@ struct Expr {
     std::vector<ExprP> kids;
     // Call arguments: which parameter is passed by reference.
     std::vector<uint8_t> byRef;
+    // A Binary node with n > 2 kids is a run of one operator, ((k0 op k1) op k2) ... op kn-1: the
+    // node's row and col are the first operator's, chainAt[i] the place of the one before
+    // kids[i + 2]. One node however many terms, so a long flat formula stays one level deep.
+    struct Place {
+        int row = 0, col = 0;
+    };
+    std::vector<Place> chainAt;
 
     bool isConst() const
     {

@@ -439,16 +439,18 @@ void CodeGen::genSetLit(const Expr &e, int dst)
 void CodeGen::genBinary(const Expr &e, int dst)
 {
     const BinOp op = BinOp(e.op);
-    std::vector<int> temps;
     if (op == BinOp::AndThen || op == BinOp::OrElse) {
         std::vector<int> out;
-        // dst := left; if it already decides, skip the right side.
-        genExpr(*e.kids[0], dst);
-        out.push_back(emitJump(op == BinOp::AndThen ? Op::JmpF : Op::JmpT, dst));
-        genExpr(*e.kids[1], dst);
+        // dst := each operand in turn; one that already decides skips the rest.
+        for (size_t i = 0; i < e.kids.size(); ++i) {
+            genExpr(*e.kids[i], dst);
+            if (i + 1 < e.kids.size())
+                out.push_back(emitJump(op == BinOp::AndThen ? Op::JmpF : Op::JmpT, dst));
+        }
         patchListHere(out);
         return;
     }
+    std::vector<int> temps;
     if (op == BinOp::In) {
         const int l = valueReg(*e.kids[0], temps);
         const int r = valueReg(*e.kids[1], temps);
@@ -458,16 +460,42 @@ void CodeGen::genBinary(const Expr &e, int dst)
             freeReg(t);
         return;
     }
+    const int l = valueReg(*e.kids[0], temps);
+    genOperation(e, dst, l, *e.kids[1], {e.row, e.col});
+    for (int t : temps)
+        freeReg(t);
+    // The rest of a run goes into the result so far, one operand at a time: dst is a register
+    // no operand reads (writesLast keeps a run away from its own target variable).
+    const bool appends = op == BinOp::Add && (e.cls == OpClass::S || e.cls == OpClass::W);
+    for (size_t i = 2; i < e.kids.size(); ++i) {
+        const Expr::Place &place = e.chainAt[i - 2];
+        if (appends) {
+            // Appended in place, so a long run of texts costs its length, not its length squared.
+            std::vector<int> inner;
+            const int r = valueReg(*e.kids[i], inner);
+            at(place.row, place.col);
+            put(e.cls == OpClass::S ? Op::AppendS : Op::AppendW, dst, r);
+            for (int t : inner)
+                freeReg(t);
+        } else {
+            genOperation(e, dst, dst, *e.kids[i], place);
+        }
+    }
+}
+
+// dst := l op right, op and class those of e (a binary node or run): the right operand is
+// computed here, after l, and the operation is placed at the operator.
+void CodeGen::genOperation(const Expr &e, int dst, int l, const Expr &right, Expr::Place place)
+{
+    const BinOp op = BinOp(e.op);
+    std::vector<int> temps;
     // A small constant on the right of + and - becomes an immediate.
-    const Expr &re = *e.kids[1];
+    const Expr &re = right;
     if ((op == BinOp::Add || op == BinOp::Sub) && re.kind == EK::IntK && (e.cls == OpClass::I32 || e.cls == OpClass::I64)) {
         const int64_t k = op == BinOp::Add ? re.ival : -re.ival;
         if (k >= -32768 && k <= 32767) {
-            const int l = valueReg(*e.kids[0], temps);
-            at(e.row, e.col);
+            at(place.row, place.col);
             put(e.cls == OpClass::I32 ? Op::AddIK : Op::AddLK, dst, l, int(uint16_t(int16_t(k))));
-            for (int t : temps)
-                freeReg(t);
             return;
         }
     }
@@ -477,18 +505,14 @@ void CodeGen::genBinary(const Expr &e, int dst)
             || e.cls == OpClass::Bool);
     if (isIntRel && re.kind == EK::IntK && re.ival >= -32768 && re.ival <= 32767) {
         // Comparing with a small constant needs no register for it.
-        const int l = valueReg(*e.kids[0], temps);
-        at(e.row, e.col);
+        at(place.row, place.col);
         static const Op kOps[] = {Op::EqIK, Op::NeIK, Op::LtIK, Op::LeIK, Op::GtIK, Op::GeIK};
         const int k = op == BinOp::Eq ? 0 : op == BinOp::Ne ? 1 : op == BinOp::Lt ? 2 : op == BinOp::Le ? 3 : op == BinOp::Gt ? 4 : 5;
         put(kOps[k], dst, l, int(uint16_t(int16_t(re.ival))));
-        for (int t : temps)
-            freeReg(t);
         return;
     }
-    const int l = valueReg(*e.kids[0], temps);
-    const int r = valueReg(*e.kids[1], temps);
-    at(e.row, e.col);
+    const int r = valueReg(right, temps);
+    at(place.row, place.col);
     auto rel = [&](Op eq, Op ne, Op lt, Op le) {
         switch (op) {
         case BinOp::Eq: put(eq, dst, l, r); break;
@@ -877,7 +901,8 @@ bool writesLast(const Expr &e)
 {
     switch (e.kind) {
     case EK::Binary:
-        return BinOp(e.op) != BinOp::AndThen && BinOp(e.op) != BinOp::OrElse;
+        // A run writes its result before it reads its later operands.
+        return BinOp(e.op) != BinOp::AndThen && BinOp(e.op) != BinOp::OrElse && e.kids.size() == 2;
     case EK::Conv:
         return ConvKind(e.op) != ConvKind::Retype || writesLast(*e.kids[0]);
     default:
@@ -939,14 +964,17 @@ void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
     }
     if (e.kind == EK::Binary && (BinOp(e.op) == BinOp::AndThen || BinOp(e.op) == BinOp::OrElse)) {
         const bool isAnd = BinOp(e.op) == BinOp::AndThen;
+        const size_t last = e.kids.size() - 1;
         if (isAnd != jumpIf) {
-            // and/jump-if-false, or/jump-if-true: either side decides.
-            condJump(*e.kids[0], jumpIf, list);
-            condJump(*e.kids[1], jumpIf, list);
+            // and/jump-if-false, or/jump-if-true: any operand decides.
+            for (const ExprP &k : e.kids)
+                condJump(*k, jumpIf, list);
         } else {
+            // Each operand but the last that decides the other way skips the jump.
             std::vector<int> skip;
-            condJump(*e.kids[0], !jumpIf, skip);
-            condJump(*e.kids[1], jumpIf, list);
+            for (size_t i = 0; i < last; ++i)
+                condJump(*e.kids[i], !jumpIf, skip);
+            condJump(*e.kids[last], jumpIf, list);
             patchListHere(skip);
         }
         return;

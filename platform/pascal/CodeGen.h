@@ -72,6 +72,7 @@ private:
     int valueReg(const Expr &e, std::vector<int> &temps); // a register holding e's value
     void genExpr(const Expr &e, int dst);
     void genBinary(const Expr &e, int dst);
+    void genOperation(const Expr &e, int dst, int l, const Expr &right, Expr::Place place);
     void genConv(const Expr &e, int dst);
     void genCall(const Expr &e, int dst);
     void genIntrinsic(const Expr &e, int dst);

@@ -80,16 +80,22 @@ ExprP Parser::parseSubExpr(int limit)
         const InfixOperator *op = infixOperatorOf(m_tok.tok);
         if (!op || op->priority <= limit)
             return l;
-        // Each operator puts the tree built so far one level deeper.
-        enterLevel(Level::Expressions);
         if (op->classTest) {
+            // The test puts the tree built so far one level deeper.
+            enterLevel(Level::Expressions);
             l = parseClassTest(op->tok == Tok::KwIs ? Intr::ObjIs : Intr::ObjAs, std::move(l));
             continue;
         }
         const Token opAt = m_tok;
         next();
         ExprP r = parseSubExpr(op->priority);
+        const Expr *before = l.get();
         l = binary(op->op, std::move(l), std::move(r), opAt.row, opAt.col);
+        // An operator that puts the tree built so far under a node of its own makes it one level
+        // deeper; one that folds to a constant or continues a run of its own kind does not, so
+        // a + b + ... + z is one level however long (the walks over the tree loop over a run).
+        if (l.get() != before && !l->isConst())
+            enterLevel(Level::Expressions);
     }
 }
 

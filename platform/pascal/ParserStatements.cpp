@@ -381,7 +381,17 @@ StmtP Parser::parseSimpleStatement()
             Expr *left = value->kids[0].get();
             if (left->kind == lhs->kind && left->index == lhs->index && left->type == lhs->type) {
                 s->kind = SK::AppendStr;
-                ExprP tail = std::move(value->kids[1]);
+                ExprP tail;
+                if (value->kids.size() == 2) {
+                    tail = std::move(value->kids[1]);
+                } else {
+                    // s := s + a + b appends the run a + b.
+                    value->kids.erase(value->kids.begin());
+                    value->row = value->chainAt.front().row;
+                    value->col = value->chainAt.front().col;
+                    value->chainAt.erase(value->chainAt.begin());
+                    tail = std::move(value);
+                }
                 s->kids.push_back(std::move(lhs));
                 s->kids.push_back(std::move(tail));
                 return s;

@@ -230,6 +230,14 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, int row, int col)
     } else {
         mismatch();
     }
+    // The next operand of a run of one operator joins the run's node (see Expr::chainAt).
+    // Comparisons and in change the type, so they never continue a run.
+    const bool chains = !isRel && op != BinOp::In;
+    if (chains && l->kind == EK::Binary && l->op == b->op && l->cls == b->cls && l->type == b->type) {
+        l->chainAt.push_back({row, col});
+        l->kids.push_back(std::move(r));
+        return l;
+    }
     b->kids.push_back(std::move(l));
     b->kids.push_back(std::move(r));
     return fold(std::move(b));

@@ -101,6 +101,22 @@ private slots:
         QTest::newRow("quotient keeps its value as variant") << "1 / 4" << 'v' << "0.25";
         QTest::newRow("sum of integer and fraction keeps the fraction") << "1 + 0.5" << 'v' << "1.5";
         QTest::newRow("bitwise result is an integer variant") << "6 | 3" << 'v' << "7";
+        // A run of one operator reads as the operators one inside the other would.
+        QTest::newRow("run of sums") << "1 + 2 + 3 + 4" << 'f' << "10";
+        QTest::newRow("run of differences") << "10 - 4 - 3 - 2" << 'f' << "1";
+        QTest::newRow("run of products") << "2 * 3 * 4" << 'f' << "24";
+        QTest::newRow("run of quotients") << "64 / 4 / 2" << 'f' << "8";
+        QTest::newRow("run of bitwise ands") << "7 & 6 & 3" << 'f' << "2";
+        QTest::newRow("run of bitwise ors") << "1 | 2 | 4" << 'f' << "7";
+        QTest::newRow("run of texts") << "'a' + 'b' + 'c'" << 's' << "abc";
+        QTest::newRow("run of removals") << "'abcabc' - 'a' - 'c' - 'x'" << 's' << "babc";
+        QTest::newRow("run of sums read as text") << "1 + 2 + 3" << 's' << "6";
+        QTest::newRow("run of texts read as number") << "'1' + '2' + '3'" << 'f' << "15";
+        QTest::newRow("run of ands stops at the first false") << "n = 0 and n = 0 and n > 0 and 1 / n > 2" << 'b' << "false";
+        QTest::newRow("run of ors stops at the first true") << "n > 0 or n = 0 or 1 / n > 2" << 'b' << "true";
+        QTest::newRow("division by zero inside a run") << "1 / 2 / 0 / 4" << 'f' << "Floating point division by zero";
+        QTest::newRow("overflow inside a run") << "1E308 + 1 + 1E308 - 1E308" << 'f' << "Floating point overflow";
+        QTest::newRow("a run keeps its widest number") << "n + 1 + 0.5" << 'v' << "1.5";
     }
     void readingsGiveTheirValues()
     {
@@ -196,6 +212,27 @@ private slots:
         TVLExpression e(nullptr, &m_vars);
         e.SetExpression(expression);
         QCOMPARE(int(e.Elements().Items(index)->OperatorCode()), code);
+    }
+    void runsReadTheirOperandsInOrder_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+        // A text sum reads its right operand before its left: the last one first.
+        QTest::newRow("text sums") << "s + IncStr(s) + IncStr(s)" << QByteArray("a3a3a2") << QByteArray("a3");
+        // A removal reads its left operand first.
+        QTest::newRow("removals") << "s - IncStr(s) - IncStr(s)" << QByteArray("a1") << QByteArray("a3");
+    }
+    void runsReadTheirOperandsInOrder()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        TVLExpression e(nullptr, &m_vars);
+        m_s->SetAsString("a1");
+        e.SetExpression(expression);
+        QCOMPARE(e.GetAsString(), value);
+        QCOMPARE(m_s->GetAsString(), after);
     }
     void comparisonReadsRightTextFirst()
     {

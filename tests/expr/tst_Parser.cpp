@@ -143,7 +143,8 @@ private slots:
 
     // Parentheses and calls one inside the other, and operators one above the other in the tree,
     // are limited alike, since every reading recurses down the tree. Texts far beyond the limit
-    // are refused without recursing over them.
+    // are refused without recursing over them. A run of one operator (a + b + ... + z) is read
+    // in a loop and is one level, however long.
     void nestingIsLimited_data()
     {
         QTest::addColumn<QString>("expression");
@@ -153,6 +154,8 @@ private slots:
         auto parentheses = [](int n) { return QString("(").repeated(n) + "1" + QString(")").repeated(n); };
         auto calls = [](int n) { return QString("Abs(").repeated(n) + "-1" + QString(")").repeated(n); };
         auto sum = [](int terms) { return "1" + QString(" + 1").repeated(terms - 1); };
+        // Each operator takes its turn after the other one: one level more each.
+        auto turns = [](int pairs) { return "1" + QString(" + 2 - 1").repeated(pairs); };
         QTest::newRow("parentheses at the limit") << parentheses(limit) << "1";
         QTest::newRow("parentheses beyond the limit") << parentheses(limit + 1) << tooDeep;
         // A call is one level above its argument's tree.
@@ -160,10 +163,18 @@ private slots:
         QTest::newRow("calls beyond the limit") << calls(limit) << tooDeep;
         QTest::newRow("calls far beyond the limit") << calls(100000) << tooDeep;
         QTest::newRow("unclosed calls far beyond the limit") << QString("Abs(").repeated(100000) << tooDeep;
-        QTest::newRow("operators at the limit") << sum(limit) << QString::number(limit);
-        QTest::newRow("operators beyond the limit") << sum(limit + 1) << tooDeep;
-        QTest::newRow("operators far beyond the limit") << sum(200000) << tooDeep;
-        QTest::newRow("operators inside a call") << "Abs(" + sum(limit) + ")" << tooDeep;
+        QTest::newRow("operators at the limit") << turns(limit / 2 - 1) << QString::number(limit / 2);
+        QTest::newRow("operators beyond the limit") << turns(limit / 2) << tooDeep;
+        QTest::newRow("operators far beyond the limit") << turns(100000) << tooDeep;
+        QTest::newRow("operators inside a call") << "Abs(" + turns(limit / 2 - 1) + " + 2)" << tooDeep;
+        QTest::newRow("a run of one operator at the limit") << sum(limit) << QString::number(limit);
+        QTest::newRow("a run beyond the limit") << sum(limit + 1) << QString::number(limit + 1);
+        QTest::newRow("a run far beyond the limit") << sum(200000) << "200000";
+        // A run is one level above its operands.
+        QTest::newRow("a run inside calls at the limit") << QString("Abs(").repeated(limit - 2) + sum(200000)
+                + QString(")").repeated(limit - 2) << "200000";
+        QTest::newRow("a run inside calls beyond the limit") << QString("Abs(").repeated(limit - 1) + sum(3)
+                + QString(")").repeated(limit - 1) << tooDeep;
         QTest::newRow("assignments beyond the limit") << QString("a := ").repeated(limit) + "1" << tooDeep;
         // Only the last of the prefix operators in a row counts, so they never nest.
         QTest::newRow("prefix operators in a row") << QString("not ").repeated(100001) + "T" << "FALSE";

@@ -24,6 +24,12 @@ private slots:
     void deeperNestingIsACompileErrorWhereItIsExceeded_data() { nestingTable(); }
     void deeperNestingIsACompileErrorWhereItIsExceeded();
     void deepestExpressionInDeepestStatementsCompiles();
+    void runsOfOneOperatorAreOneLevel_data();
+    void runsOfOneOperatorAreOneLevel();
+    void operatorsTakingTurnsNest();
+    void runsComputeWhatNestedOperatorsWould_data();
+    void runsComputeWhatNestedOperatorsWould();
+    void anErrorInARunNamesItsOperator();
     void faultyTextIsACompileErrorAtItsPlace_data();
     void faultyTextIsACompileErrorAtItsPlace();
     void codeGenRefusesATreeDeeperThanItsLimit();
@@ -73,15 +79,6 @@ void tst_Compiler::nestingTable()
                          << QByteArray(") end.") << "expressions" << QByteArray("TRUE\n");
     QTest::newRow("signs") << QByteArray("var x: Integer; begin x := 5; WriteLn(") << QByteArray("- ") << QByteArray("x")
                            << QByteArray() << QByteArray(") end.") << "expressions" << QByteArray("5\n");
-    QTest::newRow("operator chain") << QByteArray("var x: Integer; begin x := 0; WriteLn(x") << QByteArray(" + 1")
-                                    << QByteArray() << QByteArray() << QByteArray(") end.") << "expressions"
-                                    << QByteArray("990\n");
-    QTest::newRow("string chain") << QByteArray("var s: string; begin s := ''; s := s") << QByteArray(" + 'ab'")
-                                  << QByteArray() << QByteArray() << QByteArray("; WriteLn(Length(s)) end.")
-                                  << "expressions" << QByteArray("1980\n");
-    QTest::newRow("condition chain") << QByteArray("var b: Boolean; begin b := True; if b") << QByteArray(" and b")
-                                     << QByteArray() << QByteArray() << QByteArray(" then WriteLn('yes') end.")
-                                     << "expressions" << QByteArray("yes\n");
     QTest::newRow("begin") << QByteArray("begin ") << QByteArray("begin ") << QByteArray("WriteLn(1)")
                            << QByteArray(" end") << QByteArray(" end.") << "statements" << QByteArray("1\n");
     QTest::newRow("if") << QByteArray("var x: Integer; begin x := 1; ") << QByteArray("if x = 1 then ")
@@ -161,6 +158,98 @@ void tst_Compiler::deepestExpressionInDeepestStatementsCompiles()
     const ScriptRunner::Result r = run(source, &out);
     QCOMPARE(r.report, QString());
     QCOMPARE(out, QByteArray::number(depth) + '\n');
+}
+
+void tst_Compiler::runsOfOneOperatorAreOneLevel_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("output");
+    const int terms = 200000;
+    QTest::newRow("constant sum") << "var i: Integer; begin i := 0" + QByteArray(" + 1").repeated(terms) + "; WriteLn(i) end."
+                                  << QByteArray::number(terms) + '\n';
+    QTest::newRow("sum of a variable") << "var i, j: Integer; begin j := 1; i := j" + QByteArray(" + j").repeated(terms)
+            + "; WriteLn(i) end." << QByteArray::number(terms + 1) + '\n';
+    QTest::newRow("texts") << "var s, t: string; begin t := 'ab'; s := 'x'" + QByteArray(" + t").repeated(terms)
+            + "; WriteLn(Length(s)) end." << QByteArray::number(2 * terms + 1) + '\n';
+    QTest::newRow("texts appended") << "var s, t: string; begin t := 'ab'; s := 'x'; s := s" + QByteArray(" + t").repeated(terms)
+            + "; WriteLn(Length(s)) end." << QByteArray::number(2 * terms + 1) + '\n';
+    QTest::newRow("products") << "var x: Double; begin x := 1.5; x := x" + QByteArray(" * 1.0").repeated(terms)
+            + "; WriteLn(x) end." << QByteArray("1.5\n");
+    QTest::newRow("conditions") << "var b: Boolean; begin b := True; if b" + QByteArray(" and b").repeated(terms)
+            + " then WriteLn('yes') end." << QByteArray("yes\n");
+    QTest::newRow("integer quotients") << "var i, j: Integer; begin j := 1; i := 1000" + QByteArray(" div j").repeated(terms)
+            + "; WriteLn(i) end." << QByteArray("1000\n");
+}
+
+// A run of one operator, a + b + ... + z as generated scripts write it, is one level of the tree
+// however many terms it has: it compiles and runs at any length.
+void tst_Compiler::runsOfOneOperatorAreOneLevel()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, output);
+    QByteArray out;
+    const ScriptRunner::Result r = run(source, &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, output);
+}
+
+// Operators of one level taking turns stand one above the other in the tree: the depth limit
+// holds for them as for parentheses.
+void tst_Compiler::operatorsTakingTurnsNest()
+{
+    const auto turns = [](int pairs) {
+        return "var x: Integer; begin x := 0; WriteLn(x" + QByteArray(" + 2 - 1").repeated(pairs) + ") end.";
+    };
+    QByteArray out;
+    ScriptRunner::Result r = run(turns(kMaxNesting / 2 - 10), &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, QByteArray::number(kMaxNesting / 2 - 10) + '\n');
+    r = run(turns(100000), &out);
+    QCOMPARE(r.status, ScriptRunner::CompileFailed);
+    QVERIFY2(r.report.contains(QStringLiteral("Too many nested expressions (limit is 1000)")), qPrintable(r.report));
+}
+
+void tst_Compiler::runsComputeWhatNestedOperatorsWould_data()
+{
+    QTest::addColumn<QByteArray>("statements");
+    QTest::addColumn<QByteArray>("output");
+    // The target among the later operands is read before the run writes it.
+    QTest::newRow("target read last") << QByteArray("i := 1; j := 2; i := j + j + i; WriteLn(i);") << QByteArray("5\n");
+    QTest::newRow("target appended to") << QByteArray("s := 'ab'; s := s + s + 'c' + s; WriteLn(s);")
+                                        << QByteArray("ababcab\n");
+    QTest::newRow("wide texts") << QByteArray("w := 'a'; w := w + w + 'b' + w; WriteLn(w);") << QByteArray("aaba\n");
+    QTest::newRow("left to right") << QByteArray("WriteLn(100 - 10 - 1, ' ', 64 div 4 div 2, ' ', 2 * 3 * 4);")
+                                   << QByteArray("89 8 24\n");
+    QTest::newRow("a type that widens mid-run") << QByteArray("i := 2; WriteLn(i + i + 0.5 + 0.5 + i);")
+                                                << QByteArray("7\n");
+    QTest::newRow("and stops at the first false") << QByteArray("n := 0; b := F(True) and F(True) and F(False) and F(True); WriteLn(b, n);")
+                                                  << QByteArray("FALSE3\n");
+    QTest::newRow("or stops at the first true") << QByteArray("n := 0; if F(False) or F(True) or F(True) then WriteLn(n);")
+                                                << QByteArray("2\n");
+    QTest::newRow("sets") << QByteArray("WriteLn(5 in [1] + [2] + [5] - [3]);") << QByteArray("TRUE\n");
+}
+
+// A run computes what the operators one inside the other computed: left to right, each
+// operand read once, short-circuit conditions stopping where they are decided.
+void tst_Compiler::runsComputeWhatNestedOperatorsWould()
+{
+    QFETCH(QByteArray, statements);
+    QFETCH(QByteArray, output);
+    QByteArray out;
+    const ScriptRunner::Result r = run("var i, j, n: Integer; s: string; w: WideString; b: Boolean;\n"
+                                       "function F(v: Boolean): Boolean; begin n := n + 1; Result := v end;\n"
+                                       "begin\n  " + statements + "\nend.", &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, output);
+}
+
+// A run-time error in a run is placed at the operator that failed, not at the run's first.
+void tst_Compiler::anErrorInARunNamesItsOperator()
+{
+    QByteArray out;
+    const ScriptRunner::Result r = run("var i, j, k: Integer;\nbegin\n  j := 2; k := 0;\n  i := 100 div j div j div k div j;\nend.", &out);
+    QCOMPARE(r.status, ScriptRunner::RunFailed);
+    QCOMPARE(r.report, QStringLiteral("Runtime Error: divide by Zero at [4:24]\n"));
 }
 
 // Text that once crashed or misled the compiler: each is now one compile error at its place.

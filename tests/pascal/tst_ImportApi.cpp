@@ -9,6 +9,7 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/PublishedProperties.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 
 using namespace qiv::pascal;
@@ -42,6 +43,16 @@ void fooNameStr(NativeCall &c)
     release(c.result().r);
     c.result().r = newStr("name");
 }
+// An object the script makes and owns: it dies with the script's last reference to it.
+QPointer<TFoo> g_made;
+void fooCreate(NativeCall &c)
+{
+    g_made = new TFoo;
+    release(c.result().r);
+    c.result().r = newObj(g_made.data(), true);
+}
+// Takes a Pointer and keeps nothing of it.
+void takePointer(NativeCall &) {}
 
 struct Fixture {
     std::shared_ptr<ScriptApi> api = std::make_shared<ScriptApi>();
@@ -59,6 +70,8 @@ struct Fixture {
         b.DeclareProperty(foo, "Items", "string Integer", 1);
         b.DeclareProperty(foo, "Missing", "string", 0);
         b.DeclareMethod(foo, "procedure Kill");
+        b.DeclareMethod(foo, "constructor Create");
+        b.DeclareFunction({takePointer, nullptr}, "procedure TakePointer(P: Pointer)");
         b.DeclareVariable("Foo", "TFoo");
         TIFPSRuntimeClass *rc = importer->AddRuntimeClass("TFoo", &TFoo::staticMetaObject);
         rc->BindVirtualMethod({fooTwice, nullptr}, "TWICE");
@@ -66,6 +79,7 @@ struct Fixture {
         rc->BindMethod({fooNameInt, nullptr}, "Name");
         rc->BindMethod({fooNameStr, nullptr}, "NAME");
         rc->BindMethod({fooKill, nullptr}, "KILL");
+        rc->BindConstructor({fooCreate, nullptr}, "CREATE");
     }
 };
 } // namespace
@@ -82,6 +96,8 @@ private slots:
     void headingsOutsideTheRulesAddNothing();
     void nilAndFreedObjectsRaiseScriptErrors();
     void pointersCastBackWhileTheirObjectLives();
+    void anObjectPassedAsAPointerKeepsNoCount_data();
+    void anObjectPassedAsAPointerKeepsNoCount();
     void readOnlyPropertyRefusesAssignment();
     void declarationsOutsideTheHookAreRefused();
     void hookDeclarationsReachTheScript();
@@ -226,6 +242,27 @@ void tst_ImportApi::pointersCastBackWhileTheirObjectLives()
     QVERIFY(!r.ran);
     QCOMPARE(r.output, QStringLiteral("xTRUETRUETRUE8\nFALSETRUEFALSE\ndeadTRUE\n"));
     QVERIFY2(r.error.contains(QStringLiteral("Object has been freed")), qPrintable(r.error));
+}
+
+void tst_ImportApi::anObjectPassedAsAPointerKeepsNoCount_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("argument") << QByteArray("TakePointer(F);");
+    QTest::newRow("argument made on the spot") << QByteArray("TakePointer(TFoo.Create); TakePointer(F);");
+    QTest::newRow("variable") << QByteArray("P := F; P := nil;");
+    QTest::newRow("variable kept to the end") << QByteArray("P := F;");
+}
+
+// Passing an object on as a Pointer lends its handle for the call (or counts it in the Pointer
+// variable); nothing keeps a count once the script is done with it, so an object the script
+// owns goes with its last reference instead of outliving the script.
+void tst_ImportApi::anObjectPassedAsAPointerKeepsNoCount()
+{
+    QFETCH(QByteArray, body);
+    TFoo host;
+    const Run r = run("var F: TFoo; P: Pointer;\nbegin\n  F := TFoo.Create;\n  " + body + "\n  F := nil;\nend.", &host);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QVERIFY(g_made.isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_ImportApi)
