@@ -87,13 +87,13 @@ TDBManageFrm::TDBManageFrm(QWidget *AOwner, TDatabase *database) : QDialog(AOwne
     m_runner = std::make_unique<qiv::data::SqlSchemaRunner>(m_database->sqlConnection());
     m_commands = std::make_unique<SchemaCommands>(*m_runner, this,
                                                   SchemaCommands::platformTables(appDatabases().SysDatabaseName));
-    Tab = new TTable(this);
-    Tab->setObjectName(QStringLiteral("Tab"));
-    Tab->SetDatabaseName(m_database->DatabaseName());
-    Tab->SetTableName(kWorkTable);
+    TabADO = new TTable(this);
+    TabADO->setObjectName(QStringLiteral("TabADO"));
+    TabADO->SetDatabaseName(m_database->DatabaseName());
+    TabADO->SetTableName(kWorkTable);
     DataSource1 = new TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->SetDataSet(Tab);
+    DataSource1->SetDataSet(TabADO);
     buildForm();
 }
 
@@ -392,7 +392,7 @@ void TDBManageFrm::FormShow()
 
 void TDBManageFrm::FormClose()
 {
-    Tab->Close();
+    TabADO->Close();
 }
 
 QString TDBManageFrm::workTableName() const
@@ -402,15 +402,15 @@ QString TDBManageFrm::workTableName() const
 
 void TDBManageFrm::openWorkTable()
 {
-    if (!Tab->Active())
-        Tab->Open();
-    if (Tab->Fields()->Count() > 0)
-        Tab->Fields()->Fields(0)->SetVisible(false);
+    if (!TabADO->Active())
+        TabADO->Open();
+    if (TabADO->Fields()->Count() > 0)
+        TabADO->Fields()->Fields(0)->SetVisible(false);
 }
 
 void TDBManageFrm::emptyWorkTable()
 {
-    Tab->Close();
+    TabADO->Close();
     m_runner->connection().execCommand(QStringLiteral("DELETE FROM %1").arg(workTableName()));
 }
 
@@ -658,7 +658,7 @@ void TDBManageFrm::DBGrid1DblClick()
     FieNull->setEnabled(false);
     clearConverted();
     // The row names its field, whichever of its cells was clicked.
-    TField *name = Tab->Active() ? Tab->FindField(QStringLiteral("字段名")) : nullptr;
+    TField *name = TabADO->Active() ? TabADO->FindField(QStringLiteral("字段名")) : nullptr;
     if (!name || name->IsNull())
         return;
     showField(state().CurrentTable, name->AsString());
@@ -749,8 +749,8 @@ void TDBManageFrm::TreeView1Edited(QTreeWidgetItem *node)
 
 void TDBManageFrm::Spd_SaveTabClick()
 {
-    if (Tab->Active() && (Tab->State() == dsEdit || Tab->State() == dsInsert))
-        Tab->Post();
+    if (TabADO->Active() && (TabADO->State() == dsEdit || TabADO->State() == dsInsert))
+        TabADO->Post();
     QTreeWidgetItem *node = TreeView1->currentItem();
     const NodeKind kind = kindOf(node);
     QString name = (kind == nkNewTable || kind == nkTable) ? node->text(0).trimmed() : kNewTableText;

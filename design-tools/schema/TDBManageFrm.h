@@ -94,7 +94,7 @@ public:
     TAdvDBComboBox *DBFieType = nullptr;
     TDBEdit *DBLong = nullptr;
     TDBCheckBox *DBNull = nullptr;
-    TTable *Tab = nullptr; // the working field table "tablefield"
+    TTable *TabADO = nullptr; // the working field table "tablefield", on the main database object
     TDataSource *DataSource1 = nullptr;
 
     // The tree's popup menu, in its order.

@@ -9,6 +9,8 @@
 #include <QtCore/QSet>
 #include <QtSql/QSqlQuery>
 
+#include <algorithm>
+
 namespace qiv::data {
 
 namespace {

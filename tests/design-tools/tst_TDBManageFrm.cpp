@@ -209,8 +209,8 @@ void tst_TDBManageFrm::fieldListShowsEveryColumnButTheFirst()
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join(
             QLatin1Char('|'));
     QCOMPARE(rows, (QStringList{QStringLiteral("name|文本|20|True"), QStringLiteral("amount|浮点数|0|False")}));
-    QVERIFY(form->Tab->Active());
-    QVERIFY(!form->Tab->Fields()->Fields(0)->Visible());
+    QVERIFY(form->TabADO->Active());
+    QVERIFY(!form->TabADO->Fields()->Fields(0)->Visible());
     // A second click fills nothing twice.
     clickNode(tree, fields);
     QCOMPARE(fields->childCount(), 2);
@@ -283,7 +283,7 @@ void tst_TDBManageFrm::fieldNodeAndGridRowShowTheField()
     QVERIFY(!form->FieNull->isEnabled());
     // The grid's second row, double-clicked in any of its cells, names amount.
     clickNode(tree, nodeAt(tree, {"表", "goods", "字段列表"}));
-    form->Tab->Last();
+    form->TabADO->Last();
     const QRect cell = form->DBGrid1->CellRect(3, 2);
     QVERIFY(!cell.isEmpty());
     QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
