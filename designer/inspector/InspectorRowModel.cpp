@@ -238,11 +238,29 @@ InspectorRowModel::EditorKind InspectorRowModel::editorKind(const QModelIndex &i
         return ButtonEditor;
     if (isObjectRow(*row)) {
         QObject *held = objectValue(*row);
-        return held && hasPropertyEditor && hasPropertyEditor(held) ? ButtonEditor : ReadOnlyEditor;
+        if (held && hasPropertyEditor && hasPropertyEditor(held))
+            return ButtonEditor;
+        return runsFormAction(index) ? ButtonEditor : ReadOnlyEditor;
     }
     if (isSetRow(*row))
-        return ReadOnlyEditor;
+        return runsFormAction(index) ? ButtonEditor : ReadOnlyEditor;
     return TextEditor;
+}
+
+bool InspectorRowModel::runsFormAction(const QModelIndex &index) const
+{
+    const TInspectorRow *row = rowAt(index);
+    if (!row || row->kind != TInspectorRow::PropertyRow || row->parent || !row->instance || !hasFormAction)
+        return false;
+    // Only rows that have no editor of their own: an object without one, or a set.
+    if (isObjectRow(*row)) {
+        QObject *held = objectValue(*row);
+        if (held && hasPropertyEditor && hasPropertyEditor(held))
+            return false;
+    } else if (!isSetRow(*row)) {
+        return false;
+    }
+    return hasFormAction(row->instance, QString::fromLatin1(row->property.name));
 }
 
 QList<QPair<QString, QObject *>> InspectorRowModel::pickList(const QModelIndex &index) const

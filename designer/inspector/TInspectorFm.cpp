@@ -280,6 +280,15 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
         qiv::designer::inspectorEditors().editCollection(this, m_shown, collection, typeName);
     };
     ListBox1->onEditCollection = ListBox3->onEditCollection;
+    // The names of BtnProps that a row has no editor for (a grid's Columns, an option set) get
+    // the form's "...", as the common grid gives them.
+    ListBox1->rowModel()->hasFormAction = [this](QObject *, const QString &name) {
+        return m_inspector->OnBtnClick && m_inspector->BtnProps().contains(name);
+    };
+    ListBox1->onFormAction = [this](QObject *object, const QString &name) {
+        QString value;
+        m_inspector->CallPropEditorFor(object, name, value);
+    };
     const auto filter = [this](QObject *o, const QString &name) {
         bool ok = true;
         if (m_inspector->OnFilterProperty)
