@@ -466,12 +466,20 @@ bool TInspectorFm::treeShown() const
 void TInspectorFm::toggleTreePanel()
 {
     // The pages keep their width: the window grows by the tree's width and shrinks by it again.
-    const int treeWidth = qMax(m_treePanel->sizeHint().width(), fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
+    const int treeWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14;
     if (m_treePanel->isHidden()) {
+        const int pages = PageControl1->width();
         m_treePanel->show();
         resize(width() + treeWidth, height());
         if (auto *splitter = qobject_cast<QSplitter *>(m_treePanel->parentWidget()))
-            splitter->setSizes({treeWidth, qMax(1, splitter->width() - treeWidth)});
+            splitter->setSizes({treeWidth, pages});
+        // A window that grew past the screen's edge comes back onto it.
+        if (const QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const int over = frameGeometry().right() - room.right();
+            if (over > 0)
+                move(qMax(room.left(), x() - over), y());
+        }
     } else {
         const int shown = m_treePanel->width();
         m_treePanel->hide();
@@ -515,7 +523,8 @@ void TInspectorFm::placeBesideForm()
         // No room beside the form: over its right edge, away from the fields laid out at its left.
         x = room.right() + 1 - wanted;
     }
-    const int h = qMin(height(), room.height() - frameExtra.height());
+    // As tall as the form, so the rows have room, but never taller than the screen.
+    const int h = qMin(qMax(height(), formFrame.height() - frameExtra.height()), room.height() - frameExtra.height());
     const int y = qBound(room.top(), formFrame.top(), room.bottom() + 1 - (h + frameExtra.height()));
     resize(w, h);
     move(x, y);

@@ -246,6 +246,7 @@ void tst_InspectorRows::coloursShowAndTakeTheirNames_data()
     QTest::addColumn<QString>("after");
     QTest::newRow("system colour, a name typed") << int(0x8000000F) << "clBtnFace" << "clRed" << true << "clRed";
     QTest::newRow("any case") << 0x0000FF << "clRed" << "CLWINDOW" << true << "clWindow";
+    QTest::newRow("system colour of the later form") << int(0xFF000005) << "clWindow" << "clRed" << true << "clRed";
     QTest::newRow("decimal of a named colour") << 0 << "clBlack" << "255" << true << "clRed";
     QTest::newRow("no name: decimal") << 0x302010 << "3153936" << "$00102030" << true << "1056816";
     QTest::newRow("not a colour") << 0xFFFFFF << "clWhite" << "red" << false << "clWhite";

@@ -324,6 +324,8 @@ void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(w->TreeView1->isVisible());
     QVERIFY(w->width() > narrow);
+    // Grown, it stays on the screen.
+    QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
     // The pages keep their room.
     QVERIFY(w->PageControl1->width() >= narrow / 2);
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));

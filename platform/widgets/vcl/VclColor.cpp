@@ -68,8 +68,13 @@ int tColorFromColor(const QColor &color)
 
 QString colorName(int value)
 {
+    // A system colour may also be stored with the whole top byte set ($FF000000 + index), as
+    // later versions of the VCL store it; it has the same name.
+    quint32 v = quint32(value);
+    if ((v & 0xFF000000u) == 0xFF000000u)
+        v = 0x80000000u | (v & 0xFFu);
     for (const NamedColor &c : kNamedColors) {
-        if (c.value == quint32(value))
+        if (c.value == v)
             return QString::fromLatin1(c.name);
     }
     return QString();
