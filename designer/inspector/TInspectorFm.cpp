@@ -244,8 +244,11 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     Memo1->setFixedHeight(fontMetrics().height() + 10);
     outer->addWidget(Memo1);
 
-    for (QAbstractItemView *list : std::initializer_list<QAbstractItemView *>{ListBox1, ListBox2, ListBox3, ListBox4})
+    for (QAbstractItemView *list :
+         std::initializer_list<QAbstractItemView *>{ListBox1, ListBox2, ListBox3, ListBox4, StringGrid1})
         keepColumnsInView(list);
+    // The grid's rows as high as the lists' rows.
+    StringGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     buildMenus();
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeSelectionChanged(); });
@@ -588,6 +591,8 @@ QObject *TInspectorFm::treeComponent() const
 
 void TInspectorFm::showPages(bool common)
 {
+    // Hiding the page shown moves Qt to a neighbour; which page was shown decides here.
+    const int before = PageControl1->currentIndex();
     PageControl1->setTabVisible(PropertiesPage, !common);
     PageControl1->setTabVisible(EventsPage, !common);
     PageControl1->setTabVisible(AttachedPropertiesPage, false);
@@ -595,8 +600,10 @@ void TInspectorFm::showPages(bool common)
     PageControl1->setTabVisible(CommonPage, common);
     if (common)
         PageControl1->setCurrentIndex(CommonPage);
-    else if (PageControl1->currentIndex() != EventsPage)
+    else if (before != EventsPage)
         PageControl1->setCurrentIndex(PropertiesPage);
+    else
+        PageControl1->setCurrentIndex(EventsPage);
 }
 
 void TInspectorFm::RebuildTree()

@@ -271,6 +271,7 @@ void tst_TDsnInspector::collectionItemShowsOnTheAttachedPages()
     QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("附属属性"));
     click(m_edit);
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
+    QCOMPARE(window()->PageControl1->currentIndex(), int(TInspectorFm::PropertiesPage));
     QCOMPARE(window()->PageControl1->currentWidget()->isVisible(), true);
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
 }
