@@ -348,8 +348,16 @@ void InspectorButtonActions::columns(const Call &call) const
         return;
     const std::optional<PublishedProperty> p = findProperty(grid, QStringLiteral("DataSource"));
     auto *source = p ? qobject_cast<TDataSource *>(p->read(grid).value<QObject *>()) : nullptr;
-    if (source)
-        inspectorEditors().editGridFooters(call.parent, source->DataSet(), grid);
+    // The footer editor lists the fields of the grid's dataset: without one there is nothing to
+    // set up, which the user is told rather than left guessing.
+    if (!source || !source->DataSet()) {
+        qiv::ui::messageBox(call.parent, QStringLiteral("inspector.columnsNeedDataSource"),
+                            QStringLiteral("表格“%1”还没有数据源（DataSource）：先给它数据源，再设定它的列和底栏。")
+                                .arg(grid->objectName()),
+                            QStringLiteral("设定底栏"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+        return;
+    }
+    inspectorEditors().editGridFooters(call.parent, source->DataSet(), grid);
 }
 
 void InspectorButtonActions::optionSet(const Call &call) const

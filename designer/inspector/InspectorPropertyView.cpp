@@ -10,6 +10,7 @@
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/ui/Guarded.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
 
@@ -127,6 +128,16 @@ void InspectorPropertyView::valueAction(const QModelIndex &index)
         held && qiv::designer::propertyEditorTable().HasPropertyEditor(held)) {
         qiv::designer::propertyEditorTable().ExecutePropertyEditor(held);
         emit valueWritten(row->instance, QString::fromLatin1(row->property.name));
+        m_model->refresh();
+        return;
+    }
+    if (m_model->runsFormAction(value) && onFormAction) {
+        // The action changes the object itself (a grid's columns, an option set).
+        const QPointer<QObject> object(row->instance.data());
+        const QString name = QString::fromLatin1(row->property.name);
+        onFormAction(object, name);
+        if (object)
+            emit valueWritten(object, name);
         m_model->refresh();
     }
 }

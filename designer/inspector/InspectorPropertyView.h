@@ -33,6 +33,8 @@ public:
 
     // Opens the collection editor on a collection value: the collection and its type's name.
     std::function<void(QObject *collection, const QString &typeName)> onEditCollection;
+    // Runs the form's "..." action for the property of the object (rows the model says it serves).
+    std::function<void(QObject *object, const QString &propName)> onFormAction;
 
 signals:
     // A value of the shown object was changed here.

@@ -5,6 +5,7 @@
 
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/vcl/TDateTime.h"
@@ -166,7 +167,12 @@ QString InspectorRowModel::valueText(const TInspectorRow &row)
             const QVariant value = row.property.read(row.instance);
             switch (kind) {
             case tkInteger:
-            case tkInt64: text = QString::number(value.toLongLong()); break;
+            case tkInt64:
+                // A colour shows its name where it has one, as the VCL's inspector shows it.
+                text = isColorRow(row) ? qiv::controls::colorName(value.toInt()) : QString();
+                if (text.isEmpty())
+                    text = QString::number(value.toLongLong());
+                break;
             case tkChar: {
                 const QString c = value.toString();
                 text = c.isEmpty() ? QStringLiteral("0") : QString::number(c.at(0).unicode());
@@ -232,11 +238,29 @@ InspectorRowModel::EditorKind InspectorRowModel::editorKind(const QModelIndex &i
         return ButtonEditor;
     if (isObjectRow(*row)) {
         QObject *held = objectValue(*row);
-        return held && hasPropertyEditor && hasPropertyEditor(held) ? ButtonEditor : ReadOnlyEditor;
+        if (held && hasPropertyEditor && hasPropertyEditor(held))
+            return ButtonEditor;
+        return runsFormAction(index) ? ButtonEditor : ReadOnlyEditor;
     }
     if (isSetRow(*row))
-        return ReadOnlyEditor;
+        return runsFormAction(index) ? ButtonEditor : ReadOnlyEditor;
     return TextEditor;
+}
+
+bool InspectorRowModel::runsFormAction(const QModelIndex &index) const
+{
+    const TInspectorRow *row = rowAt(index);
+    if (!row || row->kind != TInspectorRow::PropertyRow || row->parent || !row->instance || !hasFormAction)
+        return false;
+    // Only rows that have no editor of their own: an object without one, or a set.
+    if (isObjectRow(*row)) {
+        QObject *held = objectValue(*row);
+        if (held && hasPropertyEditor && hasPropertyEditor(held))
+            return false;
+    } else if (!isSetRow(*row)) {
+        return false;
+    }
+    return hasFormAction(row->instance, QString::fromLatin1(row->property.name));
 }
 
 QList<QPair<QString, QObject *>> InspectorRowModel::pickList(const QModelIndex &index) const
@@ -333,9 +357,17 @@ bool InspectorRowModel::commitText(const QModelIndex &index, const QString &text
         return false;
     // An empty text is no number: only the string kinds take it.
     bool ok = !(text.isEmpty() && !isStringKind(kind));
+    // A colour is typed by its name, in decimal or as "$" and hexadecimal digits.
+    QString written = text;
+    if (ok && isColorRow(*row)) {
+        const std::optional<int> color = qiv::controls::colorFromText(text);
+        ok = color.has_value();
+        if (ok)
+            written = QString::number(*color);
+    }
     if (ok) {
         try {
-            SetPropOnSelection({row->instance.data()}, QString::fromLatin1(row->property.name), text);
+            SetPropOnSelection({row->instance.data()}, QString::fromLatin1(row->property.name), written);
         } catch (const EPropertyError &) {
             ok = false;
         }

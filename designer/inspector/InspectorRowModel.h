@@ -63,6 +63,9 @@ public:
     std::function<bool(QObject *object, const QString &propName)> filterProperty;
     // Whether a row's object value has an editor of its own (a "..." button).
     std::function<bool(QObject *value)> hasPropertyEditor;
+    // Whether the form's own "..." action serves the property of the object (a grid's Columns:
+    // its footer editor); a row of the shown object with no editor of its own then gets "...".
+    std::function<bool(QObject *object, const QString &propName)> hasFormAction;
 
     TInspectorRow *rowAt(const QModelIndex &index) const;
     QModelIndex indexOfProperty(const QString &name) const;
@@ -81,6 +84,8 @@ public:
     static QObject *objectValue(const TInspectorRow &row);
 
     EditorKind editorKind(const QModelIndex &index) const;
+    // Whether the row's "..." runs the form's action (rather than an editor of the row's own).
+    bool runsFormAction(const QModelIndex &index) const;
     // The choices of a pick row, with the object each stands for (nullptr for names).
     QList<QPair<QString, QObject *>> pickList(const QModelIndex &index) const;
     // Writes the chosen entry of the pick list; false when it does not fit.

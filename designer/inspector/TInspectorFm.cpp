@@ -244,8 +244,11 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     Memo1->setFixedHeight(fontMetrics().height() + 10);
     outer->addWidget(Memo1);
 
-    for (QAbstractItemView *list : std::initializer_list<QAbstractItemView *>{ListBox1, ListBox2, ListBox3, ListBox4})
+    for (QAbstractItemView *list :
+         std::initializer_list<QAbstractItemView *>{ListBox1, ListBox2, ListBox3, ListBox4, StringGrid1})
         keepColumnsInView(list);
+    // The grid's rows as high as the lists' rows.
+    StringGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     buildMenus();
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeSelectionChanged(); });
@@ -280,6 +283,15 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
         qiv::designer::inspectorEditors().editCollection(this, m_shown, collection, typeName);
     };
     ListBox1->onEditCollection = ListBox3->onEditCollection;
+    // The names of BtnProps that a row has no editor for (a grid's Columns, an option set) get
+    // the form's "...", as the common grid gives them.
+    ListBox1->rowModel()->hasFormAction = [this](QObject *, const QString &name) {
+        return m_inspector->OnBtnClick && m_inspector->BtnProps().contains(name);
+    };
+    ListBox1->onFormAction = [this](QObject *object, const QString &name) {
+        QString value;
+        m_inspector->CallPropEditorFor(object, name, value);
+    };
     const auto filter = [this](QObject *o, const QString &name) {
         bool ok = true;
         if (m_inspector->OnFilterProperty)
@@ -457,12 +469,20 @@ bool TInspectorFm::treeShown() const
 void TInspectorFm::toggleTreePanel()
 {
     // The pages keep their width: the window grows by the tree's width and shrinks by it again.
-    const int treeWidth = qMax(m_treePanel->sizeHint().width(), fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
+    const int treeWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14;
     if (m_treePanel->isHidden()) {
+        const int pages = PageControl1->width();
         m_treePanel->show();
         resize(width() + treeWidth, height());
         if (auto *splitter = qobject_cast<QSplitter *>(m_treePanel->parentWidget()))
-            splitter->setSizes({treeWidth, qMax(1, splitter->width() - treeWidth)});
+            splitter->setSizes({treeWidth, pages});
+        // A window that grew past the screen's edge comes back onto it.
+        if (const QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const int over = frameGeometry().right() - room.right();
+            if (over > 0)
+                move(qMax(room.left(), x() - over), y());
+        }
     } else {
         const int shown = m_treePanel->width();
         m_treePanel->hide();
@@ -506,7 +526,8 @@ void TInspectorFm::placeBesideForm()
         // No room beside the form: over its right edge, away from the fields laid out at its left.
         x = room.right() + 1 - wanted;
     }
-    const int h = qMin(height(), room.height() - frameExtra.height());
+    // As tall as the form, so the rows have room, but never taller than the screen.
+    const int h = qMin(qMax(height(), formFrame.height() - frameExtra.height()), room.height() - frameExtra.height());
     const int y = qBound(room.top(), formFrame.top(), room.bottom() + 1 - (h + frameExtra.height()));
     resize(w, h);
     move(x, y);
@@ -570,6 +591,8 @@ QObject *TInspectorFm::treeComponent() const
 
 void TInspectorFm::showPages(bool common)
 {
+    // Hiding the page shown moves Qt to a neighbour; which page was shown decides here.
+    const int before = PageControl1->currentIndex();
     PageControl1->setTabVisible(PropertiesPage, !common);
     PageControl1->setTabVisible(EventsPage, !common);
     PageControl1->setTabVisible(AttachedPropertiesPage, false);
@@ -577,8 +600,10 @@ void TInspectorFm::showPages(bool common)
     PageControl1->setTabVisible(CommonPage, common);
     if (common)
         PageControl1->setCurrentIndex(CommonPage);
-    else if (PageControl1->currentIndex() != EventsPage)
+    else if (before != EventsPage)
         PageControl1->setCurrentIndex(PropertiesPage);
+    else
+        PageControl1->setCurrentIndex(EventsPage);
 }
 
 void TInspectorFm::RebuildTree()

@@ -2,6 +2,7 @@
 #include "designer/palette/DesignClasses.h"
 #include "designer/palette/PalettePrototypes.h"
 #include "designer/stage/TDsnDpRegister.h"
+#include "designer/stage/DesignBitmaps.h"
 #include "designer/stage/TDsnPanel.h"
 #include "designer/stage/TDsnStage.h"
 #include "designer/stage/TTargetList.h"
@@ -13,6 +14,7 @@
 
 #include "tests/designer/MouseDrag_helper.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -35,6 +37,7 @@ private slots:
     void buttonWithoutPrototypePressesArrow();
     void shownPageIsTheControllersPalette();
     void pagesHoldTheirButtonsInOrder();
+    void everyButtonShowsAPictureOfItsOwn();
     void prototypesKeepTheirStartingValues();
     void buttonsFitWithoutVerticalScrolling();
 
@@ -111,8 +114,9 @@ void tst_ComponentPalette::pressedButtonPlacesCloneOfItsPrototype()
     auto *made = m_stage->findChild<TEdit *>(QStringLiteral("Edit2"));
     QVERIFY(made);
     QCOMPARE(made->geometry(), QRect(144, 96, 112, 32));
-    // Everything the prototype stores but its name and bounds.
-    QCOMPARE(made->text(), QStringLiteral("Dpst_TEdit"));
+    // Everything the prototype stores but its name and bounds; the text that was the prototype's
+    // name is the new control's.
+    QCOMPARE(made->text(), QStringLiteral("Edit2"));
     QCOMPARE(m_controller->selectedControls(), QList<QWidget *>{made});
     QVERIFY(m_palette->arrows().first()->Down());
     QVERIFY(!button->Down());
@@ -190,6 +194,29 @@ void tst_ComponentPalette::pagesHoldTheirButtonsInOrder()
     }
     QCOMPARE(total, 59);
     QCOMPARE(m_palette->buttonFor(QStringLiteral("Dpst_TDBGridEhX"))->Hint(), QStringLiteral("DBGRIDEH"));
+}
+
+void tst_ComponentPalette::everyButtonShowsAPictureOfItsOwn()
+{
+    // Every class the palette places has a picture, and one that is no letter: it shows drawing
+    // in more than two colours.
+    for (const QString &className : qiv::designer::paletteClassNames())
+        QVERIFY2(qiv::designer::designBitmapClasses().contains(className), qPrintable(className));
+    for (TDsnPanel *panel : m_palette->panels()) {
+        QList<QImage> seen;
+        for (TDsnButton *button : panel->buttons()) {
+            const QImage picture = button->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!picture.isNull(), qPrintable(button->GeneName()));
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y));
+            QVERIFY2(colours.size() > 3, qPrintable(button->GeneName()));
+            // No two buttons of a page look alike.
+            QVERIFY2(!seen.contains(picture), qPrintable(button->GeneName()));
+            seen << picture;
+        }
+    }
 }
 
 void tst_ComponentPalette::prototypesKeepTheirStartingValues()

@@ -8,6 +8,7 @@
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -43,6 +44,7 @@ private:
     Q_PROPERTY(TDataSource *DataSource MEMBER DataSource)
     Q_PROPERTY(QString DataField MEMBER DataField)
     Q_PROPERTY(QStringList Lines MEMBER Lines)
+    Q_PROPERTY(int Color MEMBER Color)
 
 public:
     Q_INVOKABLE explicit TRowBox(QWidget *parent = nullptr) : QWidget(parent), m_font(new TFont(this)) {}
@@ -59,6 +61,7 @@ public:
     TDataSource *DataSource = nullptr;
     QString DataField;
     QStringList Lines;
+    int Color = int(0x8000000F); // clBtnFace
 
 private:
     TFont *m_font;
@@ -84,6 +87,8 @@ private slots:
     void cleanup();
     void valueTexts_data();
     void valueTexts();
+    void coloursShowAndTakeTheirNames_data();
+    void coloursShowAndTakeTheirNames();
     void lettersInAnIntegerRowAreRefused();
     void typedValuesFollowTheKind_data();
     void typedValuesFollowTheKind();
@@ -230,6 +235,39 @@ void tst_InspectorRows::typedValuesFollowTheKind()
     QCOMPARE(m_view->rowModel()->commitText(valueIndex(property), text), taken);
     QCOMPARE(valueIndex(property).data().toString(), shown);
     QCOMPARE(qiv::controls::beepCount(), beeps + (taken ? 0 : 1));
+}
+
+void tst_InspectorRows::coloursShowAndTakeTheirNames_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("system colour, a name typed") << int(0x8000000F) << "clBtnFace" << "clRed" << true << "clRed";
+    QTest::newRow("any case") << 0x0000FF << "clRed" << "CLWINDOW" << true << "clWindow";
+    QTest::newRow("system colour of the later form") << int(0xFF000005) << "clWindow" << "clRed" << true << "clRed";
+    QTest::newRow("decimal of a named colour") << 0 << "clBlack" << "255" << true << "clRed";
+    QTest::newRow("no name: decimal") << 0x302010 << "3153936" << "$00102030" << true << "1056816";
+    QTest::newRow("not a colour") << 0xFFFFFF << "clWhite" << "red" << false << "clWhite";
+}
+
+void tst_InspectorRows::coloursShowAndTakeTheirNames()
+{
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QString, after);
+    m_box->Color = value;
+    m_view->rowModel()->refresh();
+    QCOMPARE(valueIndex(QStringLiteral("Color")).data().toString(), shown);
+    const int beeps = qiv::controls::beepCount();
+    QCOMPARE(m_view->rowModel()->commitText(valueIndex(QStringLiteral("Color")), typed), taken);
+    QCOMPARE(valueIndex(QStringLiteral("Color")).data().toString(), after);
+    QCOMPARE(qiv::controls::beepCount(), beeps + (taken ? 0 : 1));
+    if (taken)
+        QCOMPARE(qiv::controls::colorFromText(after), std::optional<int>(m_box->Color));
 }
 
 void tst_InspectorRows::setExpandsIntoElementsThatToggle()

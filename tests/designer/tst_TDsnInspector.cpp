@@ -31,6 +31,7 @@
 #include "core/TemplateProps.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -127,6 +128,7 @@ private slots:
     void twoSelectedShowOnlyCommonProperties();
     void commonGridAppliesToEverySelected();
     void imagesButtonGivesTheMainWindowsIcons();
+    void gridColumnsRowOpensTheFooterEditor();
     void doubleClickOnClickLinksAndOpensTheScript();
     void clearingALinkedEventUnlinksIt();
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
@@ -269,6 +271,7 @@ void tst_TDsnInspector::collectionItemShowsOnTheAttachedPages()
     QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("附属属性"));
     click(m_edit);
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
+    QCOMPARE(window()->PageControl1->currentIndex(), int(TInspectorFm::PropertiesPage));
     QCOMPARE(window()->PageControl1->currentWidget()->isVisible(), true);
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
 }
@@ -322,6 +325,8 @@ void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(w->TreeView1->isVisible());
     QVERIFY(w->width() > narrow);
+    // Grown, it stays on the screen.
+    QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
     // The pages keep their room.
     QVERIFY(w->PageControl1->width() >= narrow / 2);
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
@@ -483,6 +488,55 @@ void tst_TDsnInspector::imagesButtonGivesTheMainWindowsIcons()
     QCOMPARE(tree->Images(), &icons);
     QCOMPARE(list->Images(), &icons);
     appLook().DefaultIco = nullptr;
+}
+
+void tst_TDsnInspector::gridColumnsRowOpensTheFooterEditor()
+{
+    auto *source = new TDataSource(m_form);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    auto *table = new TTable(m_form);
+    source->SetDataSet(table);
+    auto *grid = new TQivDBGrid(m_stage);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setGeometry(140, 120, 300, 150);
+    grid->show();
+    m_controller->CoverControl(grid);
+    m_inspector->SetBtnProps({QStringLiteral("Columns"), QStringLiteral("OptionsEh"), QStringLiteral("Color")});
+    QList<QObject *> edited;
+    qiv::designer::inspectorEditors().editGridFooters = [&](QWidget *, TDataSet *dataSet, QObject *target) {
+        edited << dataSet << target;
+        return true;
+    };
+    click(grid, QPoint(60, 60));
+    InspectorPropertyView *list = window()->ListBox1;
+    const auto ellipsis = [&](const QString &property) {
+        const QModelIndex row = list->rowModel()->indexOfProperty(property);
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis"))) {
+            if (button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    // Without a data source the editor has no fields to offer: the user is told so.
+    {
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("inspector.columnsNeedDataSource"), qiv::ui::IDOK);
+        QVERIFY(ellipsis(QStringLiteral("Columns")));
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.columnsNeedDataSource")});
+        QVERIFY(edited.isEmpty());
+    }
+    grid->SetDataSource(source);
+    QVERIFY(ellipsis(QStringLiteral("Columns")));
+    QCOMPARE(edited, (QList<QObject *>{static_cast<QObject *>(table), grid}));
+    // A name outside BtnProps keeps its own editor, or none.
+    const QModelIndex width = list->rowModel()->indexOfProperty(QStringLiteral("Width"));
+    QCOMPARE(list->rowModel()->editorKind(width), InspectorRowModel::TextEditor);
+    QVERIFY(!list->rowModel()->runsFormAction(list->rowModel()->indexOfProperty(QStringLiteral("TitleFont"))));
 }
 
 void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
