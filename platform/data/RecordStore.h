@@ -79,8 +79,13 @@ public:
     // Writes the changed columns of a known record; the record is read back afterwards, so values
     // the database fills in (defaults, triggers) show. Returns the record's position now (a store
     // that keeps an order may move it), or -1 when it no longer passes.
-    virtual int update(int index, const Record &values, const QBitArray &changed) = 0;
-    virtual void remove(int index) = 0;
+    // original is the record as the caller read it: a store that others write too refuses the
+    // write (msg::changedByOthers) when a changed column no longer holds its original value or
+    // the record is gone, so two users never overwrite each other unseen.
+    virtual int update(int index, const Record &original, const Record &values, const QBitArray &changed) = 0;
+    // Deletes a known record, refused in the same way when any of its columns changed since
+    // original was read.
+    virtual void remove(int index, const Record &original) = 0;
 
     // Records failing the test are skipped from the next reading on (call reset() to apply it to
     // records already read).

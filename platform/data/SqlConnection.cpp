@@ -106,6 +106,12 @@ void SqlConnection::open()
     }
     if (!db.open())
         throw EDatabaseError(errorText(db.lastError()));
+    if (sqlite && m_target.database != QLatin1String(":memory:")) {
+        // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
+        // program's writer, nor the writer the readers. A file whose folder cannot hold the log
+        // keeps the mode it has.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
     if (!sqlite) {
         // Notices ("table does not exist, skipping") are no errors; the client library would
         // print each of them on the console.
@@ -234,9 +240,16 @@ void SqlConnection::begin()
 {
     beforeWrite();
     if (m_depth == 0) {
-        QSqlDatabase db = database();
-        if (!db.transaction())
-            throw EDatabaseError(errorText(db.lastError()));
+        if (driver() == SqlDriver::SQLite) {
+            // The write lock from the start: what the transaction reads before it writes (the
+            // record a write compares with the user's) cannot change under it, and a second
+            // writer waits at the start instead of failing halfway.
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase db = database();
+            if (!db.transaction())
+                throw EDatabaseError(errorText(db.lastError()));
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT qiv_sp_%1").arg(m_depth));
     }

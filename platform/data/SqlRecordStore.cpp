@@ -956,27 +956,55 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
     return pos;
 }
 
-int SqlRecordStore::update(int index, const Record &values, const QBitArray &changed)
+void SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
+{
+    QStringList names;
+    for (int c : columns)
+        names << m_db->quote(m_writeColumns[c]);
+    QVariantList binds;
+    QString sql = QLatin1String("SELECT ") + (names.isEmpty() ? QStringLiteral("1") : names.join(QLatin1String(", ")))
+                  + QLatin1String(" FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
+                  + keyCondition(QString(), binds, key);
+    // SQLite's transaction holds the write lock already; PostgreSQL locks the one row.
+    if (m_db->driver() == SqlDriver::PostgreSQL)
+        sql += QLatin1String(" FOR UPDATE");
+    SqlRows q = m_db->select(sql, binds);
+    if (!q.next())
+        throw EDatabaseError(msg::changedByOthers());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        // Read and converted as the user's record was, so equal values compare equal whatever
+        // the column's type (a timestamp finer than milliseconds, a float4, a wide numeric).
+        const QVariant now = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[c].type);
+        if (!sameValue(now, original.value(c)))
+            throw EDatabaseError(msg::changedByOthers());
+    }
+}
+
+int SqlRecordStore::update(int index, const Record &original, const Record &values, const QBitArray &changed)
 {
     checkWritable();
     QStringList sets;
     QVariantList binds;
+    QList<int> compared;
     bool keyChanged = false;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (c >= changed.size() || !changed.testBit(c) || m_writeColumns.value(c).isEmpty())
             continue;
         sets << m_db->quote(m_writeColumns[c]) + QLatin1String(" = ?");
         binds << bindValue(values.value(c), c);
+        compared << c;
         keyChanged = keyChanged || m_keyData.contains(c);
     }
     if (sets.isEmpty())
         return index;
-    const QVariant oldKey = keyAt(std::size_t(index));
+    const QVariant oldKey = identity(index);
     const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
                         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
     TransactionGuard guard(*m_db);
+    checkUnchanged(oldKey, original, compared);
     if (m_db->execCommand(sql, binds) == 0)
-        throw EDatabaseError(msg::recordGone());
+        throw EDatabaseError(msg::changedByOthers());
     guard.commit();
 
     QVariant key = oldKey;
@@ -1006,15 +1034,21 @@ int SqlRecordStore::update(int index, const Record &values, const QBitArray &cha
     return index;
 }
 
-void SqlRecordStore::remove(int index)
+void SqlRecordStore::remove(int index, const Record &original)
 {
     checkWritable();
+    QList<int> compared;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (!m_writeColumns.value(c).isEmpty())
+            compared << c;
+    const QVariant key = identity(index);
     QVariantList binds;
     const QString sql = QLatin1String("DELETE FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
-                        + keyCondition(QString(), binds, keyAt(std::size_t(index)));
+                        + keyCondition(QString(), binds, key);
     TransactionGuard guard(*m_db);
+    checkUnchanged(key, original, compared);
     if (m_db->execCommand(sql, binds) == 0)
-        throw EDatabaseError(msg::recordGone());
+        throw EDatabaseError(msg::changedByOthers());
     guard.commit();
     if (!m_slots[std::size_t(index)].data.isEmpty())
         --m_loaded;

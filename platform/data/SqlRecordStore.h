@@ -60,8 +60,8 @@ public:
     bool canModify() const override { return m_readOnlyReason.isEmpty(); }
     QString readOnlyReason() const override { return m_readOnlyReason; }
     int insert(int position, const Record &values, const QBitArray &assigned) override;
-    int update(int index, const Record &values, const QBitArray &changed) override;
-    void remove(int index) override;
+    int update(int index, const Record &original, const Record &values, const QBitArray &changed) override;
+    void remove(int index, const Record &original) override;
     void reset() override;
 
     SqlDriver sourceDriver() const override;
@@ -117,6 +117,10 @@ private:
     QVariant bindValue(const QVariant &value, int column) const;
     int columnIndex(const QString &name) const;
     void checkWritable() const;
+    // Inside the write's transaction: reads the row with the key, locked until the transaction
+    // ends, and raises msg::changedByOthers when it is gone or one of the columns no longer holds
+    // the value of original.
+    void checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns);
 
     SqlSource m_source;
     std::shared_ptr<SqlConnection> m_db;

@@ -826,7 +826,7 @@ void TDataSet::InternalPost()
 {
     CheckRequiredFields();
     const int pos = m_state == dsInsert ? m_store->insert(m_insertAt, m_edit, m_assigned)
-                                        : m_store->update(m_pos, m_edit, m_assigned);
+                                        : m_store->update(m_pos, m_old, m_edit, m_assigned);
     // A record that no longer passes the filter or range leaves; the cursor stays where it was.
     const int fallback = m_state == dsInsert ? m_insertAt : m_pos;
     m_pos = pos >= 0 ? pos : (m_store->fetchTo(fallback) ? fallback : m_store->known() - 1);
@@ -883,7 +883,7 @@ void TDataSet::Cancel()
 
 void TDataSet::InternalDelete()
 {
-    m_store->remove(m_pos);
+    m_store->remove(m_pos, m_current);
 }
 
 void TDataSet::Delete()

@@ -1,6 +1,7 @@
 // Queries on both roads (engine and ADO), on SQLite and on PostgreSQL: parameters, write-back of
 // single-table queries, read-only joins, statements.
 #include "tests/data/DataFixture_helper.h"
+#include "tests/data/OtherUser_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlRows.h"
@@ -26,6 +27,7 @@ class tst_TQuery : public QObject
 
 private slots:
     void initTestCase_data() { qiv::test::addDriverRows(); }
+    void initTestCase() { qiv::test::actAsOtherUserWhenAsked(); }
     void init();
     void cleanup();
 
@@ -48,6 +50,8 @@ private slots:
     void queryPagesJoinWithoutGapsOrRepeats();
     void queryPagingKeepsEveryRowAfterEdits_data();
     void queryPagingKeepsEveryRowAfterEdits();
+    void anotherProgramWritesWhileAQueryIsHalfRead();
+    void queryWriteOverAnotherUsersChangeIsRefused();
 
 private:
     void fillPeople();
@@ -435,6 +439,55 @@ void tst_TQuery::queryPagingKeepsEveryRowAfterEdits()
     QList<int> ordered = idsOf(sql);
     ordered.removeIf([&](int id) { return !unread.contains(id); });
     QCOMPARE(unread, ordered);
+}
+
+// A grid holding a query it has read only in part keeps no lock that stops another program from
+// writing: the other program's write goes through at once, and the query reads on to its end.
+void tst_TQuery::anotherProgramWritesWhileAQueryIsHalfRead()
+{
+    QFETCH_GLOBAL(QString, driver);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i"), 5000);
+    auto q = engineQuery(QStringLiteral("SELECT * FROM big ORDER BY id"));
+    q->Open();
+    q->MoveBy(200);
+    QVERIFY(q->fetchedRowCount() < 5000);
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("big"), QStringLiteral("id"), 4000, QStringLiteral("v"), -1});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    int count = 201;
+    int last = q->FieldByName(QStringLiteral("id"))->AsInteger();
+    for (q->Next(); !q->Eof(); q->Next()) {
+        const int id = q->FieldByName(QStringLiteral("id"))->AsInteger();
+        QCOMPARE(id, last + 1);
+        last = id;
+        ++count;
+    }
+    QCOMPARE(count, 5000);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT v FROM big WHERE id = 4000")).toInt(), -1);
+}
+
+void tst_TQuery::queryWriteOverAnotherUsersChangeIsRefused()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    auto q = adoQuery(QStringLiteral("SELECT id, name, salary FROM people ORDER BY id"));
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("salary"))->SetAsFloat(150);
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("salary"), 120});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Post());
+    QCOMPARE(q->State(), dsEdit);
+    QCOMPARE(q->FieldByName(QStringLiteral("salary"))->AsFloat(), 150.0);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT salary FROM people WHERE id = 1")).toDouble(), 120.0);
+    // A column the other user left alone is written.
+    q->Cancel();
+    q->Edit();
+    q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("张三丰"));
+    q->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("张三丰"));
 }
 
 QTEST_GUILESS_MAIN(tst_TQuery)

@@ -1,5 +1,6 @@
 // The dataset conformance suite on a table: every test runs on SQLite and on PostgreSQL.
 #include "tests/data/DataFixture_helper.h"
+#include "tests/data/OtherUser_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TBlobField.h"
@@ -40,6 +41,7 @@ class tst_TTable : public QObject
 
 private slots:
     void initTestCase_data() { qiv::test::addDriverRows(); }
+    void initTestCase() { qiv::test::actAsOtherUserWhenAsked(); }
     void init();
     void cleanup() { m_db.tearDown(); }
 
@@ -77,6 +79,9 @@ private slots:
     void refreshLetsBeforeRefreshSeeThePendingEdit();
     void readOnlyTableRefusesEdits();
     void keylessTableKeepsItsColumnFacts();
+    void writeOverAnotherUsersChangeIsRefused_data();
+    void writeOverAnotherUsersChangeIsRefused();
+    void changesToDifferentColumnsBothHold();
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
@@ -882,6 +887,83 @@ void tst_TTable::keylessTableKeepsItsColumnFacts()
     t->Close();
     t->FieldDefs()->Update();
     QVERIFY(t->FieldDefs()->Find(QStringLiteral("name"))->Required());
+}
+
+// Two users, one record: the second write of a record the first changed or deleted since the
+// second read it is refused in words, and the second user's edit stays in the record.
+void tst_TTable::writeOverAnotherUsersChangeIsRefused_data()
+{
+    QTest::addColumn<bool>("mineDeletes");
+    QTest::addColumn<QString>("otherField"); // empty: the other user deletes the record
+    QTest::newRow("edit after an edit") << false << QStringLiteral("name");
+    QTest::newRow("edit after a delete") << false << QString();
+    QTest::newRow("delete after an edit") << true << QStringLiteral("city");
+    QTest::newRow("delete after a delete") << true << QString();
+}
+
+void tst_TTable::writeOverAnotherUsersChangeIsRefused()
+{
+    QFETCH_GLOBAL(QString, driver);
+    QFETCH(bool, mineDeletes);
+    QFETCH(QString, otherField);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(1);
+    TField *name = t->FieldByName(QStringLiteral("name"));
+    if (!mineDeletes) {
+        t->Edit();
+        name->SetAsString(QStringLiteral("我的改动"));
+    }
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 2, otherField, QStringLiteral("别人的改动")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QString refusal;
+    try {
+        if (mineDeletes)
+            t->Delete();
+        else
+            t->Post();
+    } catch (const EDatabaseError &e) {
+        refusal = e.Message;
+    }
+    QCOMPARE(refusal, QStringLiteral("记录已被其他用户修改，请刷新后再试。"));
+    // Nothing of the other user's write is undone, nothing of mine is lost.
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 2 AND %1 = '别人的改动'").arg(otherField);
+    QCOMPARE(m_db.scalar(otherField.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 2") : stored)
+                 .toInt(),
+             otherField.isEmpty() ? 0 : 1);
+    if (mineDeletes) {
+        QCOMPARE(t->State(), dsBrowse);
+        return;
+    }
+    QCOMPARE(t->State(), dsEdit);
+    QCOMPARE(name->AsString(), QStringLiteral("我的改动"));
+    if (otherField.isEmpty())
+        return;
+    // Seen the other user's change, the user writes again and the write holds.
+    t->Cancel();
+    t->Refresh();
+    QCOMPARE(name->AsString(), QStringLiteral("别人的改动"));
+    t->Edit();
+    name->SetAsString(QStringLiteral("我的改动"));
+    t->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(), QStringLiteral("我的改动"));
+}
+
+void tst_TTable::changesToDifferentColumnsBothHold()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Edit();
+    t->FieldByName(QStringLiteral("city"))->SetAsString(QStringLiteral("深圳"));
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("age"), 31});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    t->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = 1")).toString(), QStringLiteral("深圳"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT age FROM people WHERE id = 1")).toInt(), 31);
 }
 
 QTEST_GUILESS_MAIN(tst_TTable)
