@@ -228,6 +228,13 @@ std::shared_ptr<SqlRows> SqlConnection::keep(SqlRows rows)
     return kept;
 }
 
+std::shared_ptr<SqlRows> SqlConnection::openCursor(const QString &sql, const QVariantList &values)
+{
+    if (driver() == SqlDriver::SQLite)
+        return keep(select(sql, values));
+    return nullptr;
+}
+
 void SqlConnection::beforeWrite()
 {
     ++m_writeEpoch;

@@ -87,6 +87,10 @@ public:
     // the connection (and every transaction boundary) first finishes the kept statements, so no
     // write meets an open read; their readers find them finished() and start a new one.
     std::shared_ptr<SqlRows> keep(SqlRows rows);
+    // The rows of a select, read forward from one statement that stays open while other
+    // statements run on the connection, so a million rows are read once, not page after page from
+    // the start. Null when the rows must be read with a statement of their own each time.
+    std::shared_ptr<SqlRows> openCursor(const QString &sql, const QVariantList &values = {});
     // Counts the writes and transaction boundaries on the connection: a reader that saw another
     // value before knows that rows may have come, gone or moved since.
     qint64 writeEpoch() const { return m_writeEpoch; }

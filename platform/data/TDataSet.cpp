@@ -667,7 +667,8 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     DoBeforeScroll();
-    m_store->fetchAll();
+    // The store reads the last screen, not every record before it.
+    m_store->fetchLast();
     m_pos = m_store->known() - 1;
     m_eof = true;
     m_bof = m_pos < 0;
@@ -806,8 +807,8 @@ void TDataSet::Append()
 {
     CheckActive();
     beginInsertAppend();
-    // A new record goes after the last one, so the store reads to its end first.
-    m_store->fetchAll();
+    // A new record goes after the last one, so the store finds its end first.
+    m_store->fetchLast();
     m_insertAt = m_store->known();
     endInsertAppend();
 }

@@ -50,6 +50,8 @@ private slots:
     void queryPagesJoinWithoutGapsOrRepeats();
     void queryPagingKeepsEveryRowAfterEdits_data();
     void queryPagingKeepsEveryRowAfterEdits();
+    void lastRecordsAreReadFromTheEnd_data();
+    void lastRecordsAreReadFromTheEnd();
     void anotherProgramWritesWhileAQueryIsHalfRead();
     void queryWriteOverAnotherUsersChangeIsRefused();
 
@@ -439,6 +441,36 @@ void tst_TQuery::queryPagingKeepsEveryRowAfterEdits()
     QList<int> ordered = idsOf(sql);
     ordered.removeIf([&](int id) { return !unread.contains(id); });
     QCOMPARE(unread, ordered);
+}
+
+// Last reads the query's last page, not every row before it; the rows between join those read
+// first and those read last, going forward or back.
+void tst_TQuery::lastRecordsAreReadFromTheEnd_data()
+{
+    queryPagesJoinWithoutGapsOrRepeats_data();
+}
+
+void tst_TQuery::lastRecordsAreReadFromTheEnd()
+{
+    QFETCH(QString, sql);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i % 7"), 2100);
+    const QList<int> expected = idsOf(sql);
+    auto q = adoQuery(sql);
+    q->Open();
+    q->MoveBy(5);
+    q->Last();
+    QCOMPARE(q->RecNo(), 2100);
+    QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), expected.last());
+    QVERIFY2(q->fetchedRowCount() < 1000, qPrintable(QString::number(q->fetchedRowCount())));
+    QList<int> back;
+    for (; !q->Bof(); q->Prior())
+        back.prepend(q->FieldByName(QStringLiteral("id"))->AsInteger());
+    QCOMPARE(back, expected);
+    q->Close();
+    q->Open();
+    q->Last();
+    QCOMPARE(walk(q.get()), expected);
 }
 
 // A grid holding a query it has read only in part keeps no lock that stops another program from

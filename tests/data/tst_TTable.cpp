@@ -3,6 +3,7 @@
 #include "tests/data/OtherUser_helper.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlRows.h"
 #include "platform/data/TBlobField.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
@@ -79,6 +80,10 @@ private slots:
     void refreshLetsBeforeRefreshSeeThePendingEdit();
     void readOnlyTableRefusesEdits();
     void keylessTableKeepsItsColumnFacts();
+    void recordsReadFromBothEndsJoin_data();
+    void recordsReadFromBothEndsJoin();
+    void editsNearTheEndKeepTheOrder();
+    void recordsOthersDeleteInTheMiddleShowEmpty();
     void writeOverAnotherUsersChangeIsRefused_data();
     void writeOverAnotherUsersChangeIsRefused();
     void changesToDifferentColumnsBothHold();
@@ -624,9 +629,12 @@ void tst_TTable::lazyOpenReadsOneBlock()
     t->MoveBy(300);
     QVERIFY(t->fetchedRowCount() < 5000);
     QCOMPARE(t->FieldByName(QStringLiteral("v"))->AsInteger(), 602);
+    // The last record is read from the end, not after every record before it.
     t->Last();
-    QCOMPARE(t->fetchedRowCount(), 5000);
+    QVERIFY2(t->fetchedRowCount() < 1000, qPrintable(QString::number(t->fetchedRowCount())));
     QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 5000);
+    QCOMPARE(t->RecNo(), 5000);
+    QVERIFY(t->Eof());
 }
 
 void tst_TTable::scanBeyondKeptRecordsReadsAgain()
@@ -887,6 +895,143 @@ void tst_TTable::keylessTableKeepsItsColumnFacts()
     t->Close();
     t->FieldDefs()->Update();
     QVERIFY(t->FieldDefs()->Find(QStringLiteral("name"))->Required());
+}
+
+// Last reads the last records from the end; the records between the first ones read and the
+// last ones are read when they are reached, from either side, and join without gaps or repeats
+// in the table's order, nulls first.
+void tst_TTable::recordsReadFromBothEndsJoin_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("order"); // the same order in SQL
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("key") << QString() << QStringLiteral("id") << QString();
+    QTest::newRow("column with nulls and ties") << QStringLiteral("grp") << QStringLiteral("grp IS NOT NULL, grp, id")
+                                               << QString();
+    QTest::newRow("two columns") << QStringLiteral("grp;name") << QStringLiteral("grp IS NOT NULL, grp, name IS NOT NULL, name, id")
+                                 << QString();
+    QTest::newRow("filtered") << QStringLiteral("grp") << QStringLiteral("grp IS NOT NULL, grp, id")
+                              << QStringLiteral("id > 100");
+}
+
+void tst_TTable::recordsReadFromBothEndsJoin()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, order);
+    QFETCH(QString, filter);
+    const int n = 3000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, grp INTEGER, name VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, grp, name"),
+                      QStringLiteral("i, CASE WHEN i % 11 = 0 THEN NULL ELSE i % 13 END, "
+                                     "CASE WHEN i % 5 = 0 THEN NULL ELSE 'n' || (i % 17) END"),
+                      n);
+    QList<int> expected;
+    qiv::data::SqlRows rows = m_db.sql().select(QStringLiteral("SELECT id FROM walk%1 ORDER BY %2")
+                                                    .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter, order));
+    while (rows.next())
+        expected << rows.value(0).toInt();
+    const auto open = [&] {
+        TTable *t = openTable(QStringLiteral("walk"), index);
+        if (!filter.isEmpty()) {
+            t->SetFilter(filter);
+            t->SetFiltered(true);
+        }
+        return t;
+    };
+    // Forward after a jump to the end: the head reads on into the gap and meets the tail.
+    TTable *t = open();
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    t->MoveBy(10);
+    t->Last();
+    QCOMPARE(t->RecNo(), int(expected.size()));
+    QCOMPARE(id->AsInteger(), expected.last());
+    QVERIFY(t->fetchedRowCount() < expected.size());
+    QList<int> forward;
+    for (t->First(); !t->Eof(); t->Next())
+        forward << id->AsInteger();
+    QCOMPARE(forward, expected);
+    // Back from the end: the tail reads back and meets the head.
+    t = open();
+    id = t->FieldByName(QStringLiteral("id"));
+    t->MoveBy(10);
+    QList<int> back;
+    for (t->Last(); !t->Bof(); t->Prior())
+        back.prepend(id->AsInteger());
+    QCOMPARE(back, expected);
+    // A jump into the middle reads from the nearer end.
+    t = open();
+    id = t->FieldByName(QStringLiteral("id"));
+    t->Last();
+    t->SetRecNo(int(expected.size()) * 3 / 4);
+    QCOMPARE(id->AsInteger(), expected[expected.size() * 3 / 4 - 1]);
+    t->SetRecNo(5);
+    QCOMPARE(id->AsInteger(), expected[4]);
+}
+
+// Inserts, edits and deletes among the records read from the end keep every record at its place.
+void tst_TTable::editsNearTheEndKeepTheOrder()
+{
+    const int n = 2000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i, 'v' || i"), n);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    TField *v = t->FieldByName(QStringLiteral("v"));
+    t->Last();
+    t->Append();
+    id->SetAsInteger(n + 1);
+    v->SetAsString(QStringLiteral("新"));
+    t->Post();
+    QCOMPARE(t->RecNo(), n + 1);
+    t->MoveBy(-3);
+    QCOMPARE(id->AsInteger(), n - 2);
+    t->Delete();
+    QCOMPARE(id->AsInteger(), n - 1);
+    t->Edit();
+    v->SetAsString(QStringLiteral("改"));
+    t->Post();
+    QList<int> ids;
+    for (t->First(); !t->Eof(); t->Next())
+        ids << id->AsInteger();
+    QList<int> expected;
+    for (int i = 1; i <= n + 1; ++i)
+        if (i != n - 2)
+            expected << i;
+    QCOMPARE(ids, expected);
+    QCOMPARE(t->RecordCount(), n);
+    QVERIFY(t->Locate(QStringLiteral("v"), QStringLiteral("改"), {}));
+    QCOMPARE(id->AsInteger(), n - 1);
+}
+
+// Records someone else deletes between the first records read and the last ones show empty
+// until the dataset is refreshed: no record moves to another position meanwhile, none is missed
+// or shown twice.
+void tst_TTable::recordsOthersDeleteInTheMiddleShowEmpty()
+{
+    const int n = 2000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i, i"), n);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    t->Last();
+    m_db.exec(QStringLiteral("DELETE FROM walk WHERE id BETWEEN 900 AND 949"));
+    QList<int> back;
+    int empty = 0;
+    for (t->Last(); !t->Bof(); t->Prior()) {
+        if (id->IsNull())
+            ++empty;
+        else
+            back.prepend(id->AsInteger());
+    }
+    QCOMPARE(t->RecNo(), 1);
+    QCOMPARE(empty, 50);
+    QList<int> expected;
+    for (int i = 1; i <= n; ++i)
+        if (i < 900 || i > 949)
+            expected << i;
+    QCOMPARE(back, expected);
+    t->Refresh();
+    QCOMPARE(t->RecordCount(), n - 50);
 }
 
 // Two users, one record: the second write of a record the first changed or deleted since the
