@@ -52,6 +52,9 @@ private slots:
     void queryPagingKeepsEveryRowAfterEdits();
     void lastRecordsAreReadFromTheEnd_data();
     void lastRecordsAreReadFromTheEnd();
+    void queryIsReadFromOneStatement();
+    void queryReadsWhatOnlyItsConnectionSees_data();
+    void queryReadsWhatOnlyItsConnectionSees();
     void anotherProgramWritesWhileAQueryIsHalfRead();
     void queryWriteOverAnotherUsersChangeIsRefused();
 
@@ -471,6 +474,63 @@ void tst_TQuery::lastRecordsAreReadFromTheEnd()
     q->Open();
     q->Last();
     QCOMPARE(walk(q.get()), expected);
+}
+
+// A query is read forward from one statement that stays open, also while other statements run
+// between its pages, instead of page after page from its start.
+void tst_TQuery::queryIsReadFromOneStatement()
+{
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i"), 20000);
+    m_db.recreate(QStringLiteral("other"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.exec(QStringLiteral("INSERT INTO other VALUES (1, 1)"));
+    auto q = engineQuery(QStringLiteral("SELECT * FROM big ORDER BY id"));
+    q->Open();
+    const qint64 before = m_db.sql().statementCount();
+    int count = 0;
+    for (; !q->Eof(); q->Next()) {
+        if (++count == 10000) {
+            QCOMPARE(m_db.scalar(QStringLiteral("SELECT v FROM other WHERE id = 1")).toInt(), 1);
+            m_db.exec(QStringLiteral("UPDATE other SET v = 2 WHERE id = 1"));
+        }
+        QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), count);
+    }
+    QCOMPARE(count, 20000);
+    // The read, the update, and at most one statement more for SQLite, whose kept statement a
+    // write on its connection ends (the rest is found past the keys read).
+    const qint64 statements = m_db.sql().statementCount() - before;
+    QVERIFY2(statements <= 4, qPrintable(QString::number(statements)));
+}
+
+// What only the query's own connection sees is read to the end: rows written in a transaction
+// not committed yet, a temporary table.
+void tst_TQuery::queryReadsWhatOnlyItsConnectionSees_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("uncommitted rows") << true;
+    QTest::newRow("temporary table") << false;
+}
+
+void tst_TQuery::queryReadsWhatOnlyItsConnectionSees()
+{
+    QFETCH(bool, inTransaction);
+    const QString table = inTransaction ? QStringLiteral("big") : QStringLiteral("scratch");
+    if (inTransaction) {
+        m_db.recreate(table, QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+        m_db.sql().begin();
+    } else {
+        m_db.exec(QStringLiteral("CREATE TEMPORARY TABLE scratch (id INTEGER PRIMARY KEY, v INTEGER)"));
+    }
+    m_db.fillSequence(table, QStringLiteral("id, v"), QStringLiteral("i, i"), 3000);
+    auto q = engineQuery(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+    q->Open();
+    QList<int> expected;
+    for (int i = 1; i <= 3000; ++i)
+        expected << i;
+    QCOMPARE(walk(q.get()), expected);
+    q->Close();
+    if (inTransaction)
+        m_db.sql().rollback();
 }
 
 // A grid holding a query it has read only in part keeps no lock that stops another program from
