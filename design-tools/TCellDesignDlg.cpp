@@ -271,7 +271,13 @@ void TCellDesignDlg::SetCell(TTableCell *ACell)
         return;
     Filter->setText(ACell->FILTER());
     IndexFields->setText(ACell->INDEXFIELDS());
-    Template->setCurrentIndex(Template->findText(ACell->TEMPLATE()));
+    // A new cell has no template yet and takes the one offered first; a template this program
+    // does not know is kept as it is.
+    if (const QString name = ACell->TEMPLATE(); !name.isEmpty()) {
+        if (Template->findText(name) < 0)
+            Template->addItem(name);
+        Template->setCurrentIndex(Template->findText(name));
+    }
     m_dict->Close();
     if (!ACell->GetDataSetName().isEmpty())
         SetTableName(ACell->GetDataSetName());

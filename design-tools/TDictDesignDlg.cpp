@@ -71,6 +71,17 @@ Control *boundTo(Control *control, TDataSource *source, const char *field)
     return control;
 }
 
+// A flag's check box, as wide as its caption: the box has no size of its own for a layout.
+TAdvDBCheckBox *flagBox(QWidget *parent, TDataSource *source, const char *field, const char *name, const QString &caption)
+{
+    auto *box = boundTo(new TAdvDBCheckBox(parent), source, field);
+    box->setObjectName(QLatin1String(name));
+    box->SetCaption(caption);
+    box->SetAutoSize(true);
+    box->setMinimumSize(box->size());
+    return box;
+}
+
 } // namespace
 
 TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
@@ -124,12 +135,8 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     ITypeCombo->setObjectName(QStringLiteral("ITypeCombo"));
     ITypeCombo->SetDataSource(m_source);
     ITypeCombo->SetDataField(QStringLiteral("ITYPE"));
-    RequiredCheck = boundTo(new TAdvDBCheckBox(fieldBox), m_source, "REQUIRED");
-    RequiredCheck->setObjectName(QStringLiteral("RequiredCheck"));
-    RequiredCheck->SetCaption(QStringLiteral("是否必须"));
-    AdvDBCheckBox2 = boundTo(new TAdvDBCheckBox(fieldBox), m_source, "CANQUERY");
-    AdvDBCheckBox2->setObjectName(QStringLiteral("AdvDBCheckBox2"));
-    AdvDBCheckBox2->SetCaption(QStringLiteral("能否查询"));
+    RequiredCheck = flagBox(fieldBox, m_source, "REQUIRED", "RequiredCheck", QStringLiteral("是否必须"));
+    AdvDBCheckBox2 = flagBox(fieldBox, m_source, "CANQUERY", "AdvDBCheckBox2", QStringLiteral("能否查询"));
     fields->addWidget(new QLabel(QStringLiteral("显示标题"), fieldBox), 0, 0);
     fields->addWidget(NameEdit, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("字段类型"), fieldBox), 1, 0);
@@ -158,9 +165,7 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     SearchPages->addTab(ItemsMemo, QStringLiteral("1.条目检索"));
     auto *autoPage = new QWidget(SearchPages);
     auto *autoLayout = new QVBoxLayout(autoPage);
-    AutoRecCheck = boundTo(new TAdvDBCheckBox(autoPage), m_source, "autorec");
-    AutoRecCheck->setObjectName(QStringLiteral("AutoRecCheck"));
-    AutoRecCheck->SetCaption(QStringLiteral("自动记忆"));
+    AutoRecCheck = flagBox(autoPage, m_source, "autorec", "AutoRecCheck", QStringLiteral("自动记忆"));
     autoLayout->addWidget(AutoRecCheck);
     autoLayout->addStretch(1);
     SearchPages->addTab(autoPage, QStringLiteral("2.自动记忆"));

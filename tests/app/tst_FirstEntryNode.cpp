@@ -5,6 +5,7 @@
 #include "design-tools/FieldListGrid.h"
 #include "design-tools/TCellDesignDlg.h"
 #include "shell/entryform/TCellDataForm.h"
+#include "designer/stage/TDsnStage.h"
 #include "shell/mainwin/NodeIconView.h"
 #include "shell/mainwin/TfmMain.h"
 #include "users/TUserLoginDialog.h"
@@ -234,16 +235,18 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
                     auto *tables = chooser->findChild<QListWidget *>(QStringLiteral("lstTables"));
                     const QList<QListWidgetItem *> found = tables->findItems(QStringLiteral("customer"), Qt::MatchExactly);
                     QCOMPARE(found.size(), 1);
-                    QTest::mouseDClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                       tables->visualItemRect(found.first()).center());
+                    const QPoint table = tables->visualItemRect(found.first()).center();
+                    QTest::mouseClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
+                    QTest::mouseDClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
                 },
                 dialog);
             QTest::mouseClick(dialog->Browse, Qt::LeftButton);
             QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
             QCOMPARE(entriesOf(dialog->fieldProps()), (QStringList{"id", "name", "phone"}));
             const int phone = rowOf(dialog->FieldList, QStringLiteral("phone"));
-            QTest::mouseDClick(dialog->FieldList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               dialog->FieldList->visualRect(dialog->FieldList->model()->index(phone, 1)).center());
+            const QPoint phoneChosen = dialog->FieldList->visualRect(dialog->FieldList->model()->index(phone, 1)).center();
+            QTest::mouseClick(dialog->FieldList->viewport(), Qt::LeftButton, Qt::NoModifier, phoneChosen);
+            QTest::mouseDClick(dialog->FieldList->viewport(), Qt::LeftButton, Qt::NoModifier, phoneChosen);
             QCOMPARE(entriesOf(dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
             designed = true;
             QTest::mouseClick(dialog->OK, Qt::LeftButton);

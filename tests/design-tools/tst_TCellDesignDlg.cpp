@@ -63,8 +63,10 @@ QPoint cellCentre(FieldListGrid *grid, int column, int row)
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 
+// The press and release that come before a double-click, then the double-click.
 void doubleClickCell(FieldListGrid *grid, int column, int row)
 {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
 }
 
@@ -107,6 +109,8 @@ private slots:
     void confirming_data();
     void confirming();
     void refusedIndexWritesNothing();
+    void templateComesBackAsStored_data();
+    void templateComesBackAsStored();
     void openingTheOwnTableListsNewFieldsUnchosen();
     void upAndDown_data();
     void upAndDown();
@@ -246,6 +250,31 @@ void tst_TCellDesignDlg::refusedIndexWritesNothing()
     QCOMPARE(cell->FILTER(), QStringLiteral("price > 1"));
     QCOMPARE(cell->INDEXFIELDS(), QStringLiteral("name;price"));
     QCOMPARE(propNames(cell->FIELDPROPS()), (QStringList{"id", "name", "price"}));
+    // A new cell takes the template offered first, so that its node opens.
+    QCOMPARE(cell->TEMPLATE(), QStringLiteral("浏览编辑"));
+}
+
+void tst_TCellDesignDlg::templateComesBackAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("none takes the first") << QString() << "浏览编辑";
+    QTest::newRow("a known one") << "自定义窗体" << "自定义窗体";
+    QTest::newRow("one this program lacks is kept") << "旧版窗体" << "旧版窗体";
+}
+
+void tst_TCellDesignDlg::templateComesBackAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    TTableCell *cell = goodsCell(QStringLiteral("id"));
+    cell->SetTEMPLATE(stored);
+    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        QCOMPARE(dialog->Template->currentText(), written);
+        QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    });
+    QVERIFY(cell->Design(nullptr));
+    QCOMPARE(cell->TEMPLATE(), written);
 }
 
 void tst_TCellDesignDlg::openingTheOwnTableListsNewFieldsUnchosen()
@@ -438,7 +467,7 @@ void tst_TCellDesignDlg::detailMenuComesFromTheStoredLinkRows()
     links.insert(row);
     // A row without a stream or a layout still gives an item.
     row.detail.clear();
-    row.layout = qiv::vcl::compressBytes(QByteArray(3, 'x'));
+    row.layout.clear();
     row.alias = QStringLiteral("备注");
     links.insert(row);
     // Another master's detail is not offered.

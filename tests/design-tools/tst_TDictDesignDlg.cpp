@@ -17,9 +17,12 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "platform/widgets/db/TAdvDBText.h"
+#include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/db/TDBNavToolBtn.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QPushButton>
 
@@ -41,6 +44,14 @@ void chooseItem(QComboBox *combo, const QString &text)
     const QRect itemRect = view->visualRect(view->model()->index(index, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, itemRect.center());
     QCOMPARE(combo->currentText(), text);
+}
+
+// Types the text as an input method commits it (Chinese is typed through one).
+void typeCommitted(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -182,6 +193,7 @@ void tst_TDictDesignDlg::flagsReadByTheirFirstLetter_data()
     QTest::newRow("t") << QVariant("t") << true;
     QTest::newRow("Y") << QVariant("Y") << true;
     QTest::newRow("y") << QVariant("y") << true;
+    QTest::newRow("only the first letter counts") << QVariant("Tab") << true;
     QTest::newRow("F") << QVariant("F") << false;
     QTest::newRow("N") << QVariant("N") << false;
     QTest::newRow("null") << QVariant() << false;
@@ -226,7 +238,7 @@ void tst_TDictDesignDlg::closeReportsWhetherRowsWereWritten()
     QFETCH(int, rows);
     ScriptedAnswers answers;
     if (action == QLatin1String("delete"))
-        answers.answer(QStringLiteral("navtoolbtn.confirmDelete"), qiv::ui::IDYES);
+        answers.answer(QStringLiteral("navtoolbtn.confirmDelete"), qiv::ui::IDOK);
     TDictDesignDlg editor;
     qiv::test::onModal<TDictDesignDlg>([&](TDictDesignDlg *dialog) {
         if (action == QLatin1String("delete")) {
@@ -234,7 +246,7 @@ void tst_TDictDesignDlg::closeReportsWhetherRowsWereWritten()
         } else if (action != QLatin1String("none")) {
             dialog->NameEdit->setFocus();
             dialog->NameEdit->selectAll();
-            QTest::keyClicks(dialog->NameEdit, QStringLiteral("编号"));
+            typeCommitted(dialog->NameEdit, QStringLiteral("编号"));
             if (action == QLatin1String("post"))
                 QTest::mouseClick(dialog->NavButtons[7], Qt::LeftButton);
         }
