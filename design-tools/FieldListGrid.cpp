@@ -63,6 +63,7 @@ public:
             painter->setPen(pal.color(QPalette::Dark));
             painter->drawLine(r.bottomLeft(), r.bottomRight());
             painter->drawLine(r.topRight(), r.bottomRight());
+            painter->setPen(pal.color(QPalette::WindowText));
             text = QString::fromUtf16(kFieldTitles[col]);
         } else {
             const bool current = enabled && (option.state & QStyle::State_Selected);
@@ -113,6 +114,8 @@ FieldListGrid::FieldListGrid(QWidget *parent) : TDrawGrid(parent)
     SetDefaultRowHeight(qMax(kFieldRowHeight, fm.height() + 4));
     for (int c = 0; c < 4; ++c)
         SetColWidths(c, qMax(kFieldColumnWidths[c], fm.horizontalAdvance(QString::fromUtf16(kFieldTitles[c])) + 8));
+    // The names take what the grid has beyond the flag columns.
+    horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     setEnabled(false);
 }
 

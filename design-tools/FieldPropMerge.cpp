@@ -11,24 +11,28 @@ namespace qiv::designtools {
 void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, const QStringList &dictCodes)
 {
     working.Clear();
-    QSet<QString> known;
     if (cellProps) {
         for (int i = 0; i < cellProps->Count(); ++i) {
-            const TFieldProp *prop = cellProps->GetProp(i);
             auto copy = std::make_unique<TFieldProp>();
-            copy->Assign(*prop);
-            known.insert(prop->NAME());
+            copy->Assign(*cellProps->GetProp(i));
             working.AddProp(copy.release());
         }
     }
+    // A field the cell's own table gained since its fields were chosen waits to be chosen.
+    addMissingFields(working, dictCodes, !cellProps);
+}
+
+void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected)
+{
+    QSet<QString> known;
+    for (int i = 0; i < working.Count(); ++i)
+        known.insert(working.GetProp(i)->NAME());
     for (const QString &code : dictCodes) {
-        if (cellProps && known.contains(code))
+        if (known.contains(code))
             continue;
+        known.insert(code);
         auto prop = std::make_unique<TFieldProp>(code);
-        // A field the cell's own table gained since its fields were chosen waits to be chosen.
-        prop->SetSELECTED(!cellProps);
-        if (cellProps)
-            known.insert(code);
+        prop->SetSELECTED(selected);
         working.AddProp(prop.release());
     }
 }

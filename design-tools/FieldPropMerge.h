@@ -13,5 +13,8 @@ namespace qiv::designtools {
 // the cell has no property of (names compared exactly) follows unselected. Properties of fields
 // the dictionary no longer has stay.
 void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, const QStringList &dictCodes);
+// Appends an entry, chosen or not, for each dictionary field the list has none of (names
+// compared exactly); the entries there stay as they are.
+void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected);
 
 } // namespace qiv::designtools

@@ -244,7 +244,7 @@ TCellDesignDlg::TCellDesignDlg(QWidget *parent) : QDialog(parent)
 
 TCellDesignDlg::~TCellDesignDlg()
 {
-    ClearDetailMenu();
+    clearDetailMenu();
 }
 
 TTableCell *TCellDesignDlg::cell()
@@ -326,24 +326,28 @@ void TCellDesignDlg::SetTableName(const QString &Name)
     LoadFieldProps(Name);
 }
 
+QStringList TCellDesignDlg::dictionaryCodes(const QString &tableName)
+{
+    m_dict->Close();
+    m_dict->SetDatabaseName(qiv::core::dictionaryDatabaseName());
+    m_dict->SetSQL({qiv::core::dictionaryRowsStatement(appDatabases().DictTableName)});
+    m_dict->ParamByName(QStringLiteral("p"))->SetAsString(tableName);
+    m_dict->Open();
+    QStringList codes;
+    m_dict->DisableControls();
+    const auto enable = qScopeGuard([this] { m_dict->EnableControls(); });
+    TField *code = m_dict->FieldByName(QStringLiteral("Code"));
+    for (m_dict->First(); !m_dict->Eof(); m_dict->Next())
+        codes << code->AsString();
+    m_dict->First();
+    return codes;
+}
+
 void TCellDesignDlg::LoadFieldProps(const QString &ATableName)
 {
     if (ATableName.isEmpty())
         return;
-    m_dict->Close();
-    m_dict->SetDatabaseName(qiv::core::dictionaryDatabaseName());
-    m_dict->SetSQL({qiv::core::dictionaryRowsStatement(appDatabases().DictTableName)});
-    m_dict->ParamByName(QStringLiteral("p"))->SetAsString(ATableName);
-    m_dict->Open();
-    QStringList codes;
-    {
-        m_dict->DisableControls();
-        const auto enable = qScopeGuard([this] { m_dict->EnableControls(); });
-        TField *code = m_dict->FieldByName(QStringLiteral("Code"));
-        for (m_dict->First(); !m_dict->Eof(); m_dict->Next())
-            codes << code->AsString();
-        m_dict->First();
-    }
+    const QStringList codes = dictionaryCodes(ATableName);
     const bool ownTable = m_cell && ATableName == m_cell->GetDataSetName();
     qiv::designtools::mergeFieldProps(*m_fields, ownTable ? m_cell->FIELDPROPS() : nullptr, codes);
     FieldList->refresh();
@@ -449,7 +453,10 @@ void TCellDesignDlg::DesignClick()
         return;
     if (m_dictDlg->EditDictionary(m_dict, m_skinEngine) != QDialog::Accepted)
         return;
-    LoadFieldProps(TableName->text());
+    // The rows are read again; the choices made here so far stay, and a row the editor added
+    // waits to be chosen.
+    qiv::designtools::addMissingFields(*m_fields, dictionaryCodes(TableName->text()), false);
+    FieldList->refresh();
     m_changed = true;
 }
 
@@ -622,7 +629,7 @@ void TCellDesignDlg::showEvent(QShowEvent *event)
         qiv::ui::guarded(this, [this] { LoadDetailMenu(); });
 }
 
-void TCellDesignDlg::ClearDetailMenu()
+void TCellDesignDlg::clearDetailMenu()
 {
     const QHash<QAction *, TTableCell *> cells = std::exchange(m_detailCells, {});
     PopupMenu2->clear();
@@ -632,7 +639,7 @@ void TCellDesignDlg::ClearDetailMenu()
 
 void TCellDesignDlg::LoadDetailMenu()
 {
-    ClearDetailMenu();
+    clearDetailMenu();
     if (!m_cell)
         return;
     const QList<qiv::shell::MasterDetailLink> rows =

@@ -55,6 +55,8 @@ public:
     // Shows the table's dictionary fields (the working list), synchronised with the real table
     // first; an empty name empties the list.
     void SetTableName(const QString &Name) override;
+    // The working list for the table's dictionary rows: from the cell's own properties for the
+    // cell's table, else every field chosen.
     void LoadFieldProps(const QString &ATableName);
     void clearIndexFields() override;
     // Confirming by the master/detail designers: as OKClick(nullptr).
@@ -128,7 +130,9 @@ private:
     // Raises the refusal when a name of the index text is no field of the table.
     void checkIndexFields(const QString &tableName, const QString &indexText);
     void StoreFieldProps();
-    void ClearDetailMenu();
+    // The codes of the table's dictionary rows in their order; Dict is left open on its first row.
+    QStringList dictionaryCodes(const QString &tableName);
+    void clearDetailMenu();
 
     QPointer<TTableCell> m_cell;
     TFieldPropList *m_fields = nullptr;

@@ -201,7 +201,7 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     right->addWidget(pageBox, 1);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
-    resize(fm.horizontalAdvance(QLatin1Char('M')) * 50, fm.height() * 26);
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 62, fm.height() * 26);
 
     connect(Close, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { CloseClick(); }); });
     connect(BrowseButton, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { BrowseClick(); }); });

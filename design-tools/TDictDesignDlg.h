@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/data/DbTypes.h"
-
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>

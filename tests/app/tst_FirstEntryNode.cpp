@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 #include "tests/TestPaths.h"
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+#include "tests/shell/MainWindow_helper.h"
 
 #include "design-tools/FieldListGrid.h"
 #include "design-tools/TCellDesignDlg.h"
@@ -42,6 +45,12 @@
 
 using qiv::app::Startup;
 using qiv::designtools::FieldListGrid;
+using qiv::test::entriesOf;
+using qiv::test::itemCentre;
+using qiv::test::rowOf;
+using qiv::test::shownListView;
+using qiv::test::toolButton;
+using qiv::test::visibleEditor;
 
 namespace {
 
@@ -73,69 +82,12 @@ void logInAsAdministrator(bool firstStart)
     timer->start();
 }
 
-// Types the text as an input method commits it (Chinese is typed through one).
-void typeCommitted(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
-}
-
-QLineEdit *visibleEditor(QWidget *view)
-{
-    for (QLineEdit *editor : view->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            return editor;
-    return nullptr;
-}
-
-QToolButton *toolButton(QToolBar *bar, const QString &text)
-{
-    for (QToolButton *button : bar->findChildren<QToolButton *>())
-        if (button->text() == text && button->isVisible())
-            return button;
-    return nullptr;
-}
-
-QAbstractItemView *shownListView(TfmMain &w)
-{
-    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*w.AdvDBListView1);
-    return grid && grid->isVisible() ? static_cast<QAbstractItemView *>(grid) : w.AdvDBListView1;
-}
-
-QPoint itemCentre(TfmMain &w, int id)
-{
-    TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
-    if (!item)
-        return QPoint();
-    QAbstractItemView *view = shownListView(w);
-    const QModelIndex index = w.AdvDBListView1->indexFromItem(item, 0);
-    view->scrollTo(index);
-    return view->visualRect(index).center();
-}
-
 TDBEdit *editorOf(TCellDataForm *form, const QString &field)
 {
     for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
         if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
             return edit;
     return nullptr;
-}
-
-QStringList entriesOf(const TFieldPropList *list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->Count(); ++i)
-        entries << (list->GetProp(i)->SELECTED() ? QString() : QStringLiteral("-")) + list->GetProp(i)->NAME();
-    return entries;
-}
-
-int rowOf(FieldListGrid *grid, const QString &name)
-{
-    for (int row = 1; row <= grid->fieldCount(); ++row)
-        if (grid->fieldAt(row)->NAME() == name)
-            return row;
-    return -1;
 }
 
 } // namespace
@@ -218,7 +170,7 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
         QLineEdit *caption = visibleEditor(w.AdvDBTreeView1);
         QVERIFY(caption);
         caption->selectAll();
-        typeCommitted(caption, QStringLiteral("客户"));
+        qiv::test::imeType(caption, QStringLiteral("客户"));
         QTest::keyClick(caption, Qt::Key_Return);
         QTRY_VERIFY(!visibleEditor(w.AdvDBTreeView1));
         emit w.AdvDBTreeView1->itemClicked(w.AdvDBTreeView1->FindNode(folder), 0);
@@ -242,12 +194,10 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
                 dialog);
             QTest::mouseClick(dialog->Browse, Qt::LeftButton);
             QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
-            QCOMPARE(entriesOf(dialog->fieldProps()), (QStringList{"id", "name", "phone"}));
-            const int phone = rowOf(dialog->FieldList, QStringLiteral("phone"));
-            const QPoint phoneChosen = dialog->FieldList->visualRect(dialog->FieldList->model()->index(phone, 1)).center();
-            QTest::mouseClick(dialog->FieldList->viewport(), Qt::LeftButton, Qt::NoModifier, phoneChosen);
-            QTest::mouseDClick(dialog->FieldList->viewport(), Qt::LeftButton, Qt::NoModifier, phoneChosen);
-            QCOMPARE(entriesOf(dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
+            QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "phone"}));
+            qiv::test::doubleClickCell(dialog->FieldList, FieldListGrid::SelectedColumn,
+                                       rowOf(dialog->FieldList, QStringLiteral("phone")));
+            QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
             designed = true;
             QTest::mouseClick(dialog->OK, Qt::LeftButton);
         });
@@ -265,7 +215,7 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
             QTest::keyClicks(id, QStringLiteral("1"));
             TDBEdit *name = editorOf(form, QStringLiteral("name"));
             name->setFocus();
-            typeCommitted(name, QStringLiteral("张三丰"));
+            qiv::test::imeType(name, QStringLiteral("张三丰"));
             form->action(TNodeForm::Post)->trigger();
             entered = true;
             form->close();
@@ -301,7 +251,7 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
     qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
         QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
         QCOMPARE(dialog->IndexFields->text(), QStringLiteral("id"));
-        QCOMPARE(entriesOf(dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
+        QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
         checked = true;
         QTest::mouseClick(dialog->Cancel, Qt::LeftButton);
     });

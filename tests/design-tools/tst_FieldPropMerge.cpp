@@ -1,3 +1,5 @@
+#include "tests/design-tools/FieldGrid_helper.h"
+
 #include "design-tools/FieldPropMerge.h"
 
 #include "core/TFieldProp.h"
@@ -19,15 +21,9 @@ void fillProps(TFieldPropList &list, const QStringList &entries)
     }
 }
 
-QStringList entriesOf(const TFieldPropList &list)
-{
-    QStringList entries;
-    for (int i = 0; i < list.Count(); ++i)
-        entries << (list.GetProp(i)->SELECTED() ? QString() : QStringLiteral("-")) + list.GetProp(i)->NAME();
-    return entries;
-}
-
 } // namespace
+
+using qiv::test::entriesOf;
 
 class tst_FieldPropMerge : public QObject
 {
@@ -36,6 +32,7 @@ private slots:
     void mergesCellAndDictionary_data();
     void mergesCellAndDictionary();
     void copiesKeepWhatTheCellSet();
+    void missingFieldsAreAddedBehindTheList();
 };
 
 void tst_FieldPropMerge::mergesCellAndDictionary_data()
@@ -93,6 +90,19 @@ void tst_FieldPropMerge::copiesKeepWhatTheCellSet()
     QVERIFY(!copy->VISIBLE());
     QVERIFY(copy->EDITABLE());
     QCOMPARE(copy->EVENTNAME(), QStringLiteral("PickQty"));
+}
+
+void tst_FieldPropMerge::missingFieldsAreAddedBehindTheList()
+{
+    TFieldPropList list;
+    fillProps(list, {QStringLiteral("c"), QStringLiteral("-a")});
+    list.GetProp(0)->SetVISIBLE(false);
+    qiv::designtools::addMissingFields(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false);
+    QCOMPARE(entriesOf(list), (QStringList{"c", "-a", "-b"}));
+    // The entries there are the same objects, as they were set.
+    QVERIFY(!list.GetProp(0)->VISIBLE());
+    list.GetProp(1)->SetSELECTED(true);
+    QVERIFY(list.GetProp(1)->VISIBLE());
 }
 
 QTEST_MAIN(tst_FieldPropMerge)

@@ -1,9 +1,13 @@
+#include "tests/core/CellFixtures_helper.h"
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
 #include "tests/core/NodeTable_helper.h"
 #include "tests/shell/FormGlobals_helper.h"
 
 #include "design-tools/FieldListGrid.h"
 #include "design-tools/TCellDesignDlg.h"
+#include "design-tools/TDictDesignDlg.h"
 
 #include "shell/entryform/NodeForms.h"
 #include "shell/masterdetail/MasterDetailLinks.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/CompressStream.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/std/TPopupListbox.h"
 
 #include <QtCore/QBuffer>
@@ -34,6 +39,11 @@
 #include <memory>
 
 using qiv::designtools::FieldListGrid;
+using qiv::test::cellCentre;
+using qiv::test::doubleClickCell;
+using qiv::test::entriesOf;
+using qiv::test::propNames;
+using qiv::test::rowOf;
 using qiv::ui::ScriptedAnswers;
 
 namespace {
@@ -41,59 +51,11 @@ namespace {
 const QString kGoods = QStringLiteral("goods");
 const QStringList kGoodsFields{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price"), QStringLiteral("memo")};
 
-QStringList propNames(const TFieldPropList *list)
-{
-    QStringList names;
-    for (int i = 0; i < list->Count(); ++i)
-        names << list->GetProp(i)->NAME();
-    return names;
-}
-
-// "name" for an entry that is chosen, "-name" for one that is not.
-QStringList entriesOf(const TFieldPropList *list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->Count(); ++i)
-        entries << (list->GetProp(i)->SELECTED() ? QString() : QStringLiteral("-")) + list->GetProp(i)->NAME();
-    return entries;
-}
-
-QPoint cellCentre(FieldListGrid *grid, int column, int row)
-{
-    return grid->visualRect(grid->model()->index(row, column)).center();
-}
-
-// The press and release that come before a double-click, then the double-click.
-void doubleClickCell(FieldListGrid *grid, int column, int row)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
-}
-
 // A move with the left button held, as a drag sends it.
 void dragTo(QWidget *viewport, QPoint pos)
 {
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-}
-
-int rowOf(FieldListGrid *grid, const QString &name)
-{
-    for (int row = 1; row <= grid->fieldCount(); ++row)
-        if (grid->fieldAt(row)->NAME() == name)
-            return row;
-    return -1;
-}
-
-QByteArray streamOf(TTableCell &cell)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter writer(&buffer);
-        cell.Store(writer);
-    }
-    return buffer.data();
 }
 
 } // namespace
@@ -118,6 +80,7 @@ private slots:
     void selectAllAndNoneSetEveryEntry();
     void tableWithoutDictionaryRowsGivesADisabledGrid();
     void typedTableIsTakenWithEnter();
+    void dictionaryEditKeepsTheChoicesMadeSoFar();
     void pickListsInsertAtTheCaret_data();
     void pickListsInsertAtTheCaret();
     void detailMenuComesFromTheStoredLinkRows();
@@ -215,7 +178,7 @@ void tst_TCellDesignDlg::confirming()
     QCOMPARE(cell->Design(nullptr), result);
     QCOMPARE(cell->GetDataSetName(), withTable ? kGoods : QString());
     QCOMPARE(cell->INDEXFIELDS(), storedIndex);
-    QCOMPARE(propNames(cell->FIELDPROPS()), storedFields);
+    QCOMPARE(propNames(*cell->FIELDPROPS()), storedFields);
     QCOMPARE(cell->FILTER(), withTable ? QStringLiteral("price > 0") : QString());
 }
 
@@ -249,7 +212,7 @@ void tst_TCellDesignDlg::refusedIndexWritesNothing()
     QCOMPARE(cell->GetDataSetName(), kGoods);
     QCOMPARE(cell->FILTER(), QStringLiteral("price > 1"));
     QCOMPARE(cell->INDEXFIELDS(), QStringLiteral("name;price"));
-    QCOMPARE(propNames(cell->FIELDPROPS()), (QStringList{"id", "name", "price"}));
+    QCOMPARE(propNames(*cell->FIELDPROPS()), (QStringList{"id", "name", "price"}));
     // A new cell takes the template offered first, so that its node opens.
     QCOMPARE(cell->TEMPLATE(), QStringLiteral("浏览编辑"));
 }
@@ -285,7 +248,7 @@ void tst_TCellDesignDlg::openingTheOwnTableListsNewFieldsUnchosen()
     cell->FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("name")));
     TCellDesignDlg dialog;
     dialog.SetCell(cell);
-    QCOMPARE(entriesOf(dialog.fieldProps()), (QStringList{"price", "name", "-id", "-memo"}));
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"price", "name", "-id", "-memo"}));
     // The dictionary now has a row per field of the table.
     QCOMPARE(scalar(QStringLiteral("SELECT group_concat(Code, ',') FROM (SELECT Code FROM aq_Columns WHERE tablecode = ? "
                                    "ORDER BY colid)"),
@@ -328,7 +291,7 @@ void tst_TCellDesignDlg::upAndDown()
                       cellCentre(dialog.FieldList, FieldListGrid::NameColumn, row));
     QCOMPARE(dialog.FieldList->Row(), row);
     QTest::mouseClick(up ? dialog.FieldUp : dialog.FieldDown, Qt::LeftButton);
-    QCOMPARE(propNames(dialog.fieldProps()), order);
+    QCOMPARE(propNames(*dialog.fieldProps()), order);
     QCOMPARE(dialog.IndexFields->text(), indexAfter);
     QCOMPARE(dialog.FieldList->Row(), rowAfter);
 }
@@ -352,10 +315,10 @@ void tst_TCellDesignDlg::dragMovesAField()
     QCOMPARE(grid->Row(), 3);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
     QVERIFY(!grid->dragging());
-    QCOMPARE(propNames(dialog.fieldProps()), (QStringList{"name", "price", "id", "memo"}));
+    QCOMPARE(propNames(*dialog.fieldProps()), (QStringList{"name", "price", "id", "memo"}));
     // A press and release in place moves nothing.
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(grid, FieldListGrid::NameColumn, 2));
-    QCOMPARE(propNames(dialog.fieldProps()), (QStringList{"name", "price", "id", "memo"}));
+    QCOMPARE(propNames(*dialog.fieldProps()), (QStringList{"name", "price", "id", "memo"}));
 }
 
 void tst_TCellDesignDlg::selectAllAndNoneSetEveryEntry()
@@ -364,11 +327,11 @@ void tst_TCellDesignDlg::selectAllAndNoneSetEveryEntry()
     dialog.SetCell(goodsCell(QStringLiteral("id")));
     dialog.show();
     QTest::mouseClick(dialog.SelectNone, Qt::LeftButton);
-    QCOMPARE(entriesOf(dialog.fieldProps()), (QStringList{"-id", "-name", "-price", "-memo"}));
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"-id", "-name", "-price", "-memo"}));
     doubleClickCell(dialog.FieldList, FieldListGrid::SelectedColumn, 2);
-    QCOMPARE(entriesOf(dialog.fieldProps()), (QStringList{"-id", "name", "-price", "-memo"}));
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"-id", "name", "-price", "-memo"}));
     QTest::mouseClick(dialog.SelectAll, Qt::LeftButton);
-    QCOMPARE(entriesOf(dialog.fieldProps()), kGoodsFields);
+    QCOMPARE(entriesOf(*dialog.fieldProps()), kGoodsFields);
     // The other columns turn their flag over as shown.
     doubleClickCell(dialog.FieldList, FieldListGrid::VisibleColumn, 1);
     doubleClickCell(dialog.FieldList, FieldListGrid::EditableColumn, 2);
@@ -406,9 +369,38 @@ void tst_TCellDesignDlg::typedTableIsTakenWithEnter()
     QCOMPARE(dialog.fieldProps()->Count(), 0);
     QTest::keyClick(dialog.TableName, Qt::Key_Return);
     // Another table than the cell's: every field chosen; the dialog is still open.
-    QCOMPARE(entriesOf(dialog.fieldProps()), (QStringList{"id", "order_id", "goods"}));
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "order_id", "goods"}));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.changed());
+}
+
+void tst_TCellDesignDlg::dictionaryEditKeepsTheChoicesMadeSoFar()
+{
+    auto *cell = new TTableCell(m_owner.get());
+    TCellDesignDlg dialog;
+    dialog.SetCell(cell);
+    dialog.show();
+    QTest::keyClicks(dialog.TableName, kGoods);
+    QTest::keyClick(dialog.TableName, Qt::Key_Return);
+    doubleClickCell(dialog.FieldList, FieldListGrid::SelectedColumn, rowOf(dialog.FieldList, QStringLiteral("price")));
+    QTest::mouseClick(dialog.FieldUp, Qt::LeftButton);
+    bool edited = false;
+    qiv::test::onModal<TDictDesignDlg>(
+        [&](TDictDesignDlg *editor) {
+            QCOMPARE(editor->NameEdit->text(), QStringLiteral("id"));
+            editor->NameEdit->setFocus();
+            editor->NameEdit->selectAll();
+            qiv::test::imeType(editor->NameEdit, QStringLiteral("编号"));
+            QTest::mouseClick(editor->NavButtons[7], Qt::LeftButton);
+            edited = true;
+            QTest::mouseClick(editor->Close, Qt::LeftButton);
+        },
+        &dialog);
+    QTest::mouseClick(dialog.Design, Qt::LeftButton);
+    QVERIFY(edited);
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "-price", "name", "memo"}));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM aq_Columns WHERE tablecode = ? AND Code = 'id'"), {kGoods}),
+             QStringLiteral("编号"));
 }
 
 void tst_TCellDesignDlg::pickListsInsertAtTheCaret_data()
@@ -461,7 +453,7 @@ void tst_TCellDesignDlg::detailMenuComesFromTheStoredLinkRows()
     row.masterName = kGoods;
     row.masterId = 12;
     row.detailName = QStringLiteral("items");
-    row.detail = qiv::vcl::compressBytes(streamOf(stored));
+    row.detail = qiv::vcl::compressBytes(qiv::test::storedCell(stored));
     row.layout = qiv::vcl::compressBytes(layout);
     row.alias = QStringLiteral("订单明细");
     links.insert(row);
@@ -488,7 +480,7 @@ void tst_TCellDesignDlg::detailMenuComesFromTheStoredLinkRows()
     QVERIFY(items0->ISMASTERDETAIL());
     QCOMPARE(items0->GetDataSetName(), QStringLiteral("items"));
     QCOMPARE(items0->INDEXFIELDS(), QStringLiteral("order_id"));
-    QCOMPARE(propNames(items0->FIELDPROPS()), QStringList{"goods"});
+    QCOMPARE(propNames(*items0->FIELDPROPS()), QStringList{"goods"});
     QCOMPARE(items0->DESIGNSTREAM(), layout);
     TTableCell *items1 = dialog.detailCellOf(items[1]);
     QCOMPARE(items1->GetDataSetName(), QString());
@@ -504,7 +496,7 @@ void tst_TCellDesignDlg::detailItemOpensTheDetailVariant()
     row.masterName = kGoods;
     row.masterId = 12;
     row.detailName = QStringLiteral("items");
-    row.detail = qiv::vcl::compressBytes(streamOf(stored));
+    row.detail = qiv::vcl::compressBytes(qiv::test::storedCell(stored));
     row.alias = QStringLiteral("订单明细");
     qiv::shell::MasterDetailLinks::platform().insert(row);
 
@@ -526,7 +518,7 @@ void tst_TCellDesignDlg::detailItemOpensTheDetailVariant()
             QCOMPARE(inner->EdtDetail->text(), QStringLiteral("items"));
             QCOMPARE(inner->Template->currentText(), QStringLiteral("浏览编辑"));
             QVERIFY(!inner->Template->isEnabled());
-            QCOMPARE(entriesOf(inner->fieldProps()), (QStringList{"-id", "-order_id", "-goods"}));
+            QCOMPARE(entriesOf(*inner->fieldProps()), (QStringList{"-id", "-order_id", "-goods"}));
             QTest::mouseClick(inner->Cancel, Qt::LeftButton);
         },
         &dialog);

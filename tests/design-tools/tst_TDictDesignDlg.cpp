@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
 #include "tests/shell/FormGlobals_helper.h"
 
 #include "design-tools/DictTypeCombo.h"
@@ -44,14 +45,6 @@ void chooseItem(QComboBox *combo, const QString &text)
     const QRect itemRect = view->visualRect(view->model()->index(index, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, itemRect.center());
     QCOMPARE(combo->currentText(), text);
-}
-
-// Types the text as an input method commits it (Chinese is typed through one).
-void typeCommitted(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -246,7 +239,7 @@ void tst_TDictDesignDlg::closeReportsWhetherRowsWereWritten()
         } else if (action != QLatin1String("none")) {
             dialog->NameEdit->setFocus();
             dialog->NameEdit->selectAll();
-            typeCommitted(dialog->NameEdit, QStringLiteral("编号"));
+            qiv::test::imeType(dialog->NameEdit, QStringLiteral("编号"));
             if (action == QLatin1String("post"))
                 QTest::mouseClick(dialog->NavButtons[7], Qt::LeftButton);
         }
