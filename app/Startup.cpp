@@ -3,6 +3,7 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "design-tools/TCellDesignDlg.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -252,6 +253,8 @@ void installProgramServices()
     qiv::shell::registerNodeForms();
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
+    // Entry nodes get their table, fields and dictionary in the cell property dialog.
+    qiv::designtools::installCellDesignDialogs();
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.

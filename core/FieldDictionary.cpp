@@ -23,6 +23,12 @@ QString dictionaryDatabaseName()
     return appDatabases().SysDatabaseName;
 }
 
+QString dictionaryRowsStatement(const QString &dictTable)
+{
+    return QStringLiteral("select * from %1 where tablecode=:p order by colid")
+        .arg(connectionOf(dictionaryDatabaseName())->quote(dictTable));
+}
+
 QList<DictFieldDef> dictFieldDefsOf(TDataSet &dataSet)
 {
     TFieldDefs *defs = dataSet.FieldDefs();

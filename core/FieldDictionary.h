@@ -27,6 +27,9 @@ namespace qiv::core {
 // The database that holds the dictionaries: the platform database, or the local one for a user
 // who is not an administrator when the installation uses a local database.
 QString dictionaryDatabaseName();
+// The statement that selects the rows of one table or query-entry cell (the parameter ":p") from a
+// dictionary table of that database, in the order of the fields' numbers.
+QString dictionaryRowsStatement(const QString &dictTable);
 
 // A field as the dictionary records it.
 struct DictFieldDef

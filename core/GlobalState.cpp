@@ -171,6 +171,9 @@ void FinalizeGlobalState()
     AppRuntime &runtime = appRuntime();
     runtime.PendingScriptError = false;
     runtime.PendingScriptErrorText.clear();
+    runtime.DetailMasterCellID = -1;
+    runtime.DetailTableName.clear();
+    runtime.TableChanged = false;
 
     ScriptShared &shared = scriptShared();
     FreeVarItems();

@@ -122,6 +122,12 @@ struct AppRuntime
     // Deferred script error: a script asks the running data operation to stop.
     bool PendingScriptError = false;
     QString PendingScriptErrorText;
+    // The design of an entry node's detail tables: the master cell whose details a detail's cell
+    // design dialog records its link under (-1: none), the table of the detail last confirmed in
+    // such a dialog, and whether the table chooser picked a table other than the designed cell's.
+    int DetailMasterCellID = -1;
+    QString DetailTableName;
+    bool TableChanged = false;
 };
 
 // Values that scripts and expressions share with each other and with the windows.

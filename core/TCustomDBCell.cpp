@@ -339,8 +339,7 @@ void TCustomDBCell::openDictRows(TDataSet *ADict, const QString &dictTable, cons
 {
     if (!ADict)
         return;
-    const QString sql = QStringLiteral("select * from %1 where tablecode=:p order by colid")
-                            .arg(qiv::core::connectionOf(qiv::core::dictionaryDatabaseName())->quote(dictTable));
+    const QString sql = qiv::core::dictionaryRowsStatement(dictTable);
     if (auto *ado = qobject_cast<TADOQuery *>(ADict)) {
         ado->SetSQL({sql});
         ado->Parameters()->ParamByName(QStringLiteral("p"))->SetValue(key);

@@ -98,6 +98,23 @@ void TFieldPropList::Delete(int AIndex)
     delete m_items.takeAt(AIndex);
 }
 
+void TFieldPropList::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex < 0 || CurIndex >= m_items.size() || NewIndex < 0 || NewIndex >= m_items.size())
+        return;
+    m_items.move(CurIndex, NewIndex);
+}
+
+TFieldProp *TFieldPropList::Extract(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= m_items.size())
+        return nullptr;
+    TFieldProp *prop = m_items.takeAt(AIndex);
+    disconnect(prop, &QObject::destroyed, this, nullptr);
+    prop->setParent(nullptr);
+    return prop;
+}
+
 void TFieldPropList::RemoveNamed(const QString &AName)
 {
     for (int i = Count() - 1; i >= 0; --i)

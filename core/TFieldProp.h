@@ -92,6 +92,12 @@ public:
     TFieldProp *IndexOf(const QString &AName) const;
     // Frees and removes the property at the index.
     void Delete(int AIndex);
+    // Moves the property at CurIndex to NewIndex, those between shifting over; nothing for an
+    // index outside the list.
+    void Move(int CurIndex, int NewIndex);
+    // Removes the property at the index without freeing it and hands it to the caller, who owns
+    // it from then on (null for an index outside the list).
+    TFieldProp *Extract(int AIndex);
     // Frees and removes every property of that name (any case).
     void RemoveNamed(const QString &AName);
     void Clear();

@@ -4,6 +4,7 @@
 #include "shell/masterdetail/MasterDetailLinks.h"
 
 #include "core/GlobalState.h"
+#include "core/TableCellHost.h"
 #include "core/TFieldProp.h"
 #include "core/TTableCell.h"
 
@@ -237,12 +238,15 @@ void TMasterDetailForm::spdBtnSetDetailClick()
     }
     table->SetMASTERNAME(master->GetDataSetName());
     table->DATASET()->Close();
-    if (!table->Design(SKINENGINE())) {
-        if (made)
-            qiv::ui::messageBox(this, QStringLiteral("masterDetail.noDetailDesigner"),
-                                QStringLiteral("副表的设置对话框在本程序中还没有提供，或者没有确认。"), windowTitle());
+    if (!qiv::core::tableCellHost().executeDetailCellDesignDlg) {
+        qiv::ui::messageBox(this, QStringLiteral("masterDetail.noDetailDesigner"),
+                            QStringLiteral("副表的设置对话框在本程序中还没有提供。"), windowTitle());
         return;
     }
+    // The detail's dialog records the detail under this master.
+    appRuntime().DetailMasterCellID = master->GetCellID();
+    if (!table->Design(SKINENGINE()))
+        return;
     BuildDetailMenu();
     if (m_pane->detailCount() > 0)
         ShowDetail(m_pane->detailCount() - 1);

@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/shell/MainWindow_helper.h"
 
 #include "shell/mainwin/ComputerName.h"
 #include "shell/mainwin/NodeIconView.h"
@@ -48,25 +49,16 @@
 #include <QtWidgets/QToolButton>
 
 using qiv::test::NodeTable;
+using qiv::test::itemCentre;
+using qiv::test::shownListView;
+using qiv::test::toolButton;
+using qiv::test::visibleEditor;
 using qiv::test::onModal;
 using qiv::ui::IDCANCEL;
 using qiv::ui::IDNO;
 using qiv::ui::IDOK;
 using qiv::ui::IDYES;
 using qiv::ui::ScriptedAnswers;
-
-namespace {
-
-// The caption editor open in a view; a closed one lingers hidden until it is deleted.
-QLineEdit *visibleEditor(QWidget *view)
-{
-    for (QLineEdit *editor : view->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            return editor;
-    return nullptr;
-}
-
-} // namespace
 
 // A run form that shows itself modally when run alone and only prepares itself when embedded.
 class TEmbedForm : public TDBTemplate
@@ -165,10 +157,6 @@ private:
     TfmMain *showWindow();
     void clickNode(TfmMain &w, int id);
     void clickItem(TfmMain &w, int id, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // The view that shows the list's items now (the list, or its picture grid) and where an item is.
-    QAbstractItemView *shownListView(TfmMain &w);
-    QPoint itemCentre(TfmMain &w, int id);
-    static QToolButton *toolButton(QToolBar *bar, const QString &text);
 
     std::unique_ptr<NodeTable> m_table;
     std::unique_ptr<TfmMain> m_window;
@@ -262,23 +250,6 @@ void tst_TfmMain::clickNode(TfmMain &w, int id)
                       w.AdvDBTreeView1->visualItemRect(node).center());
 }
 
-QAbstractItemView *tst_TfmMain::shownListView(TfmMain &w)
-{
-    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*w.AdvDBListView1);
-    return grid && grid->isVisible() ? static_cast<QAbstractItemView *>(grid) : w.AdvDBListView1;
-}
-
-QPoint tst_TfmMain::itemCentre(TfmMain &w, int id)
-{
-    TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
-    if (!item)
-        return QPoint();
-    QAbstractItemView *view = shownListView(w);
-    const QModelIndex index = w.AdvDBListView1->indexFromItem(item, 0);
-    view->scrollTo(index);
-    return view->visualRect(index).center();
-}
-
 void tst_TfmMain::clickItem(TfmMain &w, int id, Qt::KeyboardModifiers modifiers)
 {
     TAdvDBItem *item = w.AdvDBListView1->FindItem(id);
@@ -291,15 +262,6 @@ void tst_TfmMain::clickItem(TfmMain &w, int id, Qt::KeyboardModifiers modifiers)
     }
     QTest::mouseClick(shownListView(w)->viewport(), Qt::LeftButton, modifiers, itemCentre(w, id));
     QCoreApplication::processEvents();
-}
-
-QToolButton *tst_TfmMain::toolButton(QToolBar *bar, const QString &text)
-{
-    for (QToolButton *button : bar->findChildren<QToolButton *>())
-        if (button->text() == text && button->isVisible())
-            return button;
-    QTest::qFail(qPrintable(QStringLiteral("no button ") + text), __FILE__, __LINE__);
-    return nullptr;
 }
 
 void tst_TfmMain::administratorAndUserGetTheirBars_data()

@@ -42,15 +42,39 @@ void TAdvDBCheckBox::SetValueUnchecked(const QString &value)
     dataChange();
 }
 
+namespace {
+
+// Flag columns of one letter ("T"/"F", "Y"/"N") are text fields; the box reads and writes them by
+// that letter, as the dictionary tables keep their flags.
+bool isTextField(const TField *field)
+{
+    const TFieldType type = field->DataType();
+    return type == ftString || type == ftFixedChar || type == ftWideString;
+}
+
+} // namespace
+
 void TAdvDBCheckBox::dataChange()
 {
     TField *field = m_link.Field();
-    SetState(field && field->AsBoolean() ? cbChecked : cbUnchecked);
+    bool checked = false;
+    if (field && isTextField(field)) {
+        const QString text = field->AsString();
+        checked = !text.isEmpty() && QStringLiteral("TtYy").contains(text.at(0));
+    } else if (field) {
+        checked = field->AsBoolean();
+    }
+    SetState(checked ? cbChecked : cbUnchecked);
 }
 
 void TAdvDBCheckBox::updateData()
 {
-    if (TField *field = m_link.Field())
+    TField *field = m_link.Field();
+    if (!field)
+        return;
+    if (isTextField(field))
+        field->SetAsString(Checked() ? QStringLiteral("T") : QStringLiteral("F"));
+    else
         field->SetAsBoolean(Checked());
 }
 

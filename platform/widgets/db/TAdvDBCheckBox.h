@@ -9,8 +9,9 @@
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
-// Check box bound to a Boolean field: checked exactly when the field is true. A click changes the
-// box only when the link can enter edit mode; leaving the control writes the box into the field.
+// Check box bound to a Boolean field: checked exactly when the field is true. A text field reads
+// as true when it begins with T, t, Y or y and is written as "T" or "F". A click changes the box
+// only when the link can enter edit mode; leaving the control writes the box into the field.
 class TAdvDBCheckBox : public TCustomAdvCheckBox
 {
     Q_OBJECT

@@ -38,6 +38,7 @@
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/SqlDesignHost.h"
+#include "core/TableCellHost.h"
 #include "core/TEvent.h"
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
@@ -164,6 +165,8 @@ private slots:
     void cleanup();
 
     void linkRowsBindTheirValues();
+    void newDetailIsDesignedUnderItsMaster_data();
+    void newDetailIsDesignedUnderItsMaster();
     void newDetailIdIsTheHighestPlusOne_data();
     void newDetailIdIsTheHighestPlusOne();
     void newDetailIdRunsOutWithAMessage();
@@ -576,6 +579,59 @@ void tst_MasterDetailForms::detailCellsGoWithTheForm()
     QCOMPARE(cells.size(), 2);
     for (const QPointer<TCustomDBCell> &cell : std::as_const(cells))
         QVERIFY(!cell);
+}
+
+// "设定副表" of a data-entry master opens the detail's cell design dialog for a new detail of this
+// master; the detail the dialog records shows as a tab. Without the dialog the form says so.
+void tst_MasterDetailForms::newDetailIsDesignedUnderItsMaster_data()
+{
+    QTest::addColumn<bool>("withDialog");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("confirmed") << true << true << 1 << QStringList();
+    QTest::newRow("cancelled") << true << false << 0 << QStringList();
+    QTest::newRow("no dialog in the program") << false << false << 0 << QStringList{"masterDetail.noDetailDesigner"};
+}
+
+void tst_MasterDetailForms::newDetailIsDesignedUnderItsMaster()
+{
+    QFETCH(bool, withDialog);
+    QFETCH(bool, confirmed);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, asked);
+    TTableCell *master = newMaster();
+    int masterSeen = -1;
+    QString masterName;
+    qiv::core::TableCellHost host;
+    if (withDialog) {
+        host.executeDetailCellDesignDlg = [&](TTableCell &detail, bool shown, TSeSkinEngine *) {
+            masterSeen = appRuntime().DetailMasterCellID;
+            masterName = detail.MASTERNAME();
+            if (!shown || !detail.ISMASTERDETAIL() || !confirmed)
+                return false;
+            detail.SetDataSetName(QStringLiteral("items"));
+            detail.SetINDEXFIELDS(QStringLiteral("order_id"));
+            addLink(QStringLiteral("orders"), appRuntime().DetailMasterCellID, detail, QStringLiteral("明细"));
+            return true;
+        };
+    }
+    qiv::core::setTableCellHost(host);
+    ScriptedAnswers answers;
+    for (const QString &context : asked)
+        answers.answer(context, qiv::ui::IDOK);
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        form->spdBtnSetDetailClick();
+        QCOMPARE(form->pane()->Tab->count(), tabs);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    qiv::core::setTableCellHost({});
+    QCOMPARE(answers.askedContexts(), asked);
+    if (withDialog) {
+        QCOMPARE(masterSeen, 7);
+        QCOMPARE(masterName, QStringLiteral("orders"));
+    }
 }
 
 void tst_MasterDetailForms::masterWithoutDetailsShowsNoTabs()

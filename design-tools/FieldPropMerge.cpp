@@ -1,0 +1,40 @@
+#include "design-tools/FieldPropMerge.h"
+
+#include "core/TFieldProp.h"
+
+#include <QtCore/QSet>
+
+#include <memory>
+
+namespace qiv::designtools {
+
+void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, const QStringList &dictCodes)
+{
+    working.Clear();
+    if (cellProps) {
+        for (int i = 0; i < cellProps->Count(); ++i) {
+            auto copy = std::make_unique<TFieldProp>();
+            copy->Assign(*cellProps->GetProp(i));
+            working.AddProp(copy.release());
+        }
+    }
+    // A field the cell's own table gained since its fields were chosen waits to be chosen.
+    addMissingFields(working, dictCodes, !cellProps);
+}
+
+void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected)
+{
+    QSet<QString> known;
+    for (int i = 0; i < working.Count(); ++i)
+        known.insert(working.GetProp(i)->NAME());
+    for (const QString &code : dictCodes) {
+        if (known.contains(code))
+            continue;
+        known.insert(code);
+        auto prop = std::make_unique<TFieldProp>(code);
+        prop->SetSELECTED(selected);
+        working.AddProp(prop.release());
+    }
+}
+
+} // namespace qiv::designtools

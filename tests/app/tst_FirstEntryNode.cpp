@@ -1,0 +1,264 @@
+#include "app/Startup.h"
+#include "tests/TestPaths.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+#include "tests/shell/MainWindow_helper.h"
+
+#include "design-tools/FieldListGrid.h"
+#include "design-tools/TCellDesignDlg.h"
+#include "shell/entryform/TCellDataForm.h"
+#include "designer/stage/TDsnStage.h"
+#include "shell/mainwin/NodeIconView.h"
+#include "shell/mainwin/TfmMain.h"
+#include "users/TUserLoginDialog.h"
+
+#include "core/GlobalState.h"
+#include "core/TAdvDBItem.h"
+#include "core/TCustomAdvDBListView.h"
+#include "core/TCustomAdvDBTreeView.h"
+#include "core/TFieldProp.h"
+#include "core/TSelectTableDlg.h"
+#include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/TDatabase.h"
+#include "platform/os/TRegistry.h"
+#include "platform/widgets/db/TDBEdit.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QInputMethodEvent>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include <functional>
+
+using qiv::app::Startup;
+using qiv::designtools::FieldListGrid;
+using qiv::test::entriesOf;
+using qiv::test::itemCentre;
+using qiv::test::rowOf;
+using qiv::test::shownListView;
+using qiv::test::toolButton;
+using qiv::test::visibleEditor;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Start123");
+
+// Logs in as the administrator through the login dialog once it is up: the first start of an
+// empty database asks for the administrator's password to be set; later starts ask for it.
+void logInAsAdministrator(bool firstStart)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, firstStart] {
+        auto *dialog = qobject_cast<TUserLoginDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->UserName->setCurrentText(QString());
+        if (!firstStart)
+            dialog->UserPswd->setText(kPassword);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        if (!firstStart)
+            return;
+        QCOMPARE(dialog->currentPage(), int(TUserLoginDialog::NewPasswordPage));
+        dialog->Pswd1->setText(kPassword);
+        dialog->Pswd2->setText(kPassword);
+        QTest::mouseClick(dialog->btnOK2, Qt::LeftButton);
+    });
+    timer->start();
+}
+
+TDBEdit *editorOf(TCellDataForm *form, const QString &field)
+{
+    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
+        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
+            return edit;
+    return nullptr;
+}
+
+} // namespace
+
+class tst_FirstEntryNode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newcomerGivesAnEntryNodeItsTableAndARecord();
+
+private:
+    QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
+    // What ends with the program: the process-wide state and the database objects.
+    void endProgram();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_FirstEntryNode::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qiv::app::installProgramServices();
+}
+
+void tst_FirstEntryNode::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QFile program(exe());
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    QDir().mkpath(m_dir->filePath(QStringLiteral("bde")));
+    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), m_dir->filePath(QStringLiteral("bde/borland.rdf")));
+    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/qiv.InI")), m_dir->filePath(QStringLiteral("qiv.InI")));
+    // The ready INI (no local database); every start writes the database path into it.
+    QFile::setPermissions(m_dir->filePath(QStringLiteral("qiv.InI")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
+    // The table the administrator made beforehand, in the file that becomes the platform database.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(m_dir->filePath(QStringLiteral("aq.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40), phone VARCHAR(20))")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+}
+
+void tst_FirstEntryNode::endProgram()
+{
+    FinalizeGlobalState();
+    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    qiv::expr::functionLibrary().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_FirstEntryNode::cleanup()
+{
+    endProgram();
+    TRegistry::setStoreFolder(QString());
+}
+
+void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
+{
+    int entry = -1;
+    {
+        logInAsAdministrator(true);
+        Startup program(exe());
+        QVERIFY(program.start());
+        TfmMain &w = *program.mainWindow();
+        w.resize(1100, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // A folder, and an entry node in it from the list's "新建" menu.
+        QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
+        const int folder = w.AdvDBTreeView1->ActiveID();
+        QLineEdit *caption = visibleEditor(w.AdvDBTreeView1);
+        QVERIFY(caption);
+        caption->selectAll();
+        qiv::test::imeType(caption, QStringLiteral("客户"));
+        QTest::keyClick(caption, Qt::Key_Return);
+        QTRY_VERIFY(!visibleEditor(w.AdvDBTreeView1));
+        emit w.AdvDBTreeView1->itemClicked(w.AdvDBTreeView1->FindNode(folder), 0);
+        QCOMPARE(w.AdvDBListView1->RootID(), folder);
+        w.NewMenu->actions().first()->trigger();
+        entry = w.AdvDBListView1->ActiveID();
+        QTest::keyClick(visibleEditor(w.AdvDBListView1), Qt::Key_Escape);
+
+        // "配置属性": the table chosen in the chooser, the phone field left out.
+        bool designed = false;
+        qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+            qiv::test::onModal<TSelectTableDlg>(
+                [&](TSelectTableDlg *chooser) {
+                    auto *tables = chooser->findChild<QListWidget *>(QStringLiteral("lstTables"));
+                    const QList<QListWidgetItem *> found = tables->findItems(QStringLiteral("customer"), Qt::MatchExactly);
+                    QCOMPARE(found.size(), 1);
+                    const QPoint table = tables->visualItemRect(found.first()).center();
+                    QTest::mouseClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
+                    QTest::mouseDClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
+                },
+                dialog);
+            QTest::mouseClick(dialog->Browse, Qt::LeftButton);
+            QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
+            QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "phone"}));
+            qiv::test::doubleClickCell(dialog->FieldList, FieldListGrid::SelectedColumn,
+                                       rowOf(dialog->FieldList, QStringLiteral("phone")));
+            QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
+            designed = true;
+            QTest::mouseClick(dialog->OK, Qt::LeftButton);
+        });
+        w.CustomItem23->trigger();
+        QVERIFY(designed);
+
+        // The node opens on its table; a record with Chinese text goes in.
+        bool entered = false;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            QVERIFY(editorOf(form, QStringLiteral("name")));
+            QVERIFY(!editorOf(form, QStringLiteral("phone")));
+            form->action(TNodeForm::Insert)->trigger();
+            TDBEdit *id = editorOf(form, QStringLiteral("id"));
+            id->setFocus();
+            QTest::keyClicks(id, QStringLiteral("1"));
+            TDBEdit *name = editorOf(form, QStringLiteral("name"));
+            name->setFocus();
+            qiv::test::imeType(name, QStringLiteral("张三丰"));
+            form->action(TNodeForm::Post)->trigger();
+            entered = true;
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QVERIFY(entered);
+        w.close();
+    }
+    endProgram();
+
+    // The next start finds the record and the node's choices.
+    logInAsAdministrator(false);
+    Startup program(exe());
+    QVERIFY(program.start());
+    TfmMain &w = *program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(m_dir->filePath(QStringLiteral("aq.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT id, name, phone FROM customer"), db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("张三丰"));
+        QVERIFY(q.value(2).isNull());
+        QVERIFY(!q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QVERIFY(w.AdvDBListView1->FindItem(entry));
+    QTest::mouseClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+    QCOMPARE(w.AdvDBListView1->ActiveID(), entry);
+    bool checked = false;
+    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
+        QCOMPARE(dialog->IndexFields->text(), QStringLiteral("id"));
+        QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "-phone"}));
+        checked = true;
+        QTest::mouseClick(dialog->Cancel, Qt::LeftButton);
+    });
+    w.CustomItem23->trigger();
+    QVERIFY(checked);
+    w.close();
+}
+
+QTEST_MAIN(tst_FirstEntryNode)
+#include "tst_FirstEntryNode.moc"
