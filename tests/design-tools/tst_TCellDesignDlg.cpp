@@ -24,6 +24,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "platform/vcl/TWriter.h"
 #include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/db/TDBNavToolBtn.h"
 #include "platform/widgets/std/TPopupListbox.h"
 
 #include <QtCore/QBuffer>

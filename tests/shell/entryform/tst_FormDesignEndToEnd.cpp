@@ -230,7 +230,8 @@ void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
         QCOMPARE(window->shownObject(), button);
         QTreeWidgetItem *click = eventRow(window, QStringLiteral("OnClick"));
         QVERIFY(click);
-        QCOMPARE(click->checkState(TInspectorFm::EventNameColumn), Qt::Unchecked);
+        // Grey: the event has no handler yet.
+        QCOMPARE(click->checkState(TInspectorFm::EventNameColumn), Qt::PartiallyChecked);
         qiv::test::onModal<TEventDesignForm>([&](TEventDesignForm *editor) {
             editorOpenedAt = editor->EventList->currentItem() ? editor->EventList->currentItem()->text() : QString();
             editor->close();
