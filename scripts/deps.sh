@@ -7,7 +7,7 @@ packages=(
   zlib1g-dev libicu-dev fonts-wqy-microhei libsodium-dev libqscintilla2-qt6-dev
   # Qt's own dialogs in Chinese (qtbase_zh_CN).
   qt6-translations-l10n
-  libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql libpq-dev
+  libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql
   # The sanitizer leg: clang, its sanitizer and libFuzzer runtimes (only recommended by clang, so
   # named here) and llvm-symbolizer for readable stacks.
   clang libclang-rt-dev llvm

@@ -667,8 +667,7 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     DoBeforeScroll();
-    // The store reads the last screen, not every record before it.
-    m_store->fetchLast();
+    m_store->fetchAll();
     m_pos = m_store->known() - 1;
     m_eof = true;
     m_bof = m_pos < 0;
@@ -807,8 +806,8 @@ void TDataSet::Append()
 {
     CheckActive();
     beginInsertAppend();
-    // A new record goes after the last one, so the store finds its end first.
-    m_store->fetchLast();
+    // A new record goes after the last one, so the store reads to its end first.
+    m_store->fetchAll();
     m_insertAt = m_store->known();
     endInsertAppend();
 }
@@ -827,7 +826,7 @@ void TDataSet::InternalPost()
 {
     CheckRequiredFields();
     const int pos = m_state == dsInsert ? m_store->insert(m_insertAt, m_edit, m_assigned)
-                                        : m_store->update(m_pos, m_old, m_edit, m_assigned);
+                                        : m_store->update(m_pos, m_edit, m_assigned);
     // A record that no longer passes the filter or range leaves; the cursor stays where it was.
     const int fallback = m_state == dsInsert ? m_insertAt : m_pos;
     m_pos = pos >= 0 ? pos : (m_store->fetchTo(fallback) ? fallback : m_store->known() - 1);
@@ -884,7 +883,7 @@ void TDataSet::Cancel()
 
 void TDataSet::InternalDelete()
 {
-    m_store->remove(m_pos, m_current);
+    m_store->remove(m_pos);
 }
 
 void TDataSet::Delete()
