@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QMetaObject;
+struct QMetaObject;
 class QObject;
 
 namespace qiv::designer {

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-class QMetaObject;
+struct QMetaObject;
 
 namespace qiv::vcl {
 

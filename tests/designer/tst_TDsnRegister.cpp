@@ -575,7 +575,7 @@ void tst_TDsnRegister::unreadableUndoStepIsNeverOffered_data()
 {
     QTest::addColumn<QByteArray>("spoiled"); // empty: the file is removed
     QTest::newRow("removed") << QByteArray();
-    QTest::newRow("cut short") << QByteArray("TPF0\x05TEdit\x05Edit1", 17);
+    QTest::newRow("cut short") << QByteArray("TPF0\x05TEdit\x05" "Edit1", 17);
     QTest::newRow("unknown class") << QByteArray("TPF0\x05TNone\x05None1\x00\x00\x00", 20);
 }
 
