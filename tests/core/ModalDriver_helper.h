@@ -13,8 +13,9 @@
 
 // Drives modal dialogs from inside their own event loops: onModal<T>(action) runs action on the
 // next active modal dialog of type T (other than `outer`, for a dialog opened from a dialog); the
-// action must close it. When none opens within five seconds, or the action leaves it open, the
-// test fails and the dialog is closed, so a test never hangs on a dialog.
+// action must close it. When none opens within thirty seconds (a loaded machine under a sanitizer
+// is slow to open a file dialog), or the action leaves it open, the test fails and the dialog is
+// closed, so a test never hangs on a dialog.
 namespace qiv::test {
 
 template <class T>
@@ -24,7 +25,7 @@ void onModal(std::function<void(T *)> action, QWidget *outer = nullptr)
     {
         std::function<void(T *)> action;
         QPointer<QWidget> outer;
-        QDeadlineTimer deadline{5000};
+        QDeadlineTimer deadline{30000};
         void operator()(const std::shared_ptr<Poll> &self) const
         {
             QWidget *modal = QApplication::activeModalWidget();

@@ -170,9 +170,11 @@ private slots:
         QTest::newRow("a run of one operator at the limit") << sum(limit) << QString::number(limit);
         QTest::newRow("a run beyond the limit") << sum(limit + 1) << QString::number(limit + 1);
         QTest::newRow("a run far beyond the limit") << sum(200000) << "200000";
-        // A run is one level above its operands.
-        QTest::newRow("a run inside calls at the limit") << QString("Abs(").repeated(limit - 2) + sum(200000)
-                + QString(")").repeated(limit - 2) << "200000";
+        // A run is one level above its operands, however long it is. (Each call hands its
+        // argument's text down a level, so the run is kept at a few times the limit: the text is
+        // copied a thousand times.)
+        QTest::newRow("a run inside calls at the limit") << QString("Abs(").repeated(limit - 2) + sum(3 * limit)
+                + QString(")").repeated(limit - 2) << QString::number(3 * limit);
         QTest::newRow("a run inside calls beyond the limit") << QString("Abs(").repeated(limit - 1) + sum(3)
                 + QString(")").repeated(limit - 1) << tooDeep;
         QTest::newRow("assignments beyond the limit") << QString("a := ").repeated(limit) + "1" << tooDeep;
