@@ -154,8 +154,12 @@ void SheetGrid::showSheet()
 
 void SheetGrid::applySizes()
 {
+    // The program's font may be sized in points or in pixels; the zoom scales either.
     QFont font = this->font();
-    font.setPointSizeF(std::max(1.0, this->font().pointSizeF() * m_zoom / 100.0));
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * m_zoom / 100.0));
+    else
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * m_zoom / 100.0))));
     m_table->setFont(font);
     m_table->horizontalHeader()->setFont(font);
     m_table->verticalHeader()->setFont(font);

@@ -157,10 +157,18 @@ Workbook Workbook::fromBytes(const QByteArray &bytes)
         if (token == QXmlStreamReader::StartElement && r.name() == u"sheets" && book.m_sheetsStart < 0) {
             book.m_sheetsStart = tokenStart;
             book.m_prefix = r.qualifiedName().left(r.qualifiedName().size() - r.name().size()).toString();
+            // The list's start tag is kept as written, with whatever namespaces it declares.
+            QString start = book.m_workbookText.mid(tokenStart, tokenEnd - tokenStart);
+            if (start.endsWith(QLatin1String("/>")))
+                start = start.chopped(2) + QLatin1Char('>');
+            book.m_sheetsStartTag = start;
             inSheets = true;
         } else if (token == QXmlStreamReader::StartElement && inSheets && r.name() == u"sheet") {
             SheetEntry entry;
             entry.attributes = r.attributes();
+            for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations())
+                entry.attributes.append(d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
+                                        d.namespaceUri().toString());
             for (const QXmlStreamAttribute &a : entry.attributes)
                 if (a.namespaceUri() == kRelationshipsNs && a.name() == u"id")
                     book.m_relIdName = a.qualifiedName().toString();
@@ -208,7 +216,7 @@ QString Workbook::relationshipIdOf(const SheetEntry &entry) const
 
 QByteArray Workbook::workbookXml() const
 {
-    QString sheets = QLatin1Char('<') + m_prefix + QLatin1String("sheets>");
+    QString sheets = m_sheetsStartTag;
     for (const SheetEntry &s : m_sheets) {
         sheets += QLatin1Char('<') + m_prefix + QLatin1String("sheet");
         for (const QXmlStreamAttribute &a : s.attributes)

@@ -58,6 +58,7 @@ private:
     QString m_workbookText;
     qsizetype m_sheetsStart = -1;
     qsizetype m_sheetsEnd = -1;
+    QString m_sheetsStartTag;
     QString m_prefix;
     QString m_relIdName; // the qualified name of the sheet's relationship attribute ("r:id")
     QStringList m_sharedStrings;

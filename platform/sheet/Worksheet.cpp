@@ -65,6 +65,16 @@ void removeAttribute(QXmlStreamAttributes &attributes, const QString &name)
             attributes.remove(i);
 }
 
+// The element's attributes with the namespaces it declares, so that it can be written on its own.
+QXmlStreamAttributes attributesWithDeclarations(const QXmlStreamReader &r)
+{
+    QXmlStreamAttributes attributes = r.attributes();
+    for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations())
+        attributes.append(d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
+                          d.namespaceUri().toString());
+    return attributes;
+}
+
 // A positive whole number from an attribute; 0 when there is none or it is not one.
 int positiveNumber(QStringView text, int max)
 {
@@ -125,6 +135,11 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
                 sheet.m_dataStart = tokenStart;
                 const QStringView qualified = r.qualifiedName();
                 sheet.m_prefix = qualified.left(qualified.size() - name.size()).toString();
+                // Its start tag is kept as written, with whatever namespaces it declares.
+                QString start = sheet.m_text.mid(tokenStart, tokenEnd - tokenStart);
+                if (start.endsWith(QLatin1String("/>")))
+                    start = start.chopped(2) + QLatin1Char('>');
+                sheet.m_dataStartTag = start;
                 inSheetData = true;
             } else if (inSheetData && !row && name == u"row") {
                 const int number = r.attributes().hasAttribute(QLatin1String("r"))
@@ -135,7 +150,7 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
                 rowNumber = number;
                 columnNumber = 0;
                 row = &sheet.m_rows[number];
-                row->attributes = r.attributes();
+                row->attributes = attributesWithDeclarations(r);
             } else if (row && !cell && name == u"c") {
                 int column = columnNumber + 1;
                 if (r.attributes().hasAttribute(QLatin1String("r"))) {
@@ -150,7 +165,7 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
                     badSheet(QStringLiteral("单元格太多"));
                 columnNumber = column;
                 cell = &row->cells[column];
-                cell->attributes = r.attributes();
+                cell->attributes = attributesWithDeclarations(r);
                 type = r.attributes().value(QLatin1String("t")).toString();
                 v.clear();
                 inlineText.clear();
@@ -205,7 +220,7 @@ QByteArray Worksheet::toXml() const
 {
     if (!m_modified)
         return m_original;
-    QString data = QLatin1Char('<') + m_prefix + QLatin1String("sheetData>");
+    QString data = m_dataStartTag;
     for (const auto &[number, row] : m_rows)
         data += rowXml(number, row);
     data += QLatin1String("</") + m_prefix + QLatin1String("sheetData>");

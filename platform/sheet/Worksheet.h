@@ -75,6 +75,7 @@ private:
     QString m_text;
     qsizetype m_dataStart = -1; // the cell table's element, replaced when the sheet is written
     qsizetype m_dataEnd = -1;
+    QString m_dataStartTag;
     QString m_prefix; // the namespace prefix the part writes its elements with ("x:"), or none
     std::map<int, Row> m_rows;
     QList<ColumnRange> m_columns;
