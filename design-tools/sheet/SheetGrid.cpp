@@ -27,6 +27,8 @@ SheetGrid::SheetGrid(QWidget *parent) : QWidget(parent)
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabControl"));
     m_tabs->setExpanding(false);
+    // The bar is laid out before it has tabs; it keeps room for one line of tab text.
+    m_tabs->setMinimumHeight(fontMetrics().height() * 3 / 2 + 4);
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("Data"));
     layout->addWidget(m_tabs);
