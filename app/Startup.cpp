@@ -13,6 +13,7 @@
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "design-tools/schema/TDBManageFrm.h"
+#include "design-tools/sheet/SheetTools.h"
 #include "designer/palette/DesignClasses.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEditors.h"
@@ -262,6 +263,8 @@ void installProgramServices()
     // The inspector's "..." buttons open the property editors and option dialogs.
     qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
     qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    // The node forms' template button, the printed forms and the scripts' spreadsheet reports.
+    qiv::designtools::installSheetTools();
     // The main window's "数据库管理" opens the schema manager.
     TfmMain::ShowDatabaseManager = qiv::designtools::ShowDBManage;
 }

@@ -4,6 +4,7 @@
 #include "core/QueryDialogHost.h"
 #include "core/ReportHost.h"
 #include "core/ScriptHost.h"
+#include "core/SheetHost.h"
 #include "core/SqlDesignHost.h"
 #include "core/TableCellHost.h"
 
@@ -32,6 +33,9 @@ void setReportHost(ReportHost host) { hostInstance<ReportHost>() = std::move(hos
 
 ScriptHost &scriptHost() { return hostInstance<ScriptHost>(); }
 void setScriptHost(ScriptHost host) { hostInstance<ScriptHost>() = std::move(host); }
+
+SheetHost &sheetHost() { return hostInstance<SheetHost>(); }
+void setSheetHost(SheetHost host) { hostInstance<SheetHost>() = std::move(host); }
 
 SqlDesignHost &sqlDesignHost() { return hostInstance<SqlDesignHost>(); }
 void setSqlDesignHost(SqlDesignHost host) { hostInstance<SqlDesignHost>() = std::move(host); }

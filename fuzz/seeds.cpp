@@ -15,6 +15,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
 #include "tests/designer/editors/PeFile_helper.h"
+#include "tests/sheet/SheetFixture_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
 #include "users/RightsBlob.h"
 
@@ -417,6 +418,20 @@ void writeExeImageSeeds()
     writeSeed(qiv::fuzz::exeImageTarget, QStringLiteral("no-resources"), none.build());
 }
 
+// Workbooks as the template tests build them: one sheet with text, numbers and a repeated range,
+// and three sheets.
+void writeWorkbookSeeds()
+{
+    using qiv::test::FixtureSheet;
+    writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("template"),
+              qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("名单"),
+                                                    {{QStringLiteral("#{=DsName}"), QStringLiteral("12.5")},
+                                                     {QStringLiteral("#{each people}#{people.name}"), QStringLiteral("#{people.id}")}}}}));
+    writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("three-sheets"),
+              qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("一"), {{QStringLiteral("a")}}}, FixtureSheet{QStringLiteral("二"), {}},
+                                       FixtureSheet{QStringLiteral("三"), {{QString(), QStringLiteral("1")}}}}));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
@@ -439,6 +454,7 @@ int main(int argc, char **argv)
     writeScriptSeeds(source);
     writeRightsBlobSeeds();
     writeExeImageSeeds();
+    writeWorkbookSeeds();
     qiv::fuzz::settle();
     std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
     return 0;

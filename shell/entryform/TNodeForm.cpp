@@ -17,6 +17,7 @@
 #include "core/CurrentCell.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
+#include "core/SheetHost.h"
 #include "core/HasLayout.h"
 #include "core/QueryDialogHost.h"
 #include "core/ReportHost.h"
@@ -849,8 +850,32 @@ void TNodeForm::CaptionbtnButtons4Click()
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
     if (!appUser().IsAdmin)
         return;
-    qiv::ui::messageBox(this, QStringLiteral("nodeForm.noExcel"), QStringLiteral("Excel模板管理在本程序中还没有提供。"),
-                        windowTitle());
+    const qiv::core::SheetHost &host = qiv::core::sheetHost();
+    if (!host.executeTemplateManager) {
+        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noExcel"), QStringLiteral("Excel模板管理在本程序中还没有提供。"),
+                            windowTitle());
+        return;
+    }
+    host.executeTemplateManager(this, templateDataSets());
+}
+
+QList<TDataSet *> TNodeForm::templateDataSets() const
+{
+    // The cell's dataset first, the detail shown next, then every open dataset of the form in
+    // the order it was made.
+    QList<TDataSet *> dataSets;
+    auto add = [&](TDataSet *d) {
+        if (d && !dataSets.contains(d))
+            dataSets.append(d);
+    };
+    if (TCustomDBCell *cell = CELL())
+        add(cell->DATASET());
+    if (TCustomDBCell *detail = routedDetailCell())
+        add(detail->DATASET());
+    for (TDataSet *d : findChildren<TDataSet *>())
+        if (d->Active())
+            add(d);
+    return dataSets;
 }
 
 void TNodeForm::moveTargets(int dx, int dy)

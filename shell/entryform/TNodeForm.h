@@ -112,6 +112,8 @@ public:
     void CustomItem2Click();
     void CustomItem1Click();
     void CaptionbtnButtons4Click();
+    // The datasets the Excel templates of this form find by name, in the order they are looked up.
+    QList<TDataSet *> templateDataSets() const;
     // The design popup: move the selected controls by two pixels, delete them, change their order.
     void CustomItem4Click();
     void CustomItem5Click();

@@ -11,6 +11,7 @@
 
 #include "core/CurrentCell.h"
 #include "core/GlobalState.h"
+#include "core/SheetHost.h"
 #include "core/Pinyin.h"
 #include "core/TUserDefinedCell.h"
 #include "core/TWaitCursor.h"
@@ -35,6 +36,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -259,13 +261,26 @@ void TNullForm::reportButClick()
 
 void TNullForm::reportitem1Click()
 {
-    qiv::ui::messageBox(this, QStringLiteral("nullForm.noFormPrint"), QStringLiteral("表单打印功能在本程序中还没有提供。"),
-                        windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    printForm(false);
 }
 
 void TNullForm::reportitem2Click()
 {
-    reportitem1Click();
+    printForm(true);
+}
+
+void TNullForm::printForm(bool allRecords)
+{
+    const qiv::core::SheetHost &host = qiv::core::sheetHost();
+    if (!host.printForm) {
+        qiv::ui::messageBox(this, QStringLiteral("nullForm.noFormPrint"), QStringLiteral("表单打印功能在本程序中还没有提供。"),
+                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return;
+    }
+    TCustomDBCell *cell = CELL();
+    // The controls stand on the scroll area's page.
+    QWidget *page = ScrollBox1 ? ScrollBox1->widget() : nullptr;
+    host.printForm(page ? page : this, cell ? cell->DATASET() : nullptr, allRecords);
 }
 
 void TNullForm::ReportItemClick(QObject *Sender)

@@ -54,6 +54,8 @@ public:
     // "打印表单" (one record) and "打印表单(多)" (all records).
     void reportitem1Click();
     void reportitem2Click();
+    // The form's page printed through the printed-form tool: all records or the current one.
+    void printForm(bool allRecords);
     // The Excel report items: the cell's event named after the item and ".OnClick".
     void ReportItemClick(QObject *Sender);
     // Query1's record filter: the pinyin search text of the scripts against the first field.

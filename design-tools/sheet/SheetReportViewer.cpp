@@ -1,0 +1,29 @@
+#include "design-tools/sheet/SheetReportViewer.h"
+
+#include "design-tools/sheet/SheetGrid.h"
+
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qiv::designtools {
+
+SheetReportViewer::SheetReportViewer(const QString &caption, const QString &fileName, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SheetReportViewer"));
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto *layout = new QVBoxLayout(this);
+    m_grid = new SheetGrid(this);
+    m_grid->setReadOnly(true);
+    m_grid->loadFile(fileName);
+    layout->addWidget(m_grid, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 36);
+}
+
+} // namespace qiv::designtools

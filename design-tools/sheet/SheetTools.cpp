@@ -1,0 +1,43 @@
+#include "design-tools/sheet/SheetTools.h"
+
+#include "design-tools/sheet/SheetWorkFiles.h"
+#include "design-tools/sheet/TExceltemplate.h"
+#include "design-tools/sheet/TexcDataModule.h"
+
+#include "core/SheetHost.h"
+#include "scripting/api/SheetReportHost.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
+
+namespace qiv::designtools {
+
+void installSheetTools()
+{
+    if (!excDataModule())
+        setExcDataModule(new TexcDataModule(QCoreApplication::instance()));
+
+    core::SheetHost forms;
+    forms.executeTemplateManager = [](QWidget *parent, const QList<TDataSet *> &dataSets) {
+        TexcDataModule *module = excDataModule();
+        module->ClearDataSets();
+        for (TDataSet *d : dataSets)
+            module->AddDataSet(d);
+        ExecuteExcelTemplateManager(parent, templateWorkFile());
+    };
+    core::setSheetHost(std::move(forms));
+
+    scripting::SheetReportHost scripts;
+    scripts.clearDataSets = [] { excDataModule()->ClearDataSets(); };
+    scripts.addDataSet = [](TDataSet *dataSet) { excDataModule()->AddDataSet(dataSet); };
+    scripts.setPage = [](TDataSet *dataSet, const QString &fieldName) { excDataModule()->SetPage(dataSet, fieldName); };
+    scripts.runTemplateReport = [](int templateId, bool preview, bool automatic) {
+        TexcDataModule *module = excDataModule();
+        // The page setting serves one report, whether it was made or not.
+        const auto clearPage = qScopeGuard([module] { module->ClearPage(); });
+        module->RunExcelTemplateReport(templateId, preview, automatic, false, false);
+    };
+    scripting::setSheetReportHost(std::move(scripts));
+}
+
+} // namespace qiv::designtools
