@@ -512,7 +512,7 @@ void TInspectorFm::placeBesideForm()
     // The frame around this window, which Qt knows only once it has been shown.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const int wanted = width() + frameExtra.width();
-    const int narrowest = minimumSizeHint().width() + frameExtra.width();
+    const int narrowest = qMax(minimumSizeHint().width(), minimumWidth()) + frameExtra.width();
     const int rightRoom = room.right() - formFrame.right();
     const int leftRoom = formFrame.left() - room.left();
     int x = 0;
@@ -530,6 +530,10 @@ void TInspectorFm::placeBesideForm()
     const int h = qMin(qMax(height(), formFrame.height() - frameExtra.height()), room.height() - frameExtra.height());
     const int y = qBound(room.top(), formFrame.top(), room.bottom() + 1 - (h + frameExtra.height()));
     resize(w, h);
+    // The layout may hold the window wider than the room beside the form: the whole frame stays
+    // on the screen, over the form's edge if need be, so its caption and rows can be reached.
+    const int outer = width() + frameExtra.width();
+    x = qMax(room.left(), qMin(x, room.right() + 1 - outer));
     move(x, y);
 }
 
