@@ -12,6 +12,7 @@
 #include "platform/widgets/std/StdClassTable.h"
 #include "platform/widgets/vcl/VclClassTable.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/EnumSetTypes.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
@@ -128,6 +129,8 @@ const qiv::vcl::ControlClassTable &controlClassTable()
 
 void registerControlClasses(qiv::vcl::ClassRegistry &registry)
 {
+    // The grid's Options are a set class: the inspector lists and edits its members.
+    qiv::vcl::registerEnumSet<TDBGridOptions, TDBGridOption>();
     qiv::vcl::registerRunTimeClasses(registry, controlClassTable());
 }
 

@@ -211,6 +211,25 @@ void TCustomAdvDBListView::LoadItemsFrame(int ARootID, bool LoadData, bool ByNam
         setCurrentItem(topLevelItem(0));
 }
 
+int TCustomAdvDBListView::storedPosition(NodeRepository &repository, int id) const
+{
+    // Siblings are listed by kind, then index: a node inserted before one of another kind, or
+    // appended after nodes of a later kind, takes the place a reload gives it, not the one asked.
+    const QList<NodeRow> rows = repository.childrenByKind(m_rootId);
+    bool after = false;
+    for (const NodeRow &row : rows) {
+        if (row.id == id) {
+            after = true;
+            continue;
+        }
+        if (!after)
+            continue;
+        if (TAdvDBItem *next = FindItem(row.id))
+            return indexOfTopLevelItem(next);
+    }
+    return -1;
+}
+
 TAdvDBItem *TCustomAdvDBListView::FindItem(int ANodeID) const
 {
     for (int i = 0; i < topLevelItemCount(); ++i)
@@ -274,7 +293,7 @@ TAdvDBItem *TCustomAdvDBListView::InsertItem(TAdvDBItem *AItem, int AKind, const
         repository.insertRow(row, before, cell ? NodeRepository::cellBlob(*cell) : QByteArray());
         {
             const QScopedValueRollback filling(m_filling, true);
-            made = newItemFromRow(row, AItem ? indexOfTopLevelItem(AItem) : -1);
+            made = newItemFromRow(row, storedPosition(repository, row.id));
         }
         if (cell)
             AttachCell(made, cell.release());

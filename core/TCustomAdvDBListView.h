@@ -127,6 +127,8 @@ private:
     void captionEdited(QTreeWidgetItem *item, int column);
     TAdvDBItem *itemOf(QTreeWidgetItem *item) const;
     TAdvDBItem *newItemFromRow(const qiv::core::NodeRow &row, int position);
+    // Where a reload would list the row of id among the items shown; -1 for the end.
+    int storedPosition(qiv::core::NodeRepository &repository, int id) const;
     QList<TAdvDBItem *> selectedInOrder() const;
     // The cell ready to run, read when missing; nil when the item has none.
     TAdvCell *cellToRun(TAdvDBItem *item, bool readOnly, const QString &databaseName);

@@ -218,7 +218,14 @@ int TQueryCell::runQueryDesigner(TSeSkinEngine *ASkinEngine)
 {
     m_designSkinEngine = ASkinEngine;
     const auto &designer = qiv::core::sqlDesignHost().executeQueryDesigner;
-    return designer ? designer(*this, ASkinEngine) : 0;
+    if (!designer) {
+        // A design command that does nothing leaves the user guessing: say what is missing.
+        qiv::ui::messageBox(nullptr, QStringLiteral("queryCell.noDesigner"),
+                            QStringLiteral("查询设计器尚未提供，这个节点的查询暂时不能在这里设计。"), QString(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+        return 0;
+    }
+    return designer(*this, ASkinEngine);
 }
 
 bool TQueryCell::Design(TSeSkinEngine *ASkinEngine)

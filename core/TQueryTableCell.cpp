@@ -11,6 +11,7 @@
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 
+#include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -64,7 +65,13 @@ void TQueryTableCell::OpenDataset()
 bool TQueryTableCell::Design(TSeSkinEngine *ASkinEngine)
 {
     const auto &designer = qiv::core::sqlDesignHost().executeQueryTableDesigner;
-    if (!designer || designer(*this, ASkinEngine, m_isMasterDetail) != 1)
+    if (!designer) {
+        qiv::ui::messageBox(nullptr, QStringLiteral("queryCell.noDesigner"),
+                            QStringLiteral("录入查询设计器尚未提供，这个节点的查询暂时不能在这里设计。"), QString(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+        return false;
+    }
+    if (designer(*this, ASkinEngine, m_isMasterDetail) != 1)
         return false;
     Changed();
     return true;

@@ -169,9 +169,32 @@ bool RightsPanel::protectedNode() const
     return !m_selected || m_selected->GroupName.compare(QStringLiteral("adm"), Qt::CaseInsensitive) == 0;
 }
 
+bool RightsPanel::editableHere(int tab)
+{
+    const int type = m_selected->GType;
+    if (type == gtDomain)
+        return false;
+    if (appUser().IsAdmin) {
+        if (type == gtGroup)
+            return true;
+        // The administrator sets a group's rights; its duties and persons take them from it.
+        ui::messageBox(this, QStringLiteral("users.rightsOnGroupsOnly"),
+                       QStringLiteral("管理员只能设置组的权限，职务和人员使用所在组的权限。\r\n请在左边的用户树中选择一个组。"),
+                       window()->windowTitle(), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    if (tab == MenuTab ? type != gtGroup : type == gtPerson)
+        return true;
+    ui::messageBox(this, QStringLiteral("users.rightsOnGroupsOnly"),
+                   tab == MenuTab ? QStringLiteral("组的菜单权限只能由管理员设置。\r\n请在左边的用户树中选择一个职务或人员。")
+                                  : QStringLiteral("组和职务的部门树权限只能由管理员设置。\r\n请在左边的用户树中选择一个人员。"),
+                   window()->windowTitle(), ui::Buttons::Ok, ui::Icon::Information);
+    return false;
+}
+
 void RightsPanel::clickMenuItem(int index)
 {
-    if (protectedNode())
+    if (protectedNode() || !editableHere(MenuTab))
         return;
     if (m_menu.toggle(index, appUser().IsAdmin, m_selected->GType, appUser().IsAdmin ? QStringList() : m_menuCap)) {
         refreshMenuTree();
@@ -181,9 +204,7 @@ void RightsPanel::clickMenuItem(int index)
 
 void RightsPanel::clickNodeItem(int index)
 {
-    if (protectedNode())
-        return;
-    if (appUser().IsAdmin ? m_selected->GType != gtGroup : m_selected->GType != gtPerson)
+    if (protectedNode() || !editableHere(NodeTab))
         return;
     if (m_nodes.click(index, appUser().IsAdmin ? QStringList() : m_nodeCap)) {
         refreshNodeTree();

@@ -71,6 +71,8 @@ private:
     void refreshNodeTree();
     bool SkinTabControlChanging(int to);
     bool protectedNode() const;
+    // Whether the selected user-tree node takes rights of this tab from the one who edits; says why not.
+    bool editableHere(int tab);
 
     MenuRightsModel m_menu;
     NodeRightsModel m_nodes;

@@ -2,6 +2,7 @@
 
 #include "designer/inspector/InspectorChoosers.h"
 #include "designer/inspector/InspectorEditorEntries.h"
+#include "designer/inspector/TObjInfo.h"
 
 #include "core/GlobalState.h"
 #include "platform/widgets/vcl/TBitmap.h"
@@ -364,24 +365,24 @@ void InspectorButtonActions::optionSet(const Call &call) const
 {
     QObject *first = call.targets.first();
     const std::optional<PublishedProperty> p = findProperty(first, call.propName);
-    if (!p || p->kind != PublishedProperty::Kind::Flags)
+    if (!p || TObjInfo::typeKind(*p) != tkSet)
         return;
-    const QMetaEnum e = p->meta.enumerator();
+    const QList<TObjInfo::SetMember> setMembers = TObjInfo::setMembers(*p);
     const int bits = p->read(first).toInt();
     QStringList members;
     QStringList checked;
-    for (int i = 0; i < e.keyCount(); ++i) {
-        if (e.value(i) == 0)
-            continue;
-        members << QString::fromLatin1(e.key(i));
-        if ((bits & e.value(i)) == e.value(i))
-            checked << members.last();
+    for (const TObjInfo::SetMember &member : setMembers) {
+        members << member.name;
+        if ((bits & member.mask) == member.mask)
+            checked << member.name;
     }
     if (!inspectorEditors().editOptions(call.parent, call.propName, members, checked))
         return;
     int chosen = 0;
-    for (const QString &m : checked)
-        chosen |= e.keyToValue(m.toLatin1().constData());
+    for (const TObjInfo::SetMember &member : setMembers) {
+        if (checked.contains(member.name))
+            chosen |= member.mask;
+    }
     // The navigator's buttons are its own; option sets go to every target of the first's class.
     const QList<QObject *> targets = call.propName == QLatin1String("VisibleButtons") ? QList<QObject *>{first} : call.targets;
     for (QObject *target : targets) {

@@ -12,6 +12,7 @@
 
 #include <QtCore/QLocale>
 #include <QtCore/QMetaEnum>
+#include <QtGui/QFont>
 
 #include <cmath>
 
@@ -19,7 +20,6 @@ namespace {
 
 using qiv::vcl::PublishedProperty;
 
-constexpr int maxSetElements = 16;
 const QString kException = QStringLiteral("**Exception**");
 
 bool isStringKind(quint8 kind)
@@ -119,6 +119,8 @@ QString InspectorRowModel::declaredClassName(const PublishedProperty &property)
 {
     if (property.meta.metaType() == QMetaType::fromType<QStringList>())
         return QStringLiteral("TStrings");
+    if (property.meta.metaType() == QMetaType::fromType<QFont>())
+        return QStringLiteral("TFont");
     if (const QMetaObject *target = property.meta.metaType().metaObject())
         return QString::fromLatin1(target->className());
     return QString::fromLatin1(property.meta.typeName()).remove(QLatin1Char('*'));
@@ -126,7 +128,7 @@ QString InspectorRowModel::declaredClassName(const PublishedProperty &property)
 
 bool InspectorRowModel::isSetRow(const TInspectorRow &row)
 {
-    return row.kind == TInspectorRow::PropertyRow && row.property.kind == PublishedProperty::Kind::Flags;
+    return row.kind == TInspectorRow::PropertyRow && TObjInfo::typeKind(row.property) == tkSet;
 }
 
 bool InspectorRowModel::isObjectRow(const TInspectorRow &row)
@@ -553,17 +555,14 @@ void InspectorRowModel::fetchMore(const QModelIndex &parent)
         return;
     std::vector<std::unique_ptr<TInspectorRow>> made;
     if (isSetRow(*row)) {
-        const QMetaEnum e = row->property.meta.enumerator();
-        for (int i = 0, n = qMin(e.keyCount(), maxSetElements); i < n; ++i) {
-            if (e.value(i) == 0)
-                continue;
+        for (const TObjInfo::SetMember &member : TObjInfo::setMembers(row->property)) {
             auto element = std::make_unique<TInspectorRow>();
             element->kind = TInspectorRow::ElementRow;
             element->level = row->level + 1;
             element->instance = row->instance;
             element->property = row->property;
-            element->element = e.value(i);
-            element->elementName = QString::fromLatin1(e.key(i));
+            element->element = member.mask;
+            element->elementName = member.name;
             element->parent = row;
             made.push_back(std::move(element));
         }

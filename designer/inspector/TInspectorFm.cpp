@@ -512,24 +512,35 @@ void TInspectorFm::placeBesideForm()
     // The frame around this window, which Qt knows only once it has been shown.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const int wanted = width() + frameExtra.width();
-    const int narrowest = minimumSizeHint().width() + frameExtra.width();
+    const int narrowest = qMax(minimumSizeHint().width(), minimumWidth()) + frameExtra.width();
     const int rightRoom = room.right() - formFrame.right();
     const int leftRoom = formFrame.left() - room.left();
     int x = 0;
     int w = width();
+    int top = formFrame.top();
     if (qMax(rightRoom, leftRoom) >= narrowest) {
         const bool right = rightRoom >= wanted || rightRoom >= leftRoom;
         const int free = right ? rightRoom : leftRoom;
         w = qMin(wanted, free) - frameExtra.width();
         x = right ? formFrame.right() + 1 : formFrame.left() - (w + frameExtra.width());
     } else {
-        // No room beside the form: over its right edge, away from the fields laid out at its left.
-        x = room.right() + 1 - wanted;
+        // No room beside the form: as narrow as it can be, over the form's right edge, away from
+        // the fields laid out at its left, and below the form's own buttons (design mode is ended
+        // there), which start the stage.
+        w = narrowest - frameExtra.width();
+        x = room.right() + 1 - narrowest;
+        if (const QWidget *stage = m_inspector->StageHandle(); stage && stage->isVisible())
+            top = qMax(formFrame.top(), stage->mapToGlobal(QPoint(0, 0)).y());
     }
     // As tall as the form, so the rows have room, but never taller than the screen.
-    const int h = qMin(qMax(height(), formFrame.height() - frameExtra.height()), room.height() - frameExtra.height());
-    const int y = qBound(room.top(), formFrame.top(), room.bottom() + 1 - (h + frameExtra.height()));
+    const int tallest = (top != formFrame.top() ? room.bottom() + 1 - top : room.height()) - frameExtra.height();
+    const int h = qMax(qMin(qMax(height(), formFrame.height() - frameExtra.height()), tallest), minimumHeight());
+    const int y = qBound(room.top(), top, room.bottom() + 1 - (h + frameExtra.height()));
     resize(w, h);
+    // The layout may hold the window wider than the room beside the form: the whole frame stays
+    // on the screen, over the form's edge if need be, so its caption and rows can be reached.
+    const int outer = width() + frameExtra.width();
+    x = qMax(room.left(), qMin(x, room.right() + 1 - outer));
     move(x, y);
 }
 

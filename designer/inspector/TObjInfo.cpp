@@ -2,10 +2,12 @@
 
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/EnumSetTypes.h"
 #include "platform/vcl/TDateTime.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
+#include <QtGui/QFont>
 #include <QtCore/QStringList>
 
 namespace {
@@ -38,13 +40,12 @@ QString floatText(double value)
     return text.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
-QString setText(const QMetaEnum &enumerator, int value)
+QString setText(const PublishedProperty &property, int value)
 {
     QStringList members;
-    for (int i = 0, n = qMin(enumerator.keyCount(), maxSetMembers); i < n; ++i) {
-        const int bit = enumerator.value(i);
-        if (bit != 0 && (value & bit) == bit)
-            members << QString::fromLatin1(enumerator.key(i));
+    for (const TObjInfo::SetMember &member : TObjInfo::setMembers(property)) {
+        if ((value & member.mask) == member.mask)
+            members << member.name;
     }
     return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
 }
@@ -53,6 +54,8 @@ QString classNameOfType(const QMetaProperty &meta)
 {
     if (meta.metaType() == QMetaType::fromType<QStringList>())
         return QStringLiteral("TStrings");
+    if (meta.metaType() == QMetaType::fromType<QFont>())
+        return QStringLiteral("TFont");
     if (const QMetaObject *target = meta.metaType().metaObject())
         return QString::fromLatin1(target->className());
     return QString::fromLatin1(meta.typeName()).remove(QLatin1Char('*'));
@@ -139,9 +142,25 @@ quint8 TObjInfo::typeKind(const PublishedProperty &property)
     case QMetaType::QDateTime: return tkFloat;
     case QMetaType::QString: return tkLString;
     case QMetaType::QStringList: return tkClass;
+    // A font kept as a value is still a font object to the one who designs the form.
+    case QMetaType::QFont: return tkClass;
     case QMetaType::QVariant: return tkVariant;
-    default: return tkUnknown;
+    default: return qiv::vcl::enumSetElements(property.meta.metaType()) ? tkSet : tkUnknown;
     }
+}
+
+QList<TObjInfo::SetMember> TObjInfo::setMembers(const PublishedProperty &property)
+{
+    QList<SetMember> members;
+    const std::optional<QMetaEnum> ordinals = qiv::vcl::enumSetElements(property.meta.metaType());
+    const QMetaEnum e = ordinals ? *ordinals : property.meta.enumerator();
+    for (int i = 0, n = qMin(e.keyCount(), maxSetMembers); i < n; ++i) {
+        // A Q_FLAG names its masks; a set class holds one bit per ordinal of its elements.
+        const int mask = ordinals ? (e.value(i) >= 0 && e.value(i) < 31 ? 1 << e.value(i) : 0) : e.value(i);
+        if (mask != 0)
+            members.append({QString::fromLatin1(e.key(i)), mask});
+    }
+    return members;
 }
 
 QString TObjInfo::valueText(const QObject *object, const PublishedProperty &property)
@@ -157,7 +176,7 @@ QString TObjInfo::valueText(const QObject *object, const PublishedProperty &prop
         if (value.metaType().id() == QMetaType::Bool)
             return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         return QString::fromLatin1(property.meta.enumerator().valueToKey(value.toInt()));
-    case tkSet: return setText(property.meta.enumerator(), value.toInt());
+    case tkSet: return setText(property, value.toInt());
     case tkFloat:
         if (value.metaType().id() == QMetaType::QDateTime)
             return floatText(qiv::vcl::toTDateTime(value.toDateTime()));

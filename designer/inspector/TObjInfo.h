@@ -59,6 +59,13 @@ public:
 
     // The kind a published property has; what the value texts and setting from text go by.
     static quint8 typeKind(const qiv::vcl::PublishedProperty &property);
+    // The members of a set property with the bits each stands for, at most 16 of them.
+    struct SetMember
+    {
+        QString name;
+        int mask = 0;
+    };
+    static QList<SetMember> setMembers(const qiv::vcl::PublishedProperty &property);
     // The value text of a property of the object, by the rules of its kind.
     static QString valueText(const QObject *object, const qiv::vcl::PublishedProperty &property);
     // The properties an object lists: Name (its objectName) first, then the published ones.

@@ -16,7 +16,7 @@
 #include <limits>
 
 namespace {
-constexpr char signature[4] = {'T', 'P', 'F', '0'};
+constexpr char streamSignature[4] = {'T', 'P', 'F', '0'};
 } // namespace
 
 TWriter::TWriter(QIODevice *Stream) : m_stream(Stream) {}
@@ -249,7 +249,7 @@ void TWriter::WriteVariant(const QVariant &Value)
 
 void TWriter::WriteSignature()
 {
-    Write(signature, sizeof(signature));
+    Write(streamSignature, sizeof(streamSignature));
 }
 
 void TWriter::WriteComponent(QObject *Component)

@@ -51,6 +51,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -169,8 +170,11 @@ void TNodeForm::buildForm()
     TitlePanel = new QFrame(this);
     TitlePanel->setObjectName(QStringLiteral("TitlePanel"));
     TitlePanel->setFrameShape(QFrame::StyledPanel);
-    auto *titleRow = new QHBoxLayout(TitlePanel);
+    auto *titleRow = new QGridLayout(TitlePanel);
     titleRow->setContentsMargins(4, 2, 4, 2);
+    titleRow->setHorizontalSpacing(2);
+    titleRow->setVerticalSpacing(2);
+    m_titleRow = titleRow;
     PanelToolBar = new QFrame(TitlePanel);
     PanelToolBar->setObjectName(QStringLiteral("PanelToolBar"));
     auto *bar = new QHBoxLayout(PanelToolBar);
@@ -194,8 +198,8 @@ void TNodeForm::buildForm()
     for (QToolButton *b : std::as_const(m_actionButtons))
         bar->addWidget(b);
     bar->addWidget(btnClose);
-    titleRow->addWidget(PanelToolBar);
-    titleRow->addStretch(1);
+    titleRow->addWidget(PanelToolBar, 0, 0);
+    titleRow->setColumnStretch(1, 1);
 
     Captionbtn = new QFrame(TitlePanel);
     Captionbtn->setObjectName(QStringLiteral("Captionbtn"));
@@ -208,7 +212,7 @@ void TNodeForm::buildForm()
         captionRow->addWidget(b);
         m_captionButtons << b;
     }
-    titleRow->addWidget(Captionbtn);
+    titleRow->addWidget(Captionbtn, 0, 2);
     outer->addWidget(TitlePanel);
 
     qiv::shell::buildFormGridBook(this, this, {"Book", "FormPage", "ScrollBox1", "DsnStage1", "GridPage", "BrowseGrid"},
@@ -633,7 +637,30 @@ void TNodeForm::changeEvent(QEvent *event)
 void TNodeForm::resizeEvent(QResizeEvent *event)
 {
     TDBTemplate::resizeEvent(event);
+    fitTitleRow();
     FormResize();
+}
+
+void TNodeForm::fitTitleRow()
+{
+    if (!m_titleRow || !PanelToolBar || !Captionbtn)
+        return;
+    // On a narrow screen the caption buttons go under the record buttons: squeezed into one row
+    // they would lie over each other and the ones beneath could not be clicked.
+    const QMargins margins = m_titleRow->contentsMargins();
+    const int captions = Captionbtn->isHidden() ? 0 : m_titleRow->horizontalSpacing() + Captionbtn->sizeHint().width();
+    const int needed =
+        PanelToolBar->sizeHint().width() + captions + margins.left() + margins.right() + 2 * TitlePanel->frameWidth();
+    const bool oneRow = width() >= needed;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    m_titleRow->getItemPosition(m_titleRow->indexOf(Captionbtn), &row, &column, &rows, &columns);
+    if (oneRow == (row == 0))
+        return;
+    m_titleRow->removeWidget(Captionbtn);
+    if (oneRow)
+        m_titleRow->addWidget(Captionbtn, 0, 2);
+    else
+        m_titleRow->addWidget(Captionbtn, 1, 0, 1, 3, Qt::AlignRight);
 }
 
 bool TNodeForm::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,7 @@
 
 class QAction;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -218,6 +219,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The caption buttons beside the record buttons while there is room, else in a row below them.
+    void fitTitleRow();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -244,4 +247,5 @@ private:
     bool m_closeRefused = false;
     // Set while a handler of the detail stage runs.
     bool m_routingToDetail = false;
+    QGridLayout *m_titleRow = nullptr;
 };

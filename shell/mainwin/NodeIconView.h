@@ -31,8 +31,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The whole caption of a selected item drawn over its cut one, in the selection's colours.
+    void paintWholeCaption(QPainter &painter, const QModelIndex &index);
+
     QPointer<TCustomAdvDBListView> m_list;
 };
 

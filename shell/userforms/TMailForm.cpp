@@ -35,6 +35,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -132,7 +133,11 @@ void TMailForm::buildMailPage()
     // The title panel holds the mail buttons in place of the record toolbar.
     PanelToolBar->hide();
     Captionbtn->hide();
-    auto *titleRow = static_cast<QHBoxLayout *>(TitlePanel->layout());
+    // A row of their own over the hidden record toolbar's place, at the left of the title panel.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(2);
+    static_cast<QGridLayout *>(TitlePanel->layout())->addLayout(titleRow, 0, 0);
     const QFontMetrics fm(font());
     const struct
     {

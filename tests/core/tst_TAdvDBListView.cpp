@@ -78,6 +78,8 @@ private slots:
     void changingTheFolderKeepsOnlyTheRememberedSelection();
     void newItemIsWrittenWithItsCellBeforeItIsShown_data();
     void newItemIsWrittenWithItsCellBeforeItIsShown();
+    void newItemStandsWhereAReloadListsIt_data();
+    void newItemStandsWhereAReloadListsIt();
     void typedCaptionIsStoredAndReloaded();
     void informationTextIsStored();
     void deleteAsksAndRemovesFolderContentsWithTheirLinks_data();
@@ -268,6 +270,36 @@ void tst_TAdvDBListView::newItemIsWrittenWithItsCellBeforeItIsShown()
     QVERIFY(!m_table->value(id, QStringLiteral("CellData")).toByteArray().isEmpty());
     if (userType >= 0)
         QCOMPARE(int(qobject_cast<TUserDefinedCell *>(item->Cell())->CELLTYPE()), userType);
+}
+
+void tst_TAdvDBListView::newItemStandsWhereAReloadListsIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("beforeId");
+    QTest::addColumn<int>("expectedAt");
+    // The folder lists 订单 (folder), 客户录入 (entry), 销量查询 (query), 月报 (report).
+    QTest::newRow("entry appended after a report") << 1 << 0 << 2;
+    QTest::newRow("report inserted before an entry") << 3 << 2 << 3;
+    QTest::newRow("folder inserted before a query") << 0 << 3 << 1;
+    QTest::newRow("query inserted before the report") << 2 << 7 << 3;
+    QTest::newRow("report appended") << 3 << 0 << 4;
+}
+
+void tst_TAdvDBListView::newItemStandsWhereAReloadListsIt()
+{
+    QFETCH(int, kind);
+    QFETCH(int, beforeId);
+    QFETCH(int, expectedAt);
+    TCustomAdvDBListView *list = makeList(1, true);
+    TAdvDBItem *item = beforeId ? list->InsertItem(list->FindItem(beforeId), kind, QString()) : list->AddItem(kind, QString());
+    QVERIFY(item);
+    QCOMPARE(list->indexOfTopLevelItem(item), expectedAt);
+    const QStringList shown = captions(*list);
+    // Another view, and the same view after a restart, read the stored order.
+    TCustomAdvDBListView *fresh = makeList(1, true);
+    QCOMPARE(captions(*fresh), shown);
+    list->LoadItemsFrame(1, false, false);
+    QCOMPARE(captions(*list), shown);
 }
 
 void tst_TAdvDBListView::typedCaptionIsStoredAndReloaded()

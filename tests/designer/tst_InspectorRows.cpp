@@ -5,6 +5,9 @@
 
 #include "tests/core/ModalDriver_helper.h"
 
+#include "controls/ControlClasses.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TFont.h"
@@ -94,6 +97,7 @@ private slots:
     void typedValuesFollowTheKind();
     void setExpandsIntoElementsThatToggle();
     void fontExpandsAndCollapses();
+    void gridFontsAndOptionsShowAndOptionsToggle();
     void enumerationDoubleClickStepsAndWraps();
     void fieldDropDownNeedsADataSource();
     void pickListShowsSixRowsAndEscChangesNothing();
@@ -289,6 +293,35 @@ void tst_InspectorRows::setExpandsIntoElementsThatToggle()
     const int beeps = qiv::controls::beepCount();
     QVERIFY(!model->commitText(right, QStringLiteral("False")) || right.data().toString() == QStringLiteral("False"));
     QCOMPARE(qiv::controls::beepCount(), beeps + 1);
+}
+
+void tst_InspectorRows::gridFontsAndOptionsShowAndOptionsToggle()
+{
+    qiv::vcl::ClassRegistry registry;
+    qiv::controls::registerControlClasses(registry);
+    auto *grid = new TQivDBGrid(m_form);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->SetOptions({dgEditing, dgTitles, dgRowLines});
+    InspectorRowModel *model = m_view->rowModel();
+    model->setObject(grid);
+    QCOMPARE(valueIndex(QStringLiteral("Font")).data().toString(), QStringLiteral("TFont"));
+    QCOMPARE(valueIndex(QStringLiteral("TitleFont")).data().toString(), QStringLiteral("TFont"));
+    QCOMPARE(valueIndex(QStringLiteral("Options")).data().toString(), QStringLiteral("[dgEditing,dgTitles,dgRowLines]"));
+
+    const QModelIndex options = model->index(valueIndex(QStringLiteral("Options")).row(), 0);
+    m_view->scrollTo(options);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(options).center());
+    QVERIFY(m_view->isExpanded(options));
+    QCOMPARE(model->index(3, 0, options).data().toString(), QStringLiteral("dgIndicator"));
+    const QModelIndex indicator = model->index(3, InspectorRowModel::ValueColumn, options);
+    QCOMPARE(indicator.data().toString(), QStringLiteral("False"));
+    m_view->scrollTo(indicator);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(indicator).center());
+    QVERIFY(grid->Options().contains(dgIndicator));
+    QVERIFY(grid->Options().contains(dgRowLines));
+    QCOMPARE(valueIndex(QStringLiteral("Options")).data().toString(),
+             QStringLiteral("[dgEditing,dgTitles,dgIndicator,dgRowLines]"));
+    model->setObject(m_box);
 }
 
 void tst_InspectorRows::fontExpandsAndCollapses()

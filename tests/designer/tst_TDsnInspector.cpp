@@ -117,6 +117,7 @@ private slots:
     void init();
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
+    void besideAWideFormTheWindowStaysOnTheScreen();
     void collectionItemShowsOnTheAttachedPages();
     void treeStartsHiddenAndTheTopBarShowsIt();
     void nonVisualModeListsAttachedComponentsAtOnce();
@@ -253,6 +254,28 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     window()->TreeView1->setCurrentItem(edits.first());
     QCOMPARE(m_inspector->propertySet()->targets(), QList<QObject *>{m_edit});
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
+}
+
+void tst_TDsnInspector::besideAWideFormTheWindowStaysOnTheScreen()
+{
+    const QRect room = m_form->screen()->availableGeometry();
+    m_controller->SetDesigning(false);
+    QVERIFY(!window());
+    // On either side less room than the window's narrowest; the form's own buttons above the stage.
+    m_form->setGeometry(room.left() + 60, room.top() + 40, room.width() - 120, 300);
+    m_stage->setGeometry(0, 40, 500, 260);
+    m_controller->SetDesigning(true);
+    m_inspector->ShowWindow();
+    QVERIFY(window() && window()->isVisible());
+    // Over the form's right edge, below its buttons, no wider than it must be.
+    QVERIFY(window()->frameGeometry().top() >= m_stage->mapToGlobal(QPoint(0, 0)).y());
+    QVERIFY(window()->frameGeometry().left() > m_form->frameGeometry().center().x());
+    QVERIFY2(room.contains(window()->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window()->frameGeometry().x())
+                            .arg(window()->frameGeometry().y())
+                            .arg(window()->frameGeometry().width())
+                            .arg(window()->frameGeometry().height())));
 }
 
 // An item of a collection (a grid column, a font) shows on the attached pages only, with its rows;

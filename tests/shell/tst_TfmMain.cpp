@@ -35,6 +35,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -143,6 +144,7 @@ private slots:
     void listDeleteAndPasteReachTheTable();
     void viewStylesAndMultipleSelection();
     void iconGridShowsTheListsItemsAndSelection();
+    void selectedIconShowsItsWholeCaption();
     void descriptionsAreWrittenAtOnce_data();
     void descriptionsAreWrittenAtOnce();
     void continueFindBeforeAnySearchAsksForText();
@@ -710,13 +712,12 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     QCOMPARE(m_table->count(QStringLiteral("ParentID = 1")), before + 1);
     QCOMPARE(m_table->value(id, QStringLiteral("NodeType")).toInt(), kind);
     QCOMPARE(m_table->value(id, QStringLiteral("ParentID")).toInt(), 1);
-    // Inserted before the selection, added at the end.
+    // Siblings stand by kind, then by their stored place: a query (the selection's kind) goes
+    // before the selection or after it, the other kinds among their own kind.
     const int position = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(id));
     const int selected = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(3));
-    if (insert)
-        QCOMPARE(position, selected - 1);
-    else
-        QCOMPARE(position, w.AdvDBListView1->topLevelItemCount() - 1);
+    if (kind == 2)
+        QCOMPARE(position, insert ? selected - 1 : selected + 1);
     // Renamed in place, as "重命名" opens it.
     QLineEdit *editor = visibleEditor(shownListView(w));
     QVERIFY(editor);
@@ -729,6 +730,9 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     QTest::keyClicks(editor, QStringLiteral("N") + QString::number(kind));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(m_table->value(id, QStringLiteral("Display")).toString(), QStringLiteral("N") + QString::number(kind));
+    // A reload, as after a restart, lists it where it stood.
+    w.AdvDBListView1->LoadItemsFrame(1, false, false);
+    QCOMPARE(w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(id)), position);
 }
 
 void tst_TfmMain::listDeleteAndPasteReachTheTable()
@@ -831,6 +835,33 @@ void tst_TfmMain::iconGridShowsTheListsItemsAndSelection()
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, 5));
     QCOMPARE(TEmbedForm::modalRuns, 1);
     QVERIFY(!TEmbedForm::embeddingWhenRun);
+}
+
+void tst_TfmMain::selectedIconShowsItsWholeCaption()
+{
+    m_table->add(9, 1, QStringLiteral("客户资料录入和审核的表单及其全部附件清单"), 1, 4);
+    TfmMain &w = *showWindow();
+    qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*w.AdvDBListView1);
+    QVERIFY(grid && grid->isVisible());
+    const QModelIndex longOne = w.AdvDBListView1->indexFromItem(w.AdvDBListView1->FindItem(9), 0);
+    const QRect cell = grid->visualRect(longOne);
+    // The strip under the item's own cell, where only a caption that runs on can be drawn.
+    const QRect below(cell.left(), cell.bottom() + 2, cell.width(), grid->fontMetrics().height());
+    const auto highlighted = [&] {
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QList<QRgb> colours{grid->palette().color(QPalette::Active, QPalette::Highlight).rgb(),
+                                  grid->palette().color(QPalette::Inactive, QPalette::Highlight).rgb()};
+        int count = 0;
+        for (int y = below.top(); y <= below.bottom() && y < shot.height(); ++y)
+            for (int x = below.left(); x <= below.right() && x < shot.width(); ++x)
+                count += colours.contains(shot.pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    clickItem(w, 2);
+    QCOMPARE(highlighted(), 0);
+    clickItem(w, 9);
+    QCOMPARE(w.AdvDBListView1->ActiveID(), 9);
+    QVERIFY(highlighted() > 0);
 }
 
 void tst_TfmMain::descriptionsAreWrittenAtOnce_data()

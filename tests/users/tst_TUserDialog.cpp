@@ -137,6 +137,8 @@ private slots:
     void closingAsksAboutGroupsWithFullRights();
     void rightsEditedInTheDialogAreHiddenAtTheNextLogin();
     void admRowIsNeverRestricted();
+    void rightsOfADutyOrPersonAreRefusedInWords_data();
+    void rightsOfADutyOrPersonAreRefusedInWords();
     void aFlowOfFiveStepsIsDrawnAndSaved();
     void maintainMakesOneDialogAndFreesIt();
 };
@@ -426,6 +428,53 @@ void tst_TUserDialog::admRowIsNeverRestricted()
     // Leaving with unapplied changes drops them on a new selection, without a question.
     select(d, 2);
     QVERIFY(!d.btnApply->isEnabled());
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::rightsOfADutyOrPersonAreRefusedInWords_data()
+{
+    QTest::addColumn<int>("gid");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("person, menu") << 5 << int(RightsPanel::MenuTab) << true;
+    QTest::newRow("person, node tree") << 5 << int(RightsPanel::NodeTab) << true;
+    QTest::newRow("duty, node tree") << 3 << int(RightsPanel::NodeTab) << true;
+    QTest::newRow("group, node tree") << 2 << int(RightsPanel::NodeTab) << false;
+}
+
+void tst_TUserDialog::rightsOfADutyOrPersonAreRefusedInWords()
+{
+    QFETCH(int, gid);
+    QFETCH(int, tab);
+    QFETCH(bool, told);
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    MainWindow main;
+    Dialog w(main.window.menuBar());
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    RightsPanel *r = d.Rights;
+    if (tab == RightsPanel::NodeTab)
+        clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+    select(d, gid);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.rightsOnGroupsOnly"), qiv::ui::IDOK);
+    if (tab == RightsPanel::MenuTab)
+        clickIcon(r->MenuTree, r->menuItem(1));
+    else
+        clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(14)));
+    const bool asked = !answers.asked().isEmpty();
+    QCOMPARE(asked, told);
+    if (told) {
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("管理员只能设置组的权限")));
+        QVERIFY(!d.btnApply->isEnabled());
+        QVERIFY(r->menuModel().items().at(1).enabled);
+        QCOMPARE(r->nodeModel().items().at(r->nodeModel().indexOf(14)).state, 1);
+    } else {
+        QVERIFY(d.btnApply->isEnabled());
+    }
+    answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDNO);
     closeDialog(d, answers);
 }
 

@@ -164,6 +164,7 @@ private slots:
     void printingSaysTheReportsAreMissing();
     void designModeRefusesClosingAndStoresTheLayout();
     void ordinaryUserSeesNoCaptionButtons();
+    void narrowFormPutsTheCaptionButtonsUnderTheRecordButtons();
     void routingHandlersRunTheControlsEvents_data();
     void routingHandlersRunTheControlsEvents();
     void routedEnterRunsKeyDownBeforeTheFocusMoves();
@@ -529,6 +530,47 @@ void tst_TCellDataForm::designModeRefusesClosingAndStoresTheLayout()
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QVERIFY(!cell->DESIGNING());
+}
+
+void tst_TCellDataForm::narrowFormPutsTheCaptionButtonsUnderTheRecordButtons()
+{
+    TRecordingCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        const auto buttons = [form] {
+            // The record buttons, the navigator as a whole and the caption buttons.
+            QList<QRect> rects;
+            for (QFrame *row : {form->PanelToolBar, form->Captionbtn}) {
+                for (QWidget *b : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (b->isVisible())
+                        rects << QRect(b->mapTo(form, QPoint(0, 0)), b->size());
+                }
+            }
+            return rects;
+        };
+        const auto overlapping = [&] {
+            const QList<QRect> rects = buttons();
+            for (qsizetype i = 0; i < rects.size(); ++i)
+                for (qsizetype j = i + 1; j < rects.size(); ++j)
+                    if (rects.at(i).intersects(rects.at(j)))
+                        return true;
+            return false;
+        };
+        const QPoint captionsAt = form->Captionbtn->mapTo(form, QPoint(0, 0));
+        const QPoint barAt = form->PanelToolBar->mapTo(form, QPoint(0, 0));
+        QCOMPARE(captionsAt.y(), barAt.y());
+        // As the window placement lets a form narrower than its layout on a small screen.
+        form->setMinimumSize(1, 1);
+        form->resize(form->PanelToolBar->sizeHint().width() + 20, form->height());
+        // The layouts settle over a few rounds of events, nested as they are.
+        QTRY_VERIFY(form->Captionbtn->mapTo(form, QPoint(0, 0)).y() >= barAt.y() + form->PanelToolBar->height());
+        QVERIFY(form->Captionbtn->isVisible());
+        QTRY_VERIFY(!overlapping());
+        form->resize(1600, form->height());
+        QTRY_COMPARE(form->Captionbtn->mapTo(form, QPoint(0, 0)).y(), form->PanelToolBar->mapTo(form, QPoint(0, 0)).y());
+        QTRY_VERIFY(!overlapping());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
 }
 
 void tst_TCellDataForm::ordinaryUserSeesNoCaptionButtons()

@@ -1226,6 +1226,8 @@ void tst_MasterDetailForms::unconfirmedQueryDetailIsNotAdded()
 {
     TQueryTableCell *master = newQueryMaster();
     ScriptedAnswers answers;
+    // The designer is left without confirming.
+    TQueryDesignerReplacement designer([](TQueryCell &, TSeSkinEngine *, bool) { return 2; });
     TfrmDesignMD dialog(master, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
