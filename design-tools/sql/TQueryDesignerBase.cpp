@@ -988,7 +988,7 @@ void TQueryDesignerBase::TipsGetItems(int Kind, QStringList &List)
     QTreeWidgetItem *data = root(DataRootState);
     switch (Kind) {
     case kFieldsKind: {
-        const QString word = wordAtCaret(m_pickTarget);
+        const QString word = m_caretWord;
         QStringList fields;
         if (m_cell && !word.isEmpty() && ListTableFields(m_cell->GetDatabaseName(), word, fields) && !fields.isEmpty()) {
             List << fields;
@@ -1018,6 +1018,7 @@ void TQueryDesignerBase::TipsGetItems(int Kind, QStringList &List)
 
 void TQueryDesignerBase::TipsSendValue(int Kind, QString &S, int &Offset, bool &AutoSend)
 {
+    m_caretWord.clear();
     if (Kind == kExpressionFunctionsKind)
         S.prepend(QLatin1Char(':'));
     if (m_pickTarget != SQLSyntax)
@@ -1080,6 +1081,8 @@ bool TQueryDesignerBase::pickListKey(QWidget *watched, QKeyEvent *key)
     if (!target)
         return false;
     if ((control && key->key() == Qt::Key_F) || (!control && key->text() == QLatin1String("."))) {
+        // The word before the dot names the table, so it is taken before the dot goes in.
+        m_caretWord = wordAtCaret(target);
         if (!control && target == watched) {
             // The dot goes into the text first; the fields of the word before it follow.
             if (auto *edit = qobject_cast<QLineEdit *>(target))

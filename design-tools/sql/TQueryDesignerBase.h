@@ -165,5 +165,7 @@ private:
     bool m_shownOnce = false;
     QString m_calcOldText;
     QPointer<QWidget> m_pickTarget;
+    // The word at the caret when the fields list was asked for.
+    QString m_caretWord;
     QLabel *m_hint = nullptr;
 };
