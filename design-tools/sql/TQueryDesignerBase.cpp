@@ -2,6 +2,8 @@
 
 #include "design-tools/sql/SqlDesignWarning.h"
 
+#include "scripting/editor/ScriptEditorFont.h"
+
 #include "controls/grid/TDBGridEh.h"
 
 #include "expr/TVLIFunctionLibrary.h"
@@ -293,12 +295,15 @@ void TQueryDesignerBase::buildWidgets()
     SQLSyntax->setUtf8(true);
     SQLSyntax->setEolMode(QsciScintilla::EolUnix);
     auto *lexer = new QsciLexerSQL(SQLSyntax);
-    lexer->setDefaultFont(font());
-    for (int style = 0; style <= 24; ++style)
-        lexer->setFont(font(), style);
+    // The script editors' face: QScintilla sizes its styles in points.
+    const QFont editorFont = qiv::scripting::scriptEditorFont();
+    lexer->setDefaultFont(editorFont);
+    lexer->setFont(editorFont, -1);
     SQLSyntax->setLexer(lexer);
-    SQLSyntax->setMarginWidth(0, QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")));
+    SQLSyntax->setMarginsFont(editorFont);
+    SQLSyntax->setMarginWidth(0, QFontMetrics(editorFont).horizontalAdvance(QStringLiteral("00000")));
     SQLSyntax->setMarginLineNumbers(0, true);
+    SQLSyntax->setMarginWidth(1, 0);
     auto *sqlLayout = new QVBoxLayout(SQL);
     sqlLayout->setContentsMargins(2, 2, 2, 2);
     sqlLayout->addWidget(SQLSyntax);
@@ -451,6 +456,8 @@ void TQueryDesignerBase::LoadFromCell()
     if (!m_cell->MANUALSQL() && m_cell->HasBuildData() && !m_cell->BUILDDATA().isEmpty()) {
         try {
             setDesignState(SqlDesignState::fromBytes(m_cell->BUILDDATA()));
+            // The SQL page shows the statement the cell runs from the first look.
+            BuildSQL();
         } catch (const std::exception &e) {
             // The stored design stays as it is until a new one is saved over it.
             warnDamagedDesign(this, *m_cell, e);
@@ -891,6 +898,16 @@ void TQueryDesignerBase::closeEvent(QCloseEvent *event)
 void TQueryDesignerBase::reject()
 {
     close();
+}
+
+void TQueryDesignerBase::keyPressEvent(QKeyEvent *event)
+{
+    // Esc hides a pick list or the hint where it was typed; it does not close the designer.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TQueryDesignerBase::btnSetReportClick()

@@ -125,9 +125,10 @@ protected:
     void setChanged() { m_changed = true; }
     void clearMarks();
 
-    // Closing asks about unsaved changes; Esc closes the same way.
+    // Closing asks about unsaved changes.
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

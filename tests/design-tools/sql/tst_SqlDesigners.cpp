@@ -163,6 +163,7 @@ private slots:
     void designerOverDamagedDesignStartsEmpty();
     void treeIsBuiltFromTheResourceList();
     void deletingATableTakesItsOrderAndGroupEntries();
+    void opensShowingTheDesignedSqlAndEscKeepsItOpen();
     void closeAsksOnlyWithMarks_data();
     void closeAsksOnlyWithMarks();
     void savingWithoutTableKeepsTheStoredDesign();
@@ -305,6 +306,23 @@ void tst_SqlDesigners::deletingATableTakesItsOrderAndGroupEntries()
     designer.SQLTree->setCurrentItem(designer.root(dt::OrderRootState));
     QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
     QCOMPARE(designer.SQLTree->topLevelItemCount(), 4);
+}
+
+void tst_SqlDesigners::opensShowingTheDesignedSqlAndEscKeepsItOpen()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()), ordersDesign().buildSQL());
+    QVERIFY(!designer.SQLSyntax->isModified());
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    QVERIFY(designer.isVisible());
+    ScriptedAnswers answers;
+    designer.close();
+    QVERIFY(answers.askedContexts().isEmpty());
+    QVERIFY(!designer.isVisible());
 }
 
 void tst_SqlDesigners::closeAsksOnlyWithMarks_data()
