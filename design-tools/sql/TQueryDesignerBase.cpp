@@ -1,6 +1,7 @@
 #include "design-tools/sql/TQueryDesignerBase.h"
 
 #include "design-tools/sql/SqlDesignWarning.h"
+#include "design-tools/sql/SqlTreeWidget.h"
 
 #include "scripting/editor/ScriptEditorFont.h"
 
@@ -69,8 +70,8 @@ using namespace qiv::designtools;
 
 namespace {
 
-constexpr int kStateRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kStateRole = SqlTreeWidget::StateRole;
+constexpr int kImageRole = SqlTreeWidget::ImageRole;
 
 // Pick list kinds of Tips.
 constexpr int kFieldsKind = 0;
@@ -120,7 +121,7 @@ QIcon sqlNodeIcon(int image)
 
 int stateOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, kStateRole).toInt() : 0;
+    return SqlTreeWidget::stateOf(item);
 }
 
 int imageOf(const QTreeWidgetItem *item)
@@ -252,7 +253,7 @@ void TQueryDesignerBase::buildWidgets()
     ModeBook->addTab(Result, QStringLiteral("查询结果"));
 
     auto *split = new QSplitter(Qt::Horizontal, Struct);
-    SQLTree = new QTreeWidget(split);
+    SQLTree = new SqlTreeWidget(split);
     SQLTree->setObjectName(QStringLiteral("SQLTree"));
     SQLTree->setHeaderHidden(true);
     SQLTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -492,6 +493,8 @@ QTreeWidgetItem *TQueryDesignerBase::addNode(QTreeWidgetItem *parent, const QStr
     item->setData(0, kStateRole, state);
     setImage(item, image);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (state > 0)
+        flags |= Qt::ItemIsDragEnabled;
     if (state == CalcFieldState)
         flags |= Qt::ItemIsEditable;
     item->setFlags(flags);

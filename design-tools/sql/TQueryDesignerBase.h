@@ -27,6 +27,10 @@ class TReader;
 class TSeSkinEngine;
 class TWriter;
 
+namespace qiv::designtools {
+class SqlTreeWidget;
+}
+
 // What the two visual SQL designers "设计查询" share: the tree of tables, fields, calculated
 // fields, condition, grouping and ordering with the resource list it is built from, the SQL page,
 // the result page's grid, the title panel's buttons, the pick lists and the saving into the cell.
@@ -95,7 +99,7 @@ public:
     QWidget *Struct = nullptr;
     QWidget *SQL = nullptr;
     QWidget *Result = nullptr;
-    QTreeWidget *SQLTree = nullptr;
+    qiv::designtools::SqlTreeWidget *SQLTree = nullptr;
     QLabel *CaptionPanel = nullptr;
     QStackedWidget *Notebook = nullptr;
     QListWidget *ResourceList = nullptr;

@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString kMasterDetailTemplate = QStringLiteral("主副表");
-const QString kDetailTemplate = QStringLiteral("浏览编辑");
+const QString kEntryMasterDetailTemplate = QStringLiteral("主副表");
+const QString kEntryDetailTemplate = QStringLiteral("浏览编辑");
 
 QPushButton *panelButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -117,7 +117,7 @@ TQueryTableCell *TQueryTableDeForm::tableCell() const
 
 void TQueryTableDeForm::fixDetailTemplate()
 {
-    const int detail = Template->findText(kDetailTemplate);
+    const int detail = Template->findText(kEntryDetailTemplate);
     if (detail < 0)
         return;
     Template->setCurrentIndex(detail);
@@ -147,7 +147,7 @@ void TQueryTableDeForm::resultPageArrived()
         backToSqlPage();
         return;
     }
-    ButDetail->setEnabled(Template->currentText() == kMasterDetailTemplate);
+    ButDetail->setEnabled(Template->currentText() == kEntryMasterDetailTemplate);
     for (QPushButton *button : {btnSetReport, btnSetChart, Design, Event})
         button->setEnabled(true);
     m_dictChanged = SyncADOQueryFieldDefs(cell->DATASET(), cell);
@@ -241,7 +241,7 @@ void TQueryTableDeForm::EventClick()
 
 void TQueryTableDeForm::TemplateChange()
 {
-    ButDetail->setEnabled(Template->currentText() == kMasterDetailTemplate);
+    ButDetail->setEnabled(Template->currentText() == kEntryMasterDetailTemplate);
 }
 
 void TQueryTableDeForm::ButDetailClick()

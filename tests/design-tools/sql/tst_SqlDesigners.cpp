@@ -4,6 +4,7 @@
 #include "design-tools/FieldListGrid.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "design-tools/sql/SqlDesigners.h"
+#include "design-tools/sql/SqlTreeWidget.h"
 #include "design-tools/sql/TQueryDesignForm.h"
 #include "design-tools/sql/TQueryTableDeForm.h"
 
@@ -163,6 +164,7 @@ private slots:
     void designerOverDamagedDesignStartsEmpty();
     void treeIsBuiltFromTheResourceList();
     void deletingATableTakesItsOrderAndGroupEntries();
+    void draggingReordersOnlyWithinOneParent();
     void opensShowingTheDesignedSqlAndEscKeepsItOpen();
     void closeAsksOnlyWithMarks_data();
     void closeAsksOnlyWithMarks();
@@ -323,6 +325,29 @@ void tst_SqlDesigners::opensShowingTheDesignedSqlAndEscKeepsItOpen()
     designer.close();
     QVERIFY(answers.askedContexts().isEmpty());
     QVERIFY(!designer.isVisible());
+}
+
+void tst_SqlDesigners::draggingReordersOnlyWithinOneParent()
+{
+    Fixture fixture;
+    SqlDesignState state = ordersDesign();
+    state.data[0].children.append({QStringLiteral("Total"), dt::FieldImage, dt::FieldState, {}});
+    state.data.append({QStringLiteral("客户"), dt::TableImage, dt::TableState, {}});
+    auto cell = designedCell<TQueryCell>(state.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    QTreeWidgetItem *data = designer.root(dt::DataRootState);
+    QTreeWidgetItem *orders = data->child(0);
+    // Another parent, a root, an order table (kept in step with its data table) stay put.
+    QVERIFY(!designer.SQLTree->moveBefore(orders->child(1), data->child(1)));
+    QVERIFY(!designer.SQLTree->moveBefore(designer.root(dt::GroupRootState), data));
+    QTreeWidgetItem *order = designer.root(dt::OrderRootState);
+    QVERIFY(!designer.SQLTree->moveBefore(order->child(0), order->child(0)));
+    QVERIFY(designer.SQLTree->moveBefore(orders->child(1), orders->child(0)));
+    QVERIFY(designer.SQLTree->moveBefore(data->child(1), orders));
+    const QStringList sql = designer.designState().buildSQL();
+    QCOMPARE(sql.mid(0, 6), (QStringList{QStringLiteral("Select"), QStringLiteral("Orders.Total,"), QStringLiteral("Orders.No "),
+                                         QStringLiteral("From"), QStringLiteral("客户,"), QStringLiteral("Orders ")}));
+    QVERIFY(!designer.changed());
 }
 
 void tst_SqlDesigners::closeAsksOnlyWithMarks_data()
