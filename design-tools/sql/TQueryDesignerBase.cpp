@@ -20,6 +20,7 @@
 #include "core/TextUtils.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
 #include "platform/text/Codec.h"
