@@ -26,15 +26,7 @@ void TQueryDesignForm::sqlEdited()
 void TQueryDesignForm::resultPageArrived()
 {
     TQueryCell *cell = m_cell;
-    if (!cell || !cell->DATASET())
-        return;
-    cell->DATASET()->Close();
-    const QStringList lines = sqlLines();
-    if (cell->SQLLines() != lines)
-        cell->SetSQLText(lines);
-    if (cell->SQLText().isEmpty())
-        return;
-    if (cell->ParamCount() > 0 && !EditQueryCellParams(cell))
+    if (!prepareResultQuery([cell] { return EditQueryCellParams(cell); }))
         return;
     try {
         cell->DATASET()->Open();

@@ -851,6 +851,19 @@ void TQueryDesignerBase::backToSqlPage()
     ModeBook->setCurrentIndex(SqlPage);
 }
 
+bool TQueryDesignerBase::prepareResultQuery(const std::function<bool()> &askParams)
+{
+    if (!m_cell || !m_cell->DATASET())
+        return false;
+    m_cell->DATASET()->Close();
+    const QStringList lines = sqlLines();
+    if (m_cell->SQLLines() != lines)
+        m_cell->SetSQLText(lines);
+    if (m_cell->SQLText().isEmpty())
+        return false;
+    return m_cell->ParamCount() == 0 || askParams();
+}
+
 void TQueryDesignerBase::SaveToCell()
 {
     if (!m_cell)

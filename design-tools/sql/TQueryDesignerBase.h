@@ -6,6 +6,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -126,6 +128,9 @@ protected:
     virtual void confirmSave() { SaveToCell(); }
     // Returns to the SQL page after a statement that would not open.
     void backToSqlPage();
+    // Closes the cell's query and gives it the editor's statement: true when the query may open,
+    // that is when it has a statement and its parameters, if any, were confirmed by askParams.
+    bool prepareResultQuery(const std::function<bool()> &askParams);
     void setChanged() { m_changed = true; }
     void clearMarks();
 

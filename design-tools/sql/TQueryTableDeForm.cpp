@@ -127,17 +127,9 @@ void TQueryTableDeForm::fixDetailTemplate()
 void TQueryTableDeForm::resultPageArrived()
 {
     TQueryTableCell *cell = tableCell();
-    if (!cell || !cell->DATASET())
-        return;
     // No script of the cell runs while its query is reopened here, whichever way this ends.
     const QScopedValueRollback eventEdit(appRuntime().EventEditMode, true);
-    cell->DATASET()->Close();
-    const QStringList lines = sqlLines();
-    if (cell->SQLLines() != lines)
-        cell->SetSQLText(lines);
-    if (cell->SQLText().isEmpty())
-        return;
-    if (cell->ParamCount() > 0 && !EditQueryTableCellParams(cell))
+    if (!cell || !prepareResultQuery([cell] { return EditQueryTableCellParams(cell); }))
         return;
     try {
         cell->DATASET()->Open();
