@@ -20,6 +20,12 @@ struct ChartHost
     std::function<QWidget *(const QString &caption, TDataSet *, const QStringList &names, const QStringList &types,
                             const QStringList &xValues, const QStringList &yValues, bool designing, TSeSkinEngine *)>
         createChartDlg;
+    // The chart window with its design panel, shown modally over the dataset: when the
+    // administrator changed the series, the four lists take the new definition and the answer is
+    // true; otherwise they stay as they were.
+    std::function<bool(const QString &caption, TDataSet *, QStringList &names, QStringList &types,
+                       QStringList &xValues, QStringList &yValues, TSeSkinEngine *)>
+        designChart;
 };
 
 ChartHost &chartHost();

@@ -9,6 +9,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/TCustomAdvTreeView.h"
 #include "core/TEvent.h"
+#include "design-tools/sql/SqlDesignState.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
@@ -400,6 +401,25 @@ void writeRightsBlobSeeds()
               writeMenuRights({QStringLiteral("mnuFile"), QStringLiteral("工具")}));
 }
 
+// ---- SQL designs
+
+void writeSqlDesignSeeds()
+{
+    using namespace qiv::designtools;
+    SqlDesignState design;
+    design.data = {{QStringLiteral("订单"), TableImage, TableState,
+                    {{QStringLiteral("编号"), FieldImage, FieldState, {}}, {QStringLiteral("sum(金额)"), CalcFieldImage, CalcFieldState, {}}}}};
+    design.order = {{QStringLiteral("订单"), TableImage, OrderTableState,
+                     {{QStringLiteral("编号"), DescendingImage, OrderFieldState, {}}}}};
+    design.group = {{QStringLiteral("订单"), TableImage, GroupTableState, {{QStringLiteral("编号"), FieldImage, FieldState, {}}}}};
+    design.where = QStringLiteral("订单.金额>0,\n");
+    writeSeed(qiv::fuzz::sqlDesignTarget, QStringLiteral("design"), design.toBytes());
+    SqlDesignState wide;
+    wide.data = {{QString(300, QChar(0x8868)), 200, 40000, {}}};
+    writeSeed(qiv::fuzz::sqlDesignTarget, QStringLiteral("long-text"), wide.toBytes());
+    writeSeed(qiv::fuzz::sqlDesignTarget, QStringLiteral("empty"), SqlDesignState().toBytes());
+}
+
 // Small executables with a bitmap, an icon group, a string block and a named type, as the
 // reader's tests build them.
 void writeExeImageSeeds()
@@ -455,6 +475,7 @@ int main(int argc, char **argv)
     writeRightsBlobSeeds();
     writeExeImageSeeds();
     writeWorkbookSeeds();
+    writeSqlDesignSeeds();
     qiv::fuzz::settle();
     std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
     return 0;

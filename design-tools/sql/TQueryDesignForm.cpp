@@ -1,0 +1,51 @@
+#include "design-tools/sql/TQueryDesignForm.h"
+
+#include "shell/dialogs/TParamDialog.h"
+
+#include "core/TChartCell.h"
+#include "core/TQueryCell.h"
+#include "core/TReportCell.h"
+
+#include "platform/data/TDataSet.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+TQueryDesignForm::TQueryDesignForm(QWidget *AOwner, TQueryCell *ACell) : TQueryDesignerBase(AOwner, ACell)
+{
+    finishConstruction(SqlPage);
+}
+
+TQueryDesignForm::~TQueryDesignForm() = default;
+
+void TQueryDesignForm::sqlEdited()
+{
+    ModeBook->setTabVisible(StructPage, !m_cell->MANUALSQL());
+}
+
+void TQueryDesignForm::resultPageArrived()
+{
+    TQueryCell *cell = m_cell;
+    if (!prepareResultQuery([cell] { return EditQueryCellParams(cell); }))
+        return;
+    try {
+        cell->DATASET()->Open();
+    } catch (const std::exception &) {
+        // A statement that does not open sends the user back to it; the editor shows what to fix.
+        backToSqlPage();
+        return;
+    }
+    const bool report = qobject_cast<TReportCell *>(cell);
+    const bool chart = qobject_cast<TChartCell *>(cell);
+    btnSetReport->setEnabled(report || !chart);
+    btnSetChart->setEnabled(chart || !report);
+}
+
+int ExecuteQueryDesigner(TQueryCell *Cell, TSeSkinEngine *SkinEngine)
+{
+    if (!Cell)
+        return QDialog::Rejected;
+    TQueryDesignForm designer(nullptr, Cell);
+    designer.setSkinEngine(SkinEngine);
+    return designer.exec() == QDialog::Accepted ? 1 : 2;
+}

@@ -1,0 +1,569 @@
+#include "tests/core/NodeTable_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+
+#include "design-tools/FieldListGrid.h"
+#include "design-tools/sql/SqlDesignState.h"
+#include "design-tools/sql/SqlDesigners.h"
+#include "design-tools/sql/SqlTreeWidget.h"
+#include "design-tools/sql/TQueryDesignForm.h"
+#include "design-tools/sql/TQueryTableDeForm.h"
+
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/TChartCell.h"
+#include "core/TFieldProp.h"
+#include "core/TQueryCell.h"
+#include "core/TQueryTableCell.h"
+#include "core/TReportCell.h"
+#include "core/ReportHost.h"
+#include "core/TextUtils.h"
+#include "core/SqlDesignHost.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFields.h"
+#include "platform/widgets/std/TPopupListbox.h"
+#include "platform/data/TDatabase.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <memory>
+
+using qiv::designtools::SqlDesignState;
+using qiv::designtools::SqlTreeNode;
+using qiv::ui::ScriptedAnswers;
+namespace dt = qiv::designtools;
+
+namespace {
+
+const QString kDb = QStringLiteral("aq");
+
+// Counts every event that reaches a widget: building any window sends some.
+class WidgetEventCounter : public QObject
+{
+public:
+    WidgetEventCounter() { qApp->installEventFilter(this); }
+    ~WidgetEventCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        if (watched->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// The two tables of the designs, on the platform database, which the database list offers.
+class Fixture
+{
+public:
+    Fixture()
+    {
+        qiv::core::withConnectionOf(kDb, [](qiv::data::SqlConnection &c) {
+            c.execCommand(QStringLiteral("create table Orders(No integer, Total integer, Cust integer)"));
+            c.execCommand(QStringLiteral("create table 客户(编号 integer, 名称 text)"));
+            c.execCommand(QStringLiteral("insert into Orders values (1, 50, 1), (2, 0, 2), (3, 70, 2)"));
+            c.execCommand(QStringLiteral("insert into 客户 values (1, '张三'), (2, '李四')"));
+        });
+        m_record.Database = nodes.database();
+        m_record.SectionName = QStringLiteral("数据库");
+        appDatabases().DatabaseList = {&m_record};
+        qiv::designtools::installSqlDesigners();
+    }
+    ~Fixture()
+    {
+        appDatabases().DatabaseList.clear();
+        qiv::core::setSqlDesignHost({});
+        appRuntime().EventEditMode = false;
+    }
+
+    qiv::test::NodeTable nodes;
+
+private:
+    DBRecord m_record;
+};
+
+SqlDesignState ordersDesign()
+{
+    SqlDesignState state;
+    state.data = {{QStringLiteral("Orders"), dt::TableImage, dt::TableState,
+                   {{QStringLiteral("No"), dt::FieldImage, dt::FieldState, {}}}}};
+    state.order = {{QStringLiteral("Orders"), dt::TableImage, dt::OrderTableState,
+                    {{QStringLiteral("No"), dt::DescendingImage, dt::OrderFieldState, {}}}}};
+    state.group = {{QStringLiteral("Orders"), dt::TableImage, dt::GroupTableState, {}}};
+    state.where = QStringLiteral("Orders.Total>0");
+    return state;
+}
+
+template <class Cell>
+std::unique_ptr<Cell> designedCell(const QByteArray &buildData)
+{
+    auto cell = std::make_unique<Cell>();
+    cell->SetCaption(QStringLiteral("销售查询"));
+    cell->SetDatabaseName(kDb);
+    cell->InitBuildData();
+    cell->SetBUILDDATA(buildData);
+    return cell;
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    return nullptr;
+}
+
+QListWidgetItem *resourceNamed(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Selects the tree node and double-clicks the resource list entry, as the administrator does.
+void pickResource(TQueryDesignerBase &designer, QTreeWidgetItem *node, const QString &resource)
+{
+    designer.SQLTree->setCurrentItem(node);
+    QListWidgetItem *item = resourceNamed(designer.ResourceList, resource);
+    QVERIFY2(item, qPrintable(resource));
+    const QRect rect = designer.ResourceList->visualItemRect(item);
+    QTest::mouseClick(designer.ResourceList->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(designer.ResourceList->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void clickTab(QTabWidget *book, int index)
+{
+    auto *bar = book->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+} // namespace
+
+class tst_SqlDesigners : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headlessBuildMakesNoWindowAndIsWhatTheCellRuns();
+    void damagedDesignKeepsTheCellsSqlWithAWarning();
+    void designerOverDamagedDesignStartsEmpty();
+    void treeIsBuiltFromTheResourceList();
+    void deletingATableTakesItsOrderAndGroupEntries();
+    void draggingReordersOnlyWithinOneParent();
+    void opensShowingTheDesignedSqlAndEscKeepsItOpen();
+    void closeAsksOnlyWithMarks_data();
+    void closeAsksOnlyWithMarks();
+    void savingWithoutTableKeepsTheStoredDesign();
+    void handWrittenSqlHidesTheStructurePage();
+    void resultPageButtonsFollowTheCellKind_data();
+    void resultPageButtonsFollowTheCellKind();
+    void entryResultPageOpensWithoutScriptsAndRestoresTheMode_data();
+    void entryResultPageOpensWithoutScriptsAndRestoresTheMode();
+    void reportButtonSaysWhatIsMissing();
+};
+
+void tst_SqlDesigners::headlessBuildMakesNoWindowAndIsWhatTheCellRuns()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryTableCell>(ordersDesign().toBytes());
+    WidgetEventCounter events;
+    cell->PrepareQuery();
+    QCOMPARE(events.count, 0);
+    QCOMPARE(cell->SQLLines(), (QStringList{QStringLiteral("Select"), QStringLiteral("Orders.No "), QStringLiteral("From"),
+                                            QStringLiteral("Orders "), QStringLiteral("Where"), QStringLiteral("Orders.Total>0"),
+                                            QStringLiteral("Order by"), QStringLiteral("Orders.No Desc ")}));
+    cell->DATASET()->Open();
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+    QCOMPARE(cell->DATASET()->Fields()->Fields(0)->AsInteger(), 3);
+}
+
+void tst_SqlDesigners::damagedDesignKeepsTheCellsSqlWithAWarning()
+{
+    Fixture fixture;
+    const QByteArray whole = ordersDesign().toBytes();
+    const QByteArray cut = whole.left(whole.size() / 2);
+    auto cell = designedCell<TQueryCell>(cut);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.damagedDesign"), qiv::ui::IDOK);
+    cell->PrepareQuery();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sqlDesign.damagedDesign")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("销售查询")));
+    QVERIFY(cell->SQLLines().isEmpty());
+    QCOMPARE(cell->BUILDDATA(), cut);
+
+    // A cell that holds SQL of its own keeps it.
+    cell->SetSQLText({QStringLiteral("select No from Orders")});
+    answers.answer(QStringLiteral("sqlDesign.damagedDesign"), qiv::ui::IDOK);
+    QCOMPARE(qiv::designtools::buildDesignedSQL(*cell), QStringList{QStringLiteral("select No from Orders")});
+}
+
+void tst_SqlDesigners::designerOverDamagedDesignStartsEmpty()
+{
+    Fixture fixture;
+    const QByteArray whole = ordersDesign().toBytes();
+    auto cell = designedCell<TQueryCell>(whole.left(whole.size() - 4));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.damagedDesign"), qiv::ui::IDOK);
+    TQueryDesignForm designer(nullptr, cell.get());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sqlDesign.damagedDesign")});
+    QCOMPARE(designer.designState(), SqlDesignState());
+    QVERIFY(designer.root(dt::DataRootState)->text(0).endsWith(QStringLiteral("\\aq\\)")));
+}
+
+void tst_SqlDesigners::treeIsBuiltFromTheResourceList()
+{
+    Fixture fixture;
+    TQueryCell cell;
+    cell.SetDatabaseName(kDb);
+    TQueryDesignForm designer(nullptr, &cell);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::SqlPage));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+
+    QTreeWidgetItem *data = designer.root(dt::DataRootState);
+    designer.SQLTree->setCurrentItem(data);
+    QVERIFY(resourceNamed(designer.ResourceList, QStringLiteral("Orders")));
+    QVERIFY(resourceNamed(designer.ResourceList, QStringLiteral("客户")));
+    pickResource(designer, data, QStringLiteral("Orders"));
+    pickResource(designer, data, QStringLiteral("客户"));
+    // A table already chosen is not offered again.
+    designer.SQLTree->setCurrentItem(data);
+    QVERIFY(!resourceNamed(designer.ResourceList, QStringLiteral("Orders")));
+    QVERIFY(childNamed(designer.root(dt::OrderRootState), QStringLiteral("Orders")));
+    QVERIFY(childNamed(designer.root(dt::GroupRootState), QStringLiteral("客户")));
+
+    QTreeWidgetItem *orders = childNamed(data, QStringLiteral("Orders"));
+    pickResource(designer, orders, QStringLiteral("No"));
+    pickResource(designer, childNamed(data, QStringLiteral("客户")), QStringLiteral("名称"));
+    QTreeWidgetItem *orderTable = childNamed(designer.root(dt::OrderRootState), QStringLiteral("Orders"));
+    pickResource(designer, orderTable, QStringLiteral("Total"));
+    // A double-click on the order field turns it descending.
+    QTreeWidgetItem *total = childNamed(orderTable, QStringLiteral("Total"));
+    designer.SQLTree->scrollToItem(total);
+    const QPoint totalAt = designer.SQLTree->visualItemRect(total).center();
+    QTest::mouseClick(designer.SQLTree->viewport(), Qt::LeftButton, {}, totalAt);
+    QTest::mouseDClick(designer.SQLTree->viewport(), Qt::LeftButton, {}, totalAt);
+
+    designer.SQLTree->setCurrentItem(designer.root(dt::ConditionRootState));
+    QCOMPARE(designer.Notebook->currentWidget(), static_cast<QWidget *>(designer.WhereEdit));
+    // With two tables, entering the empty condition offers the tables; a dot after a table's
+    // name offers its fields.
+    designer.WhereEdit->setFocus();
+    QVERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), (QStringList{QStringLiteral("Orders"), QStringLiteral("客户")}));
+    QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
+    QVERIFY(!designer.Tips->shown());
+    QTest::keyClicks(designer.WhereEdit, QStringLiteral("Orders."));
+    QVERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), (QStringList{QStringLiteral("No"), QStringLiteral("Total"), QStringLiteral("Cust")}));
+    QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
+    QTest::keyClicks(designer.WhereEdit, QStringLiteral("Cust="));
+    qiv::test::imeType(designer.WhereEdit, QStringLiteral("客户.编号"));
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()),
+             (QStringList{QStringLiteral("Select"), QStringLiteral("Orders.No,"), QStringLiteral("客户.名称 "), QStringLiteral("From"),
+                          QStringLiteral("Orders,"), QStringLiteral("客户 "), QStringLiteral("Where"),
+                          QStringLiteral("Orders.Cust=客户.编号"), QStringLiteral("Order by"), QStringLiteral("Orders.Total Desc ")}));
+    QVERIFY(!cell.MANUALSQL());
+    QVERIFY(designer.changed());
+}
+
+void tst_SqlDesigners::deletingATableTakesItsOrderAndGroupEntries()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    QTreeWidgetItem *orders = childNamed(designer.root(dt::DataRootState), QStringLiteral("Orders"));
+    designer.SQLTree->setCurrentItem(orders);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.deleteNode"), qiv::ui::IDNO);
+    QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
+    QCOMPARE(designer.root(dt::DataRootState)->childCount(), 1);
+    QVERIFY(!designer.changed());
+    answers.answer(QStringLiteral("sqlDesign.deleteNode"), qiv::ui::IDYES);
+    designer.SQLTree->setCurrentItem(childNamed(designer.root(dt::DataRootState), QStringLiteral("Orders")));
+    QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("删除“Orders”吗"));
+    QCOMPARE(designer.designState().data.size(), 0);
+    QCOMPARE(designer.designState().order.size(), 0);
+    QCOMPARE(designer.designState().group.size(), 0);
+    QVERIFY(designer.changed());
+    // Roots are never deleted.
+    designer.SQLTree->setCurrentItem(designer.root(dt::OrderRootState));
+    QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
+    QCOMPARE(designer.SQLTree->topLevelItemCount(), 4);
+}
+
+void tst_SqlDesigners::opensShowingTheDesignedSqlAndEscKeepsItOpen()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()), ordersDesign().buildSQL());
+    QVERIFY(!designer.SQLSyntax->isModified());
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    QVERIFY(designer.isVisible());
+    ScriptedAnswers answers;
+    designer.close();
+    QVERIFY(answers.askedContexts().isEmpty());
+    QVERIFY(!designer.isVisible());
+}
+
+void tst_SqlDesigners::draggingReordersOnlyWithinOneParent()
+{
+    Fixture fixture;
+    SqlDesignState state = ordersDesign();
+    state.data[0].children.append({QStringLiteral("Total"), dt::FieldImage, dt::FieldState, {}});
+    state.data.append({QStringLiteral("客户"), dt::TableImage, dt::TableState, {}});
+    auto cell = designedCell<TQueryCell>(state.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    QTreeWidgetItem *data = designer.root(dt::DataRootState);
+    QTreeWidgetItem *orders = data->child(0);
+    // Another parent, a root, an order table (kept in step with its data table) stay put.
+    QVERIFY(!designer.SQLTree->moveBefore(orders->child(1), data->child(1)));
+    QVERIFY(!designer.SQLTree->moveBefore(designer.root(dt::GroupRootState), data));
+    QTreeWidgetItem *order = designer.root(dt::OrderRootState);
+    QVERIFY(!designer.SQLTree->moveBefore(order->child(0), order->child(0)));
+    QVERIFY(designer.SQLTree->moveBefore(orders->child(1), orders->child(0)));
+    QVERIFY(designer.SQLTree->moveBefore(data->child(1), orders));
+    const QStringList sql = designer.designState().buildSQL();
+    QCOMPARE(sql.mid(0, 6), (QStringList{QStringLiteral("Select"), QStringLiteral("Orders.Total,"), QStringLiteral("Orders.No "),
+                                         QStringLiteral("From"), QStringLiteral("客户,"), QStringLiteral("Orders ")}));
+    QVERIFY(!designer.changed());
+}
+
+void tst_SqlDesigners::closeAsksOnlyWithMarks_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing changed") << QString() << 0 << false << false << int(QDialog::Rejected) << false;
+    QTest::newRow("condition typed, yes") << QStringLiteral("where") << int(qiv::ui::IDYES) << true << false
+                                          << int(QDialog::Accepted) << true;
+    QTest::newRow("condition typed, no") << QStringLiteral("where") << int(qiv::ui::IDNO) << true << false
+                                         << int(QDialog::Rejected) << false;
+    QTest::newRow("condition typed, cancel") << QStringLiteral("where") << int(qiv::ui::IDCANCEL) << true << true
+                                             << int(QDialog::Rejected) << false;
+    QTest::newRow("filter ticked, yes") << QStringLiteral("filter") << int(qiv::ui::IDYES) << true << false
+                                        << int(QDialog::Accepted) << true;
+    QTest::newRow("order direction only") << QStringLiteral("direction") << 0 << false << false
+                                          << int(QDialog::Rejected) << false;
+}
+
+void tst_SqlDesigners::closeAsksOnlyWithMarks()
+{
+    QFETCH(QString, mark);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, stillOpen);
+    QFETCH(int, result);
+    QFETCH(bool, saved);
+    Fixture fixture;
+    const QByteArray stored = ordersDesign().toBytes();
+    auto cell = designedCell<TQueryCell>(stored);
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    if (mark == QLatin1String("where")) {
+        designer.SQLTree->setCurrentItem(designer.root(dt::ConditionRootState));
+        designer.WhereEdit->setFocus();
+        designer.WhereEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(designer.WhereEdit, QStringLiteral(" and Orders."));
+        QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
+        QTest::keyClicks(designer.WhereEdit, QStringLiteral("No<3"));
+    } else if (mark == QLatin1String("filter")) {
+        QTest::mouseClick(designer.ChkFilter, Qt::LeftButton, {}, designer.ChkFilter->rect().center());
+    } else if (mark == QLatin1String("direction")) {
+        QTreeWidgetItem *no = childNamed(childNamed(designer.root(dt::OrderRootState), QStringLiteral("Orders")), QStringLiteral("No"));
+        designer.SQLTree->scrollToItem(no);
+        const QPoint noAt = designer.SQLTree->visualItemRect(no).center();
+        QTest::mouseClick(designer.SQLTree->viewport(), Qt::LeftButton, {}, noAt);
+        QTest::mouseDClick(designer.SQLTree->viewport(), Qt::LeftButton, {}, noAt);
+        QCOMPARE(no->data(0, Qt::UserRole + 1).toInt(), int(dt::AscendingImage));
+    }
+    ScriptedAnswers answers;
+    if (asked)
+        answers.answer(QStringLiteral("sqlDesign.saveChanges"), answer);
+    designer.close();
+    QCOMPARE(answers.askedContexts().size(), asked ? 1 : 0);
+    QCOMPARE(designer.isVisible(), stillOpen);
+    if (!stillOpen)
+        QCOMPARE(designer.result(), result);
+    QCOMPARE(cell->BUILDDATA() != stored, saved && mark == QLatin1String("where"));
+    if (saved && mark == QLatin1String("where"))
+        QCOMPARE(SqlDesignState::fromBytes(cell->BUILDDATA()).where, QStringLiteral("Orders.Total>0 and Orders.No<3"));
+    if (mark == QLatin1String("filter"))
+        QCOMPARE(cell->DATAFILTERED(), true);
+    if (stillOpen) {
+        answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+        designer.close();
+    }
+}
+
+void tst_SqlDesigners::savingWithoutTableKeepsTheStoredDesign()
+{
+    Fixture fixture;
+    const QByteArray stored = ordersDesign().toBytes();
+    auto cell = designedCell<TQueryCell>(stored);
+    TQueryDesignForm designer(nullptr, cell.get());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.deleteNode"), qiv::ui::IDYES);
+    designer.SQLTree->setCurrentItem(childNamed(designer.root(dt::DataRootState), QStringLiteral("Orders")));
+    QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
+    QTest::mouseClick(designer.btnSave, Qt::LeftButton, {}, designer.btnSave->rect().center());
+    QCOMPARE(cell->BUILDDATA(), stored);
+    QVERIFY(!designer.changed());
+    // btnSave alone leaves the result cancelled.
+    designer.close();
+    QCOMPARE(designer.result(), int(QDialog::Rejected));
+}
+
+void tst_SqlDesigners::handWrittenSqlHidesTheStructurePage()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QVERIFY(designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
+    designer.SQLSyntax->setFocus();
+    QTest::keyClicks(designer.SQLSyntax, QStringLiteral("select * from "));
+    qiv::test::imeType(designer.SQLSyntax, QStringLiteral("客户"));
+    QVERIFY(cell->MANUALSQL());
+    QVERIFY(!designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::SqlPage));
+    designer.SQLSyntax->selectAll();
+    QTest::keyClick(designer.SQLSyntax, Qt::Key_Delete);
+    QVERIFY(!cell->MANUALSQL());
+    QVERIFY(designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
+    // Leaving the structure page builds the SQL from the tree again.
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()).first(), QStringLiteral("Select"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
+void tst_SqlDesigners::resultPageButtonsFollowTheCellKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<bool>("chart");
+    QTest::newRow("query") << QStringLiteral("query") << true << true;
+    QTest::newRow("report") << QStringLiteral("report") << true << false;
+    QTest::newRow("chart") << QStringLiteral("chart") << false << true;
+}
+
+void tst_SqlDesigners::resultPageButtonsFollowTheCellKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, report);
+    QFETCH(bool, chart);
+    Fixture fixture;
+    std::unique_ptr<TQueryCell> cell;
+    if (kind == QLatin1String("report"))
+        cell = designedCell<TReportCell>(ordersDesign().toBytes());
+    else if (kind == QLatin1String("chart"))
+        cell = designedCell<TChartCell>(ordersDesign().toBytes());
+    else
+        cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+    QCOMPARE(designer.btnSetReport->isEnabled(), report);
+    QCOMPARE(designer.btnSetChart->isEnabled(), chart);
+    QVERIFY(!designer.btnOpenFile->isEnabled());
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    QVERIFY(!cell->DATASET()->Active());
+    QVERIFY(!designer.btnSetReport->isEnabled());
+    QVERIFY(!designer.btnSetChart->isEnabled());
+    QVERIFY(designer.btnOpenFile->isEnabled());
+    designer.close();
+}
+
+void tst_SqlDesigners::entryResultPageOpensWithoutScriptsAndRestoresTheMode_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opens") << QStringLiteral("select No, Total from Orders") << true;
+    QTest::newRow("does not open") << QStringLiteral("select nothing from nowhere") << false;
+}
+
+void tst_SqlDesigners::entryResultPageOpensWithoutScriptsAndRestoresTheMode()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, opens);
+    Fixture fixture;
+    TQueryTableCell cell;
+    cell.SetDatabaseName(kDb);
+    cell.SetCELLID(7);
+    cell.SetMANUALSQL(true);
+    cell.SetSQLText({sql});
+    bool modeWhileOpening = false;
+    TQueryTableDeForm designer(nullptr, &cell);
+    cell.DATASET()->BeforeOpen = [&](TDataSet *) { modeWhileOpening = appRuntime().EventEditMode; };
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::StructPage));
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QVERIFY(modeWhileOpening);
+    QVERIFY(!appRuntime().EventEditMode);
+    if (opens) {
+        QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::ResultPage));
+        QVERIFY(designer.Design->isEnabled());
+        QVERIFY(designer.Event->isEnabled());
+        QCOMPARE(designer.FieldList->fieldCount(), 2);
+        QCOMPARE(designer.fieldProps()->GetProp(0)->NAME(), QStringLiteral("No"));
+    } else {
+        QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::SqlPage));
+        QCOMPARE(designer.FieldList->fieldCount(), 0);
+        QVERIFY(!designer.Design->isEnabled());
+    }
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
+void tst_SqlDesigners::reportButtonSaysWhatIsMissing()
+{
+    Fixture fixture;
+    qiv::core::setReportHost({});
+    auto cell = designedCell<TReportCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.btnSetReport->setEnabled(true);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.noReportDesigner"), qiv::ui::IDOK);
+    QTest::mouseClick(designer.btnSetReport, Qt::LeftButton, {}, designer.btnSetReport->rect().center());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sqlDesign.noReportDesigner")});
+    QVERIFY(!designer.changed());
+}
+
+QTEST_MAIN(tst_SqlDesigners)
+#include "tst_SqlDesigners.moc"
