@@ -16,6 +16,8 @@
 
 namespace qiv::data {
 
+class PgReader;
+
 // Where a connection goes: a SQLite file, or a PostgreSQL database on a server.
 struct ConnectionTarget
 {
@@ -87,6 +89,14 @@ public:
     // the connection (and every transaction boundary) first finishes the kept statements, so no
     // write meets an open read; their readers find them finished() and start a new one.
     std::shared_ptr<SqlRows> keep(SqlRows rows);
+    // The rows of a select, read forward from one statement that stays open while other
+    // statements run on the connection, so a million rows are read once, not page after page from
+    // the start: SQLite keeps the statement, PostgreSQL reads a cursor on a second connection (see
+    // PgReader); like a kept statement, the next write on this connection ends it. Null when the
+    // rows must be read with a statement of their own each time: inside a PostgreSQL transaction
+    // (the second connection would not see its writes), or when the second connection cannot read
+    // them (a temporary table of this one).
+    std::shared_ptr<SqlRows> openCursor(const QString &sql, const QVariantList &values = {});
     // Counts the writes and transaction boundaries on the connection: a reader that saw another
     // value before knows that rows may have come, gone or moved since.
     qint64 writeEpoch() const { return m_writeEpoch; }
@@ -120,6 +130,8 @@ private:
     qint64 m_statements = 0;
     QHash<QString, TableInfo> m_tables; // by lower-cased table name
     std::vector<std::weak_ptr<SqlRows>> m_kept;
+    std::shared_ptr<PgReader> m_reader; // PostgreSQL: the cursors' connection, opened on first use
+    QStringList m_settings;             // PostgreSQL: the session's SET statements, for the reader
     qint64 m_writeEpoch = 0;
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.
