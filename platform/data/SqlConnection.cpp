@@ -90,6 +90,11 @@ SqlConnection::~SqlConnection()
         if (db.isOpen()) {
             if (m_depth > 0)
                 db.rollback();
+            // The last one to leave puts the file back into the rollback journal's mode, which
+            // needs no log beside it: an installation that its users may only read stays readable.
+            // While another program has it open the change fails and the file stays as it is.
+            if (m_wal)
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             db.close();
         }
     }
@@ -130,9 +135,11 @@ void SqlConnection::open()
         throw EDatabaseError(errorText(db.lastError()));
     if (sqlite && m_target.database != QLatin1String(":memory:")) {
         // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
-        // program's writer, nor the writer the readers. A file whose folder cannot hold the log
-        // keeps the mode it has.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // program's writer, nor the writer the readers. A file this program may not write keeps
+        // the mode it has.
+        QSqlQuery q(db);
+        m_wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+                && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     }
     if (!sqlite) {
         // Notices ("table does not exist, skipping") are no errors; the client library would
@@ -316,6 +323,7 @@ void SqlConnection::commit()
 void SqlConnection::rollback()
 {
     beforeWrite();
+    ++m_undoEpoch;
     if (m_depth <= 0)
         throw EDatabaseError(msg::noTransaction());
     // The level is gone whatever the database answers: a failed rollback leaves nothing to retry.

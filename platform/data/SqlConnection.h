@@ -102,6 +102,9 @@ public:
     qint64 writeEpoch() const { return m_writeEpoch; }
 
     int transactionDepth() const { return m_depth; }
+    // Counts the rollbacks (of transactions and of savepoints): a writer that saw another value
+    // when it wrote knows that its write may have been undone since.
+    qint64 undoEpoch() const { return m_undoEpoch; }
     void begin();
     void commit();
     void rollback();
@@ -133,6 +136,8 @@ private:
     std::shared_ptr<PgReader> m_reader; // PostgreSQL: the cursors' connection, opened on first use
     QStringList m_settings;             // PostgreSQL: the session's SET statements, for the reader
     qint64 m_writeEpoch = 0;
+    qint64 m_undoEpoch = 0;
+    bool m_wal = false; // SQLite: this connection put the file into write-ahead logging
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.
     std::optional<QSqlQuery> m_failed;

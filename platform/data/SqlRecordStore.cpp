@@ -840,6 +840,7 @@ void SqlRecordStore::readQueryTailBlock(int rows, bool first)
     while (q.next())
         block.emplace_back(m_keyed ? keyOf(q) : QVariant(offset + qint64(block.size())), dataOf(q));
     countFetched(qint64(block.size()));
+    int taken = 0;
     for (auto it = block.rbegin(); it != block.rend() && m_slots.gap() > 0; ++it) {
         const QString text = m_integerKeys ? QString() : keyText(it->first);
         if (m_keyed) {
@@ -855,9 +856,12 @@ void SqlRecordStore::readQueryTailBlock(int rows, bool first)
         const int position = m_slots.tailStart() - 1;
         m_slots.prependTail({slotKey(it->first), std::move(it->second)});
         m_slots.noteLoaded(position);
+        ++taken;
     }
     m_tailStarted = true;
-    if (int(block.size()) < rows && m_slots.gap() > 0)
+    // Fewer rows than the count promised, or only rows already here (the offset moved since):
+    // reading back from here finds nothing more.
+    if ((int(block.size()) < rows || taken == 0) && m_slots.gap() > 0)
         giveUpGap(first);
 }
 
@@ -1172,7 +1176,7 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
     return pos;
 }
 
-void SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
+Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
 {
     QStringList names;
     for (int c : columns)
@@ -1187,13 +1191,41 @@ void SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original,
     SqlRows q = m_db->select(sql, binds);
     if (!q.next())
         throw EDatabaseError(msg::changedByOthers());
+    const auto provisional = m_provisional.constFind(keyText(key));
+    Record now(m_columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         // Read and converted as the user's record was, so equal values compare equal whatever
         // the column's type (a timestamp finer than milliseconds, a float4, a wide numeric).
-        const QVariant now = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[c].type);
-        if (!sameValue(now, original.value(c)))
+        now[c] = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[c].type);
+        if (sameValue(now[c], original.value(c)))
+            continue;
+        // The user's record may show a write of ours that a rollback undid since: the column is
+        // as it was before that write, so nobody else changed it.
+        const bool undone = provisional != m_provisional.constEnd() && provisional->undoEpoch != m_db->undoEpoch()
+                            && provisional->changed.testBit(c) && sameValue(now[c], provisional->before.value(c));
+        if (!undone)
             throw EDatabaseError(msg::changedByOthers());
+    }
+    return now;
+}
+
+void SqlRecordStore::noteWrite(const QVariant &key, const Record &before, const QList<int> &columns, bool inTransaction)
+{
+    const QString text = keyText(key);
+    if (!inTransaction) {
+        m_provisional.remove(text);
+        return;
+    }
+    auto it = m_provisional.find(text);
+    if (it == m_provisional.end() || it->undoEpoch != m_db->undoEpoch())
+        it = m_provisional.insert(text, {Record(m_columns.size()), QBitArray(int(m_columns.size())), m_db->undoEpoch()});
+    // The first write of a column in the transaction knows what a rollback returns to.
+    for (int c : columns) {
+        if (!it->changed.testBit(c)) {
+            it->before[c] = before.value(c);
+            it->changed.setBit(c);
+        }
     }
 }
 
@@ -1219,8 +1251,9 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
         throw EDatabaseError(msg::changedByOthers());
     const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
                         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
+    const bool inTransaction = m_db->transactionDepth() > 0;
     TransactionGuard guard(*m_db);
-    checkUnchanged(oldKey, original, compared);
+    const Record before = checkUnchanged(oldKey, original, compared);
     if (m_db->execCommand(sql, binds) == 0)
         throw EDatabaseError(msg::changedByOthers());
     guard.commit();
@@ -1231,7 +1264,9 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
         for (int i : m_keyData)
             parts << bindValue(values.value(i), i);
         key = parts.size() == 1 ? parts.front() : QVariant(parts);
+        m_provisional.remove(keyText(oldKey));
     }
+    noteWrite(key, before, compared, inTransaction);
     Record data = readBack(key);
     if (data.isEmpty()) {
         data = values;
@@ -1268,6 +1303,7 @@ void SqlRecordStore::remove(int index, const Record &original)
     if (m_db->execCommand(sql, binds) == 0)
         throw EDatabaseError(msg::changedByOthers());
     guard.commit();
+    m_provisional.remove(keyText(key));
     m_slots.erase(index);
     if (m_cachedCount > 0)
         --m_cachedCount;
@@ -1295,6 +1331,7 @@ void SqlRecordStore::reset()
     m_readEpoch = m_db ? m_db->writeEpoch() : 0;
     m_written.clear();
     m_cachedCount = -1;
+    m_provisional.clear();
     m_blockRows = firstBlock();
     m_tailBlockRows = firstBlock();
 }

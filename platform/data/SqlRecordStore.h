@@ -6,6 +6,7 @@
 #include "platform/data/SourceFilter.h"
 #include "platform/data/SqlConnection.h"
 
+#include <QtCore/QBitArray>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
@@ -153,8 +154,11 @@ private:
     void checkWritable() const;
     // Inside the write's transaction: reads the row with the key, locked until the transaction
     // ends, and raises msg::changedByOthers when it is gone or one of the columns no longer holds
-    // the value of original.
-    void checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns);
+    // the value of original. Returns the columns' values as read.
+    Record checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns);
+    // After a write of the columns: inside a caller's transaction, what they held before, for the
+    // case that a rollback undoes the write (see m_provisional).
+    void noteWrite(const QVariant &key, const Record &before, const QList<int> &columns, bool inTransaction);
 
     SqlSource m_source;
     std::shared_ptr<SqlConnection> m_db;
@@ -196,6 +200,16 @@ private:
     QSet<QString> m_written; // keys of records written here, so a later block does not add them again
     int m_cachedCount = -1;
     SqlCondition m_filter;  // the part of the dataset's filter the database tests
+    // Records written inside a caller's transaction (by key text): the values the written columns
+    // had before, and the connection's undo epoch then. After a rollback the user's record still
+    // shows the undone write; a column found as it was before is not someone else's change.
+    struct Provisional
+    {
+        Record before;
+        QBitArray changed;
+        qint64 undoEpoch = 0;
+    };
+    QHash<QString, Provisional> m_provisional;
 };
 
 } // namespace qiv::data

@@ -87,6 +87,7 @@ private slots:
     void writeOverAnotherUsersChangeIsRefused_data();
     void writeOverAnotherUsersChangeIsRefused();
     void changesToDifferentColumnsBothHold();
+    void undoneWriteStillGuardsAgainstOthers();
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
@@ -1109,6 +1110,29 @@ void tst_TTable::changesToDifferentColumnsBothHold()
     t->Post();
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = 1")).toString(), QStringLiteral("深圳"));
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT age FROM people WHERE id = 1")).toInt(), 31);
+}
+
+// A write that a rollback undid leaves the record showing it; the next write of the record goes
+// through when nobody else changed it (the rollback test of TDatabase), and is refused when
+// someone did.
+void tst_TTable::undoneWriteStillGuardsAgainstOthers()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    TField *name = t->FieldByName(QStringLiteral("name"));
+    m_db.sql().begin();
+    t->Edit();
+    name->SetAsString(QStringLiteral("临时"));
+    t->Post();
+    m_db.sql().rollback();
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("name"), QStringLiteral("别人的")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    t->Edit();
+    name->SetAsString(QStringLiteral("我的"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Post());
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("别人的"));
 }
 
 QTEST_GUILESS_MAIN(tst_TTable)
