@@ -43,6 +43,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -88,8 +89,11 @@ long statusKb(const char *key)
     return -1;
 }
 
+// Starts a new peak: what earlier cases freed goes back to the system first, so each case's peak
+// is its own and not what the allocator kept from the one before.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");

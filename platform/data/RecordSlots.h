@@ -46,6 +46,8 @@ public:
     // A record made here, at the position or, when that lies in the gap, at the head's end;
     // returns its position.
     int insert(int position, Slot slot);
+    // A record made here that belongs among those not read yet: one more position in the gap.
+    void growGap() { ++m_gap; }
     void erase(int position);
     void clear();
 

@@ -1,5 +1,6 @@
 #include "platform/data/SqlConnection.h"
 
+#include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/PgCursor.h"
@@ -141,11 +142,28 @@ void SqlConnection::open()
         m_wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
                 && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     }
-    if (!sqlite) {
+    if (sqlite) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_chineseOrder = registerChineseCollation(*static_cast<sqlite3 *const *>(handle.constData()));
+    } else {
         // Notices ("table does not exist, skipping") are no errors; the client library would
         // print each of them on the console.
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+        // The server's ICU collations come with it; a server built without ICU has none.
+        QSqlQuery q(db);
+        if (q.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_collation WHERE collname = ?"))) {
+            q.addBindValue(kChineseCollation);
+            m_chineseOrder = q.exec() && q.next();
+        }
     }
+}
+
+QString SqlConnection::textCollation() const
+{
+    if (!m_chineseOrder)
+        return QString();
+    return QLatin1String(" COLLATE \"") + kChineseCollation + QLatin1Char('"');
 }
 
 QSqlDatabase SqlConnection::database() const

@@ -74,6 +74,10 @@ public:
     const ConnectionTarget &target() const { return m_target; }
     QSqlDatabase database() const;
     QString quote(const QString &identifier) const { return quoteIdentifier(identifier, driver()); }
+    // What follows a text column in an ORDER BY or a comparison so that Chinese text orders by
+    // pinyin (" COLLATE ..."; see ChineseCollation); empty where the database offers no such order
+    // (a PostgreSQL server built without ICU).
+    QString textCollation() const;
 
     // Prepares, binds the values in order to the "?" of the text and executes one statement.
     // forwardOnly queries do not keep the rows they have passed.
@@ -138,6 +142,7 @@ private:
     qint64 m_writeEpoch = 0;
     qint64 m_undoEpoch = 0;
     bool m_wal = false; // SQLite: this connection put the file into write-ahead logging
+    bool m_chineseOrder = false; // the Chinese collation is there (see textCollation)
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.
     std::optional<QSqlQuery> m_failed;

@@ -1,5 +1,6 @@
 #include "platform/data/SqlRecordStore.h"
 
+#include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlText.h"
@@ -225,8 +226,9 @@ void SqlRecordStore::openTable()
                       + conditionsSql(binds);
         if (!m_source.order.isEmpty()) {
             QStringList order;
-            for (const QString &name : m_source.order)
-                order << kTableAlias + QLatin1Char('.') + m_db->quote(name) + QLatin1String(" NULLS FIRST");
+            for (int i : m_orderData)
+                order << orderColumn(i)
+                             + (m_source.descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
             sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
         }
         m_source.kind = SqlSource::Kind::Query;
@@ -365,7 +367,8 @@ void SqlRecordStore::buildSortClause()
                 found = record.fieldName(i);
         if (found.isEmpty())
             throw EDatabaseError(msg::fieldNotFound(s.name.trimmed()));
-        order << kQueryAlias + QLatin1Char('.') + m_db->quote(found)
+        const bool text = record.field(found).metaType().id() == QMetaType::QString;
+        order << kQueryAlias + QLatin1Char('.') + m_db->quote(found) + (text ? m_db->textCollation() : QString())
                      + (s.descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
     }
     for (int i = 0; m_keyed && i < m_keyColumns.size(); ++i)
@@ -525,12 +528,18 @@ void SqlRecordStore::fetchBlock()
         fetchQueryPage(rows);
 }
 
-QStringList SqlRecordStore::orderTerms(bool descending) const
+QString SqlRecordStore::orderColumn(int column) const
 {
+    const bool text = collatesAsText(m_columns[column].type);
+    return kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[column].name) + (text ? m_db->textCollation() : QString());
+}
+
+QStringList SqlRecordStore::orderTerms(bool backwards) const
+{
+    const bool descending = backwards != m_source.descending;
     QStringList order;
     for (int i : m_orderData)
-        order << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[i].name)
-                     + (descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
+        order << orderColumn(i) + (descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
     for (const QString &k : m_keyColumns)
         order << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k))
                      + (descending ? QLatin1String(" DESC") : QString());
@@ -543,7 +552,7 @@ QString SqlRecordStore::seekCondition(const Record &orderValues, const QVariant 
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_orderData.size(); ++i) {
-        columns << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[m_orderData[i]].name);
+        columns << orderColumn(m_orderData[i]);
         values << bindValue(orderValues.value(i), m_orderData[i]);
     }
     const QVariantList keyParts = m_keyColumns.size() == 1 ? QVariantList{key} : key.toList();
@@ -584,12 +593,13 @@ void SqlRecordStore::fetchTableBlock(int rows)
     const auto add = [&where](const QString &condition) {
         where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + condition;
     };
-    // Continue after the last row read, in the order of the order columns and the key.
+    // Continue after the last row read, in the order of the order columns and the key. Read in
+    // reverse, the nulls come last: a plain bound would pass over them.
     if (m_started)
-        add(seekCondition(m_lastOrder, m_lastKey, QStringLiteral(">"), true, binds));
+        add(seekCondition(m_lastOrder, m_lastKey, aheadOp(), !m_source.descending, binds));
     // Into the gap: never past the tail's first row.
     if (towardTail && m_tailStarted)
-        add(seekCondition(m_firstOrder, m_firstKey, QStringLiteral("<"), false, binds));
+        add(seekCondition(m_firstOrder, m_firstKey, behindOp(), false, binds));
     const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + orderTerms(false).join(QLatin1String(", "))
                         + QStringLiteral(" LIMIT %1").arg(rows);
     SqlRows q = m_db->select(sql, binds);
@@ -763,20 +773,23 @@ bool SqlRecordStore::fetchLast()
     fetchTo(0);
     if (!m_complete && canReadFromTheEnd()) {
         const int total = count();
-        const int rows = firstBlock();
         // Near the end already, reading on costs no more than reading back.
-        if (total - known() > 2 * rows) {
-            m_slots.openGap(total);
-            m_tailBlockRows = rows;
-            m_tailStarted = false;
-            m_tailPastBound = false;
-            m_tailKeys = KnownKeys();
-            m_complete = true;
-            readTailBlock(true);
-        }
+        if (total - known() > 2 * firstBlock())
+            openGapToTheEnd(total);
     }
     fetchAll();
     return known() > 0;
+}
+
+void SqlRecordStore::openGapToTheEnd(int total)
+{
+    m_slots.openGap(total);
+    m_tailBlockRows = firstBlock();
+    m_tailStarted = false;
+    m_tailPastBound = false;
+    m_tailKeys = KnownKeys();
+    m_complete = true;
+    readTailBlock(true);
 }
 
 void SqlRecordStore::readTailBlock(bool first)
@@ -803,9 +816,9 @@ void SqlRecordStore::readTableTailBlock(int rows, bool first)
     // Back from the tail's first row, never into the head.
     const bool bounded = m_tailStarted && !m_tailPastBound && !m_orderData.isEmpty() && !isNull(m_firstOrder.value(0));
     if (m_tailStarted)
-        add(seekCondition(m_firstOrder, m_firstKey, QStringLiteral("<"), bounded, binds));
+        add(seekCondition(m_firstOrder, m_firstKey, behindOp(), bounded, binds));
     if (m_started)
-        add(seekCondition(m_lastOrder, m_lastKey, QStringLiteral(">"), false, binds));
+        add(seekCondition(m_lastOrder, m_lastKey, aheadOp(), false, binds));
     const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + orderTerms(true).join(QLatin1String(", "))
                         + QStringLiteral(" LIMIT %1").arg(rows);
     SqlRows q = m_db->select(sql, binds);
@@ -1166,14 +1179,67 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
         data = values;
         data.resize(m_columns.size());
     }
-    m_written.insert(keyText(key));
     if (m_cachedCount >= 0)
         ++m_cachedCount;
-    if (!accepts(data))
+    if (!accepts(data)) {
+        m_written.insert(keyText(key));
         return -1;
-    const int pos = m_slots.insert(position, Slot{slotKey(key), data});
-    m_slots.noteLoaded(pos);
-    return pos;
+    }
+    return placeWritten(key, data, position);
+}
+
+int SqlRecordStore::placeWritten(const QVariant &key, const Record &data, int requested)
+{
+    const auto placeAt = [&](int position) {
+        m_written.insert(keyText(key));
+        const int pos = m_slots.insert(position, Slot{slotKey(key), data});
+        m_slots.noteLoaded(pos);
+        return pos;
+    };
+    // Records tested here are not counted by the database: their positions cannot be told.
+    if (m_source.kind != SqlSource::Kind::Table || !m_keyed || (hasAccept() && !(m_filter.whole && !m_filter.text.isEmpty())))
+        return placeAt(requested);
+    Record order;
+    for (int i : m_orderData)
+        order << data.value(i);
+    const auto countRows = [&](const QString &op) {
+        QVariantList binds;
+        QString where = conditionsSql(binds);
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND "))
+                 + seekCondition(order, key, op, false, binds);
+        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_db->quote(m_source.table), kTableAlias) + where,
+                            binds)
+            .toInt();
+    };
+    const bool allRead = m_complete && m_slots.gap() == 0;
+    // All read: the rows after it, which are few where records are added at the end (the usual
+    // case); else the rows before it, to tell whether it lies among those read.
+    const int before = allRead ? qMax(0, known() - countRows(aheadOp())) : countRows(behindOp());
+    m_written.remove(keyText(key));
+    int position = before;
+    const int head = m_slots.headSize();
+    if (before < head || allRead) {
+        position = placeAt(before);
+    } else if (m_slots.gap() > 0) {
+        if (before >= m_slots.tailStart())
+            position = placeAt(before);
+        else
+            m_slots.growGap(); // read with the gap, when the user gets there
+    } else if (before == head) {
+        // Right after the last row read: the next block goes on after this one.
+        position = placeAt(before);
+        rememberFrontier(data, key, false);
+        m_started = true;
+    } else if (canReadFromTheEnd() && before - head > 2 * firstBlock()) {
+        m_cachedCount = -1;
+        openGapToTheEnd(count());
+    } else {
+        fetchTo(before);
+    }
+    // Someone else's writes since may have moved it: then it is looked for.
+    if (position < known() && keyText(identity(position)) == keyText(key))
+        return position;
+    return indexOf(key);
 }
 
 Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
@@ -1273,15 +1339,23 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
         data.resize(m_columns.size());
     }
     m_written.insert(keyText(key));
+    if (!accepts(data)) {
+        m_slots.erase(index);
+        return -1;
+    }
+    bool moves = keyChanged;
+    for (int c : compared)
+        moves = moves || m_orderData.contains(c);
+    if (moves && m_source.kind == SqlSource::Kind::Table) {
+        // A new place in the order.
+        m_slots.erase(index);
+        return placeWritten(key, data, index);
+    }
     Slot &s = m_slots.at(index);
     if (s.data.isEmpty())
         m_slots.noteLoaded(index);
     s.key = slotKey(key);
     s.data = data;
-    if (!accepts(data)) {
-        m_slots.erase(index);
-        return -1;
-    }
     return index;
 }
 

@@ -27,6 +27,7 @@ struct SqlSource
     Kind kind = Kind::Table;
     QString table;           // the table read (Table) or written back to (Query; empty: read-only)
     QStringList order;       // Table: the order columns
+    bool descending = false; // Table: read in the reverse of the order (and of the key)
     QList<Condition> conditions; // Table: master/detail equality, range bounds
     QString sql;             // Query: the text with "?" placeholders
     QVariantList params;     // Query: their values
@@ -128,7 +129,13 @@ private:
     // ("<"), in the order of the order columns and the key.
     QString seekCondition(const Record &order, const QVariant &key, const QString &op, bool plainBound,
                           QVariantList &binds) const;
-    QStringList orderTerms(bool descending) const;
+    // The order of the reading (backwards: its reverse), and the comparison that finds the rows
+    // after (aheadOp) or before (behindOp) a row in it, for seekCondition.
+    QStringList orderTerms(bool backwards) const;
+    QString aheadOp() const { return m_source.descending ? QStringLiteral("<") : QStringLiteral(">"); }
+    QString behindOp() const { return m_source.descending ? QStringLiteral(">") : QStringLiteral("<"); }
+    // An order column as the table's reads name it: text in the Chinese collation.
+    QString orderColumn(int column) const;
     QVariant keyOf(const SqlRows &rows) const;
     Record dataOf(const SqlRows &rows) const;
     void rememberFrontier(const Record &data, const QVariant &key, bool tail);
@@ -156,6 +163,13 @@ private:
     // ends, and raises msg::changedByOthers when it is gone or one of the columns no longer holds
     // the value of original. Returns the columns' values as read.
     Record checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns);
+    // Places a record just written (inserted, or moved by an update of its order) where the
+    // table's order puts it, or at the requested position where that order cannot be told (a
+    // query, a test of records here). A record that belongs among those not read yet is left for
+    // the reading to reach. Returns its position.
+    int placeWritten(const QVariant &key, const Record &data, int requested);
+    // Opens the gap up to the last record and reads the last block, as a jump to the end does.
+    void openGapToTheEnd(int total);
     // After a write of the columns: inside a caller's transaction, what they held before, for the
     // case that a rollback undoes the write (see m_provisional).
     void noteWrite(const QVariant &key, const Record &before, const QList<int> &columns, bool inTransaction);

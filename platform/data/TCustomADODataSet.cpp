@@ -96,17 +96,21 @@ QList<qiv::data::SortColumn> TCustomADODataSet::sortColumns() const
     return columns;
 }
 
-QString TCustomADODataSet::tableOrder(const QString &indexFieldNames) const
+QString TCustomADODataSet::tableOrder(const QString &indexFieldNames, bool *descending) const
 {
+    *descending = false;
     const QList<qiv::data::SortColumn> sort = sortColumns();
     if (sort.isEmpty())
         return indexFieldNames;
     QStringList names;
     for (const qiv::data::SortColumn &c : sort) {
-        if (c.descending)
-            throw EDatabaseError(QStringLiteral("表只能按升序排序（%1）").arg(c.name));
+        // A table is read in blocks that continue after the last row read: one direction for
+        // the whole order.
+        if (c.descending != sort.front().descending)
+            throw EDatabaseError(QStringLiteral("表的排序字段须同为升序或同为降序（%1）").arg(c.name));
         names << c.name;
     }
+    *descending = sort.front().descending;
     return names.join(QLatin1Char(';'));
 }
 

@@ -395,7 +395,8 @@ void tst_TQivDBGrid::titleClickSortsTheQuery()
     show(query);
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
     QCOMPARE(m_grid->SortFieldName(), QStringLiteral("name"));
-    QCOMPARE(query->Text(), QStringLiteral("select id, name from items\nORDER BY \"name\" ASC"));
+    // Text is ordered in the Chinese collation.
+    QCOMPARE(query->Text(), QStringLiteral("select id, name from items\nORDER BY \"name\" COLLATE \"zh-x-icu\" ASC"));
     query->First();
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
     QVERIFY(m_grid->ascending());
@@ -408,7 +409,7 @@ void tst_TQivDBGrid::secondClickSortsDescending()
     show(query);
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
-    QVERIFY(query->Text().endsWith(QStringLiteral("ORDER BY \"name\" DESC")));
+    QVERIFY(query->Text().endsWith(QStringLiteral("ORDER BY \"name\" COLLATE \"zh-x-icu\" DESC")));
     QVERIFY(!m_grid->ascending());
     query->First();
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("pear"));

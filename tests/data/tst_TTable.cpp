@@ -15,6 +15,8 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 using qiv::test::DataFixture;
 
 namespace {
@@ -88,6 +90,9 @@ private slots:
     void writeOverAnotherUsersChangeIsRefused();
     void changesToDifferentColumnsBothHold();
     void undoneWriteStillGuardsAgainstOthers();
+    void insertTakesItsPlaceInTheOrder_data();
+    void insertTakesItsPlaceInTheOrder();
+    void chineseTextSortsByPinyin();
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
@@ -1133,6 +1138,89 @@ void tst_TTable::undoneWriteStillGuardsAgainstOthers()
     name->SetAsString(QStringLiteral("我的"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Post());
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("别人的"));
+}
+
+
+// A record inserted, wherever the cursor was and however much of the table was read, takes its
+// place in the table's order, and a delete leaves the others in it: inserting 50 on record 30 of
+// 10..40 and deleting 40 shows 10, 20, 30, 50, never 10, 20, 50, 30.
+void tst_TTable::insertTakesItsPlaceInTheOrder_data()
+{
+    QTest::addColumn<int>("rows");       // ids 10, 20, ... rows * 10
+    QTest::addColumn<bool>("fromTheEnd"); // the last records read first (a jump to the end)
+    QTest::addColumn<int>("cursor");     // the record the insert starts on
+    QTest::addColumn<int>("newId");
+    QTest::newRow("after the cursor") << 4 << false << 30 << 50;
+    QTest::newRow("before the cursor") << 4 << false << 40 << 15;
+    QTest::newRow("right after the records read") << 2000 << false << 10 << 645;
+    QTest::newRow("among the records not read") << 2000 << false << 10 << 15005;
+    QTest::newRow("at the end of a table read from the start") << 2000 << false << 10 << 20005;
+    QTest::newRow("in the middle of a table read from the end") << 2000 << true << 19990 << 10005;
+    QTest::newRow("among the last records") << 2000 << true << 19990 << 19985;
+}
+
+void tst_TTable::insertTakesItsPlaceInTheOrder()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, fromTheEnd);
+    QFETCH(int, cursor);
+    QFETCH(int, newId);
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i * 10, 'v' || i"), rows);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    if (fromTheEnd)
+        t->Last();
+    QVERIFY(t->Locate(QStringLiteral("id"), cursor, {}));
+    t->Insert();
+    id->SetAsInteger(newId);
+    t->FieldByName(QStringLiteral("v"))->SetAsString(QStringLiteral("新"));
+    t->Post();
+    QList<int> expected;
+    for (int i = 1; i <= rows; ++i)
+        expected << i * 10;
+    expected << newId;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(id->AsInteger(), newId);
+    QCOMPARE(t->RecNo(), int(expected.indexOf(newId)) + 1);
+    // The record before it goes.
+    const int gone = expected[expected.indexOf(newId) - 1];
+    t->Prior();
+    QCOMPARE(id->AsInteger(), gone);
+    t->Delete();
+    expected.removeOne(gone);
+    QCOMPARE(id->AsInteger(), newId);
+    QList<int> ids;
+    for (t->First(); !t->Eof(); t->Next())
+        ids << id->AsInteger();
+    QCOMPARE(ids, expected);
+    QCOMPARE(t->RecordCount(), int(expected.size()));
+}
+
+// Chinese text orders by pinyin, as GB2312 text does: 北京 (bei) before 广州 (guang), 杭州 (hang)
+// and 上海 (shang); a record whose text changes moves to its new place and stays current.
+void tst_TTable::chineseTextSortsByPinyin()
+{
+    m_db.recreate(QStringLiteral("cities"), QStringLiteral("id INTEGER PRIMARY KEY, city VARCHAR(20)"));
+    const QStringList cities = {QStringLiteral("上海"), QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("杭州")};
+    for (int i = 0; i < cities.size(); ++i)
+        m_db.exec(QStringLiteral("INSERT INTO cities (id, city) VALUES (?, ?)"), {i + 1, cities[i]});
+    TTable *t = openTable(QStringLiteral("cities"), QStringLiteral("city"));
+    TField *city = t->FieldByName(QStringLiteral("city"));
+    const auto walk = [&] {
+        QStringList seen;
+        for (t->First(); !t->Eof(); t->Next())
+            seen << city->AsString();
+        return seen;
+    };
+    QCOMPARE(walk(), (QStringList{"北京", "广州", "杭州", "上海"}));
+    t->First();
+    t->Edit();
+    city->SetAsString(QStringLiteral("南京")); // nan: after hang, before shang
+    t->Post();
+    QCOMPARE(city->AsString(), QStringLiteral("南京"));
+    QCOMPARE(t->RecNo(), 3);
+    QCOMPARE(walk(), (QStringList{"广州", "杭州", "南京", "上海"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TTable)
