@@ -184,6 +184,8 @@ bool TQivDBGrid::SortByField(TField *Field, bool Apply)
         // Ordered through Sort, not the index fields, which a detail table links to its master
         // by. A table already ascending by the field is ordered descending, as a query is.
         const bool descending = sortedAscendingBy(*table, fieldName);
+        if (name.contains(QLatin1Char(' ')))
+            name = QLatin1Char('[') + name + QLatin1Char(']');
         if (descending)
             name += QLatin1String(" DESC");
         if (OnSort)

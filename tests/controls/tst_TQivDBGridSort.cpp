@@ -27,6 +27,7 @@ private slots:
     void titleClicksSortByPinyinBothWays_data();
     void titleClicksSortByPinyinBothWays();
     void insertAndDeleteKeepTheChosenOrder();
+    void titleOfANameWithABlankSortsBothWays();
 
 private:
     TDataSet *openDataSet(const QString &kind);
@@ -159,6 +160,30 @@ void tst_TQivDBGridSort::insertAndDeleteKeepTheChosenOrder()
     m_data->Delete();
     QCOMPARE(m_data->FieldByName(QStringLiteral("city"))->AsString(), QStringLiteral("北京"));
     QCOMPARE(cities(), (QStringList{"上海", "杭州", "北京", "北海"}));
+}
+
+// A field whose name holds a blank sorts as any other (it is written in brackets in the order).
+void tst_TQivDBGridSort::titleOfANameWithABlankSortsBothWays()
+{
+    m_db.recreate(QStringLiteral("spaced"), QStringLiteral("id INTEGER PRIMARY KEY, \"city name\" VARCHAR(20)"));
+    m_db.exec(QStringLiteral("INSERT INTO spaced (id, \"city name\") VALUES (1, '上海'), (2, '北京')"));
+    auto *table = new TADOTable(m_form.get());
+    table->SetConnectionString(m_db.connectionString());
+    table->SetTableName(QStringLiteral("spaced"));
+    m_data = table;
+    m_source->SetDataSet(table);
+    table->Open();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    TField *city = table->FieldByName(QStringLiteral("city name"));
+    clickTitle(1);
+    QCOMPARE(m_grid->SortFieldName(), QStringLiteral("city name"));
+    table->First();
+    QCOMPARE(city->AsString(), QStringLiteral("北京"));
+    clickTitle(1);
+    QVERIFY(!m_grid->ascending());
+    table->First();
+    QCOMPARE(city->AsString(), QStringLiteral("上海"));
 }
 
 QTEST_MAIN(tst_TQivDBGridSort)
