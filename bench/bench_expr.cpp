@@ -76,8 +76,8 @@ public:
     bool canModify() const override { return false; }
     QString readOnlyReason() const override { return QStringLiteral("只读"); }
     int insert(int, const qiv::data::Record &, const QBitArray &) override { return -1; }
-    int update(int, const qiv::data::Record &, const QBitArray &) override { return -1; }
-    void remove(int) override {}
+    int update(int, const qiv::data::Record &, const qiv::data::Record &, const QBitArray &) override { return -1; }
+    void remove(int, const qiv::data::Record &) override {}
     void reset() override {}
 
 private:

@@ -9,13 +9,22 @@
 //  (d) a footer formula with Sum over the million rows takes at most three times SQLite's own SUM
 //      over the same column;
 //  (e) a query of the million rows scrolled to its end and back takes at most twice what the
-//      table does: the query is read forward, not page by page from its start.
+//      table does: the query is read forward, not page by page from its start;
+//  (f) the last screen (Ctrl+End) takes at most three times what SQLite takes to count the rows
+//      and read the last screen's rows: the grid reads from the end, not every row before it; the
+//      peak memory from opening through the last screen, screens back from it and a jump into the
+//      middle stays under 150 MB;
+//  (g) on a PostgreSQL server (the test cluster of scripts/pg-cluster.sh, started for the run when
+//      none is given): a query of the million rows scrolled to its end takes at most twice what
+//      the table does (the query is read from one cursor), and the table's last screen at most
+//      three times what the server takes to count the rows and read the last screen's rows.
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
 #include "controls/grid/TQivDBGrid.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqlRows.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
@@ -25,10 +34,19 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+
+#include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +60,7 @@ constexpr double kOpenLimitMs = 300.0;
 constexpr double kPeakLimitMb = 150.0;
 constexpr double kSumBound = 3.0;
 constexpr double kQueryScrollBound = 2.0;
+constexpr double kLastBound = 3.0;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
 
@@ -70,8 +89,11 @@ long statusKb(const char *key)
     return -1;
 }
 
+// Starts a new peak: what earlier cases freed goes back to the system first, so each case's peak
+// is its own and not what the allocator kept from the one before.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -92,6 +114,85 @@ void paint(TQivDBGrid &grid, QImage &canvas)
     QPainter painter(&canvas);
     grid.render(&painter);
 }
+
+// A key pressed in the grid.
+void press(TQivDBGrid &grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&grid, &event);
+}
+
+// A TCP port of the loopback that nothing listens on now.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+// The PostgreSQL test server: the one the environment names (QIV_PG_HOST, ...), else a cluster of
+// this run's own, started by scripts/pg-cluster.sh and stopped when the bench ends.
+class PgServer
+{
+public:
+    PgServer()
+    {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.value(QStringLiteral("QIV_PG_HOST")).isEmpty()) {
+            for (const char *name : {"QIV_PG_HOST", "QIV_PG_PORT", "QIV_PG_USER", "QIV_PG_PASSWORD", "QIV_PG_DB"})
+                m_values.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
+            return;
+        }
+        m_env = env;
+        m_env.insert(QStringLiteral("QIV_PG_DIR"), QStringLiteral("/tmp/qiv-bench-pg-%1").arg(QCoreApplication::applicationPid()));
+        m_env.insert(QStringLiteral("QIV_PG_PORT"), QString::number(freePort()));
+        const QString out = script(QStringLiteral("start"));
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            const QString assignment = line.trimmed().mid(7); // after "export "
+            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+            if (line.trimmed().startsWith(QLatin1String("export ")) && eq > 0)
+                m_values.insert(assignment.left(eq), assignment.mid(eq + 1));
+        }
+        m_started = !m_values.isEmpty();
+    }
+    ~PgServer()
+    {
+        if (m_started)
+            script(QStringLiteral("stop"));
+    }
+    bool available() const { return !m_values.value(QStringLiteral("QIV_PG_HOST")).isEmpty(); }
+    QStringList params() const
+    {
+        return {QStringLiteral("SERVER NAME=") + m_values.value(QStringLiteral("QIV_PG_HOST")),
+                QStringLiteral("PORT=") + m_values.value(QStringLiteral("QIV_PG_PORT")),
+                QStringLiteral("DATABASE NAME=") + m_values.value(QStringLiteral("QIV_PG_DB")),
+                QStringLiteral("USER NAME=") + m_values.value(QStringLiteral("QIV_PG_USER")),
+                QStringLiteral("PASSWORD=") + m_values.value(QStringLiteral("QIV_PG_PASSWORD"))};
+    }
+
+private:
+    QString script(const QString &command)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(QStringLiteral("bash"), {QStringLiteral(QIV_BENCH_DIR "/../scripts/pg-cluster.sh"), command});
+        p.waitForFinished(180000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QProcessEnvironment m_env;
+    QHash<QString, QString> m_values;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -152,47 +253,93 @@ int main(int argc, char **argv)
     judge("open with the first screen painted", big, small, kOpenBound);
     limit("open 1,000,000 rows, first screen", big, kOpenLimitMs, "ms");
 
+    // (f) The last screen, after the first: Ctrl+End reads the end, and memory stays bounded
+    // wherever the user goes from there.
+    const int lastRuns = 9;
+    const auto lastScreenMs = [&](TDataSet &data, const std::function<void()> &reopen) {
+        std::vector<double> times;
+        for (int i = 0; i < lastRuns; ++i) {
+            reopen();
+            QElapsedTimer timer;
+            timer.start();
+            press(grid, Qt::Key_End, Qt::ControlModifier);
+            paint(grid, canvas);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (data.RecNo() != kBigRows)
+                std::printf("last screen MISSED: record %d shown last\n", data.RecNo());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const auto countAndLastPage = [](qiv::data::SqlConnection &c) {
+        return medianMs(lastRuns, [&c] {
+            (void)c.scalar(QStringLiteral("SELECT COUNT(*) FROM big"));
+            qiv::data::SqlRows rows = c.select(QStringLiteral("SELECT * FROM big ORDER BY id DESC LIMIT 64"));
+            while (rows.next()) {
+            }
+        });
+    };
+    table.Close();
+    resetPeak();
+    const double lastMs = lastScreenMs(table, [&] { openPainted("big"); });
+    // From the last screen: screens back, and a jump into the middle (the scroll bar's thumb).
+    for (int i = 0; i < 30; ++i) {
+        press(grid, Qt::Key_PageUp);
+        paint(grid, canvas);
+    }
+    table.SetRecNo(kBigRows / 2);
+    paint(grid, canvas);
+    const double lastPeakMb = double(statusKb("VmHWM")) / 1024.0;
+    const double lastPeer = countAndLastPage(*db.sqlConnection());
+    std::printf("\nfirst screen %.3f ms, last screen %.3f ms\n", big, lastMs);
+    std::printf("%-40s %13s %13s\n", "", "Ctrl+End", "SQLite");
+    judge("last screen of 1,000,000 rows", lastMs, lastPeer, kLastBound);
+    limit("peak memory, last screen and back", lastPeakMb, kPeakLimitMb, "MB");
+    table.Close();
+
     // (b) and (c): the peak from opening through scrolling to the end and back, a screen at a time.
     table.Close();
     resetPeak();
     const long before = statusKb("VmRSS");
     openPainted("big");
-    // Scrolls a screen at a time to the end and back, painting each screen; counts the screens
-    // and those that do not show the records a screen further on.
+    // Scrolls a screen at a time to the end (and back), painting every paintEvery-th screen;
+    // counts the screens and those that do not show the records a screen further on.
     struct Scroll {
         int screens = 0;
         int misplaced = 0;
         double ms = 0;
     };
     const int page = grid.VisibleRowCount();
-    const auto scrollThrough = [&](TDataSet &data) {
+    const auto scrollScreens = [&](TDataSet &data, bool andBack, int paintEvery) {
         Scroll s;
         QElapsedTimer timer;
         timer.start();
         int expected = 1;
-        while (true) {
-            paint(grid, canvas);
+        const auto show = [&] {
+            if (s.screens % paintEvery == 0)
+                paint(grid, canvas);
             ++s.screens;
             if (data.RecNo() != expected)
                 ++s.misplaced;
+        };
+        while (true) {
+            show();
             if (data.RecNo() >= kBigRows)
                 break;
             data.MoveBy(page);
             expected = std::min(expected + page, kBigRows);
         }
-        while (true) {
+        while (andBack) {
             data.MoveBy(-page);
             expected = std::max(expected - page, 1);
-            paint(grid, canvas);
-            ++s.screens;
-            if (data.RecNo() != expected)
-                ++s.misplaced;
+            show();
             if (data.RecNo() <= 1)
                 break;
         }
         s.ms = double(timer.elapsed());
         return s;
     };
+    const auto scrollThrough = [&](TDataSet &data) { return scrollScreens(data, true, 1); };
     const int wanted = 2 * ((kBigRows - 1 + page - 1) / page) + 1;
     const Scroll tableScroll = scrollThrough(table);
     const int screens = tableScroll.screens;
@@ -242,5 +389,72 @@ int main(int argc, char **argv)
     }
     std::printf("%-40s %13s %13s\n", "", "query", "table");
     judge("scroll 1,000,000 rows to the end and back", queryScroll.ms, tableScroll.ms, kQueryScrollBound);
+    scrollQuery.Close();
+    sumQuery.Close();
+
+    // (g) The same on a PostgreSQL server.
+    PgServer server;
+    if (!server.available()) {
+        std::printf("\nPostgreSQL: MISSED, no server (scripts/pg-cluster.sh could not start one)\n");
+        return 1;
+    }
+    TDatabase pg;
+    pg.SetLoginPrompt(false);
+    pg.SetDatabaseName(QStringLiteral("benchpg"));
+    pg.SetDriverName(QStringLiteral("POSTGRESQL"));
+    pg.SetParams(server.params());
+    pg.Open();
+    qiv::data::SqlConnection &pc = *pg.sqlConnection();
+    pc.execCommand(QStringLiteral("DROP SCHEMA IF EXISTS qiv_bench_grid CASCADE"));
+    pc.execCommand(QStringLiteral("CREATE SCHEMA qiv_bench_grid"));
+    pc.execCommand(QStringLiteral("SET search_path TO qiv_bench_grid"));
+    pc.execCommand(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, n INTEGER, f DOUBLE PRECISION, s VARCHAR(20))"));
+    pc.execCommand(QStringLiteral("INSERT INTO big SELECT i, i * 7 % 1000, i / 3.0, '编号' || i || '号' "
+                                  "FROM generate_series(1, %1) i").arg(kBigRows));
+    pc.execCommand(QStringLiteral("ANALYZE big"));
+    // To the end a screen at a time (every hundredth screen painted): the query against the table.
+    const auto scrollToEnd = [&](TDataSet &data) { return scrollScreens(data, false, 100); };
+    TTable pgTable;
+    pgTable.setObjectName(QStringLiteral("T"));
+    pgTable.SetDatabaseName(QStringLiteral("benchpg"));
+    pgTable.SetTableName(QStringLiteral("big"));
+    source.SetDataSet(&pgTable);
+    pgTable.Open();
+    const Scroll pgTableScroll = scrollToEnd(pgTable);
+    pgTable.Close();
+    TQuery pgQuery;
+    pgQuery.setObjectName(QStringLiteral("Q"));
+    pgQuery.SetDatabaseName(QStringLiteral("benchpg"));
+    pgQuery.SetSQL({QStringLiteral("SELECT * FROM big ORDER BY id")});
+    source.SetDataSet(&pgQuery);
+    pgQuery.Open();
+    const Scroll pgQueryScroll = scrollToEnd(pgQuery);
+    pgQuery.Close();
+    std::printf("\nPostgreSQL: scrolled to the end: table %d screens in %.0f ms, query %d screens in %.0f ms "
+                "(%d and %d out of place)\n",
+                pgTableScroll.screens, pgTableScroll.ms, pgQueryScroll.screens, pgQueryScroll.ms,
+                pgTableScroll.misplaced, pgQueryScroll.misplaced);
+    if (pgTableScroll.misplaced != 0 || pgQueryScroll.misplaced != 0) {
+        std::printf("PostgreSQL scrolling MISSED\n");
+        status = 1;
+    }
+    std::printf("%-40s %13s %13s\n", "", "query", "table");
+    judge("PostgreSQL: 1,000,000 rows to the end", pgQueryScroll.ms, pgTableScroll.ms, kQueryScrollBound);
+
+    source.SetDataSet(&pgTable);
+    const auto openPg = [&] {
+        pgTable.Close();
+        pgTable.Open();
+        paint(grid, canvas);
+    };
+    const double pgFirstMs = medianMs(lastRuns, openPg);
+    const double pgLastMs = lastScreenMs(pgTable, openPg);
+    const double pgLastPeer = countAndLastPage(pc);
+    std::printf("PostgreSQL: first screen %.3f ms, last screen %.3f ms\n", pgFirstMs, pgLastMs);
+    std::printf("%-40s %13s %13s\n", "", "Ctrl+End", "server");
+    judge("PostgreSQL: last screen", pgLastMs, pgLastPeer, kLastBound);
+    pgTable.Close();
+    source.SetDataSet(nullptr);
+    pc.execCommand(QStringLiteral("DROP SCHEMA IF EXISTS qiv_bench_grid CASCADE"));
     return status;
 }

@@ -1220,7 +1220,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
 {
     int key = event->key();
     const QScopedValueRollback keyText(m_keyText, event->text());
-    qiv::ui::guarded(this, [&] {
+    const bool finished = qiv::ui::guarded(this, [&] {
         KeyDown(key, event->modifiers());
         if (key != 0 && !event->text().isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             for (QChar c : event->text()) {
@@ -1230,7 +1230,9 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
             key = 0;
         }
     });
-    if (key != 0)
+    // A key whose handling failed (and was reported) goes no further: the scroll area would move
+    // the record again and report the same failure a second time.
+    if (finished && key != 0)
         QAbstractScrollArea::keyPressEvent(event);
     else
         event->accept();

@@ -3,6 +3,9 @@
 
 #include "platform/widgets/db/IndexChoice.h"
 #include "platform/widgets/db/SortSql.h"
+#include "platform/data/ChineseCollation.h"
+#include "platform/data/SortColumn.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TClientDataSet.h"
@@ -15,6 +18,8 @@
 #include "platform/data/TTable.h"
 
 #include <QtCore/QScopedValueRollback>
+
+#include <type_traits>
 
 namespace {
 
@@ -42,6 +47,39 @@ bool reopenWith(Query *query, const QString &sql, const QString &oldSql)
     }
     query->EnableControls();
     return applied;
+}
+
+// What follows the field's name in an ORDER BY so that its text orders as Chinese users expect on
+// the dataset's database; empty for other fields, and where the connection cannot be had.
+template <class DataSet>
+QString collationOf(TField *field, DataSet *dataSet)
+{
+    if (!qiv::data::collatesAsText(field->DataType()))
+        return QString();
+    try {
+        if constexpr (std::is_same_v<DataSet, TQuery>) {
+            TDatabase *db = dataSet->Database();
+            return db && db->Connected() ? db->sqlConnection()->textCollation() : QString();
+        } else {
+            return dataSet->sqlConnection()->textCollation();
+        }
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+// Whether the table is read ascending by the field alone, so that the same title again turns the
+// order round.
+bool sortedAscendingBy(const TADOTable &table, const QString &fieldName)
+{
+    try {
+        const QList<qiv::data::SortColumn> sort = table.sortColumns();
+        if (sort.isEmpty())
+            return table.IndexFieldNames().compare(fieldName, Qt::CaseInsensitive) == 0;
+        return sort.size() == 1 && !sort.front().descending && sort.front().name.compare(fieldName, Qt::CaseInsensitive) == 0;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -97,7 +135,7 @@ bool TQivDBGrid::SortByField(TField *Field, bool Apply)
     const QString fieldName = Field->FieldName();
     TDataSet *ds = Field->DataSet();
     const auto bySql = [&](const QString &oldSql, auto *query) {
-        const qiv::controls::SortedSql sorted = qiv::controls::orderBy(oldSql, fieldName);
+        const qiv::controls::SortedSql sorted = qiv::controls::orderBy(oldSql, fieldName, collationOf(Field, query));
         m_ascending = !sorted.descending;
         QString sql = sorted.sql;
         bool allow = true;
@@ -143,12 +181,26 @@ bool TQivDBGrid::SortByField(TField *Field, bool Apply)
         return byIndex(table);
     }
     if (auto *table = qobject_cast<TADOTable *>(ds)) {
+        // Ordered through Sort, not the index fields, which a detail table links to its master
+        // by. A table already ascending by the field is ordered descending, as a query is.
+        const bool descending = sortedAscendingBy(*table, fieldName);
+        if (name.contains(QLatin1Char(' ')))
+            name = QLatin1Char('[') + name + QLatin1Char(']');
+        if (descending)
+            name += QLatin1String(" DESC");
         if (OnSort)
             OnSort(Field, QString(), name, allow);
         if (!allow || name.isEmpty())
             return false;
-        if (Apply)
-            table->SetIndexFieldNames(name);
+        if (Apply) {
+            try {
+                table->SetSort(name);
+            } catch (const std::exception &) {
+                // Refused (a name that is no field): the order stays as it was.
+                return false;
+            }
+        }
+        m_ascending = !descending;
         return true;
     }
     if (auto *client = qobject_cast<TClientDataSet *>(ds)) {

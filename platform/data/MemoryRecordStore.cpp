@@ -101,7 +101,7 @@ int MemoryRecordStore::insert(int position, const Record &values, const QBitArra
     return pos;
 }
 
-int MemoryRecordStore::update(int index, const Record &values, const QBitArray &changed)
+int MemoryRecordStore::update(int index, const Record &, const Record &values, const QBitArray &changed)
 {
     if (m_readOnly)
         throw EDatabaseError(msg::readOnlyDataSet());
@@ -114,7 +114,7 @@ int MemoryRecordStore::update(int index, const Record &values, const QBitArray &
     return viewPositionOf(id);
 }
 
-void MemoryRecordStore::remove(int index)
+void MemoryRecordStore::remove(int index, const Record &)
 {
     if (m_readOnly)
         throw EDatabaseError(msg::readOnlyDataSet());

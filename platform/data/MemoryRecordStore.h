@@ -39,8 +39,9 @@ public:
     bool canModify() const override { return !m_readOnly; }
     QString readOnlyReason() const override;
     int insert(int position, const Record &values, const QBitArray &assigned) override;
-    int update(int index, const Record &values, const QBitArray &changed) override;
-    void remove(int index) override;
+    // Nobody else writes these records: the original values are not compared.
+    int update(int index, const Record &original, const Record &values, const QBitArray &changed) override;
+    void remove(int index, const Record &original) override;
     void reset() override { rebuild(); }
 
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

@@ -40,7 +40,7 @@ struct RecordCondition
 };
 
 // Where a dataset's records come from and go to. Positions are 0-based over the records that pass
-// the store's acceptance test, in the store's order; only the first known() of them have been read,
+// the store's acceptance test, in the store's order; the first known() of them are known to exist,
 // and reading further happens on demand, so opening costs the first block, not the table.
 // A record's identity names it for as long as it exists, whatever is inserted or deleted around it.
 // Every database error raises EDatabaseError with the database's own text; a failed write changes
@@ -61,7 +61,15 @@ public:
     // Reads on until index < known() or the end; whether index now exists.
     virtual bool fetchTo(int index) = 0;
     bool fetchAll() { return fetchTo(std::numeric_limits<int>::max() - 1); }
-    // A known record (index < known()).
+    // Makes the last record known (known() - 1 is then the last position); whether there is one.
+    // A store may read it without the records before it, which it reads when they are asked for
+    // (record, identity); positions stay those of the records in their order.
+    virtual bool fetchLast()
+    {
+        fetchAll();
+        return known() > 0;
+    }
+    // A known record (index < known()), read now when it was not read before.
     virtual Record record(int index) = 0;
     virtual QVariant identity(int index) = 0;
     // The position of the record with that identity, reading on as far as needed; -1 when gone.
@@ -79,8 +87,13 @@ public:
     // Writes the changed columns of a known record; the record is read back afterwards, so values
     // the database fills in (defaults, triggers) show. Returns the record's position now (a store
     // that keeps an order may move it), or -1 when it no longer passes.
-    virtual int update(int index, const Record &values, const QBitArray &changed) = 0;
-    virtual void remove(int index) = 0;
+    // original is the record as the caller read it: a store that others write too refuses the
+    // write (msg::changedByOthers) when a changed column no longer holds its original value or
+    // the record is gone, so two users never overwrite each other unseen.
+    virtual int update(int index, const Record &original, const Record &values, const QBitArray &changed) = 0;
+    // Deletes a known record, refused in the same way when any of its columns changed since
+    // original was read.
+    virtual void remove(int index, const Record &original) = 0;
 
     // Records failing the test are skipped from the next reading on (call reset() to apply it to
     // records already read).

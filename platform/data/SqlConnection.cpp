@@ -1,7 +1,9 @@
 #include "platform/data/SqlConnection.h"
 
+#include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/PgCursor.h"
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QFileInfo>
@@ -36,6 +38,26 @@ bool changesSchema(const QString &sql)
     return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
 }
 
+// Statements that never wait for a reader's cursor: the others (a change of a table, a lock)
+// would wait for the second connection of this very program.
+bool passesReaders(const QString &keyword)
+{
+    static const QStringList words = {
+        QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES"), QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("SET"), QStringLiteral("SHOW"),
+        QStringLiteral("EXPLAIN"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("COMMIT"), QStringLiteral("BEGIN"), QStringLiteral("START"), QStringLiteral("END")};
+    return words.contains(keyword);
+}
+
+// A SET that lasts for the session (not for the transaction or its constraints).
+bool setsSession(const QString &sql)
+{
+    const QStringList words = leadingKeywords(sql, 2);
+    return words.value(0) == QLatin1String("SET") && words.value(1) != QLatin1String("LOCAL")
+           && words.value(1) != QLatin1String("TRANSACTION") && words.value(1) != QLatin1String("CONSTRAINTS");
+}
+
 } // namespace
 
 QString ConnectionTarget::key() const
@@ -63,11 +85,17 @@ SqlConnection::SqlConnection(ConnectionTarget target) : m_target(std::move(targe
 
 SqlConnection::~SqlConnection()
 {
+    m_reader.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
             if (m_depth > 0)
                 db.rollback();
+            // The last one to leave puts the file back into the rollback journal's mode, which
+            // needs no log beside it: an installation that its users may only read stays readable.
+            // While another program has it open the change fails and the file stays as it is.
+            if (m_wal)
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             db.close();
         }
     }
@@ -106,11 +134,36 @@ void SqlConnection::open()
     }
     if (!db.open())
         throw EDatabaseError(errorText(db.lastError()));
-    if (!sqlite) {
+    if (sqlite && m_target.database != QLatin1String(":memory:")) {
+        // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
+        // program's writer, nor the writer the readers. A file this program may not write keeps
+        // the mode it has.
+        QSqlQuery q(db);
+        m_wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+                && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    if (sqlite) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_chineseOrder = registerChineseCollation(*static_cast<sqlite3 *const *>(handle.constData()));
+    } else {
         // Notices ("table does not exist, skipping") are no errors; the client library would
         // print each of them on the console.
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+        // The server's ICU collations come with it; a server built without ICU has none.
+        QSqlQuery q(db);
+        if (q.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_collation WHERE collname = ?"))) {
+            q.addBindValue(kChineseCollation);
+            m_chineseOrder = q.exec() && q.next();
+        }
     }
+}
+
+QString SqlConnection::textCollation() const
+{
+    if (!m_chineseOrder)
+        return QString();
+    return QLatin1String(" COLLATE \"") + kChineseCollation + QLatin1Char('"');
 }
 
 QSqlDatabase SqlConnection::database() const
@@ -126,6 +179,8 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
     if (keyword != QLatin1String("SELECT") && keyword != QLatin1String("WITH") && keyword != QLatin1String("VALUES")
         && keyword != QLatin1String("PRAGMA") && keyword != QLatin1String("EXPLAIN"))
         beforeWrite();
+    if (m_reader && !passesReaders(keyword))
+        m_reader->closeAll();
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
     // Numbers as numbers: the precise policy hands SQLite floats and PostgreSQL decimals over as
@@ -149,6 +204,8 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
     }
     if (changesSchema(sql))
         m_tables.clear();
+    if (driver() == SqlDriver::PostgreSQL && values.isEmpty() && setsSession(sql))
+        m_settings << sql;
     return query;
 }
 
@@ -222,6 +279,22 @@ std::shared_ptr<SqlRows> SqlConnection::keep(SqlRows rows)
     return kept;
 }
 
+std::shared_ptr<SqlRows> SqlConnection::openCursor(const QString &sql, const QVariantList &values)
+{
+    if (driver() == SqlDriver::SQLite)
+        return keep(select(sql, values));
+    if (m_depth > 0)
+        return nullptr;
+    if (!m_reader)
+        m_reader = std::make_shared<PgReader>(m_target, m_name + QStringLiteral("-read"));
+    std::unique_ptr<PgCursor> cursor = m_reader->open(sql, values, m_settings);
+    if (!cursor)
+        return nullptr;
+    ++m_statements;
+    // Ended by the next write, as a kept statement is: its reader finds the rows written here.
+    return keep(SqlRows(std::move(cursor)));
+}
+
 void SqlConnection::beforeWrite()
 {
     ++m_writeEpoch;
@@ -234,9 +307,16 @@ void SqlConnection::begin()
 {
     beforeWrite();
     if (m_depth == 0) {
-        QSqlDatabase db = database();
-        if (!db.transaction())
-            throw EDatabaseError(errorText(db.lastError()));
+        if (driver() == SqlDriver::SQLite) {
+            // The write lock from the start: what the transaction reads before it writes (the
+            // record a write compares with the user's) cannot change under it, and a second
+            // writer waits at the start instead of failing halfway.
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase db = database();
+            if (!db.transaction())
+                throw EDatabaseError(errorText(db.lastError()));
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT qiv_sp_%1").arg(m_depth));
     }
@@ -261,6 +341,7 @@ void SqlConnection::commit()
 void SqlConnection::rollback()
 {
     beforeWrite();
+    ++m_undoEpoch;
     if (m_depth <= 0)
         throw EDatabaseError(msg::noTransaction());
     // The level is gone whatever the database answers: a failed rollback leaves nothing to retry.

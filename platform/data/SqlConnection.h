@@ -16,6 +16,8 @@
 
 namespace qiv::data {
 
+class PgReader;
+
 // Where a connection goes: a SQLite file, or a PostgreSQL database on a server.
 struct ConnectionTarget
 {
@@ -72,6 +74,10 @@ public:
     const ConnectionTarget &target() const { return m_target; }
     QSqlDatabase database() const;
     QString quote(const QString &identifier) const { return quoteIdentifier(identifier, driver()); }
+    // What follows a text column in an ORDER BY or a comparison so that Chinese text orders by
+    // pinyin (" COLLATE ..."; see ChineseCollation); empty where the database offers no such order
+    // (a PostgreSQL server built without ICU).
+    QString textCollation() const;
 
     // Prepares, binds the values in order to the "?" of the text and executes one statement.
     // forwardOnly queries do not keep the rows they have passed.
@@ -87,11 +93,22 @@ public:
     // the connection (and every transaction boundary) first finishes the kept statements, so no
     // write meets an open read; their readers find them finished() and start a new one.
     std::shared_ptr<SqlRows> keep(SqlRows rows);
+    // The rows of a select, read forward from one statement that stays open while other
+    // statements run on the connection, so a million rows are read once, not page after page from
+    // the start: SQLite keeps the statement, PostgreSQL reads a cursor on a second connection (see
+    // PgReader); like a kept statement, the next write on this connection ends it. Null when the
+    // rows must be read with a statement of their own each time: inside a PostgreSQL transaction
+    // (the second connection would not see its writes), or when the second connection cannot read
+    // them (a temporary table of this one).
+    std::shared_ptr<SqlRows> openCursor(const QString &sql, const QVariantList &values = {});
     // Counts the writes and transaction boundaries on the connection: a reader that saw another
     // value before knows that rows may have come, gone or moved since.
     qint64 writeEpoch() const { return m_writeEpoch; }
 
     int transactionDepth() const { return m_depth; }
+    // Counts the rollbacks (of transactions and of savepoints): a writer that saw another value
+    // when it wrote knows that its write may have been undone since.
+    qint64 undoEpoch() const { return m_undoEpoch; }
     void begin();
     void commit();
     void rollback();
@@ -120,7 +137,12 @@ private:
     qint64 m_statements = 0;
     QHash<QString, TableInfo> m_tables; // by lower-cased table name
     std::vector<std::weak_ptr<SqlRows>> m_kept;
+    std::shared_ptr<PgReader> m_reader; // PostgreSQL: the cursors' connection, opened on first use
+    QStringList m_settings;             // PostgreSQL: the session's SET statements, for the reader
     qint64 m_writeEpoch = 0;
+    qint64 m_undoEpoch = 0;
+    bool m_wal = false; // SQLite: this connection put the file into write-ahead logging
+    bool m_chineseOrder = false; // the Chinese collation is there (see textCollation)
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.
     std::optional<QSqlQuery> m_failed;

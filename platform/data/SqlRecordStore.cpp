@@ -1,5 +1,6 @@
 #include "platform/data/SqlRecordStore.h"
 
+#include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlText.h"
@@ -225,8 +226,9 @@ void SqlRecordStore::openTable()
                       + conditionsSql(binds);
         if (!m_source.order.isEmpty()) {
             QStringList order;
-            for (const QString &name : m_source.order)
-                order << kTableAlias + QLatin1Char('.') + m_db->quote(name) + QLatin1String(" NULLS FIRST");
+            for (int i : m_orderData)
+                order << orderColumn(i)
+                             + (m_source.descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
             sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
         }
         m_source.kind = SqlSource::Kind::Query;
@@ -365,7 +367,8 @@ void SqlRecordStore::buildSortClause()
                 found = record.fieldName(i);
         if (found.isEmpty())
             throw EDatabaseError(msg::fieldNotFound(s.name.trimmed()));
-        order << kQueryAlias + QLatin1Char('.') + m_db->quote(found)
+        const bool text = record.field(found).metaType().id() == QMetaType::QString;
+        order << kQueryAlias + QLatin1Char('.') + m_db->quote(found) + (text ? m_db->textCollation() : QString())
                      + (s.descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
     }
     for (int i = 0; m_keyed && i < m_keyColumns.size(); ++i)
@@ -475,6 +478,11 @@ QString SqlRecordStore::conditionsSql(QVariantList &binds) const
     return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
+int SqlRecordStore::firstBlock() const
+{
+    return m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
+}
+
 bool SqlRecordStore::fetchTo(int index)
 {
     while (index >= known() && !m_complete)
@@ -482,9 +490,14 @@ bool SqlRecordStore::fetchTo(int index)
     return index >= 0 && index < known();
 }
 
+bool SqlRecordStore::KnownKeys::contains(const QVariant &key, bool integer, const QString &text) const
+{
+    return integer ? integers.count(key.toLongLong()) > 0 : others.contains(text);
+}
+
 void SqlRecordStore::fetchBlock()
 {
-    const int rows = m_blockRows;
+    int rows = m_blockRows;
     // Reading on usually means reading through: each block is larger, up to a bound.
     m_blockRows = qMin(m_blockRows * 2, kLargestBlock);
     if (m_hasPending) {
@@ -496,8 +509,8 @@ void SqlRecordStore::fetchBlock()
                 continue;
             if (!passesRead(m_pending[i]))
                 continue;
-            m_slots.push_back({slotKey(key), m_pending[i]});
-            noteLoaded(known() - 1);
+            m_slots.appendHead({slotKey(key), m_pending[i]});
+            m_slots.noteLoaded(m_slots.headSize() - 1);
         }
         countFetched(raw);
         m_rawRows = raw;
@@ -507,58 +520,109 @@ void SqlRecordStore::fetchBlock()
             m_complete = true;
         return;
     }
+    if (m_slots.gap() > 0)
+        rows = qMin(rows, m_slots.gap());
     if (m_source.kind == SqlSource::Kind::Table)
         fetchTableBlock(rows);
     else
         fetchQueryPage(rows);
 }
 
-void SqlRecordStore::fetchTableBlock(int rows)
+QString SqlRecordStore::orderColumn(int column) const
 {
-    QVariantList binds;
-    QString where = conditionsSql(binds);
-    if (m_started) {
-        // Continue after the last row read, in the order of the order columns and the key.
-        QStringList columns;
-        QVariantList values;
-        for (int i = 0; i < m_orderData.size(); ++i) {
-            columns << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[m_orderData[i]].name);
-            values << bindValue(m_lastOrder.value(i), m_orderData[i]);
-        }
-        const QVariantList key = m_keyColumns.size() == 1 ? QVariantList{m_lastKey} : m_lastKey.toList();
-        for (int i = 0; i < m_keyColumns.size(); ++i) {
-            const QString &k = m_keyColumns[i];
-            columns << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
-            values << key.value(i);
-        }
-        QString seek;
-        // A plain bound on the first order column lets the database use its index.
-        if (!m_orderData.isEmpty() && !isNull(values.front())) {
-            seek = columns.front() + QLatin1String(" >= ? AND ");
-            binds << values.front();
-        }
-        seek += tupleCondition(columns, values, QStringLiteral(">"), binds);
-        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + seek;
-    }
-    QStringList order;
-    for (int i : m_orderData)
-        order << kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[i].name) + QLatin1String(" NULLS FIRST");
-    for (const QString &k : m_keyColumns)
-        order << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
-    const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "))
-                        + QStringLiteral(" LIMIT %1").arg(rows);
-    SqlRows q = m_db->select(sql, binds);
-    const int raw = takeRows(q);
-    m_started = true;
-    if (raw < rows)
-        m_complete = true;
+    const bool text = collatesAsText(m_columns[column].type);
+    return kTableAlias + QLatin1Char('.') + m_db->quote(m_columns[column].name) + (text ? m_db->textCollation() : QString());
 }
 
-struct SqlRecordStore::KnownKeys
+QStringList SqlRecordStore::orderTerms(bool backwards) const
 {
-    std::unordered_set<qint64> integers;
-    QSet<QString> others;
-};
+    const bool descending = backwards != m_source.descending;
+    QStringList order;
+    for (int i : m_orderData)
+        order << orderColumn(i) + (descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" NULLS FIRST"));
+    for (const QString &k : m_keyColumns)
+        order << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k))
+                     + (descending ? QLatin1String(" DESC") : QString());
+    return order;
+}
+
+QString SqlRecordStore::seekCondition(const Record &orderValues, const QVariant &key, const QString &op,
+                                      bool plainBound, QVariantList &binds) const
+{
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < m_orderData.size(); ++i) {
+        columns << orderColumn(m_orderData[i]);
+        values << bindValue(orderValues.value(i), m_orderData[i]);
+    }
+    const QVariantList keyParts = m_keyColumns.size() == 1 ? QVariantList{key} : key.toList();
+    for (int i = 0; i < m_keyColumns.size(); ++i) {
+        const QString &k = m_keyColumns[i];
+        columns << kTableAlias + QLatin1Char('.') + (k == QLatin1String("rowid") ? k : m_db->quote(k));
+        values << keyParts.value(i);
+    }
+    QString seek;
+    // A plain bound on the first order column lets the database use its index. Going back it
+    // passes over the nulls (which sort first); the caller reads them without it afterwards.
+    if (plainBound && !m_orderData.isEmpty() && !isNull(values.front())) {
+        seek = columns.front() + (op == QLatin1String(">") ? QLatin1String(" >= ? AND ") : QLatin1String(" <= ? AND "));
+        binds << values.front();
+    }
+    return seek + tupleCondition(columns, values, op, binds);
+}
+
+void SqlRecordStore::rememberFrontier(const Record &data, const QVariant &key, bool tail)
+{
+    Record order;
+    for (int i : m_orderData)
+        order << data.value(i);
+    if (tail) {
+        m_firstOrder = order;
+        m_firstKey = key;
+    } else {
+        m_lastOrder = order;
+        m_lastKey = key;
+    }
+}
+
+void SqlRecordStore::fetchTableBlock(int rows)
+{
+    const bool towardTail = m_slots.gap() > 0;
+    QVariantList binds;
+    QString where = conditionsSql(binds);
+    const auto add = [&where](const QString &condition) {
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + condition;
+    };
+    // Continue after the last row read, in the order of the order columns and the key. Read in
+    // reverse, the nulls come last: a plain bound would pass over them.
+    if (m_started)
+        add(seekCondition(m_lastOrder, m_lastKey, aheadOp(), !m_source.descending, binds));
+    // Into the gap: never past the tail's first row.
+    if (towardTail && m_tailStarted)
+        add(seekCondition(m_firstOrder, m_firstKey, behindOp(), false, binds));
+    const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + orderTerms(false).join(QLatin1String(", "))
+                        + QStringLiteral(" LIMIT %1").arg(rows);
+    SqlRows q = m_db->select(sql, binds);
+    const Taken got = takeRows(q);
+    m_started = true;
+    if (got.raw < rows) {
+        if (towardTail)
+            giveUpGap(false);
+        else
+            m_complete = true;
+    }
+}
+
+std::shared_ptr<SqlRows> SqlRecordStore::queryCursor(qint64 offset)
+{
+    QVariantList binds = filteredParams();
+    QString sql = sortedQuery();
+    if (offset > 0) {
+        sql += m_db->driver() == SqlDriver::SQLite ? QLatin1String(" LIMIT -1 OFFSET ?") : QLatin1String(" OFFSET ?");
+        binds << offset;
+    }
+    return m_db->openCursor(sql, binds);
+}
 
 void SqlRecordStore::fetchQueryPage(int rows)
 {
@@ -566,60 +630,73 @@ void SqlRecordStore::fetchQueryPage(int rows)
         m_complete = true;
         return;
     }
-    // Rows written, deleted or moved since the last page make the count of rows read a wrong
-    // offset: the page is found by the keys of the rows already here instead.
-    if (m_readEpoch != m_db->writeEpoch() && m_keyed && m_rawRows > 0) {
-        rescanQueryPage(rows);
-        return;
-    }
-    if (m_db->driver() == SqlDriver::SQLite) {
-        if (!m_cursor || m_cursor->finished()) {
-            QVariantList binds = filteredParams();
-            QString sql = sortedQuery();
-            if (m_rawRows > 0) {
-                sql += QLatin1String(" LIMIT -1 OFFSET ?");
-                binds << m_rawRows;
-            }
-            m_cursor = m_db->keep(m_db->select(sql, binds));
+    const bool towardTail = m_slots.gap() > 0;
+    const int head = m_slots.headSize();
+    if (!m_cursor || m_cursor->finished()) {
+        m_cursor.reset();
+        // Rows written, deleted or moved since the last page make the count of rows read a
+        // wrong offset: the page is found by the keys of the rows already here instead.
+        if (m_readEpoch != m_db->writeEpoch() && m_keyed && m_rawRows > 0) {
+            rescanQueryPage(rows);
+            return;
         }
-        const int taken = known();
-        takeRows(*m_cursor, rows);
-        if (known() - taken < rows) {
-            m_complete = true;
-            m_cursor.reset();
-        }
-        m_readEpoch = m_db->writeEpoch();
-        return;
+        m_cursor = queryCursor(m_rawRows);
     }
-    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(sortedQuery()).arg(rows).arg(m_rawRows),
-                             filteredParams());
-    const int raw = takeRows(q);
-    if (raw < rows)
-        m_complete = true;
+    Taken got;
+    if (m_cursor) {
+        got = takeRows(*m_cursor, rows);
+    } else {
+        // No statement can stay open (PostgreSQL inside a transaction): one page by offset.
+        SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(sortedQuery()).arg(rows).arg(m_rawRows),
+                                 filteredParams());
+        got = takeRows(q, rows);
+    }
     m_readEpoch = m_db->writeEpoch();
+    if (towardTail && m_slots.gap() == 0) {
+        m_cursor.reset();
+        return;
+    }
+    // The statement ended before the page was full.
+    const bool ended = m_cursor ? m_slots.headSize() - head < rows : got.raw < rows;
+    if (ended) {
+        m_cursor.reset();
+        if (towardTail)
+            giveUpGap(false);
+        else
+            m_complete = true;
+    }
 }
 
 void SqlRecordStore::rescanQueryPage(int rows)
 {
     m_cursor.reset();
     KnownKeys skip;
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    for (int i = 0; i < m_slots.headSize(); ++i) {
+        const Slot &s = m_slots.at(i);
         if (m_integerKeys)
-            skip.integers.insert(m_slots[i].key);
+            skip.integers.insert(s.key);
         else
-            skip.others.insert(keyText(keyAt(i)));
+            skip.others.insert(keyText(keyOfSlot(s)));
     }
-    std::shared_ptr<SqlRows> q = std::make_shared<SqlRows>(m_db->select(sortedQuery(), filteredParams()));
-    if (m_db->driver() == SqlDriver::SQLite)
-        q = m_db->keep(std::move(*q));
+    const bool towardTail = m_slots.gap() > 0;
+    std::shared_ptr<SqlRows> q = queryCursor(0);
+    const bool kept = bool(q);
+    if (!q)
+        q = std::make_shared<SqlRows>(m_db->select(sortedQuery(), filteredParams()));
     m_rawRows = 0;
-    const int taken = known();
+    const int head = m_slots.headSize();
     takeRows(*q, rows, &skip);
-    if (known() - taken < rows)
-        m_complete = true;
-    else if (m_db->driver() == SqlDriver::SQLite)
-        m_cursor = q;
     m_readEpoch = m_db->writeEpoch();
+    if (towardTail && m_slots.gap() == 0)
+        return;
+    if (m_slots.headSize() - head < rows) {
+        if (towardTail)
+            giveUpGap(false);
+        else
+            m_complete = true;
+    } else if (kept) {
+        m_cursor = q;
+    }
 }
 
 QVariant SqlRecordStore::keyOf(const SqlRows &query) const
@@ -645,40 +722,202 @@ Record SqlRecordStore::dataOf(const SqlRows &query) const
     return data;
 }
 
-int SqlRecordStore::takeRows(SqlRows &query, int limit, const KnownKeys *skip)
+SqlRecordStore::Taken SqlRecordStore::takeRows(SqlRows &query, int limit, const KnownKeys *skip)
 {
-    int raw = 0;
-    int taken = 0;
+    Taken got;
     const bool table = m_source.kind == SqlSource::Kind::Table;
-    while (taken < limit && query.next()) {
-        ++raw;
-        const QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + raw - 1);
-        if (skip && (m_integerKeys ? skip->integers.contains(key.toLongLong()) : skip->others.contains(keyText(key))))
+    const bool towardTail = m_slots.gap() > 0;
+    const bool checkTail = towardTail && !table && m_keyed;
+    const bool checkWritten = m_keyed && !m_written.isEmpty();
+    while (got.taken < limit && query.next()) {
+        ++got.raw;
+        const QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + got.raw - 1);
+        const QString text = (skip || checkTail || checkWritten) && !m_integerKeys ? keyText(key) : QString();
+        if (skip && skip->contains(key, m_integerKeys, text))
             continue;
-        Record data = dataOf(query);
-        if (table) {
-            m_lastKey = key;
-            m_lastOrder.clear();
-            for (int i : m_orderData)
-                m_lastOrder << data.value(i);
+        // A query read into the gap has reached the records of the tail: what the gap lacks
+        // now, someone else deleted.
+        if (checkTail && m_tailKeys.contains(key, m_integerKeys, text)) {
+            giveUpGap(false);
+            break;
         }
-        if (m_keyed && !m_written.isEmpty() && m_written.contains(keyText(key)))
+        Record data = dataOf(query);
+        if (table)
+            rememberFrontier(data, key, false);
+        if (checkWritten && m_written.contains(m_integerKeys ? keyText(key) : text))
             continue;
         if (!passesRead(data))
             continue;
-        m_slots.push_back({slotKey(key), std::move(data)});
-        noteLoaded(known() - 1);
-        ++taken;
+        m_slots.appendHead({slotKey(key), std::move(data)});
+        m_slots.noteLoaded(m_slots.headSize() - 1);
+        ++got.taken;
     }
-    m_rawRows += raw;
-    countFetched(raw);
-    return raw;
+    m_rawRows += got.raw;
+    countFetched(got.raw);
+    // A long read (to the end, to a record searched for) keeps only the window at its end.
+    evictFarFrom(m_slots.headSize() - 1);
+    return got;
 }
 
-QVariant SqlRecordStore::keyAt(std::size_t index) const
+bool SqlRecordStore::canReadFromTheEnd() const
 {
-    const qint64 key = m_slots[index].key;
-    return m_integerKeys ? QVariant(qlonglong(key)) : m_keyValues[std::size_t(key)];
+    if (m_slots.gap() > 0 || m_hasPending)
+        return false;
+    if (hasAccept() && !(m_filter.whole && !m_filter.text.isEmpty()))
+        return false;
+    return m_source.kind == SqlSource::Kind::Table || m_queryPaged;
+}
+
+bool SqlRecordStore::fetchLast()
+{
+    fetchTo(0);
+    if (!m_complete && canReadFromTheEnd()) {
+        const int total = count();
+        // Near the end already, reading on costs no more than reading back.
+        if (total - known() > 2 * firstBlock())
+            openGapToTheEnd(total);
+    }
+    fetchAll();
+    return known() > 0;
+}
+
+void SqlRecordStore::openGapToTheEnd(int total)
+{
+    m_slots.openGap(total);
+    m_tailBlockRows = firstBlock();
+    m_tailStarted = false;
+    m_tailPastBound = false;
+    m_tailKeys = KnownKeys();
+    m_complete = true;
+    readTailBlock(true);
+}
+
+void SqlRecordStore::readTailBlock(bool first)
+{
+    int rows = m_tailBlockRows;
+    m_tailBlockRows = qMin(m_tailBlockRows * 2, kLargestBlock);
+    rows = qMin(rows, m_slots.gap());
+    if (rows <= 0)
+        return;
+    if (m_source.kind == SqlSource::Kind::Table)
+        readTableTailBlock(rows, first);
+    else
+        readQueryTailBlock(rows, first);
+    evictFarFrom(m_slots.tailStart());
+}
+
+void SqlRecordStore::readTableTailBlock(int rows, bool first)
+{
+    QVariantList binds;
+    QString where = conditionsSql(binds);
+    const auto add = [&where](const QString &condition) {
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + condition;
+    };
+    // Back from the tail's first row, never into the head.
+    const bool bounded = m_tailStarted && !m_tailPastBound && !m_orderData.isEmpty() && !isNull(m_firstOrder.value(0));
+    if (m_tailStarted)
+        add(seekCondition(m_firstOrder, m_firstKey, behindOp(), bounded, binds));
+    if (m_started)
+        add(seekCondition(m_lastOrder, m_lastKey, aheadOp(), false, binds));
+    const QString sql = tableSelect() + where + QLatin1String(" ORDER BY ") + orderTerms(true).join(QLatin1String(", "))
+                        + QStringLiteral(" LIMIT %1").arg(rows);
+    SqlRows q = m_db->select(sql, binds);
+    int raw = 0;
+    while (m_slots.gap() > 0 && q.next()) {
+        ++raw;
+        const QVariant key = keyOf(q);
+        Record data = dataOf(q);
+        rememberFrontier(data, key, true);
+        if (!m_written.isEmpty() && m_written.contains(keyText(key)))
+            continue;
+        const int position = m_slots.tailStart() - 1;
+        m_slots.prependTail({slotKey(key), std::move(data)});
+        m_slots.noteLoaded(position);
+    }
+    countFetched(raw);
+    m_tailStarted = true;
+    if (raw < rows && m_slots.gap() > 0) {
+        if (bounded)
+            m_tailPastBound = true; // the rows whose first order value is null come next
+        else
+            giveUpGap(first);
+    }
+}
+
+void SqlRecordStore::readQueryTailBlock(int rows, bool first)
+{
+    const qint64 offset = m_slots.tailStart() - rows;
+    SqlRows q = m_db->select(QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(sortedQuery()).arg(rows).arg(offset),
+                             filteredParams());
+    std::vector<std::pair<QVariant, Record>> block;
+    while (q.next())
+        block.emplace_back(m_keyed ? keyOf(q) : QVariant(offset + qint64(block.size())), dataOf(q));
+    countFetched(qint64(block.size()));
+    int taken = 0;
+    for (auto it = block.rbegin(); it != block.rend() && m_slots.gap() > 0; ++it) {
+        const QString text = m_integerKeys ? QString() : keyText(it->first);
+        if (m_keyed) {
+            // Rows that moved since the count (someone else wrote) are not taken twice.
+            if (m_tailKeys.contains(it->first, m_integerKeys, text)
+                || (!m_written.isEmpty() && m_written.contains(m_integerKeys ? keyText(it->first) : text)))
+                continue;
+            if (m_integerKeys)
+                m_tailKeys.integers.insert(it->first.toLongLong());
+            else
+                m_tailKeys.others.insert(text);
+        }
+        const int position = m_slots.tailStart() - 1;
+        m_slots.prependTail({slotKey(it->first), std::move(it->second)});
+        m_slots.noteLoaded(position);
+        ++taken;
+    }
+    m_tailStarted = true;
+    // Fewer rows than the count promised, or only rows already here (the offset moved since):
+    // reading back from here finds nothing more.
+    if ((int(block.size()) < rows || taken == 0) && m_slots.gap() > 0)
+        giveUpGap(first);
+}
+
+void SqlRecordStore::giveUpGap(bool first)
+{
+    m_slots.closeGap(holeSlot(), !first);
+}
+
+bool SqlRecordStore::isHole(const Slot &slot) const
+{
+    return m_hasHoleKey && slot.key == m_holeKey;
+}
+
+RecordSlots::Slot SqlRecordStore::holeSlot()
+{
+    if (!m_hasHoleKey) {
+        // An integer no key takes, or an empty key: read again, the record is not found and
+        // shows empty (as a record someone else deleted does).
+        m_holeKey = m_integerKeys ? std::numeric_limits<qint64>::min() : slotKey(QVariant());
+        m_hasHoleKey = true;
+    }
+    return {m_holeKey, m_keyed ? Record() : Record(m_columns.size())};
+}
+
+void SqlRecordStore::readGapAt(int position)
+{
+    const bool table = m_source.kind == SqlSource::Kind::Table;
+    while (m_slots.inGap(position)) {
+        const int fromHead = position - m_slots.headSize();
+        const int fromTail = m_slots.tailStart() - 1 - position;
+        // A table reads back as cheaply as forward; a query reads back by offset, which costs a
+        // pass over the rows before it, so only a block near the tail is read that way.
+        const bool back = fromTail < fromHead && (table || fromTail < kLargestBlock);
+        if (back)
+            readTailBlock(false);
+        else
+            fetchBlock();
+    }
+}
+
+QVariant SqlRecordStore::keyOfSlot(const Slot &slot) const
+{
+    return m_integerKeys ? QVariant(qlonglong(slot.key)) : m_keyValues[std::size_t(slot.key)];
 }
 
 qint64 SqlRecordStore::slotKey(const QVariant &key)
@@ -700,52 +939,24 @@ QString SqlRecordStore::keyText(const QVariant &key) const
     return key.toString();
 }
 
-void SqlRecordStore::noteLoaded(int index)
-{
-    ++m_loaded;
-    if (m_loadedHi < m_loadedLo) {
-        m_loadedLo = m_loadedHi = index;
-        return;
-    }
-    m_loadedLo = qMin(m_loadedLo, index);
-    m_loadedHi = qMax(m_loadedHi, index);
-}
-
 void SqlRecordStore::evictFarFrom(int index)
 {
     // Rows without a key cannot be read again; they stay.
-    if (!m_keyed || m_loaded <= kKeptRecords)
+    if (!m_keyed || m_slots.loaded() <= kKeptRecords)
         return;
     // Keep what lies just behind the cursor and the blocks read ahead of it: a scan must never
     // drop rows it is about to reach.
-    const int keepBehind = kKeptRecords / 4;
-    const int keepAhead = kKeptRecords / 2;
     static_assert(kKeptRecords / 2 >= kLargestBlock, "a block read ahead must be kept whole");
-    int lo = -1;
-    int hi = -1;
-    for (int i = m_loadedLo; i <= m_loadedHi && i < known(); ++i) {
-        Slot &s = m_slots[std::size_t(i)];
-        if (s.data.isEmpty())
-            continue;
-        if (i < index - keepBehind || i > index + keepAhead) {
-            s.data = Record();
-            --m_loaded;
-            continue;
-        }
-        if (lo < 0)
-            lo = i;
-        hi = i;
-    }
-    m_loadedLo = lo < 0 ? 0 : lo;
-    m_loadedHi = hi;
+    m_slots.evictFarFrom(index, kKeptRecords / 4, kKeptRecords / 2);
 }
 
 Record SqlRecordStore::record(int index)
 {
-    Slot &slot = m_slots.at(std::size_t(index));
-    if (slot.data.isEmpty())
+    if (m_slots.inGap(index))
+        readGapAt(index);
+    if (m_slots.at(index).data.isEmpty())
         reload(index);
-    Record data = m_slots[std::size_t(index)].data;
+    Record data = m_slots.at(index).data;
     evictFarFrom(index);
     return data;
 }
@@ -754,9 +965,25 @@ void SqlRecordStore::reload(int index)
 {
     // Read the records around the one wanted that are not kept, in one statement.
     QList<int> wanted;
-    for (int i = qMax(0, index - kReloadBlock / 2); i < known() && wanted.size() < kReloadBlock; ++i)
-        if (m_slots[std::size_t(i)].data.isEmpty())
+    for (int i = qMax(0, index - kReloadBlock / 2); i < known() && wanted.size() < kReloadBlock; ++i) {
+        if (m_slots.inGap(i)) {
+            i = m_slots.tailStart() - 1;
+            continue;
+        }
+        if (m_slots.at(i).data.isEmpty())
             wanted << i;
+    }
+    // Records gone from the gap, and rows without a key, cannot be read again: they show empty.
+    for (qsizetype w = wanted.size(); w-- > 0;) {
+        Slot &s = m_slots.at(wanted[w]);
+        if (!m_keyed || isHole(s)) {
+            s.data = Record(m_columns.size());
+            m_slots.noteLoaded(wanted[w]);
+            wanted.removeAt(w);
+        }
+    }
+    if (wanted.isEmpty())
+        return;
     QVariantList binds;
     QStringList keyColumns;
     const bool table = m_source.kind == SqlSource::Kind::Table;
@@ -767,15 +994,16 @@ void SqlRecordStore::reload(int index)
     }
     QStringList tuples;
     for (int i : wanted) {
-        const QVariant key = keyAt(std::size_t(i));
+        const QVariant key = keyOfSlot(m_slots.at(i));
         if (m_keyColumns.size() == 1) {
             tuples << QStringLiteral("?");
             binds << key;
         } else {
             QStringList marks;
-            for (const QVariant &v : key.toList()) {
+            const QVariantList parts = key.toList();
+            for (int k = 0; k < m_keyColumns.size(); ++k) {
                 marks << QStringLiteral("?");
-                binds << v;
+                binds << parts.value(k);
             }
             tuples << QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
         }
@@ -797,16 +1025,18 @@ void SqlRecordStore::reload(int index)
     while (q.next())
         found.insert(keyText(keyOf(q)), dataOf(q));
     for (int i : wanted) {
-        Slot &s = m_slots[std::size_t(i)];
+        Slot &s = m_slots.at(i);
         // A record someone else deleted meanwhile shows empty until the dataset is refreshed.
-        s.data = found.value(keyText(keyAt(std::size_t(i))), Record(m_columns.size()));
-        noteLoaded(i);
+        s.data = found.value(keyText(keyOfSlot(s)), Record(m_columns.size()));
+        m_slots.noteLoaded(i);
     }
 }
 
 QVariant SqlRecordStore::identity(int index)
 {
-    return keyAt(std::size_t(index));
+    if (m_slots.inGap(index))
+        readGapAt(index);
+    return keyOfSlot(m_slots.at(index));
 }
 
 int SqlRecordStore::indexOf(const QVariant &identity)
@@ -815,15 +1045,23 @@ int SqlRecordStore::indexOf(const QVariant &identity)
         return -1;
     bool isInteger = false;
     const qint64 wanted = identity.toLongLong(&isInteger);
+    const auto matches = [&](const Slot &s) {
+        return m_integerKeys ? isInteger && s.key == wanted : keyOfSlot(s) == identity;
+    };
+    // The tail is read once; reading the gap adds to the head only.
+    for (int i = m_slots.tailStart(); i < known(); ++i)
+        if (matches(m_slots.at(i)))
+            return i;
     int from = 0;
     for (;;) {
-        for (int i = from; i < known(); ++i) {
-            if (m_integerKeys ? isInteger && m_slots[std::size_t(i)].key == wanted : keyAt(std::size_t(i)) == identity)
+        const int head = m_slots.headSize();
+        for (int i = from; i < head; ++i)
+            if (matches(m_slots.at(i)))
                 return i;
-        }
-        if (m_complete)
+        from = head;
+        // Everything read is in the head now (a tail joins it when the gap is used up).
+        if (m_slots.gap() == 0 && m_complete)
             return -1;
-        from = known();
         fetchBlock();
     }
 }
@@ -941,42 +1179,149 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
         data = values;
         data.resize(m_columns.size());
     }
-    m_written.insert(keyText(key));
     if (m_cachedCount >= 0)
         ++m_cachedCount;
-    if (!accepts(data))
+    if (!accepts(data)) {
+        m_written.insert(keyText(key));
         return -1;
-    const int pos = qBound(0, position, known());
-    m_slots.insert(m_slots.begin() + pos, Slot{slotKey(key), data});
-    if (pos <= m_loadedHi)
-        ++m_loadedHi;
-    if (pos <= m_loadedLo && m_loadedHi >= m_loadedLo)
-        ++m_loadedLo;
-    noteLoaded(pos);
-    return pos;
+    }
+    return placeWritten(key, data, position);
 }
 
-int SqlRecordStore::update(int index, const Record &values, const QBitArray &changed)
+int SqlRecordStore::placeWritten(const QVariant &key, const Record &data, int requested)
+{
+    const auto placeAt = [&](int position) {
+        m_written.insert(keyText(key));
+        const int pos = m_slots.insert(position, Slot{slotKey(key), data});
+        m_slots.noteLoaded(pos);
+        return pos;
+    };
+    // Records tested here are not counted by the database: their positions cannot be told.
+    if (m_source.kind != SqlSource::Kind::Table || !m_keyed || (hasAccept() && !(m_filter.whole && !m_filter.text.isEmpty())))
+        return placeAt(requested);
+    Record order;
+    for (int i : m_orderData)
+        order << data.value(i);
+    const auto countRows = [&](const QString &op) {
+        QVariantList binds;
+        QString where = conditionsSql(binds);
+        where += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND "))
+                 + seekCondition(order, key, op, false, binds);
+        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_db->quote(m_source.table), kTableAlias) + where,
+                            binds)
+            .toInt();
+    };
+    const bool allRead = m_complete && m_slots.gap() == 0;
+    // All read: the rows after it, which are few where records are added at the end (the usual
+    // case); else the rows before it, to tell whether it lies among those read.
+    const int before = allRead ? qMax(0, known() - countRows(aheadOp())) : countRows(behindOp());
+    m_written.remove(keyText(key));
+    int position = before;
+    const int head = m_slots.headSize();
+    if (before < head || allRead) {
+        position = placeAt(before);
+    } else if (m_slots.gap() > 0) {
+        if (before >= m_slots.tailStart())
+            position = placeAt(before);
+        else
+            m_slots.growGap(); // read with the gap, when the user gets there
+    } else if (before == head) {
+        // Right after the last row read: the next block goes on after this one.
+        position = placeAt(before);
+        rememberFrontier(data, key, false);
+        m_started = true;
+    } else if (canReadFromTheEnd() && before - head > 2 * firstBlock()) {
+        m_cachedCount = -1;
+        openGapToTheEnd(count());
+    } else {
+        fetchTo(before);
+    }
+    // Someone else's writes since may have moved it: then it is looked for.
+    if (position < known() && keyText(identity(position)) == keyText(key))
+        return position;
+    return indexOf(key);
+}
+
+Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
+{
+    QStringList names;
+    for (int c : columns)
+        names << m_db->quote(m_writeColumns[c]);
+    QVariantList binds;
+    QString sql = QLatin1String("SELECT ") + (names.isEmpty() ? QStringLiteral("1") : names.join(QLatin1String(", ")))
+                  + QLatin1String(" FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
+                  + keyCondition(QString(), binds, key);
+    // SQLite's transaction holds the write lock already; PostgreSQL locks the one row.
+    if (m_db->driver() == SqlDriver::PostgreSQL)
+        sql += QLatin1String(" FOR UPDATE");
+    SqlRows q = m_db->select(sql, binds);
+    if (!q.next())
+        throw EDatabaseError(msg::changedByOthers());
+    const auto provisional = m_provisional.constFind(keyText(key));
+    Record now(m_columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        // Read and converted as the user's record was, so equal values compare equal whatever
+        // the column's type (a timestamp finer than milliseconds, a float4, a wide numeric).
+        now[c] = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[c].type);
+        if (sameValue(now[c], original.value(c)))
+            continue;
+        // The user's record may show a write of ours that a rollback undid since: the column is
+        // as it was before that write, so nobody else changed it.
+        const bool undone = provisional != m_provisional.constEnd() && provisional->undoEpoch != m_db->undoEpoch()
+                            && provisional->changed.testBit(c) && sameValue(now[c], provisional->before.value(c));
+        if (!undone)
+            throw EDatabaseError(msg::changedByOthers());
+    }
+    return now;
+}
+
+void SqlRecordStore::noteWrite(const QVariant &key, const Record &before, const QList<int> &columns, bool inTransaction)
+{
+    const QString text = keyText(key);
+    if (!inTransaction) {
+        m_provisional.remove(text);
+        return;
+    }
+    auto it = m_provisional.find(text);
+    if (it == m_provisional.end() || it->undoEpoch != m_db->undoEpoch())
+        it = m_provisional.insert(text, {Record(m_columns.size()), QBitArray(int(m_columns.size())), m_db->undoEpoch()});
+    // The first write of a column in the transaction knows what a rollback returns to.
+    for (int c : columns) {
+        if (!it->changed.testBit(c)) {
+            it->before[c] = before.value(c);
+            it->changed.setBit(c);
+        }
+    }
+}
+
+int SqlRecordStore::update(int index, const Record &original, const Record &values, const QBitArray &changed)
 {
     checkWritable();
     QStringList sets;
     QVariantList binds;
+    QList<int> compared;
     bool keyChanged = false;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (c >= changed.size() || !changed.testBit(c) || m_writeColumns.value(c).isEmpty())
             continue;
         sets << m_db->quote(m_writeColumns[c]) + QLatin1String(" = ?");
         binds << bindValue(values.value(c), c);
+        compared << c;
         keyChanged = keyChanged || m_keyData.contains(c);
     }
     if (sets.isEmpty())
         return index;
-    const QVariant oldKey = keyAt(std::size_t(index));
+    const QVariant oldKey = identity(index);
+    if (isHole(m_slots.at(index)))
+        throw EDatabaseError(msg::changedByOthers());
     const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
                         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
+    const bool inTransaction = m_db->transactionDepth() > 0;
     TransactionGuard guard(*m_db);
+    const Record before = checkUnchanged(oldKey, original, compared);
     if (m_db->execCommand(sql, binds) == 0)
-        throw EDatabaseError(msg::recordGone());
+        throw EDatabaseError(msg::changedByOthers());
     guard.commit();
 
     QVariant key = oldKey;
@@ -985,44 +1330,55 @@ int SqlRecordStore::update(int index, const Record &values, const QBitArray &cha
         for (int i : m_keyData)
             parts << bindValue(values.value(i), i);
         key = parts.size() == 1 ? parts.front() : QVariant(parts);
+        m_provisional.remove(keyText(oldKey));
     }
+    noteWrite(key, before, compared, inTransaction);
     Record data = readBack(key);
     if (data.isEmpty()) {
         data = values;
         data.resize(m_columns.size());
     }
     m_written.insert(keyText(key));
-    Slot &s = m_slots[std::size_t(index)];
-    if (s.data.isEmpty())
-        noteLoaded(index);
-    s.key = slotKey(key);
-    s.data = data;
     if (!accepts(data)) {
-        m_slots.erase(m_slots.begin() + index);
-        if (index <= m_loadedHi)
-            --m_loadedHi;
+        m_slots.erase(index);
         return -1;
     }
+    bool moves = keyChanged;
+    for (int c : compared)
+        moves = moves || m_orderData.contains(c);
+    if (moves && m_source.kind == SqlSource::Kind::Table) {
+        // A new place in the order.
+        m_slots.erase(index);
+        return placeWritten(key, data, index);
+    }
+    Slot &s = m_slots.at(index);
+    if (s.data.isEmpty())
+        m_slots.noteLoaded(index);
+    s.key = slotKey(key);
+    s.data = data;
     return index;
 }
 
-void SqlRecordStore::remove(int index)
+void SqlRecordStore::remove(int index, const Record &original)
 {
     checkWritable();
+    QList<int> compared;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (!m_writeColumns.value(c).isEmpty())
+            compared << c;
+    const QVariant key = identity(index);
+    if (isHole(m_slots.at(index)))
+        throw EDatabaseError(msg::changedByOthers());
     QVariantList binds;
     const QString sql = QLatin1String("DELETE FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
-                        + keyCondition(QString(), binds, keyAt(std::size_t(index)));
+                        + keyCondition(QString(), binds, key);
     TransactionGuard guard(*m_db);
+    checkUnchanged(key, original, compared);
     if (m_db->execCommand(sql, binds) == 0)
-        throw EDatabaseError(msg::recordGone());
+        throw EDatabaseError(msg::changedByOthers());
     guard.commit();
-    if (!m_slots[std::size_t(index)].data.isEmpty())
-        --m_loaded;
-    m_slots.erase(m_slots.begin() + index);
-    if (index <= m_loadedHi)
-        --m_loadedHi;
-    if (index < m_loadedLo)
-        --m_loadedLo;
+    m_provisional.remove(keyText(key));
+    m_slots.erase(index);
     if (m_cachedCount > 0)
         --m_cachedCount;
 }
@@ -1035,6 +1391,12 @@ void SqlRecordStore::reset()
     m_started = false;
     m_lastOrder.clear();
     m_lastKey = QVariant();
+    m_tailStarted = false;
+    m_tailPastBound = false;
+    m_firstOrder.clear();
+    m_firstKey = QVariant();
+    m_tailKeys = KnownKeys();
+    m_hasHoleKey = false;
     m_rawRows = 0;
     m_pending.clear();
     m_pendingKeys.clear();
@@ -1043,10 +1405,9 @@ void SqlRecordStore::reset()
     m_readEpoch = m_db ? m_db->writeEpoch() : 0;
     m_written.clear();
     m_cachedCount = -1;
-    m_loaded = 0;
-    m_loadedLo = 0;
-    m_loadedHi = -1;
-    m_blockRows = m_source.blockSize > 0 ? m_source.blockSize : kFirstBlock;
+    m_provisional.clear();
+    m_blockRows = firstBlock();
+    m_tailBlockRows = firstBlock();
 }
 
 } // namespace qiv::data

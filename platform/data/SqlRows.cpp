@@ -1,6 +1,7 @@
 #include "platform/data/SqlRows.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/PgCursor.h"
 
 #include <sqlite3.h>
 
@@ -10,10 +11,18 @@ SqlRows::SqlRows(QSqlQuery query) : m_query(std::move(query)) {}
 
 SqlRows::SqlRows(sqlite3_stmt *statement) : m_statement(statement) {}
 
+SqlRows::SqlRows(std::unique_ptr<PgCursor> cursor) : m_cursor(std::move(cursor)) {}
+
 SqlRows::SqlRows(SqlRows &&other) noexcept
-    : m_query(std::move(other.m_query)), m_statement(other.m_statement), m_finished(other.m_finished)
+    : m_query(std::move(other.m_query)), m_statement(other.m_statement), m_cursor(std::move(other.m_cursor)),
+      m_finished(other.m_finished)
 {
     other.m_statement = nullptr;
+}
+
+bool SqlRows::finished() const
+{
+    return m_finished || (m_cursor && m_cursor->finished());
 }
 
 SqlRows::~SqlRows()
@@ -28,6 +37,8 @@ void SqlRows::finish()
     if (m_statement) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
+    } else if (m_cursor) {
+        m_cursor->finish();
     } else {
         m_query.finish();
     }
@@ -37,6 +48,8 @@ bool SqlRows::next()
 {
     if (m_finished)
         return false;
+    if (m_cursor)
+        return m_cursor->next();
     if (!m_statement)
         return m_query.next();
     const int rc = sqlite3_step(m_statement);
@@ -49,6 +62,8 @@ bool SqlRows::next()
 
 bool SqlRows::isNull(int column) const
 {
+    if (m_cursor)
+        return m_cursor->isNull(column);
     if (!m_statement)
         return m_query.isNull(column);
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
@@ -56,6 +71,8 @@ bool SqlRows::isNull(int column) const
 
 QVariant SqlRows::value(int column) const
 {
+    if (m_cursor)
+        return m_cursor->value(column);
     if (!m_statement)
         return m_query.value(column);
     switch (sqlite3_column_type(m_statement, column)) {

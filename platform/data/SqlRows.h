@@ -10,16 +10,20 @@ struct sqlite3_stmt;
 
 namespace qiv::data {
 
+class PgCursor;
+
 // The rows of an executed select, read forward once. For SQLite the rows come straight from the
 // library (the reading of a dataset's blocks is most of a table scan, and Qt's general result
 // layer doubles it: bench/bench_dataset); otherwise, and when column details are needed, they
-// come through QSqlQuery. Values: integers as qlonglong, floats as double, text as QString, BLOBs
-// as QByteArray (other drivers: as Qt delivers them).
+// come through QSqlQuery, or page by page from a PostgreSQL cursor. Values: integers as
+// qlonglong, floats as double, text as QString, BLOBs as QByteArray (other drivers: as Qt
+// delivers them).
 class SqlRows
 {
 public:
     explicit SqlRows(QSqlQuery query);
     explicit SqlRows(sqlite3_stmt *statement); // takes ownership
+    explicit SqlRows(std::unique_ptr<PgCursor> cursor);
     SqlRows(SqlRows &&other) noexcept;
     SqlRows &operator=(SqlRows &&other) = delete;
     ~SqlRows();
@@ -27,7 +31,7 @@ public:
     bool next();
     // Ends the reading now (the statement is freed); finished() tells the reader afterwards.
     void finish();
-    bool finished() const { return m_finished; }
+    bool finished() const;
     bool isNull(int column) const;
     QVariant value(int column) const;
     // Only for rows read through QSqlQuery.
@@ -37,6 +41,7 @@ public:
 private:
     QSqlQuery m_query;
     sqlite3_stmt *m_statement = nullptr;
+    std::unique_ptr<PgCursor> m_cursor;
     bool m_finished = false;
 };
 

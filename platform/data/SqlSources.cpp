@@ -55,6 +55,7 @@ std::unique_ptr<RecordStore> createTableStore(const std::shared_ptr<SqlConnectio
     source.kind = SqlSource::Kind::Table;
     source.table = table.tableName.trimmed();
     source.order = tableIndexFields(*connection, table);
+    source.descending = table.descending;
     source.conditions = conditions;
     source.readOnly = table.readOnly;
     source.blockSize = table.blockSize;

@@ -19,6 +19,7 @@ struct TableSettings
     QString tableName;
     QString indexFieldNames; // ";"-separated; wins over indexName
     QString indexName;
+    bool descending = false; // read in the reverse of that order
     bool readOnly = false;
     int blockSize = 0;
 };

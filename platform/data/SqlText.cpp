@@ -181,6 +181,30 @@ bool hasSeveralStatements(const QString &sql)
     return false;
 }
 
+QString numberedPlaceholders(const QString &sql)
+{
+    QString out = sql;
+    std::vector<qsizetype> marks;
+    for (const Token &t : tokenize(sql))
+        if (t.kind == Token::Symbol && t.text == QLatin1String("?"))
+            marks.push_back(t.start);
+    // From the end, so the offsets of the earlier marks stay valid.
+    for (std::size_t i = marks.size(); i-- > 0;)
+        out.replace(marks[i], 1, QLatin1Char('$') + QString::number(i + 1));
+    return out;
+}
+
+QStringList leadingKeywords(const QString &sql, int count)
+{
+    QStringList words;
+    for (const Token &t : tokenize(sql)) {
+        if (t.kind != Token::Word || words.size() >= count)
+            break;
+        words << t.text.toUpper();
+    }
+    return words;
+}
+
 QString leadingKeyword(const QString &sql)
 {
     for (const Token &t : tokenize(sql)) {

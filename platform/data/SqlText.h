@@ -26,6 +26,11 @@ bool hasSeveralStatements(const QString &sql);
 
 // The statement's first keyword in upper case ("SELECT", "INSERT", "WITH", ...); empty for none.
 QString leadingKeyword(const QString &sql);
+// The statement's first words in upper case, as far as they are words ("SET", "LOCAL", ...).
+QStringList leadingKeywords(const QString &sql, int count);
+
+// The text with its "?" parameters numbered as PostgreSQL's own protocol wants them ("$1", "$2", ...).
+QString numberedPlaceholders(const QString &sql);
 
 // Whether the text is one statement that only reads: it starts with SELECT, WITH or VALUES and no
 // word that writes (INSERT, UPDATE, DELETE, REPLACE, INTO, MERGE) stands anywhere in it, not even

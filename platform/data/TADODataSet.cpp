@@ -92,7 +92,7 @@ std::unique_ptr<RecordStore> TADODataSet::CreateOwnStore()
     case cmdTableDirect: {
         TableSettings settings;
         settings.tableName = m_commandText.trimmed();
-        settings.indexFieldNames = tableOrder(m_indexFieldNames);
+        settings.indexFieldNames = tableOrder(m_indexFieldNames, &settings.descending);
         settings.indexName = m_indexName;
         settings.readOnly = readOnly;
         settings.blockSize = BlockReadSize();

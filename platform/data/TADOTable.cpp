@@ -72,7 +72,7 @@ std::unique_ptr<RecordStore> TADOTable::CreateOwnStore()
 {
     TableSettings settings;
     settings.tableName = m_tableName;
-    settings.indexFieldNames = tableOrder(m_indexFieldNames);
+    settings.indexFieldNames = tableOrder(m_indexFieldNames, &settings.descending);
     settings.indexName = m_indexName;
     settings.readOnly = m_readOnly || LockType() == ltReadOnly;
     settings.blockSize = BlockReadSize();

@@ -79,34 +79,41 @@ void TCustomADODataSet::SetSort(const QString &value)
 QList<qiv::data::SortColumn> TCustomADODataSet::sortColumns() const
 {
     QList<qiv::data::SortColumn> columns;
-    for (const QString &item : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList words = item.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
+    for (const QString &part : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = part.simplified();
+        if (item.isEmpty())
             continue;
         qiv::data::SortColumn c;
-        c.name = words.front();
-        if (c.name.size() > 2 && c.name.startsWith(QLatin1Char('[')) && c.name.endsWith(QLatin1Char(']')))
-            c.name = c.name.mid(1, c.name.size() - 2);
-        const QString direction = words.value(1).toUpper();
-        if (words.size() > 2 || (words.size() == 2 && direction != QLatin1String("ASC") && direction != QLatin1String("DESC")))
-            throw EDatabaseError(QStringLiteral("排序项“%1”无效，应为“字段名 [ASC|DESC]”").arg(item.trimmed()));
+        // A name in brackets may hold blanks: "[客户 名称] DESC".
+        const qsizetype close = item.startsWith(QLatin1Char('[')) ? item.indexOf(QLatin1Char(']')) : -1;
+        const qsizetype blank = item.indexOf(QLatin1Char(' '));
+        const qsizetype nameEnd = close > 1 ? close + 1 : (blank < 0 ? item.size() : blank);
+        c.name = close > 1 ? item.mid(1, close - 1) : item.left(nameEnd);
+        const QString rest = item.mid(nameEnd).trimmed();
+        const QString direction = rest.toUpper();
+        if (!rest.isEmpty() && direction != QLatin1String("ASC") && direction != QLatin1String("DESC"))
+            throw EDatabaseError(QStringLiteral("排序项“%1”无效，应为“字段名 [ASC|DESC]”").arg(item));
         c.descending = direction == QLatin1String("DESC");
         columns << c;
     }
     return columns;
 }
 
-QString TCustomADODataSet::tableOrder(const QString &indexFieldNames) const
+QString TCustomADODataSet::tableOrder(const QString &indexFieldNames, bool *descending) const
 {
+    *descending = false;
     const QList<qiv::data::SortColumn> sort = sortColumns();
     if (sort.isEmpty())
         return indexFieldNames;
     QStringList names;
     for (const qiv::data::SortColumn &c : sort) {
-        if (c.descending)
-            throw EDatabaseError(QStringLiteral("表只能按升序排序（%1）").arg(c.name));
+        // A table is read in blocks that continue after the last row read: one direction for
+        // the whole order.
+        if (c.descending != sort.front().descending)
+            throw EDatabaseError(QStringLiteral("表的排序字段须同为升序或同为降序（%1）").arg(c.name));
         names << c.name;
     }
+    *descending = sort.front().descending;
     return names.join(QLatin1Char(';'));
 }
 

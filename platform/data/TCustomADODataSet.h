@@ -87,9 +87,9 @@ protected:
     // A clone reads through its source's store; every other dataset through its own.
     std::unique_ptr<qiv::data::RecordStore> CreateStore() final;
     virtual std::unique_ptr<qiv::data::RecordStore> CreateOwnStore() = 0;
-    // The order of a table's records: the Sort fields when a sort is set (tables are read in
-    // ascending order only), else the given index fields.
-    QString tableOrder(const QString &indexFieldNames) const;
+    // The order of a table's records: the Sort fields when a sort is set, else the given index
+    // fields; descending tells whether the Sort reads them in reverse (its fields all run one way).
+    QString tableOrder(const QString &indexFieldNames, bool *descending) const;
     void InternalOpen() override;
     void InternalClose() override;
     bool loadedFromFile() const { return bool(m_loaded); }

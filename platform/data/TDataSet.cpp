@@ -667,7 +667,8 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     DoBeforeScroll();
-    m_store->fetchAll();
+    // The store reads the last screen, not every record before it.
+    m_store->fetchLast();
     m_pos = m_store->known() - 1;
     m_eof = true;
     m_bof = m_pos < 0;
@@ -806,8 +807,8 @@ void TDataSet::Append()
 {
     CheckActive();
     beginInsertAppend();
-    // A new record goes after the last one, so the store reads to its end first.
-    m_store->fetchAll();
+    // A new record goes after the last one, so the store finds its end first.
+    m_store->fetchLast();
     m_insertAt = m_store->known();
     endInsertAppend();
 }
@@ -826,7 +827,7 @@ void TDataSet::InternalPost()
 {
     CheckRequiredFields();
     const int pos = m_state == dsInsert ? m_store->insert(m_insertAt, m_edit, m_assigned)
-                                        : m_store->update(m_pos, m_edit, m_assigned);
+                                        : m_store->update(m_pos, m_old, m_edit, m_assigned);
     // A record that no longer passes the filter or range leaves; the cursor stays where it was.
     const int fallback = m_state == dsInsert ? m_insertAt : m_pos;
     m_pos = pos >= 0 ? pos : (m_store->fetchTo(fallback) ? fallback : m_store->known() - 1);
@@ -883,7 +884,7 @@ void TDataSet::Cancel()
 
 void TDataSet::InternalDelete()
 {
-    m_store->remove(m_pos);
+    m_store->remove(m_pos, m_current);
 }
 
 void TDataSet::Delete()

@@ -341,6 +341,16 @@ ValueClass classOf(const QVariant &value)
     }
 }
 
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double && std::isnan(a.toDouble())
+        && std::isnan(b.toDouble()))
+        return true;
+    return a == b;
+}
+
 int compareValues(const QVariant &a, const QVariant &b, ValueClass cls, bool caseInsensitive)
 {
     const auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };

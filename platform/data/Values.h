@@ -32,6 +32,10 @@ inline bool isNumericFieldType(TFieldType type) { return classOf(type) == ValueC
 // without regard to case when caseInsensitive.
 int compareValues(const QVariant &a, const QVariant &b, ValueClass cls, bool caseInsensitive = false);
 
+// Whether two values read alike (the same column, the same conversion) are the same value: nulls
+// equal nulls, a NaN equals a NaN, anything else must be equal exactly.
+bool sameValue(const QVariant &a, const QVariant &b);
+
 // Compares a stored value with a value given by a caller (a Locate key, a filter literal, a range
 // bound): the given value is first converted to the stored value's class. Nulls are equal to
 // nulls and sort before everything else. When the given value cannot be converted, *comparable is

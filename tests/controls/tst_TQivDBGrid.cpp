@@ -1,3 +1,5 @@
+#include "tests/data/DataFixture_helper.h"
+#include "tests/data/OtherUser_helper.h"
 #include "tests/widgets/EditFixture_helper.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
@@ -111,6 +113,7 @@ private slots:
     void ctrlSWithoutRecordsBeeps();
     void booleanClickToggles();
     void failedBooleanToggleKeepsTheValue();
+    void postOverAnotherUsersChangeKeepsTheEdit();
     void ctrlRRunsTheFootersAgain();
     void enterKeyAsDoubleClick();
 
@@ -130,6 +133,7 @@ private:
 
 void tst_TQivDBGrid::initTestCase()
 {
+    qiv::test::actAsOtherUserWhenAsked();
     if (!qiv::expr::functionLibrary().FindFunction("Copy"))
         RegisterStdFunctions();
 }
@@ -391,7 +395,8 @@ void tst_TQivDBGrid::titleClickSortsTheQuery()
     show(query);
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
     QCOMPARE(m_grid->SortFieldName(), QStringLiteral("name"));
-    QCOMPARE(query->Text(), QStringLiteral("select id, name from items\nORDER BY \"name\" ASC"));
+    // Text is ordered in the Chinese collation.
+    QCOMPARE(query->Text(), QStringLiteral("select id, name from items\nORDER BY \"name\" COLLATE \"zh-x-icu\" ASC"));
     query->First();
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
     QVERIFY(m_grid->ascending());
@@ -404,7 +409,7 @@ void tst_TQivDBGrid::secondClickSortsDescending()
     show(query);
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, -1).center());
-    QVERIFY(query->Text().endsWith(QStringLiteral("ORDER BY \"name\" DESC")));
+    QVERIFY(query->Text().endsWith(QStringLiteral("ORDER BY \"name\" COLLATE \"zh-x-icu\" DESC")));
     QVERIFY(!m_grid->ascending());
     query->First();
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("pear"));
@@ -940,6 +945,43 @@ void tst_TQivDBGrid::failedBooleanToggleKeepsTheValue()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QCOMPARE(done->IsNull(), false);
     QCOMPARE(done->AsBoolean(), true);
+}
+
+// Two users on one record: the second post is refused with the reason, and what the user typed
+// stays in the record, in edit state, to be written again once the user has seen the change.
+void tst_TQivDBGrid::postOverAnotherUsersChangeKeepsTheEdit()
+{
+    qiv::test::DataFixture db;
+    QString why;
+    QVERIFY2(db.setUp(QStringLiteral("sqlite"), &why), qPrintable(why));
+    db.recreate(QStringLiteral("goods"), QStringLiteral("id INTEGER PRIMARY KEY, name VARCHAR(20)"));
+    db.exec(QStringLiteral("INSERT INTO goods VALUES (1, 'pear'), (2, 'apple')"));
+    auto *table = new TTable(m_form);
+    table->SetDatabaseName(db.databaseName());
+    table->SetTableName(QStringLiteral("goods"));
+    m_source->SetDataSet(table);
+    table->Open();
+    show(table);
+    m_grid->setFocus();
+    m_grid->SetSelectedIndex(1);
+    // The first key opens the editor, which takes the focus and the rest of the typing.
+    QTest::keyClick(m_grid, Qt::Key_P);
+    QVERIFY(m_grid->EditorMode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lum"));
+    const QString failure = qiv::test::runOtherUser(
+        QStringLiteral("sqlite"), db, {QStringLiteral("goods"), QStringLiteral("id"), 1, QStringLiteral("name"), QStringLiteral("fig")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QTest::keyClick(m_grid->InplaceEditor(), Qt::Key_Down);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    QVERIFY2(answers.asked().front().text.contains(QStringLiteral("记录已被其他用户修改，请刷新后再试。")),
+             qPrintable(answers.asked().front().text));
+    QCOMPARE(table->State(), dsEdit);
+    QCOMPARE(table->RecNo(), 1);
+    QCOMPARE(table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("plum"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM goods WHERE id = 1")).toString(), QStringLiteral("fig"));
 }
 
 void tst_TQivDBGrid::ctrlRRunsTheFootersAgain()

@@ -26,11 +26,55 @@ bool DataFixture::setUp(const QString &driver, QString *why)
 {
     tearDown();
     m_postgres = driver == QLatin1String("postgresql");
-    m_database = std::make_unique<TDatabase>();
-    m_database->SetLoginPrompt(false);
     if (!m_postgres) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_file = m_dir->filePath(QStringLiteral("test.db"));
+    }
+    if (!openDatabase(driver, why))
+        return false;
+    if (m_postgres) {
+        try {
+            // A schema of our own: test programs run side by side on the one test database.
+            m_schema = QStringLiteral("qiv_%1_%2").arg(QCoreApplication::applicationPid()).arg(
+                QString::fromLatin1(QTest::currentTestFunction()).toLower().left(40));
+            m_ownsData = true;
+            sql().execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+            sql().execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+            sql().execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+        } catch (const std::exception &e) {
+            *why = QStringLiteral("数据库不可用（%1）：%2").arg(driver, QString::fromUtf8(e.what()));
+            m_database.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataFixture::attach(const QString &driver, const QString &location, QString *why)
+{
+    tearDown();
+    m_postgres = driver == QLatin1String("postgresql");
+    if (!m_postgres)
+        m_file = location;
+    if (!openDatabase(driver, why))
+        return false;
+    if (m_postgres) {
+        m_schema = location;
+        try {
+            sql().execCommand(QStringLiteral("SET search_path TO %1").arg(sql().quote(m_schema)));
+        } catch (const std::exception &e) {
+            *why = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataFixture::openDatabase(const QString &driver, QString *why)
+{
+    m_database = std::make_unique<TDatabase>();
+    m_database->SetLoginPrompt(false);
+    if (!m_postgres) {
         m_database->SetDriverName(QStringLiteral("SQLITE"));
         m_database->SetParams({QStringLiteral("DATABASE NAME=") + m_file});
     } else {
@@ -54,14 +98,6 @@ bool DataFixture::setUp(const QString &driver, QString *why)
     try {
         m_database->Open();
         m_keep = m_database->sqlConnection();
-        if (m_postgres) {
-            // A schema of our own: test programs run side by side on the one test database.
-            m_schema = QStringLiteral("qiv_%1_%2").arg(QCoreApplication::applicationPid()).arg(
-                QString::fromLatin1(QTest::currentTestFunction()).toLower().left(40));
-            sql().execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-            sql().execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
-            sql().execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
-        }
     } catch (const std::exception &e) {
         *why = QStringLiteral("数据库不可用（%1）：%2").arg(driver, QString::fromUtf8(e.what()));
         m_database.reset();
@@ -72,7 +108,7 @@ bool DataFixture::setUp(const QString &driver, QString *why)
 
 void DataFixture::tearDown()
 {
-    if (m_keep && m_postgres && !m_schema.isEmpty()) {
+    if (m_keep && m_postgres && m_ownsData && !m_schema.isEmpty()) {
         try {
             if (sql().transactionDepth() > 0)
                 sql().rollback();
@@ -81,6 +117,7 @@ void DataFixture::tearDown()
         }
     }
     m_schema.clear();
+    m_ownsData = false;
     m_database.reset();
     m_keep.reset();
     m_dir.reset();

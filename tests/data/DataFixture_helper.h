@@ -27,7 +27,12 @@ public:
 
     // False with the reason when the database cannot be reached (the caller fails the test).
     bool setUp(const QString &driver, QString *why);
+    // Opens the database that another fixture set up, found by its location(), without making or
+    // dropping anything: a second program on the same data.
+    bool attach(const QString &driver, const QString &location, QString *why);
     void tearDown();
+    // Where the data is: the SQLite file, or the PostgreSQL schema.
+    QString location() const { return m_postgres ? m_schema : m_file; }
 
     bool isPostgres() const { return m_postgres; }
     TDatabase *database() const { return m_database.get(); }
@@ -52,9 +57,13 @@ private:
     std::unique_ptr<TDatabase> m_database;
     // Keeps the connection (and its PostgreSQL search path) while the database object closes.
     std::shared_ptr<qiv::data::SqlConnection> m_keep;
+    // Opens the database object on the driver's test database (the SQLite file m_file).
+    bool openDatabase(const QString &driver, QString *why);
+
     QString m_schema;
     QString m_file;
     bool m_postgres = false;
+    bool m_ownsData = false; // the schema is dropped at the end
 };
 
 } // namespace qiv::test

@@ -13,6 +13,8 @@ class tst_SqlText : public QObject
 private slots:
     void parametersBecomePlaceholders_data();
     void parametersBecomePlaceholders();
+    void placeholdersAreNumberedOutsideQuotes_data();
+    void placeholdersAreNumberedOutsideQuotes();
     void severalStatementsAreSeen_data();
     void severalStatementsAreSeen();
     void onlyReadingStatementsAreSeen_data();
@@ -50,6 +52,24 @@ void tst_SqlText::parametersBecomePlaceholders()
     const ParsedSql parsed = parseParams(sql);
     QCOMPARE(parsed.text, text);
     QCOMPARE(parsed.names, names);
+}
+
+void tst_SqlText::placeholdersAreNumberedOutsideQuotes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered");
+    QTest::newRow("in order") << "SELECT * FROM t WHERE a = ? AND b > ? OFFSET ?"
+                              << "SELECT * FROM t WHERE a = $1 AND b > $2 OFFSET $3";
+    QTest::newRow("quoted marks stay") << "SELECT '?', \"a?\" FROM t /* ? */ WHERE c = ? -- ?\n AND d = ?"
+                                       << "SELECT '?', \"a?\" FROM t /* ? */ WHERE c = $1 -- ?\n AND d = $2";
+    QTest::newRow("none") << "SELECT 1" << "SELECT 1";
+}
+
+void tst_SqlText::placeholdersAreNumberedOutsideQuotes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, numbered);
+    QCOMPARE(qiv::data::numberedPlaceholders(sql), numbered);
 }
 
 void tst_SqlText::severalStatementsAreSeen_data()

@@ -262,7 +262,8 @@ void tst_TDatabase::tableCommandsWork()
     t.Close();
     t.SetIndexName(QStringLiteral("made_title"));
     t.Open();
-    QCOMPARE(t.FieldByName(QStringLiteral("title"))->AsString(), QStringLiteral("一"));
+    // In pinyin order: 二 (er) before 一 (yi).
+    QCOMPARE(t.FieldByName(QStringLiteral("title"))->AsString(), QStringLiteral("二"));
     t.EmptyTable();
     QVERIFY(t.IsEmpty());
     t.Close();

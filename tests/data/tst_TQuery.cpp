@@ -1,6 +1,7 @@
 // Queries on both roads (engine and ADO), on SQLite and on PostgreSQL: parameters, write-back of
 // single-table queries, read-only joins, statements.
 #include "tests/data/DataFixture_helper.h"
+#include "tests/data/OtherUser_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlRows.h"
@@ -26,6 +27,7 @@ class tst_TQuery : public QObject
 
 private slots:
     void initTestCase_data() { qiv::test::addDriverRows(); }
+    void initTestCase() { qiv::test::actAsOtherUserWhenAsked(); }
     void init();
     void cleanup();
 
@@ -48,6 +50,13 @@ private slots:
     void queryPagesJoinWithoutGapsOrRepeats();
     void queryPagingKeepsEveryRowAfterEdits_data();
     void queryPagingKeepsEveryRowAfterEdits();
+    void lastRecordsAreReadFromTheEnd_data();
+    void lastRecordsAreReadFromTheEnd();
+    void queryIsReadFromOneStatement();
+    void queryReadsWhatOnlyItsConnectionSees_data();
+    void queryReadsWhatOnlyItsConnectionSees();
+    void anotherProgramWritesWhileAQueryIsHalfRead();
+    void queryWriteOverAnotherUsersChangeIsRefused();
 
 private:
     void fillPeople();
@@ -435,6 +444,142 @@ void tst_TQuery::queryPagingKeepsEveryRowAfterEdits()
     QList<int> ordered = idsOf(sql);
     ordered.removeIf([&](int id) { return !unread.contains(id); });
     QCOMPARE(unread, ordered);
+}
+
+// Last reads the query's last page, not every row before it; the rows between join those read
+// first and those read last, going forward or back.
+void tst_TQuery::lastRecordsAreReadFromTheEnd_data()
+{
+    queryPagesJoinWithoutGapsOrRepeats_data();
+}
+
+void tst_TQuery::lastRecordsAreReadFromTheEnd()
+{
+    QFETCH(QString, sql);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i % 7"), 2100);
+    const QList<int> expected = idsOf(sql);
+    auto q = adoQuery(sql);
+    q->Open();
+    q->MoveBy(5);
+    q->Last();
+    QCOMPARE(q->RecNo(), 2100);
+    QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), expected.last());
+    QVERIFY2(q->fetchedRowCount() < 1000, qPrintable(QString::number(q->fetchedRowCount())));
+    QList<int> back;
+    for (; !q->Bof(); q->Prior())
+        back.prepend(q->FieldByName(QStringLiteral("id"))->AsInteger());
+    QCOMPARE(back, expected);
+    q->Close();
+    q->Open();
+    q->Last();
+    QCOMPARE(walk(q.get()), expected);
+}
+
+// A query is read forward from one statement that stays open, also while other statements run
+// between its pages, instead of page after page from its start.
+void tst_TQuery::queryIsReadFromOneStatement()
+{
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i"), 20000);
+    m_db.recreate(QStringLiteral("other"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.exec(QStringLiteral("INSERT INTO other VALUES (1, 1)"));
+    auto q = engineQuery(QStringLiteral("SELECT * FROM big ORDER BY id"));
+    q->Open();
+    const qint64 before = m_db.sql().statementCount();
+    int count = 0;
+    for (; !q->Eof(); q->Next()) {
+        if (++count == 10000) {
+            QCOMPARE(m_db.scalar(QStringLiteral("SELECT v FROM other WHERE id = 1")).toInt(), 1);
+            m_db.exec(QStringLiteral("UPDATE other SET v = 2 WHERE id = 1"));
+        }
+        QCOMPARE(q->FieldByName(QStringLiteral("id"))->AsInteger(), count);
+    }
+    QCOMPARE(count, 20000);
+    // The read, the update, and at most one statement more for SQLite, whose kept statement a
+    // write on its connection ends (the rest is found past the keys read).
+    const qint64 statements = m_db.sql().statementCount() - before;
+    QVERIFY2(statements <= 4, qPrintable(QString::number(statements)));
+}
+
+// What only the query's own connection sees is read to the end: rows written in a transaction
+// not committed yet, a temporary table.
+void tst_TQuery::queryReadsWhatOnlyItsConnectionSees_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("uncommitted rows") << true;
+    QTest::newRow("temporary table") << false;
+}
+
+void tst_TQuery::queryReadsWhatOnlyItsConnectionSees()
+{
+    QFETCH(bool, inTransaction);
+    const QString table = inTransaction ? QStringLiteral("big") : QStringLiteral("scratch");
+    if (inTransaction) {
+        m_db.recreate(table, QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+        m_db.sql().begin();
+    } else {
+        m_db.exec(QStringLiteral("CREATE TEMPORARY TABLE scratch (id INTEGER PRIMARY KEY, v INTEGER)"));
+    }
+    m_db.fillSequence(table, QStringLiteral("id, v"), QStringLiteral("i, i"), 3000);
+    auto q = engineQuery(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+    q->Open();
+    QList<int> expected;
+    for (int i = 1; i <= 3000; ++i)
+        expected << i;
+    QCOMPARE(walk(q.get()), expected);
+    q->Close();
+    if (inTransaction)
+        m_db.sql().rollback();
+}
+
+// A grid holding a query it has read only in part keeps no lock that stops another program from
+// writing: the other program's write goes through at once, and the query reads on to its end.
+void tst_TQuery::anotherProgramWritesWhileAQueryIsHalfRead()
+{
+    QFETCH_GLOBAL(QString, driver);
+    m_db.recreate(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("big"), QStringLiteral("id, v"), QStringLiteral("i, i"), 5000);
+    auto q = engineQuery(QStringLiteral("SELECT * FROM big ORDER BY id"));
+    q->Open();
+    q->MoveBy(200);
+    QVERIFY(q->fetchedRowCount() < 5000);
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("big"), QStringLiteral("id"), 4000, QStringLiteral("v"), -1});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    int count = 201;
+    int last = q->FieldByName(QStringLiteral("id"))->AsInteger();
+    for (q->Next(); !q->Eof(); q->Next()) {
+        const int id = q->FieldByName(QStringLiteral("id"))->AsInteger();
+        QCOMPARE(id, last + 1);
+        last = id;
+        ++count;
+    }
+    QCOMPARE(count, 5000);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT v FROM big WHERE id = 4000")).toInt(), -1);
+}
+
+void tst_TQuery::queryWriteOverAnotherUsersChangeIsRefused()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    auto q = adoQuery(QStringLiteral("SELECT id, name, salary FROM people ORDER BY id"));
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("salary"))->SetAsFloat(150);
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("salary"), 120});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Post());
+    QCOMPARE(q->State(), dsEdit);
+    QCOMPARE(q->FieldByName(QStringLiteral("salary"))->AsFloat(), 150.0);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT salary FROM people WHERE id = 1")).toDouble(), 120.0);
+    // A column the other user left alone is written.
+    q->Cancel();
+    q->Edit();
+    q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("张三丰"));
+    q->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("张三丰"));
 }
 
 QTEST_GUILESS_MAIN(tst_TQuery)

@@ -1,7 +1,9 @@
 // The dataset conformance suite on a table: every test runs on SQLite and on PostgreSQL.
 #include "tests/data/DataFixture_helper.h"
+#include "tests/data/OtherUser_helper.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlRows.h"
 #include "platform/data/TBlobField.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
@@ -12,6 +14,8 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using qiv::test::DataFixture;
 
@@ -40,6 +44,7 @@ class tst_TTable : public QObject
 
 private slots:
     void initTestCase_data() { qiv::test::addDriverRows(); }
+    void initTestCase() { qiv::test::actAsOtherUserWhenAsked(); }
     void init();
     void cleanup() { m_db.tearDown(); }
 
@@ -77,6 +82,17 @@ private slots:
     void refreshLetsBeforeRefreshSeeThePendingEdit();
     void readOnlyTableRefusesEdits();
     void keylessTableKeepsItsColumnFacts();
+    void recordsReadFromBothEndsJoin_data();
+    void recordsReadFromBothEndsJoin();
+    void editsNearTheEndKeepTheOrder();
+    void recordsOthersDeleteInTheMiddleShowEmpty();
+    void writeOverAnotherUsersChangeIsRefused_data();
+    void writeOverAnotherUsersChangeIsRefused();
+    void changesToDifferentColumnsBothHold();
+    void undoneWriteStillGuardsAgainstOthers();
+    void insertTakesItsPlaceInTheOrder_data();
+    void insertTakesItsPlaceInTheOrder();
+    void chineseTextSortsByPinyin();
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
@@ -619,9 +635,12 @@ void tst_TTable::lazyOpenReadsOneBlock()
     t->MoveBy(300);
     QVERIFY(t->fetchedRowCount() < 5000);
     QCOMPARE(t->FieldByName(QStringLiteral("v"))->AsInteger(), 602);
+    // The last record is read from the end, not after every record before it.
     t->Last();
-    QCOMPARE(t->fetchedRowCount(), 5000);
+    QVERIFY2(t->fetchedRowCount() < 1000, qPrintable(QString::number(t->fetchedRowCount())));
     QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 5000);
+    QCOMPARE(t->RecNo(), 5000);
+    QVERIFY(t->Eof());
 }
 
 void tst_TTable::scanBeyondKeptRecordsReadsAgain()
@@ -882,6 +901,326 @@ void tst_TTable::keylessTableKeepsItsColumnFacts()
     t->Close();
     t->FieldDefs()->Update();
     QVERIFY(t->FieldDefs()->Find(QStringLiteral("name"))->Required());
+}
+
+// Last reads the last records from the end; the records between the first ones read and the
+// last ones are read when they are reached, from either side, and join without gaps or repeats
+// in the table's order, nulls first.
+void tst_TTable::recordsReadFromBothEndsJoin_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("order"); // the same order in SQL
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("key") << QString() << QStringLiteral("id") << QString();
+    QTest::newRow("column with nulls and ties") << QStringLiteral("grp") << QStringLiteral("grp IS NOT NULL, grp, id")
+                                               << QString();
+    QTest::newRow("two columns") << QStringLiteral("grp;name") << QStringLiteral("grp IS NOT NULL, grp, name IS NOT NULL, name, id")
+                                 << QString();
+    QTest::newRow("filtered") << QStringLiteral("grp") << QStringLiteral("grp IS NOT NULL, grp, id")
+                              << QStringLiteral("id > 100");
+}
+
+void tst_TTable::recordsReadFromBothEndsJoin()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, order);
+    QFETCH(QString, filter);
+    const int n = 3000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, grp INTEGER, name VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, grp, name"),
+                      QStringLiteral("i, CASE WHEN i % 11 = 0 THEN NULL ELSE i % 13 END, "
+                                     "CASE WHEN i % 5 = 0 THEN NULL ELSE 'n' || (i % 17) END"),
+                      n);
+    QList<int> expected;
+    qiv::data::SqlRows rows = m_db.sql().select(QStringLiteral("SELECT id FROM walk%1 ORDER BY %2")
+                                                    .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter, order));
+    while (rows.next())
+        expected << rows.value(0).toInt();
+    const auto open = [&] {
+        TTable *t = openTable(QStringLiteral("walk"), index);
+        if (!filter.isEmpty()) {
+            t->SetFilter(filter);
+            t->SetFiltered(true);
+        }
+        return t;
+    };
+    // Forward after a jump to the end: the head reads on into the gap and meets the tail.
+    TTable *t = open();
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    t->MoveBy(10);
+    t->Last();
+    QCOMPARE(t->RecNo(), int(expected.size()));
+    QCOMPARE(id->AsInteger(), expected.last());
+    QVERIFY(t->fetchedRowCount() < expected.size());
+    QList<int> forward;
+    for (t->First(); !t->Eof(); t->Next())
+        forward << id->AsInteger();
+    QCOMPARE(forward, expected);
+    // Back from the end: the tail reads back and meets the head.
+    t = open();
+    id = t->FieldByName(QStringLiteral("id"));
+    t->MoveBy(10);
+    QList<int> back;
+    for (t->Last(); !t->Bof(); t->Prior())
+        back.prepend(id->AsInteger());
+    QCOMPARE(back, expected);
+    // A jump into the middle reads from the nearer end.
+    t = open();
+    id = t->FieldByName(QStringLiteral("id"));
+    t->Last();
+    t->SetRecNo(int(expected.size()) * 3 / 4);
+    QCOMPARE(id->AsInteger(), expected[expected.size() * 3 / 4 - 1]);
+    t->SetRecNo(5);
+    QCOMPARE(id->AsInteger(), expected[4]);
+}
+
+// Inserts, edits and deletes among the records read from the end keep every record at its place.
+void tst_TTable::editsNearTheEndKeepTheOrder()
+{
+    const int n = 2000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i, 'v' || i"), n);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    TField *v = t->FieldByName(QStringLiteral("v"));
+    t->Last();
+    t->Append();
+    id->SetAsInteger(n + 1);
+    v->SetAsString(QStringLiteral("新"));
+    t->Post();
+    QCOMPARE(t->RecNo(), n + 1);
+    t->MoveBy(-3);
+    QCOMPARE(id->AsInteger(), n - 2);
+    t->Delete();
+    QCOMPARE(id->AsInteger(), n - 1);
+    t->Edit();
+    v->SetAsString(QStringLiteral("改"));
+    t->Post();
+    QList<int> ids;
+    for (t->First(); !t->Eof(); t->Next())
+        ids << id->AsInteger();
+    QList<int> expected;
+    for (int i = 1; i <= n + 1; ++i)
+        if (i != n - 2)
+            expected << i;
+    QCOMPARE(ids, expected);
+    QCOMPARE(t->RecordCount(), n);
+    QVERIFY(t->Locate(QStringLiteral("v"), QStringLiteral("改"), {}));
+    QCOMPARE(id->AsInteger(), n - 1);
+}
+
+// Records someone else deletes between the first records read and the last ones show empty
+// until the dataset is refreshed: no record moves to another position meanwhile, none is missed
+// or shown twice.
+void tst_TTable::recordsOthersDeleteInTheMiddleShowEmpty()
+{
+    const int n = 2000;
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v INTEGER"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i, i"), n);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    t->Last();
+    m_db.exec(QStringLiteral("DELETE FROM walk WHERE id BETWEEN 900 AND 949"));
+    QList<int> back;
+    int empty = 0;
+    for (t->Last(); !t->Bof(); t->Prior()) {
+        if (id->IsNull())
+            ++empty;
+        else
+            back.prepend(id->AsInteger());
+    }
+    QCOMPARE(t->RecNo(), 1);
+    QCOMPARE(empty, 50);
+    QList<int> expected;
+    for (int i = 1; i <= n; ++i)
+        if (i < 900 || i > 949)
+            expected << i;
+    QCOMPARE(back, expected);
+    t->Refresh();
+    QCOMPARE(t->RecordCount(), n - 50);
+}
+
+// Two users, one record: the second write of a record the first changed or deleted since the
+// second read it is refused in words, and the second user's edit stays in the record.
+void tst_TTable::writeOverAnotherUsersChangeIsRefused_data()
+{
+    QTest::addColumn<bool>("mineDeletes");
+    QTest::addColumn<QString>("otherField"); // empty: the other user deletes the record
+    QTest::newRow("edit after an edit") << false << QStringLiteral("name");
+    QTest::newRow("edit after a delete") << false << QString();
+    QTest::newRow("delete after an edit") << true << QStringLiteral("city");
+    QTest::newRow("delete after a delete") << true << QString();
+}
+
+void tst_TTable::writeOverAnotherUsersChangeIsRefused()
+{
+    QFETCH_GLOBAL(QString, driver);
+    QFETCH(bool, mineDeletes);
+    QFETCH(QString, otherField);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(1);
+    TField *name = t->FieldByName(QStringLiteral("name"));
+    if (!mineDeletes) {
+        t->Edit();
+        name->SetAsString(QStringLiteral("我的改动"));
+    }
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 2, otherField, QStringLiteral("别人的改动")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QString refusal;
+    try {
+        if (mineDeletes)
+            t->Delete();
+        else
+            t->Post();
+    } catch (const EDatabaseError &e) {
+        refusal = e.Message;
+    }
+    QCOMPARE(refusal, QStringLiteral("记录已被其他用户修改，请刷新后再试。"));
+    // Nothing of the other user's write is undone, nothing of mine is lost.
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 2 AND %1 = '别人的改动'").arg(otherField);
+    QCOMPARE(m_db.scalar(otherField.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 2") : stored)
+                 .toInt(),
+             otherField.isEmpty() ? 0 : 1);
+    if (mineDeletes) {
+        QCOMPARE(t->State(), dsBrowse);
+        return;
+    }
+    QCOMPARE(t->State(), dsEdit);
+    QCOMPARE(name->AsString(), QStringLiteral("我的改动"));
+    if (otherField.isEmpty())
+        return;
+    // Seen the other user's change, the user writes again and the write holds.
+    t->Cancel();
+    t->Refresh();
+    QCOMPARE(name->AsString(), QStringLiteral("别人的改动"));
+    t->Edit();
+    name->SetAsString(QStringLiteral("我的改动"));
+    t->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(), QStringLiteral("我的改动"));
+}
+
+void tst_TTable::changesToDifferentColumnsBothHold()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->Edit();
+    t->FieldByName(QStringLiteral("city"))->SetAsString(QStringLiteral("深圳"));
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("age"), 31});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    t->Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = 1")).toString(), QStringLiteral("深圳"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT age FROM people WHERE id = 1")).toInt(), 31);
+}
+
+// A write that a rollback undid leaves the record showing it; the next write of the record goes
+// through when nobody else changed it (the rollback test of TDatabase), and is refused when
+// someone did.
+void tst_TTable::undoneWriteStillGuardsAgainstOthers()
+{
+    QFETCH_GLOBAL(QString, driver);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    TField *name = t->FieldByName(QStringLiteral("name"));
+    m_db.sql().begin();
+    t->Edit();
+    name->SetAsString(QStringLiteral("临时"));
+    t->Post();
+    m_db.sql().rollback();
+    const QString failure = qiv::test::runOtherUser(
+        driver, m_db, {QStringLiteral("people"), QStringLiteral("id"), 1, QStringLiteral("name"), QStringLiteral("别人的")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    t->Edit();
+    name->SetAsString(QStringLiteral("我的"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Post());
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("别人的"));
+}
+
+
+// A record inserted, wherever the cursor was and however much of the table was read, takes its
+// place in the table's order, and a delete leaves the others in it: inserting 50 on record 30 of
+// 10..40 and deleting 40 shows 10, 20, 30, 50, never 10, 20, 50, 30.
+void tst_TTable::insertTakesItsPlaceInTheOrder_data()
+{
+    QTest::addColumn<int>("rows");       // ids 10, 20, ... rows * 10
+    QTest::addColumn<bool>("fromTheEnd"); // the last records read first (a jump to the end)
+    QTest::addColumn<int>("cursor");     // the record the insert starts on
+    QTest::addColumn<int>("newId");
+    QTest::newRow("after the cursor") << 4 << false << 30 << 50;
+    QTest::newRow("before the cursor") << 4 << false << 40 << 15;
+    QTest::newRow("right after the records read") << 2000 << false << 10 << 645;
+    QTest::newRow("among the records not read") << 2000 << false << 10 << 15005;
+    QTest::newRow("at the end of a table read from the start") << 2000 << false << 10 << 20005;
+    QTest::newRow("in the middle of a table read from the end") << 2000 << true << 19990 << 10005;
+    QTest::newRow("among the last records") << 2000 << true << 19990 << 19985;
+}
+
+void tst_TTable::insertTakesItsPlaceInTheOrder()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, fromTheEnd);
+    QFETCH(int, cursor);
+    QFETCH(int, newId);
+    m_db.recreate(QStringLiteral("walk"), QStringLiteral("id INTEGER PRIMARY KEY, v VARCHAR(10)"));
+    m_db.fillSequence(QStringLiteral("walk"), QStringLiteral("id, v"), QStringLiteral("i * 10, 'v' || i"), rows);
+    TTable *t = openTable(QStringLiteral("walk"), QStringLiteral("id"));
+    TField *id = t->FieldByName(QStringLiteral("id"));
+    if (fromTheEnd)
+        t->Last();
+    QVERIFY(t->Locate(QStringLiteral("id"), cursor, {}));
+    t->Insert();
+    id->SetAsInteger(newId);
+    t->FieldByName(QStringLiteral("v"))->SetAsString(QStringLiteral("新"));
+    t->Post();
+    QList<int> expected;
+    for (int i = 1; i <= rows; ++i)
+        expected << i * 10;
+    expected << newId;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(id->AsInteger(), newId);
+    QCOMPARE(t->RecNo(), int(expected.indexOf(newId)) + 1);
+    // The record before it goes.
+    const int gone = expected[expected.indexOf(newId) - 1];
+    t->Prior();
+    QCOMPARE(id->AsInteger(), gone);
+    t->Delete();
+    expected.removeOne(gone);
+    QCOMPARE(id->AsInteger(), newId);
+    QList<int> ids;
+    for (t->First(); !t->Eof(); t->Next())
+        ids << id->AsInteger();
+    QCOMPARE(ids, expected);
+    QCOMPARE(t->RecordCount(), int(expected.size()));
+}
+
+// Chinese text orders by pinyin, as GB2312 text does: 北京 (bei) before 广州 (guang), 杭州 (hang)
+// and 上海 (shang); a record whose text changes moves to its new place and stays current.
+void tst_TTable::chineseTextSortsByPinyin()
+{
+    m_db.recreate(QStringLiteral("cities"), QStringLiteral("id INTEGER PRIMARY KEY, city VARCHAR(20)"));
+    const QStringList cities = {QStringLiteral("上海"), QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("杭州")};
+    for (int i = 0; i < cities.size(); ++i)
+        m_db.exec(QStringLiteral("INSERT INTO cities (id, city) VALUES (?, ?)"), {i + 1, cities[i]});
+    TTable *t = openTable(QStringLiteral("cities"), QStringLiteral("city"));
+    TField *city = t->FieldByName(QStringLiteral("city"));
+    const auto walk = [&] {
+        QStringList seen;
+        for (t->First(); !t->Eof(); t->Next())
+            seen << city->AsString();
+        return seen;
+    };
+    QCOMPARE(walk(), (QStringList{"北京", "广州", "杭州", "上海"}));
+    t->First();
+    t->Edit();
+    city->SetAsString(QStringLiteral("南京")); // nan: after hang, before shang
+    t->Post();
+    QCOMPARE(city->AsString(), QStringLiteral("南京"));
+    QCOMPARE(t->RecNo(), 3);
+    QCOMPARE(walk(), (QStringList{"广州", "杭州", "南京", "上海"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TTable)

@@ -103,27 +103,37 @@ void tst_GridFit::orderByRewrite_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("collation");
     QTest::newRow("appended after a separator")
-        << "select * from t" << "NAME" << "select * from t\nORDER BY \"NAME\" ASC" << false;
+        << "select * from t" << "NAME" << "select * from t\nORDER BY \"NAME\" ASC" << false << QString();
     QTest::newRow("blank already there") << "select * from t\n" << "NAME" << "select * from t\nORDER BY \"NAME\" ASC"
-                                         << false;
+                                         << false << QString();
     QTest::newRow("ascending becomes descending")
-        << "select * from t order by NAME ASC" << "NAME" << "select * from t order by \"NAME\" DESC" << true;
+        << "select * from t order by NAME ASC" << "NAME" << "select * from t order by \"NAME\" DESC" << true << QString();
     QTest::newRow("quoted ascending becomes descending")
-        << "select * from t ORDER BY \"NAME\" ASC" << "NAME" << "select * from t ORDER BY \"NAME\" DESC" << true;
+        << "select * from t ORDER BY \"NAME\" ASC" << "NAME" << "select * from t ORDER BY \"NAME\" DESC" << true << QString();
     QTest::newRow("descending becomes ascending")
-        << "select * from t ORDER BY \"NAME\" DESC" << "NAME" << "select * from t ORDER BY \"NAME\" ASC" << false;
+        << "select * from t ORDER BY \"NAME\" DESC" << "NAME" << "select * from t ORDER BY \"NAME\" ASC" << false << QString();
     QTest::newRow("other fields replaced")
-        << "select * from t ORDER BY A, B DESC" << "C" << "select * from t ORDER BY \"C\" ASC" << false;
+        << "select * from t ORDER BY A, B DESC" << "C" << "select * from t ORDER BY \"C\" ASC" << false << QString();
     QTest::newRow("a longer name is another field")
-        << "select * from t ORDER BY FULLNAME ASC" << "NAME" << "select * from t ORDER BY \"NAME\" ASC" << false;
+        << "select * from t ORDER BY FULLNAME ASC" << "NAME" << "select * from t ORDER BY \"NAME\" ASC" << false << QString();
     QTest::newRow("outer clause of a subquery")
         << "select * from (select * from t order by a) x order by b" << "c"
-        << "select * from (select * from t order by a) x order by \"c\" ASC" << false;
+        << "select * from (select * from t order by a) x order by \"c\" ASC" << false << QString();
     QTest::newRow("quote inside a name") << "select 1 as \"a\"\"b\" from t" << "a\"b"
-                                         << "select 1 as \"a\"\"b\" from t\nORDER BY \"a\"\"b\" ASC" << false;
+                                         << "select 1 as \"a\"\"b\" from t\nORDER BY \"a\"\"b\" ASC" << false << QString();
     QTest::newRow("chinese name") << "select * from 人员" << "姓名" << "select * from 人员\nORDER BY \"姓名\" ASC"
-                                  << false;
+                                  << false << QString();
+    const QString zh = QStringLiteral(" COLLATE \"zh-x-icu\"");
+    QTest::newRow("in a collation") << "select * from 人员" << "姓名"
+                                    << "select * from 人员\nORDER BY \"姓名\" COLLATE \"zh-x-icu\" ASC" << false << zh;
+    QTest::newRow("collated ascending becomes descending")
+        << "select * from t ORDER BY \"NAME\" COLLATE \"zh-x-icu\" ASC" << "NAME"
+        << "select * from t ORDER BY \"NAME\" COLLATE \"zh-x-icu\" DESC" << true << zh;
+    QTest::newRow("collated descending becomes ascending")
+        << "select * from t ORDER BY \"NAME\" COLLATE \"zh-x-icu\" DESC" << "NAME"
+        << "select * from t ORDER BY \"NAME\" COLLATE \"zh-x-icu\" ASC" << false << zh;
 }
 
 void tst_GridFit::orderByRewrite()
@@ -132,7 +142,8 @@ void tst_GridFit::orderByRewrite()
     QFETCH(QString, field);
     QFETCH(QString, expected);
     QFETCH(bool, descending);
-    const qiv::controls::SortedSql sorted = qiv::controls::orderBy(sql, field);
+    QFETCH(QString, collation);
+    const qiv::controls::SortedSql sorted = qiv::controls::orderBy(sql, field, collation);
     QCOMPARE(sorted.sql, expected);
     QCOMPARE(sorted.descending, descending);
 }

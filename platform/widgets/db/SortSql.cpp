@@ -11,7 +11,7 @@ QString quoteSqlName(const QString &name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-SortedSql orderBy(const QString &sql, const QString &fieldName)
+SortedSql orderBy(const QString &sql, const QString &fieldName, const QString &collation)
 {
     static const QRegularExpression orderClause(QStringLiteral("\\bORDER\\s+BY\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -25,10 +25,11 @@ SortedSql orderBy(const QString &sql, const QString &fieldName)
     }
     SortedSql result;
     if (clause >= 0) {
-        // Ascending by this field already: "NAME ASC" or "\"NAME\" ASC", the name standing alone.
+        // Ascending by this field already: "NAME ASC" or "\"NAME\" ASC", the name standing alone,
+        // perhaps in a collation ("NAME COLLATE \"zh-x-icu\" ASC").
         const QString tail = sql.mid(clauseEnd);
         const QRegularExpression ascending(
-            QStringLiteral("(^|[\\s,(])(%1|%2)\\s+ASC\\b")
+            QStringLiteral("(^|[\\s,(])(%1|%2)(\\s+COLLATE\\s+(\"[^\"]*\"|\\S+))?\\s+ASC\\b")
                 .arg(QRegularExpression::escape(quoted), QRegularExpression::escape(fieldName)),
             QRegularExpression::CaseInsensitiveOption);
         result.descending = ascending.match(tail).hasMatch();
@@ -40,7 +41,7 @@ SortedSql orderBy(const QString &sql, const QString &fieldName)
             result.sql += QLatin1Char('\n');
         result.sql += QLatin1String("ORDER BY ");
     }
-    result.sql += quoted + (result.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    result.sql += quoted + collation + (result.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
     return result;
 }
 

@@ -16,7 +16,8 @@ QString quoteSqlName(const QString &name);
 
 // The query text ordered by the field: the outer ORDER BY clause (the last one in the text) is
 // replaced, or one is appended after a separator when there is none. A text already ordered
-// ascending by the field is ordered descending, anything else ascending.
-SortedSql orderBy(const QString &sql, const QString &fieldName);
+// ascending by the field is ordered descending, anything else ascending. collation (" COLLATE
+// ...", or empty) follows the name, so text orders as the database's collation has it.
+SortedSql orderBy(const QString &sql, const QString &fieldName, const QString &collation = QString());
 
 } // namespace qiv::controls
