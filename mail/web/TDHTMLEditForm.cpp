@@ -168,6 +168,7 @@ void TDHTMLEditForm::buildActions()
         a->setObjectName(name);
         a->setProperty("Tag", tag);
         a->setToolTip(plainCaption(caption));
+        a->setIconText(plainCaption(caption));
         m_actions.insert(name, a);
         return a;
     };
