@@ -44,6 +44,17 @@ void saveAs(const QString &folder, const QString &name, QString *presetSeen = nu
     });
 }
 
+// A page file in the folder; its path, or an empty text when it cannot be written.
+QString pageFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content = QByteArray())
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(content);
+    return path;
+}
+
 } // namespace
 
 class tst_TDHTMLEditForm : public QObject
@@ -102,10 +113,8 @@ void tst_TDHTMLEditForm::looksLikeURL()
 void tst_TDHTMLEditForm::anExistingFileIsNeverAnAddress()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("http-page.htm"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString file = pageFile(dir, QStringLiteral("http-page.htm"));
+    QVERIFY(!file.isEmpty());
     QVERIFY(file.size() > 12);
     QVERIFY(!TDHTMLEditForm::LooksLikeURL(file));
 }
@@ -113,11 +122,8 @@ void tst_TDHTMLEditForm::anExistingFileIsNeverAnAddress()
 void tst_TDHTMLEditForm::openingChoosesAddressOrFile()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("页.htm"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<p>页</p>");
-    f.close();
+    const QString file = pageFile(dir, QStringLiteral("页.htm"), "<p>页</p>");
+    QVERIFY(!file.isEmpty());
     FakeWebViews views;
     TDHTMLEditForm editor;
     QCOMPARE(editor.windowTitle(), QStringLiteral("动态网页编辑 - 未命名.htm"));
@@ -159,10 +165,8 @@ void tst_TDHTMLEditForm::theSaveQuestion()
     QFETCH(bool, goesOn);
     QFETCH(bool, saved);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("a.htm"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString file = pageFile(dir, QStringLiteral("a.htm"));
+    QVERIFY(!file.isEmpty());
     qiv::ui::ScriptedAnswers answers;
     if (answer)
         answers.answer(QStringLiteral("htmlEditor.saveChanges"), answer);
@@ -186,10 +190,8 @@ void tst_TDHTMLEditForm::theSaveQuestion()
 void tst_TDHTMLEditForm::saveAsAlwaysAsks()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("a.htm"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString file = pageFile(dir, QStringLiteral("a.htm"));
+    QVERIFY(!file.isEmpty());
     FakeWebViews views;
     TDHTMLEditForm editor;
     editor.show();
@@ -208,10 +210,8 @@ void tst_TDHTMLEditForm::saveAsAlwaysAsks()
 void tst_TDHTMLEditForm::aFailedSaveForgetsTheName()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("a.htm"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString file = pageFile(dir, QStringLiteral("a.htm"));
+    QVERIFY(!file.isEmpty());
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("htmlEditor.saveChanges"), qiv::ui::IDYES);
     answers.answer(QStringLiteral("htmlEditor.saveFailed"), qiv::ui::IDOK);
