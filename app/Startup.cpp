@@ -20,6 +20,8 @@
 #include "designer/inspector/InspectorEditors.h"
 #include "designer/inspector/PropertyEditorTable.h"
 #include "expr/StdFunctionHost.h"
+#include "mail/web/TfrmWebBrowser.h"
+#include "mail/web/WebEngineSetup.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
@@ -253,6 +255,8 @@ void installProgramServices()
     qiv::shell::registerQueryResultForm();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
+    // Web nodes run in the browser form of the mail and web library.
+    qiv::web::registerWebForms();
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.
@@ -292,6 +296,8 @@ int runStartup(const QString &exeFilePath, Startup::Login login)
 
 int runProgram(int argc, char **argv)
 {
+    // The web node's views share OpenGL contexts, which must be asked for before the application.
+    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
     installProgramServices();

@@ -9,6 +9,8 @@ packages=(
   qt6-translations-l10n
   # Reports to PDF and their checks; charts; workbook packages; mail; the web node and its editor.
   poppler-utils qt6-charts-dev libquazip1-qt6-dev libvmime-dev qt6-webengine-dev qt6-webchannel-dev
+  # The X display the test of the web views runs on.
+  xvfb
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql libpq-dev
   # The sanitizer leg: clang, its sanitizer and libFuzzer runtimes (only recommended by clang, so
   # named here) and llvm-symbolizer for readable stacks.

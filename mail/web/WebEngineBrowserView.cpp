@@ -1,0 +1,130 @@
+#include "mail/web/WebEngineBrowserView.h"
+
+#include "mail/web/WebEngineSetup.h"
+
+#include "platform/text/Exception.h"
+#include "platform/widgets/vcl/TDialogs.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWebEngineCore/QWebEngineDownloadRequest>
+#include <QtWebEngineCore/QWebEngineHistory>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+namespace qiv::web {
+
+QUrl addressUrl(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (QFileInfo(text).isFile())
+        return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    return QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+}
+
+} // namespace qiv::web
+
+WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent)
+{
+    qiv::web::prepareWebEngineSandbox();
+    m_profile = new QWebEngineProfile(this);
+    m_view = new QWebEngineView(parent);
+    m_view->setPage(new QWebEnginePage(m_profile, m_view));
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &WebEngineBrowserView::download);
+}
+
+WebEngineBrowserView::~WebEngineBrowserView()
+{
+    // The page goes before its profile.
+    delete m_view.data();
+}
+
+QWidget *WebEngineBrowserView::widget()
+{
+    return m_view;
+}
+
+void WebEngineBrowserView::goBack()
+{
+    if (!m_view->history()->canGoBack())
+        throw Exception(QStringLiteral("没有可以后退到的页面"));
+    m_view->back();
+}
+
+void WebEngineBrowserView::goForward()
+{
+    if (!m_view->history()->canGoForward())
+        throw Exception(QStringLiteral("没有可以前进到的页面"));
+    m_view->forward();
+}
+
+void WebEngineBrowserView::goHome()
+{
+    m_view->load(QUrl(QStringLiteral("about:blank")));
+}
+
+void WebEngineBrowserView::navigate(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return;
+    m_view->load(qiv::web::addressUrl(address));
+}
+
+void WebEngineBrowserView::refresh()
+{
+    m_view->reload();
+}
+
+void WebEngineBrowserView::stop()
+{
+    m_view->stop();
+}
+
+void WebEngineBrowserView::openCommand()
+{
+    TOpenDialog dialog(m_view);
+    dialog.SetTitle(QStringLiteral("打开"));
+    dialog.SetFilter(QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html|所有文件(*.*)|*.*"));
+    if (dialog.Execute())
+        m_view->load(QUrl::fromLocalFile(dialog.FileName()));
+}
+
+void WebEngineBrowserView::saveAsCommand()
+{
+    TSaveDialog dialog(m_view);
+    dialog.SetFilter(QStringLiteral("网页，全部(*.htm;*.html)|*.htm;*.html"));
+    dialog.SetDefaultExt(QStringLiteral("htm"));
+    dialog.SetOptions(TOpenDialog::ofOverwritePrompt);
+    QString name = m_view->title().trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    dialog.SetFileName(name.isEmpty() ? QStringLiteral("page.htm") : name + QStringLiteral(".htm"));
+    if (dialog.Execute())
+        m_view->page()->save(dialog.FileName(), QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+}
+
+QString WebEngineBrowserView::locationUrl()
+{
+    return m_view->url().toString();
+}
+
+void WebEngineBrowserView::download(QWebEngineDownloadRequest *request)
+{
+    // Pages saved by the save-as command already have their file.
+    if (request->isSavePageDownload()) {
+        request->accept();
+        return;
+    }
+    TSaveDialog dialog(m_view);
+    dialog.SetTitle(QStringLiteral("保存下载的文件"));
+    dialog.SetOptions(TOpenDialog::ofOverwritePrompt);
+    dialog.SetFileName(request->downloadFileName());
+    if (!dialog.Execute()) {
+        request->cancel();
+        return;
+    }
+    const QFileInfo target(dialog.FileName());
+    request->setDownloadDirectory(target.absolutePath());
+    request->setDownloadFileName(target.fileName());
+    request->accept();
+}

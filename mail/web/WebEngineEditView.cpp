@@ -1,0 +1,385 @@
+#include "mail/web/WebEngineEditView.h"
+
+#include "mail/web/CommandList.h"
+#include "mail/web/TTablePropertyForm.h"
+#include "mail/web/WebEngineBrowserView.h"
+#include "mail/web/WebEngineSetup.h"
+
+#include "platform/text/Exception.h"
+#include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TDialogs.h"
+#include "platform/widgets/vcl/TFont.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWebChannel/QWebChannel>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+using namespace qiv::web;
+
+namespace qiv::web {
+
+const QList<BlockFormat> &blockFormats()
+{
+    static const QList<BlockFormat> formats{
+        {u"普通", "p"},          {u"已编排格式", "pre"},   {u"地址", "address"}, {u"标题 1", "h1"},
+        {u"标题 2", "h2"},       {u"标题 3", "h3"},        {u"标题 4", "h4"},    {u"标题 5", "h5"},
+        {u"标题 6", "h6"},       {u"编号列表", "ol"},      {u"项目符号列表", "ul"}, {u"目录列表", "ul"},
+        {u"菜单列表", "ul"},     {u"定义术语", "dt"},      {u"定义", "dd"},      {u"段落", "div"},
+    };
+    return formats;
+}
+
+} // namespace qiv::web
+
+namespace {
+
+// A view that leaves its context menu to the editor.
+class EditWebView : public QWebEngineView
+{
+public:
+    EditWebView(QWidget *parent, HtmlEditView *owner) : QWebEngineView(parent), m_owner(owner) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override { emit m_owner->contextMenuRequested(event->globalPos()); }
+
+private:
+    HtmlEditView *m_owner;
+};
+
+QString resourceText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+const int kEditorWorld = QWebEngineScript::ApplicationWorld;
+
+} // namespace
+
+WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
+{
+    prepareWebEngineSandbox();
+    m_profile = new QWebEngineProfile(this);
+    m_view = new EditWebView(parent, this);
+    auto *page = new QWebEnginePage(m_profile, m_view);
+    m_view->setPage(page);
+    m_bridge = new EditBridge(this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("qivBridge"), m_bridge);
+    page->setWebChannel(m_channel, kEditorWorld);
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("qivEditor"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(kEditorWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QLatin1Char('\n')
+                         + resourceText(QStringLiteral(":/qiv/web/editor.js")));
+    page->scripts().insert(script);
+
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    connect(page, &QWebEnginePage::loadFinished, this, &WebEngineEditView::loadFinished);
+}
+
+WebEngineEditView::~WebEngineEditView()
+{
+    // The page goes before its profile.
+    delete m_view.data();
+    delete m_printer;
+}
+
+QWidget *WebEngineEditView::widget()
+{
+    return m_view;
+}
+
+void WebEngineEditView::run(const QString &script)
+{
+    m_view->page()->runJavaScript(script, kEditorWorld);
+}
+
+QString WebEngineEditView::call(const char *function, const QVariantList &arguments)
+{
+    const QByteArray json = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
+    return QStringLiteral("window.qivEditor && window.qivEditor.%1.apply(null, %2)")
+        .arg(QLatin1String(function), QString::fromUtf8(json));
+}
+
+QVariant WebEngineEditView::evaluate(const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    QPointer<WebEngineEditView> self(this);
+    QEventLoop loop;
+    m_view->page()->runJavaScript(script, kEditorWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    if (!self || !done)
+        throw Exception(QStringLiteral("网页编辑器没有回应"));
+    return result;
+}
+
+void WebEngineEditView::newDocument()
+{
+    m_path.clear();
+    m_loading.clear();
+    m_busy = true;
+    m_view->setHtml(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body></body></html>"));
+}
+
+void WebEngineEditView::loadFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        throw Exception(QStringLiteral("文件不存在或不能读取：%1").arg(path));
+    m_path = file.absoluteFilePath();
+    m_loading.clear();
+    m_busy = true;
+    m_view->load(QUrl::fromLocalFile(m_path));
+}
+
+void WebEngineEditView::loadUrl(const QString &address)
+{
+    const QUrl url = addressUrl(address);
+    if (!url.isValid())
+        throw Exception(QStringLiteral("地址无效：%1").arg(address));
+    m_path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    m_loading = address;
+    m_busy = true;
+    m_view->load(url);
+}
+
+void WebEngineEditView::loadFinished(bool ok)
+{
+    m_busy = false;
+    m_modified = false;
+    m_states.clear();
+    m_values.clear();
+    if (!ok && !m_loading.isEmpty())
+        emit loadFailed(m_loading);
+    m_loading.clear();
+    run(call("setDesign", {!m_browse}));
+    emit documentComplete();
+}
+
+void WebEngineEditView::saveFile(const QString &path)
+{
+    const QString html = evaluate(call("html", {})).toString();
+    if (html.isEmpty())
+        throw Exception(QStringLiteral("网页编辑器没有给出文档"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(file.errorString());
+    file.write(html.toUtf8());
+    if (!file.commit())
+        throw Exception(file.errorString());
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_modified = false;
+}
+
+void WebEngineEditView::print()
+{
+    if (!m_printer)
+        m_printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer, m_view);
+    if (dialog.exec() == QDialog::Accepted)
+        m_view->print(m_printer);
+}
+
+int WebEngineEditView::queryStatus(int commandId)
+{
+    return m_states.value(commandId, StatusDisabled);
+}
+
+QVariant WebEngineEditView::queryValue(int commandId)
+{
+    const QString value = m_values.value(commandId);
+    if (commandId == IDM_GETBLOCKFMT) {
+        for (const BlockFormat &f : blockFormats())
+            if (value == QLatin1String(f.tag))
+                return QString::fromUtf16(f.name);
+        return QString();
+    }
+    if (commandId == IDM_GETFONTSIZE)
+        return value.toInt();
+    return value;
+}
+
+void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
+{
+    QVariant value = input;
+    switch (commandId) {
+    case IDM_CUT:
+        m_view->page()->triggerAction(QWebEnginePage::Cut);
+        return;
+    case IDM_COPY:
+        m_view->page()->triggerAction(QWebEnginePage::Copy);
+        return;
+    case IDM_PASTE:
+        m_view->page()->triggerAction(QWebEnginePage::Paste);
+        return;
+    case IDM_UNDO:
+        m_view->page()->triggerAction(QWebEnginePage::Undo);
+        return;
+    case IDM_REDO:
+        m_view->page()->triggerAction(QWebEnginePage::Redo);
+        return;
+    case IDM_SELECTALL:
+        m_view->page()->triggerAction(QWebEnginePage::SelectAll);
+        return;
+    case IDM_SETBLOCKFMT: {
+        QString tag;
+        for (const BlockFormat &f : blockFormats())
+            if (input.toString() == QString::fromUtf16(f.name))
+                tag = QLatin1String(f.tag);
+        if (tag.isEmpty())
+            return;
+        value = tag;
+        break;
+    }
+    case IDM_IMAGE:
+        if (option == 0 && value.toString().isEmpty()) {
+            TOpenPictureDialog dialog(m_view);
+            if (!dialog.Execute())
+                return;
+            value = QUrl::fromLocalFile(dialog.FileName()).toString(QUrl::FullyEncoded);
+        }
+        break;
+    case IDM_HYPERLINK:
+        if (option == 0 && value.toString().isEmpty()) {
+            const auto address = qiv::ui::inputBox(m_view, QStringLiteral("htmlEditor.hyperlink"), QStringLiteral("超级链接"),
+                                                   QStringLiteral("地址："), QStringLiteral("http://"));
+            if (!address || address->trimmed().isEmpty())
+                return;
+            value = address->trimmed();
+        }
+        break;
+    case IDM_FINDTEXT:
+        if (option == 0 && value.toString().isEmpty()) {
+            const auto text = qiv::ui::inputBox(m_view, QStringLiteral("htmlEditor.find"), QStringLiteral("查找"), QStringLiteral("查找内容："));
+            if (!text || text->isEmpty())
+                return;
+            value = *text;
+        }
+        break;
+    case IDM_FONT: {
+        TFontDialog dialog(m_view);
+        if (!dialog.Execute())
+            return;
+        run(call("exec", {int(IDM_SETFONTNAME), dialog.Font()->Name()}));
+        return;
+    }
+    default:
+        break;
+    }
+    run(call("exec", {commandId, value}));
+}
+
+void WebEngineEditView::insertTable(int rows, int columns, const QString &tableAttributes, const QString &cellAttributes)
+{
+    // The attribute texts come quoted and escaped from the table dialog.
+    QString html = QStringLiteral("<table %1><tbody>").arg(tableAttributes.trimmed());
+    for (int r = 0; r < rows; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c)
+            html += QStringLiteral("<td %1>&nbsp;</td>").arg(cellAttributes.trimmed());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table>");
+    pasteHtml(html);
+}
+
+void WebEngineEditView::pasteHtml(const QString &html)
+{
+    run(call("insertHtml", {html}));
+}
+
+QStringList WebEngineEditView::paragraphFormatNames()
+{
+    QStringList names;
+    for (const BlockFormat &f : blockFormats())
+        names << QString::fromUtf16(f.name);
+    return names;
+}
+
+bool WebEngineEditView::isModified()
+{
+    return m_modified;
+}
+
+QString WebEngineEditView::documentPath()
+{
+    return m_path;
+}
+
+bool WebEngineEditView::browseMode()
+{
+    return m_browse;
+}
+
+void WebEngineEditView::setBrowseMode(bool on)
+{
+    m_browse = on;
+    run(call("setDesign", {!on}));
+}
+
+bool WebEngineEditView::isBusy()
+{
+    return m_busy;
+}
+
+QString WebEngineEditView::bodyAttribute(const QString &name)
+{
+    return evaluate(call("bodyAttribute", {name})).toString();
+}
+
+void WebEngineEditView::setPageProperties(const PageProperties &properties)
+{
+    QVariantMap page;
+    page.insert(QStringLiteral("bgColor"), properties.bgColor);
+    page.insert(QStringLiteral("text"), properties.textColor);
+    page.insert(QStringLiteral("link"), properties.linkColor);
+    page.insert(QStringLiteral("vLink"), properties.visitedLinkColor);
+    page.insert(QStringLiteral("aLink"), properties.activeLinkColor);
+    page.insert(QStringLiteral("background"), properties.background);
+    run(call("setPage", {page}));
+}
+
+void WebEngineEditView::statesArrived(const QVariantMap &snapshot)
+{
+    m_states.clear();
+    m_values.clear();
+    const QVariantMap states = snapshot.value(QStringLiteral("states")).toMap();
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        m_states.insert(it.key().toInt(), it.value().toInt());
+    const QVariantMap values = snapshot.value(QStringLiteral("values")).toMap();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_values.insert(it.key().toInt(), it.value().toString());
+    emit displayChanged();
+}
+
+void WebEngineEditView::contentChanged()
+{
+    m_modified = true;
+}

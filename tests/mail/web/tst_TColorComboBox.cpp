@@ -1,0 +1,139 @@
+#include "mail/web/AppComm.h"
+#include "mail/web/TColorComboBox.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QLineEdit>
+
+class tst_TColorComboBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void optionsAddNoneAndDefault_data();
+    void optionsAddNoneAndDefault();
+    void aNameInColorNamesRenamesItsEntryOnly();
+    void settingTheValueSelectsItsItem();
+    void aValueWithoutItemShowsItsName();
+    void pickingAnItemSetsTheValueThenClicks();
+    void selectingFromCodeKeepsTheValue();
+    void typedTextIsReadAsAColour_data();
+    void typedTextIsReadAsAColour();
+};
+
+void tst_TColorComboBox::optionsAddNoneAndDefault_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<int>("count");
+    QTest::newRow("none of them") << 0 << QStringList{"Aqua", "White"} << 16;
+    QTest::newRow("none") << int(TColorComboBox::coIncludeNone) << QStringList{"White", "None"} << 17;
+    QTest::newRow("default") << int(TColorComboBox::coIncludeDefault) << QStringList{"White", "Default"} << 17;
+    QTest::newRow("both") << int(TColorComboBox::coIncludeNone | TColorComboBox::coIncludeDefault)
+                          << QStringList{"None", "Default"} << 18;
+}
+
+void tst_TColorComboBox::optionsAddNoneAndDefault()
+{
+    QFETCH(int, options);
+    QFETCH(QStringList, tail);
+    QFETCH(int, count);
+    TColorComboBox combo;
+    combo.SetOptions(options);
+    QCOMPARE(combo.count(), count);
+    QCOMPARE(combo.itemText(0), QStringLiteral("Black"));
+    QCOMPARE((QStringList{combo.itemText(count - 2), combo.itemText(count - 1)}), tail);
+}
+
+void tst_TColorComboBox::aNameInColorNamesRenamesItsEntryOnly()
+{
+    TColorComboBox combo;
+    QStringList names;
+    for (int i = 0; i < 9; ++i)
+        names << QString();
+    names << QStringLiteral("红色");
+    combo.SetColorNames(names);
+    QCOMPARE(combo.itemText(9), QStringLiteral("红色"));
+    QCOMPARE(combo.itemColor(9), 0x0000FF);
+    QCOMPARE(combo.itemText(8), QStringLiteral("Silver"));
+    QCOMPARE(combo.itemText(10), QStringLiteral("Lime"));
+}
+
+void tst_TColorComboBox::settingTheValueSelectsItsItem()
+{
+    TColorComboBox combo;
+    int changes = 0;
+    combo.OnChange = [&](QObject *) { ++changes; };
+    combo.SetColorValue(0x00FF00);
+    QCOMPARE(combo.currentText(), QStringLiteral("Lime"));
+    QCOMPARE(combo.ColorValue(), 0x00FF00);
+    QCOMPARE(changes, 1);
+    combo.SetColorValue(0x00FF00);
+    QCOMPARE(changes, 1);
+}
+
+void tst_TColorComboBox::aValueWithoutItemShowsItsName()
+{
+    TColorComboBox list;
+    list.SetColorValue(clNoneColor);
+    QCOMPARE(list.currentIndex(), -1);
+    QCOMPARE(list.ColorValue(), clNoneColor);
+
+    TColorComboBox editable;
+    editable.SetStyle(0);
+    editable.SetColorValue(clNoneColor);
+    QCOMPARE(editable.currentIndex(), -1);
+    QCOMPARE(editable.currentText(), QStringLiteral("None"));
+}
+
+void tst_TColorComboBox::pickingAnItemSetsTheValueThenClicks()
+{
+    TColorComboBox combo;
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QStringList events;
+    combo.OnChange = [&](QObject *) { events << QStringLiteral("change ") + ColorToHtml(combo.ColorValue()); };
+    combo.OnClick = [&](QObject *) { events << QStringLiteral("click"); };
+    combo.setFocus();
+    // The keyboard picks as the mouse does.
+    QTest::keyClick(&combo, Qt::Key_Down);
+    QCOMPARE(combo.currentText(), QStringLiteral("Maroon"));
+    QCOMPARE(events, (QStringList{"change #800000", "click"}));
+}
+
+void tst_TColorComboBox::selectingFromCodeKeepsTheValue()
+{
+    TColorComboBox combo;
+    combo.SetColorValue(0xFF0000);
+    combo.setCurrentIndex(3);
+    QCOMPARE(combo.ColorValue(), 0xFF0000);
+}
+
+void tst_TColorComboBox::typedTextIsReadAsAColour_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("colour");
+    QTest::newRow("an item's name") << "Teal" << 0x808000;
+    QTest::newRow("a number") << "4210752" << 4210752;
+    QTest::newRow("anything else keeps the value") << "olivegreen" << 0x0000FF;
+}
+
+void tst_TColorComboBox::typedTextIsReadAsAColour()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, colour);
+    TColorComboBox combo;
+    combo.SetStyle(0);
+    combo.SetColorValue(0x0000FF);
+    combo.show();
+    int changes = 0;
+    combo.OnChange = [&](QObject *) { ++changes; };
+    combo.setCurrentIndex(-1);
+    combo.lineEdit()->clear();
+    QTest::keyClicks(combo.lineEdit(), typed);
+    QCOMPARE(combo.ColorValue(), colour);
+    // Each keystroke that makes another colour reports it.
+    QCOMPARE(changes > 0, colour != 0x0000FF);
+}
+
+QTEST_MAIN(tst_TColorComboBox)
+#include "tst_TColorComboBox.moc"
