@@ -4,6 +4,7 @@
 #include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/TCellDesignDlg.h"
+#include "design-tools/report/TReportDlgForm.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -262,6 +263,8 @@ void installProgramServices()
     // The inspector's "..." buttons open the property editors and option dialogs.
     qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
     qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    // Cells and node forms print, preview and design their reports in the report windows.
+    qiv::designtools::installReportWindows();
     // The main window's "数据库管理" opens the schema manager.
     TfmMain::ShowDatabaseManager = qiv::designtools::ShowDBManage;
 }

@@ -37,6 +37,9 @@
 
 namespace {
 
+using qiv::bench::resetPeak;
+using qiv::bench::statusKb;
+
 constexpr double kOpenBound = 2.0;
 constexpr double kOpenLimitMs = 300.0;
 constexpr double kPeakLimitMb = 150.0;
@@ -56,25 +59,6 @@ double medianMs(int runs, const std::function<void()> &body)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 void makeTable(qiv::data::SqlConnection &c, const QString &name, int rows)
