@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
+class QPageLayout;
+
 
 namespace qiv::designtools {
 class ReportPreview;

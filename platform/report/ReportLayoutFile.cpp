@@ -119,8 +119,9 @@ private:
         const QString value = text(name);
         if (value.isEmpty())
             return fallback;
+        // #RRGGBB or #AARRGGBB: the forms the writer writes back unchanged.
         const QColor colour = QColor::fromString(value);
-        if (!colour.isValid() || !value.startsWith(QLatin1Char('#')))
+        if (!colour.isValid() || !value.startsWith(QLatin1Char('#')) || (value.size() != 7 && value.size() != 9))
             fail(QStringLiteral("颜色“%1”无效").arg(value));
         return colour;
     }

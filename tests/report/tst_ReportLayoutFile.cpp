@@ -103,6 +103,7 @@ void tst_ReportLayoutFile::brokenFilesAreRefused_data()
     QTest::newRow("alignment") << QByteArray(page + "<Memo align=\"4\"/></Page></QivReport>");
     QTest::newRow("frame") << QByteArray(page + "<Memo frame=\"16\"/></Page></QivReport>");
     QTest::newRow("colour") << QByteArray(page + "<Memo color=\"red\"/></Page></QivReport>");
+    QTest::newRow("deep colour") << QByteArray(page + "<Memo color=\"#ffffeeeedddd\"/></Page></QivReport>");
     QTest::newRow("paper") << QByteArray("<QivReport version=\"1\"><Page width=\"0\"/></QivReport>");
     QTest::newRow("margin beyond paper") << QByteArray("<QivReport version=\"1\"><Page width=\"100\" left=\"60\"/></QivReport>");
     QTest::newRow("element in memo") << QByteArray(page + "<Memo><b/></Memo></Page></QivReport>");
