@@ -9,6 +9,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 #include <QtWidgets/QDoubleSpinBox>
@@ -77,6 +78,7 @@ void tst_ReportDesigner::doubleClickedFieldBecomesAMemoInTheSelectedBand()
     QListWidget *fields = m_designer->fieldList();
     QCOMPARE(fields->count(), 4);
     const QRect cell = fields->visualItemRect(fields->item(3));
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(fields->viewport(), Qt::LeftButton, {}, cell.center());
     const ReportPage &page = m_designer->layout().pages[0];
     QCOMPARE(page.objects.size(), objects + 1);
@@ -134,8 +136,12 @@ void tst_ReportDesigner::propertyPanelEditsTheSelection()
     QTest::keyClick(width, Qt::Key_Return);
     QCOMPARE(m_designer->layout().pages[0].objects[0].rect.width(), 250.0);
     auto *text = m_designer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
+    text->setFocus();
     text->selectAll();
-    QTest::keyClicks(text, QStringLiteral("月报"));
+    // Chinese text arrives as an input method commits it.
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("月报"));
+    QCoreApplication::sendEvent(text, &typed);
     QCOMPARE(m_designer->layout().pages[0].objects[0].text, QStringLiteral("月报"));
 }
 
