@@ -6,6 +6,7 @@
 #include "bench/PeerComparison.h"
 
 #include "platform/data/TClientDataSet.h"
+#include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPainter.h"

@@ -95,7 +95,8 @@ void ReportCanvas::paintEvent(QPaintEvent *)
         if (!band.dataSet.isEmpty())
             label += QStringLiteral("：") + band.dataSet;
         painter.setPen(QColor(0x66, 0x77, 0x99));
-        painter.drawText(strip.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, label);
+        // At the band's right end, where the objects seldom are, so that it hides none of them.
+        painter.drawText(strip.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, label);
     }
     for (int i = 0; i < page.objects.size(); ++i) {
         PreparedItem item = preparedItemOf(page.objects[i]);
