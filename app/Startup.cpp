@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/sql/SqlDesigners.h"
+#include "design-tools/report/TReportDlgForm.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -273,6 +274,8 @@ void installProgramServices()
     qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
     // The node forms' template button, the printed forms and the scripts' spreadsheet reports.
     qiv::designtools::installSheetTools();
+    // Cells and node forms print, preview and design their reports in the report windows.
+    qiv::designtools::installReportWindows();
     // The main window's "数据库管理" opens the schema manager.
     TfmMain::ShowDatabaseManager = qiv::designtools::ShowDBManage;
 }

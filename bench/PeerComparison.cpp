@@ -6,7 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <malloc.h>
 #include <map>
+#include <string>
 
 namespace qiv::bench {
 
@@ -142,6 +145,24 @@ double medianWallMs(int runs, const std::function<void()> &body)
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return median(times);
+}
+
+long statusKb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(key) + ':';
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+void resetPeak()
+{
+    // What earlier cases freed goes back to the system first, so each case's peak is its own and
+    // not what the allocator kept from the one before.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace qiv::bench

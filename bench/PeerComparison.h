@@ -47,4 +47,9 @@ private:
 // ratios (a peer in another process, growth between two sizes) rather than through PeerComparison.
 double medianWallMs(int runs, const std::function<void()> &body);
 
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS"); -1 when it cannot be read.
+long statusKb(const char *key);
+// Resets the peak so that the next reading of "VmHWM" shows the peak of what runs in between.
+void resetPeak();
+
 } // namespace qiv::bench

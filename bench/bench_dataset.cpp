@@ -31,31 +31,13 @@
 
 namespace {
 
+using qiv::bench::resetPeak;
+using qiv::bench::statusKb;
+
 constexpr double kOpenBound = 2.0;
 constexpr double kScanBound = 2.0;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
-
-// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Resets the peak so that the next reading shows the peak of what runs in between.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 void makeTable(qiv::data::SqlConnection &c, const QString &name, int rows)
 {

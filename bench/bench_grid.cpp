@@ -43,7 +43,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +53,9 @@
 #include <vector>
 
 namespace {
+
+using qiv::bench::resetPeak;
+using qiv::bench::statusKb;
 
 constexpr double kOpenBound = 2.0;
 constexpr double kOpenLimitMs = 300.0;
@@ -75,28 +77,6 @@ double medianMs(int runs, const std::function<void()> &body)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts a new peak: what earlier cases freed goes back to the system first, so each case's peak
-// is its own and not what the allocator kept from the one before.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 void makeTable(qiv::data::SqlConnection &c, const QString &name, int rows)

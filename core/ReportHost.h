@@ -17,8 +17,12 @@ struct ReportHost
     // The report window of a layout file over a dataset, not yet shown; the caller owns it.
     // Empty or nullptr: no window.
     std::function<QWidget *(const QString &caption, TDataSet *, const QString &fileName)> showReport;
-    // The report designer for a layout file over a dataset; the file name it saved, or empty.
+    // The report designer for a layout file over all records of a dataset (a missing file starts
+    // from a framed list of the dataset's fields); the file name the report had when the designer
+    // closed, or empty when the file could not be read.
     std::function<QString(const QString &caption, TDataSet *, const QString &fileName)> designReport;
+    // The same over the dataset's current record only (the cell property dialog's report).
+    std::function<QString(const QString &caption, TDataSet *, const QString &fileName)> designRecordReport;
 };
 
 ReportHost &reportHost();

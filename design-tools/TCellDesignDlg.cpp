@@ -470,7 +470,7 @@ void TCellDesignDlg::btnReportClick()
 {
     if (!m_cell)
         return;
-    const auto &design = qiv::core::reportHost().designReport;
+    const auto &design = qiv::core::reportHost().designRecordReport;
     if (!design) {
         qiv::ui::messageBox(this, QStringLiteral("cellDesign.noReportDesigner"), QStringLiteral("报表设计器在本程序中还没有提供。"),
                             windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);

@@ -24,6 +24,7 @@ inline constexpr char exeImageTarget[] = "fuzz_exe_image";
 inline constexpr char savedRecordsetTarget[] = "fuzz_saved_recordset";
 inline constexpr char workbookTarget[] = "fuzz_workbook";
 inline constexpr char sqlDesignTarget[] = "fuzz_sql_design";
+inline constexpr char reportLayoutTarget[] = "fuzz_report_layout";
 
 // Filer inputs: a mode byte, then the stream. The high bit of the mode byte makes the reader
 // tolerant (a property that fails to read is skipped, as reading a form from an older version does).

@@ -11,6 +11,7 @@
 #include "core/TEvent.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/report/ReportLayoutFile.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -450,6 +451,41 @@ void writeWorkbookSeeds()
     writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("three-sheets"),
               qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("一"), {{QStringLiteral("a")}}}, FixtureSheet{QStringLiteral("二"), {}},
                                        FixtureSheet{QStringLiteral("三"), {{QString(), QStringLiteral("1")}}}}));
+// A layout with every band and object kind, and the layout files of the report tests.
+void writeReportLayoutSeeds(const QString &source)
+{
+    using namespace qiv::report;
+    ReportLayout layout;
+    layout.title = QStringLiteral("种子");
+    ReportPage page;
+    page.bands = {{BandType::ReportTitle, 10, 30, {}, {}},
+                  {BandType::PageHeader, 50, 20, {}, {}},
+                  {BandType::GroupHeader, 80, 20, {}, QStringLiteral("[\"城市\"]")},
+                  {BandType::MasterData, 110, 20, QStringLiteral("AfrDBDataset"), {}},
+                  {BandType::ReportSummary, 140, 20, {}, {}},
+                  {BandType::PageFooter, 170, 20, {}, {}}};
+    ReportObject memo;
+    memo.rect = QRectF(15, 12, 200, 20);
+    memo.text = QStringLiteral("第[Page#]页 共[TotalPages#]页 [\"名称\"] [SUM([\"金额\"])]");
+    memo.frame = FrameAll;
+    memo.align = AlignHCenter | AlignVCenter;
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.rect = QRectF(15, 55, 300, 0);
+    ReportObject rect;
+    rect.kind = ObjectKind::Rectangle;
+    rect.rect = QRectF(15, 85, 100, 10);
+    rect.fill = QColor(0xee, 0xee, 0xee);
+    ReportObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.rect = QRectF(15, 112, 40, 16);
+    picture.text = QStringLiteral("\"照片\"");
+    page.objects = {memo, line, rect, picture};
+    layout.pages.append(page);
+    writeSeed(qiv::fuzz::reportLayoutTarget, QStringLiteral("all-kinds"), ReportLayoutFile::toXml(layout));
+    const QDir data(source + QStringLiteral("/tests/report/data"));
+    for (const QString &name : data.entryList({QStringLiteral("*.qrp")}, QDir::Files))
+        writeSeed(qiv::fuzz::reportLayoutTarget, name, readFile(data.filePath(name)));
 }
 
 int main(int argc, char **argv)
@@ -476,6 +512,7 @@ int main(int argc, char **argv)
     writeExeImageSeeds();
     writeWorkbookSeeds();
     writeSqlDesignSeeds();
+    writeReportLayoutSeeds(source);
     qiv::fuzz::settle();
     std::printf("%d seeds in %s\n", seedCount, qPrintable(outputRoot));
     return 0;

@@ -12,6 +12,7 @@
 #include "core/ChartHost.h"
 #include "core/GlobalState.h"
 #include "core/QueryWindow.h"
+#include "core/ReportFileDialog.h"
 #include "core/ReportHost.h"
 #include "core/TQueryCell.h"
 
@@ -28,7 +29,6 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -430,12 +430,8 @@ void TQueryResultDlg::btnPrintClick()
     if (!cell)
         return;
     if (!QFileInfo::exists(cell->REPORTFILE())) {
-        QFileDialog OpenDialog1(this, QStringLiteral("请选择报表文件"), QStringLiteral("."), QStringLiteral("报表文件 (*.frf)"));
-        OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-        if (OpenDialog1.exec() == QDialog::Accepted && !OpenDialog1.selectedFiles().isEmpty())
-            cell->SetREPORTFILE(OpenDialog1.selectedFiles().constFirst());
+        if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
+            cell->SetREPORTFILE(chosen);
     }
     if (!QFileInfo::exists(cell->REPORTFILE())) {
         qiv::ui::messageBox(this, QStringLiteral("queryResult.noReportFile"), QStringLiteral("报表文件不存在!"),

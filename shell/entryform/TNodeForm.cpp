@@ -20,6 +20,7 @@
 #include "core/SheetHost.h"
 #include "core/HasLayout.h"
 #include "core/QueryDialogHost.h"
+#include "core/ReportFileDialog.h"
 #include "core/ReportHost.h"
 #include "core/TCustomDBCell.h"
 #include "core/TFieldProp.h"
@@ -757,11 +758,8 @@ void TNodeForm::btnSetReportClick()
     if (!cell)
         return;
     if (!QFileInfo::exists(cell->REPORTFILE())) {
-        const std::optional<QString> chosen =
-            qiv::ui::inputBox(this, QStringLiteral("nodeForm.reportFile"), QStringLiteral("请选择报表文件"),
-                              QStringLiteral("报表文件"), cell->REPORTFILE());
-        if (chosen)
-            cell->SetREPORTFILE(*chosen);
+        if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
+            cell->SetREPORTFILE(chosen);
     }
     if (!QFileInfo::exists(cell->REPORTFILE())) {
         qiv::ui::messageBox(this, QStringLiteral("nodeForm.reportMissing"), QStringLiteral("报表文件不存在!"), windowTitle(),

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+namespace qiv::designtools {
+
+class ReportDesigner;
+
+// The designer's page: the first page of the layout at 96 dots per inch, bands as tinted strips
+// with their names, objects drawn as they print (their texts as written). A press selects, a drag
+// moves, a drag at an object's bottom-right corner sizes it; fields dropped from the field list
+// become memos. Every change goes to the designer as one undoable step.
+class ReportCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kGrip = 6;
+
+    explicit ReportCanvas(ReportDesigner *designer);
+    // The mime type of a field dragged from the designer's field list (its name, UTF-8).
+    static QString fieldMimeType();
+    void layoutChanged();
+    QSize sizeHint() const override;
+    // The object or band under a point of the page, -1 for none.
+    int objectAt(const QPointF &point) const;
+    int bandAt(const QPointF &point) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class Drag { None, Move, Size, Band };
+
+    ReportDesigner *m_designer;
+    Drag m_drag = Drag::None;
+    QPointF m_pressAt;
+    QRectF m_startRect;
+    double m_startTop = 0;
+    QRectF m_liveRect; // the rectangle while dragging
+    double m_liveTop = 0;
+};
+
+} // namespace qiv::designtools

@@ -1,0 +1,507 @@
+#include "design-tools/report/ReportDesigner.h"
+
+#include "design-tools/report/ReportCanvas.h"
+#include "design-tools/report/ReportPreview.h"
+#include "design-tools/report/TReportDlgForm.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFields.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace qiv::report;
+
+namespace qiv::designtools {
+
+namespace {
+
+const QString kLayoutFilter = QStringLiteral("报表文件 (*.qrp);;所有文件 (*)");
+
+// One change of the layout: the layout before and after it, which the designer swaps in.
+class LayoutCommand : public QUndoCommand
+{
+public:
+    LayoutCommand(ReportDesigner *designer, ReportLayout before, ReportLayout after, const QString &text)
+        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_designer->applyLayout(m_before); }
+    void redo() override { m_designer->applyLayout(m_after); }
+
+private:
+    ReportDesigner *m_designer;
+    ReportLayout m_before;
+    ReportLayout m_after;
+};
+
+// The dataset's fields; a drag carries the field's name.
+class ReportFieldList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        auto *data = new QMimeData;
+        if (!items.isEmpty())
+            data->setData(ReportCanvas::fieldMimeType(), items.first()->text().toUtf8());
+        return data;
+    }
+};
+
+struct AlignChoice
+{
+    const char *caption;
+    int code;
+};
+const AlignChoice kAlignChoices[] = {
+    {"左上", 0}, {"居中", AlignHCenter | AlignVCenter}, {"左中", AlignVCenter}, {"右中", AlignRight | AlignVCenter},
+    {"中上", AlignHCenter}, {"右上", AlignRight}, {"左下", AlignBottom}, {"中下", AlignHCenter | AlignBottom},
+    {"右下", AlignRight | AlignBottom},
+};
+
+QDoubleSpinBox *unitBox(QWidget *parent, double low)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setRange(low, 100000);
+    box->setDecimals(0);
+    return box;
+}
+
+} // namespace
+
+ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWidget *parent)
+    : QDialog(parent), m_form(form), m_folder(folder)
+{
+    setObjectName(QStringLiteral("frDesigner1"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    m_undo = new QUndoStack(this);
+    if (m_form->AfrReport().pages.isEmpty())
+        m_form->AfrReport().pages.append(ReportPage());
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    root->addWidget(tools);
+    auto action = [this, tools](const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
+        QAction *a = tools->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, [this, slot] { qiv::ui::guarded(this, [&] { slot(); }); });
+        return a;
+    };
+    action("open", QStringLiteral("打开"), [this] { openClicked(); }, QKeySequence::Open);
+    action("save", QStringLiteral("保存"), [this] { saveClicked(); }, QKeySequence::Save);
+    action("saveAs", QStringLiteral("另存为"), [this] { saveAsClicked(); });
+    tools->addSeparator();
+    QAction *undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    tools->addAction(undo);
+    QAction *redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    tools->addAction(redo);
+    tools->addSeparator();
+    auto *bandButton = new QToolButton(tools);
+    bandButton->setText(QStringLiteral("插入栏"));
+    bandButton->setObjectName(QStringLiteral("addBand"));
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    auto *bandMenu = new QMenu(bandButton);
+    for (const BandTypeInfo &info : bandTypes()) {
+        const BandType type = info.type;
+        bandMenu->addAction(QString::fromUtf8(info.caption), this, [this, type] { addBand(type); });
+    }
+    bandButton->setMenu(bandMenu);
+    tools->addWidget(bandButton);
+    action("addMemo", QStringLiteral("文本"), [this] { addObject(ObjectKind::Memo, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
+    action("addLine", QStringLiteral("线"), [this] { addObject(ObjectKind::Line, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
+    action("addRect", QStringLiteral("矩形"), [this] { addObject(ObjectKind::Rectangle, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
+    action("addPicture", QStringLiteral("图片"), [this] { addObject(ObjectKind::Picture, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
+    action("delete", QStringLiteral("删除"), [this] { deleteSelected(); }, QKeySequence::Delete);
+    tools->addSeparator();
+    action("preview", QStringLiteral("预览"), [this] { previewClicked(); });
+    action("close", QStringLiteral("关闭"), [this] { accept(); });
+
+    auto *split = new QSplitter(this);
+    root->addWidget(split, 1);
+    m_fields = new ReportFieldList(split);
+    m_fields->setObjectName(QStringLiteral("fields"));
+    m_fields->setDragEnabled(true);
+    m_fields->setToolTip(QStringLiteral("把字段拖到页面上，或双击加入选中的栏"));
+    if (TDataSet *ds = m_form->dataSet())
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            m_fields->addItem(ds->Fields()->Fields(i)->FieldName());
+    connect(m_fields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const double top = m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40;
+        addObject(ObjectKind::Memo, QPointF(40, top), QStringLiteral("[\"%1\"]").arg(item->text()));
+    });
+    auto *scroll = new QScrollArea(split);
+    scroll->setBackgroundRole(QPalette::Dark);
+    m_canvas = new ReportCanvas(this);
+    scroll->setWidget(m_canvas);
+    buildPanel();
+    split->addWidget(m_fields);
+    split->addWidget(scroll);
+    split->addWidget(m_panel);
+    split->setStretchFactor(1, 1);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    split->setSizes({12 * em, 60 * em, 22 * em});
+    m_canvas->layoutChanged();
+    refreshPanel();
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
+    updateTitle();
+    resize(96 * em, 50 * fontMetrics().height());
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+const ReportLayout &ReportDesigner::layout() const
+{
+    return m_form->AfrReport();
+}
+
+void ReportDesigner::changeLayout(const ReportLayout &after, const QString &what)
+{
+    if (after == layout())
+        return;
+    m_undo->push(new LayoutCommand(this, layout(), after, what));
+}
+
+void ReportDesigner::applyLayout(const ReportLayout &next)
+{
+    m_form->AfrReport() = next;
+    const ReportPage &page = layout().pages.first();
+    if (m_object >= page.objects.size())
+        m_object = -1;
+    if (m_band >= page.bands.size())
+        m_band = -1;
+    m_canvas->layoutChanged();
+    refreshPanel();
+}
+
+void ReportDesigner::select(int object, int band)
+{
+    m_object = object;
+    m_band = object >= 0 ? -1 : band;
+    m_canvas->update();
+    refreshPanel();
+}
+
+void ReportDesigner::addBand(BandType type)
+{
+    ReportLayout next = layout();
+    ReportPage &page = next.pages.first();
+    double top = page.topMm * kUnitsPerMm;
+    for (const ReportBand &band : page.bands)
+        top = std::max(top, band.top + band.height + 10);
+    ReportBand band;
+    band.type = type;
+    band.top = top;
+    band.height = 25;
+    if (type == BandType::MasterData)
+        band.dataSet = QStringLiteral("AfrDBDataset");
+    page.bands.append(band);
+    changeLayout(next, QStringLiteral("插入栏"));
+    select(-1, int(layout().pages.first().bands.size()) - 1);
+}
+
+void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString &text)
+{
+    ReportLayout next = layout();
+    ReportObject object;
+    object.kind = kind;
+    object.rect = QRectF(std::round(at.x()), std::round(at.y()), kind == ObjectKind::Line ? 200 : 100, kind == ObjectKind::Line ? 0 : 20);
+    object.text = text;
+    if (kind == ObjectKind::Memo) {
+        object.frame = FrameAll;
+        object.align = AlignVCenter;
+        if (text.isEmpty())
+            object.text = QStringLiteral("文本");
+    }
+    if (kind == ObjectKind::Rectangle)
+        object.frame = FrameAll;
+    next.pages.first().objects.append(object);
+    changeLayout(next, QStringLiteral("插入"));
+    select(int(layout().pages.first().objects.size()) - 1, -1);
+}
+
+void ReportDesigner::deleteSelected()
+{
+    ReportLayout next = layout();
+    ReportPage &page = next.pages.first();
+    if (m_object >= 0) {
+        page.objects.removeAt(m_object);
+    } else if (m_band >= 0) {
+        // A band goes with the objects on it.
+        const ReportPage before = page;
+        page.objects.removeIf([&](const ReportObject &o) { return before.bandOf(o) == m_band; });
+        page.bands.removeAt(m_band);
+    } else {
+        return;
+    }
+    m_object = m_band = -1;
+    changeLayout(next, QStringLiteral("删除"));
+}
+
+bool ReportDesigner::saveTo(const QString &fileName)
+{
+    try {
+        ReportLayout stored = layout();
+        // The title is the caller's, set anew on every call; the file keeps none.
+        stored.title.clear();
+        ReportLayoutFile::save(stored, fileName);
+    } catch (const std::exception &e) {
+        qiv::ui::messageBox(this, QStringLiteral("reportDesigner.saveFailed"), qiv::ui::exceptionMessage(e), windowTitle(), qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Error);
+        return false;
+    }
+    m_form->SetFileName(fileName);
+    m_undo->setClean();
+    updateTitle();
+    return true;
+}
+
+bool ReportDesigner::loadFrom(const QString &fileName)
+{
+    ReportLayout loaded;
+    try {
+        loaded = ReportLayoutFile::load(fileName);
+    } catch (const std::exception &) {
+        qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), QStringLiteral("载入文件出现错误, 本次操作将取消！"), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return false;
+    }
+    if (loaded.pages.isEmpty())
+        loaded.pages.append(ReportPage());
+    loaded.title = layout().title;
+    m_undo->clear();
+    m_object = m_band = -1;
+    applyLayout(loaded);
+    m_form->SetFileName(fileName);
+    updateTitle();
+    return true;
+}
+
+void ReportDesigner::saveClicked()
+{
+    if (m_form->FileName().isEmpty())
+        saveAsClicked();
+    else
+        saveTo(m_form->FileName());
+}
+
+void ReportDesigner::saveAsClicked()
+{
+    QDir().mkpath(m_folder);
+    const QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".qrp");
+    saveTo(fileName);
+}
+
+void ReportDesigner::openClicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), m_folder, kLayoutFilter);
+    if (!fileName.isEmpty())
+        loadFrom(fileName);
+}
+
+void ReportDesigner::previewClicked()
+{
+    if (m_form->ShowPreparedReport())
+        m_form->exec();
+}
+
+void ReportDesigner::updateTitle()
+{
+    const QString name = m_form->FileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(m_form->FileName()).fileName();
+    setWindowTitle(QStringLiteral("报表设计 - %1%2").arg(name, m_undo->isClean() ? QString() : QStringLiteral(" *")));
+}
+
+void ReportDesigner::buildPanel()
+{
+    m_panel = new QStackedWidget(this);
+    m_panel->setObjectName(QStringLiteral("properties"));
+    m_panel->addWidget(new QLabel(QStringLiteral("选中一个对象或栏以编辑它的属性。"), m_panel));
+
+    auto *objectPage = new QWidget(m_panel);
+    auto *form = new QFormLayout(objectPage);
+    m_text = new QPlainTextEdit(objectPage);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->setMaximumHeight(5 * fontMetrics().height());
+    form->addRow(QStringLiteral("内容"), m_text);
+    m_left = unitBox(objectPage, -100000);
+    m_top = unitBox(objectPage, -100000);
+    m_width = unitBox(objectPage, -100000);
+    m_height = unitBox(objectPage, -100000);
+    m_left->setObjectName(QStringLiteral("left"));
+    m_top->setObjectName(QStringLiteral("top"));
+    m_width->setObjectName(QStringLiteral("width"));
+    m_height->setObjectName(QStringLiteral("height"));
+    form->addRow(QStringLiteral("左"), m_left);
+    form->addRow(QStringLiteral("上"), m_top);
+    form->addRow(QStringLiteral("宽"), m_width);
+    form->addRow(QStringLiteral("高"), m_height);
+    m_font = new QFontComboBox(objectPage);
+    m_font->setObjectName(QStringLiteral("font"));
+    form->addRow(QStringLiteral("字体"), m_font);
+    m_size = new QSpinBox(objectPage);
+    m_size->setObjectName(QStringLiteral("size"));
+    m_size->setRange(1, 500);
+    form->addRow(QStringLiteral("字号"), m_size);
+    m_bold = new QCheckBox(QStringLiteral("粗体"), objectPage);
+    m_bold->setObjectName(QStringLiteral("bold"));
+    form->addRow(QString(), m_bold);
+    m_align = new QComboBox(objectPage);
+    m_align->setObjectName(QStringLiteral("align"));
+    for (const AlignChoice &choice : kAlignChoices)
+        m_align->addItem(QString::fromUtf8(choice.caption), choice.code);
+    form->addRow(QStringLiteral("对齐"), m_align);
+    m_frame = new QCheckBox(QStringLiteral("边框"), objectPage);
+    m_frame->setObjectName(QStringLiteral("frame"));
+    form->addRow(QString(), m_frame);
+    m_wrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
+    m_wrap->setObjectName(QStringLiteral("wrap"));
+    form->addRow(QString(), m_wrap);
+    m_panel->addWidget(objectPage);
+
+    auto *bandPage = new QWidget(m_panel);
+    auto *bandForm = new QFormLayout(bandPage);
+    m_bandType = new QComboBox(bandPage);
+    m_bandType->setObjectName(QStringLiteral("bandType"));
+    for (const BandTypeInfo &info : bandTypes())
+        m_bandType->addItem(QString::fromUtf8(info.caption), int(info.type));
+    bandForm->addRow(QStringLiteral("类型"), m_bandType);
+    m_bandTop = unitBox(bandPage, -100000);
+    m_bandTop->setObjectName(QStringLiteral("bandTop"));
+    m_bandHeight = unitBox(bandPage, 0);
+    m_bandHeight->setObjectName(QStringLiteral("bandHeight"));
+    bandForm->addRow(QStringLiteral("上"), m_bandTop);
+    bandForm->addRow(QStringLiteral("高"), m_bandHeight);
+    m_bandDataSet = new QComboBox(bandPage);
+    m_bandDataSet->setObjectName(QStringLiteral("bandDataSet"));
+    m_bandDataSet->setEditable(true);
+    m_bandDataSet->addItems({QString(), QStringLiteral("AfrDBDataset"), QStringLiteral("frDBDataSet1"), QStringLiteral("frDBDataSet2"),
+                             QStringLiteral("frDBDataSet3")});
+    bandForm->addRow(QStringLiteral("数据集"), m_bandDataSet);
+    m_bandCondition = new QLineEdit(bandPage);
+    m_bandCondition->setObjectName(QStringLiteral("bandCondition"));
+    bandForm->addRow(QStringLiteral("分组条件"), m_bandCondition);
+    m_panel->addWidget(bandPage);
+
+    auto edited = [this] { qiv::ui::guarded(this, [this] { panelEdited(); }); };
+    connect(m_text, &QPlainTextEdit::textChanged, this, edited);
+    for (QDoubleSpinBox *box : {m_left, m_top, m_width, m_height, m_bandTop, m_bandHeight})
+        connect(box, &QDoubleSpinBox::editingFinished, this, edited);
+    connect(m_font, &QFontComboBox::currentFontChanged, this, edited);
+    connect(m_size, &QSpinBox::editingFinished, this, edited);
+    for (QCheckBox *box : {m_bold, m_frame, m_wrap})
+        connect(box, &QCheckBox::toggled, this, edited);
+    for (QComboBox *box : {m_align, m_bandType})
+        connect(box, &QComboBox::activated, this, edited);
+    connect(m_bandDataSet, &QComboBox::currentTextChanged, this, edited);
+    connect(m_bandCondition, &QLineEdit::editingFinished, this, edited);
+}
+
+void ReportDesigner::refreshPanel()
+{
+    const QScopedValueRollback<bool> quiet(m_refreshing, true);
+    const ReportPage &page = layout().pages.first();
+    if (m_object >= 0) {
+        const ReportObject &o = page.objects[m_object];
+        if (m_text->toPlainText() != o.text)
+            m_text->setPlainText(o.text);
+        m_left->setValue(o.rect.left());
+        m_top->setValue(o.rect.top());
+        m_width->setValue(o.rect.width());
+        m_height->setValue(o.rect.height());
+        m_font->setCurrentFont(QFont(o.fontName));
+        m_size->setValue(o.fontSize);
+        m_bold->setChecked(o.bold);
+        m_frame->setChecked(o.frame == FrameAll);
+        m_wrap->setChecked(o.wordWrap);
+        const int align = m_align->findData(o.align);
+        m_align->setCurrentIndex(align);
+        m_panel->setCurrentIndex(1);
+    } else if (m_band >= 0) {
+        const ReportBand &b = page.bands[m_band];
+        m_bandType->setCurrentIndex(m_bandType->findData(int(b.type)));
+        m_bandTop->setValue(b.top);
+        m_bandHeight->setValue(b.height);
+        m_bandDataSet->setCurrentText(b.dataSet);
+        m_bandCondition->setText(b.condition);
+        m_panel->setCurrentIndex(2);
+    } else {
+        m_panel->setCurrentIndex(0);
+    }
+}
+
+void ReportDesigner::panelEdited()
+{
+    if (m_refreshing)
+        return;
+    ReportLayout next = layout();
+    ReportPage &page = next.pages.first();
+    if (m_object >= 0 && m_panel->currentIndex() == 1) {
+        ReportObject &o = page.objects[m_object];
+        o.text = m_text->toPlainText();
+        o.rect = QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value());
+        o.fontName = m_font->currentFont().family();
+        o.fontSize = m_size->value();
+        o.bold = m_bold->isChecked();
+        // A frame of some lines only stays as it is until the box is changed.
+        if (m_frame->isChecked() != (o.frame == FrameAll))
+            o.frame = m_frame->isChecked() ? FrameAll : 0;
+        o.wordWrap = m_wrap->isChecked();
+        if (m_align->currentIndex() >= 0)
+            o.align = m_align->currentData().toInt();
+    } else if (m_band >= 0 && m_panel->currentIndex() == 2) {
+        ReportBand &b = page.bands[m_band];
+        b.type = BandType(m_bandType->currentData().toInt());
+        b.top = m_bandTop->value();
+        b.height = m_bandHeight->value();
+        b.dataSet = m_bandDataSet->currentText().trimmed();
+        b.condition = m_bandCondition->text();
+    } else {
+        return;
+    }
+    changeLayout(next, QStringLiteral("修改属性"));
+}
+
+} // namespace qiv::designtools

@@ -1,0 +1,510 @@
+#include "platform/report/ReportEngine.h"
+
+#include "platform/report/ReportLayoutFile.h"
+
+#include "platform/data/ControlsGuard.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
+
+#include <memory>
+
+namespace qiv::report {
+
+QList<MemoPart> splitMemoText(const QString &text)
+{
+    QList<MemoPart> parts;
+    QString literal;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        if (text[i] != QLatin1Char('[')) {
+            literal += text[i++];
+            continue;
+        }
+        // Find the matching "]", skipping quoted texts.
+        int depth = 0;
+        int j = i;
+        QChar quote;
+        for (; j < n; ++j) {
+            const QChar c = text[j];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('[')) {
+                ++depth;
+            } else if (c == QLatin1Char(']') && --depth == 0) {
+                break;
+            }
+        }
+        if (j >= n) {
+            literal += text.mid(i);
+            break;
+        }
+        if (!literal.isEmpty())
+            parts.append({false, literal});
+        literal.clear();
+        parts.append({true, text.mid(i + 1, j - i - 1)});
+        i = j + 1;
+    }
+    if (!literal.isEmpty())
+        parts.append({false, literal});
+    return parts;
+}
+
+void ReportEngine::addDataSource(const QString &name, TDataSet *dataSet, bool currentRecordOnly)
+{
+    m_sources.append({name, dataSet, currentRecordOnly});
+}
+
+const ReportEngine::Source *ReportEngine::findSource(const QString &name) const
+{
+    for (const Source &source : m_sources)
+        if (source.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &source;
+    return nullptr;
+}
+
+namespace {
+
+// Stands in for the page count until the last page is known.
+const QString kTotalPagesMark = QStringLiteral("\x01TotalPages\x01");
+
+// The quoted field name of ["Field"] or "Field", or nothing.
+QString quotedName(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')) && t.count(QLatin1Char('"')) == 2)
+        return t.mid(1, t.size() - 2);
+    if (t.size() >= 4 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return quotedName(t.mid(1, t.size() - 2));
+    return QString();
+}
+
+enum class SumScope { Report, Page, Group, Detail };
+
+struct Sum
+{
+    QString argument;
+    QString field; // the field summed, when the argument names one
+    bool detail = false; // over the detail rows (a sum in a detail footer), else the master rows
+    double totals[4] = {0, 0, 0, 0};
+};
+
+struct Segment
+{
+    enum Kind { Literal, Field, Variable, PageNumber, TotalPages, SumValue, Expression };
+    Kind kind = Literal;
+    QString text;
+    int sum = -1;
+};
+
+struct CompiledObject
+{
+    const ReportObject *object = nullptr;
+    QList<Segment> segments;
+    PreparedItem proto; // what every placement copies
+    bool hasTotalPages = false;
+};
+
+struct CompiledBand
+{
+    const ReportBand *band = nullptr;
+    QList<CompiledObject> objects;
+    SumScope scope = SumScope::Report;
+};
+
+class Preparer
+{
+public:
+    Preparer(const ReportEngine &engine, const ReportPage &page, PreparedReport &out) : m_engine(engine), m_page(page), m_out(out) {}
+
+    void run()
+    {
+        compile();
+        m_master = dataSetOf(band(BandType::MasterData));
+        m_detail = dataSetOf(band(BandType::DetailData));
+
+        emitType(BandType::ReportTitle, m_master);
+        emitType(BandType::MasterHeader, m_master);
+        const CompiledBand *data = band(BandType::MasterData);
+        const CompiledBand *groupHeader = band(BandType::GroupHeader);
+        const CompiledBand *groupFooter = band(BandType::GroupFooter);
+        if (data) {
+            if (data->band->dataSet.isEmpty()) {
+                emitData(*data, nullptr, false);
+            } else {
+                QString group;
+                bool inGroup = false;
+                forEachRecord(data->band->dataSet, [&] {
+                    if (groupHeader) {
+                        const QString value = conditionValue(*groupHeader);
+                        if (!inGroup || value != group) {
+                            if (inGroup && groupFooter)
+                                emitBand(*groupFooter, m_master);
+                            resetScope(SumScope::Group);
+                            emitBand(*groupHeader, m_master);
+                            group = value;
+                            inGroup = true;
+                        }
+                    }
+                    emitData(*data, m_master, false);
+                    emitDetails();
+                });
+                if (inGroup && groupFooter)
+                    emitBand(*groupFooter, m_master);
+            }
+        }
+        emitType(BandType::MasterFooter, m_master);
+        emitType(BandType::ReportSummary, m_master);
+        if (m_current)
+            finishPage();
+    }
+
+private:
+    const CompiledBand *band(BandType type) const
+    {
+        for (const CompiledBand &b : m_bands)
+            if (b.band->type == type)
+                return &b;
+        return nullptr;
+    }
+
+    TDataSet *dataSetOf(const CompiledBand *b) const
+    {
+        if (!b || b->band->dataSet.isEmpty())
+            return nullptr;
+        const ReportEngine::Source *source = m_engine.findSource(b->band->dataSet);
+        if (!source)
+            throw EReportError(QStringLiteral("报表中的数据集“%1”不存在").arg(b->band->dataSet));
+        return source->dataSet;
+    }
+
+    void compile()
+    {
+        for (const ReportBand &b : m_page.bands) {
+            CompiledBand compiled;
+            compiled.band = &b;
+            switch (b.type) {
+            case BandType::PageFooter: compiled.scope = SumScope::Page; break;
+            case BandType::GroupFooter: compiled.scope = SumScope::Group; break;
+            case BandType::DetailFooter: compiled.scope = SumScope::Detail; break;
+            default: compiled.scope = SumScope::Report; break;
+            }
+            m_bands.append(compiled);
+        }
+        for (const ReportObject &object : m_page.objects) {
+            const int index = m_page.bandOf(object);
+            if (index < 0)
+                continue;
+            CompiledBand &owner = m_bands[index];
+            CompiledObject compiled;
+            compiled.object = &object;
+            compiled.proto = preparedItemOf(object);
+            compiled.proto.text.clear();
+            if (object.kind == ObjectKind::Memo) {
+                for (const MemoPart &part : splitMemoText(object.text))
+                    compiled.segments.append(segment(part, owner));
+                for (const Segment &s : compiled.segments)
+                    compiled.hasTotalPages |= s.kind == Segment::TotalPages;
+            } else if (object.kind == ObjectKind::Picture && quotedName(object.text).isEmpty() && !object.text.isEmpty()) {
+                compiled.proto.picture = QImage(object.text);
+            }
+            owner.objects.append(compiled);
+        }
+    }
+
+    Segment segment(const MemoPart &part, const CompiledBand &owner)
+    {
+        Segment s;
+        s.text = part.text;
+        if (!part.expression)
+            return s;
+        const QString t = part.text.trimmed();
+        if (const QString field = quotedName(QLatin1Char('[') + t + QLatin1Char(']')); !field.isEmpty()) {
+            s.kind = Segment::Field;
+            s.text = field;
+        } else if (t.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
+            s.kind = Segment::PageNumber;
+        } else if (t.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
+            s.kind = Segment::TotalPages;
+        } else if (t.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && t.endsWith(QLatin1Char(')'))) {
+            s.kind = Segment::SumValue;
+            s.sum = sumIndex(t.mid(4, t.size() - 5).trimmed(), owner.band->type == BandType::DetailFooter);
+        } else {
+            s.kind = Segment::Expression;
+            for (const auto &variable : m_engine.variables())
+                if (variable.first.compare(t, Qt::CaseInsensitive) == 0) {
+                    s.kind = Segment::Variable;
+                    s.text = variable.second;
+                    break;
+                }
+        }
+        return s;
+    }
+
+    int sumIndex(const QString &argument, bool detail)
+    {
+        for (int i = 0; i < m_sums.size(); ++i)
+            if (m_sums[i].argument == argument && m_sums[i].detail == detail)
+                return i;
+        Sum sum;
+        sum.argument = argument;
+        sum.detail = detail;
+        sum.field = quotedName(argument);
+        m_sums.append(sum);
+        return int(m_sums.size()) - 1;
+    }
+
+    // The records of the band's dataset, each made current in turn; the cursor is put back after.
+    template<typename Visit>
+    void forEachRecord(const QString &name, Visit visit)
+    {
+        const ReportEngine::Source *source = m_engine.findSource(name);
+        if (!source)
+            throw EReportError(QStringLiteral("报表中的数据集“%1”不存在").arg(name));
+        TDataSet *ds = source->dataSet;
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            return;
+        if (source->currentRecordOnly) {
+            visit();
+            return;
+        }
+        data::ControlsGuard quiet(*ds);
+        const TBookmark kept = ds->GetBookmark();
+        const QPointer<TDataSet> alive(ds);
+        const auto restore = qScopeGuard([&] {
+            if (alive && alive->Active() && !kept.isEmpty() && alive->BookmarkValid(kept))
+                alive->GotoBookmark(kept);
+        });
+        for (ds->First(); !ds->Eof(); ds->Next())
+            visit();
+    }
+
+    void emitDetails()
+    {
+        const CompiledBand *data = band(BandType::DetailData);
+        if (!data)
+            return;
+        resetScope(SumScope::Detail);
+        emitType(BandType::DetailHeader, m_detail);
+        if (data->band->dataSet.isEmpty())
+            emitData(*data, nullptr, true);
+        else
+            forEachRecord(data->band->dataSet, [&] { emitData(*data, m_detail, true); });
+        emitType(BandType::DetailFooter, m_detail);
+    }
+
+    void emitData(const CompiledBand &b, TDataSet *ds, bool detail)
+    {
+        // The row's page is settled first, so that the page's sums start with it.
+        makeRoom(b);
+        for (Sum &sum : m_sums) {
+            if (sum.detail != detail)
+                continue;
+            const double value = sumValue(sum, ds);
+            for (double &total : sum.totals)
+                total += value;
+        }
+        place(b, ds);
+        m_fresh = false;
+    }
+
+    double sumValue(const Sum &sum, TDataSet *ds) const
+    {
+        if (!sum.field.isEmpty()) {
+            TField *field = ds ? ds->FindField(sum.field) : nullptr;
+            if (!field)
+                return 0;
+            if (field->IsNull())
+                return 0;
+            return field->Value().toDouble();
+        }
+        const QString text = evaluate(sum.argument, ds);
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (!ok)
+            throw EReportError(QStringLiteral("报表合计“%1”的值“%2”不是数值").arg(sum.argument, text));
+        return value;
+    }
+
+    QString evaluate(const QString &expression, TDataSet *ds) const
+    {
+        if (!m_engine.evaluator())
+            throw EReportError(QStringLiteral("报表表达式“%1”无法计算：没有表达式语言").arg(expression));
+        try {
+            return m_engine.evaluator()(expression, ds);
+        } catch (const EReportError &) {
+            throw;
+        } catch (const Exception &e) {
+            throw EReportError(QStringLiteral("报表表达式“%1”有错：%2").arg(expression, e.Message));
+        } catch (const std::exception &e) {
+            throw EReportError(QStringLiteral("报表表达式“%1”有错：%2").arg(expression, QString::fromUtf8(e.what())));
+        }
+    }
+
+    void resetScope(SumScope scope)
+    {
+        for (Sum &sum : m_sums)
+            sum.totals[int(scope)] = 0;
+    }
+
+    QString conditionValue(const CompiledBand &b) const
+    {
+        const QString condition = b.band->condition.trimmed();
+        if (condition.isEmpty())
+            return QString();
+        if (const QString field = quotedName(condition); !field.isEmpty())
+            return fieldText(field, m_master);
+        return evaluate(condition, m_master);
+    }
+
+    QString fieldText(const QString &name, TDataSet *ds) const
+    {
+        TField *field = ds ? ds->FindField(name) : nullptr;
+        if (!field)
+            throw EReportError(ds ? QStringLiteral("报表中的字段“%1”在数据集中不存在").arg(name)
+                                  : QStringLiteral("报表中的字段“%1”所在的栏没有数据集").arg(name));
+        return field->DisplayText();
+    }
+
+    QString memoText(const CompiledObject &o, const CompiledBand &b, TDataSet *ds) const
+    {
+        QString text;
+        for (const Segment &s : o.segments) {
+            switch (s.kind) {
+            case Segment::Literal:
+            case Segment::Variable: text += s.text; break;
+            case Segment::Field: text += fieldText(s.text, ds); break;
+            case Segment::PageNumber: text += QString::number(m_out.pages.size()); break;
+            case Segment::TotalPages: text += kTotalPagesMark; break;
+            case Segment::SumValue: text += QString::number(m_sums[s.sum].totals[int(b.scope)], 'g', 15); break;
+            case Segment::Expression: text += evaluate(s.text, ds); break;
+            }
+        }
+        return text;
+    }
+
+    void emitType(BandType type, TDataSet *ds)
+    {
+        if (const CompiledBand *b = band(type))
+            emitBand(*b, ds);
+    }
+
+    double bottomLimit() const
+    {
+        const CompiledBand *footer = band(BandType::PageFooter);
+        return m_page.heightUnits() - m_page.bottomMm * kUnitsPerMm - (footer ? footer->band->height : 0);
+    }
+
+    void newPage()
+    {
+        if (m_current)
+            finishPage();
+        m_out.pages.append(PreparedPage{QSizeF(m_page.widthUnits(), m_page.heightUnits()), m_page.landscape, {}});
+        m_current = true;
+        m_y = m_page.topMm * kUnitsPerMm;
+        resetScope(SumScope::Page);
+        if (const CompiledBand *header = band(BandType::PageHeader))
+            place(*header, m_master);
+        m_fresh = true;
+    }
+
+    void finishPage()
+    {
+        if (const CompiledBand *footer = band(BandType::PageFooter)) {
+            m_y = bottomLimit();
+            place(*footer, m_master);
+        }
+    }
+
+    void makeRoom(const CompiledBand &b)
+    {
+        if (!m_current)
+            newPage();
+        // A band that does not fit goes to the next page, unless the page has nothing else on it
+        // (a band taller than a page is printed cut rather than never).
+        if (m_y + b.band->height > bottomLimit() && !m_fresh)
+            newPage();
+    }
+
+    void emitBand(const CompiledBand &b, TDataSet *ds)
+    {
+        makeRoom(b);
+        place(b, ds);
+        m_fresh = false;
+    }
+
+    void place(const CompiledBand &b, TDataSet *ds)
+    {
+        PreparedPage &page = m_out.pages.last();
+        const double dy = m_y - b.band->top;
+        const double left = m_page.leftMm * kUnitsPerMm;
+        const double right = m_page.widthUnits() - m_page.rightMm * kUnitsPerMm;
+        for (const CompiledObject &o : b.objects) {
+            const ReportObject &object = *o.object;
+            PreparedItem item = o.proto;
+            item.rect.translate(0, dy);
+            switch (object.bandAlign) {
+            case BandAlign::None: break;
+            case BandAlign::Left: item.rect.moveLeft(left); break;
+            case BandAlign::Right: item.rect.moveRight(right); break;
+            case BandAlign::Center: item.rect.moveLeft(left + (right - left - item.rect.width()) / 2); break;
+            }
+            if (object.kind == ObjectKind::Memo) {
+                item.text = memoText(o, b, ds);
+                if (o.hasTotalPages)
+                    m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+            } else if (object.kind == ObjectKind::Picture) {
+                if (const QString field = quotedName(object.text); !field.isEmpty()) {
+                    TField *f = ds ? ds->FindField(field) : nullptr;
+                    if (!f)
+                        throw EReportError(QStringLiteral("报表中的图片字段“%1”不存在").arg(field));
+                    item.picture = QImage::fromData(f->AsBytes());
+                }
+            }
+            page.items.append(std::move(item));
+        }
+        m_y += b.band->height;
+    }
+
+public:
+    // Pages and items whose text waits for the page count.
+    QList<QPair<int, int>> m_totalPageItems;
+
+private:
+    const ReportEngine &m_engine;
+    const ReportPage &m_page;
+    PreparedReport &m_out;
+    QList<CompiledBand> m_bands;
+    QList<Sum> m_sums;
+    TDataSet *m_master = nullptr;
+    TDataSet *m_detail = nullptr;
+    bool m_current = false;
+    bool m_fresh = true;
+    double m_y = 0;
+};
+
+} // namespace
+
+PreparedReport ReportEngine::prepare(const ReportLayout &layout) const
+{
+    PreparedReport out;
+    out.title = layout.title;
+    QList<QPair<int, int>> totals;
+    for (const ReportPage &page : layout.pages) {
+        Preparer preparer(*this, page, out);
+        preparer.run();
+        totals += preparer.m_totalPageItems;
+    }
+    const QString count = QString::number(out.pages.size());
+    for (const auto &at : totals)
+        out.pages[at.first].items[at.second].text.replace(kTotalPagesMark, count);
+    return out;
+}
+
+} // namespace qiv::report

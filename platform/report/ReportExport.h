@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace qiv::report {
+
+// The prepared report written as another kind of file. The texts of a page are read in rows (items
+// whose tops meet) from left to right, so a list report keeps its columns.
+class ReportExport
+{
+public:
+    enum Format { Pdf, Text, Rtf, Csv, Html };
+
+    struct FormatInfo
+    {
+        Format format;
+        const char *suffix;
+        const char *filter; // the file dialog's filter, in Chinese
+    };
+    static const QList<FormatInfo> &formats();
+
+    // The bytes of a format other than PDF: text and CSV in the system's encoding (CSV fields
+    // separated by ";"), RTF and HTML as their formats require.
+    static QByteArray toBytes(const PreparedReport &report, Format format);
+    // Raises EReportError when the file cannot be written.
+    static void write(const PreparedReport &report, Format format, const QString &fileName);
+    // Each page's rows of texts, top to bottom.
+    static QList<QList<QStringList>> rows(const PreparedReport &report);
+};
+
+} // namespace qiv::report

@@ -1,0 +1,148 @@
+#include "design-tools/report/ReportPageStrip.h"
+#include "design-tools/report/ReportPreview.h"
+#include "tests/report/ReportFixture_helper.h"
+
+#include "platform/data/TClientDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+using namespace qiv::report;
+using qiv::designtools::ReportPreview;
+
+class tst_ReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pageButtonsMoveThroughThePages();
+    void zoomChangesThePageSize();
+    void findMarksTheTextAndGoesOnFromIt();
+    void saveWritesTheFormatOfTheSuffix_data();
+    void saveWritesTheFormatOfTheSuffix();
+
+private:
+    void click(const char *action);
+    std::unique_ptr<ReportPreview> m_preview;
+};
+
+void tst_ReportPreview::init()
+{
+    auto records = qiv::test::salesRecords(100);
+    ReportEngine engine;
+    engine.addDataSource(QStringLiteral("AfrDBDataset"), records.get());
+    m_preview = std::make_unique<ReportPreview>();
+    m_preview->resize(900, 700);
+    m_preview->setReport(engine.prepare(qiv::test::salesLayout()));
+    m_preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+}
+
+void tst_ReportPreview::cleanup()
+{
+    m_preview.reset();
+}
+
+void tst_ReportPreview::click(const char *action)
+{
+    auto *bar = m_preview->findChild<QToolBar *>();
+    QAction *a = bar->findChild<QAction *>(QLatin1String(action));
+    QVERIFY2(a, action);
+    QWidget *button = bar->widgetForAction(a);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void tst_ReportPreview::pageButtonsMoveThroughThePages()
+{
+    auto *label = m_preview->findChild<QLabel *>(QStringLiteral("pageLabel"));
+    QCOMPARE(m_preview->currentPage(), 1);
+    QCOMPARE(label->text(), QStringLiteral("第 1 页 / 共 3 页"));
+    click("nextPage");
+    QCOMPARE(m_preview->currentPage(), 2);
+    click("lastPage");
+    QCOMPARE(m_preview->currentPage(), 3);
+    QCOMPARE(label->text(), QStringLiteral("第 3 页 / 共 3 页"));
+    click("nextPage");
+    QCOMPARE(m_preview->currentPage(), 3);
+    click("priorPage");
+    QCOMPARE(m_preview->currentPage(), 2);
+    click("firstPage");
+    QCOMPARE(m_preview->currentPage(), 1);
+}
+
+void tst_ReportPreview::zoomChangesThePageSize()
+{
+    auto *strip = m_preview->findChild<qiv::designtools::ReportPageStrip *>();
+    auto *zoom = m_preview->findChild<QComboBox *>(QStringLiteral("zoom"));
+    const int atFull = strip->width();
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Down); // 150%
+    QCOMPARE(m_preview->zoom(), 1.5);
+    QVERIFY(strip->width() > atFull);
+    QTest::keyClick(zoom, Qt::Key_Down); // 200%
+    QTest::keyClick(zoom, Qt::Key_Down); // the page's width
+    const int view = m_preview->findChild<QScrollArea *>()->viewport()->width();
+    QVERIFY2(std::abs(strip->width() - view) <= 2, qPrintable(QStringLiteral("%1 %2").arg(strip->width()).arg(view)));
+    QTest::keyClick(zoom, Qt::Key_Down); // the whole page
+    QVERIFY(m_preview->zoom() < 1.0);
+}
+
+void tst_ReportPreview::findMarksTheTextAndGoesOnFromIt()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("reportPreview.find"), QStringLiteral("货品7"));
+    click("find");
+    // 货品7 on page 1, then 货品70..79 on page 2 (rows 39-78) and page 3.
+    QCOMPARE(m_preview->foundItem().first, 0);
+    QCOMPARE(m_preview->report().pages[0].items[m_preview->foundItem().second].text, QStringLiteral("货品7"));
+    QVERIFY(m_preview->find(QStringLiteral("货品7")));
+    QCOMPARE(m_preview->foundItem().first, 1);
+    QCOMPARE(m_preview->currentPage(), 2);
+    QCOMPARE(m_preview->report().pages[1].items[m_preview->foundItem().second].text, QStringLiteral("货品70"));
+
+    answers.answer(QStringLiteral("reportPreview.notFound"), qiv::ui::IDOK);
+    QVERIFY(!m_preview->find(QStringLiteral("没有这个")));
+    QCOMPARE(answers.askedContexts().last(), QStringLiteral("reportPreview.notFound"));
+    QCOMPARE(m_preview->foundItem().first, -1);
+}
+
+void tst_ReportPreview::saveWritesTheFormatOfTheSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("pdf") << QStringLiteral("清单.pdf") << QByteArray("%PDF");
+    QTest::newRow("csv") << QStringLiteral("清单.csv") << qiv::text::toAnsi(QStringLiteral("销售清单\r\n编号;名称"));
+    QTest::newRow("text") << QStringLiteral("清单.txt") << qiv::text::toAnsi(QStringLiteral("销售清单\r\n编号\t名称"));
+    QTest::newRow("html") << QStringLiteral("清单.htm") << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("rtf") << QStringLiteral("清单.rtf") << QByteArray("{\\rtf1");
+}
+
+void tst_ReportPreview::saveWritesTheFormatOfTheSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    QVERIFY(m_preview->saveTo(dir.filePath(name)));
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(start));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportPreview.saveFailed"), qiv::ui::IDOK);
+    QVERIFY(!m_preview->saveTo(dir.filePath(QStringLiteral("无/") + name)));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.saveFailed")});
+}
+
+QTEST_MAIN(tst_ReportPreview)
+#include "tst_ReportPreview.moc"

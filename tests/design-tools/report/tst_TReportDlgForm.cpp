@@ -1,0 +1,304 @@
+#include "design-tools/report/ReportDesigner.h"
+#include "design-tools/report/ReportPreview.h"
+#include "design-tools/report/TReportDlgForm.h"
+#include "tests/report/ReportFixture_helper.h"
+
+#include "core/GlobalState.h"
+#include "core/ReportHost.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/data/TFields.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+
+using namespace qiv::report;
+
+class tst_TReportDlgForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void defaultLayoutGeometry_data();
+    void defaultLayoutGeometry();
+    void defaultLayoutWithoutTitleOrFields();
+    void zeroDisplayWidthsShareTheWidthEqually();
+    void showReportPreviewsTheLayout();
+    void reportVariablesServeTheNextReportOnly();
+    void missingAndBrokenFilesAreTold();
+    void expressionsRunInTheExpressionLanguage();
+    void designReportBuildsDefaultAndReturnsTheSavedName();
+    void designReportRangeFollowsTheCaller();
+    void brokenFileCancelsTheDesign();
+
+private:
+    static std::unique_ptr<TClientDataSet> fiveFields();
+    static QStringList previewTexts(TReportDlgForm *form);
+    // Runs f on the designer once it shows, then closes it.
+    static void onDesigner(std::function<void(qiv::designtools::ReportDesigner *)> f);
+    QTemporaryDir m_dir;
+};
+
+void tst_TReportDlgForm::init()
+{
+    scriptShared().ReportVarList.clear();
+    appPaths().ReportPath = m_dir.path() + QStringLiteral("/报表/");
+}
+
+std::unique_ptr<TClientDataSet> tst_TReportDlgForm::fiveFields()
+{
+    auto ds = std::make_unique<TClientDataSet>();
+    const QStringList names = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("地址"), QStringLiteral("备注")};
+    for (const QString &name : names)
+        ds->FieldDefs()->Add(name, ftString, 40);
+    ds->CreateDataSet();
+    const int widths[] = {10, 20, 10, 30, 30};
+    for (int i = 0; i < 5; ++i)
+        ds->Fields()->Fields(i)->SetDisplayWidth(widths[i]);
+    return ds;
+}
+
+QStringList tst_TReportDlgForm::previewTexts(TReportDlgForm *form)
+{
+    QStringList texts;
+    for (const PreparedPage &page : form->frPreview1()->report().pages)
+        for (const PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::Text)
+                texts << item.text;
+    return texts;
+}
+
+void tst_TReportDlgForm::onDesigner(std::function<void(qiv::designtools::ReportDesigner *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto *designer = qobject_cast<qiv::designtools::ReportDesigner *>(QApplication::activeModalWidget());
+        QVERIFY(designer);
+        f(designer);
+        designer->accept();
+    });
+}
+
+void tst_TReportDlgForm::defaultLayoutGeometry_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("title") << 0 << QRectF(300, 55, 180, 20) << QStringLiteral("销售表");
+    const int x[] = {15, 88, 234, 307, 526};
+    const int w[] = {73, 146, 73, 219, 219};
+    const QStringList names = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("地址"), QStringLiteral("备注")};
+    for (int i = 0; i < 5; ++i) {
+        QTest::addRow("header %d", i) << 1 + 2 * i << QRectF(x[i], 105, w[i], 25) << names[i];
+        QTest::addRow("data %d", i) << 2 + 2 * i << QRectF(x[i], 150, w[i], 25) << QStringLiteral("[\"%1\"]").arg(names[i]);
+    }
+}
+
+void tst_TReportDlgForm::defaultLayoutGeometry()
+{
+    QFETCH(int, object);
+    QFETCH(QRectF, rect);
+    QFETCH(QString, text);
+    auto ds = fiveFields();
+    ReportLayout layout;
+    layout.pages = {ReportPage(), ReportPage()};
+    QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QStringLiteral("销售表"), true, ds.get()));
+    QCOMPARE(layout.pages.size(), 1);
+    const ReportPage &page = layout.pages[0];
+    QCOMPARE(page.objects.size(), 11);
+    QCOMPARE(page.bands, (QList<ReportBand>{{BandType::ReportTitle, 50, 30, {}, {}},
+                                            {BandType::MasterHeader, 100, 30, {}, {}},
+                                            {BandType::MasterData, 150, 25, QStringLiteral("AfrDBDataset"), {}}}));
+    const ReportObject &o = page.objects[object];
+    QCOMPARE(o.rect, rect);
+    QCOMPARE(o.text, text);
+    QCOMPARE(o.align, 10);
+    QCOMPARE(o.fontName, QStringLiteral("宋体"));
+    if (object == 0) {
+        QCOMPARE(o.fontSize, 15);
+        QVERIFY(o.bold);
+        QCOMPARE(o.bandAlign, BandAlign::Center);
+        QCOMPARE(o.frame, 0);
+    } else {
+        QCOMPARE(o.fontSize, 11);
+        QVERIFY(!o.bold);
+        QCOMPARE(o.bandAlign, BandAlign::None);
+        QCOMPARE(o.frame, int(FrameAll));
+    }
+}
+
+void tst_TReportDlgForm::defaultLayoutWithoutTitleOrFields()
+{
+    auto ds = fiveFields();
+    ReportLayout layout;
+    QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QString(), false, ds.get()));
+    QCOMPARE(layout.pages[0].objects[0].text, QStringLiteral("请输入标题"));
+    QCOMPARE(layout.pages[0].objects[1].frame, 0);
+
+    TClientDataSet none;
+    ReportLayout kept;
+    kept.pages = {ReportPage(), ReportPage()};
+    const ReportLayout before = kept;
+    QVERIFY(!TReportDlgForm::BuildDefaultReport(kept, QStringLiteral("标题"), true, &none));
+    QVERIFY(kept == before);
+}
+
+void tst_TReportDlgForm::zeroDisplayWidthsShareTheWidthEqually()
+{
+    auto ds = fiveFields();
+    for (int i = 0; i < 5; ++i)
+        ds->Fields()->Fields(i)->SetDisplayWidth(0);
+    ReportLayout layout;
+    QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QStringLiteral("表"), true, ds.get()));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(layout.pages[0].objects[2 + 2 * i].rect.width(), 146.0);
+        QCOMPARE(layout.pages[0].objects[2 + 2 * i].rect.left(), 15.0 + 146 * i);
+    }
+}
+
+void tst_TReportDlgForm::showReportPreviewsTheLayout()
+{
+    auto records = qiv::test::salesRecords(100);
+    const QString file = m_dir.filePath(QStringLiteral("销售.qrp"));
+    ReportLayoutFile::save(qiv::test::salesLayout(), file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("销售"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("报表设计打印"));
+    QCOMPARE(form->frPreview1()->pageCount(), 3);
+    QCOMPARE(form->frPreview1()->report().title, QStringLiteral("销售"));
+    QVERIFY(previewTexts(form.get()).contains(QStringLiteral("货品100")));
+}
+
+void tst_TReportDlgForm::reportVariablesServeTheNextReportOnly()
+{
+    auto records = qiv::test::salesRecords(3);
+    ReportLayout layout = qiv::test::salesLayout();
+    layout.pages[0].objects[0].text = QStringLiteral("起始日期：[起始日期]");
+    const QString file = m_dir.filePath(QStringLiteral("参数.qrp"));
+    ReportLayoutFile::save(layout, file);
+    // As the parameter dialog leaves it after OK.
+    scriptShared().ReportVarList = {{QStringLiteral("起始日期"), QStringLiteral("2026-01-01")}};
+    {
+        std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("参数"), records.get(), file, true, false, false));
+        QVERIFY(form);
+        QVERIFY(previewTexts(form.get()).contains(QStringLiteral("起始日期：2026-01-01")));
+        QCOMPARE(scriptShared().ReportVarList.size(), 1);
+    }
+    QVERIFY(scriptShared().ReportVarList.isEmpty());
+    // The next report no longer knows the name: the expression language says so.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.prepareFailed"), qiv::ui::IDOK);
+    QVERIFY(!ShowReport(QStringLiteral("参数"), records.get(), file, true, false, false));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.prepareFailed")});
+    QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("起始日期")), qPrintable(answers.asked()[0].text));
+}
+
+void tst_TReportDlgForm::missingAndBrokenFilesAreTold()
+{
+    auto records = qiv::test::salesRecords(3);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.missingFile"), qiv::ui::IDOK);
+    std::unique_ptr<TReportDlgForm> missing(ShowReport(QStringLiteral("无"), records.get(), m_dir.filePath(QStringLiteral("无.qrp")), true, false, false));
+    QVERIFY(missing);
+    QCOMPARE(missing->frPreview1()->pageCount(), 0);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("报表文件不存在!"));
+    QCOMPARE(answers.asked().last().icon, qiv::ui::Icon::Error);
+
+    const QString broken = m_dir.filePath(QStringLiteral("坏.qrp"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("TPF0 not a layout");
+    file.close();
+    answers.answer(QStringLiteral("report.loadFailed"), qiv::ui::IDOK);
+    QVERIFY(!ShowReport(QStringLiteral("坏"), records.get(), broken, true, false, false));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("载入文件出现错误, 本次操作将取消！"));
+}
+
+void tst_TReportDlgForm::expressionsRunInTheExpressionLanguage()
+{
+    auto records = qiv::test::salesRecords(2);
+    ReportLayout layout = qiv::test::salesLayout();
+    layout.pages[0].objects[0].text = QStringLiteral("合计 [1+2*3]");
+    layout.pages[0].objects[2].text = QStringLiteral("[编号*10]");
+    const QString file = m_dir.filePath(QStringLiteral("式.qrp"));
+    ReportLayoutFile::save(layout, file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("式"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    const QStringList texts = previewTexts(form.get());
+    QVERIFY2(texts.contains(QStringLiteral("合计 7")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(texts.contains(QStringLiteral("10")));
+    QVERIFY(texts.contains(QStringLiteral("20")));
+}
+
+void tst_TReportDlgForm::designReportBuildsDefaultAndReturnsTheSavedName()
+{
+    auto records = qiv::test::salesRecords(4);
+    const QString target = m_dir.filePath(QStringLiteral("新报表.qrp"));
+    onDesigner([&](qiv::designtools::ReportDesigner *designer) {
+        QCOMPARE(designer->layout().pages[0].objects[0].text, QStringLiteral("货品表"));
+        QCOMPARE(designer->layout().pages[0].objects.size(), 9);
+        QCOMPARE(designer->fieldList()->count(), 4);
+        QVERIFY(designer->saveTo(target));
+    });
+    QString saved = QStringLiteral("旧");
+    QVERIFY(DesignReport(QStringLiteral("货品表"), records.get(), QString(), true, true, false, saved));
+    QCOMPARE(saved, target);
+    // The file holds the default list.
+    QCOMPARE(ReportLayoutFile::load(target).pages[0].objects.size(), 9);
+    QVERIFY(scriptShared().ReportVarList.isEmpty());
+}
+
+void tst_TReportDlgForm::designReportRangeFollowsTheCaller()
+{
+    auto records = qiv::test::salesRecords(30);
+    records->MoveBy(4);
+    const QString file = m_dir.filePath(QStringLiteral("范围.qrp"));
+    ReportLayoutFile::save(qiv::test::salesLayout(), file);
+    for (const bool currentOnly : {true, false}) {
+        int rows = 0;
+        // The host functions the callers use: the cell property dialog's is current-record only.
+        qiv::designtools::installReportWindows();
+        const auto &design = currentOnly ? qiv::core::reportHost().designRecordReport : qiv::core::reportHost().designReport;
+        onDesigner([&](qiv::designtools::ReportDesigner *designer) {
+            QTimer::singleShot(0, [&] {
+                auto *preview = qobject_cast<TReportDlgForm *>(QApplication::activeModalWidget());
+                QVERIFY(preview);
+                for (const PreparedPage &page : preview->frPreview1()->report().pages)
+                    for (const PreparedItem &item : page.items)
+                        rows += item.text.startsWith(QStringLiteral("货品"));
+                preview->reject();
+            });
+            designer->previewClicked();
+        });
+        QCOMPARE(design(QStringLiteral("范围"), records.get(), file), file);
+        QCOMPARE(rows, currentOnly ? 1 : 30);
+        QCOMPARE(records->RecNo(), 5);
+    }
+}
+
+void tst_TReportDlgForm::brokenFileCancelsTheDesign()
+{
+    const QString broken = m_dir.filePath(QStringLiteral("坏的.qrp"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<QivReport version=\"1\"><Page width=\"-1\"/></QivReport>");
+    file.close();
+    auto records = qiv::test::salesRecords(2);
+    scriptShared().ReportVarList = {{QStringLiteral("甲"), QStringLiteral("1")}};
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.loadFailed"), qiv::ui::IDOK);
+    QString saved = QStringLiteral("原来的");
+    QVERIFY(!DesignReport(QStringLiteral("坏"), records.get(), broken, true, true, false, saved));
+    QCOMPARE(saved, QStringLiteral("原来的"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.loadFailed")});
+    QVERIFY(scriptShared().ReportVarList.isEmpty());
+}
+
+QTEST_MAIN(tst_TReportDlgForm)
+#include "tst_TReportDlgForm.moc"

@@ -1,0 +1,116 @@
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "tests/report/ReportFixture_helper.h"
+
+#include "platform/data/TClientDataSet.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace qiv::report;
+
+class tst_ReportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void formatsKeepRowsAndColumns_data();
+    void formatsKeepRowsAndColumns();
+    void csvQuotesWhatWouldSplitAField();
+    void pdfFileHoldsThePages();
+    void unwritableFileIsRefused();
+
+private:
+    PreparedReport m_report;
+};
+
+void tst_ReportExport::initTestCase()
+{
+    auto records = qiv::test::salesRecords(50);
+    ReportEngine engine;
+    engine.addDataSource(QStringLiteral("AfrDBDataset"), records.get());
+    m_report = engine.prepare(qiv::test::salesLayout());
+    QCOMPARE(m_report.pages.size(), 2);
+}
+
+void tst_ReportExport::formatsKeepRowsAndColumns_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("firstRow");
+    QTest::addColumn<QString>("aRecord");
+    QTest::addColumn<QString>("pageBreak");
+    QTest::newRow("text") << int(ReportExport::Text) << QStringLiteral("销售清单\r\n编号\t名称\t城市\t金额\r\n")
+                          << QStringLiteral("7\t货品7\t上海\t10.5\r\n") << QStringLiteral("\f");
+    QTest::newRow("csv") << int(ReportExport::Csv) << QStringLiteral("销售清单\r\n编号;名称;城市;金额\r\n")
+                         << QStringLiteral("7;货品7;上海;10.5\r\n") << QString();
+    QTest::newRow("html") << int(ReportExport::Html) << QStringLiteral("<tr><td>编号</td><td>名称</td><td>城市</td><td>金额</td></tr>")
+                          << QStringLiteral("<tr><td>7</td><td>货品7</td><td>上海</td><td>10.5</td></tr>")
+                          << QStringLiteral("page-break-after");
+    QTest::newRow("rtf") << int(ReportExport::Rtf) << QStringLiteral("{\\rtf1")
+                         << QStringLiteral("7\\tab \\u-29401?\\u21697?7\\tab \\u19978?\\u28023?\\tab 10.5\\par") << QStringLiteral("\\page");
+}
+
+void tst_ReportExport::formatsKeepRowsAndColumns()
+{
+    QFETCH(int, format);
+    QFETCH(QString, firstRow);
+    QFETCH(QString, aRecord);
+    QFETCH(QString, pageBreak);
+    const QByteArray bytes = ReportExport::toBytes(m_report, ReportExport::Format(format));
+    // Text and CSV are in the system's encoding, HTML in UTF-8, RTF plain ASCII.
+    const QString text = format == ReportExport::Html ? QString::fromUtf8(bytes) : qiv::text::fromAnsi(bytes);
+    if (format == ReportExport::Rtf)
+        QVERIFY(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+    QVERIFY2(text.contains(firstRow), qPrintable(text.left(300)));
+    QVERIFY2(text.contains(aRecord), qPrintable(text.left(600)));
+    QVERIFY(text.indexOf(firstRow) < text.indexOf(aRecord));
+    if (!pageBreak.isEmpty())
+        QCOMPARE(text.count(pageBreak), 1);
+    QVERIFY(text.contains(QStringLiteral("货品50")) || text.contains(QStringLiteral("\\u-29401?\\u21697?50")));
+}
+
+void tst_ReportExport::csvQuotesWhatWouldSplitAField()
+{
+    PreparedReport report;
+    PreparedPage page;
+    page.size = QSizeF(794, 1123);
+    PreparedItem a;
+    a.rect = QRectF(10, 10, 100, 20);
+    a.text = QStringLiteral("甲;乙");
+    PreparedItem b = a;
+    b.rect.moveLeft(120);
+    b.text = QStringLiteral("说\"好\"");
+    PreparedItem c = a;
+    c.rect.moveLeft(240);
+    c.text = QStringLiteral("平常");
+    page.items = {c, a, b};
+    report.pages.append(page);
+    QCOMPARE(qiv::text::fromAnsi(ReportExport::toBytes(report, ReportExport::Csv)), QStringLiteral("\"甲;乙\";\"说\"\"好\"\"\";平常\r\n"));
+}
+
+void tst_ReportExport::pdfFileHoldsThePages()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("导出.pdf"));
+    ReportExport::write(m_report, ReportExport::Pdf, file);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY(out.contains(QStringLiteral("货品50")));
+    QCOMPARE(out.count(QLatin1Char('\f')), 2);
+}
+
+void tst_ReportExport::unwritableFileIsRefused()
+{
+    QTemporaryDir dir;
+    for (const auto &info : ReportExport::formats())
+        QVERIFY_THROWS_EXCEPTION(EReportError, ReportExport::write(m_report, info.format, dir.filePath(QStringLiteral("无/文件"))));
+}
+
+QTEST_MAIN(tst_ReportExport)
+#include "tst_ReportExport.moc"

@@ -1,0 +1,140 @@
+#include "platform/report/ReportLayoutFile.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace qiv::report;
+
+class tst_ReportLayoutFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyKindReadsBackAsWritten();
+    void savedFileLoadsAndMissingFileIsRefused();
+    void brokenFilesAreRefused_data();
+    void brokenFilesAreRefused();
+    void objectsBelongToTheBandTheirTopLiesIn();
+
+private:
+    static ReportLayout sample();
+};
+
+ReportLayout tst_ReportLayoutFile::sample()
+{
+    ReportLayout layout;
+    layout.title = QStringLiteral("销售\"清单\" <一>");
+    ReportPage page;
+    page.widthMm = 297;
+    page.heightMm = 210;
+    page.landscape = true;
+    page.leftMm = 12.5;
+    page.bands = {{BandType::ReportTitle, 50, 30, {}, {}},
+                  {BandType::GroupHeader, 90, 20, {}, QStringLiteral("[\"城市\"]")},
+                  {BandType::MasterData, 150, 25, QStringLiteral("AfrDBDataset"), {}},
+                  {BandType::PageFooter, 200, 20, {}, {}}};
+    ReportObject memo;
+    memo.rect = QRectF(300, 55, 180, 20);
+    memo.text = QStringLiteral("第[Page#]页 & <b> \"引号\"\n\t第二行 [\"金额\"]");
+    memo.frame = FrameLeft | FrameBottom;
+    memo.frameWidth = 0.5;
+    memo.fontName = QStringLiteral("宋体");
+    memo.fontSize = 15;
+    memo.bold = true;
+    memo.underline = true;
+    memo.color = QColor(0x12, 0x34, 0x56);
+    memo.fill = QColor(0xff, 0xee, 0xdd, 0x80);
+    memo.align = 10;
+    memo.wordWrap = false;
+    memo.bandAlign = BandAlign::Center;
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.rect = QRectF(15, 210, 700, -3.25);
+    ReportObject rect;
+    rect.kind = ObjectKind::Rectangle;
+    rect.rect = QRectF(15, 92, 100, 10);
+    ReportObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.rect = QRectF(600, 152, 40, 20);
+    picture.text = QStringLiteral("\"照片\"");
+    page.objects = {memo, line, rect, picture};
+    layout.pages = {page, ReportPage()};
+    return layout;
+}
+
+void tst_ReportLayoutFile::everyKindReadsBackAsWritten()
+{
+    const ReportLayout layout = sample();
+    const QByteArray xml = ReportLayoutFile::toXml(layout);
+    const ReportLayout back = ReportLayoutFile::fromXml(xml);
+    QCOMPARE(back.pages.size(), 2);
+    QCOMPARE(back.pages[0].objects[0].text, layout.pages[0].objects[0].text);
+    QCOMPARE(back.pages[0].objects[0].fill, layout.pages[0].objects[0].fill);
+    QVERIFY(back == layout);
+    // The file is text a person can read.
+    QVERIFY(xml.contains("<Band type=\"MasterData\""));
+    QVERIFY(xml.contains(QStringLiteral("宋体").toUtf8()));
+}
+
+void tst_ReportLayoutFile::savedFileLoadsAndMissingFileIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.qrp"));
+    ReportLayoutFile::save(sample(), path);
+    QVERIFY(ReportLayoutFile::load(path) == sample());
+    QVERIFY_THROWS_EXCEPTION(EReportError, ReportLayoutFile::load(dir.filePath(QStringLiteral("无.qrp"))));
+    QVERIFY_THROWS_EXCEPTION(EReportError, ReportLayoutFile::save(sample(), dir.filePath(QStringLiteral("无/报表.qrp"))));
+}
+
+void tst_ReportLayoutFile::brokenFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QByteArray page = "<QivReport version=\"1\"><Page>";
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not xml") << QByteArray("TPF0\x01\x02");
+    QTest::newRow("another root") << QByteArray("<Report/>");
+    QTest::newRow("newer version") << QByteArray("<QivReport version=\"2\"/>");
+    QTest::newRow("unclosed") << QByteArray(page + "<Memo left=\"1\">");
+    QTest::newRow("unknown element") << QByteArray(page + "<Chart/></Page></QivReport>");
+    QTest::newRow("unknown band") << QByteArray(page + "<Band type=\"Cross\"/></Page></QivReport>");
+    QTest::newRow("negative width") << QByteArray(page + "<Memo width=\"-5\"/></Page></QivReport>");
+    QTest::newRow("not a number") << QByteArray(page + "<Memo left=\"nan\"/></Page></QivReport>");
+    QTest::newRow("huge coordinate") << QByteArray(page + "<Rect top=\"1e300\"/></Page></QivReport>");
+    QTest::newRow("alignment") << QByteArray(page + "<Memo align=\"4\"/></Page></QivReport>");
+    QTest::newRow("frame") << QByteArray(page + "<Memo frame=\"16\"/></Page></QivReport>");
+    QTest::newRow("colour") << QByteArray(page + "<Memo color=\"red\"/></Page></QivReport>");
+    QTest::newRow("deep colour") << QByteArray(page + "<Memo color=\"#ffffeeeedddd\"/></Page></QivReport>");
+    QTest::newRow("paper") << QByteArray("<QivReport version=\"1\"><Page width=\"0\"/></QivReport>");
+    QTest::newRow("margin beyond paper") << QByteArray("<QivReport version=\"1\"><Page width=\"100\" left=\"60\"/></QivReport>");
+    QTest::newRow("element in memo") << QByteArray(page + "<Memo><b/></Memo></Page></QivReport>");
+    QTest::newRow("second root") << QByteArray("<QivReport version=\"1\"/><QivReport version=\"1\"/>");
+    QByteArray many = "<QivReport version=\"1\">";
+    for (int i = 0; i <= ReportLayoutFile::kMaxPages; ++i)
+        many += "<Page/>";
+    QTest::newRow("too many pages") << QByteArray(many + "</QivReport>");
+}
+
+void tst_ReportLayoutFile::brokenFilesAreRefused()
+{
+    QFETCH(QByteArray, xml);
+    try {
+        ReportLayoutFile::fromXml(xml);
+        QFAIL("the file was read");
+    } catch (const EReportError &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("报表格式文件有错")), qPrintable(e.Message));
+    }
+}
+
+void tst_ReportLayoutFile::objectsBelongToTheBandTheirTopLiesIn()
+{
+    const ReportPage page = sample().pages[0];
+    QCOMPARE(page.bandOf(page.objects[0]), 0); // top 55 in the title 50..80
+    QCOMPARE(page.bandOf(page.objects[2]), 1); // top 92 in the group header
+    QCOMPARE(page.bandOf(page.objects[3]), 2); // top 152 in the data band
+    ReportObject outside;
+    outside.rect = QRectF(0, 130, 10, 10);
+    QCOMPARE(page.bandOf(outside), -1);
+}
+
+QTEST_MAIN(tst_ReportLayoutFile)
+#include "tst_ReportLayoutFile.moc"
