@@ -4,6 +4,7 @@
 #include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/TCellDesignDlg.h"
+#include "design-tools/chart/TfmChartDlg.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -255,6 +256,8 @@ void installProgramServices()
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.
     qiv::designtools::installCellDesignDialogs();
+    // Chart nodes, the query result form and the SQL designers open the chart windows.
+    qiv::designtools::installChartDialogs();
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.
