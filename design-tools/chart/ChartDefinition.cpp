@@ -16,6 +16,26 @@ QList<QStringList *> listsOf(ChartDefinition &d)
 
 } // namespace
 
+ChartDefinition ChartDefinition::of(const QStringList &names, const QStringList &types, const QStringList &xValues,
+                                    const QStringList &yValues)
+{
+    ChartDefinition d;
+    d.names = names;
+    d.types = types;
+    d.xValues = xValues;
+    d.yValues = yValues;
+    return d;
+}
+
+ChartDefinition ChartDefinition::ofCharts(const QStringList &names, const QStringList &charts, const QStringList &types,
+                                          const QStringList &xValues, const QStringList &yValues)
+{
+    ChartDefinition d = of(names, types, xValues, yValues);
+    d.withCharts = true;
+    d.charts = charts;
+    return d;
+}
+
 int ChartDefinition::cutToShortest()
 {
     const QList<QStringList *> lists = listsOf(*this);
@@ -87,6 +107,25 @@ bool ChartDefinition::sameContents(const ChartDefinition &other) const
 {
     return names == other.names && types == other.types && xValues == other.xValues && yValues == other.yValues &&
            (!withCharts || charts == other.charts);
+}
+
+bool ChartDefinition::handOver(QStringList &theirNames, QStringList &theirTypes, QStringList &theirXValues,
+                               QStringList &theirYValues, QStringList *theirCharts) const
+{
+    ChartDefinition theirs = of(theirNames, theirTypes, theirXValues, theirYValues);
+    if (withCharts && theirCharts) {
+        theirs.withCharts = true;
+        theirs.charts = *theirCharts;
+    }
+    if (sameContents(theirs))
+        return false;
+    theirNames = names;
+    theirTypes = types;
+    theirXValues = xValues;
+    theirYValues = yValues;
+    if (withCharts && theirCharts)
+        *theirCharts = charts;
+    return true;
 }
 
 } // namespace qiv::designtools

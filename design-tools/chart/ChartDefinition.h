@@ -24,6 +24,12 @@ struct ChartDefinition
     QStringList charts;
     bool withCharts = false;
 
+    static ChartDefinition of(const QStringList &names, const QStringList &types, const QStringList &xValues,
+                              const QStringList &yValues);
+    // With the chart list of the four-chart window.
+    static ChartDefinition ofCharts(const QStringList &names, const QStringList &charts, const QStringList &types,
+                                    const QStringList &xValues, const QStringList &yValues);
+
     int count() const { return int(names.size()); }
     // Cuts every list to the shortest one (a damaged cell may hold lists of unequal length);
     // the number of entries dropped from the longest list, 0 when they were equal.
@@ -42,6 +48,10 @@ struct ChartDefinition
     // The first class, in the order bar, pie, line, that the chart has entries of; empty for none.
     QString firstClass(const QString &chart = QString()) const;
     bool sameContents(const ChartDefinition &other) const;
+    // When the caller's lists (charts only with a chart list) differ from this definition in any
+    // count or entry, they take its contents; whether they did.
+    bool handOver(QStringList &names, QStringList &types, QStringList &xValues, QStringList &yValues,
+                  QStringList *charts = nullptr) const;
 };
 
 } // namespace qiv::designtools

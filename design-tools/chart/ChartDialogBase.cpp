@@ -202,9 +202,10 @@ ChartDialogBase::ChartDialogBase(QWidget *parent) : TForm(parent)
     auto on = [this](auto *sender, auto signal, auto handler) {
         connect(sender, signal, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
     };
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { classButtonClick(kBarSeries); }); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { classButtonClick(kPieSeries); }); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { classButtonClick(kLineSeries); }); });
+    for (const QString &className : kSeriesClasses) {
+        connect(classButton(className), &QToolButton::clicked, this,
+                [this, className] { qiv::ui::guarded(this, [&] { classButtonClick(className); }); });
+    }
     on(SpeedButton1, &QToolButton::clicked, &ChartDialogBase::copyClick);
     on(SpeedButton2, &QToolButton::clicked, &ChartDialogBase::printerSetupClick);
     on(SpeedButton3, &QToolButton::clicked, &ChartDialogBase::printClick);
@@ -257,9 +258,9 @@ void ChartDialogBase::setUp(const QString &title, TDataSet *dataSet, ChartDefini
 {
     if (const int dropped = definition.cutToShortest(); dropped > 0) {
         // A damaged cell: the lists are read as far as they agree, never past the end of one.
-        qiv::ui::messageBox(this, QStringLiteral("chartDlg.unequalLists"),
-                            QStringLiteral("图表定义已损坏：各列表的长度不一致，只显示前 %1 个序列。").arg(definition.count()),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        const QString text = QStringLiteral("图表定义已损坏：各列表的长度不一致，只显示前 %1 个序列。");
+        qiv::ui::messageBox(this, QStringLiteral("chartDlg.unequalLists"), text.arg(definition.count()), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
     }
     m_def = std::move(definition);
     m_dataSet = dataSet;

@@ -35,17 +35,6 @@ LastChart &lastChart()
     return last;
 }
 
-ChartDefinition definitionOf(const QStringList &names, const QStringList &types, const QStringList &xValues,
-                             const QStringList &yValues)
-{
-    ChartDefinition d;
-    d.names = names;
-    d.types = types;
-    d.xValues = xValues;
-    d.yValues = yValues;
-    return d;
-}
-
 } // namespace
 
 TfmChartDlg::TfmChartDlg(QWidget *parent) : ChartDialogBase(parent)
@@ -84,6 +73,9 @@ void TfmChartDlg::prepare(const QString &Title, TDataSet *DataSet, const ChartDe
         BuildSeries(DBChart1, DataSet, this->definition().names, first, this->definition().yValues,
                     this->definition().xValues, this->definition().types);
         pressClassButton(first);
+        // One pie at a time, as the pie button has it.
+        if (first == qiv::designtools::kPieSeries)
+            BitBtn1->setEnabled(false);
     }
     listNames(pressedClass());
     syncSelection();
@@ -113,7 +105,7 @@ TfmChartDlg *CreateChartDlg(const QString &Title, TDataSet *DataSet, const QStri
                             bool Design, const QStringList &YValues, const QStringList &XValues, const QStringList &Types)
 {
     auto dialog = std::make_unique<TfmChartDlg>();
-    dialog->prepare(Title, DataSet, definitionOf(Names, Types, XValues, YValues), Design, SkinEngine);
+    dialog->prepare(Title, DataSet, ChartDefinition::of(Names, Types, XValues, YValues), Design, SkinEngine);
     return dialog.release();
 }
 
@@ -122,20 +114,13 @@ bool DesignChart(const QString &Title, TDataSet *DataSet, QStringList &Names, TS
 {
     std::unique_ptr<TfmChartDlg> dialog(CreateChartDlg(Title, DataSet, Names, SkinEngine, true, YValues, XValues, Types));
     dialog->ShowModal();
-    const ChartDefinition &result = dialog->definition();
-    if (result.sameContents(definitionOf(Names, Types, XValues, YValues)))
-        return false;
-    Names = result.names;
-    Types = result.types;
-    XValues = result.xValues;
-    YValues = result.yValues;
-    return true;
+    return dialog->definition().handOver(Names, Types, XValues, YValues);
 }
 
 void BuildSeries(TDBChart *Chart, TDataSet *DataSet, const QStringList &Names, const QString &ClassName,
                  const QStringList &YValues, const QStringList &XValues, const QStringList &Types)
 {
-    ChartDefinition d = definitionOf(Names, Types, XValues, YValues);
+    ChartDefinition d = ChartDefinition::of(Names, Types, XValues, YValues);
     d.cutToShortest();
     qiv::designtools::buildSeriesOf(Chart, DataSet, d, ClassName);
 }

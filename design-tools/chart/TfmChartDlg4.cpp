@@ -12,23 +12,6 @@
 
 using qiv::designtools::ChartDefinition;
 
-namespace {
-
-ChartDefinition definitionOf4(const QStringList &names, const QStringList &charts, const QStringList &types,
-                              const QStringList &xValues, const QStringList &yValues)
-{
-    ChartDefinition d;
-    d.withCharts = true;
-    d.names = names;
-    d.charts = charts;
-    d.types = types;
-    d.xValues = xValues;
-    d.yValues = yValues;
-    return d;
-}
-
-} // namespace
-
 TfmChartDlg4::TfmChartDlg4(QWidget *parent) : ChartDialogBase(parent)
 {
     setObjectName(QStringLiteral("fmChartDlg4"));
@@ -139,7 +122,7 @@ TfmChartDlg4 *CreateChartDlg4(const QString &Title, TDataSet *DataSet, const QSt
                               const QStringList &XValues, const QStringList &Types)
 {
     auto dialog = std::make_unique<TfmChartDlg4>();
-    dialog->prepare(Title, DataSet, definitionOf4(Names, Charts, Types, XValues, YValues), Design, SkinEngine);
+    dialog->prepare(Title, DataSet, ChartDefinition::ofCharts(Names, Charts, Types, XValues, YValues), Design, SkinEngine);
     return dialog.release();
 }
 
@@ -149,22 +132,14 @@ bool ShowChartDlg4(const QString &Title, TDataSet *DataSet, QStringList &Names, 
     std::unique_ptr<TfmChartDlg4> dialog(
         CreateChartDlg4(Title, DataSet, Names, SkinEngine, true, Charts, YValues, XValues, Types));
     dialog->ShowModal();
-    const ChartDefinition &result = dialog->definition();
-    if (result.sameContents(definitionOf4(Names, Charts, Types, XValues, YValues)))
-        return false;
-    Names = result.names;
-    Charts = result.charts;
-    Types = result.types;
-    XValues = result.xValues;
-    YValues = result.yValues;
-    return true;
+    return dialog->definition().handOver(Names, Types, XValues, YValues, &Charts);
 }
 
 void BuildSeries4(TDBChart *Chart, TDataSet *DataSet, const QStringList &Names, const QString &ClassName,
                   const QStringList &Charts, const QStringList &YValues, const QStringList &XValues,
                   const QStringList &Types)
 {
-    ChartDefinition d = definitionOf4(Names, Charts, Types, XValues, YValues);
+    ChartDefinition d = ChartDefinition::ofCharts(Names, Charts, Types, XValues, YValues);
     d.cutToShortest();
     qiv::designtools::buildSeriesOf(Chart, DataSet, d, ClassName, Chart->objectName());
 }

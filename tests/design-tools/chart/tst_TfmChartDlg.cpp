@@ -1,3 +1,4 @@
+#include "design-tools/chart/ChartDefinition.h"
 #include "design-tools/chart/TDBChart.h"
 #include "design-tools/chart/TfmChartDlg.h"
 #include "design-tools/chart/TfmChartDlg4.h"
@@ -40,9 +41,9 @@ using qiv::test::visibleCategories;
 
 namespace {
 
-const QString kBar = QStringLiteral("TBarSeries");
-const QString kPie = QStringLiteral("TPieSeries");
-const QString kLine = QStringLiteral("TLineSeries");
+using qiv::designtools::kBarSeries;
+using qiv::designtools::kLineSeries;
+using qiv::designtools::kPieSeries;
 
 struct Lists
 {
@@ -142,12 +143,12 @@ void tst_TfmChartDlg::newSeriesTakesTheNextNumber()
     QFETCH(QStringList, names);
     QFETCH(QString, expected);
     const int n = int(names.size());
-    auto dlg = chartDlg(m_fixture->query(), {names, repeated(kBar, n), repeated("月", n), repeated("数量", n)});
+    auto dlg = chartDlg(m_fixture->query(), {names, repeated(kBarSeries, n), repeated("月", n), repeated("数量", n)});
     chooseInCombo(dlg->ComboBox1, QStringLiteral("月"));
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     const auto &d = dlg->definition();
     QCOMPARE(d.names.last(), expected);
-    QCOMPARE(d.types.last(), kBar);
+    QCOMPARE(d.types.last(), kBarSeries);
     QCOMPARE(d.count(), n + 1);
     QCOMPARE(d.types.size(), d.names.size());
     QCOMPARE(d.xValues.size(), d.names.size());
@@ -168,7 +169,7 @@ void tst_TfmChartDlg::pagesHoldEightPoints()
 {
     QFETCH(int, rows);
     QFETCH(QStringList, labels);
-    auto dlg = chartDlg(m_fixture->query(rows), {{"s1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg(m_fixture->query(rows), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     dlg->show();
     QCOMPARE(dlg->pageLabel->text(), labels.first());
     QVERIFY(!dlg->BFirstPage->isEnabled());
@@ -197,7 +198,7 @@ void tst_TfmChartDlg::pagesHoldEightPoints()
 
 void tst_TfmChartDlg::opensOnTheFirstClassItHas()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kLine, kBar, kLine}, {"月", "月", "月"}, {"金额", "数量", "数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kLineSeries, kBarSeries, kLineSeries}, {"月", "月", "月"}, {"金额", "数量", "数量"}});
     QVERIFY(dlg->SpeedButton4->isChecked());
     QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
     QCOMPARE(dlg->ListBox1->count(), 1);
@@ -212,11 +213,12 @@ void tst_TfmChartDlg::opensOnTheFirstClassItHas()
 
 void tst_TfmChartDlg::pieFirstOpensWithoutAnimation()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2"}, {kLine, kPie}, {"月", "月"}, {"金额", "数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2"}, {kLineSeries, kPieSeries}, {"月", "月"}, {"金额", "数量"}});
     QVERIFY(dlg->SpeedButton5->isChecked());
     QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
     QVERIFY(!dlg->CheckBox1->isEnabled());
     QVERIFY(!dlg->Timer1->isActive());
+    QVERIFY(!dlg->BitBtn1->isEnabled());
     QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
     QVERIFY(dlg->CheckBox1->isEnabled());
     QVERIFY(dlg->CheckBox1->isChecked());
@@ -235,7 +237,7 @@ void tst_TfmChartDlg::pieFirstOpensWithoutAnimation()
 void tst_TfmChartDlg::seriesReadTheDatasetFields()
 {
     TQuery *data = m_fixture->query(4);
-    auto dlg = chartDlg(data, {{"s1", "s2", "s3", "s4"}, {kBar, kBar, kLine, kPie}, {"月", "月", "月", "月"},
+    auto dlg = chartDlg(data, {{"s1", "s2", "s3", "s4"}, {kBarSeries, kBarSeries, kLineSeries, kPieSeries}, {"月", "月", "月", "月"},
                                {"数量", "金额", "金额", "数量"}});
     const QStringList months{monthName(1), monthName(2), monthName(3), monthName(4)};
     const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
@@ -274,14 +276,14 @@ void tst_TfmChartDlg::seriesReadTheDatasetFields()
 
 void tst_TfmChartDlg::pieShowsOneSeries()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
     QVERIFY(dlg->BitBtn1->isEnabled());
     chooseInCombo(dlg->ComboBox1, QStringLiteral("月"));
     chooseInCombo(dlg->ComboBox2, QStringLiteral("金额"));
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
-    QCOMPARE(dlg->definition().types.last(), kPie);
+    QCOMPARE(dlg->definition().types.last(), kPieSeries);
     QCOMPARE(dlg->definition().yValues.last(), QStringLiteral("金额"));
     QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
     QVERIFY(!dlg->BitBtn1->isEnabled());
@@ -289,7 +291,7 @@ void tst_TfmChartDlg::pieShowsOneSeries()
 
 void tst_TfmChartDlg::combosRebindTheSelectedSeries()
 {
-    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBar, kBar}, {"月", "月"}, {"数量", "数量"}});
+    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBarSeries, kBarSeries}, {"月", "月"}, {"数量", "数量"}});
     selectEntry(dlg.get(), QStringLiteral("s2"));
     chooseInCombo(dlg->ComboBox2, QStringLiteral("金额"));
     QCOMPARE(dlg->definition().yValues, (QStringList{"数量", "金额"}));
@@ -305,12 +307,12 @@ void tst_TfmChartDlg::combosRebindTheSelectedSeries()
 
 void tst_TfmChartDlg::deleteKeepsTheListsEqual()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBar, kLine, kBar}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBarSeries, kLineSeries, kBarSeries}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
     selectEntry(dlg.get(), QStringLiteral("s3"));
     QTest::mouseClick(dlg->BitBtn2, Qt::LeftButton);
     const auto &d = dlg->definition();
     QCOMPARE(d.names, (QStringList{"s1", "s2"}));
-    QCOMPARE(d.types, (QStringList{kBar, kLine}));
+    QCOMPARE(d.types, (QStringList{kBarSeries, kLineSeries}));
     QCOMPARE(d.yValues, (QStringList{"数量", "金额"}));
     QCOMPARE(d.xValues.size(), 2);
     QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
@@ -325,7 +327,7 @@ void tst_TfmChartDlg::unequalListsAreCutWithAWarning()
 {
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("chartDlg.unequalLists"), qiv::ui::IDOK);
-    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBar, kBar}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBarSeries, kBarSeries}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
     QCOMPARE(answers.askedContexts(), QStringList{"chartDlg.unequalLists"});
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
     QCOMPARE(dlg->definition().yValues.size(), 2);
@@ -334,7 +336,7 @@ void tst_TfmChartDlg::unequalListsAreCutWithAWarning()
 
 void tst_TfmChartDlg::designChartTellsWhetherTheDefinitionChanged()
 {
-    Lists l{{"s1"}, {kBar}, {"月"}, {"数量"}};
+    Lists l{{"s1"}, {kBarSeries}, {"月"}, {"数量"}};
     const Lists before = l;
     onModal<TfmChartDlg>([](TfmChartDlg *dlg) {
         QVERIFY(dlg->designPanelOpen());
@@ -351,14 +353,14 @@ void tst_TfmChartDlg::designChartTellsWhetherTheDefinitionChanged()
     });
     QVERIFY(DesignChart(QStringLiteral("销售"), m_fixture->query(), l.names, nullptr, l.y, l.x, l.types));
     QCOMPARE(l.names, (QStringList{"s1", "s2"}));
-    QCOMPARE(l.types, (QStringList{kBar, kLine}));
+    QCOMPARE(l.types, (QStringList{kBarSeries, kLineSeries}));
     QCOMPARE(l.x.size(), 2);
     QCOMPARE(l.y.size(), 2);
 }
 
 void tst_TfmChartDlg::zoomEnablesResetAndAPageUndoesIt()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     dlg->show();
     QVERIFY(!dlg->SpeedButton13->isEnabled());
     QTest::mouseClick(dlg->SpeedButton11, Qt::LeftButton);
@@ -376,7 +378,7 @@ void tst_TfmChartDlg::zoomEnablesResetAndAPageUndoesIt()
 
 void tst_TfmChartDlg::greyPaintsEverySeriesUntilColourRebuilds()
 {
-    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBar, kBar}, {"月", "月"}, {"数量", "金额"}});
+    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBarSeries, kBarSeries}, {"月", "月"}, {"数量", "金额"}});
     QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton); // flat, so a set's brush is its colour
     QVERIFY(!dlg->ScrollBar2->isEnabled());
     QTest::mouseClick(dlg->SpeedButton9, Qt::LeftButton);
@@ -392,7 +394,7 @@ void tst_TfmChartDlg::greyPaintsEverySeriesUntilColourRebuilds()
 void tst_TfmChartDlg::copyPutsThePictureOnTheClipboard()
 {
     qiv::os::MemoryClipboard clipboard;
-    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     dlg->show();
     QTest::mouseClick(dlg->SpeedButton1, Qt::LeftButton);
     QVERIFY(!clipboard.image().isNull());
@@ -407,7 +409,7 @@ void tst_TfmChartDlg::printWritesThePictureWithoutGradient()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("图表.pdf"));
     qiv::ui::PagePrinter::setPdfFile(pdf);
-    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     dlg->show();
     QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
     qiv::ui::PagePrinter::setPdfFile(QString());
@@ -417,7 +419,7 @@ void tst_TfmChartDlg::printWritesThePictureWithoutGradient()
 
 void tst_TfmChartDlg::closeButtonHiddenWhenFormsAreEmbedded()
 {
-    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBar}, {"月"}, {"数量"}}, false);
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}}, false);
     QVERIFY(!dlg->designPanelOpen());
     QCOMPARE(dlg->SeSkinPanel2->width(), 0);
     dlg->show();
@@ -440,7 +442,7 @@ void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
     chart.SetMANUALSQL(true);
     chart.SetSQLText({QStringLiteral("select 月, 数量 from 销售 order by 序号")});
     chart.SERIESNAME = {QStringLiteral("s1")};
-    chart.SERIESTYPE = {kLine};
+    chart.SERIESTYPE = {kLineSeries};
     chart.SERIESXVALUE = {QStringLiteral("月")};
     chart.SERIESYVALUE = {QStringLiteral("数量")};
     bool shown = false;
@@ -460,7 +462,7 @@ void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
     query.SetMANUALSQL(true);
     query.SetSQLText({QStringLiteral("select 月, 数量 from 销售 order by 序号")});
     query.SERIESNAME = {QStringLiteral("s1")};
-    query.SERIESTYPE = {kBar};
+    query.SERIESTYPE = {kBarSeries};
     query.SERIESXVALUE = {QStringLiteral("月")};
     query.SERIESYVALUE = {QStringLiteral("数量")};
     int windows = 0;

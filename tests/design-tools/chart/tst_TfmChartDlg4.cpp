@@ -1,3 +1,4 @@
+#include "design-tools/chart/ChartDefinition.h"
 #include "design-tools/chart/TDBChart.h"
 #include "design-tools/chart/TfmChartDlg.h"
 #include "design-tools/chart/TfmChartDlg4.h"
@@ -21,9 +22,9 @@ using qiv::test::onModal;
 
 namespace {
 
-const QString kBar = QStringLiteral("TBarSeries");
-const QString kPie = QStringLiteral("TPieSeries");
-const QString kLine = QStringLiteral("TLineSeries");
+using qiv::designtools::kBarSeries;
+using qiv::designtools::kLineSeries;
+using qiv::designtools::kPieSeries;
 
 struct Lists4
 {
@@ -86,7 +87,7 @@ void tst_TfmChartDlg4::emptyDefinitionGivesFourEmptyCharts()
 
 void tst_TfmChartDlg4::seriesAddedGoesToTheCurrentChartOnly()
 {
-    auto dlg = chartDlg4(m_fixture->query(), {{"s1"}, {"DBChart1"}, {kBar}, {"月"}, {"数量"}});
+    auto dlg = chartDlg4(m_fixture->query(), {{"s1"}, {"DBChart1"}, {kBarSeries}, {"月"}, {"数量"}});
     clickChart(dlg->DBChart3);
     QCOMPARE(dlg->currentChart(), dlg->DBChart3);
     QVERIFY(dlg->DBChart3->currentMark());
@@ -96,7 +97,7 @@ void tst_TfmChartDlg4::seriesAddedGoesToTheCurrentChartOnly()
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
     QCOMPARE(dlg->definition().charts, (QStringList{"DBChart1", "DBChart3"}));
-    QCOMPARE(dlg->definition().types.last(), kLine);
+    QCOMPARE(dlg->definition().types.last(), kLineSeries);
     QCOMPARE(drawnNames(dlg->DBChart3), QStringList{"s2"});
     QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
     QCOMPARE(dlg->DBChart2->SeriesCount(), 0);
@@ -112,7 +113,7 @@ void tst_TfmChartDlg4::eachChartOpensOnItsFirstClass()
     auto dlg = chartDlg4(m_fixture->query(),
                          {{"s1", "s2", "s3", "s4", "s5", "s6"},
                           {"DBChart2", "DBChart3", "DBChart4", "DBChart4", "DBChart1", "DBChart2"},
-                          {kPie, kLine, kLine, kBar, kBar, kLine},
+                          {kPieSeries, kLineSeries, kLineSeries, kBarSeries, kBarSeries, kLineSeries},
                           {"月", "月", "月", "月", "月", "月"},
                           {"数量", "金额", "数量", "金额", "数量", "金额"}});
     // DBChart2 has a line besides its pie: the bar button finds nothing, the pie button the pie.
@@ -134,7 +135,7 @@ void tst_TfmChartDlg4::eachChartOpensOnItsFirstClass()
 void tst_TfmChartDlg4::deleteKeepsTheFiveListsEqual()
 {
     auto dlg = chartDlg4(m_fixture->query(), {{"s1", "s2", "s3"}, {"DBChart1", "DBChart3", "DBChart1"},
-                                              {kBar, kBar, kBar}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
+                                              {kBarSeries, kBarSeries, kBarSeries}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
     QCOMPARE(dlg->ListBox1->count(), 2);
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s1"));
     QTest::mouseClick(dlg->BitBtn2, Qt::LeftButton);
@@ -188,7 +189,7 @@ void tst_TfmChartDlg4::showChartDlg4ReportsAChange()
 void tst_TfmChartDlg4::multiChartButtonOpensAnEmptyFourChartWindow()
 {
     std::unique_ptr<TfmChartDlg> one(CreateChartDlg(QStringLiteral("月度销售"), m_fixture->query(), {QStringLiteral("s1")},
-                                                    nullptr, false, {QStringLiteral("数量")}, {QStringLiteral("月")}, {kBar}));
+                                                    nullptr, false, {QStringLiteral("数量")}, {QStringLiteral("月")}, {kBarSeries}));
     one->show();
     bool opened = false;
     onModal<TfmChartDlg4>([&](TfmChartDlg4 *dlg) {

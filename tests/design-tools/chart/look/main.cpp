@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     four->show();
     if (argc > 1) {
         const QString folder = QString::fromLocal8Bit(argv[1]);
-        QTimer::singleShot(1500, [&] {
+        QTimer::singleShot(1500, [&, folder] {
             bars->grab().save(QDir(folder).filePath(QStringLiteral("chart-bar.png")));
             pies->grab().save(QDir(folder).filePath(QStringLiteral("chart-pie.png")));
             four->grab().save(QDir(folder).filePath(QStringLiteral("chart-four.png")));
