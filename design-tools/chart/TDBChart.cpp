@@ -9,6 +9,7 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -17,6 +18,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -60,10 +62,17 @@ QString pointLabel(const QString &label, double value)
 
 } // namespace
 
-TDBChart::TDBChart(QWidget *parent) : QChartView(parent)
+TDBChart::TDBChart(QWidget *parent) : QFrame(parent)
 {
-    setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::NoRubberBand);
+    m_view = new QChartView(this);
+    m_view->setFrameStyle(QFrame::NoFrame);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    // The mouse neither pans nor zooms.
+    m_view->setRubberBand(QChartView::NoRubberBand);
+    m_view->viewport()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     QChart *c = chart();
     c->legend()->setAlignment(Qt::AlignRight);
     QFont titleFont = font();
@@ -277,7 +286,17 @@ void TDBChart::UndoZoom()
 
 QImage TDBChart::picture()
 {
-    return grab().toImage();
+    return m_view->grab().toImage();
+}
+
+QChart *TDBChart::chart() const
+{
+    return m_view->chart();
+}
+
+QWidget *TDBChart::plotWidget() const
+{
+    return m_view->viewport();
 }
 
 void TDBChart::setCurrentMark(bool current)
@@ -292,26 +311,45 @@ QList<QAbstractSeries *> TDBChart::drawnSeries() const
     return chart()->series();
 }
 
+QStringList TDBChart::drawnNames() const
+{
+    QStringList names;
+    for (QAbstractSeries *s : chart()->series()) {
+        if (auto *bars = qobject_cast<QBarSeries *>(s)) {
+            for (QBarSet *set : bars->barSets())
+                names.append(set->objectName());
+        } else {
+            names.append(s->objectName());
+        }
+    }
+    return names;
+}
+
 QStringList TDBChart::drawnCategories() const
 {
-    for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal))
-        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
-            return categories->categories();
-    return {};
+    QStringList result;
+    for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal)) {
+        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis)) {
+            for (QString label : categories->categories())
+                result.append(label.remove(QChar(0x200B)));
+        }
+    }
+    return result;
 }
 
-void TDBChart::mousePressEvent(QMouseEvent *event)
+bool TDBChart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit clicked();
-    QChartView::mousePressEvent(event);
-}
-
-void TDBChart::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-    QChartView::mouseDoubleClickEvent(event);
+    if (watched == m_view->viewport()) {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool twice = event->type() == QEvent::MouseButtonDblClick;
+        if ((press || twice) && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (press)
+                emit clicked();
+            else
+                emit doubleClicked();
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QPieSeries *TDBChart::drawnPie() const

@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QtCharts/QChartView>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtWidgets/QFrame>
 
 #include <vector>
 
+class QAbstractSeries;
+class QChart;
+class QChartView;
 class QPieSeries;
 class TDataSet;
 
 // A chart of a dataset's records: bar, pie and line series, each reading its labels from one
 // field and its values from another when it is added or rebound, drawn with Qt Charts a page of
 // at most MaxPointsPerPage points at a time. The 3D settings are kept as the view's state and
-// shown as shading and a drop shadow, the nearest that flat charts come to depth.
-class TDBChart : public QChartView
+// shown as shading and a drop shadow, the nearest that flat charts come to depth. Qt Charts stays
+// inside (its headers would reach every includer of this one).
+class TDBChart : public QFrame
 {
     Q_OBJECT
 
@@ -94,8 +98,13 @@ public:
     // The frame of the current chart of several: lowered and bordered, else raised and plain.
     void setCurrentMark(bool current);
     bool currentMark() const { return m_current; }
-    // The Qt Charts series of the page shown, in the order drawn (for the windows and the tests).
+    QChart *chart() const;
+    // Where the chart is drawn and clicked.
+    QWidget *plotWidget() const;
+    // The Qt Charts series of the page shown, in the order drawn (for the windows and the tests),
+    // their names (a bar series by its bar sets) and the X axis labels as the user reads them.
     QList<QAbstractSeries *> drawnSeries() const;
+    QStringList drawnNames() const;
     QStringList drawnCategories() const;
 
 signals:
@@ -105,8 +114,7 @@ signals:
     void doubleClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Series *find(const QString &name);
@@ -117,6 +125,7 @@ private:
     void applyColours();
     QPieSeries *drawnPie() const;
 
+    QChartView *m_view = nullptr;
     std::vector<Series> m_series;
     QPointer<TDataSet> m_dataSet;
     QString m_title;

@@ -1,13 +1,8 @@
 #include "tests/design-tools/chart/ChartFixture_helper.h"
 
-#include "design-tools/chart/TDBChart.h"
-
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
-
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
 
 namespace qiv::test {
 
@@ -50,28 +45,6 @@ TQuery *ChartFixture::query(int rows)
     q->Open();
     m_queries.push_back(std::move(q));
     return m_queries.back().get();
-}
-
-QStringList drawnNames(const TDBChart *chart)
-{
-    QStringList names;
-    for (QAbstractSeries *s : chart->drawnSeries()) {
-        if (auto *bars = qobject_cast<QBarSeries *>(s)) {
-            for (QBarSet *set : bars->barSets())
-                names.append(set->objectName());
-        } else {
-            names.append(s->objectName());
-        }
-    }
-    return names;
-}
-
-QStringList visibleCategories(const TDBChart *chart)
-{
-    QStringList result;
-    for (QString c : chart->drawnCategories())
-        result.append(c.remove(QChar(0x200B)));
-    return result;
 }
 
 } // namespace qiv::test

@@ -8,7 +8,6 @@
 
 class TDatabase;
 class TQuery;
-class TDBChart;
 
 namespace qiv::test {
 
@@ -31,9 +30,5 @@ private:
 
 // The Chinese name of month m (1 to 12).
 QString monthName(int m);
-// The names of the Qt Charts series (bar sets for bars) the chart draws, in order.
-QStringList drawnNames(const TDBChart *chart);
-// The categories of the chart's axis without the invisible marks that keep them apart.
-QStringList visibleCategories(const TDBChart *chart);
 
 } // namespace qiv::test

@@ -34,10 +34,8 @@
 
 #include <memory>
 
-using qiv::test::drawnNames;
 using qiv::test::monthName;
 using qiv::test::onModal;
-using qiv::test::visibleCategories;
 
 namespace {
 
@@ -153,7 +151,7 @@ void tst_TfmChartDlg::newSeriesTakesTheNextNumber()
     QCOMPARE(d.types.size(), d.names.size());
     QCOMPARE(d.xValues.size(), d.names.size());
     QCOMPARE(d.yValues.size(), d.names.size());
-    QVERIFY(drawnNames(dlg->DBChart1).contains(expected));
+    QVERIFY(dlg->DBChart1->drawnNames().contains(expected));
     QCOMPARE(dlg->ListBox1->currentItem()->text(), expected);
 }
 
@@ -176,7 +174,7 @@ void tst_TfmChartDlg::pagesHoldEightPoints()
     QVERIFY(!dlg->ButtonPrevious->isEnabled());
     QCOMPARE(dlg->ButtonNext->isEnabled(), labels.size() > 1);
     QCOMPARE(dlg->BLastPage->isEnabled(), labels.size() > 1);
-    QCOMPARE(visibleCategories(dlg->DBChart1).first(), monthName(1));
+    QCOMPARE(dlg->DBChart1->drawnCategories().first(), monthName(1));
     if (labels.size() == 1)
         return;
     QTest::mouseClick(dlg->ButtonNext, Qt::LeftButton);
@@ -186,7 +184,7 @@ void tst_TfmChartDlg::pagesHoldEightPoints()
     QVERIFY(!dlg->ButtonNext->isEnabled());
     QVERIFY(!dlg->BLastPage->isEnabled());
     // The last page keeps eight places for its one point.
-    const QStringList last = visibleCategories(dlg->DBChart1);
+    const QStringList last = dlg->DBChart1->drawnCategories();
     QCOMPARE(last.size(), 8);
     QCOMPARE(last.first(), monthName(9));
     const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
@@ -200,13 +198,13 @@ void tst_TfmChartDlg::opensOnTheFirstClassItHas()
 {
     auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kLineSeries, kBarSeries, kLineSeries}, {"月", "月", "月"}, {"金额", "数量", "数量"}});
     QVERIFY(dlg->SpeedButton4->isChecked());
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
     QCOMPARE(dlg->ListBox1->count(), 1);
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s2"));
     QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("数量"));
     QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
     QVERIFY(dlg->SpeedButton6->isChecked());
-    QCOMPARE(drawnNames(dlg->DBChart1), (QStringList{"s1", "s3"}));
+    QCOMPARE(dlg->DBChart1->drawnNames(), (QStringList{"s1", "s3"}));
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s1"));
     QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("金额"));
 }
@@ -215,7 +213,7 @@ void tst_TfmChartDlg::pieFirstOpensWithoutAnimation()
 {
     auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2"}, {kLineSeries, kPieSeries}, {"月", "月"}, {"金额", "数量"}});
     QVERIFY(dlg->SpeedButton5->isChecked());
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
     QVERIFY(!dlg->CheckBox1->isEnabled());
     QVERIFY(!dlg->Timer1->isActive());
     QVERIFY(!dlg->BitBtn1->isEnabled());
@@ -252,7 +250,7 @@ void tst_TfmChartDlg::seriesReadTheDatasetFields()
         QCOMPARE(bars->barSets().at(1)->at(i), 15.0 * (i + 1));
     }
     // Four records on a single page take their own places.
-    QCOMPARE(visibleCategories(dlg->DBChart1), months);
+    QCOMPARE(dlg->DBChart1->drawnCategories(), months);
     QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
     const auto *line = qobject_cast<QLineSeries *>(dlg->DBChart1->drawnSeries().constFirst());
     QVERIFY(line);
@@ -260,7 +258,7 @@ void tst_TfmChartDlg::seriesReadTheDatasetFields()
     QCOMPARE(line->name(), QStringLiteral("金额"));
     QCOMPARE(line->count(), 4);
     QCOMPARE(line->at(3), QPointF(3, 60.0));
-    QCOMPARE(visibleCategories(dlg->DBChart1), months);
+    QCOMPARE(dlg->DBChart1->drawnCategories(), months);
     QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
     const auto *pie = qobject_cast<QPieSeries *>(dlg->DBChart1->drawnSeries().constFirst());
     QVERIFY(pie);
@@ -285,7 +283,7 @@ void tst_TfmChartDlg::pieShowsOneSeries()
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
     QCOMPARE(dlg->definition().types.last(), kPieSeries);
     QCOMPARE(dlg->definition().yValues.last(), QStringLiteral("金额"));
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
     QVERIFY(!dlg->BitBtn1->isEnabled());
 }
 
@@ -315,7 +313,7 @@ void tst_TfmChartDlg::deleteKeepsTheListsEqual()
     QCOMPARE(d.types, (QStringList{kBarSeries, kLineSeries}));
     QCOMPARE(d.yValues, (QStringList{"数量", "金额"}));
     QCOMPARE(d.xValues.size(), 2);
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
     QCOMPARE(dlg->ListBox1->count(), 1);
     // Without a selection nothing goes.
     dlg->ListBox1->clearSelection();
@@ -331,7 +329,7 @@ void tst_TfmChartDlg::unequalListsAreCutWithAWarning()
     QCOMPARE(answers.askedContexts(), QStringList{"chartDlg.unequalLists"});
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
     QCOMPARE(dlg->definition().yValues.size(), 2);
-    QCOMPARE(drawnNames(dlg->DBChart1), (QStringList{"s1", "s2"}));
+    QCOMPARE(dlg->DBChart1->drawnNames(), (QStringList{"s1", "s2"}));
 }
 
 void tst_TfmChartDlg::designChartTellsWhetherTheDefinitionChanged()
@@ -398,7 +396,7 @@ void tst_TfmChartDlg::copyPutsThePictureOnTheClipboard()
     dlg->show();
     QTest::mouseClick(dlg->SpeedButton1, Qt::LeftButton);
     QVERIFY(!clipboard.image().isNull());
-    QCOMPARE(clipboard.image().size(), dlg->DBChart1->size() * dlg->DBChart1->devicePixelRatio());
+    QCOMPARE(clipboard.image().size(), dlg->DBChart1->contentsRect().size() * dlg->DBChart1->devicePixelRatio());
     // The picture had the white end of the gradient; the chart is left in teal and yellow.
     QCOMPARE(dlg->DBChart1->gradientEnd(), QColor(0, 0x80, 0x80));
     QCOMPARE(dlg->DBChart1->titleColor(), QColor(0xFF, 0xFF, 0));
@@ -450,7 +448,7 @@ void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
         shown = true;
         QVERIFY(!dlg->designPanelOpen());
         QCOMPARE(dlg->DBChart1->titleText(), QStringLiteral("销售图"));
-        QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
+        QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
         dlg->close();
     });
     QCOMPARE(chart.RunForm(QStringLiteral("销售图"), nullptr, true), nullptr);
@@ -469,7 +467,7 @@ void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
     onModal<TQueryResultDlg>([&](TQueryResultDlg *form) {
         onModal<TfmChartDlg>([&](TfmChartDlg *dlg) {
             ++windows;
-            QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
+            QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
             dlg->close();
         }, form);
         QTest::mouseClick(form->btnChart, Qt::LeftButton);

@@ -17,7 +17,6 @@
 
 #include <memory>
 
-using qiv::test::drawnNames;
 using qiv::test::onModal;
 
 namespace {
@@ -42,7 +41,7 @@ std::unique_ptr<TfmChartDlg4> chartDlg4(TDataSet *data, const Lists4 &l)
 
 void clickChart(TDBChart *chart)
 {
-    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->viewport()->rect().center());
+    QTest::mouseClick(chart->plotWidget(), Qt::LeftButton, {}, chart->plotWidget()->rect().center());
 }
 
 } // namespace
@@ -82,7 +81,7 @@ void tst_TfmChartDlg4::emptyDefinitionGivesFourEmptyCharts()
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     QCOMPARE(dlg->definition().names, QStringList{"s1"});
     QCOMPARE(dlg->definition().charts, QStringList{"DBChart1"});
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
 }
 
 void tst_TfmChartDlg4::seriesAddedGoesToTheCurrentChartOnly()
@@ -98,8 +97,8 @@ void tst_TfmChartDlg4::seriesAddedGoesToTheCurrentChartOnly()
     QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
     QCOMPARE(dlg->definition().charts, (QStringList{"DBChart1", "DBChart3"}));
     QCOMPARE(dlg->definition().types.last(), kLineSeries);
-    QCOMPARE(drawnNames(dlg->DBChart3), QStringList{"s2"});
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s1"});
+    QCOMPARE(dlg->DBChart3->drawnNames(), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
     QCOMPARE(dlg->DBChart2->SeriesCount(), 0);
     QCOMPARE(dlg->DBChart4->SeriesCount(), 0);
     clickChart(dlg->DBChart1);
@@ -117,19 +116,19 @@ void tst_TfmChartDlg4::eachChartOpensOnItsFirstClass()
                           {"月", "月", "月", "月", "月", "月"},
                           {"数量", "金额", "数量", "金额", "数量", "金额"}});
     // DBChart2 has a line besides its pie: the bar button finds nothing, the pie button the pie.
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s5"});
-    QCOMPARE(drawnNames(dlg->DBChart2), QStringList{"s1"});
-    QCOMPARE(drawnNames(dlg->DBChart3), QStringList{"s2"});
-    QCOMPARE(drawnNames(dlg->DBChart4), QStringList{"s4"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s5"});
+    QCOMPARE(dlg->DBChart2->drawnNames(), QStringList{"s1"});
+    QCOMPARE(dlg->DBChart3->drawnNames(), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart4->drawnNames(), QStringList{"s4"});
     QVERIFY(dlg->SpeedButton4->isChecked());
     clickChart(dlg->DBChart2);
     QCOMPARE(dlg->currentChart(), dlg->DBChart2);
     QVERIFY(dlg->SpeedButton5->isChecked());
     QVERIFY(!dlg->BitBtn1->isEnabled());
     QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
-    QCOMPARE(drawnNames(dlg->DBChart2), QStringList{"s6"});
+    QCOMPARE(dlg->DBChart2->drawnNames(), QStringList{"s6"});
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s6"));
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s5"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s5"});
 }
 
 void tst_TfmChartDlg4::deleteKeepsTheFiveListsEqual()
@@ -145,8 +144,8 @@ void tst_TfmChartDlg4::deleteKeepsTheFiveListsEqual()
     QCOMPARE(d.types.size(), 2);
     QCOMPARE(d.xValues.size(), 2);
     QCOMPARE(d.yValues, (QStringList{"金额", "金额"}));
-    QCOMPARE(drawnNames(dlg->DBChart1), QStringList{"s3"});
-    QCOMPARE(drawnNames(dlg->DBChart3), QStringList{"s2"});
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s3"});
+    QCOMPARE(dlg->DBChart3->drawnNames(), QStringList{"s2"});
 }
 
 void tst_TfmChartDlg4::chartsShareTheAreaAndADoubleClickMaximises()
@@ -160,13 +159,13 @@ void tst_TfmChartDlg4::chartsShareTheAreaAndADoubleClickMaximises()
     QCOMPARE(dlg->DBChart2->geometry().topLeft(), QPoint(0, h));
     QCOMPARE(dlg->DBChart4->geometry().bottomRight(), area->rect().bottomRight());
     clickChart(dlg->DBChart4);
-    QTest::mouseDClick(dlg->DBChart4->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(dlg->DBChart4->plotWidget(), Qt::LeftButton);
     QCOMPARE(dlg->DBChart4->geometry(), area->rect());
     QCOMPARE(dlg->currentChart(), dlg->DBChart4);
     // Toggling the design panel lays the charts out again, the big one still in front.
     QTest::mouseClick(dlg->Button3, Qt::LeftButton);
     QCOMPARE(dlg->DBChart4->geometry(), area->rect());
-    QTest::mouseDClick(dlg->DBChart4->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(dlg->DBChart4->plotWidget(), Qt::LeftButton);
     QCOMPARE(dlg->DBChart4->geometry().topLeft(), QPoint(qRound(area->width() / 2.0), qRound(area->height() / 2.0)));
 }
 
