@@ -6,6 +6,7 @@
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/report/TReportDlgForm.h"
+#include "design-tools/chart/TfmChartDlg.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -265,6 +266,8 @@ void installProgramServices()
     // Query, report, chart and query-entry nodes build their SQL from their stored designs, which
     // the SQL designers edit.
     qiv::designtools::installSqlDesigners();
+    // Chart nodes, the query result form and the SQL designers open the chart windows.
+    qiv::designtools::installChartDialogs();
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.

@@ -11,8 +11,8 @@ class TSeSkinEngine;
 
 namespace qiv::core {
 
-// What chart cells and the query result form need of the chart window above them. Filled at
-// start-up by the library that has the charts; empty, no chart window is made.
+// What chart cells, the query result form and the SQL designers need of the chart windows above
+// them. Filled at start-up by the library that has the charts; an empty function: no chart window.
 struct ChartHost
 {
     // The chart window over a dataset, from the series lists (names, classes, X and Y fields), not
@@ -26,6 +26,9 @@ struct ChartHost
     std::function<bool(const QString &caption, TDataSet *, QStringList &names, QStringList &types,
                        QStringList &xValues, QStringList &yValues, TSeSkinEngine *)>
         designChart;
+    // The four-chart window over the dataset, shown modally with an empty definition that is
+    // dropped when it closes.
+    std::function<void(const QString &caption, TDataSet *, TSeSkinEngine *)> showChartDlg4;
 };
 
 ChartHost &chartHost();

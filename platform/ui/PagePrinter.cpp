@@ -19,6 +19,12 @@ QString &pdfTarget()
     return name;
 }
 
+QString &chosenPrinter()
+{
+    static QString name;
+    return name;
+}
+
 // A printer set up for one job, or the reason there is none.
 std::unique_ptr<QPrinter> openPrinter(const QString &jobName, QPrinter::PrinterMode mode, QString &error)
 {
@@ -29,7 +35,10 @@ std::unique_ptr<QPrinter> openPrinter(const QString &jobName, QPrinter::PrinterM
         printer->setOutputFileName(pdfTarget());
         return printer;
     }
-    QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    // A printer chosen in a setup that has gone since falls back to the default.
+    QPrinterInfo target = chosenPrinter().isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(chosenPrinter());
+    if (target.isNull())
+        target = QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
         if (all.isEmpty()) {
@@ -62,6 +71,10 @@ QString finished(const QPrinter &printer, const QString &jobName)
 void PagePrinter::setPdfFile(const QString &fileName) { pdfTarget() = fileName; }
 
 QString PagePrinter::pdfFile() { return pdfTarget(); }
+
+void PagePrinter::setPrinterName(const QString &name) { chosenPrinter() = name; }
+
+QString PagePrinter::printerName() { return chosenPrinter(); }
 
 bool PagePrinter::hasPrinter() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 

@@ -20,6 +20,9 @@ public:
     // Every later job is written into this PDF file; an empty name sends jobs to the printer again.
     static void setPdfFile(const QString &fileName);
     static QString pdfFile();
+    // The printer later jobs go to (chosen in a printer setup); empty for the system's default.
+    static void setPrinterName(const QString &name);
+    static QString printerName();
     // Whether the system offers a printer at all.
     static bool hasPrinter();
 

@@ -421,7 +421,14 @@ void TQueryResultDlg::btnChartClick()
 
 void TQueryResultDlg::SpeedButton2Click()
 {
-    notBuilt(this, QStringLiteral("queryResult.noChart4"), QStringLiteral("四图分析窗口"));
+    TQueryCell *cell = queryCell();
+    if (!cell)
+        return;
+    const auto &show = qiv::core::chartHost().showChartDlg4;
+    if (!show)
+        return notBuilt(this, QStringLiteral("queryResult.noChart4"), QStringLiteral("四图分析窗口"));
+    // An analysis of the moment: what is drawn is not kept.
+    show(cell->Caption(), cell->DATASET(), appLook().AppSkinEngine);
 }
 
 void TQueryResultDlg::btnPrintClick()

@@ -1,0 +1,488 @@
+#include "design-tools/chart/ChartDefinition.h"
+#include "design-tools/chart/TDBChart.h"
+#include "design-tools/chart/TfmChartDlg.h"
+#include "design-tools/chart/TfmChartDlg4.h"
+
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/chart/ChartFixture_helper.h"
+
+#include "core/ChartHost.h"
+#include "core/GlobalState.h"
+#include "core/TChartCell.h"
+#include "core/TQueryCell.h"
+#include "shell/dialogs/TQueryResultDlg.h"
+
+#include "platform/data/TQuery.h"
+#include "platform/os/MemoryClipboard.h"
+#include "platform/ui/PagePrinter.h"
+#include "platform/ui/ScriptedAnswers.h"
+
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <memory>
+
+using qiv::test::monthName;
+using qiv::test::onModal;
+
+namespace {
+
+using qiv::designtools::kBarSeries;
+using qiv::designtools::kLineSeries;
+using qiv::designtools::kPieSeries;
+
+struct Lists
+{
+    QStringList names, types, x, y;
+};
+
+std::unique_ptr<TfmChartDlg> chartDlg(TDataSet *data, const Lists &l, bool design = true)
+{
+    return std::unique_ptr<TfmChartDlg>(
+        CreateChartDlg(QStringLiteral("月度销售"), data, l.names, nullptr, design, l.y, l.x, l.types));
+}
+
+QStringList repeated(const QString &text, int n)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list.append(text);
+    return list;
+}
+
+void selectEntry(TfmChartDlg *dlg, const QString &name)
+{
+    const QList<QListWidgetItem *> items = dlg->ListBox1->findItems(name, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    const QRect rect = dlg->ListBox1->visualItemRect(items.constFirst());
+    QTest::mouseClick(dlg->ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void chooseInCombo(QComboBox *combo, const QString &text)
+{
+    const int target = combo->findText(text);
+    QVERIFY(target >= 0);
+    combo->setFocus();
+    while (combo->currentIndex() != target)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+} // namespace
+
+class tst_TfmChartDlg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void newSeriesTakesTheNextNumber_data();
+    void newSeriesTakesTheNextNumber();
+    void pagesHoldEightPoints_data();
+    void pagesHoldEightPoints();
+    void opensOnTheFirstClassItHas();
+    void pieFirstOpensWithoutAnimation();
+    void seriesReadTheDatasetFields();
+    void pieShowsOneSeries();
+    void combosRebindTheSelectedSeries();
+    void deleteKeepsTheListsEqual();
+    void unequalListsAreCutWithAWarning();
+    void designChartTellsWhetherTheDefinitionChanged();
+    void zoomEnablesResetAndAPageUndoesIt();
+    void greyPaintsEverySeriesUntilColourRebuilds();
+    void copyPutsThePictureOnTheClipboard();
+    void printWritesThePictureWithoutGradient();
+    void closeButtonHiddenWhenFormsAreEmbedded();
+    void chartCellAndQueryResultButtonsOpenTheWindows();
+
+private:
+    std::unique_ptr<qiv::test::ChartFixture> m_fixture;
+};
+
+void tst_TfmChartDlg::initTestCase()
+{
+    m_fixture = std::make_unique<qiv::test::ChartFixture>(9);
+    qiv::designtools::installChartDialogs();
+    qiv::shell::registerQueryResultForm();
+}
+
+void tst_TfmChartDlg::init()
+{
+    appRuntime().EmbeddingForm = false;
+    appDatabases().UseADO = false;
+    appUser().IsAdmin = true;
+}
+
+void tst_TfmChartDlg::newSeriesTakesTheNextNumber_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("largest number, not the last") << QStringList{"s1", "s7", "s3"} << "s8";
+    QTest::newRow("no series") << QStringList{} << "s1";
+    // A name whose tail is no number counts as 0.
+    QTest::newRow("tail not a number") << QStringList{"sales"} << "s1";
+    QTest::newRow("numbers beside words") << QStringList{"s2", "销量", "s10"} << "s11";
+}
+
+void tst_TfmChartDlg::newSeriesTakesTheNextNumber()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, expected);
+    const int n = int(names.size());
+    auto dlg = chartDlg(m_fixture->query(), {names, repeated(kBarSeries, n), repeated("月", n), repeated("数量", n)});
+    chooseInCombo(dlg->ComboBox1, QStringLiteral("月"));
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    const auto &d = dlg->definition();
+    QCOMPARE(d.names.last(), expected);
+    QCOMPARE(d.types.last(), kBarSeries);
+    QCOMPARE(d.count(), n + 1);
+    QCOMPARE(d.types.size(), d.names.size());
+    QCOMPARE(d.xValues.size(), d.names.size());
+    QCOMPARE(d.yValues.size(), d.names.size());
+    QVERIFY(dlg->DBChart1->drawnNames().contains(expected));
+    QCOMPARE(dlg->ListBox1->currentItem()->text(), expected);
+}
+
+void tst_TfmChartDlg::pagesHoldEightPoints_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("nine records") << 9 << QStringList{"1/2页", "2/2页"};
+    QTest::newRow("eight records") << 8 << QStringList{"1/1页"};
+}
+
+void tst_TfmChartDlg::pagesHoldEightPoints()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, labels);
+    auto dlg = chartDlg(m_fixture->query(rows), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QCOMPARE(dlg->pageLabel->text(), labels.first());
+    QVERIFY(!dlg->BFirstPage->isEnabled());
+    QVERIFY(!dlg->ButtonPrevious->isEnabled());
+    QCOMPARE(dlg->ButtonNext->isEnabled(), labels.size() > 1);
+    QCOMPARE(dlg->BLastPage->isEnabled(), labels.size() > 1);
+    QCOMPARE(dlg->DBChart1->drawnCategories().first(), monthName(1));
+    if (labels.size() == 1)
+        return;
+    QTest::mouseClick(dlg->ButtonNext, Qt::LeftButton);
+    QCOMPARE(dlg->pageLabel->text(), labels.at(1));
+    QVERIFY(dlg->ButtonPrevious->isEnabled());
+    QVERIFY(dlg->BFirstPage->isEnabled());
+    QVERIFY(!dlg->ButtonNext->isEnabled());
+    QVERIFY(!dlg->BLastPage->isEnabled());
+    // The last page keeps eight places for its one point.
+    const QStringList last = dlg->DBChart1->drawnCategories();
+    QCOMPARE(last.size(), 8);
+    QCOMPARE(last.first(), monthName(9));
+    const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QCOMPARE(bars->barSets().constFirst()->count(), 1);
+    QCOMPARE(bars->barSets().constFirst()->at(0), 90.0);
+    QTest::mouseClick(dlg->BFirstPage, Qt::LeftButton);
+    QCOMPARE(dlg->pageLabel->text(), labels.first());
+}
+
+void tst_TfmChartDlg::opensOnTheFirstClassItHas()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kLineSeries, kBarSeries, kLineSeries}, {"月", "月", "月"}, {"金额", "数量", "数量"}});
+    QVERIFY(dlg->SpeedButton4->isChecked());
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
+    QCOMPARE(dlg->ListBox1->count(), 1);
+    QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s2"));
+    QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("数量"));
+    QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
+    QVERIFY(dlg->SpeedButton6->isChecked());
+    QCOMPARE(dlg->DBChart1->drawnNames(), (QStringList{"s1", "s3"}));
+    QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s1"));
+    QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("金额"));
+}
+
+void tst_TfmChartDlg::pieFirstOpensWithoutAnimation()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2"}, {kLineSeries, kPieSeries}, {"月", "月"}, {"金额", "数量"}});
+    QVERIFY(dlg->SpeedButton5->isChecked());
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
+    QVERIFY(!dlg->CheckBox1->isEnabled());
+    QVERIFY(!dlg->Timer1->isActive());
+    QVERIFY(!dlg->BitBtn1->isEnabled());
+    QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
+    QVERIFY(dlg->CheckBox1->isEnabled());
+    QVERIFY(dlg->CheckBox1->isChecked());
+    QVERIFY(dlg->Timer1->isActive());
+    // Each tick turns the pie by two degrees.
+    const int before = dlg->DBChart1->pieAngle();
+    dlg->Timer1Timer();
+    QCOMPARE(dlg->DBChart1->pieAngle(), before + 2);
+    QTest::mouseClick(dlg->CheckBox1, Qt::LeftButton);
+    QVERIFY(!dlg->Timer1->isActive());
+    QTest::mouseClick(dlg->SpeedButton4, Qt::LeftButton);
+    QVERIFY(!dlg->CheckBox1->isEnabled());
+    QVERIFY(!dlg->CheckBox1->isChecked());
+}
+
+void tst_TfmChartDlg::seriesReadTheDatasetFields()
+{
+    TQuery *data = m_fixture->query(4);
+    auto dlg = chartDlg(data, {{"s1", "s2", "s3", "s4"}, {kBarSeries, kBarSeries, kLineSeries, kPieSeries}, {"月", "月", "月", "月"},
+                               {"数量", "金额", "金额", "数量"}});
+    const QStringList months{monthName(1), monthName(2), monthName(3), monthName(4)};
+    const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().size(), 2);
+    const QBarSet *quantity = bars->barSets().at(0);
+    QCOMPARE(quantity->objectName(), QStringLiteral("s1"));
+    QCOMPARE(quantity->label(), QStringLiteral("数量"));
+    QCOMPARE(quantity->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(quantity->at(i), 10.0 * (i + 1));
+        QCOMPARE(bars->barSets().at(1)->at(i), 15.0 * (i + 1));
+    }
+    // Four records on a single page take their own places.
+    QCOMPARE(dlg->DBChart1->drawnCategories(), months);
+    QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
+    const auto *line = qobject_cast<QLineSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QVERIFY(line);
+    QCOMPARE(line->objectName(), QStringLiteral("s3"));
+    QCOMPARE(line->name(), QStringLiteral("金额"));
+    QCOMPARE(line->count(), 4);
+    QCOMPARE(line->at(3), QPointF(3, 60.0));
+    QCOMPARE(dlg->DBChart1->drawnCategories(), months);
+    QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
+    const auto *pie = qobject_cast<QPieSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QVERIFY(pie);
+    QCOMPARE(pie->objectName(), QStringLiteral("s4"));
+    QCOMPARE(pie->count(), 4);
+    QCOMPARE(pie->slices().at(1)->value(), 20.0);
+    // Marks as percentages: 20 of 100.
+    QVERIFY2(pie->slices().at(1)->label().startsWith(monthName(2)), qPrintable(pie->slices().at(1)->label()));
+    QVERIFY2(pie->slices().at(1)->label().endsWith(QStringLiteral("20.0%")), qPrintable(pie->slices().at(1)->label()));
+    // The records were read where they were: the dataset has not moved.
+    QCOMPARE(data->RecNo(), 1);
+}
+
+void tst_TfmChartDlg::pieShowsOneSeries()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
+    QVERIFY(dlg->BitBtn1->isEnabled());
+    chooseInCombo(dlg->ComboBox1, QStringLiteral("月"));
+    chooseInCombo(dlg->ComboBox2, QStringLiteral("金额"));
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
+    QCOMPARE(dlg->definition().types.last(), kPieSeries);
+    QCOMPARE(dlg->definition().yValues.last(), QStringLiteral("金额"));
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
+    QVERIFY(!dlg->BitBtn1->isEnabled());
+}
+
+void tst_TfmChartDlg::combosRebindTheSelectedSeries()
+{
+    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBarSeries, kBarSeries}, {"月", "月"}, {"数量", "数量"}});
+    selectEntry(dlg.get(), QStringLiteral("s2"));
+    chooseInCombo(dlg->ComboBox2, QStringLiteral("金额"));
+    QCOMPARE(dlg->definition().yValues, (QStringList{"数量", "金额"}));
+    const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QCOMPARE(bars->barSets().at(1)->at(2), 45.0);
+    QCOMPARE(bars->barSets().at(0)->at(2), 30.0);
+    chooseInCombo(dlg->ComboBox1, QStringLiteral("数量"));
+    QCOMPARE(dlg->definition().xValues, (QStringList{"月", "数量"}));
+    selectEntry(dlg.get(), QStringLiteral("s1"));
+    QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("数量"));
+    QCOMPARE(dlg->ComboBox1->currentText(), QStringLiteral("月"));
+}
+
+void tst_TfmChartDlg::deleteKeepsTheListsEqual()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBarSeries, kLineSeries, kBarSeries}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
+    selectEntry(dlg.get(), QStringLiteral("s3"));
+    QTest::mouseClick(dlg->BitBtn2, Qt::LeftButton);
+    const auto &d = dlg->definition();
+    QCOMPARE(d.names, (QStringList{"s1", "s2"}));
+    QCOMPARE(d.types, (QStringList{kBarSeries, kLineSeries}));
+    QCOMPARE(d.yValues, (QStringList{"数量", "金额"}));
+    QCOMPARE(d.xValues.size(), 2);
+    QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
+    QCOMPARE(dlg->ListBox1->count(), 1);
+    // Without a selection nothing goes.
+    dlg->ListBox1->clearSelection();
+    QTest::mouseClick(dlg->BitBtn2, Qt::LeftButton);
+    QCOMPARE(dlg->definition().count(), 2);
+}
+
+void tst_TfmChartDlg::unequalListsAreCutWithAWarning()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("chartDlg.unequalLists"), qiv::ui::IDOK);
+    auto dlg = chartDlg(m_fixture->query(), {{"s1", "s2", "s3"}, {kBarSeries, kBarSeries}, {"月", "月", "月"}, {"数量", "金额", "金额"}});
+    QCOMPARE(answers.askedContexts(), QStringList{"chartDlg.unequalLists"});
+    QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
+    QCOMPARE(dlg->definition().yValues.size(), 2);
+    QCOMPARE(dlg->DBChart1->drawnNames(), (QStringList{"s1", "s2"}));
+}
+
+void tst_TfmChartDlg::designChartTellsWhetherTheDefinitionChanged()
+{
+    Lists l{{"s1"}, {kBarSeries}, {"月"}, {"数量"}};
+    const Lists before = l;
+    onModal<TfmChartDlg>([](TfmChartDlg *dlg) {
+        QVERIFY(dlg->designPanelOpen());
+        QVERIFY(dlg->SeSkinPanel2->isEnabled());
+        QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+    });
+    QVERIFY(!DesignChart(QStringLiteral("销售"), m_fixture->query(), l.names, nullptr, l.y, l.x, l.types));
+    QCOMPARE(l.names, before.names);
+    QCOMPARE(l.y, before.y);
+    onModal<TfmChartDlg>([](TfmChartDlg *dlg) {
+        QTest::mouseClick(dlg->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+    });
+    QVERIFY(DesignChart(QStringLiteral("销售"), m_fixture->query(), l.names, nullptr, l.y, l.x, l.types));
+    QCOMPARE(l.names, (QStringList{"s1", "s2"}));
+    QCOMPARE(l.types, (QStringList{kBarSeries, kLineSeries}));
+    QCOMPARE(l.x.size(), 2);
+    QCOMPARE(l.y.size(), 2);
+}
+
+void tst_TfmChartDlg::zoomEnablesResetAndAPageUndoesIt()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QVERIFY(!dlg->SpeedButton13->isEnabled());
+    QTest::mouseClick(dlg->SpeedButton11, Qt::LeftButton);
+    QVERIFY(dlg->DBChart1->zoomed());
+    QVERIFY(dlg->SpeedButton13->isEnabled());
+    QTest::mouseClick(dlg->SpeedButton13, Qt::LeftButton);
+    QVERIFY(!dlg->DBChart1->zoomed());
+    QVERIFY(!dlg->SpeedButton13->isEnabled());
+    QTest::mouseClick(dlg->SpeedButton15, Qt::LeftButton);
+    QVERIFY(dlg->SpeedButton13->isEnabled());
+    QTest::mouseClick(dlg->ButtonNext, Qt::LeftButton);
+    QVERIFY(!dlg->DBChart1->zoomed());
+    QVERIFY(!dlg->SpeedButton13->isEnabled());
+}
+
+void tst_TfmChartDlg::greyPaintsEverySeriesUntilColourRebuilds()
+{
+    auto dlg = chartDlg(m_fixture->query(3), {{"s1", "s2"}, {kBarSeries, kBarSeries}, {"月", "月"}, {"数量", "金额"}});
+    QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton); // flat, so a set's brush is its colour
+    QVERIFY(!dlg->ScrollBar2->isEnabled());
+    QTest::mouseClick(dlg->SpeedButton9, Qt::LeftButton);
+    const auto *bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    for (const QBarSet *set : bars->barSets())
+        QCOMPARE(set->brush().color(), QColor(0x80, 0x80, 0x80));
+    QTest::mouseClick(dlg->SpeedButton10, Qt::LeftButton);
+    bars = qobject_cast<QBarSeries *>(dlg->DBChart1->drawnSeries().constFirst());
+    QVERIFY(bars->barSets().at(0)->brush().color() != QColor(0x80, 0x80, 0x80));
+    QVERIFY(bars->barSets().at(0)->brush().color() != bars->barSets().at(1)->brush().color());
+}
+
+void tst_TfmChartDlg::copyPutsThePictureOnTheClipboard()
+{
+    qiv::os::MemoryClipboard clipboard;
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QTest::mouseClick(dlg->SpeedButton1, Qt::LeftButton);
+    QVERIFY(!clipboard.image().isNull());
+    QCOMPARE(clipboard.image().size(), dlg->DBChart1->contentsRect().size() * dlg->DBChart1->devicePixelRatio());
+    // The picture had the white end of the gradient; the chart is left in teal and yellow.
+    QCOMPARE(dlg->DBChart1->gradientEnd(), QColor(0, 0x80, 0x80));
+    QCOMPARE(dlg->DBChart1->titleColor(), QColor(0xFF, 0xFF, 0));
+}
+
+void tst_TfmChartDlg::printWritesThePictureWithoutGradient()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("图表.pdf"));
+    qiv::ui::PagePrinter::setPdfFile(pdf);
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
+    qiv::ui::PagePrinter::setPdfFile(QString());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(dlg->DBChart1->gradientVisible());
+}
+
+void tst_TfmChartDlg::closeButtonHiddenWhenFormsAreEmbedded()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}}, false);
+    QVERIFY(!dlg->designPanelOpen());
+    QCOMPARE(dlg->SeSkinPanel2->width(), 0);
+    dlg->show();
+    QVERIFY(dlg->btnClose->isVisible());
+    dlg->hide();
+    appRuntime().EmbeddingForm = true;
+    dlg->show();
+    QVERIFY(!dlg->btnClose->isVisible());
+    // The toggle opens the panel all the same.
+    QTest::mouseClick(dlg->Button3, Qt::LeftButton);
+    QVERIFY(dlg->designPanelOpen());
+    QVERIFY(dlg->SeSkinPanel2->isEnabled());
+}
+
+void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
+{
+    TChartCell chart;
+    chart.SetCaption(QStringLiteral("销售图"));
+    chart.SetDatabaseName(QStringLiteral("cdb"));
+    chart.SetMANUALSQL(true);
+    chart.SetSQLText({QStringLiteral("select 月, 数量 from 销售 order by 序号")});
+    chart.SERIESNAME = {QStringLiteral("s1")};
+    chart.SERIESTYPE = {kLineSeries};
+    chart.SERIESXVALUE = {QStringLiteral("月")};
+    chart.SERIESYVALUE = {QStringLiteral("数量")};
+    bool shown = false;
+    onModal<TfmChartDlg>([&](TfmChartDlg *dlg) {
+        shown = true;
+        QVERIFY(!dlg->designPanelOpen());
+        QCOMPARE(dlg->DBChart1->titleText(), QStringLiteral("销售图"));
+        QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
+        dlg->close();
+    });
+    QCOMPARE(chart.RunForm(QStringLiteral("销售图"), nullptr, true), nullptr);
+    QVERIFY(shown);
+
+    TQueryCell query;
+    query.SetCaption(QStringLiteral("销售查询"));
+    query.SetDatabaseName(QStringLiteral("cdb"));
+    query.SetMANUALSQL(true);
+    query.SetSQLText({QStringLiteral("select 月, 数量 from 销售 order by 序号")});
+    query.SERIESNAME = {QStringLiteral("s1")};
+    query.SERIESTYPE = {kBarSeries};
+    query.SERIESXVALUE = {QStringLiteral("月")};
+    query.SERIESYVALUE = {QStringLiteral("数量")};
+    int windows = 0;
+    onModal<TQueryResultDlg>([&](TQueryResultDlg *form) {
+        onModal<TfmChartDlg>([&](TfmChartDlg *dlg) {
+            ++windows;
+            QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s1"});
+            dlg->close();
+        }, form);
+        QTest::mouseClick(form->btnChart, Qt::LeftButton);
+        onModal<TfmChartDlg4>([&](TfmChartDlg4 *dlg) {
+            ++windows;
+            QCOMPARE(dlg->DBChart1->titleText(), QStringLiteral("销售查询"));
+            QVERIFY(dlg->definition().names.isEmpty());
+            dlg->close();
+        }, form);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        form->close();
+    });
+    query.RunForm(QStringLiteral("销售查询"), nullptr, true);
+    QCOMPARE(windows, 2);
+}
+
+QTEST_MAIN(tst_TfmChartDlg)
+#include "tst_TfmChartDlg.moc"
