@@ -20,6 +20,7 @@
 //      three times what the server takes to count the rows and read the last screen's rows.
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
+#include "bench/PeerComparison.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
