@@ -22,6 +22,7 @@ inline constexpr char scriptTarget[] = "fuzz_script";
 inline constexpr char rightsBlobTarget[] = "fuzz_rights_blob";
 inline constexpr char exeImageTarget[] = "fuzz_exe_image";
 inline constexpr char savedRecordsetTarget[] = "fuzz_saved_recordset";
+inline constexpr char mailDataTarget[] = "fuzz_mail_data";
 
 // Filer inputs: a mode byte, then the stream. The high bit of the mode byte makes the reader
 // tolerant (a property that fails to read is skipped, as reading a form from an older version does).
