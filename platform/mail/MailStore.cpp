@@ -269,6 +269,31 @@ std::unique_ptr<TSakMsg> MailStore::message(int innerId)
     return messageOf(blob.toByteArray());
 }
 
+QList<MailRow> MailStore::folderRows(int folder)
+{
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan, SendTime, "
+                       "Text FROM MiniEMailData WHERE UID = ? AND Type = ? ORDER BY InnerID"),
+        {m_uid, folder});
+    QList<MailRow> rows;
+    while (query.next()) {
+        MailRow row;
+        row.InnerID = query.value(0).toInt();
+        row.Mark = query.value(1).toString();
+        row.Type = query.value(2).toInt();
+        row.HaveAttach = query.value(3).toBool();
+        row.PRI = query.value(4).isNull() ? 2 : query.value(4).toInt();
+        row.ReceiveMan = query.value(5).toString();
+        row.Subject = query.value(6).toString();
+        row.ReceiveTime = query.value(7).toString();
+        row.SendMan = query.value(8).toString();
+        row.SendTime = query.value(9).toString();
+        row.Text = query.value(10).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
 int MailStore::insertDraft(TSakMsg &msg)
 {
     msg.NewMailMsg = true;

@@ -71,6 +71,22 @@ struct StoredMail
     std::unique_ptr<TSakMsg> Msg;
 };
 
+// One row of a folder as the message list shows it (the stored message is read on demand).
+struct MailRow
+{
+    int InnerID = -1;
+    QString Mark;
+    int Type = mfInbox;
+    bool HaveAttach = false;
+    int PRI = 2;
+    QString ReceiveMan;
+    QString Subject;
+    QString ReceiveTime;
+    QString SendMan;
+    QString SendTime;
+    QString Text;
+};
+
 // The next free mark for M: M itself when the person has no account marked M, else M followed by
 // one more than the largest number that follows M in the marks given (those that begin with M); a
 // tail that is no number counts 0, so the first duplicate gets "1".
@@ -107,6 +123,8 @@ public:
     // The rows of the outbox and the drafts with their messages, oldest first.
     std::vector<StoredMail> outgoing();
     std::unique_ptr<TSakMsg> message(int innerId);
+    // The person's rows of one folder, in the order they were stored.
+    QList<MailRow> folderRows(int folder);
 
     // A new draft (mfDrafts) from the message; its id.
     int insertDraft(TSakMsg &msg);
