@@ -98,14 +98,21 @@ QToolButton *mailButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-// The priority icon: high for 0 and 1, low for 3 and 4, none for normal.
-QIcon priorityIcon(int pri)
+// The priority's image: 2 (high) for 0 and 1, 3 (low) for 3 and 4, none (-1) for normal.
+int priorityImage(int pri)
 {
     if (pri == 0 || pri == 1)
-        return qApp->style()->standardIcon(QStyle::SP_ArrowUp);
+        return 2;
     if (pri == 3 || pri == 4)
-        return qApp->style()->standardIcon(QStyle::SP_ArrowDown);
-    return {};
+        return 3;
+    return -1;
+}
+
+QIcon priorityIcon(int image)
+{
+    if (image < 0)
+        return {};
+    return qApp->style()->standardIcon(image == 2 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
 }
 
 // Only the last part of a name that came with received mail: no folder of the sender's choosing.
@@ -460,8 +467,9 @@ void TfrmMiniEMail::fillList(int keepInnerId)
             auto *item = new QTableWidgetItem(texts[c]);
             item->setData(kInnerIdRole, row.InnerID);
             if (c == colPRI) {
-                item->setIcon(priorityIcon(row.PRI));
-                item->setData(Qt::UserRole, row.PRI);
+                const int image = priorityImage(row.PRI);
+                item->setIcon(priorityIcon(image));
+                item->setData(TfrmMiniEMail::ImageRole, image);
             } else if (c == colHaveAttach) {
                 if (row.HaveAttach)
                     item->setIcon(qApp->style()->standardIcon(QStyle::SP_FileIcon));

@@ -46,6 +46,9 @@ public:
     // The list's columns in order.
     enum Column { colPRI, colHaveAttach, colSendMan, colReceiveMan, colSubject, colReceiveTime, colSendTime, colMark, ColumnCount };
 
+    // The priority column's image: 2 high, 3 low, -1 none.
+    static constexpr int ImageRole = Qt::UserRole + 2;
+
     QWidget *BkPanel = nullptr;
     QFrame *ToolBar = nullptr;
     QToolButton *BtnNewMail = nullptr;
