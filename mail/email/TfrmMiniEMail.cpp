@@ -262,6 +262,8 @@ void TfrmMiniEMail::buildMailPage()
             EMailList->setColumnWidth(c, fm.height() + 12);
         else if (kMailColumns[c].width > 0)
             EMailList->setColumnWidth(c, kMailColumns[c].width * fm.height() / 12);
+        else
+            EMailList->setColumnWidth(c, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + fm.height());
     }
 
     auto *preview = new QWidget(MailSplitter);

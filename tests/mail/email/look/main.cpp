@@ -1,12 +1,16 @@
-// Shows the compose window over a stored Chinese message, or the send and receive window with the
-// error lines of a run against servers that do not answer, for looking at them (not a test):
-//   mail_email_look compose|run [picture.png]
+// Shows the compose window over a stored Chinese message, the send and receive window with the
+// error lines of a run against servers that do not answer, or the e-mail node form over a few
+// stored messages, for looking at them (not a test):
+//   mail_email_look compose|run|form [picture.png]
 // With a picture path the window is written there once it has settled, and the program ends.
 // It runs with the program's font and locale, so the windows show what users see.
 
 #include "mail/email/TfmSendReceive.h"
+#include "mail/email/TfrmMiniEMail.h"
 #include "mail/email/TfmWriteMail.h"
 
+#include "core/GlobalState.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ProgramLook.h"
 #include "tests/mail/MailFixture_helper.h"
@@ -55,6 +59,42 @@ int main(int argc, char **argv)
     const TAccountMsg first = store.addAccount(sampleAccount(QStringLiteral("zhangsan@qiv.test")));
     const TAccountMsg second = store.addAccount(sampleAccount(QStringLiteral("zhangsan@qiv.test")));
 
+    if (which == QLatin1String("form")) {
+        struct Sample
+        {
+            const char16_t *from;
+            const char16_t *subject;
+            const char16_t *text;
+            TSakMsg::TPriority priority;
+            bool attachment;
+        };
+        const Sample samples[] = {
+            {u"李四 <lisi@qiv.test>", u"季度报表已经整理好了", u"张三：\n\n第三季度的报表已经整理好，请查收附件。\n\n李四", TSakMsg::prHigh, true},
+            {u"王五 <wangwu@qiv.test>", u"周五聚餐", u"大家好，周五晚上六点在老地方聚餐。", TSakMsg::prNormal, false},
+            {u"赵六 <zhaoliu@qiv.test>", u"设备维修通知", u"三楼打印机明天上午维修。", TSakMsg::prLow, false},
+        };
+        for (const Sample &s : samples) {
+            TSakMsg msg;
+            msg.From = QString::fromUtf16(s.from);
+            msg.SendTo = first.UEmail;
+            msg.Subject = QString::fromUtf16(s.subject);
+            msg.Text = QString::fromUtf16(s.text).split(QLatin1Char('\n'));
+            msg.Priority = s.priority;
+            msg.Date = QStringLiteral("2026-12-14 08:30:00");
+            if (s.attachment)
+                msg.Attachments = {TSakAttachment{QStringLiteral("季度报表.xlsx"), {}, false, QByteArray("x"), {}}};
+            store.storeReceived({&msg}, first.MailMark);
+        }
+        appUser().CurrentUserID = 1;
+        TfrmMiniEMail::connectionSource() = [&fixture] {
+            return qiv::data::SqlConnection::acquire(fixture.connection().target());
+        };
+        TfrmMiniEMail form(nullptr, nullptr);
+        form.resize(900, 600);
+        shoot(&form, picture);
+        form.show();
+        return app.exec();
+    }
     if (which == QLatin1String("run")) {
         TSakMsg msg;
         msg.From = first.UEmail;
