@@ -1,5 +1,6 @@
 #include "mail/email/TfrmMiniEMail.h"
 
+#include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmSendReceive.h"
 #include "mail/email/TfmWriteMail.h"
 
@@ -13,6 +14,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
+#include "platform/mail/AddressBook.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/pascal/NativeCall.h"
@@ -625,8 +627,10 @@ void TfrmMiniEMail::BtnAccountClick()
 
 void TfrmMiniEMail::tbAddrBookClick()
 {
-    qiv::ui::messageBox(this, QStringLiteral("miniEMail.noAddrBook"), QStringLiteral("地址簿在本程序中还没有提供。"),
-                        windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    guardedMail([this] {
+        AddressBook book(*m_connection, appUser().CurrentUserID);
+        ShowAddressBook(book, this);
+    });
 }
 
 void TfrmMiniEMail::LoadAccounts()
