@@ -1,5 +1,7 @@
 #include "mail/email/TfmWriteMail.h"
 
+#include "mail/email/TfmAddrBook.h"
+#include "platform/mail/AddressBook.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -65,6 +67,17 @@ void TfmWriteMail::build()
     addEdit(EdtCC, "EdtCC", QStringLiteral("抄送："), 2, true);
     addEdit(EdtBCC, "EdtBCC", QStringLiteral("暗送："), 3, true);
     addEdit(EdtT, "EdtT", QStringLiteral("主题："), 4, false);
+    const auto addPick = [&](QPushButton *&button, const char *name, QLineEdit *edit, int row) {
+        button = new QPushButton(QStringLiteral("添加"), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(QStringLiteral("从地址簿中添加"));
+        button->setAutoDefault(false);
+        grid->addWidget(button, row, 2);
+        connect(button, &QPushButton::clicked, this, [this, edit] { qiv::ui::guarded(this, [&] { AddFromAddressBook(edit); }); });
+    };
+    addPick(BtnAddR, "BtnAddR", EdtR, 1);
+    addPick(BtnAddCC, "BtnAddCC", EdtCC, 2);
+    addPick(BtnAddBCC, "BtnAddBCC", EdtBCC, 3);
 
     auto *priority = new QHBoxLayout;
     priority->addWidget(new QLabel(QStringLiteral("优先级："), this));
@@ -292,4 +305,17 @@ bool OpenMail(int innerId, TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv
     TfmWriteMail window(msg, accounts, store, parent);
     window.ShowMessageFields(innerId);
     return window.exec() == QDialog::Accepted;
+}
+
+void TfmWriteMail::AddFromAddressBook(QLineEdit *edit)
+{
+    if (!m_store || !edit)
+        return;
+    qiv::mail::AddressBook book(m_store->connection(), m_store->uid());
+    const QString picked = PickAddresses(book, this);
+    // Nothing picked leaves the field as it was.
+    if (picked.isEmpty())
+        return;
+    const QString current = edit->text().trimmed();
+    edit->setText(current.isEmpty() || current.endsWith(QLatin1Char(',')) ? current + picked : current + QLatin1Char(',') + picked);
 }

@@ -40,6 +40,8 @@ public:
     void BtnSendClick();
     void BtnSaveClick();
     void BtnInsAttachClick();
+    // "添加" beside a recipient field: the addresses picked in the address book join the field.
+    void AddFromAddressBook(QLineEdit *edit);
     void miDelAttachClick();
 
     QComboBox *CombAddr = nullptr;
@@ -56,6 +58,9 @@ public:
     QPushButton *BtnSend = nullptr;
     QPushButton *BtnCancelSend = nullptr;
     QPushButton *BtnSave = nullptr;
+    QPushButton *BtnAddR = nullptr;
+    QPushButton *BtnAddCC = nullptr;
+    QPushButton *BtnAddBCC = nullptr;
     QMenu *PopupAttach = nullptr;
 
     bool isNew() const { return m_new; }

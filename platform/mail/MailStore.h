@@ -101,6 +101,7 @@ public:
     MailStore(data::SqlConnection &connection, int uid, const PasswordBox *box);
 
     int uid() const { return m_uid; }
+    data::SqlConnection &connection() const { return m_connection; }
 
     QString uniqueMailMark(const QString &mark);
     bool markTaken(const QString &mark);

@@ -1,10 +1,14 @@
 #include "mail/email/TfmAddrBook.h"
+#include "mail/email/TfmWriteMail.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/mail/MailFixture_helper.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -23,6 +27,8 @@ private slots:
     void picking();
     void newEntryWithOnlyANameTakesItAsDisplayAndNickname();
     void deleteRemovesOnlyThatEntry();
+    void composeAddButtonsAppendThePickedAddresses_data();
+    void composeAddButtonsAppendThePickedAddresses();
 
 private:
     static void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -153,6 +159,46 @@ void tst_TfmAddrBook::deleteRemovesOnlyThatEntry()
     QCOMPARE(book.entries().size(), 2);
     QCOMPARE(book.entries()[0].EMailAddr, QStringLiteral("lisi1@qiv.test"));
     QCOMPARE(book.entries()[1].EMailAddr, QStringLiteral("wangwu@qiv.test"));
+}
+
+void tst_TfmAddrBook::composeAddButtonsAppendThePickedAddresses_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty field") << QString() << true << QStringLiteral("lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test");
+    QTest::newRow("typed before") << QStringLiteral("a@qiv.test") << true
+                                  << QStringLiteral("a@qiv.test,lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test");
+    QTest::newRow("cancel") << QStringLiteral("a@qiv.test") << false << QStringLiteral("a@qiv.test");
+}
+
+void tst_TfmAddrBook::composeAddButtonsAppendThePickedAddresses()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, ok);
+    QFETCH(QString, after);
+    MailFixture f;
+    AddressBook book(f.connection(), 7);
+    fill(book);
+    MailStore store = f.store(7);
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {}, &store);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.EdtCC->setText(before);
+    bool picked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<TfmAddrBook *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        picked = dialog->PanelExport->isVisible();
+        click(dialog->BtnAddAll);
+        click(ok ? dialog->BtnOK : dialog->BtnCancel);
+    });
+    click(window.BtnAddCC);
+    QVERIFY(picked);
+    QCOMPARE(window.EdtCC->text(), after);
+    QVERIFY(window.EdtR->text().isEmpty());
 }
 
 QTEST_MAIN(tst_TfmAddrBook)
