@@ -33,6 +33,7 @@
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
+#include "mail/email/MailForms.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -259,6 +260,8 @@ void installProgramServices()
     qiv::shell::registerNodeForms();
     // Web nodes run in the browser form of the mail and web library.
     qiv::web::registerWebForms();
+    // E-mail nodes run in the mail form, which lives above the node forms.
+    qiv::mail::registerMailForms();
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.

@@ -6,6 +6,8 @@
 #include "fuzz/FuzzCell.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "platform/mail/MailData.h"
+#include "platform/mail/TSakMsg.h"
 #include "platform/vcl/CompressStream.h"
 #include "core/TCustomAdvTreeView.h"
 #include "core/TEvent.h"
@@ -288,6 +290,35 @@ void writeSavedRecordsetSeeds(const QString &source)
         writeSeed(qiv::fuzz::savedRecordsetTarget, QStringLiteral("sample"), sample);
 }
 
+// ---- Stored mail messages
+
+void writeMailDataSeeds()
+{
+    const auto blobOf = [](const TSakMsg &msg) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        WriteMailData(buffer, msg);
+        return buffer.data();
+    };
+    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("new"), blobOf(TSakMsg()));
+    TSakMsg full;
+    full.Subject = QStringLiteral("季度报表");
+    full.From = QStringLiteral("zhang@qiv.test");
+    full.Text = {QStringLiteral("您好"), QString()};
+    full.Priority = TSakMsg::prHigh;
+    full.ClearRawMailAfterParse = false;
+    TSakAttachment attachment;
+    attachment.FileName = QStringLiteral("a.bin");
+    attachment.UNCFileName = QStringLiteral("/tmp/a.bin");
+    attachment.Base64EncodeCancel = true;
+    attachment.BodyBin = QByteArray("\x00\x01\x02", 3);
+    attachment.BodyEncoded = QStringLiteral("AAEC");
+    full.Attachments = {attachment};
+    full.HeaderLines = {QStringLiteral("From: zhang@qiv.test")};
+    full.RawLines = {QStringLiteral("From: zhang@qiv.test"), QString(), QStringLiteral("body")};
+    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("full"), blobOf(full));
+}
+
 // ---- INI files
 
 void writeIniSeeds(const QString &source)
@@ -506,6 +537,7 @@ int main(int argc, char **argv)
     writeNodeStreamSeeds(source);
     writeIniSeeds(source);
     writeSavedRecordsetSeeds(source);
+    writeMailDataSeeds();
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
     writeRightsBlobSeeds();

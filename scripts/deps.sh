@@ -16,6 +16,11 @@ packages=(
   # named here) and llvm-symbolizer for readable stacks.
   clang libclang-rt-dev llvm
 )
+# The mail servers the mail transport's tests run against (scripts/mail-servers.sh): only the test
+# command asks for them (--test), so that installing the program alone starts no mail server.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(opensmtpd dovecot-pop3d dovecot-imapd)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless. The tests that run on the server
-# driver get a throwaway PostgreSQL cluster on loopback for this run, and the test of the web views
-# an X display of its own (Xvfb); when either cannot start, the run says so and fails rather than
-# skipping them.
+# driver get a throwaway PostgreSQL cluster on loopback for this run, the mail transport's tests an
+# SMTP server and a POP3/IMAP server (scripts/mail-servers.sh), and the test of the web views an X
+# display of its own (Xvfb); when any cannot start, the run says so and fails rather than skipping
+# them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" --test
 bash "$root/scripts/build.sh"
 build="${QIV_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
@@ -16,9 +17,11 @@ if [ -z "${QIV_PG_PORT:-}" ]; then
   QIV_PG_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || echo 54329)
   export QIV_PG_PORT
 fi
+export QIV_MAIL_DIR="${QIV_MAIL_DIR:-$(mktemp -d /tmp/qiv-mail-XXXXXX)}"
 xvfb_pid=
 cleanup() {
   bash "$root/scripts/pg-cluster.sh" stop >/dev/null 2>&1 || true
+  bash "$root/scripts/mail-servers.sh" stop >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -27,6 +30,11 @@ if ! pg_env=$(bash "$root/scripts/pg-cluster.sh" start); then
   exit 1
 fi
 eval "$pg_env"
+if ! mail_env=$(bash "$root/scripts/mail-servers.sh" start); then
+  echo "邮件测试服务器（OpenSMTPD、Dovecot）无法启动：邮件收发的测试不能运行，本次测试失败。" >&2
+  exit 1
+fi
+eval "$mail_env"
 
 # A display no other run uses: Xvfb picks a free number and writes it to the descriptor it is given.
 if [ -z "${QIV_TEST_DISPLAY:-}" ]; then

@@ -64,6 +64,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -1104,6 +1105,11 @@ void TNodeForm::RequestRedesign()
 bool TNodeForm::redesignRequested()
 {
     return g_redesignRequested;
+}
+
+bool TNodeForm::takeRedesignRequest()
+{
+    return std::exchange(g_redesignRequested, false);
 }
 
 void TNodeForm::SetCurrentReadOnly(bool Value)

@@ -173,6 +173,8 @@ public:
     // The script procedure ReDesign: the next show of a node form lays the form out afresh.
     static void RequestRedesign();
     static bool redesignRequested();
+    // The request, cleared: the showing that takes it lays its form out afresh.
+    static bool takeRedesignRequest();
     // The table cell the node form shown last publishes to Readonly and RecordLocate.
     // The script procedure Readonly: reopens the current table cell's dataset read-only or not.
     static void SetCurrentReadOnly(bool Value);

@@ -1,0 +1,12 @@
+#include "mail/email/MailForms.h"
+
+#include "mail/email/TfrmMiniEMail.h"
+
+namespace qiv::mail {
+
+void registerMailForms()
+{
+    RegisterTableTemplate(TfrmMiniEMail::templateName(), TDBTemplateClass::of<TfrmMiniEMail>());
+}
+
+} // namespace qiv::mail

@@ -1,0 +1,256 @@
+#include "mail/email/TfmSendReceive.h"
+
+#include "platform/mail/TSakMsg.h"
+#include "platform/ui/Guarded.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace qiv::mail;
+
+namespace {
+
+const QString bottomText = QStringLiteral("已完成 %1 项任务（共 %2 项任务）");
+
+QString captionOf(MailRun::Mode mode)
+{
+    switch (mode) {
+    case MailRun::mrSend: return QStringLiteral("发送邮件");
+    case MailRun::mrReceive: return QStringLiteral("接收邮件");
+    case MailRun::mrSendReceive: break;
+    }
+    return QStringLiteral("发送/接收邮件");
+}
+
+QString titleOf(MailRun::Mode mode)
+{
+    switch (mode) {
+    case MailRun::mrSend: return QStringLiteral("邮件发送中...");
+    case MailRun::mrReceive: return QStringLiteral("邮件收取中...");
+    case MailRun::mrSendReceive: break;
+    }
+    return QStringLiteral("邮件发送/接收中...");
+}
+
+QHash<QString, QSet<QString>> knownOf(MailStore &store, const QList<TAccountMsg> &accounts)
+{
+    QHash<QString, QSet<QString>> known;
+    for (const TAccountMsg &a : accounts)
+        known.insert(a.MailMark, store.knownUidls(a.MailMark));
+    return known;
+}
+
+} // namespace
+
+TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgoing, const QList<TAccountMsg> &accounts,
+                               MailStore *store, QWidget *parent)
+    : QDialog(parent), m_mode(mode), m_outgoing(std::move(outgoing)), m_store(store)
+{
+    build();
+    std::vector<std::unique_ptr<TSakMsg>> copies;
+    for (const StoredMail &m : m_outgoing) {
+        auto copy = std::make_unique<TSakMsg>();
+        copy->assign(*m.Msg);
+        copies.push_back(std::move(copy));
+    }
+    m_run = std::make_unique<MailRun>(mode, std::move(copies), accounts,
+                                      mode == MailRun::mrSend || !store ? QHash<QString, QSet<QString>>() : knownOf(*store, accounts));
+    LblBottom->setText(bottomText.arg(0).arg(m_run->total()));
+    connect(m_run.get(), &MailRun::titleChanged, lblTitle, &QLabel::setText);
+    connect(m_run.get(), &MailRun::progressChanged, ProgressBar, &QProgressBar::setValue);
+    connect(m_run.get(), &MailRun::stopAllowed, BtnStop, &QPushButton::setEnabled);
+    connect(m_run.get(), &MailRun::taskStarted, this,
+            [this](int number, int total) { LblBottom->setText(bottomText.arg(number).arg(total)); });
+    connect(m_run.get(), &MailRun::errorLines, this, &TfmSendReceive::appendErrorLines);
+    connect(m_run.get(), &MailRun::messageDone, this, [this](int index, bool sent, TSakMsg *asSent) {
+        const StoredMail &m = m_outgoing[size_t(index)];
+        SendOutcome outcome;
+        outcome.InnerID = m.InnerID;
+        outcome.Folder = m.Folder;
+        outcome.Sent = sent;
+        if (asSent) {
+            m_sent.emplace_back(asSent);
+            outcome.Msg = asSent;
+        } else {
+            outcome.Msg = m.Msg.get();
+        }
+        m_outcomes.append(outcome);
+    });
+    connect(m_run.get(), &MailRun::accountReceived, this, [this](const QString &mark, const QList<TSakMsg *> &messages) {
+        std::vector<std::unique_ptr<TSakMsg>> owned(messages.begin(), messages.end());
+        if (m_store)
+            qiv::ui::guarded(this, [&] { m_store->storeReceived(messages, mark); });
+    });
+    connect(m_run.get(), &MailRun::finished, this, &TfmSendReceive::runFinished);
+}
+
+TfmSendReceive::~TfmSendReceive()
+{
+    if (m_run) {
+        m_run->stop();
+        m_run->wait(-1);
+    }
+}
+
+void TfmSendReceive::build()
+{
+    setWindowTitle(captionOf(m_mode));
+    auto *layout = new QVBoxLayout(this);
+    lblTitle = new QLabel(titleOf(m_mode), this);
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    // The program's font may be sized in pixels or in points.
+    if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(titleFont.pixelSize() * 14 / 10);
+    else
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    lblTitle->setFont(titleFont);
+    layout->addWidget(lblTitle);
+    auto *row = new QHBoxLayout;
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    row->addWidget(ProgressBar, 1);
+    auto *buttons = new QVBoxLayout;
+    BtnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    BtnStop = new QPushButton(QStringLiteral("停止(&S)"), this);
+    BtnDetail = new QPushButton(QStringLiteral("详细资料(&D) >>"), this);
+    BtnStop->setEnabled(false);
+    for (QPushButton *b : {BtnClose, BtnStop, BtnDetail}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    row->addLayout(buttons);
+    layout->addLayout(row);
+    LblBottom = new QLabel(this);
+    layout->addWidget(LblBottom);
+    TabControl = new QTabWidget(this);
+    MemoErr = new QPlainTextEdit(this);
+    MemoErr->setReadOnly(true);
+    TabControl->addTab(MemoErr, QStringLiteral("错误"));
+    TabControl->setVisible(false);
+    layout->addWidget(TabControl, 1);
+    connect(BtnClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(BtnStop, &QPushButton::clicked, this, [this] { BtnStopClick(); });
+    connect(BtnDetail, &QPushButton::clicked, this, [this] { BtnDetailClick(); });
+    const QFontMetrics fm(font());
+    setFixedWidth(fm.horizontalAdvance(QLatin1Char('M')) * 50);
+}
+
+bool TfmSendReceive::detailOpen() const { return TabControl->isVisible(); }
+
+void TfmSendReceive::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The run starts once, at the first showing; a later activation starts nothing.
+    if (!m_started) {
+        m_started = true;
+        m_run->start();
+    }
+}
+
+void TfmSendReceive::BtnStopClick()
+{
+    m_run->stop();
+    lblTitle->setText(QStringLiteral("正在完成当前邮件..."));
+}
+
+void TfmSendReceive::ShowDetail()
+{
+    if (TabControl->isVisible())
+        return;
+    TabControl->setVisible(true);
+    BtnDetail->setText(QStringLiteral("<< 详细资料(&D)"));
+}
+
+void TfmSendReceive::BtnDetailClick()
+{
+    if (TabControl->isVisible()) {
+        TabControl->setVisible(false);
+        BtnDetail->setText(QStringLiteral("详细资料(&D) >>"));
+        adjustSize();
+    } else {
+        ShowDetail();
+    }
+}
+
+void TfmSendReceive::appendErrorLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        MemoErr->appendPlainText(line);
+    ShowDetail();
+}
+
+void TfmSendReceive::storeOutcome()
+{
+    if (m_stored || !m_store || m_outcomes.isEmpty())
+        return;
+    m_stored = true;
+    // The outcome and the removal of the drafts sent go in one transaction: a failure keeps both.
+    qiv::ui::guarded(this, [&] { m_store->storeSendOutcome(m_outcomes); });
+}
+
+void TfmSendReceive::runFinished(int errors)
+{
+    m_finished = true;
+    m_errors = errors;
+    BtnStop->setEnabled(false);
+    storeOutcome();
+    if (errors == 0)
+        QTimer::singleShot(0, this, [this] { accept(); });
+}
+
+void TfmSendReceive::done(int result)
+{
+    if (!m_finished) {
+        // Closing stops the run after the current message; what it did is still stored.
+        m_run->stop();
+        m_run->wait(-1);
+        QCoreApplication::sendPostedEvents(this);
+        QCoreApplication::processEvents();
+    }
+    storeOutcome();
+    QDialog::done(result);
+}
+
+void SendMails(MailStore &store, const QList<TAccountMsg> &accounts, const TSakMsg *composed, QWidget *parent)
+{
+    std::vector<StoredMail> outgoing = store.outgoing();
+    if (composed) {
+        StoredMail m;
+        m.Folder = mfDrafts;
+        m.Msg = std::make_unique<TSakMsg>();
+        m.Msg->assign(*composed);
+        m.Msg->NewMailMsg = true;
+        outgoing.push_back(std::move(m));
+    }
+    if (outgoing.empty())
+        return;
+    TfmSendReceive dialog(MailRun::mrSend, std::move(outgoing), accounts, &store, parent);
+    dialog.exec();
+}
+
+void ReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent)
+{
+    TfmSendReceive dialog(MailRun::mrReceive, {}, accounts, &store, parent);
+    dialog.exec();
+}
+
+void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent)
+{
+    std::vector<StoredMail> outgoing = store.outgoing();
+    if (outgoing.empty() && accounts.isEmpty())
+        return;
+    TfmSendReceive dialog(MailRun::mrSendReceive, std::move(outgoing), accounts, &store, parent);
+    dialog.exec();
+}

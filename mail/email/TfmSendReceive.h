@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/mail/MailRun.h"
+#include "platform/mail/MailStore.h"
+
+#include <QtWidgets/QDialog>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class TSakMsg;
+
+// The progress window of a send and receive run: the state line, the progress of the current
+// message, the count of tasks and the error lines. The transfers run on their own thread from the
+// first showing (once, however often the window is activated); what was sent and received is
+// stored through the person's mail store as the results arrive. Without errors the window closes
+// itself; otherwise it stays open with the error lines until "关闭(&C)".
+class TfmSendReceive : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // outgoing: the person's outbox and drafts (and a message composed now, InnerID -1), in the
+    // order read; the run sends them from the last to the first.
+    TfmSendReceive(qiv::mail::MailRun::Mode mode, std::vector<qiv::mail::StoredMail> outgoing,
+                   const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent = nullptr);
+    ~TfmSendReceive() override;
+
+    QLabel *lblTitle = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QPushButton *BtnClose = nullptr;
+    QPushButton *BtnStop = nullptr;
+    QPushButton *BtnDetail = nullptr;
+    QTabWidget *TabControl = nullptr;
+    QPlainTextEdit *MemoErr = nullptr;
+    QLabel *LblBottom = nullptr;
+
+    int errors() const { return m_errors; }
+    bool isFinished() const { return m_finished; }
+    bool detailOpen() const;
+
+    void BtnStopClick();
+    void BtnDetailClick();
+    void ShowDetail();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void runFinished(int errors);
+    void storeOutcome();
+    void appendErrorLines(const QStringList &lines);
+
+    qiv::mail::MailRun::Mode m_mode;
+    std::vector<qiv::mail::StoredMail> m_outgoing;
+    QList<qiv::mail::SendOutcome> m_outcomes;
+    std::vector<std::unique_ptr<TSakMsg>> m_sent;
+    qiv::mail::MailStore *m_store = nullptr;
+    std::unique_ptr<qiv::mail::MailRun> m_run;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_stored = false;
+    int m_errors = 0;
+};
+
+// The three entries of the e-mail node. SendMails opens nothing when there is nothing to send;
+// a message composed now (may be nullptr) joins the person's outbox and drafts.
+void SendMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts, const TSakMsg *composed,
+               QWidget *parent = nullptr);
+void ReceiveMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts, QWidget *parent = nullptr);
+void SendAndReceiveMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts,
+                         QWidget *parent = nullptr);

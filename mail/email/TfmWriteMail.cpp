@@ -1,0 +1,321 @@
+#include "mail/email/TfmWriteMail.h"
+
+#include "mail/email/TfmAddrBook.h"
+#include "platform/mail/AddressBook.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFileIconProvider>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+using qiv::mail::TAccountMsg;
+
+namespace {
+
+// The item's full path, empty for an attachment that came with the stored message.
+constexpr int kPathRole = Qt::UserRole + 1;
+
+} // namespace
+
+TfmWriteMail::TfmWriteMail(TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
+    : QDialog(parent), m_msg(msg), m_accounts(accounts), m_store(store)
+{
+    build();
+    for (const TAccountMsg &a : m_accounts)
+        CombAddr->addItem(a.MailMark);
+    CombAddr->setCurrentIndex(m_accounts.isEmpty() ? -1 : 0);
+}
+
+void TfmWriteMail::build()
+{
+    setWindowTitle(QStringLiteral("写邮件"));
+    setObjectName(QStringLiteral("fmWriteMail"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    const QString hint = QStringLiteral("可以增加多个EMail地址，以“,”做分隔符");
+    CombAddr = new QComboBox(this);
+    CombAddr->setObjectName(QStringLiteral("CombAddr"));
+    CombAddr->setEditable(true);
+    grid->addWidget(new QLabel(QStringLiteral("发件人："), this), 0, 0);
+    grid->addWidget(CombAddr, 0, 1);
+    const auto addEdit = [&](QLineEdit *&edit, const char *name, const QString &label, int row, bool withHint) {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        if (withHint)
+            edit->setToolTip(hint);
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(edit, row, 1);
+    };
+    addEdit(EdtR, "EdtR", QStringLiteral("收件人："), 1, true);
+    addEdit(EdtCC, "EdtCC", QStringLiteral("抄送："), 2, true);
+    addEdit(EdtBCC, "EdtBCC", QStringLiteral("暗送："), 3, true);
+    addEdit(EdtT, "EdtT", QStringLiteral("主题："), 4, false);
+    const auto addPick = [&](QPushButton *&button, const char *name, QLineEdit *edit, int row) {
+        button = new QPushButton(QStringLiteral("添加"), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(QStringLiteral("从地址簿中添加"));
+        button->setAutoDefault(false);
+        grid->addWidget(button, row, 2);
+        connect(button, &QPushButton::clicked, this, [this, edit] { qiv::ui::guarded(this, [&] { AddFromAddressBook(edit); }); });
+    };
+    addPick(BtnAddR, "BtnAddR", EdtR, 1);
+    addPick(BtnAddCC, "BtnAddCC", EdtCC, 2);
+    addPick(BtnAddBCC, "BtnAddBCC", EdtBCC, 3);
+
+    auto *priority = new QHBoxLayout;
+    priority->addWidget(new QLabel(QStringLiteral("优先级："), this));
+    RbHigh = new QRadioButton(QStringLiteral("高"), this);
+    RbMiddle = new QRadioButton(QStringLiteral("中"), this);
+    RbLow = new QRadioButton(QStringLiteral("低"), this);
+    auto *group = new QButtonGroup(this);
+    int tag = 1;
+    for (QRadioButton *rb : {RbHigh, RbMiddle, RbLow}) {
+        group->addButton(rb, tag++);
+        priority->addWidget(rb);
+    }
+    RbMiddle->setChecked(true);
+    priority->addStretch();
+    grid->addLayout(priority, 5, 1);
+
+    Editor = new QPlainTextEdit(this);
+    Editor->setObjectName(QStringLiteral("Editor"));
+    layout->addWidget(Editor, 1);
+
+    auto *attachRow = new QHBoxLayout;
+    attachRow->addWidget(new QLabel(QStringLiteral("附件："), this));
+    AttachView = new QListWidget(this);
+    AttachView->setObjectName(QStringLiteral("AttachView"));
+    AttachView->setViewMode(QListView::ListMode);
+    AttachView->setFlow(QListView::LeftToRight);
+    AttachView->setMaximumHeight(AttachView->fontMetrics().height() * 3);
+    AttachView->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachRow->addWidget(AttachView, 1);
+    BtnInsAttach = new QToolButton(this);
+    BtnInsAttach->setText(QStringLiteral("添加"));
+    BtnInsAttach->setToolTip(QStringLiteral("添加一个附件"));
+    attachRow->addWidget(BtnInsAttach);
+    layout->addLayout(attachRow);
+
+    PopupAttach = new QMenu(this);
+    for (const QString &caption : {QStringLiteral("打开(&O)"), QStringLiteral("另存为(&A)..."), QStringLiteral("全部保存(&L)..."),
+                                   QStringLiteral("快速查看(&Q)")})
+        PopupAttach->addAction(caption)->setEnabled(false);
+    PopupAttach->addSeparator();
+    QAction *add = PopupAttach->addAction(QStringLiteral("添加(&D)..."));
+    QAction *remove = PopupAttach->addAction(QStringLiteral("删除(&M)"));
+    remove->setObjectName(QStringLiteral("miDelAttach"));
+    remove->setEnabled(false);
+    connect(add, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { BtnInsAttachClick(); }); });
+    connect(remove, &QAction::triggered, this, [this] { miDelAttachClick(); });
+    connect(AttachView, &QWidget::customContextMenuRequested, this, [this, remove](const QPoint &at) {
+        remove->setEnabled(AttachView->count() > 0 && AttachView->currentItem() && AttachView->currentItem()->isSelected());
+        PopupAttach->popup(AttachView->viewport()->mapToGlobal(at));
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnSend = new QPushButton(QStringLiteral("发送(&S)"), this);
+    BtnSave = new QPushButton(QStringLiteral("保存(&H)"), this);
+    BtnCancelSend = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BtnSend->setObjectName(QStringLiteral("BtnSend"));
+    BtnSave->setObjectName(QStringLiteral("BtnSave"));
+    BtnCancelSend->setObjectName(QStringLiteral("BtnCancelSend"));
+    BtnSend->setAutoDefault(false);
+    BtnSave->setAutoDefault(false);
+    BtnCancelSend->setAutoDefault(false);
+    buttons->addWidget(BtnSend);
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnCancelSend);
+    layout->addLayout(buttons);
+    connect(BtnSend, &QPushButton::clicked, this, [this] { BtnSendClick(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(BtnCancelSend, &QPushButton::clicked, this, [this] { reject(); });
+    connect(BtnInsAttach, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnInsAttachClick(); }); });
+
+    const QFontMetrics fm(font());
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 60, fm.height() * 28);
+}
+
+void TfmWriteMail::ShowMessageFields(int innerId)
+{
+    m_new = false;
+    m_innerId = innerId;
+    setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(m_msg->Subject));
+    CombAddr->setCurrentIndex(CombAddr->findText(m_msg->AccountName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    if (CombAddr->currentIndex() < 0)
+        CombAddr->setEditText(QString());
+    EdtR->setText(m_msg->SendTo);
+    EdtCC->setText(m_msg->CC);
+    EdtBCC->setText(m_msg->BCC);
+    EdtT->setText(m_msg->Subject);
+    Editor->setPlainText(m_msg->Text.join(QLatin1Char('\n')));
+    if (m_msg->Priority < TSakMsg::prNormal)
+        RbHigh->setChecked(true);
+    else if (m_msg->Priority == TSakMsg::prNormal)
+        RbMiddle->setChecked(true);
+    else
+        RbLow->setChecked(true);
+    for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
+        AddAttachmentItem(a.FileName, false);
+}
+
+void TfmWriteMail::AddAttachmentItem(const QString &file, bool keepPath)
+{
+    auto *item = new QListWidgetItem(QFileIconProvider().icon(QFileInfo(file)), QFileInfo(file).fileName(), AttachView);
+    item->setData(kPathRole, keepPath ? file : QString());
+}
+
+bool TfmWriteMail::CheckFields()
+{
+    const QString sender = CombAddr->currentText();
+    if (sender.isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("mail.compose.noSender"), QStringLiteral("必须填写发件人地址！"),
+                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        CombAddr->setFocus();
+        return false;
+    }
+    if (CombAddr->findText(sender, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        qiv::ui::messageBox(this, QStringLiteral("mail.compose.badSender"), QStringLiteral("无效的发件人！"),
+                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        CombAddr->setFocus();
+        return false;
+    }
+    if (EdtR->text().isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("mail.compose.noRecipient"), QStringLiteral("必须填写收件人地址！"),
+                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        EdtR->setFocus();
+        return false;
+    }
+    return true;
+}
+
+int TfmWriteMail::checkedPriority() const
+{
+    return RbHigh->isChecked() ? 1 : RbLow->isChecked() ? 3 : 2;
+}
+
+void TfmWriteMail::FillMessage()
+{
+    const QString sender = CombAddr->currentText();
+    TAccountMsg account;
+    for (const TAccountMsg &a : std::as_const(m_accounts)) {
+        if (a.MailMark == sender)
+            account = a;
+    }
+    m_msg->From = account.UEmail;
+    m_msg->SendTo = EdtR->text();
+    m_msg->CC = EdtCC->text();
+    m_msg->BCC = EdtBCC->text();
+    m_msg->Subject = EdtT->text();
+    m_msg->Text = Editor->toPlainText().split(QLatin1Char('\n'));
+    m_msg->Priority = TSakMsg::TPriority(checkedPriority());
+    for (int i = 0; i < AttachView->count(); ++i) {
+        const QString path = AttachView->item(i)->data(kPathRole).toString();
+        if (path.isEmpty())
+            continue;
+        bool present = false;
+        for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
+            present = present || a.UNCFileName == path;
+        // Each chosen file is attached once, also when "发送(&S)" is pressed again.
+        if (!present)
+            m_msg->addAttachmentFile(path);
+    }
+    m_msg->SendServ = account.SmtpServ;
+    m_msg->AccountName = sender;
+}
+
+void TfmWriteMail::BtnSendClick()
+{
+    m_saveAtClose = !m_new;
+    if (!CheckFields())
+        return;
+    if (qiv::ui::guarded(this, [&] { FillMessage(); }))
+        accept();
+}
+
+void TfmWriteMail::BtnSaveClick()
+{
+    m_saveAtClose = true;
+    qiv::ui::messageBox(this, QStringLiteral("mail.compose.saved"),
+                        QStringLiteral("邮件\"%1\"将保存到草稿箱中。").arg(EdtT->text()), QStringLiteral("提示"),
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+}
+
+void TfmWriteMail::BtnInsAttachClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("所有文件 (*)"));
+    if (!path.isEmpty())
+        AddAttachmentItem(path, true);
+}
+
+void TfmWriteMail::miDelAttachClick()
+{
+    delete AttachView->currentItem();
+}
+
+bool TfmWriteMail::storeAtClose()
+{
+    if (!m_saveAtClose || !m_store)
+        return true;
+    return qiv::ui::guarded(this, [&] {
+        FillMessage();
+        if (m_new) {
+            m_innerId = m_store->insertDraft(*m_msg);
+            // Stored once: a later close stores over the same row.
+            m_new = false;
+        } else {
+            m_store->updateMessage(m_innerId, *m_msg);
+        }
+        m_saveAtClose = false;
+    });
+}
+
+void TfmWriteMail::done(int result)
+{
+    if (!storeAtClose())
+        return;
+    QDialog::done(result);
+}
+
+bool ComposeMail(TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
+{
+    TfmWriteMail window(msg, accounts, store, parent);
+    return window.exec() == QDialog::Accepted;
+}
+
+bool OpenMail(int innerId, TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
+{
+    TfmWriteMail window(msg, accounts, store, parent);
+    window.ShowMessageFields(innerId);
+    return window.exec() == QDialog::Accepted;
+}
+
+void TfmWriteMail::AddFromAddressBook(QLineEdit *edit)
+{
+    if (!m_store || !edit)
+        return;
+    qiv::mail::AddressBook book(m_store->connection(), m_store->uid());
+    const QString picked = PickAddresses(book, this);
+    // Nothing picked leaves the field as it was.
+    if (picked.isEmpty())
+        return;
+    const QString current = edit->text().trimmed();
+    edit->setText(current.isEmpty() || current.endsWith(QLatin1Char(',')) ? current + picked : current + QLatin1Char(',') + picked);
+}

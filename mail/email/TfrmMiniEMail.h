@@ -1,0 +1,134 @@
+#pragma once
+
+#include "shell/entryform/TNodeForm.h"
+
+#include "platform/mail/MailStore.h"
+
+#include <QtCore/QList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabBar;
+class QTableWidget;
+class TSakMsg;
+
+namespace qiv::data {
+class SqlConnection;
+}
+namespace qiv::mail {
+class PasswordBox;
+}
+
+// The run form of e-mail nodes (template "电子邮件"): the logged-in person's mail in five folder
+// tabs, a message list with a preview of the current row, and the mail buttons: new mail, send and
+// receive, delete, accounts and the address book. Below the mail page sits the design stage on
+// which the administrator places further controls whose events run the node's scripts.
+class TfrmMiniEMail : public TNodeForm
+{
+    Q_OBJECT
+
+public:
+    static const QString &templateName();
+    // Where the form finds the platform database; the main database object unless a test says
+    // otherwise.
+    static std::function<std::shared_ptr<qiv::data::SqlConnection>()> &connectionSource();
+    // The save dialog for an attachment: the path chosen, empty when cancelled.
+    static std::function<QString(QWidget *, const QString &)> &savePathChooser();
+
+    Q_INVOKABLE TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell);
+    ~TfrmMiniEMail() override;
+
+    // The list's columns in order.
+    enum Column { colPRI, colHaveAttach, colSendMan, colReceiveMan, colSubject, colReceiveTime, colSendTime, colMark, ColumnCount };
+
+    // The priority column's image: 2 high, 3 low, -1 none.
+    static constexpr int ImageRole = Qt::UserRole + 2;
+
+    QWidget *BkPanel = nullptr;
+    QFrame *ToolBar = nullptr;
+    QToolButton *BtnNewMail = nullptr;
+    QToolButton *tbSendReceive = nullptr;
+    QToolButton *BtnDel = nullptr;
+    QToolButton *BtnAccount = nullptr;
+    QToolButton *BtnOption = nullptr;
+    QToolButton *tbAddrBook = nullptr;
+    QTabBar *TabControl = nullptr;
+    QSplitter *MailSplitter = nullptr;
+    QTableWidget *EMailList = nullptr;
+    QLabel *lblSendCaption = nullptr;
+    QLabel *lblReceiveCaption = nullptr;
+    QLabel *lblSend = nullptr;
+    QLabel *lblReceive = nullptr;
+    QLabel *lblSubject = nullptr;
+    QToolButton *BtnAttach = nullptr;
+    QPlainTextEdit *MailText = nullptr;
+    QMenu *PopupReceiveSend = nullptr;
+    QAction *miSendReceiveAll = nullptr;
+    QAction *miReceiveMail = nullptr;
+    QAction *miSendMail = nullptr;
+    QMenu *PopupSaveAttach = nullptr;
+
+    // The folder of the current tab (MailFolder).
+    int currentFolder() const { return m_folder; }
+    const QList<qiv::mail::TAccountMsg> &accounts() const { return m_accounts; }
+    qiv::mail::MailStore *store() const { return m_store.get(); }
+    // The InnerID of the list's row, -1 for none.
+    int innerIdAt(int row) const;
+    // The message of the current row as last loaded (nullptr before one was).
+    TSakMsg *currentMessage() const { return m_current.get(); }
+
+    int PrepareData() override;
+    void FormShow() override;
+    QList<qiv::shell::FormScriptObject> scriptObjects() override;
+    void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
+
+    void TabControlChange();
+    void EMailListCurrentChanged();
+    void EMailListDblClick();
+    void BtnNewMailClick();
+    void tbSendReceiveClick();
+    void miReceiveMailClick();
+    void miSendMailClick();
+    void AccountEntryClick(const QString &mark);
+    void BtnDelClick();
+    void BtnAccountClick();
+    void tbAddrBookClick();
+    void BtnAttachClick();
+    // Fills the attachment menu from the current row's message; false when it has none.
+    bool fillAttachMenu();
+    // Offers the attachment for saving under its base name; an existing file is replaced only
+    // when the user says so. Index -1 or an empty name does nothing.
+    void SaveAttachment(int Index, const QString &Name);
+
+    void LoadAccounts();
+    void SelectFolder(int Type);
+    void RefreshList();
+    void RefreshListKeepRow();
+    // The current row's stored message into the current message; false when the row has none.
+    bool LoadCurrentMessage();
+
+protected:
+    bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent) override;
+    void applyTemplateProps() override;
+
+private:
+    void buildMailPage();
+    void fillList(int keepInnerId);
+    void addAccountEntry(const QString &mark);
+    QList<int> selectedInnerIds() const;
+    // Runs a mail operation, telling the user what failed.
+    void guardedMail(const std::function<void()> &work);
+
+    std::shared_ptr<qiv::data::SqlConnection> m_connection;
+    std::unique_ptr<qiv::mail::PasswordBox> m_box;
+    std::unique_ptr<qiv::mail::MailStore> m_store;
+    QList<qiv::mail::TAccountMsg> m_accounts;
+    QList<QAction *> m_accountEntries;
+    std::unique_ptr<TSakMsg> m_current;
+    int m_folder = qiv::mail::mfInbox;
+};

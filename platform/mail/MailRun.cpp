@@ -1,0 +1,171 @@
+#include "platform/mail/MailRun.h"
+
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/TSakMsg.h"
+
+#include <QtCore/QThread>
+
+namespace qiv::mail {
+
+namespace {
+
+QString hostOf(const QString &server)
+{
+    const QString t = server.trimmed();
+    const qsizetype colon = t.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    if (colon > 0)
+        t.mid(colon + 1).toInt(&ok);
+    return ok ? t.left(colon) : t;
+}
+
+} // namespace
+
+MailRun::MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
+                 QHash<QString, QSet<QString>> knownUidls, QObject *parent)
+    : QObject(parent), m_mode(mode), m_outgoing(std::move(outgoing)), m_accounts(std::move(accounts)),
+      m_known(std::move(knownUidls))
+{
+    qRegisterMetaType<QList<TSakMsg *>>();
+}
+
+MailRun::~MailRun()
+{
+    if (m_thread) {
+        stop();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+int MailRun::total() const
+{
+    int n = 0;
+    if (m_mode != mrReceive)
+        n += int(m_outgoing.size());
+    if (m_mode != mrSend)
+        n += int(m_accounts.size());
+    return n;
+}
+
+void MailRun::start()
+{
+    if (m_thread)
+        return;
+    m_home = thread();
+    m_thread = QThread::create([this] { run(); });
+    m_thread->start();
+}
+
+void MailRun::stop()
+{
+    m_cancel = true;
+}
+
+bool MailRun::isRunning() const { return m_thread && m_thread->isRunning(); }
+
+bool MailRun::wait(int milliseconds) { return !m_thread || m_thread->wait(QDeadlineTimer(milliseconds)); }
+
+// The signals are emitted from the run's thread; the receivers live in the caller's thread, so
+// each arrives queued there.
+void MailRun::run()
+{
+    if (m_mode != mrReceive)
+        sendAll();
+    if (m_mode != mrSend && !m_cancel)
+        receiveAll();
+    emit finished(m_errors);
+}
+
+void MailRun::error(const QStringList &lines)
+{
+    ++m_errors;
+    emit errorLines(lines);
+}
+
+void MailRun::sendAll()
+{
+    if (m_outgoing.empty())
+        return;
+    MailTransport transport(&m_cancel);
+    const int count = int(m_outgoing.size());
+    for (int i = count - 1; i >= 0; --i) {
+        if (m_cancel)
+            break;
+        emit titleChanged(QStringLiteral("邮件发送中（共%1封，第%2封）...").arg(count).arg(i + 1));
+        emit taskStarted(++m_handled, total());
+        emit progressChanged(0);
+        TSakMsg &msg = *m_outgoing[size_t(i)];
+        TAccountMsg account;
+        account.SmtpServ = msg.SendServ;
+        for (const TAccountMsg &a : m_accounts) {
+            if (a.MailMark == msg.AccountName)
+                account = a;
+        }
+        if (account.SmtpServ.isEmpty())
+            account.SmtpServ = msg.SendServ;
+        try {
+            transport.send(msg, account);
+            emit progressChanged(100);
+            // The message as it was sent (Date, raw text) goes back with the outcome.
+            auto *sent = new TSakMsg;
+            sent->assign(msg);
+            sent->moveToThread(m_home);
+            emit messageDone(i, true, sent);
+        } catch (const EMailConnectError &) {
+            error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
+                   QStringLiteral("      邮件服务器没有响应"), QString()});
+            emit messageDone(i, false, nullptr);
+        } catch (const Exception &e) {
+            // A refused message is kept as failed with its reason, and the run goes on.
+            error({QStringLiteral("邮件“%1”没有发出：%2").arg(msg.Subject, e.Message), QString()});
+            emit messageDone(i, false, nullptr);
+        }
+    }
+    emit progressChanged(0);
+    emit titleChanged(QStringLiteral("操作执行完毕"));
+}
+
+void MailRun::receiveAll()
+{
+    MailTransport transport(&m_cancel);
+    for (const TAccountMsg &account : std::as_const(m_accounts)) {
+        if (m_cancel)
+            break;
+        emit taskStarted(++m_handled, total());
+        emit titleChanged(QStringLiteral("邮件收取中..."));
+        const QString host = hostOf(account.ReceiveServ);
+        TransferEvents events;
+        events.beforeMessage = [this](int number, int count) {
+            emit stopAllowed(true);
+            emit titleChanged(QStringLiteral("邮件收取中（共%1封，第%2封）...").arg(count).arg(number));
+            emit progressChanged(0);
+        };
+        events.progress = [this](int percent) { emit progressChanged(percent); };
+        try {
+            auto messages = transport.receive(account, m_known.value(account.MailMark), events);
+            emit stopAllowed(false);
+            QList<TSakMsg *> list;
+            for (auto &m : messages) {
+                m->moveToThread(m_home);
+                list << m.release();
+            }
+            if (!list.isEmpty())
+                emit accountReceived(account.MailMark, list);
+        } catch (const EMailConnectError &) {
+            emit stopAllowed(false);
+            error({QStringLiteral("错误：连接失败(在%1)！").arg(host), QStringLiteral("      邮件服务器没有响应"), QString()});
+        } catch (const EMailLoginError &e) {
+            emit stopAllowed(false);
+            emit errorLines({e.Message, QString()});
+            error({QStringLiteral("错误：不能够登陆服务器！请检查是否有存取权限在"), QStringLiteral("      ") + host, QString()});
+        } catch (const Exception &e) {
+            emit stopAllowed(false);
+            error({QStringLiteral("错误：%1（在%2）").arg(e.Message, host), QString()});
+        }
+    }
+    emit progressChanged(0);
+    emit titleChanged(QStringLiteral("操作执行完毕"));
+}
+
+} // namespace qiv::mail

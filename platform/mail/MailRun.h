@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/mail/MailStore.h"
+#include "platform/mail/TSakMsg.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace qiv::mail {
+
+// One send and receive run on a thread of its own, so that the window that shows it never waits
+// for a server. It talks to the servers only: what it sent and received comes back through queued
+// signals, and the receiver stores it on its own thread. The run sends the outgoing messages from
+// the last to the first, then polls the accounts in order; stop() ends it after the current message.
+class MailRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Mode { mrSend = 0, mrReceive = 1, mrSendReceive = 2 };
+
+    // outgoing: copies of the messages to send (the run owns them); knownUidls: per account mark,
+    // the messages already stored, which are not fetched again.
+    MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
+            QHash<QString, QSet<QString>> knownUidls, QObject *parent = nullptr);
+    ~MailRun() override;
+
+    Mode mode() const { return m_mode; }
+    // One task per message and per account.
+    int total() const;
+
+    // Starts the run on its thread; the signals arrive queued in the caller's thread.
+    void start();
+    // Safe from any thread.
+    void stop();
+    bool isRunning() const;
+    // Waits for the thread to end (for tests and for a window that closes).
+    bool wait(int milliseconds);
+
+signals:
+    void titleChanged(const QString &title);
+    void taskStarted(int number, int total);
+    void progressChanged(int percent);
+    void stopAllowed(bool allowed);
+    // Lines for the error list; each block ends with an empty line.
+    void errorLines(const QStringList &lines);
+    // The message at index of the outgoing list was sent or refused; asSent (the receiver owns it,
+    // nullptr when refused) is the message with the Date and raw text it went out with.
+    void messageDone(int index, bool sent, TSakMsg *asSent);
+    // Messages of an account, parents cleared and moved to the receiver's thread; the receiver owns them.
+    void accountReceived(const QString &mark, const QList<TSakMsg *> &messages);
+    void finished(int errors);
+
+private:
+    void run();
+    void sendAll();
+    void receiveAll();
+    void error(const QStringList &lines);
+
+    Mode m_mode;
+    std::vector<std::unique_ptr<TSakMsg>> m_outgoing;
+    QList<TAccountMsg> m_accounts;
+    QHash<QString, QSet<QString>> m_known;
+    std::atomic<bool> m_cancel{false};
+    QThread *m_thread = nullptr;
+    QThread *m_home = nullptr;
+    int m_handled = 0;
+    int m_errors = 0;
+};
+
+} // namespace qiv::mail

@@ -1,0 +1,336 @@
+#include "platform/mail/MailStore.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TransactionGuard.h"
+#include "platform/mail/MailData.h"
+#include "platform/mail/PasswordBox.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+
+namespace qiv::mail {
+
+namespace {
+
+QString escapeLike(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString bodyText(const TSakMsg &msg)
+{
+    QString text;
+    for (const QString &line : msg.Text)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QByteArray blobOf(const TSakMsg &msg)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    WriteMailData(buffer, msg);
+    return buffer.data();
+}
+
+std::unique_ptr<TSakMsg> messageOf(const QByteArray &blob)
+{
+    auto msg = std::make_unique<TSakMsg>();
+    QBuffer buffer;
+    buffer.setData(blob);
+    buffer.open(QIODevice::ReadOnly);
+    ReadMailData(buffer, msg.get());
+    return msg;
+}
+
+QString idList(const QList<int> &ids, QVariantList &values)
+{
+    QStringList marks;
+    for (int id : ids) {
+        marks << QStringLiteral("?");
+        values << id;
+    }
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString nextMailMark(const QString &mark, bool markTaken, const QStringList &marksBeginningWithIt)
+{
+    if (!markTaken)
+        return mark;
+    qint64 largest = 0;
+    for (const QString &m : marksBeginningWithIt) {
+        if (!m.startsWith(mark))
+            continue;
+        bool ok = false;
+        const qint64 n = m.mid(mark.size()).toLongLong(&ok);
+        if (ok && n > largest)
+            largest = n;
+    }
+    return mark + QString::number(largest > 0 ? largest + 1 : 1);
+}
+
+MailStore::MailStore(data::SqlConnection &connection, int uid, const PasswordBox *box)
+    : m_connection(connection), m_uid(uid), m_box(box)
+{
+}
+
+bool MailStore::markTaken(const QString &mark)
+{
+    return m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"),
+                               {m_uid, mark}).toInt() > 0;
+}
+
+QString MailStore::uniqueMailMark(const QString &mark)
+{
+    if (!markTaken(mark))
+        return mark;
+    QStringList marks;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT MailMark FROM MiniEMailUser WHERE UID = ? AND MailMark LIKE ? ESCAPE '\\'"),
+        {m_uid, escapeLike(mark) + QLatin1Char('%')});
+    while (query.next())
+        marks << query.value(0).toString();
+    return nextMailMark(mark, true, marks);
+}
+
+QString MailStore::firstDisplayName()
+{
+    QSqlQuery query = m_connection.exec(QStringLiteral("SELECT DisplayName FROM MiniEMailUser WHERE UID = ?"), {m_uid});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+TAccountMsg MailStore::addAccount(const NewMailAccount &account)
+{
+    TAccountMsg record;
+    record.MailMark = uniqueMailMark(account.UEmail.trimmed());
+    record.UEmail = account.UEmail;
+    record.AccountName = account.AccountName;
+    record.AccountPswd = account.Password;
+    record.ReceiveType = account.ReceiveType;
+    record.ReceiveServ = account.ReceiveServ;
+    record.SmtpServ = account.SmtpServ;
+    record.Security = account.Security;
+    const bool remember = account.RememberPswd && m_box;
+    // The password is never written in clear: remembered, it goes sealed into AccountSecret.
+    const QString sealed = remember && !account.Password.isEmpty() ? m_box->seal(account.Password) : QString();
+    data::TransactionGuard guard(m_connection);
+    m_connection.execCommand(
+        QStringLiteral("INSERT INTO MiniEMailUser (UID, MailMark, DisplayName, UEmail, AccountName, AccountPswd, "
+                       "RememberPswd, ReceiveType, ReceiveServ, SmtpServ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m_uid, record.MailMark, account.DisplayName, account.UEmail, account.AccountName, QString(), remember,
+         account.ReceiveType, account.ReceiveServ, account.SmtpServ});
+    m_connection.execCommand(
+        QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security) VALUES (?, ?, ?, ?)"),
+        {m_uid, record.MailMark, sealed, account.Security});
+    guard.commit();
+    return record;
+}
+
+QList<TAccountMsg> MailStore::accounts()
+{
+    QList<TAccountMsg> list;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT u.MailMark, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, u.ReceiveServ, "
+                       "u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u LEFT JOIN MiniEMailUserSecret s "
+                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?"),
+        {m_uid});
+    while (query.next()) {
+        TAccountMsg a;
+        a.MailMark = query.value(0).toString();
+        a.UEmail = query.value(1).toString();
+        a.AccountName = query.value(2).toString();
+        if (query.value(3).toBool() && m_box && !query.value(7).toString().isEmpty())
+            a.AccountPswd = m_box->open(query.value(7).toString());
+        a.ReceiveType = query.value(4).toInt();
+        a.ReceiveServ = query.value(5).toString();
+        a.SmtpServ = query.value(6).toString();
+        a.Security = query.value(8).toInt();
+        list.append(a);
+    }
+    return list;
+}
+
+void MailStore::deleteAccount(const QString &mark)
+{
+    data::TransactionGuard guard(m_connection);
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    guard.commit();
+}
+
+QString MailStore::currentTime() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped)
+{
+    const QSqlQuery query = m_connection.exec(
+        QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
+                       "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m_uid, mark, folder, msg.Attachments.isEmpty() ? 0 : 1, int(msg.Priority), msg.SendTo, msg.Subject,
+         stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
+         bodyText(msg), blobOf(msg)});
+    return query.lastInsertId().toInt();
+}
+
+void MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
+{
+    data::TransactionGuard guard(m_connection);
+    QList<int> drafts;
+    QList<int> sentOutbox;
+    for (const SendOutcome &o : outcomes) {
+        if (o.InnerID >= 0 && o.Folder == mfDrafts)
+            drafts << o.InnerID;
+        if (o.InnerID >= 0 && o.Folder == mfOutbox) {
+            // An outbox row has its row already: sent now, it moves to the sent folder.
+            if (o.Sent)
+                sentOutbox << o.InnerID;
+            continue;
+        }
+        o.Msg->NewMailMsg = false;
+        insertRow(*o.Msg, o.Msg->AccountName, o.Sent ? mfSent : mfOutbox, true);
+    }
+    if (!sentOutbox.isEmpty()) {
+        QVariantList values{int(mfSent), m_uid};
+        const QString ids = idList(sentOutbox, values);
+        m_connection.execCommand(
+            QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE UID = ? AND InnerID IN (%1)").arg(ids), values);
+    }
+    if (!drafts.isEmpty()) {
+        QVariantList values{m_uid, int(mfDrafts)};
+        const QString ids = idList(drafts, values);
+        m_connection.execCommand(
+            QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID IN (%1)").arg(ids), values);
+    }
+    guard.commit();
+}
+
+void MailStore::storeReceived(const QList<TSakMsg *> &messages, const QString &mark)
+{
+    data::TransactionGuard guard(m_connection);
+    for (TSakMsg *msg : messages)
+        insertRow(*msg, mark, mfInbox, true);
+    guard.commit();
+}
+
+QSet<QString> MailStore::knownUidls(const QString &mark)
+{
+    QSet<QString> uidls;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT MailData FROM MiniEMailData WHERE UID = ? AND Mark = ? AND Type IN (?, ?)"),
+        {m_uid, mark, int(mfInbox), int(mfDeleted)});
+    while (query.next()) {
+        try {
+            const auto msg = messageOf(query.value(0).toByteArray());
+            if (!msg->UIDL.isEmpty())
+                uidls.insert(msg->UIDL);
+        } catch (const Exception &) {
+            // A damaged blob names no UIDL; its message may be stored once more.
+        }
+    }
+    return uidls;
+}
+
+std::vector<StoredMail> MailStore::outgoing()
+{
+    std::vector<StoredMail> rows;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT InnerID, Type, MailData FROM MiniEMailData WHERE UID = ? AND (Type = ? OR Type = ?) "
+                       "ORDER BY InnerID"),
+        {m_uid, int(mfOutbox), int(mfDrafts)});
+    while (query.next()) {
+        StoredMail row;
+        row.InnerID = query.value(0).toInt();
+        row.Folder = query.value(1).toInt();
+        row.Msg = messageOf(query.value(2).toByteArray());
+        row.Msg->setObjectName(QString());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::unique_ptr<TSakMsg> MailStore::message(int innerId)
+{
+    const QVariant blob = m_connection.scalar(
+        QStringLiteral("SELECT MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
+    if (blob.isNull())
+        return nullptr;
+    return messageOf(blob.toByteArray());
+}
+
+QList<MailRow> MailStore::folderRows(int folder)
+{
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan, SendTime, "
+                       "Text FROM MiniEMailData WHERE UID = ? AND Type = ? ORDER BY InnerID"),
+        {m_uid, folder});
+    QList<MailRow> rows;
+    while (query.next()) {
+        MailRow row;
+        row.InnerID = query.value(0).toInt();
+        row.Mark = query.value(1).toString();
+        row.Type = query.value(2).toInt();
+        row.HaveAttach = query.value(3).toBool();
+        row.PRI = query.value(4).isNull() ? 2 : query.value(4).toInt();
+        row.ReceiveMan = query.value(5).toString();
+        row.Subject = query.value(6).toString();
+        row.ReceiveTime = query.value(7).toString();
+        row.SendMan = query.value(8).toString();
+        row.SendTime = query.value(9).toString();
+        row.Text = query.value(10).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+int MailStore::insertDraft(TSakMsg &msg)
+{
+    msg.NewMailMsg = true;
+    return insertRow(msg, msg.AccountName, mfDrafts, false);
+}
+
+void MailStore::updateMessage(int innerId, TSakMsg &msg)
+{
+    msg.NewMailMsg = true;
+    m_connection.execCommand(
+        QStringLiteral("UPDATE MiniEMailData SET Mark = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ?"),
+        {msg.AccountName, msg.Attachments.isEmpty() ? 0 : 1, int(msg.Priority), msg.SendTo, msg.Subject,
+         msg.AccountName, bodyText(msg), blobOf(msg), m_uid, innerId});
+}
+
+void MailStore::moveToDeleted(const QList<int> &innerIds)
+{
+    if (innerIds.isEmpty())
+        return;
+    QVariantList values{int(mfDeleted), m_uid};
+    const QString ids = idList(innerIds, values);
+    data::TransactionGuard guard(m_connection);
+    m_connection.execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE UID = ? AND InnerID IN (%1)").arg(ids),
+                             values);
+    guard.commit();
+}
+
+void MailStore::deleteRows(const QList<int> &innerIds)
+{
+    if (innerIds.isEmpty())
+        return;
+    QVariantList values{m_uid};
+    const QString ids = idList(innerIds, values);
+    data::TransactionGuard guard(m_connection);
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1)").arg(ids), values);
+    guard.commit();
+}
+
+} // namespace qiv::mail

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class TSakMsg;
+
+namespace qiv::data {
+class SqlConnection;
+}
+
+namespace qiv::mail {
+
+class PasswordBox;
+
+// The folders of stored mail (MiniEMailData.Type).
+enum MailFolder : int { mfOutbox = 0, mfSent = 1, mfInbox = 2, mfDeleted = 3, mfDrafts = 4 };
+
+// How an account talks to its servers.
+enum MailSecurity : int {
+    msTlsRequired = 0, // implicit TLS on 465/995/993, else STARTTLS; a server without TLS is refused
+    msPlainAllowed = 1, // STARTTLS when offered, else plain text
+};
+
+// One account of the current person in memory, with the password it works with this session.
+struct TAccountMsg
+{
+    QString MailMark;
+    QString UEmail;
+    QString AccountName;
+    QString AccountPswd;
+    int ReceiveType = 0;
+    QString ReceiveServ;
+    QString SmtpServ;
+    int Security = msTlsRequired;
+};
+
+// What the account wizard collects.
+struct NewMailAccount
+{
+    QString DisplayName;
+    QString UEmail;
+    QString AccountName;
+    QString Password;
+    bool RememberPswd = true;
+    int ReceiveType = 0;
+    QString ReceiveServ;
+    QString SmtpServ;
+    int Security = msTlsRequired;
+};
+
+// A message of a send run and what became of it. InnerID is the stored row it was read from (-1
+// for a message composed now); Folder that row's folder.
+struct SendOutcome
+{
+    int InnerID = -1;
+    int Folder = mfDrafts;
+    TSakMsg *Msg = nullptr;
+    bool Sent = false;
+};
+
+// A stored row read back with its message.
+struct StoredMail
+{
+    int InnerID = -1;
+    int Folder = mfInbox;
+    std::unique_ptr<TSakMsg> Msg;
+};
+
+// One row of a folder as the message list shows it (the stored message is read on demand).
+struct MailRow
+{
+    int InnerID = -1;
+    QString Mark;
+    int Type = mfInbox;
+    bool HaveAttach = false;
+    int PRI = 2;
+    QString ReceiveMan;
+    QString Subject;
+    QString ReceiveTime;
+    QString SendMan;
+    QString SendTime;
+    QString Text;
+};
+
+// The next free mark for M: M itself when the person has no account marked M, else M followed by
+// one more than the largest number that follows M in the marks given (those that begin with M); a
+// tail that is no number counts 0, so the first duplicate gets "1".
+QString nextMailMark(const QString &mark, bool markTaken, const QStringList &marksBeginningWithIt);
+
+// The mail tables of one person. Every value is bound; writes that belong together (the outcome of
+// a send run and the removal of the drafts it sent) run in one transaction.
+class MailStore
+{
+public:
+    // box seals remembered passwords; without it passwords are never stored.
+    MailStore(data::SqlConnection &connection, int uid, const PasswordBox *box);
+
+    int uid() const { return m_uid; }
+    data::SqlConnection &connection() const { return m_connection; }
+
+    QString uniqueMailMark(const QString &mark);
+    bool markTaken(const QString &mark);
+    // The display name of the person's first account, empty without accounts.
+    QString firstDisplayName();
+    // Stores the account under a unique mark and returns its record with the typed password (also
+    // when it is not remembered, so that it works for the rest of the session).
+    TAccountMsg addAccount(const NewMailAccount &account);
+    QList<TAccountMsg> accounts();
+    void deleteAccount(const QString &mark);
+
+    // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that
+    // was sent now moves to mfSent, and the draft rows of the run are deleted.
+    void storeSendOutcome(const QList<SendOutcome> &outcomes);
+    // One transaction: a row per message in the inbox, for the account mark.
+    void storeReceived(const QList<TSakMsg *> &messages, const QString &mark);
+    // The UIDLs of the messages already stored for the account (any folder), so that a message
+    // left on the server is not stored twice.
+    QSet<QString> knownUidls(const QString &mark);
+    // The rows of the outbox and the drafts with their messages, oldest first.
+    std::vector<StoredMail> outgoing();
+    std::unique_ptr<TSakMsg> message(int innerId);
+    // The person's rows of one folder, in the order they were stored.
+    QList<MailRow> folderRows(int folder);
+
+    // A new draft (mfDrafts) from the message; its id.
+    int insertDraft(TSakMsg &msg);
+    // The row's message and the columns shown from it; its folder and times stay.
+    void updateMessage(int innerId, TSakMsg &msg);
+    void moveToDeleted(const QList<int> &innerIds);
+    void deleteRows(const QList<int> &innerIds);
+
+private:
+    // The new row's InnerID.
+    int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped);
+    QString currentTime() const;
+
+    data::SqlConnection &m_connection;
+    int m_uid = 0;
+    const PasswordBox *m_box = nullptr;
+};
+
+} // namespace qiv::mail

@@ -1,0 +1,459 @@
+#include "platform/mail/MailTransport.h"
+
+#include "platform/mail/TSakMsg.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+
+#include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/vmime.hpp>
+
+#include <mutex>
+
+namespace qiv::mail {
+
+namespace {
+
+constexpr int kTimeoutSeconds = 60;
+const vmime::charset &gbCharset()
+{
+    static const vmime::charset cs("gb18030");
+    return cs;
+}
+
+std::string std8(const QString &s) { return s.toStdString(); }
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+void ensurePlatform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+}
+
+// The trusted authorities of the system, read once.
+std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> rootAuthorities()
+{
+    static const auto roots = [] {
+        std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> list;
+        QFile bundle(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+        if (!bundle.open(QIODevice::ReadOnly))
+            return list;
+        const QByteArray all = bundle.readAll();
+        const QByteArray end = "-----END CERTIFICATE-----";
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype begin = all.indexOf("-----BEGIN CERTIFICATE-----", from);
+            const qsizetype stop = all.indexOf(end, begin);
+            if (begin < 0 || stop < 0)
+                break;
+            const QByteArray pem = all.mid(begin, stop + end.size() - begin);
+            from = stop + end.size();
+            try {
+                if (auto cert = vmime::security::cert::X509Certificate::import(
+                        reinterpret_cast<const vmime::byte_t *>(pem.constData()), size_t(pem.size())))
+                    list.push_back(cert);
+            } catch (const vmime::exception &) {
+            }
+        }
+        return list;
+    }();
+    return roots;
+}
+
+class DeadlineHandler : public vmime::net::timeoutHandler
+{
+public:
+    DeadlineHandler() { m_timer.start(); }
+    bool isTimeOut() override { return m_timer.elapsed() > kTimeoutSeconds * 1000; }
+    void resetTimeOut() override { m_timer.restart(); }
+    bool handleTimeOut() override { return false; }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+class DeadlineFactory : public vmime::net::timeoutHandlerFactory
+{
+public:
+    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<DeadlineHandler>(); }
+};
+
+struct Server
+{
+    QString host;
+    int port = 0;
+};
+
+Server parseServer(const QString &text, int defaultPort)
+{
+    Server s;
+    const QString t = text.trimmed();
+    const qsizetype colon = t.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? t.mid(colon + 1).toInt(&ok) : 0;
+    if (ok && port > 0 && port < 65536) {
+        s.host = t.left(colon);
+        s.port = port;
+    } else {
+        s.host = t;
+        s.port = defaultPort;
+    }
+    return s;
+}
+
+// Sets up a service of the account's security and credentials. implicitPort is the protocol's
+// port for implicit TLS.
+template <typename Service>
+void configure(Service &service, const TAccountMsg &account, bool implicitTls, bool authenticate)
+{
+    const bool requireTls = account.Security == msTlsRequired;
+    service.setProperty("connection.tls", !implicitTls);
+    service.setProperty("connection.tls.required", requireTls && !implicitTls);
+    service.setProperty("auth.username", std8(account.AccountName));
+    service.setProperty("auth.password", std8(account.AccountPswd));
+    service.setProperty("options.need-authentication", authenticate);
+    auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
+    verifier->setX509RootCAs(rootAuthorities());
+    service.setCertificateVerifier(verifier);
+    service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>());
+}
+
+QString replyOf(const vmime::exception &e)
+{
+    if (const auto *a = dynamic_cast<const vmime::exceptions::authentication_error *>(&e))
+        return qs(a->response()).trimmed();
+    if (const auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e))
+        return qs(c->response()).trimmed();
+    if (const auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
+        return qs(g->response()).trimmed();
+    return qs(e.what());
+}
+
+bool isConnectFailure(const vmime::exception &e)
+{
+    return dynamic_cast<const vmime::exceptions::socket_exception *>(&e)
+        || dynamic_cast<const vmime::exceptions::connection_error *>(&e)
+        || dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e);
+}
+
+bool isLoginFailure(const vmime::exception &e)
+{
+    return dynamic_cast<const vmime::exceptions::authentication_error *>(&e)
+        || dynamic_cast<const vmime::exceptions::authentication_exception *>(&e);
+}
+
+[[noreturn]] void raiseFrom(const vmime::exception &e, const QString &host)
+{
+    if (isLoginFailure(e))
+        throw EMailLoginError(replyOf(e));
+    if (isConnectFailure(e))
+        throw EMailConnectError(QStringLiteral("无法连接邮件服务器 %1：%2").arg(host, qs(e.what())));
+    if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e)
+        || dynamic_cast<const vmime::exceptions::operation_not_supported *>(&e))
+        throw EMailError(QStringLiteral("邮件服务器 %1 不能建立加密连接（%2）").arg(host, qs(e.what())));
+    throw EMailError(replyOf(e));
+}
+
+vmime::text encodedText(const QString &value)
+{
+    // Plain ASCII stays as it is; anything else goes out as GB18030 encoded words.
+    bool ascii = true;
+    for (const QChar c : value)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return vmime::text(vmime::word(std8(value), vmime::charsets::US_ASCII));
+    const QByteArray bytes = qiv::text::toAnsi(value);
+    return vmime::text(vmime::word(std::string(bytes.constData(), size_t(bytes.size())), gbCharset()));
+}
+
+QString decoded(const vmime::text &t) { return qs(t.getConvertedText(vmime::charsets::UTF_8)); }
+
+QString mailboxText(const vmime::mailbox &mb)
+{
+    const QString email = qs(mb.getEmail().toString());
+    const QString name = decoded(mb.getName()).trimmed();
+    return name.isEmpty() ? email : QStringLiteral("%1 <%2>").arg(name, email);
+}
+
+QString addressListText(const std::shared_ptr<const vmime::addressList> &list)
+{
+    QStringList parts;
+    if (!list)
+        return {};
+    for (const auto &mb : list->toMailboxList()->getMailboxList())
+        parts << mailboxText(*mb);
+    return parts.join(QStringLiteral(", "));
+}
+
+void appendAddresses(vmime::addressList &list, const QString &text)
+{
+    for (const QString &address : splitAddresses(text)) {
+        auto mb = std::make_shared<vmime::mailbox>(vmime::emailAddress());
+        mb->parse(std8(address));
+        if (mb->getEmail().isEmpty())
+            throw EMailError(QStringLiteral("邮件地址“%1”无效").arg(address));
+        list.appendAddress(mb);
+    }
+}
+
+const char *priorityHeader(TSakMsg::TPriority p)
+{
+    switch (p) {
+    case TSakMsg::prHighest: return "1 (Highest)";
+    case TSakMsg::prHigh: return "2 (High)";
+    case TSakMsg::prNormal: return "3 (Normal)";
+    case TSakMsg::prLow: return "4 (Low)";
+    case TSakMsg::prLowest: return "5 (Lowest)";
+    }
+    return "3 (Normal)";
+}
+
+QStringList crlfLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::string contentOf(const std::shared_ptr<const vmime::contentHandler> &data)
+{
+    std::string out;
+    vmime::utility::outputStreamStringAdapter os(out);
+    data->extract(os);
+    return out;
+}
+
+std::shared_ptr<vmime::message> buildMessage(TSakMsg &msg)
+{
+    vmime::messageBuilder builder;
+    if (msg.From.trimmed().isEmpty())
+        throw EMailError(QStringLiteral("邮件没有发件人地址"));
+    vmime::mailbox from{vmime::emailAddress()};
+    from.parse(std8(msg.From.trimmed()));
+    builder.setExpeditor(from);
+    appendAddresses(builder.getRecipients(), msg.SendTo);
+    appendAddresses(builder.getCopyRecipients(), msg.CC);
+    appendAddresses(builder.getBlindCopyRecipients(), msg.BCC);
+    if (builder.getRecipients().isEmpty() && builder.getCopyRecipients().isEmpty()
+        && builder.getBlindCopyRecipients().isEmpty())
+        throw EMailError(QStringLiteral("邮件没有收件人地址"));
+    builder.setSubject(encodedText(msg.Subject));
+    const QByteArray body = qiv::text::toAnsi(msg.Text.join(QStringLiteral("\r\n")));
+    builder.getTextPart()->setCharset(gbCharset());
+    builder.getTextPart()->setText(std::make_shared<vmime::stringContentHandler>(std::string(body.constData(), size_t(body.size()))));
+    QMimeDatabase mimes;
+    for (const TSakAttachment &a : msg.Attachments) {
+        const QString type = mimes.mimeTypeForFile(a.FileName, QMimeDatabase::MatchExtension).name();
+        auto content = std::make_shared<vmime::stringContentHandler>(std::string(a.BodyBin.constData(), size_t(a.BodyBin.size())));
+        const QByteArray name = qiv::text::toAnsi(a.FileName);
+        auto att = std::make_shared<vmime::defaultAttachment>(
+            content, vmime::mediaType(std8(type)), vmime::NULL_TEXT,
+            vmime::word(std::string(name.constData(), size_t(name.size())), gbCharset()));
+        builder.appendAttachment(att);
+    }
+    auto message = builder.construct();
+    auto header = message->getHeader();
+    header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Priority", priorityHeader(msg.Priority)));
+    if (!msg.XMailer.isEmpty())
+        header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", std8(msg.XMailer)));
+    return message;
+}
+
+} // namespace
+
+QStringList splitAddresses(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[,;，；]")))) {
+        const QString t = piece.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+MailTransport::MailTransport(const std::atomic<bool> *cancel) : m_cancel(cancel) { ensurePlatform(); }
+
+QByteArray MailTransport::toMime(TSakMsg &msg)
+{
+    ensurePlatform();
+    try {
+        auto message = buildMessage(msg);
+        auto header = message->getHeader();
+        header->Date()->setValue(vmime::datetime::now());
+        msg.Date = qs(header->Date()->getValue()->generate());
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@')
+            + (msg.From.contains(QLatin1Char('@')) ? msg.From.section(QLatin1Char('@'), -1).remove(QLatin1Char('>')).trimmed()
+                                                   : QStringLiteral("localhost"));
+        header->MessageId()->setValue(vmime::messageId(std8(id)));
+        msg.MessageId = QLatin1Char('<') + id + QLatin1Char('>');
+        const std::string raw = message->generate();
+        const std::string head = message->getHeader()->generate();
+        msg.HeaderLines = crlfLines(QByteArray::fromStdString(head));
+        msg.RawLines = crlfLines(QByteArray::fromStdString(raw));
+        msg.SizeInBytes = int(raw.size());
+        return QByteArray::fromStdString(raw);
+    } catch (const vmime::exception &e) {
+        throw EMailError(QStringLiteral("邮件无法生成：%1").arg(qs(e.what())));
+    }
+}
+
+void MailTransport::fromMime(const QByteArray &mime, TSakMsg &msg)
+{
+    ensurePlatform();
+    try {
+        vmime::message message;
+        message.parse(mime.toStdString());
+        auto header = message.getHeader();
+        if (header->hasField(vmime::fields::FROM))
+            msg.From = mailboxText(*header->From()->getValue<vmime::mailbox>());
+        if (header->hasField(vmime::fields::TO))
+            msg.SendTo = addressListText(header->To()->getValue<vmime::addressList>());
+        if (header->hasField(vmime::fields::CC))
+            msg.CC = addressListText(header->Cc()->getValue<vmime::addressList>());
+        if (header->hasField(vmime::fields::SUBJECT))
+            msg.Subject = decoded(*header->Subject()->getValue<vmime::text>());
+        if (header->hasField(vmime::fields::DATE))
+            msg.Date = qs(header->Date()->getValue()->generate());
+        if (header->hasField(vmime::fields::MESSAGE_ID))
+            msg.MessageId = qs(header->MessageId()->getValue()->generate());
+        if (header->hasField(vmime::fields::REPLY_TO))
+            msg.ReplyTo = qs(header->ReplyTo()->getValue()->generate());
+        if (header->hasField("X-Priority")) {
+            const int p = qs(header->findField("X-Priority")->getValue()->generate()).trimmed().left(1).toInt();
+            if (p >= 1 && p <= 5)
+                msg.Priority = TSakMsg::TPriority(p - 1);
+        }
+        if (header->hasField("X-Mailer"))
+            msg.XMailer = qs(header->findField("X-Mailer")->getValue()->generate()).trimmed();
+        vmime::messageParser parser(std::make_shared<vmime::message>(message));
+        for (const auto &part : parser.getTextPartList()) {
+            if (part->getType().getSubType() != vmime::mediaTypes::TEXT_PLAIN && parser.getTextPartCount() > 1)
+                continue;
+            std::string utf8;
+            vmime::charset::convert(contentOf(part->getText()), utf8, part->getCharset(), vmime::charsets::UTF_8);
+            QString body = QString::fromStdString(utf8);
+            body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            msg.Text = body.split(QLatin1Char('\n'));
+            if (!msg.Text.isEmpty() && msg.Text.last().isEmpty())
+                msg.Text.removeLast();
+            break;
+        }
+        msg.Attachments.clear();
+        for (const auto &att : parser.getAttachmentList()) {
+            TSakAttachment a;
+            a.FileName = qs(att->getName().getConvertedText(vmime::charsets::UTF_8));
+            // A received name is only a name: no folder part may steer where it is saved.
+            a.FileName = a.FileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+            const std::string data = contentOf(att->getData());
+            a.BodyBin = QByteArray(data.data(), qsizetype(data.size()));
+            msg.Attachments.append(a);
+        }
+        msg.HeaderLines = crlfLines(QByteArray::fromStdString(header->generate()));
+        msg.RawLines = crlfLines(mime);
+        msg.SizeInBytes = int(mime.size());
+    } catch (const vmime::exception &e) {
+        throw EMailError(QStringLiteral("邮件无法解析：%1").arg(qs(e.what())));
+    }
+}
+
+void MailTransport::send(TSakMsg &msg, const TAccountMsg &account)
+{
+    const Server server = parseServer(msg.SendServ.isEmpty() ? account.SmtpServ : msg.SendServ, 25);
+    const QByteArray raw = toMime(msg);
+    try {
+        auto session = vmime::net::session::create();
+        const bool implicitTls = server.port == 465;
+        vmime::utility::url url(implicitTls ? "smtps" : "smtp", std8(server.host), vmime::port_t(server.port));
+        // Credentials go only over an encrypted connection.
+        const bool authenticate = account.Security == msTlsRequired && !account.AccountName.isEmpty();
+        auto transport = session->getTransport(url);
+        configure(*transport, account, implicitTls, authenticate);
+        try {
+            transport->connect();
+        } catch (const vmime::exception &e) {
+            // A server without STARTTLS refuses the second greeting that follows the attempt; where
+            // the account allows plain text, the session starts again without it.
+            if (account.Security != msPlainAllowed || implicitTls || isConnectFailure(e) || isLoginFailure(e))
+                throw;
+            transport = session->getTransport(url);
+            configure(*transport, account, implicitTls, authenticate);
+            transport->setProperty("connection.tls", false);
+            transport->connect();
+        }
+        vmime::message message;
+        message.parse(raw.toStdString());
+        try {
+            transport->send(std::make_shared<vmime::message>(message));
+        } catch (...) {
+            try {
+                transport->disconnect();
+            } catch (const vmime::exception &) {
+            }
+            throw;
+        }
+        transport->disconnect();
+    } catch (const vmime::exception &e) {
+        raiseFrom(e, server.host);
+    }
+}
+
+std::vector<std::unique_ptr<TSakMsg>> MailTransport::receive(const TAccountMsg &account, const QSet<QString> &known,
+                                                             const TransferEvents &events)
+{
+    std::vector<std::unique_ptr<TSakMsg>> received;
+    const bool imap = account.ReceiveType == 1;
+    if (account.ReceiveType == 2)
+        throw EMailError(QStringLiteral("不支持 HTTP 邮件服务器，请改用 POP3 或 IMAP。"));
+    const int plainPort = imap ? 143 : 110;
+    const int tlsPort = imap ? 993 : 995;
+    const Server server = parseServer(account.ReceiveServ, account.Security == msTlsRequired ? tlsPort : plainPort);
+    const bool implicitTls = server.port == tlsPort;
+    try {
+        auto session = vmime::net::session::create();
+        const std::string protocol = imap ? (implicitTls ? "imaps" : "imap") : (implicitTls ? "pop3s" : "pop3");
+        vmime::utility::url url(protocol, std8(server.host), vmime::port_t(server.port));
+        auto store = session->getStore(url);
+        configure(*store, account, implicitTls, true);
+        store->connect();
+        auto folder = store->getDefaultFolder();
+        folder->open(vmime::net::folder::MODE_READ_ONLY);
+        const size_t count = folder->getMessageCount();
+        if (count > 0) {
+            auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
+            folder->fetchMessages(messages, vmime::net::fetchAttributes::UID);
+            for (size_t i = 0; i < messages.size(); ++i) {
+                if (m_cancel && m_cancel->load())
+                    break;
+                if (events.beforeMessage)
+                    events.beforeMessage(int(i) + 1, int(count));
+                const QString uid = qs(messages[i]->getUID());
+                if (known.contains(uid))
+                    continue;
+                std::string raw;
+                vmime::utility::outputStreamStringAdapter os(raw);
+                messages[i]->extract(os);
+                auto msg = std::make_unique<TSakMsg>();
+                fromMime(QByteArray::fromStdString(raw), *msg);
+                msg->UIDL = uid;
+                msg->UserName = account.AccountName;
+                msg->NewMailMsg = false;
+                received.push_back(std::move(msg));
+                if (events.progress)
+                    events.progress(100);
+            }
+        }
+        folder->close(false);
+        store->disconnect();
+    } catch (const vmime::exception &e) {
+        raiseFrom(e, server.host);
+    }
+    return received;
+}
+
+} // namespace qiv::mail

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/mail/EMailError.h"
+#include "platform/mail/MailStore.h"
+
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TSakMsg;
+
+namespace qiv::mail {
+
+// The server could not be reached (refused, no answer, name unknown).
+class EMailConnectError : public EMailError
+{
+public:
+    using EMailError::EMailError;
+};
+
+// The server refused the user name or password; Message holds the server's reply.
+class EMailLoginError : public EMailError
+{
+public:
+    using EMailError::EMailError;
+};
+
+// What a transfer reports while it runs; called on the thread that runs the transfer.
+struct TransferEvents
+{
+    std::function<void(int number, int count)> beforeMessage;
+    std::function<void(int percent)> progress;
+};
+
+// SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires
+// TLS speaks implicit TLS on the ports 465, 995 and 993 and STARTTLS elsewhere and refuses a server
+// without it; certificates are checked against the system's trusted authorities. Every call blocks;
+// the cancel flag is read while waiting for a server, so a stop ends a transfer promptly. Safe to
+// call from any thread, one transfer per thread at a time.
+class MailTransport
+{
+public:
+    explicit MailTransport(const std::atomic<bool> *cancel = nullptr);
+
+    // Sends the message from its From to every address of SendTo, CC and BCC (separated by "," or
+    // ";"), through the account's SMTP server; sets its Date, MessageId, header and raw lines.
+    // Raises EMailConnectError, EMailLoginError or EMailError with the server's reply.
+    void send(TSakMsg &msg, const TAccountMsg &account);
+
+    // Reads the messages the account's server holds (POP3, or IMAP for ReceiveType 1), skipping those
+    // whose UIDL is in known, and leaves them on the server. Stops after the current message when the
+    // cancel flag is set. The caller owns the messages.
+    std::vector<std::unique_ptr<TSakMsg>> receive(const TAccountMsg &account, const QSet<QString> &known,
+                                                  const TransferEvents &events = {});
+
+    // The MIME text of a message as it is sent, and a message read back from MIME text.
+    static QByteArray toMime(TSakMsg &msg);
+    static void fromMime(const QByteArray &mime, TSakMsg &msg);
+
+private:
+    const std::atomic<bool> *m_cancel = nullptr;
+};
+
+// Splits "a@x, b@y; c@z" into addresses, dropping empty pieces.
+QStringList splitAddresses(const QString &text);
+
+} // namespace qiv::mail

@@ -1,0 +1,20 @@
+#include "tests/mail/MailFixture_helper.h"
+
+#include "core/PlatformSchema.h"
+#include "platform/data/SqlConnection.h"
+
+namespace qiv::test {
+
+MailFixture::MailFixture()
+{
+    data::ConnectionTarget target;
+    target.driver = data::SqlDriver::SQLite;
+    target.database = m_dir.filePath(QStringLiteral("aq.db"));
+    m_connection = data::SqlConnection::acquire(target);
+    core::ensurePlatformSchema(m_connection->database(), QStringLiteral("aq"));
+    m_box = std::make_unique<mail::PasswordBox>(keyFile());
+}
+
+MailFixture::~MailFixture() = default;
+
+} // namespace qiv::test

@@ -1,0 +1,133 @@
+#include "mail/email/TfmSendReceive.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "tests/mail/MailFixture_helper.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+using namespace qiv::mail;
+using qiv::test::MailFixture;
+
+// The progress window over a real run against the loopback servers of scripts/mail-servers.sh.
+class tst_TfmSendReceive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sendAndReceiveStoresTheOutcomeAndKeepsTheErrors();
+    void runWithoutErrorsClosesItselfAndStoresEachMessageOnce();
+
+private:
+    TAccountMsg accountOf(const QString &user) const;
+    // Sends a message to user and waits until the server holds it.
+    QString deliver(const QString &user);
+
+    QHash<QString, QString> m_passwords;
+};
+
+void tst_TfmSendReceive::initTestCase()
+{
+    if (qEnvironmentVariable("QIV_SMTP_SERVER").isEmpty())
+        QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
+    for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
+        m_passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+}
+
+TAccountMsg tst_TfmSendReceive::accountOf(const QString &user) const
+{
+    TAccountMsg a;
+    a.MailMark = user + QLatin1Char('@') + qEnvironmentVariable("QIV_MAIL_DOMAIN");
+    a.UEmail = a.MailMark;
+    a.AccountName = user;
+    a.AccountPswd = m_passwords.value(user);
+    a.ReceiveServ = qEnvironmentVariable("QIV_POP3_SERVER");
+    a.SmtpServ = qEnvironmentVariable("QIV_SMTP_SERVER");
+    a.Security = msPlainAllowed;
+    return a;
+}
+
+QString tst_TfmSendReceive::deliver(const QString &user)
+{
+    const TAccountMsg a = accountOf(user);
+    const QString subject = QStringLiteral("窗口 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    TSakMsg msg;
+    msg.From = a.UEmail;
+    msg.SendTo = a.UEmail;
+    msg.Subject = subject;
+    MailTransport().send(msg, a);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+        for (const auto &m : MailTransport().receive(a, {}))
+            if (m->Subject == subject)
+                return subject;
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+void tst_TfmSendReceive::sendAndReceiveStoresTheOutcomeAndKeepsTheErrors()
+{
+    const QString waiting = deliver(QStringLiteral("bob"));
+    QVERIFY(!waiting.isEmpty());
+    MailFixture f;
+    MailStore store = f.store(1);
+    TAccountMsg wrong = accountOf(QStringLiteral("alice"));
+    wrong.AccountPswd = QStringLiteral("wrong");
+    const TAccountMsg bob = accountOf(QStringLiteral("bob"));
+    TSakMsg draft;
+    draft.From = bob.UEmail;
+    draft.SendTo = accountOf(QStringLiteral("alice")).UEmail;
+    draft.Subject = QStringLiteral("草稿发出");
+    draft.AccountName = bob.MailMark;
+    draft.SendServ = bob.SmtpServ;
+    store.insertDraft(draft);
+
+    TfmSendReceive dialog(MailRun::mrSendReceive, store.outgoing(), {wrong, bob}, &store);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+    QCOMPARE(dialog.errors(), 1);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.detailOpen());
+    QVERIFY(dialog.MemoErr->toPlainText().contains(QStringLiteral("错误：不能够登陆服务器！请检查是否有存取权限在")));
+    QCOMPARE(dialog.lblTitle->text(), QStringLiteral("操作执行完毕"));
+    QCOMPARE(dialog.LblBottom->text(), QStringLiteral("已完成 3 项任务（共 3 项任务）"));
+    const auto count = [&](const QString &where, const QVariantList &values) {
+        return f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
+    };
+    QCOMPARE(count(QStringLiteral("Type = 4"), {}), 0);
+    QCOMPARE(count(QStringLiteral("Type = 1 AND Subject = ? AND SendTime <> ''"), {draft.Subject}), 1);
+    QCOMPARE(count(QStringLiteral("Type = 2 AND Subject = ? AND Mark = ?"), {waiting, bob.MailMark}), 1);
+    dialog.BtnClose->click();
+    QVERIFY(!dialog.isVisible());
+}
+
+void tst_TfmSendReceive::runWithoutErrorsClosesItselfAndStoresEachMessageOnce()
+{
+    const QString subject = deliver(QStringLiteral("alice"));
+    QVERIFY(!subject.isEmpty());
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    for (int run = 0; run < 2; ++run) {
+        TfmSendReceive dialog(MailRun::mrReceive, {}, {alice}, &store);
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+        QCOMPARE(dialog.errors(), 0);
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt(), 1);
+}
+
+QTEST_MAIN(tst_TfmSendReceive)
+#include "tst_TfmSendReceive.moc"

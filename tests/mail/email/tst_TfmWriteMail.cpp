@@ -1,0 +1,221 @@
+#include "mail/email/TfmWriteMail.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "tests/mail/MailFixture_helper.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QPushButton>
+
+using namespace qiv::mail;
+using qiv::test::MailFixture;
+using qiv::ui::ScriptedAnswers;
+
+class tst_TfmWriteMail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buttonsDecideWhatIsStored_data();
+    void buttonsDecideWhatIsStored();
+    void fieldChecksKeepTheWindowOpen_data();
+    void fieldChecksKeepTheWindowOpen();
+    void sendFillsTheMessageFromTheSenderAccount();
+    void failedStoreAtClosingKeepsTheWindowOpen();
+};
+
+namespace {
+
+NewMailAccount accountFor(const QString &address)
+{
+    NewMailAccount a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = address;
+    a.AccountName = QStringLiteral("zhang");
+    a.ReceiveServ = QStringLiteral("pop.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    return a;
+}
+
+int rows(MailFixture &f, const QString &where, const QVariantList &values = {})
+{
+    return f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
+}
+
+void press(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+} // namespace
+
+void tst_TfmWriteMail::buttonsDecideWhatIsStored_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("newSubjectRows");
+    QTest::newRow("new, send") << false << QStringList{"send"} << true << 0;
+    QTest::newRow("new, save, cancel") << false << QStringList{"save", "cancel"} << false << 1;
+    QTest::newRow("new, save twice, close") << false << QStringList{"save", "save", "close"} << false << 1;
+    QTest::newRow("new, save, send") << false << QStringList{"save", "send"} << true << 0;
+    QTest::newRow("new, cancel") << false << QStringList{"cancel"} << false << 0;
+    QTest::newRow("stored, send") << true << QStringList{"send"} << true << 1;
+    QTest::newRow("stored, save, close") << true << QStringList{"save", "close"} << false << 1;
+    QTest::newRow("stored, cancel") << true << QStringList{"cancel"} << false << 0;
+}
+
+void tst_TfmWriteMail::buttonsDecideWhatIsStored()
+{
+    QFETCH(bool, stored);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, sent);
+    QFETCH(int, newSubjectRows);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg msg;
+    int id = -1;
+    if (stored) {
+        msg.Subject = QStringLiteral("旧主题");
+        msg.AccountName = account.MailMark;
+        id = store.insertDraft(msg);
+    }
+    TfmWriteMail window(&msg, {account}, &store);
+    if (stored)
+        window.ShowMessageFields(id);
+    window.show();
+    window.EdtR->setText(QStringLiteral("li@qiv.test"));
+    window.EdtT->setText(QStringLiteral("新主题"));
+    ScriptedAnswers answers;
+    for (const QString &b : buttons) {
+        if (b == QLatin1String("send"))
+            press(window.BtnSend);
+        else if (b == QLatin1String("cancel"))
+            press(window.BtnCancelSend);
+        else if (b == QLatin1String("close"))
+            window.close();
+        else {
+            answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+            press(window.BtnSave);
+        }
+    }
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result() == QDialog::Accepted, sent);
+    QCOMPARE(rows(f, QStringLiteral("Subject = ?"), {QStringLiteral("新主题")}), newSubjectRows);
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), stored ? 1 : newSubjectRows);
+    if (newSubjectRows)
+        QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Mark = ? AND SendMan = ? AND PRI = 2"),
+                      {account.MailMark, account.MailMark}),
+                 1);
+}
+
+void tst_TfmWriteMail::fieldChecksKeepTheWindowOpen_data()
+{
+    QTest::addColumn<bool>("withAccount");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("recipients");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no accounts") << false << QString() << QStringLiteral("li@qiv.test")
+                                 << QStringLiteral("mail.compose.noSender") << QStringLiteral("CombAddr");
+    QTest::newRow("sender typed by hand") << true << QStringLiteral("other@qiv.test") << QStringLiteral("li@qiv.test")
+                                          << QStringLiteral("mail.compose.badSender") << QStringLiteral("CombAddr");
+    QTest::newRow("no recipients") << true << QString() << QString() << QStringLiteral("mail.compose.noRecipient")
+                                   << QStringLiteral("EdtR");
+}
+
+void tst_TfmWriteMail::fieldChecksKeepTheWindowOpen()
+{
+    QFETCH(bool, withAccount);
+    QFETCH(QString, sender);
+    QFETCH(QString, recipients);
+    QFETCH(QString, context);
+    QFETCH(QString, focused);
+    MailFixture f;
+    MailStore store = f.store(1);
+    QList<TAccountMsg> accounts;
+    if (withAccount)
+        accounts << store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, accounts, &store);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!sender.isEmpty())
+        window.CombAddr->setEditText(sender);
+    window.EdtR->setText(recipients);
+    ScriptedAnswers answers;
+    answers.answer(context, qiv::ui::IDOK);
+    press(window.BtnSend);
+    QCOMPARE(answers.askedContexts(), QStringList{context});
+    QVERIFY(window.isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    QVERIFY(msg.SendTo.isEmpty());
+}
+
+void tst_TfmWriteMail::sendFillsTheMessageFromTheSenderAccount()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg first = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    NewMailAccount second = accountFor(QStringLiteral("zhang@qiv.test"));
+    second.SmtpServ = QStringLiteral("smtp2.qiv.test");
+    const TAccountMsg other = store.addAccount(second);
+    QCOMPARE(other.MailMark, QStringLiteral("zhang@qiv.test1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {first, other}, &store);
+    window.show();
+    window.CombAddr->setCurrentIndex(1);
+    window.EdtR->setText(QStringLiteral("li@qiv.test"));
+    window.EdtCC->setText(QStringLiteral("wang@qiv.test"));
+    window.EdtT->setText(QStringLiteral("主题"));
+    window.Editor->setPlainText(QStringLiteral("第一行\n第二行"));
+    QTest::mouseClick(window.RbLow, Qt::LeftButton);
+    window.AddAttachmentItem(path, true);
+    press(window.BtnSend);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(msg.From, QStringLiteral("zhang@qiv.test"));
+    QCOMPARE(msg.AccountName, other.MailMark);
+    QCOMPARE(msg.SendServ, QStringLiteral("smtp2.qiv.test"));
+    QCOMPARE(msg.CC, QStringLiteral("wang@qiv.test"));
+    QCOMPARE(msg.Text, (QStringList{QStringLiteral("第一行"), QStringLiteral("第二行")}));
+    QCOMPARE(msg.Priority, TSakMsg::prLow);
+    QCOMPARE(msg.Attachments.size(), 1);
+    QCOMPARE(msg.Attachments[0].FileName, QStringLiteral("报表.txt"));
+    QCOMPARE(msg.Attachments[0].BodyBin, QByteArray("data"));
+}
+
+void tst_TfmWriteMail::failedStoreAtClosingKeepsTheWindowOpen()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    window.EdtT->setText(QStringLiteral("草稿"));
+    f.connection().execCommand(QStringLiteral("DROP TABLE MiniEMailData"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("exception")}));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.EdtT->text(), QStringLiteral("草稿"));
+}
+
+QTEST_MAIN(tst_TfmWriteMail)
+#include "tst_TfmWriteMail.moc"

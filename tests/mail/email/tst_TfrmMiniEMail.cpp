@@ -1,0 +1,381 @@
+#include "mail/email/TfrmMiniEMail.h"
+
+#include "mail/email/MailForms.h"
+
+#include "core/GlobalState.h"
+#include "core/TDBTemplate.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "tests/mail/MailFixture_helper.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+
+using namespace qiv::mail;
+using qiv::test::MailFixture;
+using qiv::ui::ScriptedAnswers;
+
+// The e-mail node form over a platform database of its own, for the person with id 7.
+class tst_TfrmMiniEMail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tabsShowTheirFolderAndColumns_data();
+    void tabsShowTheirFolderAndColumns();
+    void previewFollowsTheCurrentRow();
+    void priorityIconsByLevel_data();
+    void priorityIconsByLevel();
+    void deleteMovesOrRemovesTheSelectedRows_data();
+    void deleteMovesOrRemovesTheSelectedRows();
+    void deleteWithoutSelectionAsksNothing();
+    void accountEntriesFollowTheFixedOnes();
+    void attachmentIsSavedUnderItsBaseName_data();
+    void attachmentIsSavedUnderItsBaseName();
+    void eMailNodesOpenTheForm();
+
+private:
+    // Stores a message in the folder for the person and returns its InnerID.
+    int storeIn(int folder, const QString &subject, int uid = 7, int pri = TSakMsg::prNormal,
+                const QList<TSakAttachment> &attachments = {});
+    std::unique_ptr<TfrmMiniEMail> openForm();
+    QStringList subjects(TfrmMiniEMail &form) const;
+    void clickTab(TfrmMiniEMail &form, int index);
+    void clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+    std::unique_ptr<MailFixture> m_fixture;
+};
+
+void tst_TfrmMiniEMail::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_TfrmMiniEMail::init()
+{
+    m_fixture = std::make_unique<MailFixture>();
+    appUser().CurrentUserID = 7;
+    TfrmMiniEMail::connectionSource() = [this] { return qiv::data::SqlConnection::acquire(m_fixture->connection().target()); };
+}
+
+void tst_TfrmMiniEMail::cleanup()
+{
+    m_fixture.reset();
+    appUser().CurrentUserID = 0;
+}
+
+int tst_TfrmMiniEMail::storeIn(int folder, const QString &subject, int uid, int pri, const QList<TSakAttachment> &attachments)
+{
+    MailStore store = m_fixture->store(uid);
+    TSakMsg msg;
+    msg.From = QStringLiteral("lisi@qiv.test");
+    msg.SendTo = QStringLiteral("zhangsan@qiv.test");
+    msg.Subject = subject;
+    msg.Text = {QStringLiteral("正文：") + subject};
+    msg.Priority = TSakMsg::TPriority(pri);
+    msg.Attachments = attachments;
+    store.storeReceived({&msg}, QStringLiteral("zhangsan@qiv.test"));
+    const int id = m_fixture->connection().scalar(QStringLiteral("SELECT MAX(InnerID) FROM MiniEMailData")).toInt();
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE InnerID = ?"), {folder, id});
+    return id;
+}
+
+std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm()
+{
+    auto form = std::make_unique<TfrmMiniEMail>(nullptr, nullptr);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QStringList tst_TfrmMiniEMail::subjects(TfrmMiniEMail &form) const
+{
+    QStringList list;
+    for (int r = 0; r < form.EMailList->rowCount(); ++r)
+        list << form.EMailList->item(r, TfrmMiniEMail::colSubject)->text();
+    return list;
+}
+
+void tst_TfrmMiniEMail::clickTab(TfrmMiniEMail &form, int index)
+{
+    QTest::mouseClick(form.TabControl, Qt::LeftButton, {}, form.TabControl->tabRect(index).center());
+}
+
+void tst_TfrmMiniEMail::clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods)
+{
+    QTableWidget *list = form.EMailList;
+    const QRect cell = list->visualItemRect(list->item(row, TfrmMiniEMail::colSubject));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
+}
+
+void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("senderColumns");
+    QTest::newRow("收件箱") << 0 << QStringList{"收到一", "收到二"} << true;
+    QTest::newRow("发件箱") << 1 << QStringList{"待发"} << false;
+    QTest::newRow("已发送邮件") << 2 << QStringList{"已发"} << false;
+    QTest::newRow("已删除邮件") << 3 << QStringList{"删掉的"} << true;
+    QTest::newRow("草稿") << 4 << QStringList{"草稿一"} << false;
+}
+
+void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, senderColumns);
+    storeIn(mfInbox, QStringLiteral("收到一"));
+    storeIn(mfInbox, QStringLiteral("收到二"));
+    storeIn(mfOutbox, QStringLiteral("待发"));
+    storeIn(mfSent, QStringLiteral("已发"));
+    storeIn(mfDeleted, QStringLiteral("删掉的"));
+    storeIn(mfDrafts, QStringLiteral("草稿一"));
+    // Another person's mail never shows, whichever tab.
+    for (int folder : {mfInbox, mfOutbox, mfSent, mfDeleted, mfDrafts})
+        storeIn(folder, QStringLiteral("别人的"), 8);
+    auto form = openForm();
+    QVERIFY(form);
+    QCOMPARE(subjects(*form), QStringList({"收到一", "收到二"}));
+    clickTab(*form, tab);
+    QCOMPARE(form->TabControl->currentIndex(), tab);
+    QCOMPARE(subjects(*form), shown);
+    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colSendMan), !senderColumns);
+    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colReceiveTime), !senderColumns);
+    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colReceiveMan), senderColumns);
+    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colSendTime), senderColumns);
+}
+
+void tst_TfrmMiniEMail::previewFollowsTheCurrentRow()
+{
+    storeIn(mfInbox, QStringLiteral("没有附件"));
+    storeIn(mfInbox, QStringLiteral("带附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("表.xls"), {}, false, QByteArray("x"), {}}});
+    auto form = openForm();
+    QVERIFY(form);
+    QCOMPARE(form->lblSubject->text(), QStringLiteral("没有附件"));
+    QVERIFY(!form->BtnAttach->isVisible());
+    clickRow(*form, 1);
+    QCOMPARE(form->lblSubject->text(), QStringLiteral("带附件"));
+    QCOMPARE(form->lblSend->text(), QStringLiteral("lisi@qiv.test"));
+    QCOMPARE(form->lblReceive->text(), QStringLiteral("zhangsan@qiv.test"));
+    QVERIFY(form->MailText->toPlainText().contains(QStringLiteral("正文：带附件")));
+    QVERIFY(form->BtnAttach->isVisible());
+    clickRow(*form, 0);
+    QVERIFY(!form->BtnAttach->isVisible());
+    QVERIFY(form->MailText->toPlainText().contains(QStringLiteral("正文：没有附件")));
+}
+
+void tst_TfrmMiniEMail::priorityIconsByLevel_data()
+{
+    QTest::addColumn<int>("pri");
+    QTest::addColumn<int>("image"); // -1: no icon
+    QTest::newRow("最高") << 0 << 2;
+    QTest::newRow("高") << 1 << 2;
+    QTest::newRow("普通") << 2 << -1;
+    QTest::newRow("低") << 3 << 3;
+    QTest::newRow("最低") << 4 << 3;
+}
+
+void tst_TfrmMiniEMail::priorityIconsByLevel()
+{
+    QFETCH(int, pri);
+    QFETCH(int, image);
+    for (int p = 0; p < 5; ++p)
+        storeIn(mfInbox, QString::number(p), 7, p);
+    auto form = openForm();
+    QVERIFY(form);
+    QTableWidgetItem *item = form->EMailList->item(pri, TfrmMiniEMail::colPRI);
+    QCOMPARE(item->data(TfrmMiniEMail::ImageRole).toInt(), image);
+    QCOMPARE(item->icon().isNull(), image < 0);
+}
+
+void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("leftInFolder");
+    QTest::addColumn<int>("inDeleted");
+    QTest::addColumn<int>("inTable");
+    const QString toBin = QStringLiteral("要将已选中的邮件删除到回收站中吗？");
+    const QString forGood = QStringLiteral("要彻底删除选中的邮件吗？");
+    QTest::newRow("收件箱 确定") << 0 << int(mfInbox) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
+    QTest::newRow("发件箱 确定") << 1 << int(mfOutbox) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
+    QTest::newRow("已发送 确定") << 2 << int(mfSent) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
+    QTest::newRow("收件箱 取消") << 0 << int(mfInbox) << int(qiv::ui::IDCANCEL) << toBin << 3 << 0 << 3;
+    QTest::newRow("已删除 确定") << 3 << int(mfDeleted) << int(qiv::ui::IDOK) << forGood << 1 << 1 << 1;
+    QTest::newRow("草稿 确定") << 4 << int(mfDrafts) << int(qiv::ui::IDOK) << forGood << 1 << 0 << 1;
+    QTest::newRow("草稿 取消") << 4 << int(mfDrafts) << int(qiv::ui::IDCANCEL) << forGood << 3 << 0 << 3;
+}
+
+void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows()
+{
+    QFETCH(int, tab);
+    QFETCH(int, folder);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(int, leftInFolder);
+    QFETCH(int, inDeleted);
+    QFETCH(int, inTable);
+    for (const char *s : {"一", "二", "三"})
+        storeIn(folder, QString::fromUtf8(s));
+    storeIn(mfInbox, QStringLiteral("别人的"), 8);
+    auto form = openForm();
+    QVERIFY(form);
+    clickTab(*form, tab);
+    clickRow(*form, 0);
+    clickRow(*form, 2, Qt::ControlModifier);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.delete"), answer);
+    QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, question);
+    QCOMPARE(answers.asked().first().caption, QStringLiteral("询问"));
+    QCOMPARE(form->EMailList->rowCount(), leftInFolder);
+    if (leftInFolder == 1)
+        QCOMPARE(subjects(*form), QStringList{QStringLiteral("二")});
+    qiv::data::SqlConnection &db = m_fixture->connection();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE UID = 7 AND Type = ?"), {int(mfDeleted)}).toInt(),
+             inDeleted);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE UID = 7")).toInt(), inTable);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE UID = 8")).toInt(), 1);
+}
+
+void tst_TfrmMiniEMail::deleteWithoutSelectionAsksNothing()
+{
+    ScriptedAnswers answers;
+    {
+        auto form = openForm();
+        QVERIFY(form);
+        QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    }
+    storeIn(mfInbox, QStringLiteral("一"));
+    auto form = openForm();
+    QVERIFY(form);
+    form->EMailList->clearSelection();
+    QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QVERIFY(answers.asked().isEmpty());
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 1);
+}
+
+void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
+{
+    {
+        auto form = openForm();
+        QVERIFY(form);
+        QCOMPARE(form->PopupReceiveSend->actions().size(), 4);
+        QVERIFY(form->PopupReceiveSend->actions().at(3)->isSeparator());
+    }
+    MailStore store = m_fixture->store(7);
+    for (const char *address : {"zhangsan@qiv.test", "lisi@qiv.test"}) {
+        NewMailAccount a;
+        a.DisplayName = QStringLiteral("张三");
+        a.UEmail = QString::fromLatin1(address);
+        a.AccountName = a.UEmail.section(QLatin1Char('@'), 0, 0);
+        a.ReceiveServ = QStringLiteral("pop.qiv.test");
+        a.SmtpServ = QStringLiteral("smtp.qiv.test");
+        store.addAccount(a);
+    }
+    auto form = openForm();
+    QVERIFY(form);
+    const QList<QAction *> entries = form->PopupReceiveSend->actions();
+    QCOMPARE(entries.size(), 6);
+    QCOMPARE(form->accounts().size(), 2);
+    // One entry per account, in the order of the account list.
+    QCOMPARE(entries.at(4)->text(), form->accounts().at(0).MailMark);
+    QCOMPARE(entries.at(5)->text(), form->accounts().at(1).MailMark);
+    QCOMPARE(QSet<QString>({entries.at(4)->text(), entries.at(5)->text()}),
+             QSet<QString>({QStringLiteral("zhangsan@qiv.test"), QStringLiteral("lisi@qiv.test")}));
+}
+
+void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("overwrite");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray content("\x00\x01二进制内容", 15);
+    QTest::newRow("plain") << QStringLiteral("报告.txt") << QStringLiteral("报告.txt") << false << 0 << content;
+    QTest::newRow("windows folders") << QStringLiteral("..\\..\\windows\\报告.txt") << QStringLiteral("报告.txt") << false << 0
+                                     << content;
+    QTest::newRow("unix folders") << QStringLiteral("../../etc/passwd") << QStringLiteral("passwd") << false << 0 << content;
+    QTest::newRow("existing, replaced") << QStringLiteral("报告.txt") << QStringLiteral("报告.txt") << true << int(qiv::ui::IDYES)
+                                        << content;
+    QTest::newRow("existing, kept") << QStringLiteral("报告.txt") << QStringLiteral("报告.txt") << true << int(qiv::ui::IDNO)
+                                    << QByteArray("旧的");
+}
+
+void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QFETCH(bool, exists);
+    QFETCH(int, overwrite);
+    QFETCH(QByteArray, expected);
+    const QByteArray content("\x00\x01二进制内容", 15);
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("不要.txt"), {}, false, QByteArray("no"), {}}, TSakAttachment{name, {}, false, content, {}}});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(base);
+    if (exists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("旧的");
+    }
+    QString suggested;
+    TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
+        suggested = path;
+        return dir.filePath(QFileInfo(path).fileName());
+    };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnAttach->isVisible());
+    QVERIFY(form->fillAttachMenu());
+    const QList<QAction *> items = form->PopupSaveAttach->actions();
+    // "保存附件...", the separator, then one entry per attachment.
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.at(3)->text(), name);
+    ScriptedAnswers answers;
+    if (exists)
+        answers.answer(QStringLiteral("miniEMail.overwrite"), overwrite);
+    items.at(0)->trigger();
+    QVERIFY(suggested.isEmpty());
+    items.at(3)->trigger();
+    QCOMPARE(QFileInfo(suggested).fileName(), base);
+    QCOMPARE(answers.asked().size(), exists ? 1 : 0);
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), expected);
+    // Nothing was written outside the folder chosen.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{base});
+}
+
+void tst_TfrmMiniEMail::eMailNodesOpenTheForm()
+{
+    registerMailForms();
+    const TDBTemplateClass found = FindTableTemplate(QStringLiteral("电子邮件"));
+    QVERIFY(found);
+    std::unique_ptr<TDBTemplate> form(found.CreateFormInstance(nullptr, nullptr));
+    QVERIFY(qobject_cast<TfrmMiniEMail *>(form.get()));
+}
+
+QTEST_MAIN(tst_TfrmMiniEMail)
+#include "tst_TfrmMiniEMail.moc"

@@ -1,0 +1,144 @@
+#include "platform/mail/MailRun.h"
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/TSakMsg.h"
+
+#include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace qiv::mail;
+
+// A run against the loopback servers of scripts/mail-servers.sh: its error lines, its titles and
+// its outcomes, delivered queued to this (the GUI) thread.
+class tst_MailRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void failedAccountsGiveTheirLinesAndTheNextIsPolled();
+    void sendRunCountsDownAndReportsEachMessage();
+
+private:
+    TAccountMsg accountOf(const QString &user) const;
+
+    QString m_smtp;
+    QString m_pop3;
+    QString m_domain;
+    QHash<QString, QString> m_passwords;
+};
+
+void tst_MailRun::initTestCase()
+{
+    m_smtp = qEnvironmentVariable("QIV_SMTP_SERVER");
+    m_pop3 = qEnvironmentVariable("QIV_POP3_SERVER");
+    m_domain = qEnvironmentVariable("QIV_MAIL_DOMAIN");
+    if (m_smtp.isEmpty() || m_pop3.isEmpty())
+        QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
+    for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
+        m_passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+}
+
+TAccountMsg tst_MailRun::accountOf(const QString &user) const
+{
+    TAccountMsg a;
+    a.MailMark = user + QLatin1Char('@') + m_domain;
+    a.UEmail = a.MailMark;
+    a.AccountName = user;
+    a.AccountPswd = m_passwords.value(user);
+    a.ReceiveServ = m_pop3;
+    a.SmtpServ = m_smtp;
+    a.Security = msPlainAllowed;
+    return a;
+}
+
+void tst_MailRun::failedAccountsGiveTheirLinesAndTheNextIsPolled()
+{
+    const TAccountMsg bob = accountOf(QStringLiteral("bob"));
+    TSakMsg note;
+    note.From = bob.UEmail;
+    note.SendTo = bob.UEmail;
+    note.Subject = QStringLiteral("轮询 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    MailTransport().send(note, bob);
+
+    TAccountMsg wrong = accountOf(QStringLiteral("alice"));
+    wrong.AccountPswd = QStringLiteral("wrong");
+    TAccountMsg dead = accountOf(QStringLiteral("alice"));
+    dead.MailMark = QStringLiteral("dead");
+    dead.ReceiveServ = QStringLiteral("127.0.0.1:9");
+
+    // Delivery is queued by the SMTP server: poll until bob's message is there.
+    QStringList lines;
+    QStringList marks;
+    int errors = -1;
+    for (int attempt = 0; attempt < 50 && !marks.contains(bob.MailMark); ++attempt) {
+        lines.clear();
+        MailRun run(MailRun::mrReceive, {}, {wrong, dead, bob}, {});
+        QCOMPARE(run.total(), 3);
+        connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
+        connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
+            marks << mark;
+            qDeleteAll(msgs);
+        });
+        QSignalSpy finished(&run, &MailRun::finished);
+        run.start();
+        QVERIFY(finished.wait(30000));
+        errors = finished.at(0).at(0).toInt();
+        QVERIFY(run.wait(5000));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(errors, 2);
+    QVERIFY(marks.contains(bob.MailMark));
+    const qsizetype login = lines.indexOf(QStringLiteral("错误：不能够登陆服务器！请检查是否有存取权限在"));
+    QVERIFY2(login > 0, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.at(login + 1), QStringLiteral("      127.0.0.1"));
+    QCOMPARE(lines.at(login + 2), QString());
+    // The server's own reply comes first.
+    QVERIFY(!lines.at(0).isEmpty());
+    const qsizetype deadAt = lines.indexOf(QStringLiteral("错误：连接失败(在127.0.0.1)！"));
+    QVERIFY(deadAt > login);
+    QCOMPARE(lines.mid(deadAt, 3), (QStringList{QStringLiteral("错误：连接失败(在127.0.0.1)！"),
+                                                QStringLiteral("      邮件服务器没有响应"), QString()}));
+}
+
+void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
+{
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    std::vector<std::unique_ptr<TSakMsg>> outgoing;
+    for (int i = 0; i < 3; ++i) {
+        auto msg = std::make_unique<TSakMsg>();
+        msg->From = alice.UEmail;
+        // The middle one has no recipient: refused, the others still go.
+        msg->SendTo = i == 1 ? QString() : alice.UEmail;
+        msg->Subject = QStringLiteral("发送 %1").arg(i);
+        msg->AccountName = alice.MailMark;
+        msg->SendServ = alice.SmtpServ;
+        outgoing.push_back(std::move(msg));
+    }
+    MailRun run(MailRun::mrSend, std::move(outgoing), {alice}, {});
+    QStringList titles;
+    QList<QPair<int, bool>> outcomes;
+    QList<int> tasks;
+    connect(&run, &MailRun::titleChanged, this, [&](const QString &t) { titles << t; });
+    connect(&run, &MailRun::taskStarted, this, [&](int n, int) { tasks << n; });
+    connect(&run, &MailRun::messageDone, this, [&](int index, bool sent, TSakMsg *asSent) {
+        outcomes.append({index, sent});
+        QCOMPARE(asSent != nullptr, sent);
+        if (asSent)
+            QVERIFY(!asSent->Date.isEmpty());
+        delete asSent;
+    });
+    QSignalSpy finished(&run, &MailRun::finished);
+    run.start();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 1);
+    QCOMPARE(titles.mid(0, 3), (QStringList{QStringLiteral("邮件发送中（共3封，第3封）..."),
+                                            QStringLiteral("邮件发送中（共3封，第2封）..."),
+                                            QStringLiteral("邮件发送中（共3封，第1封）...")}));
+    QCOMPARE(titles.last(), QStringLiteral("操作执行完毕"));
+    QCOMPARE(tasks, (QList<int>{1, 2, 3}));
+    QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));
+}
+
+QTEST_GUILESS_MAIN(tst_MailRun)
+#include "tst_MailRun.moc"

@@ -1,0 +1,231 @@
+#include "platform/data/SqlConnection.h"
+#include "platform/mail/EMailError.h"
+#include "platform/mail/MailData.h"
+#include "platform/mail/MailStore.h"
+#include "platform/mail/PasswordBox.h"
+#include "platform/mail/TSakMsg.h"
+#include "tests/mail/MailFixture_helper.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+#include <sys/stat.h>
+
+using namespace qiv::mail;
+using qiv::test::MailFixture;
+
+class tst_MailStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextMarkFollowsTheLargestNumber_data();
+    void nextMarkFollowsTheLargestNumber();
+    void likeMetacharactersInAMarkMatchThemselves();
+    void rememberedPasswordIsSealedNeverClear();
+    void forgottenPasswordIsNotStored();
+    void keyFileIsPrivate();
+    void sendOutcomeStoresAndRemovesDraftsTogether();
+    void failedStoreKeepsTheDrafts();
+    void foldersMoveOnlyTheOwnersRows();
+};
+
+namespace {
+
+int count(MailFixture &f, const QString &where, const QVariantList &values = {})
+{
+    return f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
+}
+
+NewMailAccount account(const QString &address, bool remember = true)
+{
+    NewMailAccount a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = address;
+    a.AccountName = address.section(QLatin1Char('@'), 0, 0);
+    a.Password = QStringLiteral("秘密-pass");
+    a.RememberPswd = remember;
+    a.ReceiveServ = QStringLiteral("pop.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    return a;
+}
+
+TSakMsg *message(QObject *parent, const QString &subject)
+{
+    auto *msg = new TSakMsg(parent);
+    msg->From = QStringLiteral("zhang@qiv.test");
+    msg->SendTo = QStringLiteral("li@qiv.test");
+    msg->Subject = subject;
+    msg->AccountName = QStringLiteral("zhang@qiv.test");
+    return msg;
+}
+
+} // namespace
+
+void tst_MailStore::nextMarkFollowsTheLargestNumber_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free") << false << QStringList{} << QStringLiteral("A");
+    QTest::newRow("first duplicate") << true << QStringList{QStringLiteral("A")} << QStringLiteral("A1");
+    QTest::newRow("largest decides") << true << QStringList{QStringLiteral("A"), QStringLiteral("A7"), QStringLiteral("A3")}
+                                     << QStringLiteral("A8");
+    QTest::newRow("tail no number counts 0") << true << QStringList{QStringLiteral("A"), QStringLiteral("Ax")}
+                                             << QStringLiteral("A1");
+    QTest::newRow("mixed tails") << true << QStringList{QStringLiteral("A"), QStringLiteral("A2x"), QStringLiteral("A2")}
+                                 << QStringLiteral("A3");
+}
+
+void tst_MailStore::nextMarkFollowsTheLargestNumber()
+{
+    QFETCH(bool, taken);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, expected);
+    QCOMPARE(nextMailMark(QStringLiteral("A"), taken, marks), expected);
+}
+
+// "_" and "%" in an address are letters, not patterns: another person's mark and a mark that only
+// matches as a pattern do not count.
+void tst_MailStore::likeMetacharactersInAMarkMatchThemselves()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    QCOMPARE(store.addAccount(account(QStringLiteral("a_b@x"))).MailMark, QStringLiteral("a_b@x"));
+    QCOMPARE(store.addAccount(account(QStringLiteral("a_b@x"))).MailMark, QStringLiteral("a_b@x1"));
+    f.connection().execCommand(QStringLiteral("UPDATE MiniEMailUser SET MailMark = 'aXb@x9' WHERE MailMark = 'a_b@x1'"));
+    f.store(2).addAccount(account(QStringLiteral("a_b@x")));
+    f.store(2).addAccount(account(QStringLiteral("a_b@x")));
+    f.store(2).addAccount(account(QStringLiteral("a_b@x")));
+    QCOMPARE(store.uniqueMailMark(QStringLiteral("a_b@x")), QStringLiteral("a_b@x1"));
+    QCOMPARE(store.uniqueMailMark(QStringLiteral("a%")), QStringLiteral("a%"));
+}
+
+void tst_MailStore::rememberedPasswordIsSealedNeverClear()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg added = store.addAccount(account(QStringLiteral("zhang@qiv.test")));
+    QCOMPARE(added.AccountPswd, QStringLiteral("秘密-pass"));
+    QSqlQuery row = f.connection().exec(QStringLiteral(
+        "SELECT u.AccountPswd, s.AccountSecret, u.RememberPswd FROM MiniEMailUser u JOIN MiniEMailUserSecret s "
+        "ON s.UID = u.UID AND s.MailMark = u.MailMark"));
+    QVERIFY(row.next());
+    QVERIFY(row.value(0).toString().isEmpty());
+    QVERIFY(!row.value(1).toString().isEmpty());
+    QVERIFY(!row.value(1).toString().contains(QStringLiteral("pass")));
+    QVERIFY(row.value(2).toBool());
+    QCOMPARE(store.accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+    // Another key (another person or computer) opens nothing.
+    PasswordBox other(f.keyFile() + QStringLiteral(".other"));
+    QCOMPARE(other.open(row.value(1).toString()), QString());
+}
+
+void tst_MailStore::forgottenPasswordIsNotStored()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg added = store.addAccount(account(QStringLiteral("zhang@qiv.test"), false));
+    QCOMPARE(added.AccountPswd, QStringLiteral("秘密-pass"));
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COALESCE(s.AccountSecret, '') || COALESCE(u.AccountPswd, '') "
+                                                  "FROM MiniEMailUser u JOIN MiniEMailUserSecret s ON s.MailMark = u.MailMark"))
+                 .toString(),
+             QString());
+    QCOMPARE(store.accounts().value(0).AccountPswd, QString());
+    QCOMPARE(store.firstDisplayName(), QStringLiteral("张三"));
+    QCOMPARE(f.store(2).firstDisplayName(), QString());
+}
+
+void tst_MailStore::keyFileIsPrivate()
+{
+    MailFixture f;
+    f.box().seal(QStringLiteral("x"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(f.keyFile()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    ::chmod(QFile::encodeName(f.keyFile()).constData(), 0644);
+    PasswordBox again(f.keyFile());
+    QVERIFY_THROWS_EXCEPTION(EMailError, again.seal(QStringLiteral("x")));
+}
+
+// The drafts of a send run go in the same transaction that stores its outcome; other persons'
+// drafts and drafts not in the run stay.
+void tst_MailStore::sendOutcomeStoresAndRemovesDraftsTogether()
+{
+    MailFixture f;
+    QObject owner;
+    MailStore store = f.store(1);
+    const int draft = store.insertDraft(*message(&owner, QStringLiteral("草稿一")));
+    const int keptDraft = store.insertDraft(*message(&owner, QStringLiteral("草稿二")));
+    f.store(2).insertDraft(*message(&owner, QStringLiteral("别人的草稿")));
+    QCOMPARE(count(f, QStringLiteral("Type = 4")), 3);
+
+    std::vector<StoredMail> out = store.outgoing();
+    QCOMPARE(out.size(), size_t(2));
+    QVERIFY(out[0].Msg->NewMailMsg);
+    TSakMsg *fresh = message(&owner, QStringLiteral("新邮件"));
+    QList<SendOutcome> outcomes;
+    outcomes.append({out[0].InnerID, out[0].Folder, out[0].Msg.get(), true});
+    outcomes.append({-1, mfDrafts, fresh, false});
+    store.storeSendOutcome(outcomes);
+
+    QCOMPARE(count(f, QStringLiteral("InnerID = ?"), {draft}), 0);
+    QCOMPARE(count(f, QStringLiteral("InnerID = ?"), {keptDraft}), 1);
+    QCOMPARE(count(f, QStringLiteral("UID = 2 AND Type = 4")), 1);
+    QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 1 AND Subject = ?"), {QStringLiteral("草稿一")}), 1);
+    QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 0 AND Subject = ?"), {QStringLiteral("新邮件")}), 1);
+    // The stored blob says the message has its row now.
+    const std::vector<StoredMail> again = store.outgoing();
+    for (const StoredMail &m : again) {
+        if (m.Folder == mfOutbox)
+            QVERIFY(!m.Msg->NewMailMsg);
+    }
+
+    // An outbox row sent later moves to the sent folder instead of being stored twice.
+    const StoredMail *outboxRow = nullptr;
+    for (const StoredMail &m : again)
+        if (m.Folder == mfOutbox)
+            outboxRow = &m;
+    QVERIFY(outboxRow);
+    store.storeSendOutcome({{outboxRow->InnerID, mfOutbox, outboxRow->Msg.get(), true}});
+    QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 0")), 0);
+    QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 1")), 2);
+}
+
+void tst_MailStore::failedStoreKeepsTheDrafts()
+{
+    MailFixture f;
+    QObject owner;
+    MailStore store = f.store(1);
+    store.insertDraft(*message(&owner, QStringLiteral("草稿")));
+    std::vector<StoredMail> out = store.outgoing();
+    // A trigger body holds a ";", which the one-statement rule of the connection refuses.
+    QSqlQuery trigger(f.connection().database());
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MiniEMailData "
+                                        "WHEN NEW.Type = 1 BEGIN SELECT RAISE(ABORT, 'full'); END")));
+    bool raised = false;
+    try {
+        store.storeSendOutcome({{out[0].InnerID, out[0].Folder, out[0].Msg.get(), true}});
+    } catch (const Exception &) {
+        raised = true;
+    }
+    QVERIFY(raised);
+    QCOMPARE(count(f, QStringLiteral("Type = 4")), 1);
+}
+
+void tst_MailStore::foldersMoveOnlyTheOwnersRows()
+{
+    MailFixture f;
+    QObject owner;
+    const int mine = f.store(1).insertDraft(*message(&owner, QStringLiteral("我的")));
+    const int theirs = f.store(2).insertDraft(*message(&owner, QStringLiteral("别人的")));
+    f.store(1).moveToDeleted({mine, theirs});
+    QCOMPARE(count(f, QStringLiteral("InnerID = ? AND Type = 3"), {mine}), 1);
+    QCOMPARE(count(f, QStringLiteral("InnerID = ? AND Type = 4"), {theirs}), 1);
+    f.store(1).deleteRows({mine, theirs});
+    QCOMPARE(count(f, QStringLiteral("1 = 1")), 1);
+    QVERIFY(!f.store(1).message(theirs));
+}
+
+QTEST_GUILESS_MAIN(tst_MailStore)
+#include "tst_MailStore.moc"
