@@ -56,10 +56,17 @@ CONF
     || { echo "OpenSMTPD 的配置无效：" >&2; cat "$dir/smtpd-check.log" >&2; exit 1; }
   # The spool must belong to root and be searchable by the queue process, as in /var/spool.
   chmod 711 "$dir/smtpd-spool"
-  unshare --mount --propagation private bash -c "
-    mount --bind '$dir/smtpd-spool' /var/spool/smtpd 2>/dev/null || { mkdir -p /var/spool/smtpd && mount --bind '$dir/smtpd-spool' /var/spool/smtpd; }
-    mount --bind '$dir/smtpd-run' /run
-    exec /usr/sbin/smtpd -d -f '$dir/smtpd.conf'" >"$dir/smtpd.log" 2>&1 &
+  if unshare --mount --propagation private true 2>/dev/null; then
+    unshare --mount --propagation private bash -c "
+      mount --bind '$dir/smtpd-spool' /var/spool/smtpd 2>/dev/null || { mkdir -p /var/spool/smtpd && mount --bind '$dir/smtpd-spool' /var/spool/smtpd; }
+      mount --bind '$dir/smtpd-run' /run
+      exec /usr/sbin/smtpd -d -f '$dir/smtpd.conf'" >"$dir/smtpd.log" 2>&1 &
+  else
+    # Where no mount namespace may be made (a container without the right), OpenSMTPD uses its
+    # fixed paths, so only one run at a time can have a mail server.
+    mkdir -p /var/spool/smtpd
+    /usr/sbin/smtpd -d -f "$dir/smtpd.conf" >"$dir/smtpd.log" 2>&1 &
+  fi
   echo $! >"$dir/smtpd.pid"
 
   printf 'alice:{PLAIN}alice-pass-1\nbob:{PLAIN}bob-pass-1\n' >"$dir/passwd"
