@@ -32,6 +32,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabBar>
 
+#include <cmath>
+
 using qiv::test::FixtureSheet;
 
 class tst_TexcDataModule : public QObject
@@ -304,10 +306,10 @@ void tst_TexcDataModule::printedFormSkipsNegativeTagsAndBackgroundOfTag100()
     const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), false);
     QCOMPARE(textsOf(report.pages[0]),
              (QStringList{QStringLiteral("姓名"), QStringLiteral("张三"), QStringLiteral("无底色")}));
-    QList<double> boxTops;
+    QList<int> boxTops;
     for (const qiv::report::PreparedItem &item : report.pages[0].items)
         if (item.kind == qiv::report::PreparedItem::Rectangle)
-            boxTops << item.rect.top() / 0.96 - 40;
+            boxTops << qRound(item.rect.top() / 0.96) - 40;
     QCOMPARE(boxTops.size(), 3);
     QVERIFY(!boxTops.contains(100));
     QVERIFY(!boxTops.contains(200));
