@@ -25,9 +25,15 @@ void installSheetTools()
             module->AddDataSet(d);
         ExecuteExcelTemplateManager(parent, templateWorkFile());
     };
+    forms.printForm = [](QWidget *container, TDataSet *dataSet, bool allRecords) {
+        excDataModule()->PrintForm(container, dataSet, allRecords);
+    };
     core::setSheetHost(std::move(forms));
 
     scripting::SheetReportHost scripts;
+    scripts.printForm = [](QWidget *control, TDataSet *dataSet, bool multiRecord) {
+        excDataModule()->PrintForm(control, dataSet, multiRecord);
+    };
     scripts.clearDataSets = [] { excDataModule()->ClearDataSets(); };
     scripts.addDataSet = [](TDataSet *dataSet) { excDataModule()->AddDataSet(dataSet); };
     scripts.setPage = [](TDataSet *dataSet, const QString &fieldName) { excDataModule()->SetPage(dataSet, fieldName); };

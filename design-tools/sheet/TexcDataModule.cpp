@@ -1,26 +1,39 @@
 #include "design-tools/sheet/TexcDataModule.h"
 
+#include "design-tools/report/ReportPreview.h"
 #include "design-tools/sheet/SheetReportViewer.h"
 #include "design-tools/sheet/SheetTemplateStore.h"
 #include "design-tools/sheet/SheetWorkFiles.h"
 
 #include "core/GlobalState.h"
 
+#include "platform/data/ControlsGuard.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
 #include "platform/os/Shell.h"
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/TemplateFiller.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/Component.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 QPointer<TexcDataModule> g_module;
@@ -158,5 +171,261 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
     } else {
         // The desktop's failure to open the file is its own to show.
         qiv::os::shellExecute(QStringLiteral("open"), output);
+    }
+}
+
+namespace {
+
+// Paper units are hundredths of an inch; the prepared pages count in 1/96 inch.
+constexpr double kDesignPerPaper = 96.0 / 100.0;
+// The page a printed form is drawn on: A4, in paper units.
+constexpr double kPaperWidth = 827;
+constexpr double kPaperHeight = 1169;
+constexpr int kSmallestFontSize = 4;
+
+// Text measured in paper units with a font, as the paper's canvas measures it.
+class PaperText
+{
+public:
+    explicit PaperText(const QFont &font) : m_font(font) { applySize(); }
+    double width(const QString &text) const { return m_metrics->horizontalAdvance(text); }
+    double height() const { return m_metrics->height(); }
+    int pointSize() const { return m_size; }
+    bool shrink()
+    {
+        if (m_size - 1 < kSmallestFontSize)
+            return false;
+        --m_size;
+        applySize();
+        return true;
+    }
+    QFont font() const
+    {
+        QFont f = m_font;
+        f.setPointSize(m_size);
+        return f;
+    }
+
+private:
+    void applySize()
+    {
+        QFont f = m_font;
+        f.setPixelSize(std::max(1, int(std::lround(m_size * 100.0 / 72.0))));
+        m_metrics.emplace(f);
+    }
+
+    QFont m_font;
+    int m_size = std::max(1, m_font.pointSize() > 0 ? m_font.pointSize() : 9);
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+// The text without its last whole character (a surrogate pair goes as one).
+QString withoutLast(const QString &text)
+{
+    qsizetype cut = 1;
+    if (text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate())
+        cut = 2;
+    return text.chopped(std::min(cut, text.size()));
+}
+
+// The longest front part of the text that fits the width; at least one character when any, so
+// that a line-by-line walk always ends.
+QString fittingFront(const PaperText &metrics, const QString &text, double width, bool atLeastOne)
+{
+    QString front = text;
+    while (!front.isEmpty() && metrics.width(front) > width)
+        front = withoutLast(front);
+    if (front.isEmpty() && atLeastOne && !text.isEmpty())
+        front = text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
+    return front;
+}
+
+qiv::report::PreparedItem textItem(const QString &text, const QFont &font, const QColor &color, double x, double y,
+                                   double width, double height)
+{
+    qiv::report::PreparedItem item;
+    item.kind = qiv::report::PreparedItem::Text;
+    item.text = text;
+    item.font = font;
+    item.color = color;
+    item.wordWrap = false;
+    item.alignment = Qt::AlignLeft | Qt::AlignTop;
+    // The painter keeps two units of padding inside a text's rectangle.
+    item.rect = QRectF(x * kDesignPerPaper - 2, y * kDesignPerPaper, width * kDesignPerPaper + 4, height * kDesignPerPaper);
+    return item;
+}
+
+qiv::report::PreparedItem pictureItem(const QImage &picture, double x, double y, double width, double height)
+{
+    qiv::report::PreparedItem item;
+    item.kind = qiv::report::PreparedItem::Picture;
+    item.picture = picture;
+    item.rect = QRectF(x * kDesignPerPaper, y * kDesignPerPaper, width * kDesignPerPaper, height * kDesignPerPaper);
+    return item;
+}
+
+QColor textColorOf(const QWidget *control)
+{
+    return control->palette().color(QPalette::WindowText);
+}
+
+TDataSet *dataSetOf(const QObject *control)
+{
+    auto *source = qobject_cast<TDataSource *>(control->property("DataSource").value<QObject *>());
+    return source ? source->DataSet() : nullptr;
+}
+
+} // namespace
+
+qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
+{
+    m_preview = {};
+    m_preview.title = AContainer ? AContainer->window()->windowTitle() : QString();
+    auto newPage = [this] {
+        qiv::report::PreparedPage page;
+        page.size = QSizeF(kPaperWidth * kDesignPerPaper, kPaperHeight * kDesignPerPaper);
+        m_preview.pages.append(page);
+        m_page = int(m_preview.pages.size()) - 1;
+    };
+    auto drawChildren = [&] {
+        if (!AContainer)
+            return;
+        for (QObject *child : AContainer->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (control && qiv::vcl::componentTag(control) >= 0)
+                DrawControl(control, 40, 40);
+        }
+    };
+    if (AAllRecords && ADataSet) {
+        qiv::data::ControlsGuard quiet(*ADataSet);
+        TBookmark mark = ADataSet->GetBookmark();
+        const auto back = qScopeGuard([&] {
+            if (ADataSet->BookmarkValid(mark))
+                ADataSet->GotoBookmark(mark);
+            ADataSet->FreeBookmark(mark);
+        });
+        for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next()) {
+            newPage();
+            drawChildren();
+        }
+    } else {
+        newPage();
+        drawChildren();
+    }
+    m_page = -1;
+    return m_preview;
+}
+
+void TexcDataModule::PrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
+{
+    qiv::report::PreparedReport pages = PreparePrintForm(AContainer, ADataSet, AAllRecords);
+    QDialog window(AContainer ? AContainer->window() : nullptr);
+    window.setObjectName(QStringLiteral("PrintFormPreview"));
+    window.setWindowTitle(QStringLiteral("打印预览"));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *preview = new qiv::designtools::ReportPreview(&window);
+    preview->setReport(std::move(pages));
+    layout->addWidget(preview);
+    QObject::connect(preview, &qiv::designtools::ReportPreview::closeRequested, &window, &QDialog::reject);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
+}
+
+void TexcDataModule::DrawControl(QWidget *AControl, int AX, int AY)
+{
+    if (!AControl || m_page < 0)
+        return;
+    QList<qiv::report::PreparedItem> &items = m_preview.pages[m_page].items;
+    const double x = AX + AControl->x();
+    const double y = AY + AControl->y();
+    const double w = AControl->width();
+    const double h = AControl->height();
+    const int tag = qiv::vcl::componentTag(AControl);
+    if (tag != 100) {
+        qiv::report::PreparedItem box;
+        box.kind = qiv::report::PreparedItem::Rectangle;
+        box.rect = QRectF(x * kDesignPerPaper, y * kDesignPerPaper, w * kDesignPerPaper, h * kDesignPerPaper);
+        box.fill = AControl->palette().color(QPalette::Window);
+        box.frame = qiv::report::FrameAll;
+        items.append(box);
+    }
+    const bool dataAware = AControl->metaObject()->indexOfProperty("DataField") >= 0;
+    if (dataAware) {
+        if (AControl->inherits("TAdvButton"))
+            return;
+        if (AControl->inherits("TDBImage") || (AControl->inherits("TDBMemo") && tag == 10)) {
+            items.append(pictureItem(AControl->grab().toImage(), x, y, w, h));
+        } else {
+            PaperText metrics(AControl->font());
+            QString text;
+            if (TDataSet *dataSet = dataSetOf(AControl)) {
+                // A field the dataset does not have is its own error, raised to the caller.
+                TField *field = dataSet->FieldByName(AControl->property("DataField").toString());
+                text = field->IsNull() ? QString() : field->AsString();
+            }
+            while (metrics.width(text) > w && metrics.shrink()) {
+            }
+            QString tail;
+            if (metrics.width(text) > w) {
+                const QString front = fittingFront(metrics, text, w, false);
+                tail = text.mid(front.size());
+                text = front;
+            }
+            const QColor color = textColorOf(AControl);
+            items.append(textItem(text, metrics.font(), color, x + 2, y + 3, metrics.width(text), metrics.height()));
+            if (!tail.isEmpty()) {
+                if (metrics.width(tail) > w) {
+                    QString front = tail;
+                    while (!front.isEmpty() && metrics.width(front + QStringLiteral("..")) > w)
+                        front = withoutLast(front);
+                    tail = front + QStringLiteral("..");
+                }
+                items.append(textItem(tail, metrics.font(), color, x + 2, y + 3 + metrics.height(), metrics.width(tail), metrics.height()));
+            }
+        }
+    }
+    if (AControl->inherits("TLabel")) {
+        const PaperText metrics(AControl->font());
+        const QString caption = AControl->property("Caption").toString();
+        const QColor color = textColorOf(AControl);
+        const double width = metrics.width(caption);
+        if (AControl->property("WordWrap").toBool() && width > w) {
+            QString rest = caption;
+            double lineY = y + 3;
+            while (!rest.isEmpty()) {
+                const QString line = fittingFront(metrics, rest, w, true);
+                items.append(textItem(line, metrics.font(), color, x + 1, lineY, metrics.width(line), metrics.height()));
+                rest = rest.mid(line.size());
+                lineY += metrics.height();
+            }
+        } else {
+            const int alignment = AControl->property("Alignment").toInt();
+            double left = x + 1;
+            if (alignment == 1) // right-justified
+                left = x + w - width;
+            else if (alignment == 2) // centred
+                left = x + std::floor((w - width) / 2);
+            items.append(textItem(caption, metrics.font(), color, left, y + 3, width, metrics.height()));
+        }
+    }
+    if (AControl->inherits("TEdit")) {
+        const PaperText metrics(AControl->font());
+        const QString text = AControl->property("Text").toString();
+        const double width = metrics.width(text);
+        const QVariant mode = AControl->property("BiDiMode");
+        const int bidi = mode.isValid() ? mode.toInt() : (AControl->layoutDirection() == Qt::RightToLeft ? 1 : 0);
+        double left = x + 1;
+        if (bidi == 1)
+            left = x + w - width;
+        else if (bidi != 0)
+            left = x + std::floor((w - width) / 2);
+        items.append(textItem(text, metrics.font(), textColorOf(AControl), left, y + 3, width, metrics.height()));
+    }
+    if (AControl->inherits("TImage"))
+        items.append(pictureItem(AControl->grab().toImage(), x, y, w, h));
+    if (AControl->inherits("TDBGridEh") || AControl->inherits("TQivDBGrid")) {
+        const QImage grid = AControl->grab().toImage().scaled(std::max(1, int(w) - 10), std::max(1, int(h) - 10));
+        items.append(pictureItem(grid, x, y, w, h));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/TDataSet.h"
+#include "platform/report/PreparedReport.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
@@ -11,6 +12,8 @@
 #include <QtCore/QVariant>
 
 #include <optional>
+
+class QWidget;
 
 
 // The spreadsheet-report module: the list of datasets that templates find by component name,
@@ -63,8 +66,19 @@ public:
     // What the last report had to pass over (datasets not in the list).
     QStringList LastNotes() const { return m_notes; }
 
+    // Prints the container's direct child controls (those with a Tag of 0 or more) onto A4 pages in
+    // hundredths of an inch, 40 in from the corner: one page per record of the dataset, the
+    // record it was on kept, or the current record only; then shows the preview modally.
+    void PrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords);
+    // The pages PrintForm shows.
+    qiv::report::PreparedReport PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords);
+    // Draws one control on the current page at the offset plus its own position.
+    void DrawControl(QWidget *AControl, int AX, int AY);
+
 private:
     QList<QPointer<TDataSet>> m_dataSets;
+    qiv::report::PreparedReport m_preview;
+    int m_page = -1;
     QPointer<TDataSet> m_pageDataSet;
     QString m_pageField;
     QStringList m_notes;

@@ -13,17 +13,26 @@
 #include "core/DatabaseObjects.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TQuery.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/Component.h"
+#include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/std/TStdCtrls.h"
+#include "core/SheetHost.h"
+#include "design-tools/report/ReportPreview.h"
 #include "scripting/api/SheetReportHost.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QTabBar>
+
+#include <cmath>
 
 using qiv::test::FixtureSheet;
 
@@ -43,13 +52,24 @@ private slots:
     void printingWithoutLibreOfficeSaysSo();
     void missingOrEmptyTemplateIsAnError_data();
     void missingOrEmptyTemplateIsAnError();
+    void printedFormHasPagePerRecordAndKeepsRecord();
+    void printedFormOfCurrentRecordIsOnePage();
+    void printedFormSkipsNegativeTagsAndBackgroundOfTag100();
+    void printedFormCentresLabel();
+    void printedFormShrinksAndCutsText_data();
+    void printedFormShrinksAndCutsText();
+    void hostsShowPrintedFormInPreview();
 
 private:
     void addTemplate(int id, const QByteArray &workbook);
     qiv::sheet::Workbook report() const;
+    // A form page with a label "姓名" and an edit of the people's name.
+    QWidget *formPage(QWidget *owner);
+    static QStringList textsOf(const qiv::report::PreparedPage &page);
 
     std::unique_ptr<qiv::test::NodeTable> m_db;
     std::unique_ptr<TQuery> m_people;
+    std::unique_ptr<TDataSource> m_source;
     TexcDataModule *m_module = nullptr;
 };
 
@@ -82,6 +102,7 @@ void tst_TexcDataModule::cleanup()
 {
     m_module->ClearDataSets();
     m_module->ClearPage();
+    m_source.reset();
     m_people.reset();
     m_db.reset();
 }
@@ -204,6 +225,181 @@ void tst_TexcDataModule::missingOrEmptyTemplateIsAnError()
     }
     QVERIFY(shell.requests.isEmpty());
     QVERIFY(!QFile::exists(qiv::designtools::reportWorkFile()));
+}
+
+QWidget *tst_TexcDataModule::formPage(QWidget *owner)
+{
+    m_source = std::make_unique<TDataSource>();
+    m_source->SetDataSet(m_people.get());
+    auto *page = new QWidget(owner);
+    auto *label = new TLabel(page);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->SetCaption(QStringLiteral("姓名"));
+    label->setGeometry(10, 10, 60, 20);
+    auto *edit = new TDBEdit(page);
+    edit->setObjectName(QStringLiteral("DBEdit1"));
+    edit->setGeometry(80, 10, 200, 22);
+    edit->SetDataSource(m_source.get());
+    edit->SetDataField(QStringLiteral("name"));
+    return page;
+}
+
+QStringList tst_TexcDataModule::textsOf(const qiv::report::PreparedPage &page)
+{
+    QStringList texts;
+    for (const qiv::report::PreparedItem &item : page.items)
+        if (item.kind == qiv::report::PreparedItem::Text)
+            texts << item.text;
+    return texts;
+}
+
+void tst_TexcDataModule::printedFormHasPagePerRecordAndKeepsRecord()
+{
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    m_people->Open();
+    m_people->Next();
+    QCOMPARE(m_people->RecNo(), 2);
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), true);
+    QCOMPARE(report.pages.size(), 3);
+    QCOMPARE(textsOf(report.pages[0]), (QStringList{QStringLiteral("姓名"), QStringLiteral("张三")}));
+    QCOMPARE(textsOf(report.pages[1]), (QStringList{QStringLiteral("姓名"), QStringLiteral("李四")}));
+    QCOMPARE(textsOf(report.pages[2]), (QStringList{QStringLiteral("姓名"), QStringLiteral("王五")}));
+    QCOMPARE(m_people->RecNo(), 2);
+    QCOMPARE(m_people->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("李四"));
+}
+
+void tst_TexcDataModule::printedFormOfCurrentRecordIsOnePage()
+{
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    m_people->Open();
+    m_people->Last();
+    QCOMPARE(m_module->PreparePrintForm(page, m_people.get(), true).pages.size(), 3);
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), false);
+    QCOMPARE(report.pages.size(), 1);
+    QCOMPARE(textsOf(report.pages[0]), (QStringList{QStringLiteral("姓名"), QStringLiteral("王五")}));
+    // Drawn 40 in from the paper's corner, one pixel to a hundredth of an inch.
+    const QRectF box = report.pages[0].items.first().rect;
+    QCOMPARE(box.topLeft(), QPointF(50 * 0.96, 50 * 0.96));
+    QCOMPARE(box.size(), QSizeF(60 * 0.96, 20 * 0.96));
+}
+
+void tst_TexcDataModule::printedFormSkipsNegativeTagsAndBackgroundOfTag100()
+{
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    auto *bare = new TLabel(page);
+    bare->SetCaption(QStringLiteral("无底色"));
+    bare->setGeometry(10, 100, 80, 20);
+    qiv::vcl::setComponentTag(bare, 100);
+    auto *hidden = new TLabel(page);
+    hidden->SetCaption(QStringLiteral("不打印"));
+    hidden->setGeometry(10, 200, 80, 20);
+    qiv::vcl::setComponentTag(hidden, -1);
+    // Controls inside a printed control are not drawn.
+    auto *panel = new QWidget(page);
+    panel->setGeometry(300, 300, 100, 100);
+    auto *inner = new TLabel(panel);
+    inner->SetCaption(QStringLiteral("里面"));
+    m_people->Open();
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), false);
+    QCOMPARE(textsOf(report.pages[0]),
+             (QStringList{QStringLiteral("姓名"), QStringLiteral("张三"), QStringLiteral("无底色")}));
+    QList<int> boxTops;
+    for (const qiv::report::PreparedItem &item : report.pages[0].items)
+        if (item.kind == qiv::report::PreparedItem::Rectangle)
+            boxTops << qRound(item.rect.top() / 0.96) - 40;
+    QCOMPARE(boxTops.size(), 3);
+    QVERIFY(!boxTops.contains(100));
+    QVERIFY(!boxTops.contains(200));
+    QVERIFY(boxTops.contains(300));
+}
+
+void tst_TexcDataModule::printedFormCentresLabel()
+{
+    QWidget page;
+    auto *label = new TLabel(&page);
+    label->SetCaption(QStringLiteral("居中"));
+    label->setGeometry(0, 0, 100, 20);
+    label->SetAlignment(taCenter);
+    qiv::vcl::setComponentTag(label, 100);
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(&page, nullptr, false);
+    QCOMPARE(report.pages[0].items.size(), 1);
+    const QRectF text = report.pages[0].items[0].rect;
+    // The text's rectangle holds two units of padding either side and one unit of slack.
+    const double centre = text.left() + 2 + (text.width() - 5) / 2;
+    QVERIFY2(std::abs(centre - 90 * 0.96) <= 1, qPrintable(QString::number(centre)));
+}
+
+void tst_TexcDataModule::printedFormShrinksAndCutsText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("dots");
+    QTest::newRow("fits") << QStringLiteral("张三") << 1 << false;
+    QTest::newRow("tail fits") << QStringLiteral("中华人民共和国北京市海淀区中关村") << 2 << false;
+    QTest::newRow("tail cut") << QStringLiteral("中华人民共和国北京市海淀区中关村大街一号院二号楼三单元四层五号房间附近的小卖部") << 2 << true;
+}
+
+void tst_TexcDataModule::printedFormShrinksAndCutsText()
+{
+    QFETCH(QString, value);
+    QFETCH(int, lines);
+    QFETCH(bool, dots);
+    qiv::core::connectionOf(QStringLiteral("aq"))
+        ->execCommand(QStringLiteral("UPDATE people SET name = ? WHERE id = 1"), {value});
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    auto *edit = page->findChild<TDBEdit *>(QStringLiteral("DBEdit1"));
+    QFont font = edit->font();
+    font.setPointSize(9);
+    edit->setFont(font);
+    edit->setGeometry(80, 10, 60, 22);
+    m_people->Open();
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), false);
+    QList<qiv::report::PreparedItem> texts;
+    for (const qiv::report::PreparedItem &item : report.pages[0].items)
+        if (item.kind == qiv::report::PreparedItem::Text && item.text != QStringLiteral("姓名"))
+            texts << item;
+    QCOMPARE(texts.size(), lines);
+    QCOMPARE(texts[0].font.pointSize(), lines == 1 ? 9 : 4);
+    if (lines == 1) {
+        QCOMPARE(texts[0].text, value);
+        return;
+    }
+    QVERIFY(texts[1].rect.top() > texts[0].rect.top());
+    QCOMPARE(texts[1].text.endsWith(QStringLiteral("..")), dots);
+    QString second = texts[1].text;
+    if (dots)
+        second.chop(2);
+    QVERIFY(!texts[0].text.isEmpty());
+    QVERIFY(!second.isEmpty());
+    // Whole characters are cut, never parts of one: the lines are the value's front.
+    if (dots)
+        QVERIFY(value.startsWith(texts[0].text + second) && value.size() > texts[0].text.size() + second.size());
+    else
+        QCOMPARE(texts[0].text + second, value);
+}
+
+void tst_TexcDataModule::hostsShowPrintedFormInPreview()
+{
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    m_people->Open();
+    for (bool fromScript : {false, true}) {
+        int pages = 0;
+        qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+            if (auto *preview = dialog->findChild<qiv::designtools::ReportPreview *>())
+                pages = preview->pageCount();
+            dialog->reject();
+        });
+        if (fromScript)
+            qiv::scripting::sheetReportHost().printForm(page, m_people.get(), true);
+        else
+            qiv::core::sheetHost().printForm(page, m_people.get(), false);
+        QCOMPARE(pages, fromScript ? 3 : 1);
+    }
 }
 
 QTEST_MAIN(tst_TexcDataModule)
