@@ -137,6 +137,28 @@ TFieldProp *FieldListGrid::fieldAt(int row) const
     return m_fields && row >= 1 ? m_fields->GetProp(row - 1) : nullptr;
 }
 
+bool FieldListGrid::toggleFlag(int col, int row)
+{
+    TFieldProp *prop = fieldAt(row);
+    if (!prop)
+        return false;
+    switch (col) {
+    case SelectedColumn:
+        prop->SetSELECTED(!prop->SELECTED());
+        break;
+    case VisibleColumn:
+        prop->SetVISIBLE(!prop->VISIBLE());
+        break;
+    case EditableColumn:
+        prop->SetEDITABLE(!prop->EDITABLE());
+        break;
+    default:
+        return false;
+    }
+    viewport()->update();
+    return true;
+}
+
 void FieldListGrid::refresh()
 {
     const int count = fieldCount();

@@ -32,6 +32,9 @@ public:
     void refresh();
     // The entry a row shows, or nullptr (the title row, the empty row).
     TFieldProp *fieldAt(int row) const;
+    // A double click's toggle: flips the entry's flag that the column shows (选择, 显示 or 编辑);
+    // false where the cell holds no flag.
+    bool toggleFlag(int col, int row);
     int fieldCount() const;
     bool dragging() const { return m_dragging; }
 

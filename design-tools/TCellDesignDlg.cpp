@@ -1,5 +1,6 @@
 #include "design-tools/TCellDesignDlg.h"
 
+#include "design-tools/CellReportDesign.h"
 #include "design-tools/FieldListGrid.h"
 #include "design-tools/FieldPropMerge.h"
 #include "design-tools/TDictDesignDlg.h"
@@ -36,7 +37,6 @@
 #include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
@@ -360,24 +360,8 @@ void TCellDesignDlg::clearIndexFields()
 
 void TCellDesignDlg::FieldListDblClick(int ACol, int ARow)
 {
-    TFieldProp *prop = FieldList->fieldAt(ARow);
-    if (!prop)
-        return;
-    switch (ACol) {
-    case qiv::designtools::FieldListGrid::SelectedColumn:
-        prop->SetSELECTED(!prop->SELECTED());
-        break;
-    case qiv::designtools::FieldListGrid::VisibleColumn:
-        prop->SetVISIBLE(!prop->VISIBLE());
-        break;
-    case qiv::designtools::FieldListGrid::EditableColumn:
-        prop->SetEDITABLE(!prop->EDITABLE());
-        break;
-    default:
-        return;
-    }
-    m_changed = true;
-    FieldList->viewport()->update();
+    if (FieldList->toggleFlag(ACol, ARow))
+        m_changed = true;
 }
 
 void TCellDesignDlg::SelectAllClick()
@@ -468,19 +452,8 @@ void TCellDesignDlg::EventClick()
 
 void TCellDesignDlg::btnReportClick()
 {
-    if (!m_cell)
-        return;
-    const auto &design = qiv::core::reportHost().designRecordReport;
-    if (!design) {
-        qiv::ui::messageBox(this, QStringLiteral("cellDesign.noReportDesigner"), QStringLiteral("报表设计器在本程序中还没有提供。"),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-        return;
-    }
-    const QString saved = design(m_cell->Caption(), m_cell->DATASET(), m_cell->REPORTFILE());
-    if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != m_cell->REPORTFILE()) {
-        m_cell->SetREPORTFILE(saved);
+    if (m_cell && qiv::designtools::designCellReport(this, QStringLiteral("cellDesign.noReportDesigner"), qiv::core::reportHost().designRecordReport, *m_cell))
         m_changed = true;
-    }
 }
 
 void TCellDesignDlg::ViewDetailClick()

@@ -1,5 +1,6 @@
 #include "design-tools/sql/TQueryDesignerBase.h"
 
+#include "design-tools/CellReportDesign.h"
 #include "design-tools/sql/SqlDesignWarning.h"
 #include "design-tools/sql/SqlTreeWidget.h"
 
@@ -929,19 +930,8 @@ void TQueryDesignerBase::keyPressEvent(QKeyEvent *event)
 
 void TQueryDesignerBase::btnSetReportClick()
 {
-    if (!m_cell)
-        return;
-    const auto &design = qiv::core::reportHost().designReport;
-    if (!design) {
-        qiv::ui::messageBox(this, QStringLiteral("sqlDesign.noReportDesigner"), QStringLiteral("报表设计器在本程序中还没有提供。"),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-        return;
-    }
-    const QString saved = design(m_cell->Caption(), m_cell->DATASET(), m_cell->REPORTFILE());
-    if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != m_cell->REPORTFILE()) {
-        m_cell->SetREPORTFILE(saved);
+    if (m_cell && qiv::designtools::designCellReport(this, QStringLiteral("sqlDesign.noReportDesigner"), qiv::core::reportHost().designReport, *m_cell))
         m_changed = true;
-    }
 }
 
 void TQueryDesignerBase::btnSetChartClick()

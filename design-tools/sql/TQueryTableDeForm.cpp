@@ -192,24 +192,8 @@ void TQueryTableDeForm::StoreFieldProps()
 
 void TQueryTableDeForm::FieldListDblClick(int ACol, int ARow)
 {
-    TFieldProp *prop = FieldList->fieldAt(ARow);
-    if (!prop)
-        return;
-    switch (ACol) {
-    case qiv::designtools::FieldListGrid::SelectedColumn:
-        prop->SetSELECTED(!prop->SELECTED());
-        break;
-    case qiv::designtools::FieldListGrid::VisibleColumn:
-        prop->SetVISIBLE(!prop->VISIBLE());
-        break;
-    case qiv::designtools::FieldListGrid::EditableColumn:
-        prop->SetEDITABLE(!prop->EDITABLE());
-        break;
-    default:
-        return;
-    }
-    m_dictChanged = true;
-    FieldList->viewport()->update();
+    if (FieldList->toggleFlag(ACol, ARow))
+        m_dictChanged = true;
 }
 
 void TQueryTableDeForm::DesignClick()
