@@ -16,8 +16,11 @@ TReportCell::~TReportCell()
 
 bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
 {
+    // The designer's own report button may have made the report: the file asked about is the one
+    // the cell names after it.
+    const QString before = REPORTFILE();
+    const bool result = runQueryDesigner(ASkinEngine) == 1 || REPORTFILE() != before;
     const QString fileName = REPORTFILE();
-    const bool result = runQueryDesigner(ASkinEngine) == 1;
     if (QFileInfo::exists(fileName))
         return result;
     if (qiv::ui::messageBox(nullptr, QStringLiteral("reportCell.designReport"),

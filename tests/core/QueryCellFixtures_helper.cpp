@@ -4,6 +4,7 @@
 
 #include "../TestPaths.h"
 
+#include "core/TQueryCell.h"
 #include "platform/data/TDataSet.h"
 #include <QtCore/QFile>
 #include <QtWidgets/QWidget>
@@ -44,8 +45,10 @@ RecordingQueryHost::RecordingQueryHost()
         calls << QStringLiteral("buildSQL");
         return builtSQL;
     };
-    design.executeQueryDesigner = [this](TQueryCell &, TSeSkinEngine *) {
+    design.executeQueryDesigner = [this](TQueryCell &cell, TSeSkinEngine *) {
         calls << QStringLiteral("designer");
+        if (!reportFromDesigner.isEmpty())
+            cell.SetREPORTFILE(reportFromDesigner);
         return designerResult;
     };
     qiv::core::setSqlDesignHost(std::move(design));

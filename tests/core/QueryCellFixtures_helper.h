@@ -43,6 +43,8 @@ public:
     QList<QByteArray> evaluated;
     QStringList builtSQL;
     int designerResult = 0;
+    // The report file the SQL designer's own report button leaves in the cell; empty: none.
+    QString reportFromDesigner;
     bool paramsConfirmed = true;
     // The file the report designer says it saved.
     QString designedReport;

@@ -172,15 +172,18 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing_data()
     QTest::addColumn<bool>("designerSaves");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("sqlDesignerMakesReport");
     const QStringList designerOnly{QStringLiteral("designer")};
-    QTest::newRow("file exists: no question") << true << 0 << false << false << designerOnly;
-    QTest::newRow("declined") << false << int(qiv::ui::IDNO) << false << false << designerOnly;
+    QTest::newRow("file exists: no question") << true << 0 << false << false << designerOnly << false;
+    QTest::newRow("declined") << false << int(qiv::ui::IDNO) << false << false << designerOnly << false;
     QTest::newRow("designed and saved")
         << false << int(qiv::ui::IDYES) << true << true
-        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")};
+        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")} << false;
     QTest::newRow("designed, not saved")
         << false << int(qiv::ui::IDYES) << false << false
-        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")};
+        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")} << false;
+    // The SQL designer's report button made the report: nothing more is asked, and the cell changed.
+    QTest::newRow("made in the SQL designer") << false << 0 << false << true << designerOnly << true;
 }
 
 void tst_TReportCell::designOffersNewReportWhenFileIsMissing()
@@ -190,9 +193,15 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing()
     QFETCH(bool, designerSaves);
     QFETCH(bool, result);
     QFETCH(QStringList, calls);
+    QFETCH(bool, sqlDesignerMakesReport);
     if (fileExists)
         touch(m_report);
     RecordingQueryHost recorder;
+    const QString made = appPaths().ReportPath + QStringLiteral("查询设计器的报表.qrp");
+    if (sqlDesignerMakesReport) {
+        touch(made);
+        recorder.reportFromDesigner = made;
+    }
     const QString saved = appPaths().ReportPath + QStringLiteral("新报表.fr3");
     if (designerSaves) {
         touch(saved);
@@ -209,7 +218,7 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing()
     for (QString &call : calls)
         call = call.arg(m_report);
     QCOMPARE(recorder.calls, calls);
-    QCOMPARE(cell.REPORTFILE(), designerSaves ? saved : m_report);
+    QCOMPARE(cell.REPORTFILE(), designerSaves ? saved : sqlDesignerMakesReport ? made : m_report);
     if (answer)
         QCOMPARE(answers.asked().constFirst().text, QStringLiteral("未设计报表,程序功能无法实现\r是否设计报表？"));
 }
