@@ -482,6 +482,8 @@ void writeWorkbookSeeds()
     writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("three-sheets"),
               qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("一"), {{QStringLiteral("a")}}}, FixtureSheet{QStringLiteral("二"), {}},
                                        FixtureSheet{QStringLiteral("三"), {{QString(), QStringLiteral("1")}}}}));
+}
+
 // A layout with every band and object kind, and the layout files of the report tests.
 void writeReportLayoutSeeds(const QString &source)
 {
