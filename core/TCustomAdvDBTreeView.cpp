@@ -729,7 +729,7 @@ void TCustomAdvDBTreeView::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
         e->accept();
-        if (!m_popupMenu || topLevelItemCount() == 0)
+        if (!m_popupMenu || (topLevelItemCount() == 0 && !m_popupWhenEmpty))
             return;
         if (TAdvDBNode *node = nodeAt(pos))
             setCurrentItem(node);

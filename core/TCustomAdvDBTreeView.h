@@ -62,6 +62,9 @@ public:
     void SetSeSkinEngine(TSeSkinEngine *Value) { m_skinEngine = Value; }
     QMenu *PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(QMenu *Value) { m_popupMenu = Value; }
+    // Whether the right button offers the popup menu on an empty tree too, for a tree whose first
+    // node is made from that menu (off: an empty tree offers none).
+    void SetPopupWhenEmpty(bool Value) { m_popupWhenEmpty = Value; }
     // The pictures by number: a node shows its kind's, and the kind + 9 while selected.
     QList<QIcon> Images;
     QIcon imageOf(int index) const override;
@@ -172,6 +175,7 @@ private:
     TConfirmOptions m_confirmOptions = TConfirmOptions(TCustomAdvTreeView::coDelete1) | TCustomAdvTreeView::coMove1;
     TSeSkinEngine *m_skinEngine = nullptr;
     QPointer<QMenu> m_popupMenu;
+    bool m_popupWhenEmpty = false;
     int m_rootId = 0;
     // The parent id of the nodes at the top: the root's own parent while the root row is shown.
     int m_topParentId = 0;

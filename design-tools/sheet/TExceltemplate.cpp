@@ -153,6 +153,8 @@ TExceltemplate::TExceltemplate(QWidget *parent) : QDialog(parent)
     item(QStringLiteral("拷贝"), [this] { AdvDBTreeView1->CopyNodes(); })->setVisible(false);
     item(QStringLiteral("粘贴"), [this] { AdvDBTreeView1->PasteNodes(); })->setVisible(false);
     AdvDBTreeView1->SetPopupMenu(PopupMenu1);
+    // A new database has no template node yet: the first one is made from this menu.
+    AdvDBTreeView1->SetPopupWhenEmpty(true);
 
     connect(AdvDBTreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { qiv::ui::guarded(this, [&] { AdvDBTreeView1Change(); }); });

@@ -42,6 +42,7 @@ private slots:
     void zoomLabelFollowsTheTrackBar_data();
     void zoomLabelFollowsTheTrackBar();
     void infoIsStoredTrimmedAndShownInTheHeader();
+    void emptyTreeOffersItsMenuForTheFirstNode();
 
 private:
     void addTemplate(int id, const QString &display, const QByteArray &workbook, int index, const QString &info = QString());
@@ -229,6 +230,33 @@ void tst_TExceltemplate::infoIsStoredTrimmedAndShownInTheHeader()
     select(2);
     select(1);
     QCOMPARE(m_form->PanelCommand->text(), QStringLiteral("季报.xlsx: 季度汇总"));
+}
+
+void tst_TExceltemplate::emptyTreeOffersItsMenuForTheFirstNode()
+{
+    // A database without templates: the right button still offers 新建节点, which makes the
+    // first node, so a template can be imported at all.
+    m_form.reset();
+    qiv::core::connectionOf(QStringLiteral("aq"))->execCommand(QStringLiteral("DELETE FROM aq_ExcelTemp"));
+    m_form = std::make_unique<TExceltemplate>();
+    m_form->SetWorkingFile(m_dir.filePath(QStringLiteral("t.xlsx")));
+    QVERIFY(m_form->OpenTemplates(QStringLiteral("aq")));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCOMPARE(m_form->AdvDBTreeView1->topLevelItemCount(), 0);
+    QWidget *viewport = m_form->AdvDBTreeView1->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(m_form->PopupMenu1->isVisible());
+    QAction *newNode = nullptr;
+    for (QAction *action : m_form->PopupMenu1->actions())
+        if (action->text() == QStringLiteral("新建节点"))
+            newNode = action;
+    QVERIFY(newNode);
+    m_form->PopupMenu1->close();
+    newNode->trigger();
+    QCOMPARE(m_form->AdvDBTreeView1->topLevelItemCount(), 1);
+    QCOMPARE(qiv::core::connectionOf(QStringLiteral("aq"))->scalar(QStringLiteral("SELECT Display FROM aq_ExcelTemp")).toString(),
+             QStringLiteral("新建文件夹"));
 }
 
 QTEST_MAIN(tst_TExceltemplate)
