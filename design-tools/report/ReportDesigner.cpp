@@ -186,7 +186,12 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     resize(96 * em, 50 * fontMetrics().height());
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // The undo stack is destroyed after this object's own part and says it is clean as it goes:
+    // that must not reach the title of a window that is already gone.
+    disconnect(m_undo, nullptr, this, nullptr);
+}
 
 const ReportLayout &ReportDesigner::layout() const
 {

@@ -165,7 +165,12 @@ TExceltemplate::TExceltemplate(QWidget *parent) : QDialog(parent)
     resize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 40);
 }
 
-TExceltemplate::~TExceltemplate() = default;
+TExceltemplate::~TExceltemplate()
+{
+    // The tree is destroyed after this object's own part: its last selection change must not
+    // reach a handler of a form that is already gone.
+    disconnect(AdvDBTreeView1, nullptr, this, nullptr);
+}
 
 QToolButton *TExceltemplate::toolButton(const QString &name, const QString &caption, void (TExceltemplate::*handler)())
 {
