@@ -1,7 +1,12 @@
 #include "design-tools/FieldPropMerge.h"
 
+#include "core/FieldDictionary.h"
 #include "core/TFieldProp.h"
+#include "platform/data/TField.h"
+#include "platform/data/TParams.h"
+#include "platform/data/TQuery.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <memory>
@@ -35,6 +40,23 @@ void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, boo
         prop->SetSELECTED(selected);
         working.AddProp(prop.release());
     }
+}
+
+QStringList readDictionaryCodes(TQuery &dict, const QString &dictTableName, const QString &tableCode)
+{
+    dict.Close();
+    dict.SetDatabaseName(qiv::core::dictionaryDatabaseName());
+    dict.SetSQL({qiv::core::dictionaryRowsStatement(dictTableName)});
+    dict.ParamByName(QStringLiteral("p"))->SetAsString(tableCode);
+    dict.Open();
+    QStringList codes;
+    dict.DisableControls();
+    const auto enable = qScopeGuard([&dict] { dict.EnableControls(); });
+    TField *code = dict.FieldByName(QStringLiteral("Code"));
+    for (dict.First(); !dict.Eof(); dict.Next())
+        codes << code->AsString();
+    dict.First();
+    return codes;
 }
 
 } // namespace qiv::designtools

@@ -3,6 +3,7 @@
 #include <QtCore/QStringList>
 
 class TFieldPropList;
+class TQuery;
 
 namespace qiv::designtools {
 
@@ -16,5 +17,9 @@ void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, c
 // Appends an entry, chosen or not, for each dictionary field the list has none of (names
 // compared exactly); the entries there stay as they are.
 void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected);
+
+// The field codes the dictionary table holds for a table, in the dictionary's order, read through
+// the dialog's dictionary query (left open on its first row, for the dictionary editor).
+QStringList readDictionaryCodes(TQuery &dict, const QString &dictTableName, const QString &tableCode);
 
 } // namespace qiv::designtools

@@ -328,19 +328,7 @@ void TCellDesignDlg::SetTableName(const QString &Name)
 
 QStringList TCellDesignDlg::dictionaryCodes(const QString &tableName)
 {
-    m_dict->Close();
-    m_dict->SetDatabaseName(qiv::core::dictionaryDatabaseName());
-    m_dict->SetSQL({qiv::core::dictionaryRowsStatement(appDatabases().DictTableName)});
-    m_dict->ParamByName(QStringLiteral("p"))->SetAsString(tableName);
-    m_dict->Open();
-    QStringList codes;
-    m_dict->DisableControls();
-    const auto enable = qScopeGuard([this] { m_dict->EnableControls(); });
-    TField *code = m_dict->FieldByName(QStringLiteral("Code"));
-    for (m_dict->First(); !m_dict->Eof(); m_dict->Next())
-        codes << code->AsString();
-    m_dict->First();
-    return codes;
+    return qiv::designtools::readDictionaryCodes(*m_dict, appDatabases().DictTableName, tableName);
 }
 
 void TCellDesignDlg::LoadFieldProps(const QString &ATableName)

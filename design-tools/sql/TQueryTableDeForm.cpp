@@ -156,20 +156,8 @@ void TQueryTableDeForm::otherPageArrived()
 
 void TQueryTableDeForm::LoadFieldProps(const QString &ATableCode)
 {
-    m_dict->Close();
-    m_dict->SetDatabaseName(qiv::core::dictionaryDatabaseName());
-    m_dict->SetSQL({qiv::core::dictionaryRowsStatement(appDatabases().QueryDictTableName)});
-    m_dict->ParamByName(QStringLiteral("p"))->SetAsString(ATableCode);
-    m_dict->Open();
-    QStringList codes;
-    {
-        m_dict->DisableControls();
-        const auto enable = qScopeGuard([this] { m_dict->EnableControls(); });
-        TField *code = m_dict->FieldByName(QStringLiteral("Code"));
-        for (m_dict->First(); !m_dict->Eof(); m_dict->Next())
-            codes << code->AsString();
-        m_dict->First();
-    }
+    const QStringList codes =
+        qiv::designtools::readDictionaryCodes(*m_dict, appDatabases().QueryDictTableName, ATableCode);
     TQueryTableCell *cell = tableCell();
     qiv::designtools::mergeFieldProps(*m_fields, cell ? cell->FIELDPROPS() : nullptr, codes);
     FieldList->refresh();
