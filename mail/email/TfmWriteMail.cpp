@@ -1,5 +1,6 @@
 #include "mail/email/TfmWriteMail.h"
 
+#include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/TSakMsg.h"
@@ -11,7 +12,6 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -178,7 +178,7 @@ void TfmWriteMail::ShowMessageFields(int innerId)
 
 void TfmWriteMail::AddAttachmentItem(const QString &file, bool keepPath)
 {
-    auto *item = new QListWidgetItem(QFileIconProvider().icon(QFileInfo(file)), QFileInfo(file).fileName(), AttachView);
+    auto *item = new QListWidgetItem(GetFileIcon(file, 1), QFileInfo(file).fileName(), AttachView);
     item->setData(kPathRole, keepPath ? file : QString());
 }
 

@@ -1,7 +1,10 @@
 #include "mail/email/TfrmMiniEMail.h"
 
+#include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
+#include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmSendReceive.h"
+#include "mail/email/TfmViewAccount.h"
 #include "mail/email/TfmWriteMail.h"
 
 #include "designer/stage/TDsnStage.h"
@@ -31,7 +34,6 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -353,6 +355,7 @@ void TfrmMiniEMail::buildMailPage()
     on(miSendMail, &QAction::triggered, &TfrmMiniEMail::miSendMailClick);
     on(BtnDel, &QToolButton::clicked, &TfrmMiniEMail::BtnDelClick);
     on(BtnAccount, &QToolButton::clicked, &TfrmMiniEMail::BtnAccountClick);
+    on(BtnOption, &QToolButton::clicked, &TfrmMiniEMail::BtnOptionClick);
     on(tbAddrBook, &QToolButton::clicked, &TfrmMiniEMail::tbAddrBookClick);
     on(BtnAttach, &QToolButton::clicked, &TfrmMiniEMail::BtnAttachClick);
     on(TabControl, &QTabBar::currentChanged, &TfrmMiniEMail::TabControlChange);
@@ -621,8 +624,41 @@ void TfrmMiniEMail::BtnDelClick()
 
 void TfrmMiniEMail::BtnAccountClick()
 {
-    qiv::ui::messageBox(this, QStringLiteral("miniEMail.noAccounts"), QStringLiteral("帐户管理在本程序中还没有提供。"),
-                        windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    guardedMail([this] {
+        QList<TAccountMsg> added;
+        QStringList deleted;
+        ViewMailAccounts(*m_store, &added, &deleted, this);
+        ApplyAccountChanges(added, deleted);
+    });
+}
+
+void TfrmMiniEMail::ApplyAccountChanges(const QList<TAccountMsg> &added, const QStringList &deleted)
+{
+    for (const QString &mark : deleted) {
+        const auto record = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const TAccountMsg &a) {
+            return a.MailMark.compare(mark, Qt::CaseInsensitive) == 0;
+        });
+        if (record == m_accounts.end())
+            continue;
+        const auto entry = std::find_if(m_accountEntries.begin(), m_accountEntries.end(), [&](QAction *a) {
+            return a->text().compare(record->MailMark, Qt::CaseInsensitive) == 0;
+        });
+        // A mark whose entry is gone stays in the list.
+        if (entry == m_accountEntries.end())
+            continue;
+        delete *entry;
+        m_accountEntries.erase(entry);
+        m_accounts.erase(record);
+    }
+    for (const TAccountMsg &record : added) {
+        addAccountEntry(record.MailMark);
+        m_accounts.append(record);
+    }
+}
+
+void TfrmMiniEMail::BtnOptionClick()
+{
+    ShowMailOptions(this);
 }
 
 void TfrmMiniEMail::tbAddrBookClick()
@@ -670,13 +706,12 @@ bool TfrmMiniEMail::fillAttachMenu()
     for (QAction *item : items)
         if (item->data().toInt() != -1)
             delete item;
-    QFileIconProvider icons;
     for (int i = 0; i < m_current->Attachments.size(); ++i) {
         const QString name = m_current->Attachments[i].FileName;
         QAction *item = PopupSaveAttach->addAction(name);
         item->setData(i);
         if (!name.isEmpty())
-            item->setIcon(icons.icon(QFileInfo(attachmentBaseName(name))));
+            item->setIcon(GetFileIcon(attachmentBaseName(name), 1));
         connect(item, &QAction::triggered, this, [this, i, name] { qiv::ui::guarded(this, [&] { SaveAttachment(i, name); }); });
     }
     return !m_current->Attachments.isEmpty();

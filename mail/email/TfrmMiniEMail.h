@@ -97,6 +97,10 @@ public:
     void AccountEntryClick(const QString &mark);
     void BtnDelClick();
     void BtnAccountClick();
+    // Brings the account list and the send and receive menu up to date with what the account
+    // dialog added and deleted.
+    void ApplyAccountChanges(const QList<qiv::mail::TAccountMsg> &added, const QStringList &deleted);
+    void BtnOptionClick();
     void tbAddrBookClick();
     void BtnAttachClick();
     // Fills the attachment menu from the current row's message; false when it has none.

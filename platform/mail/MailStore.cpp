@@ -2,6 +2,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
+#include "platform/mail/EMailError.h"
 #include "platform/mail/MailData.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
@@ -109,7 +110,7 @@ QString MailStore::firstDisplayName()
     return query.next() ? query.value(0).toString() : QString();
 }
 
-TAccountMsg MailStore::addAccount(const NewMailAccount &account)
+TAccountMsg MailStore::addAccount(const MailAccountSettings &account)
 {
     TAccountMsg record;
     record.MailMark = uniqueMailMark(account.UEmail.trimmed());
@@ -142,7 +143,7 @@ QList<TAccountMsg> MailStore::accounts()
     QSqlQuery query = m_connection.exec(
         QStringLiteral("SELECT u.MailMark, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, u.ReceiveServ, "
                        "u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u LEFT JOIN MiniEMailUserSecret s "
-                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?"),
+                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ? ORDER BY u.MailMark"),
         {m_uid});
     while (query.next()) {
         TAccountMsg a;
@@ -158,6 +159,59 @@ QList<TAccountMsg> MailStore::accounts()
         list.append(a);
     }
     return list;
+}
+
+QStringList MailStore::accountMarks()
+{
+    QStringList marks;
+    for (const TAccountMsg &a : accounts())
+        marks << a.MailMark;
+    return marks;
+}
+
+bool MailStore::readAccount(const QString &mark, MailAccountSettings &settings)
+{
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, u.ReceiveServ, "
+                       "u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u LEFT JOIN MiniEMailUserSecret s "
+                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ? AND u.MailMark = ?"),
+        {m_uid, mark});
+    if (!query.next())
+        return false;
+    settings = MailAccountSettings();
+    settings.DisplayName = query.value(0).toString();
+    settings.UEmail = query.value(1).toString();
+    settings.AccountName = query.value(2).toString();
+    settings.RememberPswd = query.value(3).toBool();
+    if (settings.RememberPswd && m_box && !query.value(7).toString().isEmpty())
+        settings.Password = m_box->open(query.value(7).toString());
+    settings.ReceiveType = query.value(4).toInt();
+    settings.ReceiveServ = query.value(5).toString();
+    settings.SmtpServ = query.value(6).toString();
+    settings.Security = query.value(8).toInt();
+    return true;
+}
+
+void MailStore::updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings)
+{
+    // Marks are the account's key: two accounts of one person never share one.
+    if (newMark != mark && markTaken(newMark))
+        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经存在！").arg(newMark));
+    const bool remember = settings.RememberPswd && m_box;
+    const QString sealed = remember && !settings.Password.isEmpty() ? m_box->seal(settings.Password) : QString();
+    data::TransactionGuard guard(m_connection);
+    const int rows = m_connection.execCommand(
+        QStringLiteral("UPDATE MiniEMailUser SET MailMark = ?, DisplayName = ?, UEmail = ?, AccountName = ?, AccountPswd = ?, "
+                       "RememberPswd = ?, ReceiveType = ?, ReceiveServ = ?, SmtpServ = ? WHERE UID = ? AND MailMark = ?"),
+        {newMark, settings.DisplayName, settings.UEmail, settings.AccountName, QString(), remember, settings.ReceiveType,
+         settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
+    if (rows != 1)
+        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    m_connection.execCommand(
+        QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security) VALUES (?, ?, ?, ?)"),
+        {m_uid, newMark, sealed, settings.Security});
+    guard.commit();
 }
 
 void MailStore::deleteAccount(const QString &mark)

@@ -39,8 +39,8 @@ struct TAccountMsg
     int Security = msTlsRequired;
 };
 
-// What the account wizard collects.
-struct NewMailAccount
+// What the account wizard collects and the property dialog edits: an account without its mark.
+struct MailAccountSettings
 {
     QString DisplayName;
     QString UEmail;
@@ -109,8 +109,17 @@ public:
     QString firstDisplayName();
     // Stores the account under a unique mark and returns its record with the typed password (also
     // when it is not remembered, so that it works for the rest of the session).
-    TAccountMsg addAccount(const NewMailAccount &account);
+    TAccountMsg addAccount(const MailAccountSettings &account);
     QList<TAccountMsg> accounts();
+    // The person's marks in the order of the account list.
+    QStringList accountMarks();
+    // The stored settings of the account, with its password when it was remembered; false when the
+    // person has no account of that mark.
+    bool readAccount(const QString &mark, MailAccountSettings &settings);
+    // Stores the edited account under newMark (its mark may change). A remembered password is sealed;
+    // one not remembered is removed. Raises EMailError when another account of the person already has
+    // newMark or the account is gone.
+    void updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
     void deleteAccount(const QString &mark);
 
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that

@@ -37,9 +37,9 @@ int count(MailFixture &f, const QString &where, const QVariantList &values = {})
     return f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
 }
 
-NewMailAccount account(const QString &address, bool remember = true)
+MailAccountSettings account(const QString &address, bool remember = true)
 {
-    NewMailAccount a;
+    MailAccountSettings a;
     a.DisplayName = QStringLiteral("张三");
     a.UEmail = address;
     a.AccountName = address.section(QLatin1Char('@'), 0, 0);

@@ -34,9 +34,9 @@ private slots:
 
 namespace {
 
-NewMailAccount accountFor(const QString &address)
+MailAccountSettings accountFor(const QString &address)
 {
-    NewMailAccount a;
+    MailAccountSettings a;
     a.DisplayName = QStringLiteral("张三");
     a.UEmail = address;
     a.AccountName = QStringLiteral("zhang");
@@ -163,7 +163,7 @@ void tst_TfmWriteMail::sendFillsTheMessageFromTheSenderAccount()
     MailFixture f;
     MailStore store = f.store(1);
     const TAccountMsg first = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
-    NewMailAccount second = accountFor(QStringLiteral("zhang@qiv.test"));
+    MailAccountSettings second = accountFor(QStringLiteral("zhang@qiv.test"));
     second.SmtpServ = QStringLiteral("smtp2.qiv.test");
     const TAccountMsg other = store.addAccount(second);
     QCOMPARE(other.MailMark, QStringLiteral("zhang@qiv.test1"));

@@ -285,7 +285,7 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     }
     MailStore store = m_fixture->store(7);
     for (const char *address : {"zhangsan@qiv.test", "lisi@qiv.test"}) {
-        NewMailAccount a;
+        MailAccountSettings a;
         a.DisplayName = QStringLiteral("张三");
         a.UEmail = QString::fromLatin1(address);
         a.AccountName = a.UEmail.section(QLatin1Char('@'), 0, 0);

@@ -24,9 +24,9 @@ using namespace qiv::mail;
 
 namespace {
 
-NewMailAccount sampleAccount(const QString &address)
+MailAccountSettings sampleAccount(const QString &address)
 {
-    NewMailAccount a;
+    MailAccountSettings a;
     a.DisplayName = QStringLiteral("张三");
     a.UEmail = address;
     a.AccountName = address.section(QLatin1Char('@'), 0, 0);

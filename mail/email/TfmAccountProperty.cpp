@@ -1,0 +1,214 @@
+#include "mail/email/TfmAccountProperty.h"
+
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QVBoxLayout>
+
+using qiv::mail::MailAccountSettings;
+
+namespace {
+
+// The receive type as the dialog names it; empty for a number it does not know.
+QString receiveTypeName(int type)
+{
+    switch (type) {
+    case 0: return QStringLiteral("POP3");
+    case 1: return QStringLiteral("IMAP");
+    case 2: return QStringLiteral("HTTP");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+TfmAccountProperty::TfmAccountProperty(qiv::mail::MailStore &store, const QString &mark, QWidget *parent)
+    : QDialog(parent), m_store(store), m_mark(mark)
+{
+    build();
+    qiv::ui::guarded(this, [&] { load(); });
+}
+
+void TfmAccountProperty::build()
+{
+    setObjectName(QStringLiteral("fmAccountProperty"));
+    setWindowTitle(QStringLiteral("属性"));
+    auto *layout = new QVBoxLayout(this);
+    TabControl = new QTabBar(this);
+    TabControl->setObjectName(QStringLiteral("TabControl"));
+    TabControl->addTab(QStringLiteral("用户信息"));
+    TabControl->addTab(QStringLiteral("服务器信息"));
+    TabControl->setExpanding(false);
+    layout->addWidget(TabControl);
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    layout->addWidget(Notebook, 1);
+
+    const auto edit = [this](QFormLayout *form, QWidget *page, QLineEdit *&e, const char *name, const QString &label) {
+        e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(50);
+        form->addRow(label, e);
+        connect(e, &QLineEdit::textEdited, this, &TfmAccountProperty::edited);
+    };
+    auto *user = new QWidget(Notebook);
+    auto *userForm = new QFormLayout(user);
+    edit(userForm, user, EdtMailMark, "EdtMailMark", QStringLiteral("邮件帐户："));
+    edit(userForm, user, EdtDisplayName, "EdtDisplayName", QStringLiteral("名称："));
+    edit(userForm, user, EdtUEmail, "EdtUEmail", QStringLiteral("电子邮件地址："));
+    Notebook->addWidget(user);
+
+    auto *server = new QWidget(Notebook);
+    auto *serverLayout = new QVBoxLayout(server);
+    auto *serverForm = new QFormLayout;
+    edit(serverForm, server, EdtAccountName, "EdtAccountName", QStringLiteral("帐户名："));
+    edit(serverForm, server, EdtAccountPswd, "EdtAccountPswd", QStringLiteral("密码："));
+    EdtAccountPswd->setEchoMode(QLineEdit::Password);
+    edit(serverForm, server, EdtReceiveServ, "EdtReceiveServ", QStringLiteral("接收邮件服务器："));
+    edit(serverForm, server, EdtSmtpServ, "EdtSmtpServ", QStringLiteral("发送邮件服务器："));
+    serverLayout->addLayout(serverForm);
+    auto *typeRow = new QHBoxLayout;
+    EdtReceiveServType = new QLineEdit(server);
+    EdtReceiveServType->setObjectName(QStringLiteral("EdtReceiveServType"));
+    EdtReceiveServType->setReadOnly(true);
+    typeRow->addWidget(new QLabel(QStringLiteral("我的邮件接收服务器是"), server));
+    typeRow->addWidget(EdtReceiveServType);
+    typeRow->addWidget(new QLabel(QStringLiteral("服务器"), server));
+    typeRow->addStretch();
+    serverLayout->addLayout(typeRow);
+    ChkRememberPswd = new QCheckBox(QStringLiteral("记住密码"), server);
+    ChkRememberPswd->setObjectName(QStringLiteral("ChkRememberPswd"));
+    ChkPlainText = new QCheckBox(QStringLiteral("服务器不提供加密连接时允许明文传送(&T)"), server);
+    ChkPlainText->setObjectName(QStringLiteral("ChkPlainText"));
+    for (QCheckBox *c : {ChkRememberPswd, ChkPlainText}) {
+        serverLayout->addWidget(c);
+        connect(c, &QCheckBox::clicked, this, &TfmAccountProperty::edited);
+    }
+    serverLayout->addStretch();
+    Notebook->addWidget(server);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BtnApply = new QPushButton(QStringLiteral("应用(&A)"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnApply->setObjectName(QStringLiteral("BtnApply"));
+    BtnApply->setEnabled(false);
+    for (QPushButton *b : {BtnOK, BtnCancel, BtnApply}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    BtnOK->setDefault(true);
+    layout->addLayout(buttons);
+    const QFontMetrics fm(font());
+    resize(433 * fm.height() / 12, 288 * fm.height() / 12);
+
+    connect(TabControl, &QTabBar::currentChanged, this, &TfmAccountProperty::TabControlChange);
+    connect(BtnApply, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnApplyClick(); }); });
+    connect(BtnOK, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnOKClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TabControl->setCurrentIndex(0);
+    Notebook->setCurrentIndex(0);
+}
+
+void TfmAccountProperty::load()
+{
+    m_found = m_store.readAccount(m_mark, m_settings);
+    if (!m_found) {
+        // Nothing to edit: the fields stay empty and read-only.
+        for (QLineEdit *e : findChildren<QLineEdit *>())
+            e->setReadOnly(true);
+        for (QCheckBox *c : {ChkRememberPswd, ChkPlainText})
+            c->setEnabled(false);
+        return;
+    }
+    EdtMailMark->setText(m_mark);
+    EdtDisplayName->setText(m_settings.DisplayName);
+    EdtUEmail->setText(m_settings.UEmail);
+    EdtAccountName->setText(m_settings.AccountName);
+    EdtAccountPswd->setText(m_settings.Password);
+    EdtReceiveServ->setText(m_settings.ReceiveServ);
+    EdtSmtpServ->setText(m_settings.SmtpServ);
+    EdtReceiveServType->setText(receiveTypeName(m_settings.ReceiveType));
+    ChkRememberPswd->setChecked(m_settings.RememberPswd);
+    ChkPlainText->setChecked(m_settings.Security == qiv::mail::msPlainAllowed);
+}
+
+void TfmAccountProperty::edited()
+{
+    if (!m_found)
+        return;
+    m_dirty = true;
+    BtnApply->setEnabled(true);
+}
+
+void TfmAccountProperty::TabControlChange()
+{
+    Notebook->setCurrentIndex(TabControl->currentIndex() == 1 ? 1 : 0);
+}
+
+bool TfmAccountProperty::Post()
+{
+    const QString newMark = EdtMailMark->text().trimmed();
+    if (newMark.isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("accountProperty.noMark"), QStringLiteral("邮件帐户不能为空！"),
+                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        TabControl->setCurrentIndex(0);
+        EdtMailMark->setFocus();
+        return false;
+    }
+    // The account's own mark is no duplicate; another account's is, and marks are the accounts' keys.
+    if (newMark != m_mark && m_store.markTaken(newMark)) {
+        qiv::ui::messageBox(this, QStringLiteral("accountProperty.duplicate"),
+                            QStringLiteral("邮件帐户\"%1\"已经存在！").arg(newMark), QStringLiteral("错误"),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        TabControl->setCurrentIndex(0);
+        EdtMailMark->setFocus();
+        return false;
+    }
+    MailAccountSettings s = m_settings;
+    s.DisplayName = EdtDisplayName->text();
+    s.UEmail = EdtUEmail->text();
+    s.AccountName = EdtAccountName->text();
+    s.Password = EdtAccountPswd->text();
+    s.RememberPswd = ChkRememberPswd->isChecked();
+    s.ReceiveServ = EdtReceiveServ->text();
+    s.SmtpServ = EdtSmtpServ->text();
+    s.Security = ChkPlainText->isChecked() ? qiv::mail::msPlainAllowed : qiv::mail::msTlsRequired;
+    if (!qiv::ui::guarded(this, [&] { m_store.updateAccount(m_mark, newMark, s); }))
+        return false;
+    m_mark = newMark;
+    m_settings = s;
+    m_dirty = false;
+    EdtMailMark->setText(newMark);
+    return true;
+}
+
+void TfmAccountProperty::BtnApplyClick()
+{
+    if (Post())
+        BtnApply->setEnabled(false);
+}
+
+void TfmAccountProperty::BtnOKClick()
+{
+    if (!m_dirty || Post())
+        accept();
+}
+
+QString ShowAccountProperty(qiv::mail::MailStore &store, const QString &mark, QWidget *parent)
+{
+    TfmAccountProperty dialog(store, mark, parent);
+    dialog.exec();
+    return dialog.mark();
+}

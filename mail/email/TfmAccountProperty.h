@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/mail/MailStore.h"
+
+#include <QtWidgets/QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+// The property dialog "属性" of one account: "用户信息" (mark, name, address) and "服务器信息"
+// (account name, password, servers, receive type, remember password). "应用(&A)" stores and stays
+// open, "确定(&O)" stores what was changed and closes, "取消(&C)" closes without storing. A mark
+// another account of the person already has is refused with a warning, and the dialog stays open.
+class TfmAccountProperty : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfmAccountProperty(qiv::mail::MailStore &store, const QString &mark, QWidget *parent = nullptr);
+
+    QTabBar *TabControl = nullptr;
+    QStackedWidget *Notebook = nullptr;
+    QLineEdit *EdtMailMark = nullptr;
+    QLineEdit *EdtDisplayName = nullptr;
+    QLineEdit *EdtUEmail = nullptr;
+    QLineEdit *EdtAccountName = nullptr;
+    QLineEdit *EdtAccountPswd = nullptr;
+    QLineEdit *EdtReceiveServ = nullptr;
+    QLineEdit *EdtSmtpServ = nullptr;
+    QLineEdit *EdtReceiveServType = nullptr;
+    QCheckBox *ChkRememberPswd = nullptr;
+    QCheckBox *ChkPlainText = nullptr;
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancel = nullptr;
+    QPushButton *BtnApply = nullptr;
+
+    // The account's mark as stored now.
+    QString mark() const { return m_mark; }
+    // Whether an account was found; without one every field is read-only.
+    bool hasAccount() const { return m_found; }
+
+    void TabControlChange();
+    // Stores the fields; false when they were refused or storing failed (the user was told).
+    bool Post();
+    void BtnApplyClick();
+    void BtnOKClick();
+
+private:
+    void build();
+    void load();
+    void edited();
+
+    qiv::mail::MailStore &m_store;
+    QString m_mark;
+    qiv::mail::MailAccountSettings m_settings;
+    bool m_found = false;
+    bool m_dirty = false;
+};
+
+// Shows the property dialog of the person's account marked mark; the account's mark afterwards.
+QString ShowAccountProperty(qiv::mail::MailStore &store, const QString &mark, QWidget *parent = nullptr);
