@@ -25,6 +25,8 @@ private slots:
     void rememberedPasswordIsSealedNeverClear();
     void forgottenPasswordIsNotStored();
     void keyFileIsPrivate();
+    void editedAccountKeepsMarksUnique_data();
+    void editedAccountKeepsMarksUnique();
     void sendOutcomeStoresAndRemovesDraftsTogether();
     void failedStoreKeepsTheDrafts();
     void foldersMoveOnlyTheOwnersRows();
@@ -134,6 +136,47 @@ void tst_MailStore::forgottenPasswordIsNotStored()
     QCOMPARE(store.accounts().value(0).AccountPswd, QString());
     QCOMPARE(store.firstDisplayName(), QStringLiteral("张三"));
     QCOMPARE(f.store(2).firstDisplayName(), QString());
+}
+
+void tst_MailStore::editedAccountKeepsMarksUnique_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("own mark") << "a@x" << "a@x" << false << QStringList{"a@x", "b@x"};
+    QTest::newRow("new mark") << "a@x" << "c@x" << false << QStringList{"b@x", "c@x"};
+    QTest::newRow("another account's mark") << "a@x" << "b@x" << true << QStringList{"a@x", "b@x"};
+    QTest::newRow("account gone") << "z@x" << "z@x" << true << QStringList{"a@x", "b@x"};
+}
+
+void tst_MailStore::editedAccountKeepsMarksUnique()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, marks);
+    MailFixture f;
+    MailStore store = f.store(1);
+    store.addAccount(account(QStringLiteral("a@x")));
+    store.addAccount(account(QStringLiteral("b@x")));
+    MailAccountSettings edited = account(QStringLiteral("a@x"));
+    edited.Password = QStringLiteral("新密码");
+    edited.Security = msPlainAllowed;
+    bool threw = false;
+    try {
+        store.updateAccount(from, to, edited);
+    } catch (const EMailError &) {
+        threw = true;
+    }
+    QCOMPARE(threw, refused);
+    QCOMPARE(store.accountMarks(), marks);
+    // The sealed password and the security travel with the mark; nothing is left under the old one.
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailUserSecret")).toInt(), 2);
+    MailAccountSettings read;
+    QVERIFY(store.readAccount(refused ? QStringLiteral("a@x") : to, read));
+    QCOMPARE(read.Password, refused ? QStringLiteral("秘密-pass") : QStringLiteral("新密码"));
+    QCOMPARE(read.Security, refused ? int(msTlsRequired) : int(msPlainAllowed));
 }
 
 void tst_MailStore::keyFileIsPrivate()

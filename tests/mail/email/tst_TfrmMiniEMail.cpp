@@ -1,12 +1,16 @@
 #include "mail/email/TfrmMiniEMail.h"
 
 #include "mail/email/MailForms.h"
+#include "mail/email/TfmEMailOption.h"
+#include "mail/email/TfmMailAccount.h"
+#include "mail/email/TfmViewAccount.h"
 
 #include "core/GlobalState.h"
 #include "core/TDBTemplate.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QFile>
@@ -16,6 +20,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
@@ -44,6 +50,8 @@ private slots:
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
     void accountEntriesFollowTheFixedOnes();
+    void accountDialogChangesReachTheMenu();
+    void optionButtonOpensTheOptions();
     void attachmentIsSavedUnderItsBaseName_data();
     void attachmentIsSavedUnderItsBaseName();
     void eMailNodesOpenTheForm();
@@ -303,6 +311,71 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     QCOMPARE(entries.at(5)->text(), form->accounts().at(1).MailMark);
     QCOMPARE(QSet<QString>({entries.at(4)->text(), entries.at(5)->text()}),
              QSet<QString>({QStringLiteral("zhangsan@qiv.test"), QStringLiteral("lisi@qiv.test")}));
+}
+
+void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
+{
+    MailStore store = m_fixture->store(7);
+    for (const char *address : {"a@qiv.test", "b@qiv.test"}) {
+        MailAccountSettings a;
+        a.DisplayName = QStringLiteral("张三");
+        a.UEmail = QString::fromLatin1(address);
+        a.AccountName = QStringLiteral("zs");
+        a.ReceiveServ = QStringLiteral("pop.qiv.test");
+        a.SmtpServ = QStringLiteral("smtp.qiv.test");
+        store.addAccount(a);
+    }
+    auto form = openForm();
+    QVERIFY(form);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("viewAccount.delete"), qiv::ui::IDOK);
+    qiv::test::onModal<TfmViewAccount>([](TfmViewAccount *list) {
+        // Delete the first account, add one, and delete nothing else.
+        QTableWidget *grid = list->DBGrid1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+        QTest::mouseClick(list->BtnDelAccount, Qt::LeftButton);
+        qiv::test::onModal<TfmMailAccount>(
+            [](TfmMailAccount *w) {
+                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+                QTest::keyClicks(w->EdtMailAddr, QStringLiteral("c@qiv.test"));
+                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+                QTest::keyClicks(w->EdtPop3, QStringLiteral("pop.qiv.test"));
+                QTest::keyClicks(w->EdtSmtp, QStringLiteral("smtp.qiv.test"));
+                for (int i = 0; i < 3; ++i)
+                    QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            },
+            list);
+        QTest::mouseClick(list->BtnAddAccount, Qt::LeftButton);
+        QTest::mouseClick(list->BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnAccount, Qt::LeftButton);
+    QCOMPARE(answers.asked().size(), 1);
+    const QList<QAction *> entries = form->PopupReceiveSend->actions();
+    QCOMPARE(entries.size(), 6);
+    QCOMPARE(entries.at(4)->text(), QStringLiteral("b@qiv.test"));
+    QCOMPARE(entries.at(5)->text(), QStringLiteral("c@qiv.test"));
+    QStringList marks;
+    for (const TAccountMsg &a : form->accounts())
+        marks << a.MailMark;
+    QCOMPARE(marks, (QStringList{QStringLiteral("b@qiv.test"), QStringLiteral("c@qiv.test")}));
+    // The new account works at once: the entry's account is known with its servers.
+    QCOMPARE(form->accounts().last().SmtpServ, QStringLiteral("smtp.qiv.test"));
+}
+
+void tst_TfrmMiniEMail::optionButtonOpensTheOptions()
+{
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(!form->BtnOption->isVisible());
+    // Scripts can show the hidden button.
+    form->BtnOption->show();
+    bool opened = false;
+    qiv::test::onModal<TfmEMailOption>([&](TfmEMailOption *options) {
+        opened = true;
+        QTest::mouseClick(options->BtnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnOption, Qt::LeftButton);
+    QVERIFY(opened);
 }
 
 void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName_data()

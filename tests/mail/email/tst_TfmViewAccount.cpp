@@ -1,0 +1,358 @@
+#include "mail/email/TfmAccountProperty.h"
+#include "mail/email/TfmMailAccount.h"
+#include "mail/email/TfmViewAccount.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+#include "tests/mail/MailFixture_helper.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
+
+using namespace qiv::mail;
+using qiv::test::MailFixture;
+using qiv::ui::ScriptedAnswers;
+
+// The account list and the property dialog over a platform database of their own, for person 7.
+class tst_TfmViewAccount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void listShowsOnlyThePersonsAccounts();
+    void addRunsTheWizardAndAnnouncesTheAccount();
+    void deleteAnnouncesOnlyStoredAccounts_data();
+    void deleteAnnouncesOnlyStoredAccounts();
+    void doubleClickOpensTheRowsProperties();
+    void propertiesShowTheStoredAccount();
+    void applyStoresAndKeepsTheDialogOpen();
+    void markOfAnotherAccountIsRefused();
+    void cancelStoresNothing();
+    void forgottenPasswordLeavesNoSecret();
+    void missingAccountIsReadOnly();
+    void nothingHappensWithoutBothLists();
+
+private:
+    void add(const QString &address, int uid = 7);
+    static void clickRow(QTableWidget *grid, int row, bool twice = false)
+    {
+        const QPoint at = grid->visualItemRect(grid->item(row, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+    static QStringList rows(QTableWidget *grid)
+    {
+        QStringList marks;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            marks << grid->item(r, 0)->text();
+        return marks;
+    }
+    static void retype(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    std::unique_ptr<TfmAccountProperty> openProperty(const QString &mark);
+
+    std::unique_ptr<MailFixture> m_fixture;
+    std::unique_ptr<MailStore> m_store;
+};
+
+void tst_TfmViewAccount::init()
+{
+    m_fixture = std::make_unique<MailFixture>();
+}
+
+void tst_TfmViewAccount::cleanup()
+{
+    m_store.reset();
+    m_fixture.reset();
+}
+
+void tst_TfmViewAccount::add(const QString &address, int uid)
+{
+    MailAccountSettings a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = address;
+    a.AccountName = address.section(QLatin1Char('@'), 0, 0);
+    a.Password = QStringLiteral("pw-") + a.AccountName;
+    a.ReceiveType = 1;
+    a.ReceiveServ = QStringLiteral("imap.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    m_fixture->store(uid).addAccount(a);
+}
+
+std::unique_ptr<TfmAccountProperty> tst_TfmViewAccount::openProperty(const QString &mark)
+{
+    m_store = std::make_unique<MailStore>(m_fixture->store(7));
+    auto dialog = std::make_unique<TfmAccountProperty>(*m_store, mark);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        return nullptr;
+    return dialog;
+}
+
+void tst_TfmViewAccount::listShowsOnlyThePersonsAccounts()
+{
+    add(QStringLiteral("b@qiv.test"));
+    add(QStringLiteral("a@qiv.test"));
+    add(QStringLiteral("other@qiv.test"), 8);
+    MailStore store = m_fixture->store(7);
+    QList<TAccountMsg> added;
+    QStringList deleted;
+    TfmViewAccount dialog(store, added, deleted);
+    QCOMPARE(rows(dialog.DBGrid1), (QStringList{QStringLiteral("a@qiv.test"), QStringLiteral("b@qiv.test")}));
+    QCOMPARE(dialog.DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("帐户"));
+}
+
+void tst_TfmViewAccount::addRunsTheWizardAndAnnouncesTheAccount()
+{
+    add(QStringLiteral("a@qiv.test"));
+    add(QStringLiteral("c@qiv.test"));
+    MailStore store = m_fixture->store(7);
+    QList<TAccountMsg> added;
+    QStringList deleted;
+    TfmViewAccount dialog(store, added, deleted);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    clickRow(dialog.DBGrid1, 1);
+    qiv::test::onModal<TfmMailAccount>(
+        [](TfmMailAccount *w) {
+            QCOMPARE(w->EdtName->text(), QStringLiteral("张三"));
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            QTest::keyClicks(w->EdtMailAddr, QStringLiteral("b@qiv.test"));
+            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            QTest::keyClicks(w->EdtPop3, QStringLiteral("pop.qiv.test"));
+            QTest::keyClicks(w->EdtSmtp, QStringLiteral("smtp.qiv.test"));
+            for (int i = 0; i < 3; ++i)
+                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+        },
+        &dialog);
+    QTest::mouseClick(dialog.BtnAddAccount, Qt::LeftButton);
+    QCOMPARE(rows(dialog.DBGrid1), (QStringList{QStringLiteral("a@qiv.test"), QStringLiteral("b@qiv.test"), QStringLiteral("c@qiv.test")}));
+    // Back on the row that was current before.
+    QCOMPARE(dialog.currentMark(), QStringLiteral("c@qiv.test"));
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().MailMark, QStringLiteral("b@qiv.test"));
+    QVERIFY(deleted.isEmpty());
+
+    // A wizard cancelled announces nothing.
+    qiv::test::onModal<TfmMailAccount>([](TfmMailAccount *w) { QTest::mouseClick(w->BtnCancel, Qt::LeftButton); }, &dialog);
+    QTest::mouseClick(dialog.BtnAddAccount, Qt::LeftButton);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(dialog.DBGrid1->rowCount(), 3);
+}
+
+void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts_data()
+{
+    QTest::addColumn<bool>("madeHere");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("deletedMarks");
+    QTest::newRow("stored, OK") << false << int(qiv::ui::IDOK) << QStringList{"a@qiv.test"} << QStringList{"b@qiv.test"};
+    QTest::newRow("stored, cancel") << false << int(qiv::ui::IDCANCEL) << QStringList{"a@qiv.test", "b@qiv.test"} << QStringList{};
+    QTest::newRow("made here, OK") << true << int(qiv::ui::IDOK) << QStringList{"a@qiv.test"} << QStringList{};
+}
+
+void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts()
+{
+    QFETCH(bool, madeHere);
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, deletedMarks);
+    add(QStringLiteral("a@qiv.test"));
+    const int mailRows = 2;
+    MailStore store = m_fixture->store(7);
+    QList<TAccountMsg> added;
+    QStringList deleted;
+    if (madeHere)
+        added.append(TAccountMsg{QStringLiteral("x@qiv.test")});
+    add(QStringLiteral("b@qiv.test"));
+    if (madeHere)
+        added.append(TAccountMsg{QStringLiteral("b@qiv.test")});
+    for (int i = 0; i < mailRows; ++i)
+        m_fixture->connection().execCommand(
+            QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, Subject) VALUES (7, 'b@qiv.test', 2, '留着')"));
+    TfmViewAccount dialog(store, added, deleted);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    clickRow(dialog.DBGrid1, 1);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("viewAccount.delete"), answer);
+    QTest::mouseClick(dialog.BtnDelAccount, Qt::LeftButton);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("你确实要删除帐户[b@qiv.test]吗？"));
+    QCOMPARE(answers.asked().first().caption, QStringLiteral("询问"));
+    QCOMPARE(rows(dialog.DBGrid1), left);
+    QCOMPARE(store.accountMarks(), left);
+    QCOMPARE(deleted, deletedMarks);
+    // An account made in this visit and deleted again is in neither list; another one stays.
+    if (madeHere)
+        QCOMPARE(added.size(), answer == qiv::ui::IDOK ? 1 : 2);
+    // Its mail stays.
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Mark = 'b@qiv.test'")).toInt(),
+             mailRows);
+}
+
+void tst_TfmViewAccount::doubleClickOpensTheRowsProperties()
+{
+    add(QStringLiteral("a@qiv.test"));
+    add(QStringLiteral("b@qiv.test"));
+    MailStore store = m_fixture->store(7);
+    QList<TAccountMsg> added{TAccountMsg{QStringLiteral("b@qiv.test")}};
+    QStringList deleted;
+    TfmViewAccount dialog(store, added, deleted);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shown;
+    qiv::test::onModal<TfmAccountProperty>(
+        [&](TfmAccountProperty *p) {
+            shown = p->EdtMailMark->text();
+            retype(p->EdtMailMark, QStringLiteral("b2@qiv.test"));
+            QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+        },
+        &dialog);
+    clickRow(dialog.DBGrid1, 1, true);
+    QCOMPARE(shown, QStringLiteral("b@qiv.test"));
+    // The list shows the new mark, and an account made in this visit is announced under it.
+    QCOMPARE(rows(dialog.DBGrid1), (QStringList{QStringLiteral("a@qiv.test"), QStringLiteral("b2@qiv.test")}));
+    QCOMPARE(dialog.currentMark(), QStringLiteral("b2@qiv.test"));
+    QCOMPARE(added.first().MailMark, QStringLiteral("b2@qiv.test"));
+}
+
+void tst_TfmViewAccount::propertiesShowTheStoredAccount()
+{
+    add(QStringLiteral("a@qiv.test"));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    QVERIFY(p->hasAccount());
+    QCOMPARE(p->EdtDisplayName->text(), QStringLiteral("张三"));
+    QCOMPARE(p->EdtUEmail->text(), QStringLiteral("a@qiv.test"));
+    QCOMPARE(p->EdtAccountPswd->text(), QStringLiteral("pw-a"));
+    QCOMPARE(p->EdtAccountPswd->echoMode(), QLineEdit::Password);
+    QCOMPARE(p->EdtReceiveServType->text(), QStringLiteral("IMAP"));
+    QVERIFY(p->EdtReceiveServType->isReadOnly());
+    QVERIFY(p->ChkRememberPswd->isChecked());
+    QVERIFY(!p->BtnApply->isEnabled());
+    QVERIFY(p->EdtMailMark->isVisible());
+    QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+    QVERIFY(p->EdtAccountName->isVisible());
+    QVERIFY(!p->EdtMailMark->isVisible());
+}
+
+void tst_TfmViewAccount::applyStoresAndKeepsTheDialogOpen()
+{
+    add(QStringLiteral("a@qiv.test"));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    ScriptedAnswers answers;
+    // Its own mark is no duplicate.
+    retype(p->EdtMailMark, QStringLiteral("a@qiv.test"));
+    QVERIFY(p->BtnApply->isEnabled());
+    QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+    retype(p->EdtSmtpServ, QStringLiteral("smtp2.qiv.test"));
+    retype(p->EdtAccountPswd, QStringLiteral("new-pw"));
+    QTest::mouseClick(p->BtnApply, Qt::LeftButton);
+    QVERIFY(answers.asked().isEmpty());
+    QVERIFY(!p->BtnApply->isEnabled());
+    QVERIFY(p->isVisible());
+    const QList<TAccountMsg> stored = m_fixture->store(7).accounts();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().SmtpServ, QStringLiteral("smtp2.qiv.test"));
+    QCOMPARE(stored.first().AccountPswd, QStringLiteral("new-pw"));
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COALESCE(AccountPswd, '') FROM MiniEMailUser")).toString(), QString());
+}
+
+void tst_TfmViewAccount::markOfAnotherAccountIsRefused()
+{
+    add(QStringLiteral("a@qiv.test"));
+    add(QStringLiteral("b@qiv.test"));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("accountProperty.duplicate"), qiv::ui::IDOK);
+    retype(p->EdtMailMark, QStringLiteral("b@qiv.test"));
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("邮件帐户\"b@qiv.test\"已经存在！"));
+    QCOMPARE(answers.asked().first().caption, QStringLiteral("错误"));
+    // Nothing stored, nothing lost: the dialog stays with what was typed.
+    QVERIFY(p->isVisible());
+    QCOMPARE(p->EdtMailMark->text(), QStringLiteral("b@qiv.test"));
+    QCOMPARE(m_fixture->store(7).accountMarks(), (QStringList{QStringLiteral("a@qiv.test"), QStringLiteral("b@qiv.test")}));
+    QCOMPARE(m_fixture->store(7).accounts().first().AccountPswd, QStringLiteral("pw-a"));
+}
+
+void tst_TfmViewAccount::cancelStoresNothing()
+{
+    add(QStringLiteral("a@qiv.test"));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    retype(p->EdtDisplayName, QStringLiteral("Li"));
+    QTest::mouseClick(p->BtnCancel, Qt::LeftButton);
+    QVERIFY(!p->isVisible());
+    MailAccountSettings s;
+    QVERIFY(m_fixture->store(7).readAccount(QStringLiteral("a@qiv.test"), s));
+    QCOMPARE(s.DisplayName, QStringLiteral("张三"));
+}
+
+void tst_TfmViewAccount::forgottenPasswordLeavesNoSecret()
+{
+    add(QStringLiteral("a@qiv.test"));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+    QStyleOptionButton option;
+    option.initFrom(p->ChkRememberPswd);
+    QTest::mouseClick(p->ChkRememberPswd, Qt::LeftButton, {},
+                      p->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, p->ChkRememberPswd).center());
+    QVERIFY(p->BtnApply->isEnabled());
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QVERIFY(!p->isVisible());
+    QCOMPARE(m_fixture->connection()
+                 .scalar(QStringLiteral("SELECT COALESCE(AccountSecret, '') FROM MiniEMailUserSecret WHERE MailMark = 'a@qiv.test'"))
+                 .toString(),
+             QString());
+    QCOMPARE(m_fixture->store(7).accounts().first().AccountPswd, QString());
+}
+
+void tst_TfmViewAccount::missingAccountIsReadOnly()
+{
+    add(QStringLiteral("a@qiv.test"), 8);
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    QVERIFY(!p->hasAccount());
+    QVERIFY(p->EdtMailMark->text().isEmpty());
+    QTest::keyClicks(p->EdtMailMark, QStringLiteral("x"));
+    QVERIFY(p->EdtMailMark->text().isEmpty());
+    QVERIFY(!p->BtnApply->isEnabled());
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QVERIFY(!p->isVisible());
+}
+
+void tst_TfmViewAccount::nothingHappensWithoutBothLists()
+{
+    MailStore store = m_fixture->store(7);
+    QList<TAccountMsg> added;
+    // A dialog opened here would wait for a click that never comes.
+    ViewMailAccounts(store, &added, nullptr);
+    ViewMailAccounts(store, nullptr, nullptr);
+    QVERIFY(added.isEmpty());
+}
+
+QTEST_MAIN(tst_TfmViewAccount)
+#include "tst_TfmViewAccount.moc"
