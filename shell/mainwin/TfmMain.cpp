@@ -1284,14 +1284,18 @@ void TfmMain::CustomItem46Click()
 
 void TfmMain::NewItemClick(int AKind)
 {
-    if (AdvDBListView1->AddItem(AKind, QString()))
+    if (AdvDBListView1->AddItem(AKind, QString())) {
+        showSelectionInfo();
         editCaptionInGrid(*AdvDBListView1);
+    }
 }
 
 void TfmMain::InsertItemClick(int AKind)
 {
-    if (AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString()))
+    if (AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString())) {
+        showSelectionInfo();
         editCaptionInGrid(*AdvDBListView1);
+    }
 }
 
 void TfmMain::CustomItem24Click()

@@ -4,6 +4,7 @@
 
 #include "shell/mainwin/ComputerName.h"
 #include "shell/mainwin/NodeIconView.h"
+#include "shell/mainwin/NodeKindImages.h"
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 #include "shell/mainwin/TfmMain.h"
 #include "shell/mainwin/TqmdrScrollBox.h"
@@ -712,6 +713,11 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     QCOMPARE(m_table->count(QStringLiteral("ParentID = 1")), before + 1);
     QCOMPARE(m_table->value(id, QStringLiteral("NodeType")).toInt(), kind);
     QCOMPARE(m_table->value(id, QStringLiteral("ParentID")).toInt(), 1);
+    // The information panel shows the new node, not the one selected before.
+    QCOMPARE(w.Label1->text(), w.AdvDBListView1->FindItem(id)->Caption());
+    const QString type = qiv::shell::nodeTypeCaption(w.AdvDBListView1->FindItem(id)->ImageIndex());
+    if (!type.isEmpty())
+        QCOMPARE(w.Label3->text(), type);
     // Siblings stand by kind, then by their stored place: a query (the selection's kind) goes
     // before the selection or after it, the other kinds among their own kind.
     const int position = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(id));
