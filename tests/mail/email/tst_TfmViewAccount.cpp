@@ -22,6 +22,18 @@ using namespace qiv::mail;
 using qiv::test::MailFixture;
 using qiv::ui::ScriptedAnswers;
 
+namespace {
+
+// An account record as the list hands it back: only its mark matters here.
+TAccountMsg marked(const QString &mark)
+{
+    TAccountMsg record;
+    record.MailMark = mark;
+    return record;
+}
+
+} // namespace
+
 // The account list and the property dialog over a platform database of their own, for person 7.
 class tst_TfmViewAccount : public QObject
 {
@@ -180,10 +192,10 @@ void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts()
     QList<TAccountMsg> added;
     QStringList deleted;
     if (madeHere)
-        added.append(TAccountMsg{QStringLiteral("x@qiv.test")});
+        added.append(marked(QStringLiteral("x@qiv.test")));
     add(QStringLiteral("b@qiv.test"));
     if (madeHere)
-        added.append(TAccountMsg{QStringLiteral("b@qiv.test")});
+        added.append(marked(QStringLiteral("b@qiv.test")));
     for (int i = 0; i < mailRows; ++i)
         m_fixture->connection().execCommand(
             QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, Subject) VALUES (7, 'b@qiv.test', 2, '留着')"));
@@ -213,7 +225,7 @@ void tst_TfmViewAccount::doubleClickOpensTheRowsProperties()
     add(QStringLiteral("a@qiv.test"));
     add(QStringLiteral("b@qiv.test"));
     MailStore store = m_fixture->store(7);
-    QList<TAccountMsg> added{TAccountMsg{QStringLiteral("b@qiv.test")}};
+    QList<TAccountMsg> added{marked(QStringLiteral("b@qiv.test"))};
     QStringList deleted;
     TfmViewAccount dialog(store, added, deleted);
     dialog.show();
