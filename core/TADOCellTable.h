@@ -14,7 +14,9 @@ public:
 };
 
 namespace qiv::core {
-// The connection string of the cells' ADO datasets: the platform database. Datasets on the same
-// database share one underlying connection.
+// The connection string of the cells' ADO datasets: the platform database, the file DBFilePath or,
+// when the settings put the main database on a server, that server's database (the string holds
+// no password: the main database object lends its own). Datasets on the same database share one
+// underlying connection.
 QString platformConnectionString();
 }

@@ -7,6 +7,7 @@
 #include "core/GlobalState.h"
 #include "core/LookupQueries.h"
 #include "core/ScriptHost.h"
+#include "core/TADOCellTable.h"
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 #include "core/TWaitCursor.h"
@@ -515,7 +516,7 @@ void TCustomDBCell::OpenDataset()
     std::unique_ptr<TDataSet> dict;
     if (appDatabases().UseADO) {
         auto q = std::make_unique<TADOQuery>();
-        q->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + appPaths().DBFilePath);
+        q->SetConnectionString(qiv::core::platformConnectionString());
         dict = std::move(q);
     } else {
         auto q = std::make_unique<TQuery>();

@@ -1,7 +1,9 @@
 #include "platform/data/TADOConnection.h"
 
 #include "platform/data/DataMessages.h"
+#include "platform/data/DatabaseRegistry.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/TDatabase.h"
 
 #include <QtCore/QScopedValueRollback>
 
@@ -41,7 +43,52 @@ QList<QPair<QString, QString>> parseConnectionString(const QString &text)
     return parts;
 }
 
+// A value as a part of a connection string: quoted when it holds what would end or open one.
+QString connectionPart(const QString &name, const QString &value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"'))
+                       && !value.startsWith(QLatin1Char('\'')) && value == value.trimmed();
+    if (plain)
+        return name + QLatin1Char('=') + value;
+    const QChar quote = value.contains(QLatin1Char('"')) ? QLatin1Char('\'') : QLatin1Char('"');
+    return name + QLatin1Char('=') + quote + value + quote;
+}
+
+// The password of the database object that reaches the same server, database and user, which the
+// settings gave it; empty when no object does.
+QString passwordOfDatabaseObject(const ConnectionTarget &target)
+{
+    const QString key = target.key();
+    const DatabaseRegistry &registry = DatabaseRegistry::global();
+    for (const QString &name : registry.names()) {
+        TDatabase *database = registry.find(name);
+        try {
+            const ConnectionTarget other = database->connectionTarget();
+            if (other.key() == key && !other.password.isEmpty())
+                return other.password;
+        } catch (const EDatabaseError &) {
+            // An object that cannot be reached has nothing to lend.
+        }
+    }
+    return QString();
+}
+
 } // namespace
+
+QString TADOConnection::connectionStringOf(const ConnectionTarget &target)
+{
+    QStringList parts;
+    if (target.driver == SqlDriver::SQLite) {
+        parts << QStringLiteral("Provider=SQLite") << connectionPart(QStringLiteral("Data Source"), target.database);
+    } else {
+        parts << QStringLiteral("Provider=PostgreSQL") << connectionPart(QStringLiteral("Server"), target.host);
+        if (target.port > 0)
+            parts << QStringLiteral("Port=") + QString::number(target.port);
+        parts << connectionPart(QStringLiteral("Database"), target.database)
+              << connectionPart(QStringLiteral("User ID"), target.user);
+    }
+    return parts.join(QLatin1Char(';'));
+}
 
 TADOConnection::TADOConnection(QObject *AOwner) : TCustomConnection(AOwner) {}
 
@@ -114,6 +161,8 @@ ConnectionTarget TADOConnection::target()
             t.database = m_defaultDatabase;
         t.user = first({"User ID", "UID", "User"});
         t.password = first({"Password", "PWD"});
+        if (t.password.isEmpty())
+            t.password = passwordOfDatabaseObject(t);
     } else if (provider.isEmpty() || provider.startsWith(QLatin1String("SQLITE"))
                || provider == QLatin1String("QSQLITE") || provider.startsWith(QLatin1String("MICROSOFT.JET.OLEDB"))
                || provider.startsWith(QLatin1String("MICROSOFT.ACE.OLEDB"))) {

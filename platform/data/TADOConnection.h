@@ -9,6 +9,9 @@
 //   PostgreSQL: Provider=PostgreSQL; Server (or Host, or Data Source)=host; Port=n;
 //               Database (or Initial Catalog)=name; User ID=user; Password=secret
 // An ODBC source (Provider=MSDASQL, or a DSN part) raises "不支持ODBC数据源：" and its name.
+// A PostgreSQL string without a password takes that of the database object on the same server,
+// database and user, when there is one (the settings gave it); else libpq looks for one in its
+// password file.
 class TADOConnection : public TCustomConnection
 {
     Q_OBJECT
@@ -61,6 +64,9 @@ public:
 
     // The value of a part of the connection string (any case), or empty text.
     QString connectionValue(const QString &name) const;
+    // The connection string that reaches target, without its password, which a string shows to
+    // whoever reads it.
+    static QString connectionStringOf(const qiv::data::ConnectionTarget &target);
 
 protected:
     qiv::data::ConnectionTarget target() override;

@@ -74,6 +74,9 @@ public:
     void ValidateName(const QString &Name) const;
     // The value of a parameter (any case), or empty text.
     QString paramValue(const QString &name) const;
+    // Where the object connects to, as its driver and parameters say (before any login prompt);
+    // raises EDatabaseError as opening would for what cannot be reached.
+    qiv::data::ConnectionTarget connectionTarget() { return target(); }
 
     TDatabaseLoginEvent OnLogin;
 

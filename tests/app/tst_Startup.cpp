@@ -2,9 +2,12 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
+#include "core/TTableCell.h"
 #include "expr/TVLExpression.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "users/TUserLoginDialog.h"
@@ -17,9 +20,12 @@
 #include "platform/ui/TSeSkinEngine.h"
 #include "shell/mainwin/TfmMain.h"
 #include "tests/TestPaths.h"
+#include "tests/core/PgDatabase_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -115,6 +121,7 @@ private slots:
     void messagingProgramsGetTheNameAsOneArgument_data();
     void messagingProgramsGetTheNameAsOneArgument();
     void readOnlyProgramFolderStillStarts();
+    void aServerDatabaseHoldsTheNodesTablesToo();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -505,6 +512,52 @@ void tst_Startup::readOnlyProgramFolderStillStarts()
     QFile f(ini());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), iniBefore);
+}
+
+void tst_Startup::aServerDatabaseHoldsTheNodesTablesToo()
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::unique_ptr<TDatabase> server = qiv::test::makePgDatabase(QStringLiteral("serveradmin"));
+    if (!server)
+        QFAIL(qiv::test::kPgUnavailable);
+    // The office's database, of this test's own: the start-up makes the platform tables in it.
+    const QString office = QStringLiteral("qiv_office_%1").arg(QCoreApplication::applicationPid());
+    const std::shared_ptr<qiv::data::SqlConnection> admin = server->sqlConnection();
+    admin->execCommand(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(office));
+    admin->execCommand(QStringLiteral("CREATE DATABASE %1").arg(office));
+    const auto dropOffice = qScopeGuard([&] {
+        admin->execCommand(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(office));
+    });
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DRIVER NAME", "POSTGRESQL");
+        f.WriteString("数据库", "SERVER DATABASE", office);
+        f.WriteString("数据库", "PORT", env.value(QStringLiteral("QIV_PG_PORT")));
+        f.WriteString("Login", "SERVER NAME", ScrambleIniValue(env.value(QStringLiteral("QIV_PG_HOST")), ""));
+        f.WriteString("Login", "USER NAME", ScrambleIniValue(env.value(QStringLiteral("QIV_PG_USER")), ""));
+        f.WriteString("UsesLocalDB", "Uses", "0");
+    }
+    Startup s(exe(), adminLogin);
+    QVERIFY(s.start());
+    const std::shared_ptr<qiv::data::SqlConnection> platform = appDatabases().MainDatabase->sqlConnection();
+    QCOMPARE(platform->scalar(QStringLiteral("SELECT current_database()")).toString(), office);
+    platform->execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+    platform->execCommand(QStringLiteral("INSERT INTO goods (id, name) VALUES (1, '苹果')"));
+
+    // An entry node's table, read and written where the platform tables are.
+    TTableCell cell;
+    cell.SetDataSetName(QStringLiteral("goods"));
+    cell.OpenDataset();
+    TDataSet *goods = cell.DATASET();
+    goods->Open();
+    QCOMPARE(goods->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("苹果"));
+    goods->Append();
+    goods->FieldByName(QStringLiteral("id"))->SetAsInteger(2);
+    goods->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("香蕉"));
+    goods->Post();
+    goods->Close();
+    QCOMPARE(platform->scalar(QStringLiteral("SELECT name FROM goods WHERE id = 2")).toString(), QStringLiteral("香蕉"));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("aq.db"))));
 }
 
 QTEST_MAIN(tst_Startup)

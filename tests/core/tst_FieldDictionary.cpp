@@ -1,6 +1,7 @@
 #include "tests/core/CellFixtures_helper.h"
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/DictEditors.h"
@@ -21,7 +22,6 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QProcessEnvironment>
 #include <QtTest/QTest>
 
@@ -66,7 +66,7 @@ class tst_FieldDictionary : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase_data();
+    void initTestCase_data() { qiv::test::addDriverRows(); }
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -105,16 +105,9 @@ private:
     TDatabase *m_sys = nullptr;
     // The server road: both names on one database, in a schema of this test's own.
     std::vector<std::unique_ptr<TDatabase>> m_pg;
-    std::shared_ptr<qiv::data::SqlConnection> m_pgKeep;
-    QString m_schema;
+    std::unique_ptr<qiv::test::PgSchema> m_pgSchema;
+    qiv::data::SqlConnection *m_pgKeep = nullptr; // the schema's connection
 };
-
-void tst_FieldDictionary::initTestCase_data()
-{
-    QTest::addColumn<QString>("driver");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
 
 bool tst_FieldDictionary::setUpPostgres()
 {
@@ -124,13 +117,8 @@ bool tst_FieldDictionary::setUpPostgres()
             return false;
         m_pg.push_back(std::move(db));
     }
-    m_pg.front()->Open();
-    m_pgKeep = m_pg.front()->sqlConnection();
-    m_schema = QStringLiteral("qiv_dict_%1").arg(QCoreApplication::applicationPid());
-    m_pgKeep->execCommand(QStringLiteral("SET client_min_messages TO warning"));
-    m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-    m_pgKeep->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
-    m_pgKeep->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+    m_pgSchema = std::make_unique<qiv::test::PgSchema>(*m_pg.front(), QStringLiteral("qiv_dict"));
+    m_pgKeep = &m_pgSchema->connection();
     return true;
 }
 
@@ -193,23 +181,16 @@ void tst_FieldDictionary::cleanup()
     appDatabases().UsesLocalDB = false;
     appUser().IsAdmin = false;
     appDatabases().LocalDatabase = nullptr;
+    appDatabases().MainDatabase = nullptr;
     appDatabases().DictTableName = QStringLiteral("aq_Columns");
     appDatabases().QueryDictTableName = QStringLiteral("aq_Columns1");
 }
 
 void tst_FieldDictionary::cleanupTestCase()
 {
-    if (m_pgKeep) {
-        try {
-            if (m_pgKeep->transactionDepth() > 0)
-                m_pgKeep->rollback();
-            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-        } catch (const std::exception &) {
-            // The schema is named after this process: a later run drops what this one left.
-        }
-    }
+    m_pgKeep = nullptr;
+    m_pgSchema.reset();
     m_pg.clear();
-    m_pgKeep.reset();
 }
 
 QVariantList tst_FieldDictionary::dictRow(const QString &table, const QString &code, const QString &dict)
@@ -584,13 +565,19 @@ void tst_FieldDictionary::unreachableDatabaseLeavesRows()
 void tst_FieldDictionary::adoNameLosesDatabasePrefix()
 {
     QFETCH_GLOBAL(QString, driver);
-    if (driver == QLatin1String("postgresql"))
-        QSKIP("the ADO road reaches the platform database as its file");
     qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("DROP TABLE IF EXISTS parts"));
         c.execCommand(QStringLiteral("CREATE TABLE parts (code VARCHAR(8), weight REAL)"));
     });
     appDatabases().UseADO = true;
-    appPaths().DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
+    // The ADO road reaches the platform database where the settings put it: on a server, the file
+    // of DBFilePath takes no part.
+    if (driver == QLatin1String("postgresql")) {
+        appDatabases().MainDatabase = m_pg[0].get();
+    } else {
+        appPaths().DBFilePath = m_sys->paramValue(QStringLiteral("DATABASE NAME"));
+        appDatabases().MainDatabase = m_sys;
+    }
     auto *cell = new TFixDBCell(m_owner.get());
     cell->makeDataset = [] {
         auto *t = new TTable;

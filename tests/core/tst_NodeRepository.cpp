@@ -1,5 +1,6 @@
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/core/SqliteDatabases_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "platform/vcl/CompressStream.h"
 #include "core/DatabaseObjects.h"
@@ -108,7 +109,7 @@ class tst_NodeRepository : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase_data();
+    void initTestCase_data() { qiv::test::addDriverRows(); }
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -158,17 +159,10 @@ private:
 
     std::unique_ptr<qiv::test::SqliteDatabases> m_files;
     std::unique_ptr<TDatabase> m_pg;
-    std::shared_ptr<qiv::data::SqlConnection> m_pgKeep;
-    QString m_schema;
+    std::unique_ptr<qiv::test::PgSchema> m_pgSchema;
+    qiv::data::SqlConnection *m_pgKeep = nullptr; // the schema's connection
     QString m_mainFile;
 };
-
-void tst_NodeRepository::initTestCase_data()
-{
-    QTest::addColumn<QString>("driver");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
 
 bool tst_NodeRepository::postgres() const
 {
@@ -190,12 +184,8 @@ void tst_NodeRepository::init()
             m_pg = qiv::test::makePgDatabase(kSys);
             if (!m_pg)
                 QFAIL(qiv::test::kPgUnavailable);
-            m_pg->Open();
-            m_pgKeep = m_pg->sqlConnection();
-            m_schema = QStringLiteral("qiv_nodes_%1").arg(QCoreApplication::applicationPid());
-            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-            m_pgKeep->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
-            m_pgKeep->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+            m_pgSchema = std::make_unique<qiv::test::PgSchema>(*m_pg, QStringLiteral("qiv_nodes"));
+            m_pgKeep = &m_pgSchema->connection();
             qiv::core::ensurePlatformSchema(m_pgKeep->database(), kSys);
             qiv::core::ensureLocalSchema(m_pgKeep->database());
         }
@@ -229,15 +219,9 @@ void tst_NodeRepository::cleanup()
 
 void tst_NodeRepository::cleanupTestCase()
 {
-    if (m_pgKeep) {
-        try {
-            m_pgKeep->execCommand(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
-        } catch (const std::exception &) {
-            // The schema is named after this process: a later run drops what this one left.
-        }
-    }
+    m_pgKeep = nullptr;
+    m_pgSchema.reset();
     m_pg.reset();
-    m_pgKeep.reset();
 }
 
 qiv::data::SqlConnection &tst_NodeRepository::sql()
@@ -467,7 +451,7 @@ void tst_NodeRepository::twoProgramsNeverDrawTheSameId()
 {
     // Two programs of their own, each with its own connection, draw from one counter at once.
     const int perProgram = 40;
-    const QString target = postgres() ? m_schema : m_mainFile;
+    const QString target = postgres() ? m_pgSchema->name() : m_mainFile;
     QFETCH_GLOBAL(QString, driver);
     std::vector<std::unique_ptr<QProcess>> programs;
     for (int i = 0; i < 2; ++i) {

@@ -13,7 +13,14 @@
 #include "platform/data/TTable.h"
 #include "platform/data/TransactionGuard.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+
 #include <QtTest/QTest>
+
+Q_DECLARE_METATYPE(qiv::data::ConnectionTarget)
 
 using qiv::test::DataFixture;
 
@@ -34,6 +41,9 @@ private slots:
     void guardRollsBackUnlessCommitted();
     void failedWriteInsideTransactionLeavesItUsable();
     void adoConnectionSharesTheDatabase();
+    void adoStringOfATargetReachesIt_data();
+    void adoStringOfATargetReachesIt();
+    void passwordlessServerStringTakesTheObjectsPassword();
     void failedOpenWithAUserForgetsTheUser();
     void closingDatabaseClosesItsDataSets();
     void tableCommandsWork();
@@ -218,6 +228,101 @@ void tst_TDatabase::adoConnectionSharesTheDatabase()
     QStringList fields;
     ado.GetFieldNames(QStringLiteral("acct"), fields);
     QCOMPARE(fields, (QStringList{"id", "owner", "amount"}));
+}
+
+namespace {
+
+qiv::data::ConnectionTarget serverTarget(const QString &host, int port, const QString &database, const QString &user)
+{
+    qiv::data::ConnectionTarget t;
+    t.driver = qiv::data::SqlDriver::PostgreSQL;
+    t.host = host;
+    t.port = port;
+    t.database = database;
+    t.user = user;
+    t.password = QStringLiteral("p;w'1");
+    return t;
+}
+
+// A connection's target as it would open, before the login.
+struct TargetProbe : TADOConnection {
+    using TADOConnection::target;
+};
+
+} // namespace
+
+void tst_TDatabase::adoStringOfATargetReachesIt_data()
+{
+    QTest::addColumn<qiv::data::ConnectionTarget>("target");
+    qiv::data::ConnectionTarget file;
+    file.database = QStringLiteral("/srv/账套;2026/aq.db");
+    QTest::newRow("a file") << file;
+    QTest::newRow("a server") << serverTarget(QStringLiteral("db.office"), 5433, QStringLiteral("账套"), QStringLiteral("会计"));
+    QTest::newRow("the default port") << serverTarget(QStringLiteral("db.office"), 0, QStringLiteral("qiv"), QStringLiteral("u"));
+    QTest::newRow("values with separators and quotes")
+        << serverTarget(QStringLiteral("db.office"), 5432, QStringLiteral("a;b"), QStringLiteral("x\"y;z"));
+}
+
+void tst_TDatabase::adoStringOfATargetReachesIt()
+{
+    QFETCH(qiv::data::ConnectionTarget, target);
+    TargetProbe ado;
+    ado.SetConnectionString(TADOConnection::connectionStringOf(target));
+    const qiv::data::ConnectionTarget back = ado.target();
+    QCOMPARE(int(back.driver), int(target.driver));
+    QCOMPARE(back.database, target.database);
+    QCOMPARE(back.host, target.host);
+    QCOMPARE(back.port, target.port);
+    QCOMPARE(back.user, target.user);
+    // Whoever reads the string does not read the password; no database object lends one here.
+    QVERIFY2(!ado.ConnectionString().contains(QStringLiteral("p;w")), qPrintable(ado.ConnectionString()));
+    QCOMPARE(back.password, QString());
+}
+
+void tst_TDatabase::passwordlessServerStringTakesTheObjectsPassword()
+{
+    if (!m_db.isPostgres())
+        QSKIP("a file has no password");
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString user = env.value(QStringLiteral("QIV_PG_PASS_USER"));
+    const QString password = env.value(QStringLiteral("QIV_PG_PASS_PASSWORD"));
+    if (user.isEmpty() || password.isEmpty())
+        QFAIL("PostgreSQL 测试服务器不可用：QIV_PG_PASS_USER/QIV_PG_PASS_PASSWORD 未设置（先执行 eval \"$(scripts/pg-cluster.sh start)\"）");
+    // libpq's password file must not answer in the object's place.
+    const QTemporaryDir dir;
+    const QByteArray keptPassFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(dir.filePath(QStringLiteral("none"))));
+    const auto restore = qScopeGuard([&] {
+        if (keptPassFile.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", keptPassFile);
+    });
+    QString text;
+    {
+        // The settings give the database object its password; it stays closed.
+        TDatabase configured;
+        configured.SetLoginPrompt(false);
+        configured.SetDriverName(QStringLiteral("POSTGRESQL"));
+        configured.SetParams({QStringLiteral("SERVER NAME=") + env.value(QStringLiteral("QIV_PG_HOST")),
+                              QStringLiteral("PORT=") + env.value(QStringLiteral("QIV_PG_PORT")),
+                              QStringLiteral("DATABASE NAME=") + env.value(QStringLiteral("QIV_PG_DB")),
+                              QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password});
+        configured.SetDatabaseName(QStringLiteral("configured"));
+        text = TADOConnection::connectionStringOf(configured.connectionTarget());
+        QVERIFY(!text.contains(password));
+        TADOConnection ado;
+        ado.SetLoginPrompt(false);
+        ado.SetConnectionString(text);
+        ado.Open();
+        QCOMPARE(ado.sqlConnection()->scalar(QStringLiteral("SELECT current_user")).toString(), user);
+        ado.Close();
+    }
+    // Without the object the string has no password to give, and the server refuses it.
+    TADOConnection ado;
+    ado.SetLoginPrompt(false);
+    ado.SetConnectionString(text);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ado.Open());
 }
 
 void tst_TDatabase::closingDatabaseClosesItsDataSets()
