@@ -108,7 +108,10 @@ TReportDlgForm::TReportDlgForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_preview);
     connect(m_preview, &qiv::designtools::ReportPreview::closeRequested, this, &QDialog::reject);
     m_preview->pageSetupChanged = [this](const QPageLayout &page) { pageSetupChanged(page); };
-    resize(577, 331);
+    // As large as the report designer: a page at full size is read without scrolling sideways.
+    // The window placement keeps it within the screen.
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    resize(96 * em, 50 * fontMetrics().height());
 }
 
 TReportDlgForm::~TReportDlgForm()

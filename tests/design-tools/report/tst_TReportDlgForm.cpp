@@ -11,10 +11,12 @@
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 
@@ -33,6 +35,7 @@ private slots:
     void columnsHaveRoomForTitleAndValue_data();
     void columnsHaveRoomForTitleAndValue();
     void showReportPreviewsTheLayout();
+    void previewOpensLargeWithinTheScreen();
     void reportVariablesServeTheNextReportOnly();
     void missingAndBrokenFilesAreTold();
     void expressionsRunInTheExpressionLanguage();
@@ -233,6 +236,24 @@ void tst_TReportDlgForm::showReportPreviewsTheLayout()
     QCOMPARE(form->frPreview1()->pageCount(), 3);
     QCOMPARE(form->frPreview1()->report().title, QStringLiteral("销售"));
     QVERIFY(previewTexts(form.get()).contains(QStringLiteral("货品100")));
+}
+
+void tst_TReportDlgForm::previewOpensLargeWithinTheScreen()
+{
+    qiv::ui::installWindowPlacement();
+    auto records = qiv::test::salesRecords(3);
+    const QString file = m_dir.filePath(QStringLiteral("大小.qrp"));
+    ReportLayoutFile::save(qiv::test::salesLayout(), file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("大小"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect available = form->screen()->availableGeometry();
+    // A page at the preview's zoom is as wide as the screen lets it be, and half of it shows.
+    const QSizeF page = form->frPreview1()->report().pages.first().size * form->frPreview1()->zoom();
+    QVERIFY2(form->width() >= std::min(int(page.width()), available.width()), qPrintable(QString::number(form->width())));
+    QVERIFY2(form->height() >= std::min(int(page.height() / 2), available.height()), qPrintable(QString::number(form->height())));
+    QVERIFY(available.contains(form->frameGeometry()));
 }
 
 void tst_TReportDlgForm::reportVariablesServeTheNextReportOnly()
