@@ -26,6 +26,20 @@ public:
     QString FieldIndex() const { return nodeColumns().index; }
     void SetFieldIndex(const QString &Value) { setNodeColumn(&NodeColumns::index, Value); }
 
+    // Names the columns of the program's node tables (NodeColumns' own names); the data source
+    // is set after.
+    void bindNodeTableColumns()
+    {
+        const NodeColumns table;
+        SetFieldIsButton(table.info);
+        SetFieldCell(table.cell);
+        SetFieldDataID(table.id);
+        SetFieldDisplay(table.display);
+        SetFieldParent(table.parent);
+        SetFieldType(table.type);
+        SetFieldIndex(table.index);
+    }
+
 protected:
     ~NodeColumnProperties() = default;
     virtual const NodeColumns &nodeColumns() const = 0;

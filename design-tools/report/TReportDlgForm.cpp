@@ -22,12 +22,72 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 using namespace qiv::report;
 
 namespace {
 
 // The form width a new page of the default layout is laid out on; the columns share 2 x it - 30.
 constexpr int kNewPageFormWidth = 380;
+// The default layout's columns: the font size of their texts; the characters a column is given at
+// most (a long text column does not crowd out the others) and the characters of a typical value
+// that every column has room for; the room between a text and its frame on either side.
+constexpr int kColumnFontSize = 11;
+constexpr int kMostColumnChars = 30;
+constexpr int kTypicalValueChars = 10;
+constexpr int kColumnPadding = 2;
+
+// The width of a text in the columns' font, 宋体, whose Latin characters take half an em and whose
+// Chinese characters a whole one.
+double columnTextWidth(const QString &text)
+{
+    const double em = kColumnFontSize * kUnitsPerInch / 72.0;
+    double width = 0;
+    for (const QChar ch : text)
+        width += ch.unicode() >= 0x2E80 ? em : em / 2;
+    return width;
+}
+
+// Splits the total width among the columns in proportion to their characters, none narrower than
+// its least width; when even the least widths do not fit, they shrink alike.
+QList<int> columnWidths(int total, const QList<int> &chars, const QList<int> &least)
+{
+    const qsizetype count = chars.size();
+    QList<int> widths(count, -1);
+    const int leastSum = std::accumulate(least.cbegin(), least.cend(), 0);
+    if (leastSum > total) {
+        for (qsizetype i = 0; i < count; ++i)
+            widths[i] = total * least[i] / leastSum;
+        return widths;
+    }
+    // A column whose share is too small gets its least width, and the others share what is left.
+    for (;;) {
+        int room = total;
+        int shared = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (widths[i] >= 0)
+                room -= widths[i];
+            else
+                shared += chars[i];
+        }
+        bool narrowed = false;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (widths[i] < 0 && room * chars[i] / shared < least[i]) {
+                widths[i] = least[i];
+                narrowed = true;
+            }
+        }
+        if (!narrowed) {
+            for (qsizetype i = 0; i < count; ++i)
+                if (widths[i] < 0)
+                    widths[i] = room * chars[i] / shared;
+            return widths;
+        }
+    }
+}
 
 void reportError(QWidget *parent, const char *context, const QString &text)
 {
@@ -48,7 +108,10 @@ TReportDlgForm::TReportDlgForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_preview);
     connect(m_preview, &qiv::designtools::ReportPreview::closeRequested, this, &QDialog::reject);
     m_preview->pageSetupChanged = [this](const QPageLayout &page) { pageSetupChanged(page); };
-    resize(577, 331);
+    // As large as the report designer: a page at full size is read without scrolling sideways.
+    // The window placement keeps it within the screen.
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    resize(96 * em, 50 * fontMetrics().height());
 }
 
 TReportDlgForm::~TReportDlgForm()
@@ -73,25 +136,32 @@ bool TReportDlgForm::BuildDefaultReport(ReportLayout &report, const QString &tit
     titleMemo.text = title.isEmpty() ? QStringLiteral("请输入标题") : title;
     page.objects.append(titleMemo);
 
-    const int total = 2 * kNewPageFormWidth - 30;
+    // Each column is as wide as its title and a typical value at least; the rest of the width goes
+    // by the fields' display widths, a long text column counting as kMostColumnChars.
     const int fieldCount = dataset->FieldCount();
-    int sum = 0;
-    for (int i = 0; i < fieldCount; ++i)
-        sum += std::max(0, dataset->Fields()->Fields(i)->DisplayWidth());
+    QList<int> chars;
+    QList<int> least;
+    for (int i = 0; i < fieldCount; ++i) {
+        const TField *field = dataset->Fields()->Fields(i);
+        const int fieldChars = std::clamp(field->DisplayWidth(), 1, kMostColumnChars);
+        const double value = columnTextWidth(QString(std::min(fieldChars, kTypicalValueChars), QLatin1Char('0')));
+        chars.append(fieldChars);
+        least.append(int(std::ceil(std::max(columnTextWidth(field->FieldName()), value))) + 2 * kColumnPadding);
+    }
+    const QList<int> widths = columnWidths(2 * kNewPageFormWidth - 30, chars, least);
     page.bands.append({BandType::MasterHeader, 100, 30, {}, {}});
     page.bands.append({BandType::MasterData, 150, 25, QStringLiteral("AfrDBDataset"), {}});
     int x = 15;
     for (int i = 0; i < fieldCount; ++i) {
         TField *field = dataset->Fields()->Fields(i);
-        // Fields that all have no display width share the width equally.
-        const int width = sum > 0 ? total * std::max(0, field->DisplayWidth()) / sum : total / fieldCount;
+        const int width = widths[i];
         ReportObject memo;
         memo.rect = QRectF(x, 105, width, 25);
         memo.text = field->FieldName();
         memo.frame = framed ? FrameAll : 0;
         memo.align = AlignHCenter | AlignVCenter;
         memo.fontName = QStringLiteral("宋体");
-        memo.fontSize = 11;
+        memo.fontSize = kColumnFontSize;
         page.objects.append(memo);
         memo.rect.moveTop(150);
         memo.text = QStringLiteral("[\"%1\"]").arg(field->FieldName());

@@ -197,13 +197,7 @@ bool TExceltemplate::OpenTemplates(const QString &databaseName)
         qiv::ui::showException(this, e);
         return false;
     }
-    AdvDBTreeView1->SetFieldIsButton(QStringLiteral("IsToolButton"));
-    AdvDBTreeView1->SetFieldCell(QStringLiteral("CellData"));
-    AdvDBTreeView1->SetFieldDataID(QStringLiteral("NodeID"));
-    AdvDBTreeView1->SetFieldDisplay(QStringLiteral("Display"));
-    AdvDBTreeView1->SetFieldParent(QStringLiteral("ParentID"));
-    AdvDBTreeView1->SetFieldType(QStringLiteral("NodeType"));
-    AdvDBTreeView1->SetFieldIndex(QStringLiteral("NodeIndex"));
+    AdvDBTreeView1->bindNodeTableColumns();
     AdvDBTreeView1->SetDataSource(DataSource1);
     AdvDBTreeView1->LoadNodesFrame(0, false);
     qiv::ui::guarded(this, [&] { AdvDBTreeView1Change(); });

@@ -81,8 +81,11 @@ void placeOnScreen(QWidget *window)
     if (r.topLeft() != window->frameGeometry().topLeft()) {
         const bool moved = window->testAttribute(Qt::WA_Moved);
         window->move(r.topLeft());
-        // Placing is not a position the program chose: a dialog still centres itself next time.
-        window->setAttribute(Qt::WA_Moved, moved);
+        // For a dialog placing is not a position the program chose: it still centres itself next
+        // time. Another window keeps the place, also when its native window is made anew (as a
+        // web view has it made when it shows): without a window manager it would open at 0,0.
+        if (qobject_cast<QDialog *>(window))
+            window->setAttribute(Qt::WA_Moved, moved);
     }
 }
 

@@ -102,13 +102,7 @@ bool TfmEventsDemo::OpenSamples(const QString &databaseName)
         const QScopedValueRollback loading(m_loading, true);
         DBRichEdit1->clear();
     }
-    AdvDBTreeView1->SetFieldIsButton(QStringLiteral("IsToolButton"));
-    AdvDBTreeView1->SetFieldCell(QStringLiteral("CellData"));
-    AdvDBTreeView1->SetFieldDataID(QStringLiteral("NodeID"));
-    AdvDBTreeView1->SetFieldDisplay(QStringLiteral("Display"));
-    AdvDBTreeView1->SetFieldParent(QStringLiteral("ParentID"));
-    AdvDBTreeView1->SetFieldType(QStringLiteral("NodeType"));
-    AdvDBTreeView1->SetFieldIndex(QStringLiteral("NodeIndex"));
+    AdvDBTreeView1->bindNodeTableColumns();
     AdvDBTreeView1->SetDataSource(DataSource1);
     AdvDBTreeView1->LoadNodesFrame(0, false);
     AdvDBTreeView1Change();

@@ -677,18 +677,10 @@ void TfmMain::BindNodeViews()
     qiv::shell::setNodeListViewStyle(*AdvDBListView1, qiv::shell::vsIcon);
     CustomItem39->setChecked(AdvDBListView1->selectionMode() == QAbstractItemView::ExtendedSelection);
     // Columns first: a view loads once the data source and its seven columns are all known.
-    auto bind = [this](auto *view) {
-        view->SetFieldIsButton(QStringLiteral("IsToolButton"));
-        view->SetFieldCell(QStringLiteral("CellData"));
-        view->SetFieldDataID(QStringLiteral("NodeID"));
-        view->SetFieldDisplay(QStringLiteral("Display"));
-        view->SetFieldParent(QStringLiteral("ParentID"));
-        view->SetFieldType(QStringLiteral("NodeType"));
-        view->SetFieldIndex(QStringLiteral("NodeIndex"));
-        view->SetDataSource(DataSource1);
-    };
-    bind(AdvDBTreeView1);
-    bind(AdvDBListView1);
+    AdvDBTreeView1->bindNodeTableColumns();
+    AdvDBTreeView1->SetDataSource(DataSource1);
+    AdvDBListView1->bindNodeTableColumns();
+    AdvDBListView1->SetDataSource(DataSource1);
 }
 
 void TfmMain::bindPlatformNodeTable()

@@ -11,10 +11,12 @@
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 
@@ -30,7 +32,10 @@ private slots:
     void defaultLayoutGeometry();
     void defaultLayoutWithoutTitleOrFields();
     void zeroDisplayWidthsShareTheWidthEqually();
+    void columnsHaveRoomForTitleAndValue_data();
+    void columnsHaveRoomForTitleAndValue();
     void showReportPreviewsTheLayout();
+    void previewOpensLargeWithinTheScreen();
     void reportVariablesServeTheNextReportOnly();
     void missingAndBrokenFilesAreTold();
     void expressionsRunInTheExpressionLanguage();
@@ -91,8 +96,9 @@ void tst_TReportDlgForm::defaultLayoutGeometry_data()
     QTest::addColumn<QRectF>("rect");
     QTest::addColumn<QString>("text");
     QTest::newRow("title") << 0 << QRectF(300, 55, 180, 20) << QStringLiteral("销售表");
-    const int x[] = {15, 88, 234, 307, 526};
-    const int w[] = {73, 146, 73, 219, 219};
+    // The short columns have room for ten digits; the others share the rest by display width.
+    const int x[] = {15, 93, 236, 314, 529};
+    const int w[] = {78, 143, 78, 215, 215};
     const QStringList names = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("地址"), QStringLiteral("备注")};
     for (int i = 0; i < 5; ++i) {
         QTest::addRow("header %d", i) << 1 + 2 * i << QRectF(x[i], 105, w[i], 25) << names[i];
@@ -162,6 +168,63 @@ void tst_TReportDlgForm::zeroDisplayWidthsShareTheWidthEqually()
     }
 }
 
+void tst_TReportDlgForm::columnsHaveRoomForTitleAndValue_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<int>>("widths");
+    // Distinct titles of one kind: a prefix and one Chinese character each.
+    const auto titles = [](const QString &prefix, int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << prefix + QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑").at(i);
+        return list;
+    };
+    const QString text = QStringLiteral("说明");
+    // A long text column counts as thirty characters, three times an integer.
+    QTest::newRow("integer beside varchar(255)") << QStringList{QStringLiteral("编号"), text} << QList<int>{ftInteger, ftString}
+                                                 << QList<int>{0, 255} << QList<int>{182, 547};
+    QTest::newRow("numeric beside varchar(255)") << QStringList{QStringLiteral("金额"), text} << QList<int>{ftFMTBcd, ftString}
+                                                 << QList<int>{0, 255} << QList<int>{182, 547};
+    // The integer keeps room for ten digits (73.3 units and the padding) among many text columns.
+    QTest::newRow("integer among eight texts") << (QStringList{QStringLiteral("数量")} << titles(text, 8))
+                                               << (QList<int>{ftInteger} << QList<int>(8, ftString))
+                                               << (QList<int>{0} << QList<int>(8, 255)) << (QList<int>{78} << QList<int>(8, 81));
+    // Eight Chinese characters of title take 117.3 units.
+    QTest::newRow("long title") << (QStringList{QStringLiteral("本月累计销售金额")} << titles(text, 3))
+                                << QList<int>{ftInteger, ftString, ftString, ftString} << QList<int>{0, 255, 255, 255}
+                                << QList<int>{122, 202, 202, 202};
+    // Twelve such titles cannot all have their room: they shrink alike.
+    QTest::newRow("titles wider than the page") << titles(QStringLiteral("累计销售金额类"), 12) << QList<int>(12, ftInteger)
+                                                << QList<int>(12, 0) << QList<int>(12, 60);
+}
+
+void tst_TReportDlgForm::columnsHaveRoomForTitleAndValue()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, types);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<int>, widths);
+    TClientDataSet ds;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        ds.FieldDefs()->Add(names[i], TFieldType(types[i]), sizes[i]);
+    ds.CreateDataSet();
+    ReportLayout layout;
+    QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QStringLiteral("表"), true, &ds));
+    const QList<ReportObject> &objects = layout.pages[0].objects;
+    QCOMPARE(objects.size(), 1 + 2 * names.size());
+    double x = 15;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (const ReportObject &o : {objects[1 + 2 * i], objects[2 + 2 * i]}) {
+            QCOMPARE(o.rect.left(), x);
+            QCOMPARE(o.rect.width(), double(widths[i]));
+        }
+        x += widths[i];
+    }
+    QVERIFY(x <= 15 + 730);
+}
+
 void tst_TReportDlgForm::showReportPreviewsTheLayout()
 {
     auto records = qiv::test::salesRecords(100);
@@ -173,6 +236,24 @@ void tst_TReportDlgForm::showReportPreviewsTheLayout()
     QCOMPARE(form->frPreview1()->pageCount(), 3);
     QCOMPARE(form->frPreview1()->report().title, QStringLiteral("销售"));
     QVERIFY(previewTexts(form.get()).contains(QStringLiteral("货品100")));
+}
+
+void tst_TReportDlgForm::previewOpensLargeWithinTheScreen()
+{
+    qiv::ui::installWindowPlacement();
+    auto records = qiv::test::salesRecords(3);
+    const QString file = m_dir.filePath(QStringLiteral("大小.qrp"));
+    ReportLayoutFile::save(qiv::test::salesLayout(), file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("大小"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect available = form->screen()->availableGeometry();
+    // A page at the preview's zoom is as wide as the screen lets it be, and half of it shows.
+    const QSizeF page = form->frPreview1()->report().pages.first().size * form->frPreview1()->zoom();
+    QVERIFY2(form->width() >= std::min(int(page.width()), available.width()), qPrintable(QString::number(form->width())));
+    QVERIFY2(form->height() >= std::min(int(page.height() / 2), available.height()), qPrintable(QString::number(form->height())));
+    QVERIFY(available.contains(form->frameGeometry()));
 }
 
 void tst_TReportDlgForm::reportVariablesServeTheNextReportOnly()

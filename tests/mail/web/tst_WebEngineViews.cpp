@@ -5,15 +5,20 @@
 #include "mail/web/CommandList.h"
 #include "mail/web/TDHTMLEditForm.h"
 #include "mail/web/TTablePropertyForm.h"
+#include "mail/web/TfrmWebBrowser.h"
 #include "mail/web/WebEngineBrowserView.h"
 #include "mail/web/WebEngineEditView.h"
 #include "mail/web/WebEngineSetup.h"
 
 #include "tests/core/ModalDriver_helper.h"
 
+#include "platform/ui/WindowPlacement.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -47,6 +52,7 @@ class tst_WebEngineViews : public QObject
 private slots:
     void theEditorMakesAWordBoldAndInsertsATable();
     void theBrowserGoesBackAndForward();
+    void theBrowserFormOpensCentred();
 };
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
@@ -135,6 +141,23 @@ void tst_WebEngineViews::theBrowserGoesBackAndForward()
     QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(second).toString(), 20000);
     browser->goHome();
     QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QStringLiteral("about:blank"), 20000);
+}
+
+void tst_WebEngineViews::theBrowserFormOpensCentred()
+{
+    // As the program places its windows; on this display no window manager does. The web view
+    // has the form's native window made anew as it shows: that window must open centred too.
+    qiv::ui::installWindowPlacement();
+    TfrmWebBrowser form(nullptr, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    QVERIFY(form.width() < available.width() && form.height() < available.height());
+    const QWindow *window = form.windowHandle();
+    QTRY_VERIFY2((window->geometry().center() - available.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+    QCOMPARE(form.geometry(), window->geometry());
+    form.close();
 }
 
 int main(int argc, char **argv)
