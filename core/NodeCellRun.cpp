@@ -78,7 +78,7 @@ bool prepareCellRun(TAdvCell &cell, int nodeId, quint8 kind, const QString &node
         // node only lacks the choice.
         const auto *table = qobject_cast<TTableCell *>(&cell);
         const QString text = table && table->TEMPLATE().isEmpty()
-                                 ? QStringLiteral("节点“%1”还没有选择窗体模板，无法打开。").arg(nodeCaption)
+                                 ? QStringLiteral("节点“%1”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。").arg(nodeCaption)
                                  : QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kindName, nodeCaption);
         ui::messageBox(parent, context, text,
                        QGuiApplication::applicationDisplayName(), ui::Buttons::Ok, ui::Icon::Error);

@@ -488,7 +488,7 @@ void tst_TAdvDBListView::runningAKindWithoutItsFormHereSaysSo()
     answers.answer(QStringLiteral("list.noRunForm"), IDOK);
     list->RunItemModal(false);
     QCOMPARE(answers.asked().size(), 1);
-    QCOMPARE(answers.asked().first().text, QStringLiteral("节点“客户录入”还没有选择窗体模板，无法打开。"));
+    QCOMPARE(answers.asked().first().text, QStringLiteral("节点“客户录入”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。"));
     QVERIFY(qobject_cast<TTableCell *>(list->Selected()->Cell()));
     QCOMPARE(qobject_cast<TTableCell *>(list->Selected()->Cell())->GetDataSetName(), QStringLiteral("customers"));
 }

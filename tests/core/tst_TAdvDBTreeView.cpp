@@ -753,7 +753,7 @@ void tst_TAdvDBTreeView::kindWithoutFormIsNamed()
     QVERIFY(entry);
     answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
     QCOMPARE(tree->OpenNodeForm(entry, false), nullptr);
-    QCOMPARE(answers.asked().last().text, QStringLiteral("节点“订单”还没有选择窗体模板，无法打开。"));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("节点“订单”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。"));
 }
 
 void tst_TAdvDBTreeView::eventEditorIsMadeForTableCellsOnly()
