@@ -5,6 +5,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/mail/email/AccountWizard_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
@@ -145,13 +146,7 @@ void tst_TfmViewAccount::addRunsTheWizardAndAnnouncesTheAccount()
     qiv::test::onModal<TfmMailAccount>(
         [](TfmMailAccount *w) {
             QCOMPARE(w->EdtName->text(), QStringLiteral("张三"));
-            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
-            QTest::keyClicks(w->EdtMailAddr, QStringLiteral("b@qiv.test"));
-            QTest::mouseClick(w->BtnNext, Qt::LeftButton);
-            QTest::keyClicks(w->EdtPop3, QStringLiteral("pop.qiv.test"));
-            QTest::keyClicks(w->EdtSmtp, QStringLiteral("smtp.qiv.test"));
-            for (int i = 0; i < 3; ++i)
-                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+            qiv::test::finishAccountWizard(w, QStringLiteral("b@qiv.test"));
         },
         &dialog);
     QTest::mouseClick(dialog.BtnAddAccount, Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/mail/email/AccountWizard_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QFile>
@@ -336,13 +337,7 @@ void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
         QTest::mouseClick(list->BtnDelAccount, Qt::LeftButton);
         qiv::test::onModal<TfmMailAccount>(
             [](TfmMailAccount *w) {
-                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
-                QTest::keyClicks(w->EdtMailAddr, QStringLiteral("c@qiv.test"));
-                QTest::mouseClick(w->BtnNext, Qt::LeftButton);
-                QTest::keyClicks(w->EdtPop3, QStringLiteral("pop.qiv.test"));
-                QTest::keyClicks(w->EdtSmtp, QStringLiteral("smtp.qiv.test"));
-                for (int i = 0; i < 3; ++i)
-                    QTest::mouseClick(w->BtnNext, Qt::LeftButton);
+                qiv::test::finishAccountWizard(w, QStringLiteral("c@qiv.test"));
             },
             list);
         QTest::mouseClick(list->BtnAddAccount, Qt::LeftButton);
