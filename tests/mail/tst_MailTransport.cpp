@@ -7,6 +7,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
@@ -166,12 +167,19 @@ void tst_MailTransport::receivingTwiceStoresOnce()
     MailStore store = f.store(1);
     MailTransport transport;
     for (int run = 0; run < 2; ++run) {
-        auto list = transport.receive(alice, store.knownUidls(alice.MailMark));
+        const QSet<QString> known = store.knownUidls(alice.MailMark);
+        auto list = transport.receive(alice, known);
         QList<TSakMsg *> messages;
-        for (auto &m : list)
+        for (auto &m : list) {
+            // Other test programs share the mailbox and may deliver meanwhile: only what was
+            // already stored must not come again.
+            QVERIFY(!known.contains(m->UIDL));
+            if (run == 1)
+                QVERIFY(m->Subject != msg.Subject);
             messages << m.get();
-        if (run == 1)
-            QCOMPARE(messages.size(), 0);
+        }
+        if (run == 0)
+            QVERIFY(!messages.isEmpty());
         store.storeReceived(messages, alice.MailMark);
     }
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {msg.Subject}).toInt(), 1);
