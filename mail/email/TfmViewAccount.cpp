@@ -109,9 +109,9 @@ void TfmViewAccount::BtnAddAccountClick()
 
 void TfmViewAccount::BtnDelAccountClick()
 {
-    const QString mark = currentMark();
-    if (DBGrid1->currentRow() < 0 || !DBGrid1->item(DBGrid1->currentRow(), 0))
+    if (!DBGrid1->item(DBGrid1->currentRow(), 0))
         return;
+    const QString mark = currentMark();
     if (qiv::ui::messageBox(this, QStringLiteral("viewAccount.delete"),
                             QStringLiteral("你确实要删除%1吗？").arg(QStringLiteral("帐户[") + mark + QLatin1Char(']')),
                             QStringLiteral("询问"), qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
@@ -132,9 +132,9 @@ void TfmViewAccount::BtnDelAccountClick()
 
 void TfmViewAccount::BtnPropAccountClick()
 {
-    const QString mark = currentMark();
-    if (mark.isEmpty() && !DBGrid1->item(DBGrid1->currentRow(), 0))
+    if (!DBGrid1->item(DBGrid1->currentRow(), 0))
         return;
+    const QString mark = currentMark();
     const QString shown = ShowAccountProperty(m_store, mark, this);
     // The mark may have been changed there; an account made in this visit is announced under it.
     for (TAccountMsg &a : m_added)

@@ -62,6 +62,21 @@ QString idList(const QList<int> &ids, QVariantList &values)
     return marks.join(QLatin1Char(','));
 }
 
+// The account as the mail windows work with it, with the password it has this session.
+TAccountMsg recordOf(const QString &mark, const MailAccountSettings &settings)
+{
+    TAccountMsg record;
+    record.MailMark = mark;
+    record.UEmail = settings.UEmail;
+    record.AccountName = settings.AccountName;
+    record.AccountPswd = settings.Password;
+    record.ReceiveType = settings.ReceiveType;
+    record.ReceiveServ = settings.ReceiveServ;
+    record.SmtpServ = settings.SmtpServ;
+    record.Security = settings.Security;
+    return record;
+}
+
 } // namespace
 
 QString nextMailMark(const QString &mark, bool markTaken, const QStringList &marksBeginningWithIt)
@@ -112,83 +127,42 @@ QString MailStore::firstDisplayName()
 
 TAccountMsg MailStore::addAccount(const MailAccountSettings &account)
 {
-    TAccountMsg record;
-    record.MailMark = uniqueMailMark(account.UEmail.trimmed());
-    record.UEmail = account.UEmail;
-    record.AccountName = account.AccountName;
-    record.AccountPswd = account.Password;
-    record.ReceiveType = account.ReceiveType;
-    record.ReceiveServ = account.ReceiveServ;
-    record.SmtpServ = account.SmtpServ;
-    record.Security = account.Security;
-    const bool remember = account.RememberPswd && m_box;
-    // The password is never written in clear: remembered, it goes sealed into AccountSecret.
-    const QString sealed = remember && !account.Password.isEmpty() ? m_box->seal(account.Password) : QString();
+    const QString mark = uniqueMailMark(account.UEmail.trimmed());
     data::TransactionGuard guard(m_connection);
     m_connection.execCommand(
         QStringLiteral("INSERT INTO MiniEMailUser (UID, MailMark, DisplayName, UEmail, AccountName, AccountPswd, "
                        "RememberPswd, ReceiveType, ReceiveServ, SmtpServ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {m_uid, record.MailMark, account.DisplayName, account.UEmail, account.AccountName, QString(), remember,
+        {m_uid, mark, account.DisplayName, account.UEmail, account.AccountName, QString(), remembers(account),
          account.ReceiveType, account.ReceiveServ, account.SmtpServ});
-    m_connection.execCommand(
-        QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security) VALUES (?, ?, ?, ?)"),
-        {m_uid, record.MailMark, sealed, account.Security});
+    insertSecret(mark, account);
     guard.commit();
-    return record;
+    return recordOf(mark, account);
 }
 
 QList<TAccountMsg> MailStore::accounts()
 {
     QList<TAccountMsg> list;
-    QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT u.MailMark, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, u.ReceiveServ, "
-                       "u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u LEFT JOIN MiniEMailUserSecret s "
-                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ? ORDER BY u.MailMark"),
-        {m_uid});
-    while (query.next()) {
-        TAccountMsg a;
-        a.MailMark = query.value(0).toString();
-        a.UEmail = query.value(1).toString();
-        a.AccountName = query.value(2).toString();
-        if (query.value(3).toBool() && m_box && !query.value(7).toString().isEmpty())
-            a.AccountPswd = m_box->open(query.value(7).toString());
-        a.ReceiveType = query.value(4).toInt();
-        a.ReceiveServ = query.value(5).toString();
-        a.SmtpServ = query.value(6).toString();
-        a.Security = query.value(8).toInt();
-        list.append(a);
-    }
+    for (const auto &[mark, settings] : readAccounts(QString(), {}))
+        list.append(recordOf(mark, settings));
     return list;
 }
 
 QStringList MailStore::accountMarks()
 {
     QStringList marks;
-    for (const TAccountMsg &a : accounts())
-        marks << a.MailMark;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT MailMark FROM MiniEMailUser WHERE UID = ? ORDER BY MailMark"), {m_uid});
+    while (query.next())
+        marks << query.value(0).toString();
     return marks;
 }
 
 bool MailStore::readAccount(const QString &mark, MailAccountSettings &settings)
 {
-    QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, u.ReceiveServ, "
-                       "u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u LEFT JOIN MiniEMailUserSecret s "
-                       "ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ? AND u.MailMark = ?"),
-        {m_uid, mark});
-    if (!query.next())
+    const auto found = readAccounts(QStringLiteral(" AND u.MailMark = ?"), {mark});
+    if (found.isEmpty())
         return false;
-    settings = MailAccountSettings();
-    settings.DisplayName = query.value(0).toString();
-    settings.UEmail = query.value(1).toString();
-    settings.AccountName = query.value(2).toString();
-    settings.RememberPswd = query.value(3).toBool();
-    if (settings.RememberPswd && m_box && !query.value(7).toString().isEmpty())
-        settings.Password = m_box->open(query.value(7).toString());
-    settings.ReceiveType = query.value(4).toInt();
-    settings.ReceiveServ = query.value(5).toString();
-    settings.SmtpServ = query.value(6).toString();
-    settings.Security = query.value(8).toInt();
+    settings = found.first().second;
     return true;
 }
 
@@ -197,21 +171,60 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
     // Marks are the account's key: two accounts of one person never share one.
     if (newMark != mark && markTaken(newMark))
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经存在！").arg(newMark));
-    const bool remember = settings.RememberPswd && m_box;
-    const QString sealed = remember && !settings.Password.isEmpty() ? m_box->seal(settings.Password) : QString();
     data::TransactionGuard guard(m_connection);
     const int rows = m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailUser SET MailMark = ?, DisplayName = ?, UEmail = ?, AccountName = ?, AccountPswd = ?, "
                        "RememberPswd = ?, ReceiveType = ?, ReceiveServ = ?, SmtpServ = ? WHERE UID = ? AND MailMark = ?"),
-        {newMark, settings.DisplayName, settings.UEmail, settings.AccountName, QString(), remember, settings.ReceiveType,
-         settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
+        {newMark, settings.DisplayName, settings.UEmail, settings.AccountName, QString(), remembers(settings),
+         settings.ReceiveType, settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
     if (rows != 1)
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    insertSecret(newMark, settings);
+    guard.commit();
+}
+
+bool MailStore::remembers(const MailAccountSettings &settings) const
+{
+    return settings.RememberPswd && m_box;
+}
+
+void MailStore::insertSecret(const QString &mark, const MailAccountSettings &settings)
+{
+    // The password is never written in clear: remembered, it goes sealed into AccountSecret.
+    const QString sealed = remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password) : QString();
     m_connection.execCommand(
         QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security) VALUES (?, ?, ?, ?)"),
-        {m_uid, newMark, sealed, settings.Security});
-    guard.commit();
+        {m_uid, mark, sealed, settings.Security});
+}
+
+QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QString &condition, const QVariantList &values)
+{
+    QVariantList bound{m_uid};
+    bound << values;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT u.MailMark, u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, "
+                       "u.ReceiveServ, u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u "
+                       "LEFT JOIN MiniEMailUserSecret s ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?")
+            + condition + QStringLiteral(" ORDER BY u.MailMark"),
+        bound);
+    QList<std::pair<QString, MailAccountSettings>> list;
+    while (query.next()) {
+        MailAccountSettings settings;
+        settings.DisplayName = query.value(1).toString();
+        settings.UEmail = query.value(2).toString();
+        settings.AccountName = query.value(3).toString();
+        settings.RememberPswd = query.value(4).toBool();
+        const QString sealed = query.value(8).toString();
+        if (settings.RememberPswd && m_box && !sealed.isEmpty())
+            settings.Password = m_box->open(sealed);
+        settings.ReceiveType = query.value(5).toInt();
+        settings.ReceiveServ = query.value(6).toString();
+        settings.SmtpServ = query.value(7).toString();
+        settings.Security = query.value(9).toInt();
+        list.append({query.value(0).toString(), settings});
+    }
+    return list;
 }
 
 void MailStore::deleteAccount(const QString &mark)

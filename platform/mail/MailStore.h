@@ -4,8 +4,10 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <memory>
+#include <utility>
 
 class TSakMsg;
 
@@ -144,6 +146,13 @@ public:
     void deleteRows(const QList<int> &innerIds);
 
 private:
+    // Whether the account's password is stored (sealed): only when remembered and a box seals it.
+    bool remembers(const MailAccountSettings &settings) const;
+    // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security.
+    void insertSecret(const QString &mark, const MailAccountSettings &settings);
+    // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
+    // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.
+    QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);
     // The new row's InnerID.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped);
     QString currentTime() const;
