@@ -783,9 +783,17 @@ void TCustomAdvDBTreeView::mouseReleaseEvent(QMouseEvent *e)
     QTreeWidget::mouseReleaseEvent(e);
 }
 
+bool TCustomAdvDBTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTreeWidget::edit(index, trigger, event);
+    if (editing)
+        m_editedIndex = index;
+    return editing;
+}
+
 void TCustomAdvDBTreeView::commitData(QWidget *editor)
 {
-    auto *node = asDBNode(currentItem());
+    auto *node = asDBNode(m_editedIndex.isValid() ? itemFromIndex(m_editedIndex) : currentItem());
     const QString text = editor->property("text").toString();
     if (!node || text == node->Text()) {
         QTreeWidget::commitData(editor);

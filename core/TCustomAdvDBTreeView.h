@@ -6,6 +6,7 @@
 #include "core/TCustomAdvTreeView.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -144,6 +145,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
 
 private:
@@ -186,6 +188,8 @@ private:
     TCompareNodeFunc m_lastFunc;
     QVariant m_lastParam;
     TAdvDBNode *m_dragNode = nullptr;
+    // The row whose caption is being edited: the one a finished edit renames, whichever is current.
+    QPersistentModelIndex m_editedIndex;
     QPoint m_pressPos;
     bool m_dragging = false;
 };

@@ -323,10 +323,10 @@ void TQueryCell::storeQueryPart(TWriter &AWriter)
 void TQueryCell::Load(TReader &AReader)
 {
     TCustomDBCell::Load(AReader);
-    loadQueryPart(AReader, ParamFailure::DropRest);
+    loadQueryPart(AReader);
 }
 
-void TQueryCell::loadQueryPart(TReader &AReader, ParamFailure onParamFailure)
+void TQueryCell::loadQueryPart(TReader &AReader)
 {
     m_dataFiltered = AReader.ReadBoolean();
     m_manualSql = AReader.ReadBoolean();
@@ -357,8 +357,6 @@ void TQueryCell::loadQueryPart(TReader &AReader, ParamFailure onParamFailure)
             // An empty text is a value that could not be read when it was stored: no value.
             query.set(i, TFieldType(type), text.isEmpty() ? QVariant() : QVariant(text));
         } catch (const std::exception &) {
-            if (onParamFailure == ParamFailure::Raise)
-                throw;
             applying = false;
         }
     }

@@ -85,13 +85,12 @@ public:
     void Load(TReader &AReader) override;
 
 protected:
-    // What a parameter entry that cannot be applied while loading does: end the applying (the
-    // rest is still read) or end the load with its error.
-    enum class ParamFailure { DropRest, Raise };
     // The query's own stream items, which every query stream shares: the two flags, the SQL text or
-    // the designer's state, the parameters and the description.
+    // the designer's state, the parameters and the description. A stored parameter that no longer
+    // fits the query (the query was built anew with fewer or other parameters) ends the applying of
+    // the stored values; the node still opens and asks for them.
     void storeQueryPart(TWriter &AWriter);
-    void loadQueryPart(TReader &AReader, ParamFailure onParamFailure);
+    void loadQueryPart(TReader &AReader);
     // Prepares the query and asks its parameters: false when there is no SQL or the parameter
     // dialog was not confirmed (report and chart runs stop then).
     bool prepareToRun();

@@ -121,7 +121,7 @@ void TQueryTableCell::Load(TReader &AReader)
     const int designSize = AReader.ReadInteger();
     if (qiv::core::hasLayout(designSize) && !m_isMasterDetail)
         m_designStream = AReader.readBytes(designSize);
-    loadQueryPart(AReader, ParamFailure::Raise);
+    loadQueryPart(AReader);
     INDEXFIELDS = AReader.ReadString();
     MASTERFIELDS = AReader.ReadString();
     // Streams written before forms kept their components' properties end here.

@@ -1,4 +1,5 @@
 #include "platform/os/DesktopShell.h"
+#include "platform/os/LocalPath.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -35,8 +36,8 @@ DesktopShell::Launch DesktopShell::plan(const ShellRequest &request)
         launch.url = url;
         return launch;
     }
-    const QString path = url.isLocalFile() ? url.toLocalFile() : request.file;
-    const QDir base(request.directory.isEmpty() ? QDir::currentPath() : request.directory);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : localPath(request.file);
+    const QDir base(request.directory.isEmpty() ? QDir::currentPath() : localPath(request.directory));
     QFileInfo info(base.absoluteFilePath(path));
     if (!info.exists() && !path.contains(QLatin1Char('/'))) {
         // A bare program name is looked for on the search path, as the desktop would.
@@ -51,7 +52,7 @@ DesktopShell::Launch DesktopShell::plan(const ShellRequest &request)
         launch.kind = Launch::StartProgram;
         launch.program = info.absoluteFilePath();
         launch.arguments = request.arguments.isEmpty() ? QProcess::splitCommand(request.parameters) : request.arguments;
-        launch.workingDirectory = request.directory;
+        launch.workingDirectory = localPath(request.directory);
     } else {
         launch.kind = Launch::OpenUrl;
         launch.url = QUrl::fromLocalFile(info.absoluteFilePath());

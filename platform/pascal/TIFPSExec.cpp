@@ -189,6 +189,14 @@ void TIFPSExec::exceptionObject(Slot &dst)
     assignRep(dst, m_excObj.r);
 }
 
+void TIFPSExec::CurrentExceptionObject(Slot &dst)
+{
+    if (m_excCode == TIFError::erNoError && !m_excObj.r)
+        clearRep(dst);
+    else
+        exceptionObject(dst);
+}
+
 void TIFPSExec::noteException(const vm::ScriptRaise &e, const Routine *cur, const Instr *pc)
 {
     m_excCode = e.code;

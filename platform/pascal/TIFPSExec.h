@@ -145,6 +145,9 @@ public:
     QString CurrentExceptionParam() const { return m_excParam; }
     int CurrentExceptionProc() const { return m_excProc; }
     int CurrentExceptionPos() const { return m_excPos; }
+    // The object of the exception being handled (made for the engine's own errors on first
+    // request), or nil outside an except or finally block that handles one.
+    void CurrentExceptionObject(qiv::pascal::Slot &dst);
 
     // For natives that call back into the script (event handlers).
     bool callRoutine(int routine, qiv::pascal::Slot *args, int argSlots);

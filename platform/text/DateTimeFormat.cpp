@@ -177,13 +177,18 @@ DateOrder dateOrder(const LocaleSettings &locale)
 QDate parseDate(QStringView t, const LocaleSettings &locale)
 {
     const DateOrder order = dateOrder(locale);
+    // Three numbers in the locale's order, or two: month and day (day and month where the day
+    // comes first) of the current year.
     const int widths[3] = {order == DateOrder::YMD ? 4 : 2, 2, order == DateOrder::YMD ? 2 : 4};
     int values[3] = {0, 0, 0};
     int yearDigits = 0;
+    int count = 0;
     qsizetype pos = 0;
     QChar separator;
     for (int k = 0; k < 3; ++k) {
         if (k > 0) {
+            if (pos >= t.size() && k == 2)
+                break;
             if (pos >= t.size())
                 return QDate();
             const QChar c = t[pos];
@@ -199,12 +204,19 @@ QDate parseDate(QStringView t, const LocaleSettings &locale)
         if (!v)
             return QDate();
         values[k] = *v;
+        ++count;
         if ((order == DateOrder::YMD) == (k == 0))
             yearDigits = digits;
     }
     if (pos != t.size())
         return QDate();
     int y = 0, m = 0, d = 0;
+    if (count == 2) {
+        y = QDate::currentDate().year();
+        m = order == DateOrder::DMY ? values[1] : values[0];
+        d = order == DateOrder::DMY ? values[0] : values[1];
+        return QDate(y, m, d);
+    }
     switch (order) {
     case DateOrder::YMD: y = values[0], m = values[1], d = values[2]; break;
     case DateOrder::MDY: m = values[0], d = values[1], y = values[2]; break;
@@ -215,15 +227,31 @@ QDate parseDate(QStringView t, const LocaleSettings &locale)
     return QDate(y, m, d);
 }
 
-QTime parseTime(QStringView t, const LocaleSettings &locale)
+enum class HalfDay { None, Morning, Afternoon };
+
+// A morning or afternoon marker: the locale's texts, or AM/PM (A/P) in any case.
+HalfDay halfDayOf(QStringView t, const LocaleSettings &locale)
+{
+    if (t.isEmpty())
+        return HalfDay::None;
+    if (t == locale.TimeAMString || t.compare(u"AM", Qt::CaseInsensitive) == 0 || t.compare(u"A", Qt::CaseInsensitive) == 0)
+        return HalfDay::Morning;
+    if (t == locale.TimePMString || t.compare(u"PM", Qt::CaseInsensitive) == 0 || t.compare(u"P", Qt::CaseInsensitive) == 0)
+        return HalfDay::Afternoon;
+    return HalfDay::None;
+}
+
+// "h", "h:m", "h:m:s" or "h:m:s.zzz" with the locale's separators, the hour on the twelve-hour clock
+// when a marker is given.
+QTime parseTime(QStringView t, HalfDay half, const LocaleSettings &locale)
 {
     qsizetype pos = 0;
     int values[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
         if (k > 0) {
-            if (pos == t.size() && k == 2)
+            if (pos == t.size())
                 break;
-            if (pos >= t.size() || t[pos] != locale.TimeSeparator)
+            if (t[pos] != locale.TimeSeparator)
                 return QTime();
             ++pos;
         }
@@ -232,9 +260,51 @@ QTime parseTime(QStringView t, const LocaleSettings &locale)
             return QTime();
         values[k] = *v;
     }
+    int msec = 0;
+    if (pos < t.size() && t[pos] == locale.DecimalSeparator) {
+        ++pos;
+        int digits = 0;
+        const std::optional<int> v = readNumber(t, pos, 3, &digits);
+        if (!v)
+            return QTime();
+        msec = *v * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+    }
     if (pos != t.size())
         return QTime();
-    return QTime(values[0], values[1], values[2]);
+    int hour = values[0];
+    if (half != HalfDay::None) {
+        if (hour > 12)
+            return QTime();
+        hour = hour % 12 + (half == HalfDay::Afternoon ? 12 : 0);
+    }
+    return QTime(hour, values[1], values[2], msec);
+}
+
+// The time and its marker, written before or after it, apart or joined ("2:05 PM", "下午2:05").
+QTime parseTimeWithMarker(QList<QStringView> words, const LocaleSettings &locale)
+{
+    HalfDay half = HalfDay::None;
+    if (words.size() == 2) {
+        if ((half = halfDayOf(words.last(), locale)) != HalfDay::None)
+            words.removeLast();
+        else if ((half = halfDayOf(words.first(), locale)) != HalfDay::None)
+            words.removeFirst();
+        else
+            return QTime();
+    }
+    if (words.size() != 1)
+        return QTime();
+    QStringView t = words.first();
+    if (half == HalfDay::None) {
+        // A marker joined to the time: the longest tail (or head) that is one.
+        for (qsizetype n = std::min<qsizetype>(t.size() - 1, 4); n > 0 && half == HalfDay::None; --n) {
+            if ((half = halfDayOf(t.right(n), locale)) != HalfDay::None)
+                t.chop(n);
+            else if ((half = halfDayOf(t.left(n), locale)) != HalfDay::None)
+                t = t.mid(n);
+        }
+    }
+    return parseTime(t, half, locale);
 }
 
 } // namespace
@@ -249,18 +319,15 @@ QString formatDateTime(const QString &format, const QDate &date, const QTime &ti
 
 std::optional<DateTimeText> parseDateTime(QStringView text, const LocaleSettings &locale)
 {
-    const QList<QStringView> parts = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.size() > 2)
+    const QList<QStringView> words = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 3)
         return std::nullopt;
     DateTimeText out;
-    const bool timeOnly = parts.size() == 1 && parts[0].contains(locale.TimeSeparator);
-    if (!timeOnly) {
-        out.date = parseDate(parts[0], locale);
-        if (!out.date.isValid())
-            return std::nullopt;
-    }
-    if (timeOnly || parts.size() == 2) {
-        out.time = parseTime(parts.last(), locale);
+    // A date first when the first word is one; the rest, or the whole text, is then a time.
+    out.date = parseDate(words.first(), locale);
+    const QList<QStringView> timeWords = out.date.isValid() ? words.mid(1) : words;
+    if (!timeWords.isEmpty()) {
+        out.time = parseTimeWithMarker(timeWords, locale);
         if (!out.time.isValid())
             return std::nullopt;
     }

@@ -30,9 +30,12 @@ struct DateTimeText {
 };
 
 // Reads "date", "time" or "date time": a date is three numbers in the order of the locale's short
-// date, separated by its date separator, "-" or "/"; a time is "h:m" or "h:m:s" with the locale's
-// time separator. A year of one or two digits is placed by TwoDigitYearCenturyWindow around the
-// current year. Nothing when the text is not such a date or time or names none that exists.
+// date, separated by its date separator, "-" or "/", or two (month and day, or day and month where
+// the day comes first) of the current year; a time is "h", "h:m", "h:m:s" or "h:m:s.zzz" with the
+// locale's time and decimal separators, on the twelve-hour clock when the locale's morning or
+// afternoon text (or AM/PM, A/P) stands before or after it. A year of one or two digits is placed
+// by TwoDigitYearCenturyWindow around the current year. Nothing when the text is not such a date or
+// time or names none that exists.
 std::optional<DateTimeText> parseDateTime(QStringView text, const LocaleSettings &locale = LocaleSettings::fixed());
 
 // The year a one- or two-digit year stands for in currentYear: within `window` years before it or

@@ -9,6 +9,7 @@
 
 #include "core/GlobalState.h"
 
+#include "platform/os/LocalPath.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
@@ -55,9 +56,11 @@ QString mailInfoText(const QVariant &value)
     }
 }
 
-// An INI file named relative to the program's folder when it is there, else as given.
-QString iniPath(const QString &fileName)
+// An INI file named relative to the program's folder when it is there, else as given; "\" and "/"
+// separate folders as in the file routines.
+QString iniPath(const QString &name)
 {
+    const QString fileName = os::localPath(name);
     const QString besideProgram = appPaths().ExePath + fileName;
     return QFileInfo::exists(besideProgram) ? besideProgram : fileName;
 }

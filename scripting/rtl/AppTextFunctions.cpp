@@ -5,6 +5,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "core/Pinyin.h"
+#include "expr/ESyntaxError.h"
 
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
@@ -129,14 +130,23 @@ void LF(NativeCall &c)
     putAnsiVariant(c.result(), QByteArrayLiteral("\r\n"));
 }
 
+// The powers fail as the arithmetic of the scripts does (1/0 raises): zero to a negative power is a
+// division by zero, an infinite result an overflow, a result that is no number an invalid operation.
+double checkedPower(double base, double exponent)
+{
+    if (base == 0 && exponent < 0)
+        expr::raiseZeroDivide();
+    return expr::checkedFloat(std::pow(base, exponent));
+}
+
 void IntPower(NativeCall &c)
 {
-    c.result().d = std::pow(c.arg(0).d, double(c.arg(1).i));
+    c.result().d = checkedPower(c.arg(0).d, double(c.arg(1).i));
 }
 
 void Power(NativeCall &c)
 {
-    c.result().d = std::pow(c.arg(0).d, c.arg(1).d);
+    c.result().d = checkedPower(c.arg(0).d, c.arg(1).d);
 }
 
 void Min(NativeCall &c)
@@ -154,9 +164,16 @@ void Avg(NativeCall &c)
     const QVariantList elements = variantElements(c, c.arg(0));
     if (elements.isEmpty())
         throw Exception(QStringLiteral("Invalid floating point operation"));
+    // Each element is taken as an integer first; one past the integers, or a sum past them, is an
+    // error, never a wrapped or undefined value.
     qint64 sum = 0;
-    for (const QVariant &element : elements)
-        sum += std::llrint(numberOf(element));
+    for (const QVariant &element : elements) {
+        const double rounded = std::nearbyint(numberOf(element));
+        if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18))
+            throw EOverflow(QStringLiteral("Overflow while converting variant of type (Double) into type (Int64)"));
+        if (__builtin_add_overflow(sum, qint64(rounded), &sum))
+            throw EOverflow(QStringLiteral("Integer overflow"));
+    }
     binding::putVariant(c, c.result(), double(sum) / double(elements.size()));
 }
 

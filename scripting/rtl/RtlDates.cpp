@@ -5,6 +5,7 @@
 
 #include "expr/Conversions.h"
 #include "platform/pascal/Types.h"
+#include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
 #include "platform/text/LocaleSettings.h"
 
@@ -57,18 +58,19 @@ TDateTime combine(double datePart, double timePart)
     return day >= 0 ? day + frac : day - frac;
 }
 
+// A date, a time or both read from the script's text; a text that holds a part not wanted, or lacks
+// one that is, is refused like one that is no date at all.
 TDateTime parseDateTime(const Slot &s, const char *what, bool wantDate, bool wantTime)
 {
-    const QByteArray t = str(s).trimmed();
-    const bool hasTime = t.contains(':');
-    const bool hasDate = t.contains('-') || t.contains('/');
-    try {
-        if ((hasTime && !wantTime) || (hasDate && !wantDate) || t.isEmpty())
-            throw EConvertError(QString());
-        return expr::strToDateTime(t);
-    } catch (const EConvertError &) {
+    const std::optional<text::DateTimeText> read = text::parseDateTime(text(s));
+    const bool ok = read && (read->date.isValid() || read->time.isValid())
+                    && (wantDate || !read->date.isValid()) && (wantTime || !read->time.isValid())
+                    && (!wantDate || wantTime || read->date.isValid()) && (!wantTime || wantDate || read->time.isValid());
+    if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text(s), QLatin1String(what)));
-    }
+    // A time alone falls on the zero day; a date alone at midnight.
+    return read->date.isValid() ? encode(read->date, read->time.isValid() ? read->time : QTime(0, 0))
+                                : encode(expr::dateOf(0), read->time);
 }
 
 } // namespace
@@ -77,8 +79,16 @@ void DateTimeToTimeStamp(NativeCall &c)
 {
     const double v = c.arg(0).d;
     BlockRep *b = record(c.result(), c.data);
-    b->s[0].i = std::llround(std::fabs(v - std::trunc(v)) * kMSecsPerDay);
-    b->s[1].i = kDateDelta + int64_t(std::trunc(v));
+    int64_t time = std::llround(std::fabs(v - std::trunc(v)) * kMSecsPerDay);
+    int64_t date = kDateDelta + int64_t(std::trunc(v));
+    // A time that rounds up to a whole day is the next day's midnight (the time counts forward
+    // from its date on either side of 1899-12-30), never a time of 86400000 that no timestamp holds.
+    if (time == kMSecsPerDay) {
+        time = 0;
+        ++date;
+    }
+    b->s[0].i = time;
+    b->s[1].i = date;
 }
 void TimeStampToDateTime(NativeCall &c)
 {

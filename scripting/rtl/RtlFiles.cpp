@@ -3,6 +3,7 @@
 // folder delimiter, and the paths they build use "/".
 #include "scripting/rtl/RtlNatives_p.h"
 
+#include "platform/os/LocalPath.h"
 #include "platform/pascal/Types.h"
 
 #include <QtCore/QDateTime>
@@ -14,6 +15,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qiv::scripting::rtl {
 
 using namespace pascal;
@@ -23,7 +27,7 @@ namespace {
 enum FileAttr { faReadOnly = 1, faHidden = 2, faSysFile = 4, faVolumeID = 8, faDirectory = 16, faArchive = 32 };
 enum SystemError { ErrorFileNotFound = 2, ErrorAccessDenied = 5, ErrorInvalidHandle = 6, ErrorNoMoreFiles = 18 };
 
-QString localPath(const Slot &s) { return text(s).replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString localPath(const Slot &s) { return os::localPath(text(s)); }
 
 bool isDelimiter(QChar ch) { return ch == QLatin1Char('\\') || ch == QLatin1Char('/') || ch == QLatin1Char(':'); }
 
@@ -153,10 +157,18 @@ void FileOpen(NativeCall &c)
 {
     auto f = std::make_shared<QFile>(localPath(c.arg(0)));
     const int64_t mode = c.arg(1).i & 3;
-    const QIODevice::OpenMode m = mode == 0 ? QIODevice::ReadOnly
-                                  : mode == 1 ? QIODevice::WriteOnly | QIODevice::ExistingOnly
-                                              : QIODevice::ReadWrite | QIODevice::ExistingOnly;
-    c.result().i = mode <= 2 && f->open(m) ? handles().add(std::move(f)) : -1;
+    bool opened = false;
+    if (mode == 1) {
+        // Qt empties a file opened for writing alone; fmOpenWrite keeps what the file holds, so
+        // the file is opened by the system and handed over.
+        const int fd = ::open(QFile::encodeName(f->fileName()).constData(), O_WRONLY | O_CLOEXEC);
+        opened = fd >= 0 && f->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        if (fd >= 0 && !opened)
+            ::close(fd);
+    } else if (mode == 0 || mode == 2) {
+        opened = f->open(mode == 0 ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    }
+    c.result().i = opened ? handles().add(std::move(f)) : -1;
 }
 void FileCreate(NativeCall &c)
 {

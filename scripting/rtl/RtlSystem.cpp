@@ -102,15 +102,18 @@ void GetLocaleStr(NativeCall &c) { setStr(c.result(), str(c.arg(2))); }
 void GetLocaleChar(NativeCall &c) { c.result().i = c.arg(2).i; }
 void GetFormatSettings(NativeCall &) {}
 
-// The exception being handled is not handed out as an object here (the engine keeps it to
-// itself); ExceptObject and ExceptAddr give nil.
-void ExceptObject(NativeCall &c) { clearRep(c.result()); }
+// The exception an except block handles, nil outside one. There is no code address to name, so
+// ExceptAddr gives nil.
+void ExceptObject(NativeCall &c) { c.exec->CurrentExceptionObject(c.result()); }
 void ExceptAddr(NativeCall &c) { clearRep(c.result()); }
 void ExceptionErrorMessage(NativeCall &c)
 {
-    // Buffer is a value: the script gets the length of the message, clipped to Size.
-    const int64_t len = qiv::text::toAnsi(exceptionText(c.arg(0))).size();
-    c.result().i = std::max<int64_t>(0, std::min(len, c.arg(3).i));
+    // The message goes into the buffer (a StrAlloc buffer, like FileRead's), at most Size bytes and
+    // no more than the buffer holds; the result is the number of bytes written.
+    const int64_t room = std::min<int64_t>(std::max<int64_t>(0, c.arg(3).i), strLen(c.arg(2)));
+    const QByteArray message = qiv::text::toAnsi(exceptionText(c.arg(0))).left(qsizetype(room));
+    fillBuffer(c, c.arg(2), "ExceptionErrorMessage", message);
+    c.result().i = message.size();
 }
 void ShowException(NativeCall &c)
 {

@@ -99,6 +99,7 @@ private slots:
     void childOfNonFolderIsRefused();
     void failedIdLeavesNoNode();
     void captionWithQuotesAndChineseIsStoredAndReloaded();
+    void editEndedByMovingOnRenamesTheEditedNode();
     void cancelledEditWritesNothing();
 
     void dragMovesAndRenumbers_data();
@@ -428,6 +429,25 @@ void tst_TAdvDBTreeView::captionWithQuotesAndChineseIsStoredAndReloaded()
     m_table->Close();
     m_table->Open();
     QCOMPARE(tree->FindNode(4)->Text(), caption);
+}
+
+void tst_TAdvDBTreeView::editEndedByMovingOnRenamesTheEditedNode()
+{
+    seed();
+    auto tree = shownTree();
+    tree->SelectNode(4);
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("renamed"));
+    // Moving to another node ends the edit after that node has become the current one.
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    QTRY_COMPARE(tree->FindNode(4)->Text(), QStringLiteral("renamed"));
+    QVERIFY(tree->Selected() != tree->FindNode(4));
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("renamed"));
+    QCOMPARE(tree->FindNode(5)->Text(), QStringLiteral("A3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 5")).toString(), QStringLiteral("A3"));
 }
 
 void tst_TAdvDBTreeView::cancelledEditWritesNothing()

@@ -99,7 +99,8 @@ private slots:
     void streamIsGolden();
     void olderStreamWithoutTemplatePropsLoads();
     void detailCellKeepsNoLayout();
-    void unappliableParamEndsLoad();
+    void staleParamIsDroppedAndTheNodeStillLoads_data();
+    void staleParamIsDroppedAndTheNodeStillLoads();
     void classIsRegisteredForItsKind();
     void templateChoosesForm();
     void commandRunsExpressionAndOpensNoForm();
@@ -192,18 +193,38 @@ void tst_TQueryTableCell::detailCellKeepsNoLayout()
     QCOMPARE(back.MASTERFIELDS, QStringLiteral("客户号"));
 }
 
-void tst_TQueryTableCell::unappliableParamEndsLoad()
+void tst_TQueryTableCell::staleParamIsDroppedAndTheNodeStillLoads_data()
 {
+    QTest::addColumn<bool>("unknownType");
+    QTest::newRow("a type this program does not know") << true;
+    QTest::newRow("more entries than the query has") << false;
+}
+
+void tst_TQueryTableCell::staleParamIsDroppedAndTheNodeStillLoads()
+{
+    QFETCH(bool, unknownType);
     TQueryTableCell cell;
-    fill(cell, false);
+    fill(cell, true);
     QByteArray bytes = storedCell(cell);
-    // The parameter entry: the type as a one-character string, then the value "42".
+    // The parameter entry: the type as a one-character string, then the value "42", after the
+    // count of entries (a one-byte integer).
     const QByteArray entry = QByteArray("\x06\x01", 2) + char(ftInteger) + QByteArray("\x06\x02" "42", 4);
-    const qsizetype at = bytes.indexOf(entry);
+    const QByteArray counted = QByteArray("\x02\x01", 2) + entry;
+    const qsizetype at = bytes.indexOf(counted);
     QVERIFY(at > 0);
-    bytes[at + 2] = char(200);
+    if (unknownType)
+        bytes[at + 4] = char(200);
+    else
+        bytes.replace(at, counted.size(), QByteArray("\x02\x02", 2) + entry + entry);
     TQueryTableCell back;
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, loadCell(back, bytes));
+    loadCell(back, bytes);
+    // What follows the parameters is read from its own place.
+    QCOMPARE(back.MEMO(), QStringLiteral("按编号查订单"));
+    QCOMPARE(back.INDEXFIELDS, QStringLiteral("id"));
+    QCOMPARE(back.MASTERFIELDS, QStringLiteral("客户号"));
+    QCOMPARE(back.TemplateProps(), kTemplateProps);
+    QCOMPARE(back.SQLLines(), QStringList{QStringLiteral("select * from 订单 where id > :id")});
+    QCOMPARE(back.QUERY()->Params()->Items(0)->Value().toString(), unknownType ? QString() : QStringLiteral("42"));
 }
 
 void tst_TQueryTableCell::classIsRegisteredForItsKind()

@@ -100,6 +100,8 @@ private slots:
     void textAndNumberHelpers_data();
     void textAndNumberHelpers();
     void listsAndFailingAverages();
+    void failingPowersAndAverages_data();
+    void failingPowersAndAverages();
 
 private:
     static QString run(const QString &body, const QString &vars = QString());
@@ -688,6 +690,8 @@ void tst_AppFunctions::textAndNumberHelpers_data()
     row("value in a list", "ValueExistInDevStr(' a,B ', 'b', ','), ValueExistInDevStr('', '', ','), ValueExistInDevStr('ab', 'a', ',')",
         QStringLiteral("TRUEFALSEFALSE"));
     row("powers", "IntPower(2, 10), ' ', Power(9, 0.5)", QStringLiteral("1024 3"));
+    row("finite powers of zero and below", "Power(0, 0), ' ', IntPower(0, 2), ' ', Power(-8, 3)", QStringLiteral("1 0 -512"));
+    row("average of large whole numbers", "Avg([1e9, 3e9])", QStringLiteral("2000000000"));
     row("line feed", "LF = #13#10", QStringLiteral("TRUE"));
     row("character", "Char(65 + 256)", QStringLiteral("A"));
     row("pinyin initials", "GetUNamePY('A张')", QStringLiteral("AZ"));
@@ -709,6 +713,27 @@ void tst_AppFunctions::listsAndFailingAverages()
              QStringLiteral("FALSEold\nTRUE3|a,\"\",b"));
     QVERIFY(run(QStringLiteral("WriteLn(Avg([]));")).contains(QStringLiteral("Invalid floating point operation")));
     QVERIFY(run(QStringLiteral("WriteLn(Min(['x']));")).contains(QStringLiteral("“x”不是数值")));
+}
+
+void tst_AppFunctions::failingPowersAndAverages_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("zero to a negative integer power") << "IntPower(0, -1)" << "Floating point division by zero";
+    QTest::newRow("zero to a negative power") << "Power(0, -1)" << "Floating point division by zero";
+    QTest::newRow("root of a negative number") << "Power(-8, 1/3)" << "Invalid floating point operation";
+    QTest::newRow("power past the floats") << "Power(2, 1024)" << "Floating point overflow";
+    QTest::newRow("integer power past the floats") << "IntPower(10, 400)" << "Floating point overflow";
+    QTest::newRow("average of values past the integers") << "Avg([1e300, 1e300])" << "Overflow while converting";
+    QTest::newRow("average whose sum is past the integers") << "Avg([9e18, 9e18])" << "Integer overflow";
+}
+
+void tst_AppFunctions::failingPowersAndAverages()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, error);
+    const QString out = run(QStringLiteral("WriteLn(") + expression + QStringLiteral(");"));
+    QVERIFY2(out.contains(error), qPrintable(out));
 }
 
 QTEST_MAIN(tst_AppFunctions)

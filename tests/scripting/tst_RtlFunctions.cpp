@@ -11,6 +11,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -45,6 +46,11 @@ private slots:
     void datesAreRead_data() { qiv::test::addDateParseRows(); }
     void datesAreRead();
     void fileRoutinesWorkInAFolder();
+    void writingIntoAnOpenedFileKeepsTheRest();
+    void everyRoutineReadsPathsByOneRule();
+    void datesAndTimesOfEveryWrittenForm_data();
+    void datesAndTimesOfEveryWrittenForm();
+    void handledExceptionsReachTheLibrary();
     void messageDialogsAskTheMessageService();
 
 private:
@@ -134,6 +140,15 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
     row("FloatToStr down to 0.00001", "FloatToStr(0.00001), ' ', FloatToStr(0.000005)", "0.00001 5E-6");
     row("timestamp", "TimeStampToMSecs(DateTimeToTimeStamp(1.5)) = (DateDelta + 1) * 86400000.0 + 43200000",
         "TRUE");
+    row("timestamp just before midnight carries into the next day",
+        "DateTimeToStr(TimeStampToDateTime(DateTimeToTimeStamp(EncodeDate(2024, 3, 5) + 0.9999999999)))",
+        "2024-03-06");
+    // Before 1899-12-30 the time still counts forward from the day: -0.9999999999 is the end of
+    // 1899-12-30, whose next midnight is day 1.
+    QTest::newRow("timestamp before 1899 just before midnight")
+        << QStringLiteral("var t: TTimeStamp; begin t := DateTimeToTimeStamp(-0.9999999999); "
+                          "WriteLn(t.Time, ' ', t.Date - DateDelta) end.")
+        << QStringLiteral("0 1");
     row("file date round trip", "DateTimeToStr(FileDateToDateTime(DateTimeToFileDate(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0))))",
         "2001-02-03 04:05:06");
     row("path parts", "ExtractFileName('c:\\a\\b.txt') + ' ' + ExtractFileExt('a/b.c/d') + ' ' + ExtractFilePath('/x/y.z')",
@@ -292,6 +307,113 @@ void tst_RtlFunctions::fileRoutinesWorkInAFolder()
     // a search that finds nothing is error 2; a plain file has the archive attribute.
     QCOMPARE(run(script), QStringLiteral("TRUE\n5\n5 hello 1\n-1\nTRUETRUEFALSE\nb.txt:5 c.txt:0 \n2 32\nTRUETRUETRUE-1"));
     QVERIFY(!QDir(folder).exists());
+}
+
+void tst_RtlFunctions::writingIntoAnOpenedFileKeepsTheRest()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("a.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("hello world");
+    file.close();
+    const QString script = QStringLiteral("var h: Integer;\nbegin\n"
+                                          "  h := FileOpen('%1', fmOpenWrite);\n"
+                                          "  WriteLn(FileWrite(h, 'HE', 2));\n"
+                                          "  FileClose(h);\n"
+                                          "  h := FileOpen('%1', fmOpenReadWrite);\n"
+                                          "  FileSeek(h, 6, 0);\n"
+                                          "  WriteLn(FileWrite(h, 'W', 1));\n"
+                                          "  FileClose(h);\n"
+                                          "  WriteLn(FileOpen('%2', fmOpenWrite));\n"
+                                          "end.")
+                               .arg(file.fileName(), dir.filePath(QStringLiteral("missing.txt")));
+    QCOMPARE(run(script), QStringLiteral("2\n1\n-1"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("HEllo World"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.txt"))));
+}
+
+void tst_RtlFunctions::everyRoutineReadsPathsByOneRule()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile ini(dir.filePath(QStringLiteral("sub/t.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    // The INI routines take "\" between folders as the file routines do.
+    const QString path = dir.path() + QStringLiteral("\\sub\\t.ini");
+    const QString script = QStringLiteral("begin\n"
+                                          "  WriteLn(FileExists('%1'));\n"
+                                          "  WriteLn(WriteIniString('%1', '设置', '名称', '值'));\n"
+                                          "  WriteLn(ReadIniString('%1', '设置', '名称', '无'));\n"
+                                          "end.")
+                               .arg(path);
+    QCOMPARE(run(script), QStringLiteral("TRUE\nTRUE\n值"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(qiv::text::fromAnsi(ini.readAll()).contains(QStringLiteral("名称=值")));
+}
+
+void tst_RtlFunctions::datesAndTimesOfEveryWrittenForm_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("output");
+    const QString year = QString::number(QDate::currentDate().year());
+    QTest::newRow("month and day of this year") << "DateToStr(StrToDate('3-5'))" << year + QStringLiteral("-03-05");
+    QTest::newRow("afternoon on the twelve-hour clock") << "TimeToStr(StrToTime('2:05 PM'))" << "14:05:00";
+    QTest::newRow("the locale's afternoon text") << "TimeToStr(StrToTime('2:05 下午'))" << "14:05:00";
+    QTest::newRow("the locale's morning text before the time") << "TimeToStr(StrToTime('上午 12:30'))" << "00:30:00";
+    QTest::newRow("noon on the twelve-hour clock") << "TimeToStr(StrToTime('12:00 pm'))" << "12:00:00";
+    QTest::newRow("milliseconds") << "FormatDateTime('hh:nn:ss.zzz', StrToTime('12:00:00.500'))" << "12:00:00.500";
+    QTest::newRow("an hour alone") << "TimeToStr(StrToTime('9'))" << "09:00:00";
+    QTest::newRow("what FormatDateTime wrote with ampm")
+        << "TimeToStr(StrToTime(FormatDateTime('hh:nn ampm', EncodeTime(14, 5, 0, 0))))" << "14:05:00";
+    QTest::newRow("date, time and marker") << "DateTimeToStr(StrToDateTime('2024-3-5 2:05 PM'))" << "2024-03-05 14:05:00";
+    QTest::newRow("no thirteenth hour on the twelve-hour clock") << "StrToTime('13:00 PM')" << "<error>";
+    QTest::newRow("an hour alone is no date") << "StrToDate('9')" << "<error>";
+    QTest::newRow("a date is no time") << "StrToTime('3-5')" << "<error>";
+    QTest::newRow("an unknown marker") << "StrToTime('2:05 XM')" << "<error>";
+}
+
+void tst_RtlFunctions::datesAndTimesOfEveryWrittenForm()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, output);
+    const QString out = run(QStringLiteral("begin WriteLn(") + expression + QStringLiteral(") end."));
+    if (output == QLatin1String("<error>"))
+        QVERIFY2(out.startsWith(QLatin1String("<error>")) && out.contains(QLatin1String("is not a valid")), qPrintable(out));
+    else
+        QCOMPARE(out, output);
+}
+
+void tst_RtlFunctions::handledExceptionsReachTheLibrary()
+{
+    // Inside except the library hands out the exception being handled, and its message; outside
+    // one there is none.
+    const QString script = QStringLiteral(
+        "var p: PChar; n: Integer;\n"
+        "begin\n"
+        "  WriteLn(ExceptObject = nil);\n"
+        "  try\n"
+        "    StrToInt('x1');\n"
+        "  except\n"
+        "    WriteLn(Exception(ExceptObject).Message);\n"
+        "    p := StrAlloc(64);\n"
+        "    n := ExceptionErrorMessage(ExceptObject, ExceptAddr, p, 64);\n"
+        "    WriteLn(n, ' ', StrPas(p));\n"
+        "    p := StrAlloc(8);\n"
+        "    WriteLn(ExceptionErrorMessage(ExceptObject, ExceptAddr, p, 4), ' ', StrPas(p));\n"
+        "  end;\n"
+        "  try\n"
+        "    raise Exception.Create('自己的');\n"
+        "  except\n"
+        "    WriteLn(Exception(ExceptObject).Message);\n"
+        "  end;\n"
+        "  WriteLn(ExceptObject = nil);\n"
+        "end.");
+    QCOMPARE(run(script), QStringLiteral("TRUE\n'x1' is not a valid integer value\n"
+                                         "33 'x1' is not a valid integer value\n4 'x1'\n自己的\nTRUE"));
 }
 
 void tst_RtlFunctions::messageDialogsAskTheMessageService()
