@@ -47,6 +47,7 @@ void tst_DesktopShell::initTestCase()
     makeFile(QStringLiteral("readme.txt"), "text", false);
     makeFile(QStringLiteral("tool"), "#!/bin/sh\n", true);
     QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
+    makeFile(QStringLiteral("folder/inner.txt"), "text", false);
 }
 
 void tst_DesktopShell::planPicksHandler_data()
@@ -72,6 +73,8 @@ void tst_DesktopShell::planPicksHandler_data()
         << QStringLiteral("Open") << QStringLiteral("tool") << QStringLiteral("-a \"two words\" x;y") << true
         << Launch::StartProgram << QStringLiteral("tool")
         << QStringList{QStringLiteral("-a"), QStringLiteral("two words"), QStringLiteral("x;y")};
+    QTest::newRow("\\ between folders") << QStringLiteral("open") << QStringLiteral("folder\\inner.txt") << QString()
+                                         << true << Launch::OpenUrl << QStringLiteral("folder/inner.txt") << none;
     QTest::newRow("missing file") << QStringLiteral("open") << QStringLiteral("nothing-here.doc") << QString() << true
                                   << Launch::Refused << QString() << none;
     QTest::newRow("unknown verb") << QStringLiteral("print") << QStringLiteral("readme.txt") << QString() << true

@@ -126,7 +126,11 @@ void tst_FormatEngine::timeAloneIsRead()
     QVERIFY(!r->date.isValid());
     QCOMPARE(r->time, QTime(13, 4));
     QVERIFY(!parseDateTime(u"13:04:05:06"));
-    QVERIFY(!parseDateTime(u"13"));
+    // An hour alone is a time, as the platform's library reads it.
+    const std::optional<DateTimeText> hour = parseDateTime(u"13");
+    QVERIFY(hour && !hour->date.isValid());
+    QCOMPARE(hour->time, QTime(13, 0));
+    QVERIFY(!parseDateTime(u"25"));
 }
 
 void tst_FormatEngine::twoDigitYearsFollowTheWindow_data()
