@@ -278,10 +278,13 @@ void cellGetSupportedEventNames(NativeCall &c)
     auto *list = objectArg<TStrings>(c, 1);
     if (!list)
         return;
+    // The list is filled anew, each name with its event (made when missing) as the line's object.
+    auto *cell = self<TCustomDBCell>(c);
     QStringList names;
-    self<TCustomDBCell>(c)->GetSupportedEventNames(names);
+    cell->GetSupportedEventNames(names);
+    list->Clear();
     for (const QString &name : names)
-        list->Add(name);
+        list->AddObject(name, cell->GetCreatedEvent(name));
 }
 void cellGetCreatedEvent(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->GetCreatedEvent(stringArg(c, 1))); }
 void cellEvents(NativeCall &c) { setObject(c.result(), self<TCustomDBCell>(c)->EVENTS()); }
@@ -510,8 +513,10 @@ const ClassBindings kBindings[] = {
        {cellSetSeries<&TCustomDBCell::SERIESXVALUE>, nullptr}},
       {BindKind::Property, "SERIESYVALUE", {cellSeries<&TCustomDBCell::SERIESYVALUE>, nullptr},
        {cellSetSeries<&TCustomDBCell::SERIESYVALUE>, nullptr}},
-      {BindKind::Method, "Store", {storeTo<TCustomDBCell>, nullptr}},
-      {BindKind::Method, "Load", {loadFrom<TCustomDBCell>, nullptr}},
+      // Declared without "virtual": through a TCustomDBCell variable they stream the base part
+      // alone, whatever the cell's class.
+      {BindKind::Method, "Store", {cellStoreStatic<TCustomDBCell>, nullptr}},
+      {BindKind::Method, "Load", {cellLoadStatic<TCustomDBCell>, nullptr}},
       {BindKind::Method, "EndStateData", {cellEndStateData, nullptr}},
       {BindKind::Property, "DATASOURCE", {cellDatasource, nullptr}, {cellSetDatasource, nullptr}},
       {BindKind::VirtualMethod, "ClearControls", {cellClearControls, nullptr}},

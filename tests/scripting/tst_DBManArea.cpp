@@ -18,6 +18,10 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TStrings.h"
 
+#include "core/TEvent.h"
+#include "platform/vcl/TWriter.h"
+
+#include <QtCore/QBuffer>
 #include <QtTest/QTest>
 
 namespace {
@@ -62,6 +66,8 @@ private slots:
     void cellObjectsCanBeReplacedAndFreed();
     void cellReferencesForScripts();
     void eventNamesHandlerAddsNames();
+    void eventNamesFillTheListAnewWithTheirEvents();
+    void baseStoreThroughABaseVariableWritesTheBasePart();
     void paramChangedRunsTheScriptProcedure();
     void userDefinedCellStreamsItsAddresses();
     void runFormMadeAndClosedByScript();
@@ -289,6 +295,57 @@ void tst_DBManArea::eventNamesHandlerAddsNames()
     QStringList names;
     cell.GetSupportedEventNames(names);
     QVERIFY2(names.contains(QStringLiteral("按钮1.OnClick")), qPrintable(names.join(QLatin1Char(','))));
+}
+
+void tst_DBManArea::eventNamesFillTheListAnewWithTheirEvents()
+{
+    TTableCell cell;
+    cell.UpdateEvent(TEvent(QStringLiteral("MainTable.BeforePost")), QString());
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var L: TStringList;\n"
+        "begin\n"
+        "  L := TStringList.Create; L.Add('old line');\n"
+        "  Cell.GetSupportedEventNames(L);\n"
+        "  WriteLn(L.Count, ' ', L.Strings[0], ' ', TEvent(L.Objects[0]).NAME);\n"
+        "  L.Free;\n"
+        "end."), {{"Cell", "TTableCell", &cell}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("1 MainTable.BeforePost MainTable.BeforePost\n"));
+}
+
+void tst_DBManArea::baseStoreThroughABaseVariableWritesTheBasePart()
+{
+    TTableCell cell;
+    cell.SetCELLID(7);
+    cell.SetTEMPLATE(QStringLiteral("浏览编辑"));
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "function Size(C: TCustomDBCell; AsBase: Boolean): Integer;\n"
+        "var S: TMemoryStream; W: TWriter;\n"
+        "begin\n"
+        "  S := TMemoryStream.Create; W := TWriter.Create(S, 4096);\n"
+        "  if AsBase then C.Store(W) else TTableCell(C).Store(W);\n"
+        "  W.Free; Result := S.Size; S.Free;\n"
+        "end;\n"
+        "begin WriteLn(Size(Cell, True), ' ', Size(Cell, False)); end."), {{"Cell", "TTableCell", &cell}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QStringList sizes = r.output.trimmed().split(QLatin1Char(' '));
+    QCOMPARE(sizes.size(), 2);
+    QByteArray base, whole;
+    {
+        QBuffer b(&base);
+        b.open(QIODevice::WriteOnly);
+        TWriter w(&b);
+        cell.TCustomDBCell::Store(w);
+    }
+    {
+        QBuffer b(&whole);
+        b.open(QIODevice::WriteOnly);
+        TWriter w(&b);
+        cell.Store(w);
+    }
+    QVERIFY(base.size() < whole.size());
+    QCOMPARE(sizes.at(0).toInt(), int(base.size()));
+    QCOMPARE(sizes.at(1).toInt(), int(whole.size()));
 }
 
 void tst_DBManArea::paramChangedRunsTheScriptProcedure()

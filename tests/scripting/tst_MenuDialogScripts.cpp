@@ -51,6 +51,8 @@ private slots:
     void popupMenuBuiltByAScriptRunsItsItems();
     void menuItemsAreEdited();
     void menuItemIndexOutOfRangeIsAScriptError();
+    void menuItemAddedTwiceIsAScriptError_data();
+    void menuItemAddedTwiceIsAScriptError();
     void mainMenuMergesAndDispatches();
     void mainMenuHandleDoesNotLoad();
     void popupMenuOfEveryControl_data();
@@ -62,6 +64,8 @@ private slots:
     void bitBtnGlyphAndClick();
 
     void checkListBoxLines();
+    void checkListBoxLinesKeepTheirMarks_data();
+    void checkListBoxLinesKeepTheirMarks();
     void checkListBoxTellsOfUserChecks();
 
     void imageListEditsAndTellsItsLinks();
@@ -183,6 +187,31 @@ void tst_MenuDialogScripts::menuItemIndexOutOfRangeIsAScriptError()
     QVERIFY(r.compiled);
     QVERIFY(!r.ran);
     QVERIFY2(r.report.contains(QLatin1String("Menu index out of range")), qPrintable(r.report));
+}
+
+void tst_MenuDialogScripts::menuItemAddedTwiceIsAScriptError_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::newRow("into the same menu") << "M.Items.Add(A)";
+    QTest::newRow("into another item") << "M.Items.Items[0].Add(B); M.Items.Items[0].Add(B)";
+    QTest::newRow("inserted at the start") << "M.Items.Insert(0, A)";
+}
+
+void tst_MenuDialogScripts::menuItemAddedTwiceIsAScriptError()
+{
+    QFETCH(QString, second);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var M: TPopupMenu; A, B: TMenuItem;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1); A := TMenuItem.Create(M); B := TMenuItem.Create(M);\n"
+        "  M.Items.Add(A); WriteLn(M.Items.Count);\n"
+        "  %1;\n"
+        "end.").arg(second),
+        "Form1", "TForm", m_form);
+    QVERIFY(r.compiled);
+    QVERIFY(!r.ran);
+    QCOMPARE(r.output, QStringLiteral("1\n"));
+    QVERIFY2(r.report.contains(QLatin1String("Menu inserted twice")), qPrintable(r.report));
 }
 
 void tst_MenuDialogScripts::mainMenuMergesAndDispatches()
@@ -384,6 +413,36 @@ void tst_MenuDialogScripts::checkListBoxLines()
     QCOMPARE(list->item(2)->checkState(), Qt::Checked);
     QCOMPARE(list->item(0)->checkState(), Qt::PartiallyChecked);
     QVERIFY(!(list->item(1)->flags() & Qt::ItemIsEnabled));
+}
+
+void tst_MenuDialogScripts::checkListBoxLinesKeepTheirMarks_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("lines"); // each line as name:checked enabled
+    QTest::newRow("delete the first") << "L.Items.Delete(0)" << "b:00 c:11";
+    QTest::newRow("delete the middle") << "L.Items.Delete(1)" << "a:01 c:11";
+    QTest::newRow("insert at the start") << "L.Items.Insert(0, 'x')" << "x:01 a:01 b:00 c:11";
+    QTest::newRow("add") << "L.Items.Add('x')" << "a:01 b:00 c:11 x:01";
+    QTest::newRow("write a line over") << "L.Items[2] := 'y'" << "a:01 b:00 y:11";
+    QTest::newRow("clear and add") << "L.Items.Clear; L.Items.Add('c')" << "c:01";
+}
+
+void tst_MenuDialogScripts::checkListBoxLinesKeepTheirMarks()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, lines);
+    auto *list = new TCheckListBox(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var i: Integer;\n"
+        "begin\n"
+        "  L.Items.Add('a'); L.Items.Add('b'); L.Items.Add('c');\n"
+        "  L.ItemEnabled[1] := False; L.Checked[2] := True;\n"
+        "  %1;\n"
+        "  for i := 0 to L.Items.Count - 1 do\n"
+        "    Write(L.Items[i], ':', Ord(L.Checked[i]), Ord(L.ItemEnabled[i]), ' ');\n"
+        "end.").arg(edit), "L", "TCheckListBox", list);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), lines);
 }
 
 void tst_MenuDialogScripts::checkListBoxTellsOfUserChecks()

@@ -325,14 +325,29 @@ QStringList TCheckListBox::Items() const
 void TCheckListBox::SetItems(const QStringList &value)
 {
     const QScopedValueRollback guard(m_programmatic, true);
-    QList<Qt::CheckState> marks;
-    for (int i = 0; i < count(); ++i)
-        marks << item(i)->checkState();
-    clear();
-    for (int i = 0; i < value.size(); ++i) {
-        auto *line = new QListWidgetItem(value.at(i), this);
+    // Scripts change the lines through the whole list (Add, Insert, Delete, Strings[i] := ...): the
+    // lines before and after the changed run keep their items, so their check marks and enabled
+    // flags stay with them; a line written over in place keeps its box, as the list's own does.
+    const int old = count(), n = int(value.size());
+    int prefix = 0;
+    while (prefix < old && prefix < n && item(prefix)->text() == value.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < old - prefix && suffix < n - prefix && item(old - 1 - suffix)->text() == value.at(n - 1 - suffix))
+        ++suffix;
+    const int oldRun = old - prefix - suffix, newRun = n - prefix - suffix;
+    if (oldRun == newRun) {
+        for (int i = prefix; i < prefix + newRun; ++i)
+            item(i)->setText(value.at(i));
+        return;
+    }
+    for (int k = 0; k < oldRun; ++k)
+        delete takeItem(prefix);
+    for (int k = 0; k < newRun; ++k) {
+        auto *line = new QListWidgetItem(value.at(prefix + k));
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable | (m_allowGrayed ? Qt::ItemIsUserTristate : Qt::NoItemFlags));
-        line->setCheckState(marks.value(i, Qt::Unchecked));
+        line->setCheckState(Qt::Unchecked);
+        insertItem(prefix + k, line);
     }
 }
 

@@ -208,7 +208,7 @@ public:
     Q_INVOKABLE explicit TCheckListBox(QWidget *parent = nullptr);
 
     QStringList Items() const;
-    // The check marks of lines that stay are kept.
+    // Lines that stay keep their check marks and enabled flags, wherever they move to.
     void SetItems(const QStringList &value);
     // The line accessors raise EListError for a line that does not exist.
     bool Checked(int Index) const;

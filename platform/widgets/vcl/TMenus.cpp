@@ -150,7 +150,9 @@ void TMenuItem::checkInsertable(const TMenuItem *item) const
     for (const TMenuItem *up = this; up; up = up->m_parent)
         if (up == item)
             throw EMenuError(QStringLiteral("Menu inserted twice"));
-    if (item->m_menu)
+    // An item already in a menu (this one included) is taken out with Remove before it goes in
+    // again; adding it a second time is refused by name, not as an index past the end.
+    if (item->m_menu || item->m_parent)
         throw EMenuError(QStringLiteral("Menu inserted twice"));
 }
 
@@ -159,7 +161,6 @@ void TMenuItem::Add(TMenuItem *Item) { Insert(Count(), Item); }
 void TMenuItem::Insert(int Index, TMenuItem *Item)
 {
     checkInsertable(Item);
-    Item->detach();
     if (Index < 0 || Index > m_items.size())
         indexError();
     m_items.insert(Index, Item);
