@@ -62,6 +62,8 @@ private slots:
     void cleanup();
 
     void lookupComboDropsDownAndWritesTheKey();
+    void lookupComboListStandsWhereDropDownAlignSays_data();
+    void lookupComboListStandsWhereDropDownAlignSays();
     void lookupListBoxFollowsAndWrites();
     void lookupControlWithoutFieldKeepsItsKey();
     void radioGroupWritesItsValue();
@@ -128,6 +130,36 @@ static Lookup *makeLookup(QWidget *form, TDataSource *source, TDataSource *listS
     lookup->SetDataSource(source);
     lookup->SetDataField(QStringLiteral("部门"));
     return lookup;
+}
+
+void tst_DBCtrlsScripts::lookupComboListStandsWhereDropDownAlignSays_data()
+{
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<int>("offset"); // of the list's left edge from the control's
+    QTest::newRow("left") << "daLeft" << 0;
+    QTest::newRow("right") << "daRight" << -140;
+    QTest::newRow("centre") << "daCenter" << -70;
+}
+
+void tst_DBCtrlsScripts::lookupComboListStandsWhereDropDownAlignSays()
+{
+    QFETCH(QString, align);
+    QFETCH(int, offset);
+    auto *combo = makeLookup<TDBLookupComboBox>(m_form, m_source, m_listSource);
+    combo->setGeometry(200, 10, 160, combo->sizeHint().height());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    LiveScript script;
+    const Outcome r = script.run(QStringLiteral(
+        "begin C.DropDownAlign := %1; C.DropDownWidth := 300; C.DropDown;\n"
+        "  if C.DropDownAlign = %1 then WriteLn('kept'); end.").arg(align), {{"C", "TDBLookupComboBox", combo}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("kept\n"));
+    QListWidget *list = combo->dropDownList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->width(), 300);
+    QCOMPARE(list->geometry().left() - combo->mapToGlobal(QPoint(0, 0)).x(), offset);
+    combo->CloseUp(false);
 }
 
 void tst_DBCtrlsScripts::lookupComboDropsDownAndWritesTheKey()

@@ -195,7 +195,8 @@ void TDBLookupComboBox::DropDown()
     const int rowHeight = m_list->fontMetrics().height() + 2;
     const int shown = qMax(1, qMin(m_dropDownRows, rowCount()));
     const int width = m_dropDownWidth > 0 ? m_dropDownWidth : this->width();
-    m_list->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width, shown * rowHeight + 2 * m_list->frameWidth())));
+    const int left = m_dropDownAlign == daRight ? this->width() - width : m_dropDownAlign == daCenter ? (this->width() - width) / 2 : 0;
+    m_list->setGeometry(QRect(mapToGlobal(QPoint(left, height())), QSize(width, shown * rowHeight + 2 * m_list->frameWidth())));
     m_list->show();
 }
 

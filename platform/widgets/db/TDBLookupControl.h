@@ -125,11 +125,20 @@ private:
 class TDBLookupComboBox : public TDBLookupControl
 {
     Q_OBJECT
+    Q_PROPERTY(TDropDownAlign DropDownAlign READ DropDownAlign WRITE SetDropDownAlign)
     Q_PROPERTY(int DropDownRows READ DropDownRows WRITE SetDropDownRows)
     Q_PROPERTY(int DropDownWidth READ DropDownWidth WRITE SetDropDownWidth)
 
 public:
+    // Where a list wider (or narrower) than the control stands: its left edge, its right edge or
+    // its middle on the control's.
+    enum TDropDownAlign { daLeft, daRight, daCenter };
+    Q_ENUM(TDropDownAlign)
+
     Q_INVOKABLE explicit TDBLookupComboBox(QWidget *parent = nullptr);
+
+    TDropDownAlign DropDownAlign() const { return m_dropDownAlign; }
+    void SetDropDownAlign(TDropDownAlign value) { m_dropDownAlign = value; }
 
     int DropDownRows() const { return m_dropDownRows; }
     void SetDropDownRows(int value) { m_dropDownRows = qMax(1, value); }
@@ -158,6 +167,7 @@ protected:
 
 private:
     QListWidget *m_list;
+    TDropDownAlign m_dropDownAlign = daLeft;
     int m_dropDownRows = 7;
     int m_dropDownWidth = 0;
 };
