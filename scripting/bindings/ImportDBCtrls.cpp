@@ -288,7 +288,7 @@ const ClassDecls kDeclarations[] = {
       "function UpdateAction(Action: TBasicAction): Boolean"}},
     {"TDBListBox", {QIV_DATA_PROPS, QIV_FIELD_PROP}, {QIV_FOUR_METHODS}},
     {"TDBLookupComboBox",
-     {{"DropDownRows", "Integer"}, {"DropDownWidth", "Integer"}, {"OnCloseUp", "TNotifyEvent"}, {"OnDropDown", "TNotifyEvent"},
+     {{"DropDownAlign", "TDropDownAlign"}, {"DropDownRows", "Integer"}, {"DropDownWidth", "Integer"}, {"OnCloseUp", "TNotifyEvent"}, {"OnDropDown", "TNotifyEvent"},
       {"ListVisible", "Boolean", 1}, {"Text", "String", 1}},
      {"constructor Create(AOwner: TComponent)", "procedure CloseUp(Accept: Boolean);virtual", "procedure DropDown;virtual",
       "function ExecuteAction(Action: TBasicAction): Boolean", "function UpdateAction(Action: TBasicAction): Boolean",

@@ -423,7 +423,7 @@ void tst_MenuDialogScripts::checkListBoxLinesKeepTheirMarks_data()
     QTest::newRow("delete the middle") << "L.Items.Delete(1)" << "a:01 c:11";
     QTest::newRow("insert at the start") << "L.Items.Insert(0, 'x')" << "x:01 a:01 b:00 c:11";
     QTest::newRow("add") << "L.Items.Add('x')" << "a:01 b:00 c:11 x:01";
-    QTest::newRow("write a line over") << "L.Items[2] := 'y'" << "a:01 b:00 y:11";
+    QTest::newRow("write a line over") << "L.Items.Strings[2] := 'y'" << "a:01 b:00 y:11";
     QTest::newRow("clear and add") << "L.Items.Clear; L.Items.Add('c')" << "c:01";
 }
 
@@ -439,7 +439,7 @@ void tst_MenuDialogScripts::checkListBoxLinesKeepTheirMarks()
         "  L.ItemEnabled[1] := False; L.Checked[2] := True;\n"
         "  %1;\n"
         "  for i := 0 to L.Items.Count - 1 do\n"
-        "    Write(L.Items[i], ':', Ord(L.Checked[i]), Ord(L.ItemEnabled[i]), ' ');\n"
+        "    Write(L.Items.Strings[i], ':', Ord(L.Checked[i]), Ord(L.ItemEnabled[i]), ' ');\n"
         "end.").arg(edit), "L", "TCheckListBox", list);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output.trimmed(), lines);
