@@ -19,8 +19,10 @@ const MemberDecl *ClassDecl::findMember(const QByteArray &k, bool properties) co
 
 bool ClassDecl::inheritsFrom(const ClassDecl *other) const
 {
+    // A class is known to scripts by its name: the engine's TObject and a library's declaration of
+    // the same root are one class, whichever declaration a type names.
     for (const ClassDecl *c = this; c; c = c->parent) {
-        if (c == other)
+        if (c == other || (other && c->key == other->key))
             return true;
         if (c->parent == c)
             break;

@@ -227,6 +227,11 @@ void tst_ScriptApi::scriptsSeeTypesAndConstants_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("output");
     QTest::newRow("dataset state") << "begin WriteLn(Ord(dsBrowse), ' ', Ord(dsOpening)) end." << "1 12";
+    QTest::newRow("a list's objects into a TObject variable")
+        << "var L: TStringList; o: TObject; begin L := TStringList.Create; L.AddObject('a', L); o := L.Objects[0]; "
+           "WriteLn(o = L, ' ', o is TStringList); L.Free end."
+        << "TRUE TRUE";
+
     QTest::newRow("modal results") << "begin WriteLn(mrOk, ' ', mrYesToAll) end." << "1 10";
     QTest::newRow("system colour") << "begin WriteLn(clBtnFace = -2147483633, ' ', clInactiveBorder <> clActiveBorder) end."
                                    << "TRUE TRUE";
