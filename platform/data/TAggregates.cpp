@@ -162,6 +162,8 @@ TAggregate *TAggregates::Items(int Index) const
 
 TAggregate *TAggregates::Add() { return new TAggregate(this, dataSet()); }
 
+void TAggregates::Delete(int Index) { delete Items(Index); }
+
 void TAggregates::Clear()
 {
     const QList<TAggregate *> items = m_items;

@@ -87,6 +87,8 @@ public:
     // Raises EListError for a position outside the list.
     TAggregate *Items(int Index) const;
     TAggregate *Add();
+    // Frees the aggregate at the position; raises for a position outside the list.
+    void Delete(int Index);
     void Clear();
     // By display name, without regard to case; nil or -1 when none.
     TAggregate *Find(const QString &DisplayName) const;

@@ -7,6 +7,7 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TParameters.h"
+#include "platform/data/TAggregates.h"
 #include "platform/data/TParams.h"
 #include "platform/vcl/EListError.h"
 
@@ -113,6 +114,7 @@ const CollectionOps kCollections[] = {
     opsOf<TListColumns, [](TListColumns *c) { return c->Add(); }>("Columns"),
     opsOf<TStatusPanels, [](TStatusPanels *c) { return c->Add(); }>("Panels"),
     opsOf<TWorkAreas, [](TWorkAreas *c) { return c->Add(); }>("WorkAreas"),
+    opsOf<TAggregates, [](TAggregates *c) { return c->Add(); }>("Aggregates"),
 };
 
 const CollectionOps *opsFor(const QObject *object)

@@ -335,6 +335,8 @@ void tst_EngineDatasetScripts::clientDataSetFillsIndexesAndSums()
         "  C.CancelRange; WriteLn(A.Value);\n"
         "  A := C.Aggregates.Add; A.AggregateName := '件数'; A.Expression := 'COUNT(*)'; A.Active := True;\n"
         "  WriteLn(C.Aggregates.Find('件数').Value, ' ', C.Aggregates.IndexOf('件数'));\n"
+        "  WriteLn(C.Aggregates.Count, ' ', TAggregate(C.Aggregates.Items[1]).Expression);\n"
+        "  C.Aggregates.Delete(0); WriteLn(C.Aggregates.Count, ' ', C.Aggregates.IndexOf('件数'));\n"
         "  try A.Expression := 'qty * 2'; except WriteLn('bad expression'); end;\n"
         "  C.StatusFilter := [usInserted]; WriteLn(C.RecordCount);\n"
         "  C.StatusFilter := []; WriteLn(C.RecordCount);\n"
@@ -342,7 +344,7 @@ void tst_EngineDatasetScripts::clientDataSetFillsIndexesAndSums()
         "  C.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("6 TRUE\n6 qty\nTRUE 物品3 4\n10\n3\n60\n155\n6 1\nbad expression\n0\n6\n0\n"));
+    QCOMPARE(r.output, QStringLiteral("6 TRUE\n6 qty\nTRUE 物品3 4\n10\n3\n60\n155\n6 1\n2 COUNT(*)\n1 0\nbad expression\n0\n6\n0\n"));
 }
 
 // The fields a script defines through FieldDefs are the fields CreateDataSet makes: an empty
