@@ -208,6 +208,21 @@ void FlowModel::applyEdit(const QString &controlName, const TLinkObject &edited)
         return;
     const bool named = !s->link.LinkName.isEmpty();
     const bool isNew = s->link.IsNew;
+    // A link taken out here is taken out of the other step too: the workflow functions follow
+    // either side of it.
+    const auto unlink = [this, s](const QString &before, const QString &after, QString TLinkObject::*otherSide) {
+        for (const QString &name : splitLinkList(before.trimmed()))
+            if (!linkListContains(after, name))
+                if (Step *other = findStep(name); other && other != s) {
+                    const QString kept = without(other->link.*otherSide, s->controlName);
+                    if (kept != other->link.*otherSide) {
+                        other->link.*otherSide = kept;
+                        other->link.IsModified = true;
+                    }
+                }
+    };
+    unlink(s->link.PrevLinkStr, edited.PrevLinkStr, &TLinkObject::NextLinkStr);
+    unlink(s->link.NextLinkStr, edited.NextLinkStr, &TLinkObject::PrevLinkStr);
     s->link.LinkName = edited.LinkName;
     s->link.LinkDescript = edited.LinkDescript;
     s->link.LinkID = edited.LinkID;

@@ -443,7 +443,10 @@ bool FlowPage::settle()
 {
     if (!m_model.changed() || !appUser().IsAdmin || m_viewer)
         return true;
-    return askToSave() != ui::IDCANCEL;
+    // "是" with a flow that cannot be saved (no name, a name another flow has) says why and
+    // stays: leaving would drop the flow the user just chose to keep.
+    int answer = ui::IDCANCEL;
+    return ui::guarded(this, [&] { answer = askToSave(); }) && answer != ui::IDCANCEL;
 }
 
 void FlowPage::placeChildPanel()

@@ -37,7 +37,7 @@ public:
     // Entering the page: no flow loaded, the flow names read again.
     void enter();
     // Leaving the page or the dialog with unsaved changes asks whether to save them: false when
-    // the user cancels. Without changes, or for anyone but the administrator, true.
+    // the user cancels or the save fails. Without changes, or for anyone but the administrator, true.
     bool settle();
     // For anyone but the administrator: no dragging, no step menu, only the flow list.
     void lockForViewer();

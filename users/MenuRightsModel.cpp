@@ -71,15 +71,6 @@ QByteArray MenuRightsModel::blob() const
     return writeMenuRights(denied);
 }
 
-QStringList MenuRightsModel::deniedCaptions() const
-{
-    QStringList captions;
-    for (const Item &item : m_items)
-        if (!item.enabled)
-            captions << item.caption;
-    return captions;
-}
-
 bool MenuRightsModel::toggle(int index, bool admin, int selectedType, const QStringList &cap)
 {
     if (index < 0 || index >= m_items.size())
@@ -90,13 +81,14 @@ bool MenuRightsModel::toggle(int index, bool admin, int selectedType, const QStr
     for (int p = m_items.at(index).parent; p != -1; p = m_items.at(p).parent)
         if (!m_items.at(p).enabled)
             return false;
-    if (!admin && cap.contains(m_items.at(index).caption))
+    const auto capped = [&](const Item &item) { return !admin && cap.contains(item.name); };
+    if (capped(m_items.at(index)))
         return false;
     const bool state = !m_items.at(index).enabled;
     QList<int> pending{index};
     while (!pending.isEmpty()) {
         Item &item = m_items[pending.takeLast()];
-        item.enabled = state;
+        item.enabled = state && !capped(item);
         item.edited = true;
         pending << item.children;
     }

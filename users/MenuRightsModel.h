@@ -38,12 +38,10 @@ public:
     void show(const std::optional<QByteArray> &blob);
     // The names of the denied items in menu order, each item before its sub-items.
     QByteArray blob() const;
-    // The captions of the denied items (the cap a group puts on its members).
-    QStringList deniedCaptions() const;
-
     // A click on the item's icon for the selected user node. The administrator edits groups, anyone
-    // else duties and persons, never an item whose caption is in cap; an item below a denied one
-    // cannot change. The item and everything below it take the new state. True when it changed.
+    // else duties and persons, never an item whose name is in cap (the items his group denies); an
+    // item below a denied one cannot change. The item and everything below it take the new state,
+    // but an allowed subtree keeps its capped items denied. True when it changed.
     bool toggle(int index, bool admin, int selectedType, const QStringList &cap);
 
 private:

@@ -118,15 +118,6 @@ QByteArray NodeRightsModel::blob() const
     return writeNodeRights(rights);
 }
 
-QStringList NodeRightsModel::browseOnlyIds() const
-{
-    QStringList ids;
-    for (const Item &item : m_items)
-        if (item.state == BrowseOnly)
-            ids << QString::number(item.id);
-    return ids;
-}
-
 int NodeRightsModel::nextState(int index, const QStringList &cap) const
 {
     const Item &item = m_items.at(index);

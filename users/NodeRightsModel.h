@@ -46,8 +46,6 @@ public:
     // The blob of the states: the topmost hidden nodes, then every browse-only node, each list
     // followed by the kept entries of the nodes the person cannot see.
     QByteArray blob() const;
-    // The ids of the browse-only nodes (the cap a group puts on its members).
-    QStringList browseOnlyIds() const;
 
     // The next state a click gives: hidden → full (browse-only when capped), full → hidden for a
     // node with children, browse-only for a leaf, browse-only → hidden.

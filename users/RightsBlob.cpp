@@ -80,4 +80,18 @@ QByteArray writeMenuRights(const QStringList &deniedItems)
     return written([&](TWriter &w) { writeList(w, deniedItems); });
 }
 
+QStringList unitedList(const QStringList &first, const QStringList &then)
+{
+    QStringList out = first;
+    for (const QString &entry : then)
+        if (!out.contains(entry))
+            out << entry;
+    return out;
+}
+
+NodeRights united(const NodeRights &first, const NodeRights &then)
+{
+    return {unitedList(first.hidden, then.hidden), unitedList(first.browseOnly, then.browseOnly)};
+}
+
 } // namespace qiv::users

@@ -26,4 +26,9 @@ QByteArray writeNodeRights(const NodeRights &rights);
 QStringList readMenuRights(const QByteArray &blob);
 QByteArray writeMenuRights(const QStringList &deniedItems);
 
+// The first list followed by the entries of the second that it does not hold yet.
+QStringList unitedList(const QStringList &first, const QStringList &then);
+// Each list of first united with the same list of then.
+NodeRights united(const NodeRights &first, const NodeRights &then);
+
 } // namespace qiv::users

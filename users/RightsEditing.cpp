@@ -22,14 +22,16 @@ std::optional<int> typeOf(data::SqlConnection &c, int gid)
     return type.toInt();
 }
 
-// The parent's list followed by the person's entries it does not hold yet.
-QStringList merged(const QStringList &parent, const QStringList &own)
+// The blob united with the group's: the blob's lists first, then what only the group has.
+// Nothing stays nothing (the node inherits, and the login adds the group's anyway).
+std::optional<QByteArray> withGroupRights(int gid, RightsKind which, const std::optional<QByteArray> &blob)
 {
-    QStringList out = parent;
-    for (const QString &entry : own)
-        if (!out.contains(entry))
-            out << entry;
-    return out;
+    const std::optional<QByteArray> group = groupRightsBlob(gid, which);
+    if (!blob || !group || group->isEmpty())
+        return blob;
+    if (which == RightsKind::GroupMenu)
+        return writeMenuRights(unitedList(readMenuRights(*blob), readMenuRights(*group)));
+    return writeNodeRights(united(readNodeRights(*blob), readNodeRights(*group)));
 }
 
 } // namespace
@@ -54,14 +56,16 @@ ShownRights shownRightsBlob(int gid, RightsKind which)
     if (type && *type == gtDomain)
         return {};
     ShownRights shown{true, ownRightsBlob(gid, which)};
-    if (shown.blob || !type || *type == gtGroup)
+    if (!type || *type == gtGroup)
         return shown;
-    if (*type == gtPerson) {
+    if (!shown.blob && *type == gtPerson) {
         const int duty = DutyParent(gid);
         if (duty != -1)
             shown.blob = ownRightsBlob(duty, which);
-        if (shown.blob)
-            return shown;
+    }
+    if (shown.blob) {
+        shown.blob = withGroupRights(gid, which, shown.blob);
+        return shown;
     }
     shown.blob = ownRightsBlob(GroupAbove(gid), which);
     return shown;
@@ -81,11 +85,12 @@ void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blo
         if (!parent)
             parent = ownRightsBlob(GroupAbove(gid), which);
         if (parent) {
-            const NodeRights above = readNodeRights(*parent);
-            const NodeRights own = readNodeRights(*stored);
-            stored = writeNodeRights({merged(above.hidden, own.hidden), merged(above.browseOnly, own.browseOnly)});
+            stored = writeNodeRights(united(readNodeRights(*parent), readNodeRights(*stored)));
         }
     }
+    // A duty or a person never gets more than the group allows, whoever stores the rights.
+    if (type == gtDuty || type == gtPerson)
+        stored = withGroupRights(gid, which, stored);
 
     data::TransactionGuard transaction(*c);
     c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE GID = ?").arg(table, column),
@@ -111,6 +116,18 @@ void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blo
         }
     }
     transaction.commit();
+}
+
+QStringList menuCap(int personGid)
+{
+    const std::optional<QByteArray> group = groupRightsBlob(personGid, RightsKind::GroupMenu);
+    return group && !group->isEmpty() ? readMenuRights(*group) : QStringList();
+}
+
+QStringList nodeCap(int personGid)
+{
+    const std::optional<QByteArray> group = groupRightsBlob(personGid, RightsKind::GroupData);
+    return group && !group->isEmpty() ? readNodeRights(*group).browseOnly : QStringList();
 }
 
 } // namespace qiv::users

@@ -15,8 +15,9 @@ namespace qiv::users {
 std::optional<QByteArray> ownRightsBlob(int gid, RightsKind which);
 
 // What the editor shows for the node: a group its own; a duty its own, else its group's; a
-// person its own, else its parent duty's, else its group's. Nothing is loaded for a domain (the
-// view keeps what it shows) and then loaded is false.
+// person its own, else its parent duty's, else its group's. A duty's or a person's rights are
+// shown united with the group's (groupRightsBlob), as the login applies them. Nothing is loaded
+// for a domain (the view keeps what it shows) and then loaded is false.
 struct ShownRights
 {
     bool loaded = false;
@@ -28,8 +29,15 @@ ShownRights shownRightsBlob(int gid, RightsKind which);
 // transaction: menu rights of a duty clear its persons'; node rights of a group clear every
 // direct child's and, below each duty among them, further down; node rights of a duty clear its
 // persons'; node rights of a person are merged with the parent's (the parent duty's, else the
-// group's): each list becomes the parent's followed by the person's entries not yet in it.
-// Raises EReadError, with nothing written, when a blob to merge cannot be read.
+// group's): each list becomes the parent's followed by the person's entries not yet in it. A
+// duty's or a person's stored rights keep every denial of the group above it. Raises
+// EReadError, with nothing written, when a blob to merge cannot be read.
 void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blob);
+
+// What someone other than the administrator cannot grant, read from the stored rights of the
+// group above the person each time it is asked: the names of the menu items the group denies,
+// and the nodes it leaves browse-only.
+QStringList menuCap(int personGid);
+QStringList nodeCap(int personGid);
 
 } // namespace qiv::users

@@ -157,10 +157,16 @@ void RightsPanel::resetTab(int tab)
         m_nodes.show(shown.blob);
         refreshNodeTree();
     }
-    if (m_selected->GType == gtGroup && !appUser().IsAdmin) {
-        m_menuCap = tab == MenuTab ? m_menu.deniedCaptions() : m_menuCap;
-        m_nodeCap = tab == NodeTab ? m_nodes.browseOnlyIds() : m_nodeCap;
-    }
+}
+
+QStringList RightsPanel::menuCapNow() const
+{
+    return appUser().IsAdmin ? QStringList() : menuCap(appUser().CurrentUserID);
+}
+
+QStringList RightsPanel::nodeCapNow() const
+{
+    return appUser().IsAdmin ? QStringList() : nodeCap(appUser().CurrentUserID);
 }
 
 bool RightsPanel::protectedNode() const
@@ -196,7 +202,7 @@ void RightsPanel::clickMenuItem(int index)
 {
     if (protectedNode() || !editableHere(MenuTab))
         return;
-    if (m_menu.toggle(index, appUser().IsAdmin, m_selected->GType, appUser().IsAdmin ? QStringList() : m_menuCap)) {
+    if (m_menu.toggle(index, appUser().IsAdmin, m_selected->GType, menuCapNow())) {
         refreshMenuTree();
         setEditing(true);
     }
@@ -206,7 +212,7 @@ void RightsPanel::clickNodeItem(int index)
 {
     if (protectedNode() || !editableHere(NodeTab))
         return;
-    if (m_nodes.click(index, appUser().IsAdmin ? QStringList() : m_nodeCap)) {
+    if (m_nodes.click(index, nodeCapNow())) {
         refreshNodeTree();
         setEditing(true);
     }
@@ -231,6 +237,11 @@ void RightsPanel::reset()
 
 bool RightsPanel::SkinTabControlChanging(int)
 {
+    return settle();
+}
+
+bool RightsPanel::settle()
+{
     if (!m_editing)
         return true;
     const QString name = m_selected ? m_selected->GroupName : QString();
@@ -240,8 +251,9 @@ bool RightsPanel::SkinTabControlChanging(int)
                                       ui::Buttons::YesNoCancel, ui::Icon::Question);
     if (answer == ui::IDCANCEL)
         return false;
-    if (answer == ui::IDYES)
-        apply();
+    // A failed apply keeps the changes and the page: they are not lost behind the user's back.
+    if (answer == ui::IDYES && !ui::guarded(this, [&] { apply(); }))
+        return false;
     setEditing(false);
     return true;
 }

@@ -40,6 +40,9 @@ public:
     void apply();
     // Shows the stored rights again.
     void reset();
+    // Leaving the page or the dialog with unapplied changes asks whether to apply them: false when
+    // the user cancels (or applying fails). Without changes, true.
+    bool settle();
     int currentTab() const;
 
     // Clicks on the icon of an item, as the mouse gives them.
@@ -70,6 +73,10 @@ private:
     void refreshMenuTree();
     void refreshNodeTree();
     bool SkinTabControlChanging(int to);
+    // What the one who edits cannot grant: nothing for the administrator, else what his group's
+    // stored rights deny, read at every click.
+    QStringList menuCapNow() const;
+    QStringList nodeCapNow() const;
     bool protectedNode() const;
     // Whether the selected user-tree node takes rights of this tab from the one who edits; says why not.
     bool editableHere(int tab);
@@ -79,9 +86,6 @@ private:
     QList<QTreeWidgetItem *> m_menuItems;
     QList<QTreeWidgetItem *> m_nodeItems;
     std::optional<TGroupInfo> m_selected;
-    // The rights of the person's own group, which a non-administrator cannot go beyond.
-    QStringList m_menuCap;
-    QStringList m_nodeCap;
     bool m_editing = false;
     int m_tab = MenuTab;
     QStackedWidget *m_pages = nullptr;

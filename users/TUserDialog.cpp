@@ -34,11 +34,16 @@ using namespace qiv::users;
 
 namespace {
 
-QString deleteQuestion(const TGroupInfo &node)
+// The question names what goes with the node, which may be far more than the tree shows.
+QString deleteQuestion(const TGroupInfo &node, const UserSubtreeSize &size)
 {
     static const char *const kinds[] = {"删除域节点[", "删除组节点[", "删除职务节点[", "删除个人节点["};
     const int type = node.GType >= 0 && node.GType < 4 ? node.GType : gtPerson;
-    return QString::fromUtf8(kinds[type]) + node.GroupName + QStringLiteral("]吗？");
+    return QString::fromUtf8(kinds[type]) + node.GroupName + QStringLiteral("]吗？")
+           + QStringLiteral("\r\n\r\n将删除%1个节点（此节点和它下面的全部节点），其中有%2个人员；"
+                            "他们的口令、权限和在流程中的位置也将一起删除，删除后不能恢复。")
+                 .arg(size.nodes)
+                 .arg(size.persons);
 }
 
 } // namespace
@@ -283,6 +288,8 @@ bool TUserDialog::TabControlChanging(int)
 {
     if (m_tab == FlowTab)
         return Flow->settle();
+    if (m_tab == RightsTab)
+        return Rights->settle();
     if (m_tab == UsersTab && m_userEditing)
         return postUserRow(UserGroupTree->currentItem());
     return true;
@@ -307,6 +314,15 @@ void TUserDialog::TabControlChange(int tab)
 
 void TUserDialog::UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
+    if (m_selecting)
+        return;
+    // Moving to another node posts the pending change of the one left, as the row's table does;
+    // a change that cannot be stored keeps its node selected, so what was typed is not lost.
+    if (m_tab == UsersTab && m_userEditing && previous && !postUserRow(previous)) {
+        const QScopedValueRollback selecting(m_selecting, true);
+        UserGroupTree->setCurrentItem(previous);
+        return;
+    }
     spdBtnDel->setEnabled(current != nullptr);
     const std::optional<TGroupInfo> info = groupInfoOf(current);
     const int type = info ? info->GType : -1;
@@ -317,9 +333,6 @@ void TUserDialog::UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem 
         Rights->setSelectedNode(info);
         return;
     }
-    // Moving to another node posts the pending change of the one left, as the row's table does.
-    if (m_userEditing && previous)
-        postUserRow(previous);
     loadUserRow();
 }
 
@@ -337,8 +350,9 @@ void TUserDialog::loadUserRow()
         w->setEnabled(person);
     // Only the administrator sets another person's password; a person changes his own at the login.
     edtPassword->setEnabled(person && appUser().IsAdmin);
-    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtDescript)})
-        w->setEnabled(row.has_value());
+    // Names are changed by the administrator; anyone else changes only his own.
+    edtName->setEnabled(row.has_value() && (appUser().IsAdmin || (person && info->GID == appUser().CurrentUserID)));
+    edtDescript->setEnabled(row.has_value());
     setUserEditing(false);
     lblState->setText(QStringLiteral("浏览"));
 }
@@ -503,7 +517,7 @@ void TUserDialog::spdBtnDelClick()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
-    if (qiv::ui::messageBox(this, QStringLiteral("users.confirmDelete"), deleteQuestion(*info), windowTitle(),
+    if (qiv::ui::messageBox(this, QStringLiteral("users.confirmDelete"), deleteQuestion(*info, userSubtreeSize(info->GID)), windowTitle(),
                             qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
         != qiv::ui::IDOK)
         return;
@@ -534,11 +548,20 @@ void TUserDialog::BtnSelSkinFileClick()
         edtSkinFile->setText(file);
 }
 
+void TUserDialog::reject()
+{
+    close();
+}
+
 void TUserDialog::closeEvent(QCloseEvent *event)
 {
     bool close = true;
     qiv::ui::guarded(this, [&] {
         if (m_userEditing && !postUserRow(UserGroupTree->currentItem())) {
+            close = false;
+            return;
+        }
+        if (m_tab == RightsTab && !Rights->settle()) {
             close = false;
             return;
         }

@@ -80,6 +80,9 @@ public:
     qiv::users::RightsPanel *Rights = nullptr;
     qiv::users::FlowPage *Flow = nullptr;
 
+    // Escape and the window's own close go through closeEvent, which asks about unsaved work.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +107,7 @@ private:
     QStackedWidget *Notebook1 = nullptr;
     bool m_userEditing = false;
     bool m_loadingRow = false;
+    bool m_selecting = false;
     bool m_shown = false;
     int m_tab = UsersTab;
     QPointer<TSeSkinEngine> m_skinEngine;

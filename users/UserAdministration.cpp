@@ -2,6 +2,7 @@
 
 #include "users/LinkList.h"
 #include "users/PasswordHash.h"
+#include "users/UserPasswords.h"
 #include "users/UserLookups.h"
 #include "users/UserTables.h"
 
@@ -161,6 +162,22 @@ QList<int> deleteUserSubtree(int gid)
     return deleted;
 }
 
+UserSubtreeSize userSubtreeSize(int gid)
+{
+    const auto c = userConnection();
+    UserSubtreeSize size;
+    const QString sql = QStringLiteral("SELECT GType FROM %1 WHERE GID = ?").arg(c->quote(userTable()));
+    for (int id : subtreeOf(*c, gid)) {
+        const QVariant type = c->scalar(sql, {id});
+        if (type.isNull())
+            continue;
+        ++size.nodes;
+        if (type.toInt() == gtPerson)
+            ++size.persons;
+    }
+    return size;
+}
+
 std::optional<UserRowText> readUserRow(int gid)
 {
     const auto c = userConnection();
@@ -174,8 +191,27 @@ std::optional<UserRowText> readUserRow(int gid)
 void writeUserRow(int gid, const UserRowText &row)
 {
     const auto c = userConnection();
-    if (c->execCommand(QStringLiteral("UPDATE %1 SET GroupName = ?, GroupDescript = ?, SkinFile = ? WHERE GID = ?")
-                           .arg(c->quote(userTable())),
+    const QString table = c->quote(userTable());
+    if (row.name.trimmed().isEmpty())
+        throw Exception(QStringLiteral("名称不能为空！"));
+    data::SqlRows current = c->select(QStringLiteral("SELECT GroupName, GType FROM %1 WHERE GID = ?").arg(table), {gid});
+    if (!current.next())
+        throw Exception(QStringLiteral("这个节点已经不存在，修改没有保存。"));
+    const QString stored = current.value(0).toString();
+    const int type = current.value(1).toInt();
+    if (row.name != stored) {
+        // A login name is how a colleague gets in: only the administrator, or the person himself, changes it.
+        if (!appUser().IsAdmin && gid != appUser().CurrentUserID)
+            throw Exception(QStringLiteral("你不具有修改名称的权利！\r\n只能修改自己的用户名称，其他名称请联系系统管理员。"));
+        if (type == gtPerson) {
+            data::SqlRows persons = c->select(
+                QStringLiteral("SELECT GroupName FROM %1 WHERE GType = ? AND GID <> ?").arg(table), {int(gtPerson), gid});
+            while (persons.next())
+                if (sameNameIgnoringAsciiCase(persons.value(0).toString().trimmed(), row.name.trimmed()))
+                    throw Exception(QStringLiteral("用户名称“%1”已经存在，请换一个名称。").arg(row.name.trimmed()));
+        }
+    }
+    if (c->execCommand(QStringLiteral("UPDATE %1 SET GroupName = ?, GroupDescript = ?, SkinFile = ? WHERE GID = ?").arg(table),
                        {row.name, row.description, row.skinFile, gid})
         == 0)
         throw Exception(QStringLiteral("这个节点已经不存在，修改没有保存。"));

@@ -39,6 +39,13 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
 // statement per row, and takes every deleted GID out of the user lists of the flow steps, all in
 // one transaction. Returns the deleted GIDs, the node first. Only the administrator deletes.
 QList<int> deleteUserSubtree(int gid);
+// What deleteUserSubtree(gid) would remove: every row at or below gid, and the persons among them.
+struct UserSubtreeSize
+{
+    int nodes = 0;
+    int persons = 0;
+};
+UserSubtreeSize userSubtreeSize(int gid);
 
 // The editable columns of a row as the users panel shows them.
 struct UserRowText
@@ -48,6 +55,8 @@ struct UserRowText
     QString skinFile;
 };
 std::optional<UserRowText> readUserRow(int gid);
+// Refuses (Exception) an empty name, a new name from anyone but the administrator or the person
+// himself, and a person's new name that another person has (as the login compares names).
 void writeUserRow(int gid, const UserRowText &row);
 
 // The names of the groups without node-tree rights (full rights), in GID order.

@@ -1,6 +1,7 @@
 #include "users/UserRights.h"
 
 #include "users/MenuRightsModel.h"
+#include "users/UserLookups.h"
 #include "users/UserTables.h"
 
 #include "core/GlobalState.h"
@@ -63,21 +64,32 @@ std::optional<QByteArray> loadInheritedRightsBlob(int gid, RightsKind which)
     return std::nullopt;
 }
 
+std::optional<QByteArray> groupRightsBlob(int gid, RightsKind which)
+{
+    const int group = GroupAbove(gid);
+    return group == -1 ? std::nullopt : loadInheritedRightsBlob(group, which);
+}
+
 LoginRights loadLoginRights(int gid)
 {
     LoginRights rights;
-    const std::optional<QByteArray> data = loadInheritedRightsBlob(gid, RightsKind::GroupData);
-    const std::optional<QByteArray> menu = loadInheritedRightsBlob(gid, RightsKind::GroupMenu);
+    const auto blobs = [gid](RightsKind which) {
+        QList<QByteArray> found;
+        for (const std::optional<QByteArray> &blob : {loadInheritedRightsBlob(gid, which), groupRightsBlob(gid, which)})
+            if (blob && !blob->isEmpty())
+                found << *blob;
+        return found;
+    };
     try {
-        if (data && !data->isEmpty())
-            rights.nodes = readNodeRights(*data);
+        for (const QByteArray &blob : blobs(RightsKind::GroupData))
+            rights.nodes = united(rights.nodes.value_or(NodeRights()), readNodeRights(blob));
     } catch (const EReadError &e) {
         throw ERightsError(QStringLiteral("此用户的节点权限数据已损坏，不能登录。\n请管理员重新设置此用户的权限。\n\n%1")
                                .arg(e.Message));
     }
     try {
-        if (menu && !menu->isEmpty())
-            rights.deniedMenus = readMenuRights(*menu);
+        for (const QByteArray &blob : blobs(RightsKind::GroupMenu))
+            rights.deniedMenus = unitedList(rights.deniedMenus, readMenuRights(blob));
     } catch (const EReadError &e) {
         throw ERightsError(QStringLiteral("此用户的菜单权限数据已损坏，不能登录。\n请管理员重新设置此用户的权限。\n\n%1")
                                .arg(e.Message));

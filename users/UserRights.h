@@ -33,8 +33,14 @@ struct LoginRights
 // non-null blob ends the walk, even an empty one. A chain that comes back to a row stops there.
 std::optional<QByteArray> loadInheritedRightsBlob(int gid, RightsKind which);
 
-// Both effective blobs of the person, read and checked. Raises ERightsError when either cannot
-// be read; database errors pass as they are.
+// The rights a group puts on everyone below it: the first stored blob from the group at or above
+// gid upwards; nothing when no group lies above gid.
+std::optional<QByteArray> groupRightsBlob(int gid, RightsKind which);
+
+// Both effective blobs of the person, each united with his group's (groupRightsBlob): rights of
+// his own, or of his duty, never lift what his group denies, also when they were stored before
+// the group's last change. Raises ERightsError when a blob cannot be read; database errors pass
+// as they are.
 LoginRights loadLoginRights(int gid);
 
 // The nodes of the node table (SysDatabaseName + "_Cells") that hiding tops hides: each top and

@@ -65,6 +65,8 @@ private slots:
     void namingAPreviousStepLinksBothWaysAndSavesBoth();
     void reciprocalLinkIsAppendedToWhatIsThere();
     void removingAStepOnlyShortensTheOtherLists();
+    void removingALinkInTheEditorRemovesItsOtherSide_data();
+    void removingALinkInTheEditorRemovesItsOtherSide();
     void renamingAFlowUpdatesEveryRow();
     void movingABoxAloneSavesNothing();
     void aNewOrRenamedFlowMayNotTakeAnExistingName();
@@ -167,6 +169,47 @@ void tst_FlowModel::removingAStepOnlyShortensTheOtherLists()
     QCOMPARE(column(f, QStringLiteral("NextLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl2")), QString());
     QCOMPARE(column(f, QStringLiteral("PrevLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl4")), QString());
     QCOMPARE(m.steps().size(), 3);
+}
+
+void tst_FlowModel::removingALinkInTheEditorRemovesItsOtherSide_data()
+{
+    QTest::addColumn<QString>("prev");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("oneNext");
+    QTest::addColumn<QString>("threePrev");
+    QTest::newRow("previous step taken out") << QString() << QStringLiteral("LinkControl3;") << QString()
+                                             << QStringLiteral("LinkControl2;");
+    QTest::newRow("next step taken out") << QStringLiteral("LinkControl1;") << QString() << QStringLiteral("LinkControl2;")
+                                         << QString();
+    QTest::newRow("both taken out") << QString() << QString() << QString() << QString();
+    QTest::newRow("nothing taken out, names in other case") << QStringLiteral("linkcontrol1;") << QStringLiteral("LINKCONTROL3;")
+                                       << QStringLiteral("LinkControl2;") << QStringLiteral("LinkControl2;");
+}
+
+void tst_FlowModel::removingALinkInTheEditorRemovesItsOtherSide()
+{
+    QFETCH(QString, prev);
+    QFETCH(QString, next);
+    QFETCH(QString, oneNext);
+    QFETCH(QString, threePrev);
+    UsersFixture f;
+    addFourSteps(f);
+    FlowModel m;
+    m.load(QStringLiteral("报销"));
+    const QString two = QStringLiteral("LinkControl2");
+    TLinkObject edited = named(m, two, QStringLiteral("审批"), 2);
+    edited.PrevLinkStr = prev;
+    edited.NextLinkStr = next;
+    m.applyEdit(two, edited);
+    QCOMPARE(m.step(QStringLiteral("LinkControl1"))->link.NextLinkStr, oneNext);
+    QCOMPARE(m.step(QStringLiteral("LinkControl3"))->link.PrevLinkStr, threePrev);
+    QCOMPARE(m.step(QStringLiteral("LinkControl1"))->link.IsModified, oneNext.isEmpty());
+    // Saved on both rows: the workflow functions read either.
+    m.save();
+    QCOMPARE(column(f, QStringLiteral("NextLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl1")), oneNext);
+    QCOMPARE(column(f, QStringLiteral("PrevLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl3")), threePrev);
+    QCOMPARE(column(f, QStringLiteral("NextLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl3")),
+             QStringLiteral("LinkControl4;"));
 }
 
 void tst_FlowModel::renamingAFlowUpdatesEveryRow()

@@ -42,6 +42,8 @@ private slots:
     void groupRightsResetWhatInheritsThem();
     void dutyRightsResetItsPersons();
     void personRightsAreMergedWithTheParents();
+    void storedRightsBelowAGroupKeepItsDenials_data();
+    void storedRightsBelowAGroupKeepItsDenials();
 };
 
 void tst_RightsEditing::shownRightsFollowTheNodeKind()
@@ -54,11 +56,12 @@ void tst_RightsEditing::shownRightsFollowTheNodeKind()
     QCOMPARE(shownRightsBlob(3, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
     QCOMPARE(shownRightsBlob(4, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
     QCOMPARE(shownRightsBlob(5, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("20")})));
-    QCOMPARE(shownRightsBlob(7, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("70")})));
+    // Rights of their own are shown with what their group denies, as the login applies them.
+    QCOMPARE(shownRightsBlob(7, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("70"), QStringLiteral("60")})));
     // A duty with rights is shown for its person; an empty blob counts as none.
     f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 3"), {nodes({QStringLiteral("30")})});
     f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 4"), {QByteArray("")});
-    QCOMPARE(shownRightsBlob(4, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("30")})));
+    QCOMPARE(shownRightsBlob(4, RightsKind::GroupData).blob, std::optional(nodes({QStringLiteral("30"), QStringLiteral("20")})));
     QVERIFY(shownRightsBlob(4, RightsKind::GroupData).loaded);
     QVERIFY(!shownRightsBlob(4, RightsKind::GroupMenu).blob);
 }
@@ -109,6 +112,43 @@ void tst_RightsEditing::personRightsAreMergedWithTheParents()
     f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 2"), {QByteArray("\x05", 1)});
     QVERIFY_THROWS_EXCEPTION(EReadError, storeRights(5, RightsKind::GroupData, nodes({QStringLiteral("99")})));
     QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 5")).toByteArray()).hidden.size(), 3);
+}
+
+void tst_RightsEditing::storedRightsBelowAGroupKeepItsDenials_data()
+{
+    QTest::addColumn<int>("gid");
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QByteArray>("stored"); // null: stored as null
+    const QString a = QStringLiteral("mnuA"), b = QStringLiteral("mnuB");
+    QTest::newRow("duty's menu rights") << 3 << true << writeMenuRights({b}) << writeMenuRights({b, a});
+    QTest::newRow("person's menu rights") << 5 << true << writeMenuRights({b}) << writeMenuRights({b, a});
+    QTest::newRow("person's menu rights that deny the same") << 5 << true << writeMenuRights({a}) << writeMenuRights({a});
+    QTest::newRow("person's menu rights that deny nothing") << 5 << true << writeMenuRights({}) << writeMenuRights({a});
+    QTest::newRow("person's menu rights removed") << 5 << true << QByteArray() << QByteArray();
+    QTest::newRow("the group's own menu rights") << 2 << true << writeMenuRights({b}) << writeMenuRights({b});
+    // li's duty hides 30: the duty first, then li's own, then what only the group has.
+    QTest::newRow("node rights of a person under a duty")
+        << 4 << false << nodes({QStringLiteral("40")}) << nodes({QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("20")});
+}
+
+void tst_RightsEditing::storedRightsBelowAGroupKeepItsDenials()
+{
+    QFETCH(int, gid);
+    QFETCH(bool, menu);
+    QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, stored);
+    UsersFixture f;
+    addTree(f);
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupMenu = ? WHERE GID = 2"), {writeMenuRights({QStringLiteral("mnuA")})});
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 3"), {nodes({QStringLiteral("30")})});
+    storeRights(gid, menu ? RightsKind::GroupMenu : RightsKind::GroupData, saved);
+    const QVariant value =
+        f.scalar(QStringLiteral("SELECT %1 FROM User_aq WHERE GID = ?").arg(menu ? "GroupMenu" : "GroupData"), {gid});
+    if (stored.isNull())
+        QVERIFY(value.isNull());
+    else
+        QCOMPARE(value.toByteArray(), stored);
 }
 
 QTEST_MAIN(tst_RightsEditing)

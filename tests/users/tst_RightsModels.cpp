@@ -75,6 +75,7 @@ private slots:
     void entriesOfNodesThePersonCannotSeeAreKept();
     void menuCopyLeavesOutSeparatorsAndNeverTouchesTheBar();
     void denyingAnItemDeniesEverythingBelowIt();
+    void allowingAnItemKeepsTheGroupsDenialsBelowIt();
     void menuClicksDependOnWhoEditsWhat_data();
     void menuClicksDependOnWhoEditsWhat();
     void shownMenuBlobAppliesSubItems();
@@ -266,6 +267,22 @@ void tst_RightsModels::denyingAnItemDeniesEverythingBelowIt()
     QCOMPARE(readMenuRights(m.blob()), QStringList{});
 }
 
+void tst_RightsModels::allowingAnItemKeepsTheGroupsDenialsBelowIt()
+{
+    Menus menus;
+    MenuRightsModel m;
+    m.build(&menus.bar);
+    m.show(std::nullopt);
+    const QStringList cap{QStringLiteral("mnuSave")};
+    QVERIFY(m.toggle(0, false, 3, cap));
+    QVERIFY(m.toggle(0, false, 3, cap));
+    QCOMPARE(readMenuRights(m.blob()), cap);
+    // The administrator is not held by a cap.
+    QVERIFY(m.toggle(0, true, 1, cap));
+    QVERIFY(m.toggle(0, true, 1, cap));
+    QCOMPARE(readMenuRights(m.blob()), QStringList{});
+}
+
 void tst_RightsModels::menuClicksDependOnWhoEditsWhat_data()
 {
     QTest::addColumn<bool>("admin");
@@ -292,7 +309,7 @@ void tst_RightsModels::menuClicksDependOnWhoEditsWhat()
     QCOMPARE(!m.items().at(3).enabled, changes);
     // A capped item stays as the group has it, for anyone but the administrator.
     if (!admin)
-        QVERIFY(!m.toggle(3, admin, type, {QStringLiteral("工具")}));
+        QVERIFY(!m.toggle(3, admin, type, {QStringLiteral("mnuTools")}));
 }
 
 void tst_RightsModels::shownMenuBlobAppliesSubItems()

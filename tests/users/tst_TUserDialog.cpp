@@ -110,6 +110,18 @@ void closeDialog(TUserDialog &d, ScriptedAnswers &answers)
     QTest::mouseClick(d.btnClose, Qt::LeftButton);
 }
 
+// li logs in through the login dialog, which applies his rights to the window; his id, or 0.
+int logInAsLi(QMainWindow &window)
+{
+    onModal<TUserLoginDialog>([](TUserLoginDialog *login) {
+        QTest::keyClicks(login->UserName->lineEdit(), QStringLiteral("li"));
+        QTest::keyClicks(login->UserPswd, QStringLiteral("Secret1"));
+        QTest::mouseClick(login->btnOK, Qt::LeftButton);
+    });
+    int id = 0;
+    return RunLoginDialog(0, &window, id, nullptr) ? id : 0;
+}
+
 struct Dialog
 {
     TUserDialog d;
@@ -137,6 +149,11 @@ private slots:
     void closingAsksAboutGroupsWithFullRights();
     void rightsEditedInTheDialogAreHiddenAtTheNextLogin();
     void admRowIsNeverRestricted();
+    void aPersonCannotGrantMoreThanHisGroupAllows();
+    void aPersonRenamesOnlyHimself();
+    void escapeAsksLikeCloseAndStaysWhenTheFlowCannotBeSaved();
+    void escapeStoresATypedName();
+    void leavingTheRightsTabAsksAboutUnappliedRights();
     void rightsOfADutyOrPersonAreRefusedInWords_data();
     void rightsOfADutyOrPersonAreRefusedInWords();
     void aFlowOfFiveStepsIsDrawnAndSaved();
@@ -308,7 +325,10 @@ void tst_TUserDialog::deleteAsksAndRemovesTheWholeSubtree()
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 8);
     answers.answer(QStringLiteral("users.confirmDelete"), qiv::ui::IDOK);
     QTest::mouseClick(d.spdBtnDel, Qt::LeftButton);
-    QCOMPARE(answers.asked().last().text, QStringLiteral("删除组节点[北区]吗？"));
+    // The question says what goes with the node: the duty and both persons.
+    QCOMPARE(answers.asked().last().text,
+             QStringLiteral("删除组节点[北区]吗？\r\n\r\n将删除4个节点（此节点和它下面的全部节点），其中有2个人员；"
+                            "他们的口令、权限和在流程中的位置也将一起删除，删除后不能恢复。"));
     // The duty below was never expanded: its person goes too.
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 4);
     QVERIFY(!userItem(d, 2));
@@ -387,14 +407,7 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
 
     // li logs in through the login dialog and inherits the group's rights.
     appUser().IsAdmin = false;
-    onModal<TUserLoginDialog>([](TUserLoginDialog *login) {
-        QTest::keyClicks(login->UserName->lineEdit(), QStringLiteral("li"));
-        QTest::keyClicks(login->UserPswd, QStringLiteral("Secret1"));
-        QTest::mouseClick(login->btnOK, Qt::LeftButton);
-    });
-    int id = 0;
-    QVERIFY(RunLoginDialog(0, &main.window, id, nullptr));
-    QCOMPARE(id, 4);
+    QCOMPARE(logInAsLi(main.window), 4);
     QVERIFY(appUser().HiddenNodes);
     QCOMPARE(*appUser().HiddenNodes, (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
     QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("14")});
@@ -429,6 +442,184 @@ void tst_TUserDialog::admRowIsNeverRestricted()
     select(d, 2);
     QVERIFY(!d.btnApply->isEnabled());
     closeDialog(d, answers);
+}
+
+void tst_TUserDialog::aPersonCannotGrantMoreThanHisGroupAllows()
+{
+    UsersFixture f;
+    addOffice(f);
+    // 北区 denies "程序配置" and leaves data entry 14 browse-only; li once stored rights of his
+    // own that deny nothing.
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupMenu = ?, GroupData = ? WHERE GID = 2"),
+           {writeMenuRights({QStringLiteral("CustomItem1")}), writeNodeRights({{}, {QStringLiteral("14")}})});
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupMenu = ? WHERE GID = 4"), {writeMenuRights({})});
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 4;
+    MainWindow main;
+    {
+        Dialog w(main.window.menuBar());
+        TUserDialog &d = w.d;
+        clickTab(d.TabControl, TUserDialog::RightsTab);
+        RightsPanel *r = d.Rights;
+        // Whatever was selected first (the domain, the duty), the group's denial cannot be lifted,
+        // and li himself shows it.
+        for (int gid : {1, 3, 4}) {
+            select(d, gid);
+            const bool before = r->menuModel().items().at(0).enabled;
+            clickIcon(r->MenuTree, r->menuItem(0));
+            QCOMPARE(r->menuModel().items().at(0).enabled, before);
+            QVERIFY(!d.btnApply->isEnabled());
+        }
+        QVERIFY(!r->menuModel().items().at(0).enabled);
+        // He may deny more.
+        clickIcon(r->MenuTree, r->menuItem(1));
+        QVERIFY(d.btnApply->isEnabled());
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        // Node 14 goes from browse-only to hidden, and from hidden back to browse-only, never full.
+        clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+        select(d, 4);
+        const int node = r->nodeModel().indexOf(14);
+        QCOMPARE(r->nodeModel().items().at(node).state, 2);
+        clickIcon(r->Tree, r->nodeItem(node));
+        QCOMPARE(r->nodeModel().items().at(node).state, 0);
+        clickIcon(r->Tree, r->nodeItem(node));
+        QCOMPARE(r->nodeModel().items().at(node).state, 2);
+        QTest::mouseClick(d.btnApply, Qt::LeftButton);
+        ScriptedAnswers answers;
+        closeDialog(d, answers);
+    }
+    QCOMPARE(readMenuRights(f.scalar(QStringLiteral("SELECT GroupMenu FROM User_aq WHERE GID = 4")).toByteArray()),
+             (QStringList{QStringLiteral("CustomItem1"), QStringLiteral("CustomItem33")}));
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 4")).toByteArray()).browseOnly,
+             QStringList{QStringLiteral("14")});
+
+    // At his next login both menus are off and node 14 is browse-only.
+    QCOMPARE(logInAsLi(main.window), 4);
+    QVERIFY(!main.config->isEnabled());
+    QVERIFY(!main.look->isEnabled());
+    QVERIFY(main.about->isEnabled());
+    QCOMPARE(appUser().BrowseOnlyNodes, QStringList{QStringLiteral("14")});
+}
+
+void tst_TUserDialog::aPersonRenamesOnlyHimself()
+{
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = 4;
+    Dialog w;
+    TUserDialog &d = w.d;
+    for (int gid : {1, 2, 3, 5}) {
+        select(d, gid);
+        QVERIFY2(!d.edtName->isEnabled(), qPrintable(QString::number(gid)));
+        QVERIFY(d.edtDescript->isEnabled());
+    }
+    select(d, 4);
+    QVERIFY(d.edtName->isEnabled());
+    // An empty name is refused and stays on the screen to be mended.
+    d.edtName->clear();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QVERIFY(answers.asked().last().text.contains(QStringLiteral("名称不能为空")));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("li"));
+    select(d, 5);
+    QCOMPARE(d.selectedNode()->GID, 4);
+    QVERIFY(d.btnApply->isEnabled());
+    QTest::keyClicks(d.edtName, QStringLiteral("li2"));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("li2"));
+    closeDialog(d, answers);
+}
+
+void tst_TUserDialog::escapeAsksLikeCloseAndStaysWhenTheFlowCannotBeSaved()
+{
+    UsersFixture f;
+    addOffice(f);
+    f.exec(QStringLiteral("INSERT INTO Flow_Link (FlowName, ControlName, LinkID) VALUES ('新建流程', 'LinkControl1', 1)"));
+    appUser().IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::FlowTab);
+    FlowPage *page = d.Flow;
+    // A new flow keeps its first name, which another flow has.
+    for (QTreeWidgetItemIterator it(page->WorkTree); *it; ++it)
+        if ((*it)->childCount() == 0) {
+            page->dropNode(*it);
+            break;
+        }
+    QVERIFY(page->model().changed());
+    ScriptedAnswers answers;
+    const auto escape = [&](int save) {
+        answers.answer(QStringLiteral("users.fullRights"), qiv::ui::IDCANCEL);
+        answers.answer(QStringLiteral("users.flow.save"), save);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    };
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    escape(qiv::ui::IDYES);
+    QVERIFY(answers.askedContexts().contains(QStringLiteral("users.flow.save")));
+    QVERIFY(answers.asked().last().text.contains(QStringLiteral("已经存在")));
+    QVERIFY(d.isVisible());
+    // Cancel stays as well; No lets it go.
+    escape(qiv::ui::IDCANCEL);
+    QVERIFY(d.isVisible());
+    escape(qiv::ui::IDNO);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM Flow_Link")).toInt(), 1);
+}
+
+void tst_TUserDialog::escapeStoresATypedName()
+{
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    select(d, 5);
+    d.edtName->clear();
+    QTest::keyClicks(d.edtName, QStringLiteral("wang2"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.fullRights"), qiv::ui::IDCANCEL);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("wang2"));
+}
+
+void tst_TUserDialog::leavingTheRightsTabAsksAboutUnappliedRights()
+{
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    MainWindow main;
+    Dialog w(main.window.menuBar());
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    select(d, 2);
+    RightsPanel *r = d.Rights;
+    clickIcon(r->MenuTree, r->menuItem(1));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDCANCEL);
+    clickTab(d.TabControl, TUserDialog::UsersTab);
+    QCOMPARE(d.currentTab(), int(TUserDialog::RightsTab));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("[北区]的菜单权限已被修改，保存修改吗？"));
+    answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDYES);
+    clickTab(d.TabControl, TUserDialog::FlowTab);
+    QCOMPARE(d.currentTab(), int(TUserDialog::FlowTab));
+    QCOMPARE(readMenuRights(f.scalar(QStringLiteral("SELECT GroupMenu FROM User_aq WHERE GID = 2")).toByteArray()),
+             QStringList{QStringLiteral("CustomItem33")});
+    // Closing asks too.
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    select(d, 7);
+    clickIcon(r->MenuTree, r->menuItem(2));
+    answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDCANCEL);
+    answers.answer(QStringLiteral("users.fullRights"), qiv::ui::IDCANCEL);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDNO);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QVERIFY(f.scalar(QStringLiteral("SELECT GroupMenu FROM User_aq WHERE GID = 7")).isNull());
 }
 
 void tst_TUserDialog::rightsOfADutyOrPersonAreRefusedInWords_data()

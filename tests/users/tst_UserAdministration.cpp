@@ -70,6 +70,10 @@ private slots:
     void personOutsideEveryGroupSeesNoOtherPersons();
     void deletingADomainRemovesItsWholeSubtreeAndNothingElse();
     void deletingTakesDeletedUsersOutOfFlowSteps();
+    void subtreeSizeCountsWhatADeleteRemoves_data();
+    void subtreeSizeCountsWhatADeleteRemoves();
+    void namesAreChangedOnlyByWhomAndToWhatIsAllowed_data();
+    void namesAreChangedOnlyByWhomAndToWhatIsAllowed();
     void onlyTheAdministratorCreatesAndDeletes();
     void createdNodeGetsTheNextGidAndDefaultName();
     void fullRightsQuestionListsAtMostEighteenGroups();
@@ -193,6 +197,84 @@ void tst_UserAdministration::deletingTakesDeletedUsersOutOfFlowSteps()
              QString());
     QCOMPARE(f.scalar(QStringLiteral("SELECT LinkUser FROM Flow_Link WHERE ControlName = 'LinkControl2'")).toString(),
              QStringLiteral("13;"));
+}
+
+void tst_UserAdministration::subtreeSizeCountsWhatADeleteRemoves_data()
+{
+    QTest::addColumn<int>("gid");
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("persons");
+    QTest::newRow("domain") << 1 << 10 << 5;
+    QTest::newRow("group with a duty and a sub-group") << 2 << 6 << 3;
+    QTest::newRow("person") << 4 << 1 << 1;
+    QTest::newRow("root group without children") << 14 << 1 << 0;
+    QTest::newRow("no such node") << 99 << 0 << 0;
+}
+
+void tst_UserAdministration::subtreeSizeCountsWhatADeleteRemoves()
+{
+    QFETCH(int, gid);
+    QFETCH(int, nodes);
+    QFETCH(int, persons);
+    UsersFixture f;
+    addOrganisation(f);
+    appUser().IsAdmin = true;
+    const UserSubtreeSize size = userSubtreeSize(gid);
+    QCOMPARE(size.nodes, nodes);
+    QCOMPARE(size.persons, persons);
+    QCOMPARE(int(deleteUserSubtree(gid).size()), qMax(nodes, 1));
+}
+
+void tst_UserAdministration::namesAreChangedOnlyByWhomAndToWhatIsAllowed_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<int>("gid");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    const QString notYours = QStringLiteral("你不具有修改名称的权利");
+    QTest::newRow("administrator renames a colleague") << true << 5 << QStringLiteral("wang2") << QString();
+    QTest::newRow("administrator renames a group") << true << 2 << QStringLiteral("北一区") << QString();
+    QTest::newRow("a person renames himself") << false << 4 << QStringLiteral("li2") << QString();
+    QTest::newRow("a person renames a colleague") << false << 5 << QStringLiteral("wang2") << notYours;
+    QTest::newRow("a person renames his group") << false << 2 << QStringLiteral("北一区") << notYours;
+    QTest::newRow("a person renames the domain") << false << 1 << QStringLiteral("x") << notYours;
+    QTest::newRow("empty, administrator") << true << 5 << QString() << QStringLiteral("名称不能为空");
+    QTest::newRow("blanks, himself") << false << 4 << QStringLiteral("  ") << QStringLiteral("名称不能为空");
+    QTest::newRow("another person's name") << true << 5 << QStringLiteral("ZHAO") << QStringLiteral("“ZHAO”已经存在");
+    QTest::newRow("another person's name with blanks") << false << 4 << QStringLiteral(" wang ")
+                                                       << QStringLiteral("“wang”已经存在");
+    QTest::newRow("a group's name for a person") << true << 5 << QStringLiteral("南区") << QString();
+    QTest::newRow("a person's name for a group") << true << 2 << QStringLiteral("li") << QString();
+}
+
+void tst_UserAdministration::namesAreChangedOnlyByWhomAndToWhatIsAllowed()
+{
+    QFETCH(bool, admin);
+    QFETCH(int, gid);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    UsersFixture f;
+    addOrganisation(f);
+    appUser().IsAdmin = admin;
+    appUser().CurrentUserID = 4;
+    const QString before = readUserRow(gid)->name;
+    QString said;
+    try {
+        writeUserRow(gid, {name, QStringLiteral("说明"), QString()});
+    } catch (const Exception &e) {
+        said = e.Message;
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(said, QString());
+        QCOMPARE(readUserRow(gid)->name, name);
+    } else {
+        QVERIFY2(said.contains(refusal), qPrintable(said));
+        QCOMPARE(readUserRow(gid)->name, before);
+        QCOMPARE(readUserRow(gid)->description, QString());
+    }
+    // The description of a colleague, name unchanged, is still written by anyone.
+    writeUserRow(5, {QStringLiteral("wang"), QStringLiteral("司机"), QString()});
+    QCOMPARE(readUserRow(5)->description, QStringLiteral("司机"));
 }
 
 void tst_UserAdministration::onlyTheAdministratorCreatesAndDeletes()

@@ -52,6 +52,8 @@ private slots:
     void rightsComeFromTheNearestRowThatHasThem_data();
     void rightsComeFromTheNearestRowThatHasThem();
     void noRightsOnTheChainMeansNoRestriction();
+    void aGroupsDenialsHoldBelowItAtLogin_data();
+    void aGroupsDenialsHoldBelowItAtLogin();
     void aLoopingChainEnds();
     void hiddenFolderHidesItsWholeSubtree();
     void damagedBlobFailsClosed_data();
@@ -84,7 +86,8 @@ void tst_UserRights::rightsComeFromTheNearestRowThatHasThem()
     QCOMPARE(loadInheritedRightsBlob(4, RightsKind::GroupMenu), std::optional(kGroupMenu));
     const LoginRights rights = loadLoginRights(4);
     QVERIFY(rights.nodes);
-    QCOMPARE(*rights.nodes, readNodeRights(effective));
+    // What the group denies holds as well.
+    QCOMPARE(*rights.nodes, united(readNodeRights(effective), readNodeRights(kGroupData)));
     QCOMPARE(rights.deniedMenus, QStringList{QStringLiteral("mnuTools")});
 }
 
@@ -97,6 +100,52 @@ void tst_UserRights::noRightsOnTheChainMeansNoRestriction()
     const LoginRights rights = loadLoginRights(5);
     QVERIFY(!rights.nodes);
     QVERIFY(rights.deniedMenus.isEmpty());
+}
+
+void tst_UserRights::aGroupsDenialsHoldBelowItAtLogin_data()
+{
+    // A null byte array is a null blob.
+    QTest::addColumn<QByteArray>("dutyMenu");
+    QTest::addColumn<QByteArray>("personMenu");
+    QTest::addColumn<QByteArray>("personData");
+    QTest::addColumn<QStringList>("menus");
+    QTest::addColumn<QStringList>("hidden");
+    const QStringList file{QStringLiteral("mnuFile")};
+    const QStringList tools{QStringLiteral("mnuTools")};
+    const QString folder = QStringLiteral("10");
+    QTest::newRow("own menu rights that deny nothing") << QByteArray() << writeMenuRights({}) << QByteArray() << tools
+                                                       << QStringList{folder};
+    QTest::newRow("own menu rights that deny something else")
+        << QByteArray() << writeMenuRights(file) << QByteArray() << (file + tools) << QStringList{folder};
+    QTest::newRow("the duty's menu rights") << writeMenuRights(file) << QByteArray() << QByteArray() << (file + tools)
+                                            << QStringList{folder};
+    QTest::newRow("own node rights that hide nothing")
+        << QByteArray() << QByteArray() << writeNodeRights({}) << tools << QStringList{folder};
+    QTest::newRow("own node rights that hide another folder")
+        << QByteArray() << QByteArray() << writeNodeRights({{QStringLiteral("15")}, {}}) << tools
+        << QStringList{QStringLiteral("15"), folder};
+}
+
+void tst_UserRights::aGroupsDenialsHoldBelowItAtLogin()
+{
+    QFETCH(QByteArray, dutyMenu);
+    QFETCH(QByteArray, personMenu);
+    QFETCH(QByteArray, personData);
+    QFETCH(QStringList, menus);
+    QFETCH(QStringList, hidden);
+    const auto blob = [](const QByteArray &b) { return b.isNull() ? std::nullopt : std::optional(b); };
+    UsersFixture f;
+    f.addUser({.gid = 1, .name = QStringLiteral("销售部"), .type = 0, .parent = -1});
+    f.addUser({.gid = 2, .name = QStringLiteral("北区"), .type = 1, .parent = 1, .groupData = kGroupData,
+               .groupMenu = kGroupMenu});
+    f.addUser({.gid = 3, .name = QStringLiteral("经理"), .type = 2, .parent = 2, .groupMenu = blob(dutyMenu)});
+    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3, .groupData = blob(personData),
+               .groupMenu = blob(personMenu)});
+    const LoginRights rights = loadLoginRights(4);
+    QCOMPARE(rights.deniedMenus, menus);
+    QVERIFY(rights.nodes);
+    QCOMPARE(rights.nodes->hidden, hidden);
+    QCOMPARE(rights.nodes->browseOnly, QStringList{QStringLiteral("14")});
 }
 
 void tst_UserRights::aLoopingChainEnds()
