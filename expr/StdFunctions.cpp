@@ -6,8 +6,9 @@
 
 void RegisterStdFunctions()
 {
-#define QIV_STD_REGISTER(name, signature, Class) \
-    RegisterFunction(QStringView(name).toString(), QStringView(signature).toString(), &createFunction<Class>);
+#define QIV_STD_REGISTER(name, signature, Class, Effect) \
+    RegisterFunction(QStringView(name).toString(), QStringView(signature).toString(), &createFunction<Class>, \
+                     qiv::expr::FunctionEffect::Effect);
     QIV_STD_FUNCTIONS(QIV_STD_REGISTER)
 #undef QIV_STD_REGISTER
 }

@@ -84,6 +84,7 @@ private:
     void checkOperandPlace();
     // Raises the depth error when this many levels more than the expression's own would be too deep.
     void checkNesting(int levels) const;
+    void checkAllowed(const TVLIFunctionEntry &entry) const;
     qsizetype scanLiteral(qsizetype i);
     qsizetype scanNumber(qsizetype i);
     qsizetype scanName(qsizetype i);
@@ -279,6 +280,14 @@ qsizetype TVLExpression::Scanner::keywordAt(qsizetype i, int &code) const
     return i;
 }
 
+void TVLExpression::Scanner::checkAllowed(const TVLIFunctionEntry &entry) const
+{
+    if (m_expr.m_readOnlyPlace.isEmpty() || entry.Effect == qiv::expr::FunctionEffect::Reads)
+        return;
+    VLError(QStringLiteral("%1中不能使用函数“%2”：它%3"), m_expr.m_readOnlyPlace, entry.Name,
+            qiv::expr::functionEffectText(entry.Effect));
+}
+
 qsizetype TVLExpression::Scanner::scanName(qsizetype i)
 {
     const qsizetype start = i;
@@ -301,6 +310,7 @@ qsizetype TVLExpression::Scanner::scanName(qsizetype i)
         const TVLIFunctionEntry *entry = qiv::expr::functionLibrary().FindFunction(name);
         if (!entry)
             VLError(QStringLiteral("“%1”不是函数"), name);
+        checkAllowed(*entry);
         TVLIFunction *function = entry->FunctionClass();
         function->OwnerExpression = &m_expr;
         function->setName(name);
@@ -316,6 +326,7 @@ void TVLExpression::Scanner::resolve(const QByteArray &name, bool qualified)
     checkOperandPlace();
     if (!qualified) {
         if (const TVLIFunctionEntry *entry = qiv::expr::functionLibrary().FindFunction(name)) {
+            checkAllowed(*entry);
             TVLIFunction *function = entry->FunctionClass();
             function->OwnerExpression = &m_expr;
             function->setName(name);
@@ -344,6 +355,7 @@ qsizetype TVLExpression::Scanner::parseArguments(TVLIFunction *function, qsizety
         if (!pending.isEmpty()) {
             auto argument = std::make_unique<TVLExpression>(m_expr.m_dataSets, m_expr.m_variables);
             argument->m_nesting = argumentNesting;
+            argument->m_readOnlyPlace = m_expr.m_readOnlyPlace;
             argument->SetExpressionBuf(pending);
             function->addArgument(std::move(argument));
         }

@@ -44,6 +44,11 @@ public:
     TVLExpression(TVLDatasetList *dataSets, TVLVariableList *variables);
     ~TVLExpression() override;
 
+    // From now on the text may call only functions that read (FunctionEffect::Reads); a call of
+    // any other is a parse error that names the function, the place ("报表") and what the
+    // function would do. The arguments of calls are held to the same.
+    void allowOnlyReading(const QString &place) { m_readOnlyPlace = place; }
+
     // The same text again keeps the tree; another text is parsed at once.
     virtual bool SetExpression(const QString &text);
     virtual bool SetExpressionBuf(const QByteArray &text);
@@ -87,4 +92,6 @@ private:
     int m_depth = 0;
     // How many parentheses and calls of the text this one is an argument of enclose it.
     int m_nesting = 0;
+    // Where the text comes from when it may only read; empty when every function may be called.
+    QString m_readOnlyPlace;
 };

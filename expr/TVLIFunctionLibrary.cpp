@@ -29,14 +29,37 @@ const TVLIFunctionEntry *TVLIFunctionLibrary::FindFunction(const QByteArray &nam
     return nullptr;
 }
 
-void TVLIFunctionLibrary::Register(const QString &name, const QString &signature, TVLIFunctionClass functionClass)
+void TVLIFunctionLibrary::Register(const QString &name, const QString &signature, TVLIFunctionClass functionClass,
+                                   qiv::expr::FunctionEffect effect)
 {
     if (FindFunction(qiv::text::toAnsi(name)))
         VLError(QStringLiteral("函数已经存在 %1"), name);
     m_entries.push_back(std::make_unique<TVLIFunctionEntry>(name, signature, 0, functionClass));
+    m_entries.back()->Effect = effect;
 }
 
 namespace qiv::expr {
+
+QString functionEffectText(FunctionEffect effect)
+{
+    switch (effect) {
+    case FunctionEffect::Reads:
+        return QStringLiteral("只读取数据");
+    case FunctionEffect::Asks:
+        return QStringLiteral("会弹出对话框或中止运行");
+    case FunctionEffect::Changes:
+        return QStringLiteral("会修改数据或运行状态");
+    case FunctionEffect::RunsSql:
+        return QStringLiteral("会执行SQL语句");
+    case FunctionEffect::Files:
+        return QStringLiteral("会读写文件");
+    case FunctionEffect::RunsProgram:
+        return QStringLiteral("会启动程序");
+    case FunctionEffect::RunsNodes:
+        return QStringLiteral("会运行节点");
+    }
+    return QString();
+}
 
 TVLIFunctionLibrary &functionLibrary()
 {
@@ -46,9 +69,10 @@ TVLIFunctionLibrary &functionLibrary()
 
 } // namespace qiv::expr
 
-void RegisterFunction(const QString &name, const QString &signature, TVLIFunctionClass functionClass)
+void RegisterFunction(const QString &name, const QString &signature, TVLIFunctionClass functionClass,
+                      qiv::expr::FunctionEffect effect)
 {
-    qiv::expr::functionLibrary().Register(name, signature, functionClass);
+    qiv::expr::functionLibrary().Register(name, signature, functionClass, effect);
 }
 
 void GetFunctionList(QStringList &strings)

@@ -26,6 +26,9 @@ qiv::report::ExpressionEvaluator reportExpressionEvaluator(const QList<QPair<QSt
         if (dataSet)
             dataSets.Add(dataSet);
         TVLExpression parsed(&dataSets, list.get());
+        // A layout is a file anyone can hand over: printing it reads, it never writes, runs SQL,
+        // starts programs, touches files or runs nodes.
+        parsed.allowOnlyReading(QStringLiteral("报表"));
         parsed.SetExpression(expression);
         return qiv::text::fromAnsi(parsed.GetAsString());
     };

@@ -10,7 +10,7 @@ namespace qiv::designtools {
 
 // The report engine's expressions in the system's expression language: the band's dataset comes
 // first in the name search, then the process-wide datasets; the report variables are text
-// variables of their names.
+// variables of their names. Only the functions that read may be called (TVLExpression::allowOnlyReading).
 qiv::report::ExpressionEvaluator reportExpressionEvaluator(const QList<QPair<QString, QString>> &variables);
 
 } // namespace qiv::designtools

@@ -61,7 +61,17 @@ QStringList SchemaCommands::platformTables(const QString &prefix)
 
 bool SchemaCommands::isProtected(const QString &table) const
 {
-    return m_protected.contains(table.trimmed(), Qt::CaseInsensitive);
+    const QString name = table.trimmed();
+    if (m_protected.contains(name, Qt::CaseInsensitive))
+        return true;
+    // The name as the database reads it: "public.User_aq" and "main.aq_setup" are the program's own.
+    const QString key = m_runner.tableKey(name);
+    if (key.isEmpty())
+        return false;
+    for (const QString &own : m_protected)
+        if (m_runner.tableKey(own) == key)
+            return true;
+    return false;
 }
 
 bool SchemaCommands::refuseProtected(const QString &table) const

@@ -35,6 +35,8 @@ public:
 
     // The platform's own tables under the database-name prefix, and the schema's version table.
     static QStringList platformTables(const QString &prefix);
+    // Whether the name, as the database resolves it (schema prefix, letter case), is one of the
+    // protected tables.
     bool isProtected(const QString &table) const;
 
     bool SaveTable(const QString &name, const QList<NewColumn> &rows);

@@ -302,6 +302,13 @@ void SchemaDialect::checkNewName(const QString &name, const QString &what) const
             throw EDatabaseError(QStringLiteral("%1“%2”不能含有引号").arg(what, name));
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
             throw EDatabaseError(QStringLiteral("%1不能含有控制字符").arg(what));
+        // A "." makes the database read a schema and a name in it ("main.aq_setup").
+        if (c == QLatin1Char('.'))
+            throw EDatabaseError(QStringLiteral("%1“%2”不能含有“.”").arg(what, name));
+        // Direction marks make a name look like another one; the name is not shown back.
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            throw EDatabaseError(QStringLiteral("%1不能含有改变文字方向的控制字符").arg(what));
     }
     if (m_driver == SqlDriver::PostgreSQL && name.toUtf8().size() > kPgNameBytes)
         throw EDatabaseError(

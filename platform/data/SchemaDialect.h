@@ -33,7 +33,8 @@ public:
     // The type's name as the manager shows it ("文本", "长整型", ...).
     static QString typeName(SchemaType type);
 
-    // A name the manager is about to create: not empty, no quote, no control character, and
+    // A name the manager is about to create: not empty, no quote, no control character, no "."
+    // (read as a schema prefix), no character that turns the writing direction, and
     // within the database's length (PostgreSQL: 63 bytes of UTF-8; SQLite: 64 characters, the
     // width of the manager's own field-name column). what names the kind ("表名", "字段名").
     void checkNewName(const QString &name, const QString &what) const;

@@ -29,6 +29,10 @@ public:
     virtual bool hasRows(const QString &table) = 0;
     virtual qint64 rowCount(const QString &table) = 0;
     virtual bool tableExists(const QString &table) = 0;
+    // Which table the database takes the name for, schema prefix and letter case resolved as
+    // the database resolves them: two names of one table give the same key, a name of no table an
+    // empty one. Guards compare these keys, never names as typed.
+    virtual QString tableKey(const QString &table) { return tableExists(table) ? table.trimmed().toLower() : QString(); }
     virtual bool columnExists(const QString &table, const QString &column) = 0;
     // The index lookup: an index of the table whose only column is the column.
     virtual std::optional<SchemaIndex> indexOn(const QString &table, const QString &column) = 0;

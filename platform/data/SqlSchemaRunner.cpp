@@ -397,6 +397,44 @@ bool SqlSchemaRunner::tableExists(const QString &table)
         .isValid();
 }
 
+QString SqlSchemaRunner::tableKey(const QString &table)
+{
+    const QString name = table.trimmed();
+    if (name.isEmpty())
+        return QString();
+    if (m_db->driver() == SqlDriver::PostgreSQL) {
+        const QVariant oid =
+            m_db->scalar(QStringLiteral("SELECT c.oid::bigint FROM pg_class c WHERE c.oid = to_regclass(?) AND c.relkind IN ('r', 'p')"),
+                         {m_dialect.quote(name)});
+        return oid.isValid() && !oid.isNull() ? oid.toString() : QString();
+    }
+    QStringList schemas{QStringLiteral("temp"), QStringLiteral("main")};
+    {
+        QSqlQuery q = m_db->exec(QStringLiteral("PRAGMA database_list"));
+        while (q.next())
+            if (!schemas.contains(q.value(1).toString(), Qt::CaseInsensitive))
+                schemas << q.value(1).toString();
+    }
+    const auto held = [this](const QString &schema, const QString &bare) {
+        const QString master = schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("sqlite_temp_master")
+                                   : m_dialect.quote(schema) + QStringLiteral(".sqlite_master");
+        const QString found =
+            m_db->scalar(QStringLiteral("SELECT name FROM %1 WHERE type = 'table' AND name = ? COLLATE NOCASE").arg(master), {bare})
+                .toString();
+        return found.isEmpty() ? QString() : schema.toLower() + QLatin1Char('.') + found.toLower();
+    };
+    // SQLite reads "main.aq_setup" as the table aq_setup of the database main.
+    if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot > 0)
+        for (const QString &schema : schemas)
+            if (schema.compare(name.left(dot), Qt::CaseInsensitive) == 0)
+                return held(schema, name.mid(dot + 1));
+    for (const QString &schema : schemas)
+        if (const QString key = held(schema, name); !key.isEmpty())
+            return key;
+    return QString();
+}
+
 bool SqlSchemaRunner::columnExists(const QString &table, const QString &column)
 {
     return m_db->tableInfo(table).column(column) != nullptr;

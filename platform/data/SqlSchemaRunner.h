@@ -31,6 +31,10 @@ public:
     bool hasRows(const QString &table) override;
     qint64 rowCount(const QString &table) override;
     bool tableExists(const QString &table) override;
+    // PostgreSQL: the table's oid, found through the search path; SQLite: "schema.table" in
+    // lower case, the schema being the prefix when it names an attached database, else the first
+    // database holding the table in SQLite's own order (temp, main, the attached ones).
+    QString tableKey(const QString &table) override;
     bool columnExists(const QString &table, const QString &column) override;
     std::optional<SchemaIndex> indexOn(const QString &table, const QString &column) override;
     void begin() override { m_db->begin(); }

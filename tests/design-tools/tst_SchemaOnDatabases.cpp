@@ -43,6 +43,7 @@ private slots:
     void uniqueIndexRefusesDuplicates();
     void twoTablesIndexColumnsOfOneName();
     void dropsTableAfterTheQuestion();
+    void prefixedNamesOfTheProgramsOwnTablesAreRefused();
     void hostileNames_data();
     void hostileNames();
     void hostileDefaults_data();
@@ -348,6 +349,39 @@ void tst_SchemaOnDatabases::dropsTableAfterTheQuestion()
     QVERIFY(!m_runner->tables().contains(QStringLiteral("goods")));
 }
 
+void tst_SchemaOnDatabases::prefixedNamesOfTheProgramsOwnTablesAreRefused()
+{
+    m_db->execCommand(QStringLiteral("CREATE TABLE User_aq (GID int, GroupName varchar(50))"));
+    m_db->execCommand(QStringLiteral("INSERT INTO User_aq VALUES (1, 'li')"));
+    m_db->execCommand(QStringLiteral("CREATE TABLE aq_setup (key_name varchar(50), lastvalue varchar(50))"));
+    m_db->execCommand(QStringLiteral("INSERT INTO aq_setup VALUES ('id', 'x')"));
+    makeGoods({});
+    SchemaCommands guarded(*m_runner, nullptr, SchemaCommands::platformTables(QStringLiteral("aq")));
+    // The schema the database reads the program's tables from, as a prefix.
+    const QString schema = pg() ? m_schema : QStringLiteral("main");
+    const QStringList names{schema + QStringLiteral(".User_aq"), schema.toUpper() + QStringLiteral(".AQ_SETUP"),
+                            QStringLiteral(" ") + schema + QStringLiteral(".user_aq ")};
+    for (const QString &name : names) {
+        ui::ScriptedAnswers answers;
+        for (int i = 0; i < 5; ++i)
+            answers.answer(QStringLiteral("dbManage.protectedTable"), ui::IDOK);
+        QVERIFY2(guarded.isProtected(name), qPrintable(name));
+        QVERIFY(!guarded.DropTable(name));
+        QVERIFY(!guarded.AddColumn(name, QStringLiteral("extra"), QStringLiteral("int"), QString(), QString(), false));
+        QVERIFY(!guarded.DropColumn(name, QStringLiteral("GID")));
+        QVERIFY(!guarded.AddIndex(name, QStringLiteral("GID"), true));
+        QVERIFY(!guarded.SaveTable(name, {{"a", "文本", "10", "False"}}));
+        QCOMPARE(answers.askedContexts(), QStringList(5, QStringLiteral("dbManage.protectedTable")));
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT GroupName FROM User_aq")).toString(), QStringLiteral("li"));
+    QCOMPARE(m_runner->columns(QStringLiteral("User_aq")).size(), 2);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM aq_setup")).toInt(), 1);
+    QCOMPARE(m_runner->columns(QStringLiteral("aq_setup")).size(), 2);
+    // Another table under the same prefix is the administrator's to change.
+    QVERIFY(!guarded.isProtected(schema + QStringLiteral(".goods")));
+    QVERIFY(!guarded.isProtected(QStringLiteral("nothing.User_aq")));
+}
+
 void tst_SchemaOnDatabases::hostileNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -363,6 +397,12 @@ void tst_SchemaOnDatabases::hostileNames_data()
     QTest::newRow("line break") << "a\nb" << true;
     QTest::newRow("empty") << "" << true;
     QTest::newRow("too long") << QString(70, QChar(0x957F)) << true;
+    QTest::newRow("dot") << "a.b" << true;
+    QTest::newRow("schema prefix") << "main.goods" << true;
+    QTest::newRow("right-to-left override") << QStringLiteral("ab\u202Ec") << true;
+    QTest::newRow("left-to-right embedding") << QStringLiteral("\u202Aab") << true;
+    QTest::newRow("first strong isolate") << QStringLiteral("a\u2068b") << true;
+    QTest::newRow("pop directional isolate") << QStringLiteral("ab\u2069") << true;
 }
 
 void tst_SchemaOnDatabases::hostileNames()

@@ -3,6 +3,9 @@
 #include "design-tools/report/TReportDlgForm.h"
 #include "tests/report/ReportFixture_helper.h"
 
+#include "expr/StdFunctions.h"
+#include "expr/TVLIFunctionLibrary.h"
+
 #include "core/GlobalState.h"
 #include "core/ReportHost.h"
 #include "platform/data/TClientDataSet.h"
@@ -27,6 +30,7 @@ class tst_TReportDlgForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void defaultLayoutGeometry_data();
     void defaultLayoutGeometry();
@@ -39,6 +43,9 @@ private slots:
     void reportVariablesServeTheNextReportOnly();
     void missingAndBrokenFilesAreTold();
     void expressionsRunInTheExpressionLanguage();
+    void memosCallOnlyFunctionsThatRead();
+    void memosThatActAreRefusedBeforeTheyRun_data();
+    void memosThatActAreRefusedBeforeTheyRun();
     void designReportBuildsDefaultAndReturnsTheSavedName();
     void designReportRangeFollowsTheCaller();
     void brokenFileCancelsTheDesign();
@@ -50,6 +57,13 @@ private:
     static void onDesigner(std::function<void(qiv::designtools::ReportDesigner *)> f);
     QTemporaryDir m_dir;
 };
+
+void tst_TReportDlgForm::initTestCase()
+{
+    // Memos call the expression language's functions, as the program registers them.
+    if (!qiv::expr::functionLibrary().FindFunction("Copy"))
+        RegisterStdFunctions();
+}
 
 void tst_TReportDlgForm::init()
 {
@@ -315,6 +329,72 @@ void tst_TReportDlgForm::expressionsRunInTheExpressionLanguage()
     QVERIFY2(texts.contains(QStringLiteral("合计 7")), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(texts.contains(QStringLiteral("10")));
     QVERIFY(texts.contains(QStringLiteral("20")));
+}
+
+void tst_TReportDlgForm::memosCallOnlyFunctionsThatRead()
+{
+    auto records = qiv::test::salesRecords(1);
+    ReportLayout layout = qiv::test::salesLayout();
+    layout.pages[0].objects[2].text =
+        QStringLiteral("[Upper('abc') + Copy('xyz', 1, 2)] [IntToStr(Length('中a'))] [FormatNumeric('0.00', 编号)] [Lower(名称)]");
+    layout.pages[0].objects[2].rect.setWidth(400);
+    const QString file = m_dir.filePath(QStringLiteral("读.qrp"));
+    ReportLayoutFile::save(layout, file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("读"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    const QStringList texts = previewTexts(form.get());
+    QVERIFY2(texts.contains(QStringLiteral("ABCxy 3 1.00 货品1")), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+void tst_TReportDlgForm::memosThatActAreRefusedBeforeTheyRun_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("deletes a file") << QStringLiteral("[DeleteFile('%1/keep.txt')]")
+                                    << QStringLiteral("报表中不能使用函数“DeleteFile”：它会读写文件");
+    QTest::newRow("writes an INI file") << QStringLiteral("[WriteIniString('%1/x.ini', 'a', 'b', 'c')]")
+                                        << QStringLiteral("报表中不能使用函数“WriteIniString”：它会读写文件");
+    QTest::newRow("reads an INI file") << QStringLiteral("[ReadIniString('%1/keep.txt', 'a', 'b', '')]")
+                                       << QStringLiteral("“ReadIniString”：它会读写文件");
+    QTest::newRow("starts a program") << QStringLiteral("[ShellExec('touch', '%1/ran')]")
+                                      << QStringLiteral("报表中不能使用函数“ShellExec”：它会启动程序");
+    QTest::newRow("runs SQL") << QStringLiteral("[GetSQLResult('select Pswd from User_aq')]")
+                              << QStringLiteral("“GetSQLResult”：它会执行SQL语句");
+    QTest::newRow("changes data by SQL") << QStringLiteral("[ExecSQL('create table x (a int)')]")
+                                         << QStringLiteral("“ExecSQL”：它会执行SQL语句");
+    QTest::newRow("runs a node") << QStringLiteral("[RunNodeItemWithoutReturn(1, False, True)]")
+                                 << QStringLiteral("“RunNodeItemWithoutReturn”：它会运行节点");
+    QTest::newRow("changes a record") << QStringLiteral("[DatasetCancel(编号)]")
+                                      << QStringLiteral("“DatasetCancel”：它会修改数据或运行状态");
+    QTest::newRow("inside a reading call, other case") << QStringLiteral("[Upper(Str(deletefile('%1/keep.txt')))]")
+                                                       << QStringLiteral("函数“DeleteFile”");
+    QTest::newRow("asks") << QStringLiteral("[确认('继续吗？')]") << QStringLiteral("“确认”：它会弹出对话框");
+}
+
+void tst_TReportDlgForm::memosThatActAreRefusedBeforeTheyRun()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, says);
+    const QString dir = m_dir.path();
+    QFile keep(m_dir.filePath(QStringLiteral("keep.txt")));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("[a]\nb=1\n");
+    keep.close();
+    auto records = qiv::test::salesRecords(2);
+    ReportLayout layout = qiv::test::salesLayout();
+    layout.pages[0].objects[2].text = QString(memo).replace(QStringLiteral("%1"), dir);
+    const QString file = m_dir.filePath(QStringLiteral("外来.qrp"));
+    ReportLayoutFile::save(layout, file);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.prepareFailed"), qiv::ui::IDOK);
+    QVERIFY(!ShowReport(QStringLiteral("外来"), records.get(), file, true, false, false));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.prepareFailed")});
+    QVERIFY2(answers.asked()[0].text.contains(says), qPrintable(answers.asked()[0].text));
+    // Nothing of it happened.
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("keep.txt"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.ini"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ran"))));
+    QCOMPARE(records->State(), dsBrowse);
 }
 
 void tst_TReportDlgForm::designReportBuildsDefaultAndReturnsTheSavedName()
