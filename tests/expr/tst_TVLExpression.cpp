@@ -21,6 +21,29 @@ class tst_TVLExpression : public QObject
 private slots:
     void initTestCase() { exprtest::registerStdFunctions(); }
 
+    void readOnlyTextsCallOnlyFunctionsThatRead()
+    {
+        // What may be called follows the effect the registration table gives each function.
+        const TVLIFunctionLibrary &library = qiv::expr::functionLibrary();
+        for (int i = 0; i < library.Count(); ++i) {
+            const TVLIFunctionEntry &entry = library.Entry(i);
+            TVLExpression e;
+            e.allowOnlyReading(QStringLiteral("报表"));
+            const QString call = entry.Name + QStringLiteral("()");
+            const QString error = exprtest::errorOf([&] { e.SetExpression(call); });
+            const bool refused = error.startsWith(QStringLiteral("错误: 报表中不能使用函数“") + entry.Name + QStringLiteral("”：它"));
+            QVERIFY2(refused == (entry.Effect != qiv::expr::FunctionEffect::Reads), qPrintable(call + QLatin1Char(' ') + error));
+        }
+        // Without the restriction the same text parses.
+        TVLExpression free;
+        free.SetExpression(QStringLiteral("Upper(Str(ShellExec('x', '')))"));
+        QVERIFY(free.HasElements());
+        // A function registered without its effect counts as one that changes something.
+        TVLIFunctionLibrary own;
+        own.Register(QStringLiteral("Mine"), QString(), nullptr);
+        QCOMPARE(own.FindFunction("mine")->Effect, qiv::expr::FunctionEffect::Changes);
+    }
+
     void readingsConvertByRootType()
     {
         TVLExpression e;
