@@ -111,7 +111,7 @@ void TfmAccountProperty::build()
     auto *trustRow = new QHBoxLayout;
     LstTrustedCerts = new QListWidget(server);
     LstTrustedCerts->setObjectName(QStringLiteral("LstTrustedCerts"));
-    LstTrustedCerts->setMaximumHeight(QFontMetrics(font()).height() * 4);
+    LstTrustedCerts->setMaximumHeight(QFontMetrics(font()).height() * 5);
     BtnUntrust = new QPushButton(QStringLiteral("取消信任(&U)"), server);
     BtnUntrust->setObjectName(QStringLiteral("BtnUntrust"));
     BtnUntrust->setAutoDefault(false);
@@ -175,7 +175,12 @@ void TfmAccountProperty::load()
     ChkRememberPswd->setChecked(m_settings.RememberPswd);
     ChkPlainText->setChecked(m_settings.Security == qiv::mail::msPlainAllowed);
     EdtCaFile->setText(m_settings.CaFile);
-    LstTrustedCerts->addItems(m_settings.TrustedCerts);
+    for (const QString &fingerprint : std::as_const(m_settings.TrustedCerts)) {
+        // A fingerprint is too long for one line of the list: its two halves stand one above the other.
+        auto *item = new QListWidgetItem(fingerprint.left(48) + QLatin1Char('\n') + fingerprint.mid(48), LstTrustedCerts);
+        item->setData(Qt::UserRole, fingerprint);
+        item->setToolTip(fingerprint);
+    }
 }
 
 void TfmAccountProperty::BtnCaFileClick()
@@ -252,7 +257,7 @@ bool TfmAccountProperty::Post()
     s.CaFile = caFile;
     s.TrustedCerts.clear();
     for (int i = 0; i < LstTrustedCerts->count(); ++i)
-        s.TrustedCerts << LstTrustedCerts->item(i)->text();
+        s.TrustedCerts << LstTrustedCerts->item(i)->data(Qt::UserRole).toString();
     if (!qiv::ui::guarded(this, [&] { m_store.updateAccount(m_mark, newMark, s); }))
         return false;
     m_mark = newMark;

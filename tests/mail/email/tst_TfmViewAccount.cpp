@@ -384,7 +384,10 @@ void tst_TfmViewAccount::caFileIsChosenAndTrustIsTakenBack()
     QCOMPARE(QFileInfo(p->EdtCaFile->text()).canonicalFilePath(), QFileInfo(caFile).canonicalFilePath());
     QVERIFY(p->BtnApply->isEnabled());
     QVERIFY(!p->BtnUntrust->isEnabled());
-    const QListWidgetItem *item = p->LstTrustedCerts->findItems(dropped, Qt::MatchExactly).value(0);
+    const QListWidgetItem *item = nullptr;
+    for (int i = 0; i < p->LstTrustedCerts->count(); ++i)
+        if (p->LstTrustedCerts->item(i)->data(Qt::UserRole).toString() == dropped)
+            item = p->LstTrustedCerts->item(i);
     QVERIFY(item);
     QTest::mouseClick(p->LstTrustedCerts->viewport(), Qt::LeftButton, {}, p->LstTrustedCerts->visualItemRect(item).center());
     QTest::mouseClick(p->BtnUntrust, Qt::LeftButton);
