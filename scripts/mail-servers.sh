@@ -91,6 +91,11 @@ make_certificates() {
     chmod 600 ./*.key
     chmod 644 ./*.crt ./*.chain
   )
+  # Called in a test of its own result, the function runs without errexit: every file is checked.
+  for entry in $tls_hosts; do
+    openssl x509 -in "$t/${entry%%=*}.chain" -noout 2>/dev/null && [ -s "$t/${entry%%=*}.key" ] || return 1
+  done
+  openssl x509 -in "$t/ca.crt" -noout 2>/dev/null
 }
 
 start() {
