@@ -176,7 +176,7 @@ bool refused(const vmime::exception &e, const char *name)
     if (isLoginFailure(e))
         throw EMailLoginError(replyOf(e));
     if (refused(e, "STARTTLS") || refused(e, "STLS"))
-        throw EMailError(QStringLiteral("邮件服务器 %1 不提供加密连接（%2）；帐户要求加密连接，没有发送任何内容。").arg(host, replyOf(e)));
+        throw EMailError(QStringLiteral("邮件服务器 %1 不提供加密连接（%2），没有发送任何内容。").arg(host, replyOf(e)));
     if (isConnectFailure(e))
         throw EMailConnectError(QStringLiteral("无法连接邮件服务器 %1：%2").arg(host, qs(e.what())));
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e)
