@@ -9,6 +9,8 @@ packages=(
   qt6-translations-l10n
   # Reports to PDF and their checks; charts; workbook packages; mail; the web node and its editor.
   poppler-utils qt6-charts-dev libquazip1-qt6-dev libvmime-dev qt6-webengine-dev qt6-webchannel-dev
+  # Mail servers' certificates are checked with GnuTLS against the system's authorities.
+  libgnutls28-dev ca-certificates
   # The X display the test of the web views runs on.
   xvfb
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql libpq-dev
@@ -19,7 +21,9 @@ packages=(
 # The mail servers the mail transport's tests run against (scripts/mail-servers.sh): only the test
 # command asks for them (--test), so that installing the program alone starts no mail server.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(opensmtpd dovecot-pop3d dovecot-imapd)
+  # openssl makes the test authority and the servers' certificates; Dovecot's submission service
+  # is the SMTP server with TLS.
+  packages+=(opensmtpd dovecot-pop3d dovecot-imapd dovecot-submissiond openssl)
 fi
 missing=()
 for p in "${packages[@]}"; do

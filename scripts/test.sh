@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless. The tests that run on the server
 # driver get a throwaway PostgreSQL cluster on loopback for this run, the mail transport's tests an
-# SMTP server and a POP3/IMAP server (scripts/mail-servers.sh), and the test of the web views an X
+# SMTP server and a POP3/IMAP server, in plain text and with TLS under certificates of a test
+# authority (scripts/mail-servers.sh), and the test of the web views an X
 # display of its own (Xvfb); when any cannot start, the run says so and fails rather than skipping
 # them.
 set -euo pipefail

@@ -1,13 +1,16 @@
 #include "mail/email/TfmAccountProperty.h"
 
+#include "platform/mail/CertificateCheck.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TDialogs.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
@@ -92,6 +95,34 @@ void TfmAccountProperty::build()
         serverLayout->addWidget(c);
         connect(c, &QCheckBox::clicked, this, &TfmAccountProperty::edited);
     }
+    auto *caRow = new QHBoxLayout;
+    EdtCaFile = new QLineEdit(server);
+    EdtCaFile->setObjectName(QStringLiteral("EdtCaFile"));
+    EdtCaFile->setMaxLength(255);
+    connect(EdtCaFile, &QLineEdit::textEdited, this, &TfmAccountProperty::edited);
+    BtnCaFile = new QPushButton(QStringLiteral("浏览(&B)..."), server);
+    BtnCaFile->setObjectName(QStringLiteral("BtnCaFile"));
+    BtnCaFile->setAutoDefault(false);
+    caRow->addWidget(new QLabel(QStringLiteral("CA 证书文件："), server));
+    caRow->addWidget(EdtCaFile, 1);
+    caRow->addWidget(BtnCaFile);
+    serverLayout->addLayout(caRow);
+    serverLayout->addWidget(new QLabel(QStringLiteral("信任的服务器证书（SHA-256 指纹）："), server));
+    auto *trustRow = new QHBoxLayout;
+    LstTrustedCerts = new QListWidget(server);
+    LstTrustedCerts->setObjectName(QStringLiteral("LstTrustedCerts"));
+    LstTrustedCerts->setMaximumHeight(QFontMetrics(font()).height() * 5);
+    BtnUntrust = new QPushButton(QStringLiteral("取消信任(&U)"), server);
+    BtnUntrust->setObjectName(QStringLiteral("BtnUntrust"));
+    BtnUntrust->setAutoDefault(false);
+    BtnUntrust->setEnabled(false);
+    trustRow->addWidget(LstTrustedCerts, 1);
+    trustRow->addWidget(BtnUntrust, 0, Qt::AlignTop);
+    serverLayout->addLayout(trustRow);
+    connect(LstTrustedCerts, &QListWidget::currentRowChanged, this,
+            [this](int row) { BtnUntrust->setEnabled(m_found && row >= 0); });
+    connect(BtnCaFile, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnCaFileClick(); }); });
+    connect(BtnUntrust, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnUntrustClick(); }); });
     serverLayout->addStretch();
     Notebook->addWidget(server);
 
@@ -111,7 +142,7 @@ void TfmAccountProperty::build()
     BtnOK->setDefault(true);
     layout->addLayout(buttons);
     const QFontMetrics fm(font());
-    resize(433 * fm.height() / 12, 288 * fm.height() / 12);
+    resize(433 * fm.height() / 12, 380 * fm.height() / 12);
 
     connect(TabControl, &QTabBar::currentChanged, this, &TfmAccountProperty::TabControlChange);
     connect(BtnApply, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { BtnApplyClick(); }); });
@@ -130,6 +161,7 @@ void TfmAccountProperty::load()
             e->setReadOnly(true);
         for (QCheckBox *c : {ChkRememberPswd, ChkPlainText})
             c->setEnabled(false);
+        BtnCaFile->setEnabled(false);
         return;
     }
     EdtMailMark->setText(m_mark);
@@ -142,6 +174,34 @@ void TfmAccountProperty::load()
     EdtReceiveServType->setText(receiveTypeName(m_settings.ReceiveType));
     ChkRememberPswd->setChecked(m_settings.RememberPswd);
     ChkPlainText->setChecked(m_settings.Security == qiv::mail::msPlainAllowed);
+    EdtCaFile->setText(m_settings.CaFile);
+    for (const QString &fingerprint : std::as_const(m_settings.TrustedCerts)) {
+        // A fingerprint is too long for one line of the list: its two halves stand one above the other.
+        auto *item = new QListWidgetItem(fingerprint.left(48) + QLatin1Char('\n') + fingerprint.mid(48), LstTrustedCerts);
+        item->setData(Qt::UserRole, fingerprint);
+        item->setToolTip(fingerprint);
+    }
+}
+
+void TfmAccountProperty::BtnCaFileClick()
+{
+    if (!m_found)
+        return;
+    TOpenDialog dialog(this);
+    dialog.SetTitle(QStringLiteral("选择 CA 证书文件"));
+    dialog.SetFilter(QStringLiteral("证书文件|*.crt;*.pem;*.cer;*.der|所有文件|*"));
+    dialog.SetFileName(EdtCaFile->text());
+    if (!dialog.Execute())
+        return;
+    EdtCaFile->setText(dialog.FileName());
+    edited();
+}
+
+void TfmAccountProperty::BtnUntrustClick()
+{
+    delete LstTrustedCerts->currentItem();
+    BtnUntrust->setEnabled(LstTrustedCerts->currentRow() >= 0);
+    edited();
 }
 
 void TfmAccountProperty::edited()
@@ -176,6 +236,15 @@ bool TfmAccountProperty::Post()
         EdtMailMark->setFocus();
         return false;
     }
+    const QString caFile = EdtCaFile->text().trimmed();
+    const QString caProblem = caFile.isEmpty() ? QString() : qiv::mail::caFileProblem(caFile);
+    if (!caProblem.isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("accountProperty.caFile"), caProblem + QStringLiteral("！"),
+                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        TabControl->setCurrentIndex(1);
+        EdtCaFile->setFocus();
+        return false;
+    }
     MailAccountSettings s = m_settings;
     s.DisplayName = EdtDisplayName->text();
     s.UEmail = EdtUEmail->text();
@@ -185,6 +254,10 @@ bool TfmAccountProperty::Post()
     s.ReceiveServ = EdtReceiveServ->text();
     s.SmtpServ = EdtSmtpServ->text();
     s.Security = ChkPlainText->isChecked() ? qiv::mail::msPlainAllowed : qiv::mail::msTlsRequired;
+    s.CaFile = caFile;
+    s.TrustedCerts.clear();
+    for (int i = 0; i < LstTrustedCerts->count(); ++i)
+        s.TrustedCerts << LstTrustedCerts->item(i)->data(Qt::UserRole).toString();
     if (!qiv::ui::guarded(this, [&] { m_store.updateAccount(m_mark, newMark, s); }))
         return false;
     m_mark = newMark;

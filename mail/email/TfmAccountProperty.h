@@ -6,12 +6,15 @@
 
 class QCheckBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
 // The property dialog "属性" of one account: "用户信息" (mark, name, address) and "服务器信息"
-// (account name, password, servers, receive type, remember password). "应用(&A)" stores and stays
+// (account name, password, servers, receive type, remember password, plain text, and what the
+// account trusts besides the system's authorities: a CA file chosen with "浏览(&B)...", and the
+// server certificates trusted by fingerprint, which "取消信任(&U)" takes back). "应用(&A)" stores and stays
 // open, "确定(&O)" stores what was changed and closes, "取消(&C)" closes without storing. A mark
 // another account of the person already has is refused with a warning, and the dialog stays open.
 class TfmAccountProperty : public QDialog
@@ -33,6 +36,10 @@ public:
     QLineEdit *EdtReceiveServType = nullptr;
     QCheckBox *ChkRememberPswd = nullptr;
     QCheckBox *ChkPlainText = nullptr;
+    QLineEdit *EdtCaFile = nullptr;
+    QPushButton *BtnCaFile = nullptr;
+    QListWidget *LstTrustedCerts = nullptr;
+    QPushButton *BtnUntrust = nullptr;
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
     QPushButton *BtnApply = nullptr;
@@ -43,6 +50,10 @@ public:
     bool hasAccount() const { return m_found; }
 
     void TabControlChange();
+    // Chooses the account's CA file with a file dialog.
+    void BtnCaFileClick();
+    // Takes back the trust of the selected certificate.
+    void BtnUntrustClick();
     // Stores the fields; false when they were refused or storing failed (the user was told).
     bool Post();
     void BtnApplyClick();

@@ -2,6 +2,7 @@
 
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -40,6 +41,22 @@ QString titleOf(MailRun::Mode mode)
     return QStringLiteral("邮件发送/接收中...");
 }
 
+// The accounts with what they trust as stored now: a certificate trusted or a CA file chosen since the
+// list was read counts at once.
+QList<TAccountMsg> withStoredTrust(MailStore *store, QList<TAccountMsg> accounts)
+{
+    if (!store)
+        return accounts;
+    for (TAccountMsg &a : accounts) {
+        MailAccountSettings stored;
+        if (store->readAccount(a.MailMark, stored)) {
+            a.CaFile = stored.CaFile;
+            a.TrustedCerts = stored.TrustedCerts;
+        }
+    }
+    return accounts;
+}
+
 QHash<QString, QSet<QString>> knownOf(MailStore &store, const QList<TAccountMsg> &accounts)
 {
     QHash<QString, QSet<QString>> known;
@@ -61,7 +78,7 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
         copy->assign(*m.Msg);
         copies.push_back(std::move(copy));
     }
-    m_run = std::make_unique<MailRun>(mode, std::move(copies), accounts,
+    m_run = std::make_unique<MailRun>(mode, std::move(copies), withStoredTrust(store, accounts),
                                       mode == MailRun::mrSend || !store ? QHash<QString, QSet<QString>>() : knownOf(*store, accounts));
     LblBottom->setText(bottomText.arg(0).arg(m_run->total()));
     connect(m_run.get(), &MailRun::titleChanged, lblTitle, &QLabel::setText);
@@ -89,6 +106,7 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
         if (m_store)
             qiv::ui::guarded(this, [&] { m_store->storeReceived(messages, mark); });
     });
+    connect(m_run.get(), &MailRun::certificateRefused, this, &TfmSendReceive::offerTrust);
     connect(m_run.get(), &MailRun::finished, this, &TfmSendReceive::runFinished);
 }
 
@@ -189,6 +207,29 @@ void TfmSendReceive::appendErrorLines(const QStringList &lines)
     for (const QString &line : lines)
         MemoErr->appendPlainText(line);
     ShowDetail();
+}
+
+void TfmSendReceive::offerTrust(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason)
+{
+    // Once a run for each certificate of an account, however many messages met it.
+    if (!m_store || mark.isEmpty() || m_offered.contains(mark + QLatin1Char(' ') + fingerprint))
+        return;
+    m_offered.insert(mark + QLatin1Char(' ') + fingerprint);
+    const QString text =
+        QStringLiteral("%1\n\n只有确认这正是邮件服务器 %2 的证书时（例如已与服务器管理员核对过 SHA-256 指纹），才应信任它。"
+                       "\n\n要为邮件帐户“%3”信任这个证书吗？")
+            .arg(reason, host, mark);
+    qiv::ui::Question q;
+    q.context = QStringLiteral("sendReceive.trustCertificate");
+    q.text = text;
+    q.caption = QStringLiteral("证书未通过验证");
+    q.icon = qiv::ui::Icon::Warning;
+    q.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
+    q.defaultButton = qiv::ui::IDNO;
+    if (qiv::ui::ask(this, q) != qiv::ui::IDYES)
+        return;
+    if (qiv::ui::guarded(this, [&] { m_store->trustCertificate(mark, fingerprint); }))
+        appendErrorLines({QStringLiteral("已为邮件帐户“%1”信任证书 %2，下次发送/接收时起生效。").arg(mark, fingerprint), QString()});
 }
 
 void TfmSendReceive::storeOutcome()

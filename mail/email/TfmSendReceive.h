@@ -3,6 +3,7 @@
 #include "platform/mail/MailRun.h"
 #include "platform/mail/MailStore.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QDialog>
 
 #include <memory>
@@ -19,7 +20,9 @@ class TSakMsg;
 // message, the count of tasks and the error lines. The transfers run on their own thread from the
 // first showing (once, however often the window is activated); what was sent and received is
 // stored through the person's mail store as the results arrive. Without errors the window closes
-// itself; otherwise it stays open with the error lines until "关闭(&C)".
+// itself; otherwise it stays open with the error lines until "关闭(&C)". A server certificate that
+// failed its check is shown once a run with its fingerprint, and the user may trust it for the
+// account (question "sendReceive.trustCertificate").
 class TfmSendReceive : public QDialog
 {
     Q_OBJECT
@@ -58,6 +61,8 @@ private:
     void runFinished(int errors);
     void storeOutcome();
     void appendErrorLines(const QStringList &lines);
+    // Shows the refused certificate and, when the user says so, trusts it for the account.
+    void offerTrust(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason);
 
     qiv::mail::MailRun::Mode m_mode;
     std::vector<qiv::mail::StoredMail> m_outgoing;
@@ -69,6 +74,7 @@ private:
     bool m_finished = false;
     bool m_stored = false;
     int m_errors = 0;
+    QSet<QString> m_offered;
 };
 
 // The three entries of the e-mail node. SendMails opens nothing when there is nothing to send;

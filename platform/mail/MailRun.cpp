@@ -83,6 +83,18 @@ void MailRun::error(const QStringList &lines)
     emit errorLines(lines);
 }
 
+void MailRun::certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e)
+{
+    QStringList lines = e.Message.split(QLatin1Char('\n'));
+    QStringList block{lead + lines.takeFirst()};
+    for (const QString &line : std::as_const(lines))
+        block << QStringLiteral("      ") + line;
+    block << QString();
+    error(block);
+    if (!e.Fingerprint.isEmpty())
+        emit certificateRefused(mark, e.Host, e.Fingerprint, e.Message);
+}
+
 void MailRun::sendAll()
 {
     if (m_outgoing.empty())
@@ -115,6 +127,9 @@ void MailRun::sendAll()
         } catch (const EMailConnectError &) {
             error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
                    QStringLiteral("      邮件服务器没有响应"), QString()});
+            emit messageDone(i, false, nullptr);
+        } catch (const EMailCertificateError &e) {
+            certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), e);
             emit messageDone(i, false, nullptr);
         } catch (const Exception &e) {
             // A refused message is kept as failed with its reason, and the run goes on.
@@ -155,6 +170,9 @@ void MailRun::receiveAll()
         } catch (const EMailConnectError &) {
             emit stopAllowed(false);
             error({QStringLiteral("错误：连接失败(在%1)！").arg(host), QStringLiteral("      邮件服务器没有响应"), QString()});
+        } catch (const EMailCertificateError &e) {
+            emit stopAllowed(false);
+            certificateError(account.MailMark, QStringLiteral("错误："), e);
         } catch (const EMailLoginError &e) {
             emit stopAllowed(false);
             emit errorLines({e.Message, QString()});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail/MailStore.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 
 #include <QtCore/QHash>
@@ -59,6 +60,9 @@ signals:
     void messageDone(int index, bool sent, TSakMsg *asSent);
     // Messages of an account, parents cleared and moved to the receiver's thread; the receiver owns them.
     void accountReceived(const QString &mark, const QList<TSakMsg *> &messages);
+    // A server of the account presented a certificate that failed its check (after its error lines);
+    // fingerprint is what the user may trust for the account.
+    void certificateRefused(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason);
     void finished(int errors);
 
 private:
@@ -66,6 +70,8 @@ private:
     void sendAll();
     void receiveAll();
     void error(const QStringList &lines);
+    // The error lines of a refused certificate, headed by lead, and the signal that offers it.
+    void certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e);
 
     Mode m_mode;
     std::vector<std::unique_ptr<TSakMsg>> m_outgoing;

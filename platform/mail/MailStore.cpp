@@ -74,6 +74,8 @@ TAccountMsg recordOf(const QString &mark, const MailAccountSettings &settings)
     record.ReceiveServ = settings.ReceiveServ;
     record.SmtpServ = settings.SmtpServ;
     record.Security = settings.Security;
+    record.CaFile = settings.CaFile;
+    record.TrustedCerts = settings.TrustedCerts;
     return record;
 }
 
@@ -194,8 +196,9 @@ void MailStore::insertSecret(const QString &mark, const MailAccountSettings &set
     // The password is never written in clear: remembered, it goes sealed into AccountSecret.
     const QString sealed = remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password) : QString();
     m_connection.execCommand(
-        QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security) VALUES (?, ?, ?, ?)"),
-        {m_uid, mark, sealed, settings.Security});
+        QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security, CaFile, TrustedCerts) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {m_uid, mark, sealed, settings.Security, settings.CaFile, settings.TrustedCerts.join(QLatin1Char('\n'))});
 }
 
 QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QString &condition, const QVariantList &values)
@@ -204,7 +207,7 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
     bound << values;
     QSqlQuery query = m_connection.exec(
         QStringLiteral("SELECT u.MailMark, u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, "
-                       "u.ReceiveServ, u.SmtpServ, s.AccountSecret, s.Security FROM MiniEMailUser u "
+                       "u.ReceiveServ, u.SmtpServ, s.AccountSecret, s.Security, s.CaFile, s.TrustedCerts FROM MiniEMailUser u "
                        "LEFT JOIN MiniEMailUserSecret s ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?")
             + condition + QStringLiteral(" ORDER BY u.MailMark"),
         bound);
@@ -222,6 +225,8 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
         settings.ReceiveServ = query.value(6).toString();
         settings.SmtpServ = query.value(7).toString();
         settings.Security = query.value(9).toInt();
+        settings.CaFile = query.value(10).toString();
+        settings.TrustedCerts = query.value(11).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         list.append({query.value(0).toString(), settings});
     }
     return list;
@@ -232,6 +237,24 @@ void MailStore::deleteAccount(const QString &mark)
     data::TransactionGuard guard(m_connection);
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    guard.commit();
+}
+
+void MailStore::trustCertificate(const QString &mark, const QString &fingerprint)
+{
+    MailAccountSettings settings;
+    if (!readAccount(mark, settings))
+        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    if (settings.TrustedCerts.contains(fingerprint, Qt::CaseInsensitive))
+        return;
+    settings.TrustedCerts.append(fingerprint);
+    data::TransactionGuard guard(m_connection);
+    const int rows = m_connection.execCommand(
+        QStringLiteral("UPDATE MiniEMailUserSecret SET TrustedCerts = ? WHERE UID = ? AND MailMark = ?"),
+        {settings.TrustedCerts.join(QLatin1Char('\n')), m_uid, mark});
+    // An account of an older program may have no row here yet.
+    if (rows == 0)
+        insertSecret(mark, settings);
     guard.commit();
 }
 

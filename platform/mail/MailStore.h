@@ -39,6 +39,9 @@ struct TAccountMsg
     QString ReceiveServ;
     QString SmtpServ;
     int Security = msTlsRequired;
+    // Trusted besides the system's authorities: a CA file and server certificates by fingerprint.
+    QString CaFile;
+    QStringList TrustedCerts;
 };
 
 // What the account wizard collects and the property dialog edits: an account without its mark.
@@ -53,6 +56,8 @@ struct MailAccountSettings
     QString ReceiveServ;
     QString SmtpServ;
     int Security = msTlsRequired;
+    QString CaFile;
+    QStringList TrustedCerts;
 };
 
 // A message of a send run and what became of it. InnerID is the stored row it was read from (-1
@@ -123,6 +128,8 @@ public:
     // newMark or the account is gone.
     void updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
     void deleteAccount(const QString &mark);
+    // Trusts a server certificate (its SHA-256 fingerprint) for the account from now on.
+    void trustCertificate(const QString &mark, const QString &fingerprint);
 
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that
     // was sent now moves to mfSent, and the draft rows of the run are deleted.
@@ -148,7 +155,8 @@ public:
 private:
     // Whether the account's password is stored (sealed): only when remembered and a box seals it.
     bool remembers(const MailAccountSettings &settings) const;
-    // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security.
+    // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security
+    // and what the account trusts.
     void insertSecret(const QString &mark, const MailAccountSettings &settings);
     // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
     // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.

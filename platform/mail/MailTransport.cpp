@@ -1,5 +1,6 @@
 #include "platform/mail/MailTransport.h"
 
+#include "platform/mail/CertificateCheck.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
 
@@ -9,6 +10,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 
+#include <vmime/net/smtp/SMTPConnection.hpp>
+#include <vmime/net/smtp/SMTPTransport.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/vmime.hpp>
 
@@ -34,35 +37,48 @@ void ensurePlatform()
     std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
 }
 
-// The trusted authorities of the system, read once.
-std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> rootAuthorities()
+// Checks a server's chain with GnuTLS itself (CertificateCheck) against the name the account gives
+// for the server, never the name VMime finds by reverse lookup of a numeric address. It keeps what it
+// found, so that a refusal reaches the user with the certificate, and whether it was asked at all
+// (a TLS handshake got as far as the certificate).
+class ServerVerifier : public vmime::security::cert::certificateVerifier
 {
-    static const auto roots = [] {
-        std::vector<std::shared_ptr<vmime::security::cert::X509Certificate>> list;
-        QFile bundle(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
-        if (!bundle.open(QIODevice::ReadOnly))
-            return list;
-        const QByteArray all = bundle.readAll();
-        const QByteArray end = "-----END CERTIFICATE-----";
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype begin = all.indexOf("-----BEGIN CERTIFICATE-----", from);
-            const qsizetype stop = all.indexOf(end, begin);
-            if (begin < 0 || stop < 0)
-                break;
-            const QByteArray pem = all.mid(begin, stop + end.size() - begin);
-            from = stop + end.size();
-            try {
-                if (auto cert = vmime::security::cert::X509Certificate::import(
-                        reinterpret_cast<const vmime::byte_t *>(pem.constData()), size_t(pem.size())))
-                    list.push_back(cert);
-            } catch (const vmime::exception &) {
-            }
+public:
+    ServerVerifier(QString host, CertificateTrust trust) : m_host(std::move(host)), m_trust(std::move(trust)) {}
+
+    void verify(std::shared_ptr<vmime::security::cert::certificateChain> chain, const std::string &) override
+    {
+        m_asked = true;
+        QList<QByteArray> der;
+        for (size_t i = 0; chain && i < chain->getCount(); ++i) {
+            const vmime::byteArray bytes = chain->getAt(i)->getEncoded();
+            der.append(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
         }
-        return list;
-    }();
-    return roots;
-}
+        m_verdict = checkServerCertificate(der, m_host, m_trust);
+        if (!m_verdict.trusted)
+            throw vmime::security::cert::certificateException(std8(m_verdict.reason));
+    }
+
+    bool asked() const { return m_asked; }
+    bool refused() const { return m_asked && !m_verdict.trusted; }
+
+    // Raises EMailCertificateError when the server's certificate was refused.
+    void raiseIfRefused() const
+    {
+        if (!refused())
+            return;
+        QStringList lines{QStringLiteral("邮件服务器 %1 的证书未通过验证：%2").arg(m_host, m_verdict.reason)};
+        if (!m_verdict.fingerprint.isEmpty())
+            lines << m_verdict.describe();
+        throw EMailCertificateError(lines.join(QLatin1Char('\n')), m_host, m_verdict.fingerprint);
+    }
+
+private:
+    QString m_host;
+    CertificateTrust m_trust;
+    CertificateVerdict m_verdict;
+    bool m_asked = false;
+};
 
 class DeadlineHandler : public vmime::net::timeoutHandler
 {
@@ -105,21 +121,23 @@ Server parseServer(const QString &text, int defaultPort)
     return s;
 }
 
-// Sets up a service of the account's security and credentials. implicitPort is the protocol's
-// port for implicit TLS.
+// Sets up a service of the account's credentials and certificate checks. STARTTLS is asked for unless
+// the port speaks TLS from the start (implicitTls); its failure always ends the connection, so that a
+// caller alone decides whether plain text may follow (only where the server offers no TLS). The
+// password goes only where authenticate says.
 template <typename Service>
-void configure(Service &service, const TAccountMsg &account, bool implicitTls, bool authenticate)
+std::shared_ptr<ServerVerifier> configure(Service &service, const TAccountMsg &account, const QString &host,
+                                          bool implicitTls, bool startTls, bool authenticate)
 {
-    const bool requireTls = account.Security == msTlsRequired;
-    service.setProperty("connection.tls", !implicitTls);
-    service.setProperty("connection.tls.required", requireTls && !implicitTls);
+    service.setProperty("connection.tls", startTls && !implicitTls);
+    service.setProperty("connection.tls.required", startTls && !implicitTls);
     service.setProperty("auth.username", std8(account.AccountName));
-    service.setProperty("auth.password", std8(account.AccountPswd));
+    service.setProperty("auth.password", std8(authenticate ? account.AccountPswd : QString()));
     service.setProperty("options.need-authentication", authenticate);
-    auto verifier = std::make_shared<vmime::security::cert::defaultCertificateVerifier>();
-    verifier->setX509RootCAs(rootAuthorities());
+    auto verifier = std::make_shared<ServerVerifier>(host, CertificateTrust{account.CaFile, account.TrustedCerts});
     service.setCertificateVerifier(verifier);
     service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>());
+    return verifier;
 }
 
 QString replyOf(const vmime::exception &e)
@@ -146,10 +164,19 @@ bool isLoginFailure(const vmime::exception &e)
         || dynamic_cast<const vmime::exceptions::authentication_exception *>(&e);
 }
 
+// Whether e is the server's refusal of a command that begins with name.
+bool refused(const vmime::exception &e, const char *name)
+{
+    const auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e);
+    return c && qs(c->command()).trimmed().startsWith(QLatin1String(name), Qt::CaseInsensitive);
+}
+
 [[noreturn]] void raiseFrom(const vmime::exception &e, const QString &host)
 {
     if (isLoginFailure(e))
         throw EMailLoginError(replyOf(e));
+    if (refused(e, "STARTTLS") || refused(e, "STLS"))
+        throw EMailError(QStringLiteral("邮件服务器 %1 不提供加密连接（%2），没有发送任何内容。").arg(host, replyOf(e)));
     if (isConnectFailure(e))
         throw EMailConnectError(QStringLiteral("无法连接邮件服务器 %1：%2").arg(host, qs(e.what())));
     if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e)
@@ -369,22 +396,39 @@ void MailTransport::send(TSakMsg &msg, const TAccountMsg &account)
     try {
         auto session = vmime::net::session::create();
         const bool implicitTls = server.port == 465;
+        const bool plainAllowed = account.Security == msPlainAllowed;
         vmime::utility::url url(implicitTls ? "smtps" : "smtp", std8(server.host), vmime::port_t(server.port));
-        // Credentials go only over an encrypted connection.
-        const bool authenticate = account.Security == msTlsRequired && !account.AccountName.isEmpty();
-        auto transport = session->getTransport(url);
-        configure(*transport, account, implicitTls, authenticate);
-        try {
-            transport->connect();
-        } catch (const vmime::exception &e) {
-            // A server without STARTTLS refuses the second greeting that follows the attempt; where
-            // the account allows plain text, the session starts again without it.
-            if (account.Security != msPlainAllowed || implicitTls || isConnectFailure(e) || isLoginFailure(e))
-                throw;
+        // The first try asks for TLS and logs in; what the server offers decides a second try.
+        bool startTls = !implicitTls;
+        bool login = !account.AccountName.isEmpty();
+        std::shared_ptr<vmime::net::transport> transport;
+        for (;;) {
             transport = session->getTransport(url);
-            configure(*transport, account, implicitTls, authenticate);
-            transport->setProperty("connection.tls", false);
-            transport->connect();
+            const auto verifier = configure(*transport, account, server.host, implicitTls, startTls, login);
+            try {
+                transport->connect();
+                break;
+            } catch (const vmime::exception &e) {
+                // A refused certificate ends it: nothing, a password least of all, goes to that server.
+                verifier->raiseIfRefused();
+                const auto smtp = std::dynamic_pointer_cast<vmime::net::smtp::SMTPTransport>(transport);
+                const auto connection = smtp ? smtp->getConnection() : nullptr;
+                if (!connection || isConnectFailure(e))
+                    throw;
+                // Plain text only where the account allows it and the server offers no TLS at all (its
+                // greeting named no STARTTLS and no handshake began); a login only where it asks for one.
+                if (startTls && plainAllowed && !verifier->asked() && !connection->hasExtension("STARTTLS")) {
+                    startTls = false;
+                    login = login && connection->hasExtension("AUTH");
+                    continue;
+                }
+                const bool loginFailed = isLoginFailure(e) || refused(e, "AUTH");
+                if (login && loginFailed && !connection->hasExtension("AUTH")) {
+                    login = false;
+                    continue;
+                }
+                throw;
+            }
         }
         vmime::message message;
         message.parse(raw.toStdString());
@@ -419,8 +463,16 @@ std::vector<std::unique_ptr<TSakMsg>> MailTransport::receive(const TAccountMsg &
         const std::string protocol = imap ? (implicitTls ? "imaps" : "imap") : (implicitTls ? "pop3s" : "pop3");
         vmime::utility::url url(protocol, std8(server.host), vmime::port_t(server.port));
         auto store = session->getStore(url);
-        configure(*store, account, implicitTls, true);
-        store->connect();
+        // POP3 and IMAP go on in plain text only when the server refuses STLS or STARTTLS; a
+        // certificate that fails its check ends the connection before the login.
+        const auto verifier = configure(*store, account, server.host, implicitTls, true, true);
+        store->setProperty("connection.tls.required", account.Security == msTlsRequired && !implicitTls);
+        try {
+            store->connect();
+        } catch (const vmime::exception &) {
+            verifier->raiseIfRefused();
+            throw;
+        }
         auto folder = store->getDefaultFolder();
         folder->open(vmime::net::folder::MODE_READ_ONLY);
         const size_t count = folder->getMessageCount();

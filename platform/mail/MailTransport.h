@@ -29,6 +29,21 @@ public:
     using EMailError::EMailError;
 };
 
+// The server's certificate failed its check: Message holds the reason and the certificate's
+// description; Fingerprint (SHA-256, "AB:CD:…", empty when no certificate could be read) is what
+// the user may trust for the account.
+class EMailCertificateError : public EMailError
+{
+public:
+    EMailCertificateError(const QString &message, QString host, QString fingerprint)
+        : EMailError(message), Host(std::move(host)), Fingerprint(std::move(fingerprint))
+    {
+    }
+
+    QString Host;
+    QString Fingerprint;
+};
+
 // What a transfer reports while it runs; called on the thread that runs the transfer.
 struct TransferEvents
 {
@@ -38,7 +53,11 @@ struct TransferEvents
 
 // SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires
 // TLS speaks implicit TLS on the ports 465, 995 and 993 and STARTTLS elsewhere and refuses a server
-// without it; certificates are checked against the system's trusted authorities. Every call blocks;
+// without it; one that allows plain text goes on in plain text only with a server that offers no
+// TLS. Certificates are checked with GnuTLS (whole chain, dates, the server's name as the account
+// gives it) against the system's authorities and what the account trusts (CaFile, TrustedCerts);
+// a refused one ends the connection before any login. SMTP logs in whenever the server asks for a
+// login (and the account names a user). Every call blocks;
 // the cancel flag is read while waiting for a server, so a stop ends a transfer promptly. Safe to
 // call from any thread, one transfer per thread at a time.
 class MailTransport

@@ -1,3 +1,4 @@
+#include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailData.h"
@@ -27,6 +28,8 @@ private slots:
     void keyFileIsPrivate();
     void editedAccountKeepsMarksUnique_data();
     void editedAccountKeepsMarksUnique();
+    void trustedCertificatesStayWithTheAccount();
+    void olderDatabaseGainsTheTrustColumns();
     void sendOutcomeStoresAndRemovesDraftsTogether();
     void failedStoreKeepsTheDrafts();
     void foldersMoveOnlyTheOwnersRows();
@@ -193,6 +196,50 @@ void tst_MailStore::keyFileIsPrivate()
 
 // The drafts of a send run go in the same transaction that stores its outcome; other persons'
 // drafts and drafts not in the run stay.
+void tst_MailStore::trustedCertificatesStayWithTheAccount()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    MailAccountSettings a = account(QStringLiteral("a@x"));
+    a.CaFile = QStringLiteral("/etc/办公室/ca.pem");
+    store.addAccount(a);
+    store.trustCertificate(QStringLiteral("a@x"), QStringLiteral("AA:BB"));
+    store.trustCertificate(QStringLiteral("a@x"), QStringLiteral("aa:bb"));
+    store.trustCertificate(QStringLiteral("a@x"), QStringLiteral("CC:DD"));
+    // Renamed, the account keeps what it trusts and its password; another person's account trusts nothing.
+    MailAccountSettings read;
+    QVERIFY(store.readAccount(QStringLiteral("a@x"), read));
+    store.updateAccount(QStringLiteral("a@x"), QStringLiteral("b@x"), read);
+    const TAccountMsg record = store.accounts().value(0);
+    QCOMPARE(record.MailMark, QStringLiteral("b@x"));
+    QCOMPARE(record.CaFile, a.CaFile);
+    QCOMPARE(record.TrustedCerts, (QStringList{QStringLiteral("AA:BB"), QStringLiteral("CC:DD")}));
+    QCOMPARE(record.AccountPswd, a.Password);
+    f.store(2).addAccount(account(QStringLiteral("b@x")));
+    QVERIFY(f.store(2).accounts().value(0).TrustedCerts.isEmpty());
+    // An account written by an older program has no row of its own for them yet.
+    f.connection().execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = 2"));
+    f.store(2).trustCertificate(QStringLiteral("b@x"), QStringLiteral("EE:FF"));
+    QCOMPARE(f.store(2).accounts().value(0).TrustedCerts, QStringList{QStringLiteral("EE:FF")});
+    QVERIFY_THROWS_EXCEPTION(EMailError, store.trustCertificate(QStringLiteral("gone@x"), QStringLiteral("AA:BB")));
+}
+
+void tst_MailStore::olderDatabaseGainsTheTrustColumns()
+{
+    MailFixture f;
+    f.store(1).addAccount(account(QStringLiteral("a@x")));
+    // The database as the program before these columns left it.
+    f.connection().execCommand(QStringLiteral("ALTER TABLE MiniEMailUserSecret DROP COLUMN TrustedCerts"));
+    f.connection().execCommand(QStringLiteral("ALTER TABLE MiniEMailUserSecret DROP COLUMN CaFile"));
+    f.connection().execCommand(QStringLiteral("UPDATE qiv_schema_version SET version = 3"));
+    qiv::core::ensurePlatformSchema(f.connection().database(), QStringLiteral("aq"));
+    MailStore store = f.store(1);
+    QCOMPARE(store.accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+    QVERIFY(store.accounts().value(0).CaFile.isEmpty());
+    store.trustCertificate(QStringLiteral("a@x"), QStringLiteral("AA:BB"));
+    QCOMPARE(store.accounts().value(0).TrustedCerts, QStringList{QStringLiteral("AA:BB")});
+}
+
 void tst_MailStore::sendOutcomeStoresAndRemovesDraftsTogether()
 {
     MailFixture f;

@@ -1,4 +1,5 @@
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/CertificateCheck.h"
 #include "platform/mail/MailData.h"
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
@@ -7,6 +8,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
@@ -30,8 +32,24 @@ private slots:
     void stopEndsAfterTheCurrentMessage();
     void accountRequiringTlsRefusesAPlainServer();
     void messageWithoutRecipientIsRefusedBeforeSending();
+    void goodCertificateConnectsAndLogsIn_data();
+    void goodCertificateConnectsAndLogsIn();
+    void refusedCertificateGetsNoPassword_data();
+    void refusedCertificateGetsNoPassword();
+    void refusedCertificatesSawNoLogin_data();
+    void refusedCertificatesSawNoLogin();
+    void trustedFingerprintConnects_data();
+    void trustedFingerprintConnects();
 
 private:
+    // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
+    // talking protocol ("smtp", "pop3" or "imap"); it trusts the test authority when withCa.
+    TAccountMsg tlsAccount(const QString &user, const QString &name, const QString &protocol, int security,
+                           bool withCa = true) const;
+    // Sends a message (smtp) or receives (pop3, imap) with the account.
+    static void talk(const TAccountMsg &account, const QString &protocol, const QString &subject = QString());
+    // Whether the servers' logs name text (each login attempt is logged with its user name).
+    static bool logsName(const QString &text);
     TAccountMsg accountOf(const QString &user, bool imap = false) const;
     // Polls the account until a message whose subject holds token arrives (delivery is queued).
     std::unique_ptr<TSakMsg> waitFor(const TAccountMsg &account, const QString &token);
@@ -41,7 +59,18 @@ private:
     QString m_imap;
     QString m_domain;
     QHash<QString, QString> m_passwords;
+    QHash<QString, QString> m_tlsHosts;
+    // The user names the refused servers were offered (they must never have seen them).
+    QStringList m_refusedUsers;
 };
+
+namespace {
+
+QString portOf(const QString &server) { return server.section(QLatin1Char(':'), -1); }
+
+QString token() { return QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12); }
+
+} // namespace
 
 void tst_MailTransport::initTestCase()
 {
@@ -53,6 +82,47 @@ void tst_MailTransport::initTestCase()
         QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
     for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
         m_passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+    for (const QString &pair : qEnvironmentVariable("QIV_MAIL_TLS_HOSTS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        m_tlsHosts.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    if (m_tlsHosts.isEmpty() || qEnvironmentVariable("QIV_MAIL_TLS_CA").isEmpty())
+        QFAIL("邮件测试服务器没有加密连接：请用 scripts/test.sh 运行");
+}
+
+TAccountMsg tst_MailTransport::tlsAccount(const QString &user, const QString &name, const QString &protocol,
+                                          int security, bool withCa) const
+{
+    TAccountMsg a = accountOf(user, protocol == QLatin1String("imap"));
+    const QString host = m_tlsHosts.value(name);
+    a.SmtpServ = host + QLatin1Char(':') + qEnvironmentVariable("QIV_SUBMISSION_PORT");
+    a.ReceiveServ = host + QLatin1Char(':') + portOf(protocol == QLatin1String("imap") ? m_imap : m_pop3);
+    a.Security = security;
+    if (withCa)
+        a.CaFile = qEnvironmentVariable("QIV_MAIL_TLS_CA");
+    return a;
+}
+
+void tst_MailTransport::talk(const TAccountMsg &account, const QString &protocol, const QString &subject)
+{
+    if (protocol == QLatin1String("smtp")) {
+        TSakMsg msg;
+        msg.From = account.UEmail;
+        msg.SendTo = account.UEmail;
+        msg.Subject = subject.isEmpty() ? QStringLiteral("加密 ") + token() : subject;
+        MailTransport().send(msg, account);
+    } else {
+        MailTransport().receive(account, {});
+    }
+}
+
+bool tst_MailTransport::logsName(const QString &text)
+{
+    const QString dir = qEnvironmentVariable("QIV_MAIL_DIR");
+    for (const char *log : {"smtpd.log", "dovecot.log"}) {
+        QFile f(dir + QLatin1Char('/') + QLatin1String(log));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
 }
 
 TAccountMsg tst_MailTransport::accountOf(const QString &user, bool imap) const
@@ -237,15 +307,164 @@ void tst_MailTransport::accountRequiringTlsRefusesAPlainServer()
 {
     TAccountMsg strict = accountOf(QStringLiteral("alice"));
     strict.Security = msTlsRequired;
-    bool refused = false;
-    try {
-        MailTransport().receive(strict, {});
-    } catch (const EMailLoginError &) {
-        QFAIL("the password must not be offered over a plain connection");
-    } catch (const EMailError &) {
-        refused = true;
+    for (const QString &protocol : {QStringLiteral("pop3"), QStringLiteral("smtp")}) {
+        QString refusal;
+        try {
+            talk(strict, protocol);
+        } catch (const EMailLoginError &) {
+            QFAIL("the password must not be offered over a plain connection");
+        } catch (const EMailError &e) {
+            refusal = e.Message;
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("不提供加密连接")), qPrintable(refusal));
     }
-    QVERIFY(refused);
+}
+
+void tst_MailTransport::goodCertificateConnectsAndLogsIn_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("security");
+    for (const char *protocol : {"smtp", "pop3", "imap"}) {
+        QTest::addRow("%s, TLS required", protocol) << QString::fromLatin1(protocol) << int(msTlsRequired);
+        // The SMTP server wants a login after STARTTLS: an account that allows plain text logs in too.
+        QTest::addRow("%s, plain text allowed", protocol) << QString::fromLatin1(protocol) << int(msPlainAllowed);
+    }
+}
+
+void tst_MailTransport::goodCertificateConnectsAndLogsIn()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, security);
+    const TAccountMsg alice = tlsAccount(QStringLiteral("alice"), QStringLiteral("good"), protocol, security);
+    const QString subject = QStringLiteral("加密发送 ") + token();
+    talk(alice, protocol, subject);
+    if (protocol == QLatin1String("smtp")) {
+        // Delivered, and read back over TLS.
+        std::unique_ptr<TSakMsg> got = waitFor(tlsAccount(QStringLiteral("alice"), QStringLiteral("good"),
+                                                          QStringLiteral("pop3"), msTlsRequired),
+                                               subject);
+        QVERIFY(got);
+    }
+    // Without the office's authority the same server is refused.
+    TAccountMsg stranger = alice;
+    stranger.CaFile.clear();
+    QVERIFY_THROWS_EXCEPTION(EMailCertificateError, talk(stranger, protocol));
+}
+
+void tst_MailTransport::refusedCertificateGetsNoPassword_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<bool>("withCa");
+    QTest::addColumn<QString>("reason");
+    const struct
+    {
+        const char *name;
+        bool withCa;
+        QString reason;
+    } cases[] = {
+        {"selfsigned", true, QStringLiteral("证书不是由受信任的证书颁发机构签发的")},
+        {"otherhost", true, QStringLiteral("证书不属于服务器 127.0.0.4")},
+        {"expired", true, QStringLiteral("证书已过期")},
+        {"badintermediate", true, QStringLiteral("证书链中的签名无效")},
+        // A key of its own under a public root's name, the genuine root sent along: the system's
+        // authorities alone decide.
+        {"forgedroot", false, QStringLiteral("证书")},
+    };
+    for (const auto &c : cases)
+        for (const char *protocol : {"smtp", "pop3", "imap"})
+            for (const int security : {int(msTlsRequired), int(msPlainAllowed)})
+                QTest::addRow("%s, %s, %s", c.name, protocol, security == msTlsRequired ? "TLS required" : "plain text allowed")
+                    << QString::fromLatin1(c.name) << QString::fromLatin1(protocol) << security << c.withCa << c.reason;
+}
+
+void tst_MailTransport::refusedCertificateGetsNoPassword()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, protocol);
+    QFETCH(int, security);
+    QFETCH(bool, withCa);
+    QFETCH(QString, reason);
+    // A user name of its own shows in the servers' logs wherever a login was tried (checked after
+    // all rows, by refusedCertificatesSawNoLogin).
+    TAccountMsg account = tlsAccount(QStringLiteral("alice"), name, protocol, security, withCa);
+    account.AccountName = token();
+    account.AccountPswd = account.AccountName + QStringLiteral("-pw");
+    try {
+        talk(account, protocol);
+        QFAIL("the certificate was accepted");
+    } catch (const EMailCertificateError &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("邮件服务器 %1 的证书未通过验证：").arg(m_tlsHosts.value(name))),
+                 qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(reason), qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(QStringLiteral("SHA-256 指纹：") + e.Fingerprint), qPrintable(e.Message));
+        QCOMPARE(e.Fingerprint.size(), 32 * 3 - 1);
+    } catch (const EMailError &e) {
+        // Plain text after a failed check, or any other road, is a fault.
+        QFAIL(qPrintable(e.Message));
+    }
+    m_refusedUsers << account.AccountName;
+}
+
+void tst_MailTransport::refusedCertificatesSawNoLogin_data()
+{
+    QTest::addColumn<QString>("protocol");
+    for (const char *protocol : {"smtp", "pop3", "imap"})
+        QTest::newRow(protocol) << QString::fromLatin1(protocol);
+}
+
+void tst_MailTransport::refusedCertificatesSawNoLogin()
+{
+    QFETCH(QString, protocol);
+    if (m_refusedUsers.isEmpty()) {
+        // Run on its own: one refused server is offered a name here.
+        TAccountMsg refused = tlsAccount(QStringLiteral("alice"), QStringLiteral("selfsigned"), protocol, msPlainAllowed);
+        refused.AccountName = token();
+        QVERIFY_THROWS_EXCEPTION(EMailCertificateError, talk(refused, protocol));
+        m_refusedUsers << refused.AccountName;
+    }
+    // A login tried at the good server after them shows in the logs (which are written in order);
+    // none of the names offered to a refused server may.
+    TAccountMsg control = tlsAccount(QStringLiteral("alice"), QStringLiteral("good"), protocol, msTlsRequired);
+    control.AccountName = token();
+    QVERIFY_THROWS_EXCEPTION(EMailLoginError, talk(control, protocol));
+    QTRY_VERIFY_WITH_TIMEOUT(logsName(control.AccountName), 10000);
+    for (const QString &user : std::as_const(m_refusedUsers))
+        QVERIFY2(!logsName(user), qPrintable(user));
+}
+
+void tst_MailTransport::trustedFingerprintConnects_data()
+{
+    QTest::addColumn<QString>("protocol");
+    for (const char *protocol : {"smtp", "pop3", "imap"})
+        QTest::newRow(protocol) << QString::fromLatin1(protocol);
+}
+
+void tst_MailTransport::trustedFingerprintConnects()
+{
+    QFETCH(QString, protocol);
+    TAccountMsg alice = tlsAccount(QStringLiteral("alice"), QStringLiteral("selfsigned"), protocol, msTlsRequired, false);
+    QString fingerprint;
+    try {
+        talk(alice, protocol);
+        QFAIL("a self-signed certificate was accepted");
+    } catch (const EMailCertificateError &e) {
+        fingerprint = e.Fingerprint;
+    }
+    // What the user is shown is the SHA-256 of the certificate the server presents.
+    QFile pem(qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/tls/selfsigned.chain"));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    QByteArray base64 = pem.readAll();
+    base64 = base64.mid(base64.indexOf('\n') + 1);
+    base64 = base64.left(base64.indexOf("-----END"));
+    QCOMPARE(fingerprint, certificateFingerprint(QByteArray::fromBase64(base64)));
+    alice.TrustedCerts = {QStringLiteral("00:11"), fingerprint.toLower()};
+    talk(alice, protocol);
+    // Trusted for this account, not for the server's other certificates.
+    TAccountMsg other = tlsAccount(QStringLiteral("alice"), QStringLiteral("expired"), protocol, msTlsRequired, false);
+    other.TrustedCerts = alice.TrustedCerts;
+    QVERIFY_THROWS_EXCEPTION(EMailCertificateError, talk(other, protocol));
 }
 
 void tst_MailTransport::messageWithoutRecipientIsRefusedBeforeSending()

@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void sendAndReceiveStoresTheOutcomeAndKeepsTheErrors();
     void runWithoutErrorsClosesItselfAndStoresEachMessageOnce();
+    void refusedCertificateMayBeTrustedForTheAccount();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -127,6 +128,63 @@ void tst_TfmSendReceive::runWithoutErrorsClosesItselfAndStoresEachMessageOnce()
         QTRY_VERIFY(!dialog.isVisible());
     }
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt(), 1);
+}
+
+void tst_TfmSendReceive::refusedCertificateMayBeTrustedForTheAccount()
+{
+    // The submission server of the "selfsigned" address presents a self-signed certificate and
+    // wants a login after STARTTLS.
+    QString host;
+    for (const QString &entry : qEnvironmentVariable("QIV_MAIL_TLS_HOSTS").split(QLatin1Char(',')))
+        if (entry.startsWith(QLatin1String("selfsigned=")))
+            host = entry.section(QLatin1Char('='), 1);
+    QVERIFY(!host.isEmpty());
+    MailFixture f;
+    MailStore store = f.store(1);
+    MailAccountSettings settings;
+    settings.DisplayName = QStringLiteral("爱丽丝");
+    settings.UEmail = accountOf(QStringLiteral("alice")).UEmail;
+    settings.AccountName = QStringLiteral("alice");
+    settings.Password = m_passwords.value(QStringLiteral("alice"));
+    settings.SmtpServ = host + QLatin1Char(':') + qEnvironmentVariable("QIV_SUBMISSION_PORT");
+    settings.ReceiveServ = qEnvironmentVariable("QIV_POP3_SERVER");
+    settings.CaFile = qEnvironmentVariable("QIV_MAIL_TLS_CA");
+    const TAccountMsg account = store.addAccount(settings);
+    TSakMsg msg;
+    msg.From = account.UEmail;
+    msg.SendTo = account.UEmail;
+    msg.Subject = QStringLiteral("自签名证书 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    msg.AccountName = account.MailMark;
+    msg.SendServ = account.SmtpServ;
+    store.insertDraft(msg);
+
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sendReceive.trustCertificate"), qiv::ui::IDYES);
+    {
+        TfmSendReceive dialog(MailRun::mrSend, store.outgoing(), {account}, &store);
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+        QTRY_COMPARE(answers.askedContexts(), QStringList{QStringLiteral("sendReceive.trustCertificate")});
+        QCOMPARE(dialog.errors(), 1);
+        const QString question = answers.asked().first().text;
+        QVERIFY(question.contains(QStringLiteral("证书未通过验证")));
+        const QStringList trusted = store.accounts().value(0).TrustedCerts;
+        QCOMPARE(trusted.size(), 1);
+        QVERIFY(question.contains(trusted.first()));
+        QVERIFY(dialog.MemoErr->toPlainText().contains(QStringLiteral("没有发出")));
+        QVERIFY(dialog.MemoErr->toPlainText().contains(QStringLiteral("SHA-256 指纹：") + trusted.first()));
+        dialog.BtnClose->click();
+    }
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 0")).toInt(), 1);
+    // The next run (from the account list as it was read before) trusts it and the message goes out.
+    TfmSendReceive again(MailRun::mrSend, store.outgoing(), {account}, &store);
+    again.show();
+    QTRY_VERIFY_WITH_TIMEOUT(again.isFinished(), 60000);
+    QCOMPARE(again.errors(), 0);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
+                                   {msg.Subject}).toInt(),
+             1);
 }
 
 QTEST_MAIN(tst_TfmSendReceive)

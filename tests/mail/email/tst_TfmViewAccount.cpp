@@ -10,7 +10,12 @@
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtTest/QTest>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -54,6 +59,8 @@ private slots:
     void cancelStoresNothing();
     void forgottenPasswordLeavesNoSecret();
     void missingAccountIsReadOnly();
+    void caFileIsChosenAndTrustIsTakenBack();
+    void caFileWithoutCertificatesIsRefused();
     void nothingHappensWithoutBothLists();
 
 private:
@@ -349,6 +356,71 @@ void tst_TfmViewAccount::missingAccountIsReadOnly()
     QVERIFY(!p->BtnApply->isEnabled());
     QTest::mouseClick(p->BtnOK, Qt::LeftButton);
     QVERIFY(!p->isVisible());
+}
+
+void tst_TfmViewAccount::caFileIsChosenAndTrustIsTakenBack()
+{
+    add(QStringLiteral("a@qiv.test"));
+    const QString kept = QStringLiteral("AA:BB:CC");
+    const QString dropped = QStringLiteral("11:22:33");
+    m_fixture->store(7).trustCertificate(QStringLiteral("a@qiv.test"), kept);
+    m_fixture->store(7).trustCertificate(QStringLiteral("a@qiv.test"), dropped);
+    QTemporaryDir dir;
+    const QString caFile = dir.filePath(QStringLiteral("办公室-ca.pem"));
+    QVERIFY(QFile::copy(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), caFile));
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    ScriptedAnswers answers;
+    QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+    QCOMPARE(p->LstTrustedCerts->count(), 2);
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *d) {
+        d->setDirectory(dir.path());
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QFileInfo(caFile).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(p->BtnCaFile, Qt::LeftButton);
+    QCOMPARE(QFileInfo(p->EdtCaFile->text()).canonicalFilePath(), QFileInfo(caFile).canonicalFilePath());
+    QVERIFY(p->BtnApply->isEnabled());
+    QVERIFY(!p->BtnUntrust->isEnabled());
+    const QListWidgetItem *item = nullptr;
+    for (int i = 0; i < p->LstTrustedCerts->count(); ++i)
+        if (p->LstTrustedCerts->item(i)->data(Qt::UserRole).toString() == dropped)
+            item = p->LstTrustedCerts->item(i);
+    QVERIFY(item);
+    QTest::mouseClick(p->LstTrustedCerts->viewport(), Qt::LeftButton, {}, p->LstTrustedCerts->visualItemRect(item).center());
+    QTest::mouseClick(p->BtnUntrust, Qt::LeftButton);
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QVERIFY(answers.asked().isEmpty());
+    QVERIFY(!p->isVisible());
+    const TAccountMsg stored = m_fixture->store(7).accounts().value(0);
+    QCOMPARE(QFileInfo(stored.CaFile).canonicalFilePath(), QFileInfo(caFile).canonicalFilePath());
+    QCOMPARE(stored.TrustedCerts, QStringList{kept});
+    // The remembered password survives the edit.
+    QCOMPARE(stored.AccountPswd, QStringLiteral("pw-a"));
+}
+
+void tst_TfmViewAccount::caFileWithoutCertificatesIsRefused()
+{
+    add(QStringLiteral("a@qiv.test"));
+    QTemporaryDir dir;
+    const QString notCa = dir.filePath(QStringLiteral("notes.txt"));
+    QFile f(notCa);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a certificate\n");
+    f.close();
+    auto p = openProperty(QStringLiteral("a@qiv.test"));
+    QVERIFY(p);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("accountProperty.caFile"), qiv::ui::IDOK);
+    QTest::mouseClick(p->TabControl, Qt::LeftButton, {}, p->TabControl->tabRect(1).center());
+    retype(p->EdtCaFile, notCa);
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("accountProperty.caFile")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("没有可用的 CA 证书")));
+    QVERIFY(p->isVisible());
+    QCOMPARE(m_fixture->store(7).accounts().value(0).CaFile, QString());
 }
 
 void tst_TfmViewAccount::nothingHappensWithoutBothLists()
