@@ -6,6 +6,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "platform/widgets/std/TButtons.h"
+#include "platform/widgets/vcl/TBitmap.h"
 
 namespace qiv::scripting {
 
@@ -13,6 +14,17 @@ namespace {
 
 using pascal::NativeCall;
 using namespace binding;
+
+// Glyph is the button's own picture: assigning a bitmap copies it in (nil empties it), as the
+// picture's Assign does.
+template <class T>
+void glyphRead(NativeCall &c) { putObject(c.result(), self<T>(c)->Glyph()); }
+template <class T>
+void glyphWrite(NativeCall &c)
+{
+    QObject *source = toQObject(c.arg(1));
+    self<T>(c)->Glyph()->Assign(source);
+}
 
 const ClassDecls kDeclarations[] = {
     {"TSpeedButton",
@@ -33,11 +45,11 @@ const ClassBindings kBindings[] = {
     {"TSpeedButton",
      &TSpeedButton::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TSpeedButton::Click), QIV_CLICK_EVENTS,
-      QIV_MOUSE_EVENTS, QIV_PARENT_LOOK_HELPERS}},
+      QIV_MOUSE_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("GLYPH", glyphRead<TSpeedButton>, glyphWrite<TSpeedButton>)}},
     {"TBitBtn",
      &TBitBtn::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create), QIV_METHOD("CLICK", &TBitBtn::Click), QIV_FOCUS_EVENTS,
-      QIV_PARENT_LOOK_HELPERS}},
+      QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("GLYPH", glyphRead<TBitBtn>, glyphWrite<TBitBtn>)}},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "scripting/bindings/NativeBinding.h"
 
 #include "platform/widgets/vcl/TDialogs.h"
+#include "platform/widgets/vcl/TFont.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QPointer>
@@ -63,6 +64,9 @@ void colorOptions(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TCo
 void colorSetOptions(NativeCall &c) { self<TColorDialog>(c)->SetOptions(int(toSetBits(c.arg(1)))); }
 void fontOptions(NativeCall &c) { putSetBits(c.result(), std::uint32_t(self<TFontDialog>(c)->Options())); }
 void fontSetOptions(NativeCall &c) { self<TFontDialog>(c)->SetOptions(int(toSetBits(c.arg(1)))); }
+// Font is the dialog's own: assigning a font copies it in, as TFont's Assign does.
+void dialogFont(NativeCall &c) { putObject(c.result(), self<TFontDialog>(c)->Font()); }
+void dialogSetFont(NativeCall &c) { self<TFontDialog>(c)->Font()->Assign(qobject_cast<TFont *>(toQObject(c.arg(1)))); }
 
 #define QIV_DIALOG_EVENTS                                                                                        \
     QIV_EVENT_OF("ONSHOW", &TCommonDialog::OnShow), QIV_EVENT_OF("ONCLOSE", &TCommonDialog::OnClose)
@@ -104,6 +108,7 @@ const ClassBindings kBindings[] = {
     {"TFontDialog",
      &TFontDialog::staticMetaObject,
      {QIV_TYPED_EVENT("ONAPPLY", ApplyHandler, &TFontDialog::OnApply), QIV_HELPERS("OPTIONS", fontOptions, fontSetOptions),
+      QIV_HELPERS("FONT", dialogFont, dialogSetFont),
       QIV_VIRTUAL("EXECUTE", &TFontDialog::Execute), QIV_BIND(Constructor, "CREATE", component::create),
       QIV_BIND(Method, "FREE", component::freeObject)}},
     {"TColorDialog",

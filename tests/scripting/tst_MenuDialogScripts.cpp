@@ -62,6 +62,9 @@ private slots:
 
     void speedButtonsOfAGroup();
     void bitBtnGlyphAndClick();
+    void bitBtnKindGivesCaptionAndResult_data();
+    void bitBtnKindGivesCaptionAndResult();
+    void picturesAndFontsAreAssignedIn();
 
     void checkListBoxLines();
     void checkListBoxLinesKeepTheirMarks_data();
@@ -394,6 +397,55 @@ void tst_MenuDialogScripts::bitBtnGlyphAndClick()
     button->show();
     button->setFocus();
     QTRY_COMPARE(script.output(), QStringLiteral("enter\n"));
+}
+
+void tst_MenuDialogScripts::bitBtnKindGivesCaptionAndResult_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("output"); // caption, modal result, default, cancel
+    QTest::newRow("OK") << "bkOK" << "确定 1 TRUE FALSE";
+    QTest::newRow("cancel") << "bkCancel" << "取消 2 FALSE TRUE";
+    QTest::newRow("no") << "bkNo" << "否 7 FALSE TRUE";
+    QTest::newRow("help has no result") << "bkHelp" << "帮助 0 FALSE FALSE";
+    QTest::newRow("retry") << "bkRetry" << "重试 4 FALSE FALSE";
+}
+
+void tst_MenuDialogScripts::bitBtnKindGivesCaptionAndResult()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, output);
+    auto *button = new TBitBtn(m_form);
+    auto *own = new TBitBtn(m_form);
+    own->setText(QStringLiteral("保存"));
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "begin\n"
+        "  B.Kind := %1;\n"
+        "  WriteLn(B.Caption, ' ', B.ModalResult, ' ', B.Default, ' ', B.Cancel);\n"
+        "  O.Kind := %1; O.Cancel := True; WriteLn(O.Caption, ' ', O.Cancel);\n"
+        "end.").arg(kind), {{"B", "TBitBtn", button}, {"O", "TBitBtn", own}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    // A caption of the user's own stays.
+    QCOMPARE(r.output, output + QStringLiteral("\n保存 TRUE\n"));
+}
+
+void tst_MenuDialogScripts::picturesAndFontsAreAssignedIn()
+{
+    auto *speed = new TSpeedButton(m_form);
+    auto *bit = new TBitBtn(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var P: TBitmap; D: TFontDialog; F: TFont;\n"
+        "begin\n"
+        "  P := TBitmap.Create; P.Width := 16; P.Height := 12;\n"
+        "  S.Glyph := P; B.Glyph := P; P.Free;\n"
+        "  WriteLn(S.Glyph.Width, ' ', B.Glyph.Height);\n"
+        "  B.Glyph := nil; WriteLn(B.Glyph.Width);\n"
+        "  F := TFont.Create; F.Name := '宋体'; F.Size := 14;\n"
+        "  D := TFontDialog.Create(nil); D.Font := F; F.Free;\n"
+        "  WriteLn(D.Font.Name, ' ', D.Font.Size); D.Free;\n"
+        "end."), {{"S", "TSpeedButton", speed}, {"B", "TBitBtn", bit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("16 12\n0\n宋体 14\n"));
+    QCOMPARE(speed->Glyph()->Width(), 16);
 }
 
 void tst_MenuDialogScripts::checkListBoxLines()

@@ -1,5 +1,8 @@
 #include "platform/widgets/std/TButtons.h"
 
+#include "platform/ui/DialogMessageService.h"
+#include "platform/ui/MessageService.h"
+
 #include "platform/widgets/std/ButtonGroup.h"
 #include "platform/widgets/vcl/TBitmap.h"
 
@@ -54,6 +57,45 @@ void ButtonGlyph::sync()
 TBitBtn::TBitBtn(QWidget *parent) : QPushButton(parent)
 {
     resize(75, 25);
+}
+
+namespace {
+
+// The modal result of each kind, in the order of TBitBtnKind (0: none).
+int kindResult(TBitBtn::TBitBtnKind kind)
+{
+    using namespace qiv::ui;
+    static const int results[] = {0, IDOK, IDCANCEL, 0, IDYES, IDNO, 0, IDABORT, IDRETRY, IDIGNORE, IDALL};
+    return results[kind];
+}
+
+QString kindCaption(TBitBtn::TBitBtnKind kind)
+{
+    switch (kind) {
+    case TBitBtn::bkCustom: return {};
+    case TBitBtn::bkHelp: return QStringLiteral("帮助");
+    case TBitBtn::bkClose: return QStringLiteral("关闭");
+    default: return qiv::ui::DialogMessageService::buttonText(kindResult(kind));
+    }
+}
+
+} // namespace
+
+void TBitBtn::SetKind(TBitBtnKind value)
+{
+    if (value == m_kind)
+        return;
+    const TBitBtnKind previous = m_kind;
+    m_kind = value;
+    if (value == bkCustom)
+        return;
+    // A caption of the user's own (a loaded form's "保存") stays; an empty one, the name or the
+    // previous kind's caption gives way to the kind's.
+    if (text().isEmpty() || text() == objectName() || text() == kindCaption(previous))
+        setText(kindCaption(value));
+    m_modalResult = kindResult(value);
+    setDefault(value == bkOK || value == bkYes);
+    m_cancel = value == bkCancel || value == bkNo;
 }
 
 void TBitBtn::SetLayout(int value)

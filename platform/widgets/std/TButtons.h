@@ -45,6 +45,7 @@ class TBitBtn : public QPushButton, public qiv::controls::VclControl<TBitBtn>
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
     Q_PROPERTY(int Spacing READ Spacing WRITE SetSpacing)
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
+    Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
     Q_PROPERTY(TBitmap *Glyph READ Glyph)
     Q_PROPERTY(int Layout READ Layout WRITE SetLayout)
     Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
@@ -58,7 +59,12 @@ public:
     Q_INVOKABLE explicit TBitBtn(QWidget *parent = nullptr);
 
     TBitBtnKind Kind() const { return m_kind; }
-    void SetKind(TBitBtnKind value) { m_kind = value; }
+    // A kind other than bkCustom gives the button its caption and modal result (as the message
+    // boxes word them), and makes an OK or Yes button the default, a Cancel or No button the
+    // cancel button.
+    void SetKind(TBitBtnKind value);
+    bool Cancel() const { return m_cancel; }
+    void SetCancel(bool value) { m_cancel = value; }
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int value) { m_modalResult = value; }
     int Spacing() const { return m_spacing; }
@@ -82,6 +88,7 @@ private:
     qiv::controls::ButtonGlyph m_glyph{this};
     int m_style = 0;
     TBitBtnKind m_kind = bkCustom;
+    bool m_cancel = false;
     int m_modalResult = 0;
     int m_spacing = 4;
 };
