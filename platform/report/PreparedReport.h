@@ -12,7 +12,7 @@
 //   - CheckBox: a box, ticked when checked, at the left of the rectangle;
 //   - Shape: the outline (shape, a ShapeType) in the pen colour and frameWidth, filled with fill;
 //   - BarCode: the text as a bar code of the symbology (a BarcodeType), drawn by libzint;
-//   - Chart: the recorded chart picture scaled into the rectangle (the text is its title).
+//   - Chart: the chart's image (picture) stretched over the rectangle (the text is its title).
 // Anyone may build pages by hand (a printed form draws its controls as pictures and texts) and
 // hand them to ReportPainter or the preview.
 
@@ -25,7 +25,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
-#include <QtGui/QPicture>
 
 namespace qiv::report {
 
@@ -47,9 +46,6 @@ struct PreparedItem
     ShapeType shape = ShapeType::Rectangle;
     BarcodeType barcode = BarcodeType::Code128;
     bool checked = false;
-    // What the chart painter drew, in design units from (0, 0) over the rectangle's size; empty
-    // when the program has no chart painter.
-    QPicture chart;
 };
 
 struct PreparedPage

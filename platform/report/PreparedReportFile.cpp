@@ -96,12 +96,6 @@ private:
                 item.picture = QImage::fromData(QByteArray::fromBase64(content.toLatin1()), "PNG");
                 if (item.picture.isNull())
                     fail(QStringLiteral("图片数据无效"));
-            } else if (name == QLatin1String("Drawing")) {
-                const QByteArray data = QByteArray::fromBase64(content.toLatin1());
-                QBuffer buffer;
-                buffer.setData(data);
-                if (!buffer.open(QIODevice::ReadOnly) || !item.chart.load(&buffer))
-                    fail(QStringLiteral("图表数据无效"));
             } else {
                 fail(QStringLiteral("未知的元素“%1”").arg(name.toString()));
             }
@@ -170,8 +164,6 @@ QByteArray PreparedReportFile::toXml(const PreparedReport &report)
                 item.picture.save(&buffer, "PNG");
                 xml.writeTextElement(QStringLiteral("Image"), QString::fromLatin1(png.toBase64()));
             }
-            if (!item.chart.isNull())
-                xml.writeTextElement(QStringLiteral("Drawing"), QString::fromLatin1(QByteArray(item.chart.data(), item.chart.size()).toBase64()));
             xml.writeEndElement();
         }
         xml.writeEndElement();

@@ -8,9 +8,9 @@
 namespace qiv::report {
 
 // Prepared pages kept in a file, as the preview saves them and loads them back to show or print
-// later without the data: readable XML of our own, UTF-8, pictures as PNG and charts as recorded
-// pictures in base64. Reading checks every value and refuses the whole file on the first fault
-// (EReportError, in Chinese).
+// later without the data: readable XML of our own, UTF-8, pictures (and charts) as PNG in base64.
+// Reading checks every value and refuses the whole file on the first fault (EReportError, in
+// Chinese).
 class PreparedReportFile
 {
 public:

@@ -443,7 +443,7 @@ private:
         return list;
     }
 
-    QPicture chartPicture(const ReportObject &object, const QSizeF &size) const
+    QImage chartPicture(const ReportObject &object, const QSizeF &size) const
     {
         const ReportEngine::Source &source = objectSource(object);
         TDataSet *ds = source.dataSet;
@@ -454,7 +454,7 @@ private:
         }
         const ChartPainter &painter = chartPainter();
         if (!painter)
-            return QPicture();
+            return QImage();
         return painter(ChartRequest{object.chart, object.text, ds, object.rowField, object.valueField, size});
     }
 
@@ -612,7 +612,7 @@ private:
                     m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
             } else if (object.kind == ObjectKind::Chart) {
                 item.text = object.text;
-                item.chart = chartPicture(object, item.rect.size());
+                item.picture = chartPicture(object, item.rect.size());
             } else if (object.kind == ObjectKind::Picture) {
                 if (const QString field = quotedName(object.text); !field.isEmpty()) {
                     TField *f = ds ? ds->FindField(field) : nullptr;

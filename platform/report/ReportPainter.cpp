@@ -118,25 +118,16 @@ void drawShape(QPainter &painter, const PreparedItem &item)
 
 void drawChart(QPainter &painter, const PreparedItem &item)
 {
-    if (item.chart.isNull()) {
-        // The program has no chart painter: the place and the title show where the chart goes.
-        painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(item.rect);
-        painter.setPen(item.color);
-        painter.drawText(item.rect, Qt::AlignCenter | Qt::TextWordWrap,
-                         item.text.isEmpty() ? QStringLiteral("图表") : item.text);
+    if (!item.picture.isNull()) {
+        painter.drawImage(item.rect, item.picture);
         return;
     }
-    painter.save();
-    painter.translate(item.rect.topLeft());
-    const QRect bounds = item.chart.boundingRect();
-    // The picture was drawn for the item's size; a picture of another size is scaled into it.
-    if (!bounds.isEmpty() && (bounds.right() > item.rect.width() + 1 || bounds.bottom() > item.rect.height() + 1))
-        painter.scale(item.rect.width() / std::max(1, bounds.right()), item.rect.height() / std::max(1, bounds.bottom()));
-    painter.setClipRect(QRectF(QPointF(0, 0), item.rect.size()), Qt::IntersectClip);
-    painter.drawPicture(0, 0, item.chart);
-    painter.restore();
+    // The program has no chart painter: the place and the title show where the chart goes.
+    painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(item.rect);
+    painter.setPen(item.color);
+    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextWordWrap, item.text.isEmpty() ? QStringLiteral("图表") : item.text);
 }
 
 QPageLayout pageLayout(const PreparedPage &page)

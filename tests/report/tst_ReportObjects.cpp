@@ -437,30 +437,38 @@ void tst_ReportObjects::chartIsDrawnByTheChartPainter()
     chart.valueField = QStringLiteral("金额");
     // Without a painter the place and the title print.
     PreparedReport report = prepare(titleLayout({chart}), ds.get());
-    QVERIFY(report.pages[0].items[0].chart.isNull());
+    QVERIFY(report.pages[0].items[0].picture.isNull());
     const QString placeholder = m_dir.filePath(QStringLiteral("无图表.pdf"));
     ReportPainter::writePdf(report, placeholder);
     QVERIFY(pdfText(placeholder).contains(QStringLiteral("各店金额")));
 
+    // The painter's image fills the place, on the preview and on paper.
     QList<ChartRequest> asked;
     setChartPainter([&](const ChartRequest &request) {
         asked.append(request);
-        QPicture picture;
-        QPainter painter(&picture);
-        painter.drawRect(QRectF(QPointF(0, 0), request.size).adjusted(1, 1, -1, -1));
-        painter.drawText(QPointF(10, 20), QStringLiteral("%1：%2 个点").arg(request.title).arg(request.dataSet->RecordCount()));
-        return picture;
+        QImage image((request.size * request.scale).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(QRectF(QPointF(0, 0), image.size()).adjusted(0, 0, -image.width() / 2.0, 0), Qt::red);
+        return image;
     });
     report = prepare(titleLayout({chart}), ds.get());
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].type, ChartType::Pie);
+    QCOMPARE(asked[0].title, QStringLiteral("各店金额"));
     QCOMPARE(asked[0].dataSet, ds.get());
     QCOMPARE(asked[0].labelField, QStringLiteral("门店"));
     QCOMPARE(asked[0].valueField, QStringLiteral("金额"));
     QCOMPARE(asked[0].size, QSizeF(300, 30));
     const QString pdf = m_dir.filePath(QStringLiteral("图表.pdf"));
     ReportPainter::writePdf(report, pdf);
-    QVERIFY2(pdfText(pdf).contains(QStringLiteral("各店金额：4 个点")), qPrintable(pdfText(pdf)));
+    const QImage printed = pdfImage(pdf, 96);
+    QVERIFY(!printed.isNull());
+    const QRectF place = report.pages[0].items[0].rect;
+    for (const QImage &image : {ReportPainter::pageImage(report.pages[0], 1), printed}) {
+        QVERIFY(isRed(image.pixel((place.topLeft() + QPointF(75, 15)).toPoint())));
+        QVERIFY(isWhite(image.pixel((place.topLeft() + QPointF(225, 15)).toPoint())));
+    }
 
     chart.valueField = QStringLiteral("数量");
     QVERIFY_THROWS_EXCEPTION(EReportError, prepare(titleLayout({chart}), ds.get()));
@@ -470,10 +478,9 @@ void tst_ReportObjects::preparedPagesReadBackAsTheyPaint()
 {
     auto ds = shopSales();
     setChartPainter([](const ChartRequest &request) {
-        QPicture picture;
-        QPainter painter(&picture);
-        painter.fillRect(QRectF(QPointF(0, 0), request.size), Qt::blue);
-        return picture;
+        QImage image((request.size * request.scale).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image;
     });
     QImage photo(20, 10, QImage::Format_RGB32);
     photo.fill(Qt::green);
@@ -530,7 +537,7 @@ void tst_ReportObjects::brokenPreparedFilesAreRefused_data()
     QTest::newRow("newer version") << QByteArray("<QivPreparedReport version=\"2\"/>");
     QTest::newRow("unknown item") << QByteArray(page + "<Gauge/></Page></QivPreparedReport>");
     QTest::newRow("bad picture") << QByteArray(page + "<Picture><Image>bm90IGEgcG5n</Image></Picture></Page></QivPreparedReport>");
-    QTest::newRow("bad chart") << QByteArray(page + "<Chart><Drawing>bm90IGEgcGljdHVyZQ==</Drawing></Chart></Page></QivPreparedReport>");
+    QTest::newRow("unknown part") << QByteArray(page + "<Chart><Drawing>bm90IGEgcGljdHVyZQ==</Drawing></Chart></Page></QivPreparedReport>");
     QTest::newRow("negative width") << QByteArray(page + "<Text width=\"-3\"/></Page></QivPreparedReport>");
     QTest::newRow("unknown shape") << QByteArray(page + "<Shape shape=\"star\"/></Page></QivPreparedReport>");
     QTest::newRow("unclosed") << QByteArray(page + "<Text>");

@@ -382,9 +382,11 @@ void tst_ReportDesigner::paletteAddsEveryKindOfObject()
     // The cross-tab reads its columns from the city.
     m_designer->select(last(ObjectKind::CrossTab), -1);
     QCOMPARE(m_designer->layout().pages[0].objects[last(ObjectKind::CrossTab)].rowField, QStringLiteral("编号"));
-    columnField->setFocus();
+    columnField->lineEdit()->setFocus();
     columnField->lineEdit()->selectAll();
-    QTest::keyClicks(columnField->lineEdit(), QStringLiteral("城市"));
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("城市"));
+    QCoreApplication::sendEvent(columnField->lineEdit(), &typed);
     const ReportPage &page = m_designer->layout().pages[0];
     QCOMPARE(page.objects[last(ObjectKind::Shape)].shape, ShapeType::Ellipse);
     QCOMPARE(page.objects[last(ObjectKind::BarCode)].barcode, BarcodeType::QrCode);

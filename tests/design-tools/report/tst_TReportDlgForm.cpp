@@ -475,27 +475,51 @@ void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart()
     QVERIFY(form);
     const PreparedReport &report = form->frPreview1()->report();
     QCOMPARE(report.pages[0].items.size(), 1);
-    QVERIFY(!report.pages[0].items[0].chart.isNull());
+    const QImage chartImage = report.pages[0].items[0].picture;
+    // Three dots a unit, for paper.
+    QCOMPARE(chartImage.size(), QSize(1920, 960));
+    // The chart windows' own chart: for a bar chart its bars, one a record, in the series' colour
+    // across the plot; every kind shows coloured marks and the white of paper.
+    const QImage preview = ReportPainter::pageImage(report.pages[0], 1);
     const QString pdf = m_dir.filePath(QStringLiteral("图表%1.pdf").arg(type));
     ReportPainter::writePdf(report, pdf);
     QProcess run;
-    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    QVERIFY(run.waitForFinished(30000));
-    const QString text = QString::fromUtf8(run.readAllStandardOutput());
-    // The title and the records' labels, as Qt Charts lays them out.
-    QVERIFY2(text.contains(QStringLiteral("货品金额图")), qPrintable(text));
-    for (int i = 1; i <= 5; ++i)
-        QVERIFY2(text.contains(QStringLiteral("货品%1").arg(i)), qPrintable(text));
-    // The chart is drawn: colour inside its place, not only text.
-    const QImage image = ReportPainter::pageImage(report.pages[0], 1);
+    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"), pdf,
+                                            pdf + QStringLiteral(".page")});
+    QVERIFY(run.waitForFinished(60000) && run.exitCode() == 0);
+    const QImage printed(pdf + QStringLiteral(".page.png"));
+    QVERIFY(!printed.isNull());
     const QRect place = report.pages[0].items[0].rect.toRect();
-    int coloured = 0;
-    for (int y = place.top(); y < place.bottom(); y += 2)
-        for (int x = place.left(); x < place.right(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            coloured += c.saturation() > 80 && c.value() > 60;
+    auto coloured = [&](const QImage &image) {
+        int count = 0;
+        for (int y = place.top(); y < place.bottom(); y += 2)
+            for (int x = place.left(); x < place.right(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.saturation() > 80 && c.value() > 60;
+            }
+        return count;
+    };
+    const int onScreen = coloured(preview);
+    const int onPaper = coloured(printed);
+    QVERIFY2(onScreen > 20, qPrintable(QString::number(onScreen)));
+    QVERIFY2(std::abs(onPaper - onScreen) <= onScreen / 5 + 5, qPrintable(QStringLiteral("%1 %2").arg(onScreen).arg(onPaper)));
+    if (ChartType(type) == ChartType::Bar) {
+        // Along lines just above the axis the five bars stand apart: five coloured runs (a value
+        // written inside a bar splits it on the lines it crosses).
+        int runs = 1000;
+        for (int y = place.top() + int(place.height() * 0.7); y < place.top() + int(place.height() * 0.78); ++y) {
+            int onLine = 0;
+            bool inBar = false;
+            for (int x = place.left(); x < place.right(); ++x) {
+                const QColor c = preview.pixelColor(x, y);
+                const bool bar = c.saturation() > 80 && c.value() > 60;
+                onLine += bar && !inBar;
+                inBar = bar;
+            }
+            runs = std::min(runs, onLine);
         }
-    QVERIFY2(coloured > 20, qPrintable(QString::number(coloured)));
+        QCOMPARE(runs, 5);
+    }
 }
 
 QTEST_MAIN(tst_TReportDlgForm)
