@@ -187,12 +187,20 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     root->addWidget(tools);
-    auto action = [this, tools](const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
-        QAction *a = tools->addAction(caption);
+    // The palette of objects has a row of its own, so that every button shows.
+    auto *palette = new QToolBar(this);
+    palette->setObjectName(QStringLiteral("palette"));
+    palette->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    root->addWidget(palette);
+    auto actionOn = [this](QToolBar *bar, const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
+        QAction *a = bar->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, [this, slot] { qiv::ui::guarded(this, [&] { slot(); }); });
         return a;
+    };
+    auto action = [&actionOn, tools](const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
+        return actionOn(tools, name, caption, slot, keys);
     };
     action("open", QStringLiteral("打开"), [this] { openClicked(); }, QKeySequence::Open);
     action("save", QStringLiteral("保存"), [this] { saveClicked(); }, QKeySequence::Save);
@@ -222,11 +230,10 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     action("addPage", QStringLiteral("添加页"), [this] { addPage(); });
     action("removePage", QStringLiteral("删除页"), [this] { removePage(); });
     tools->addSeparator();
-    // The palette: one button per kind of object.
     for (const EnumName<ObjectKind> &kind : objectKinds()) {
         const ObjectKind value = kind.value;
         const QByteArray name = QByteArray("add") + kind.name;
-        action(name.constData(), QString::fromUtf8(kind.caption), [this, value] { addObject(value, insertPoint()); });
+        actionOn(palette, name.constData(), QString::fromUtf8(kind.caption), [this, value] { addObject(value, insertPoint()); });
     }
     action("delete", QStringLiteral("删除"), [this] { deleteSelected(); }, QKeySequence::Delete);
     tools->addSeparator();
@@ -362,7 +369,7 @@ void ReportDesigner::addBand(BandType type)
 {
     ReportLayout next = layout();
     ReportPage &page = next.pages[m_page];
-    double top = page.topMm * kUnitsPerMm;
+    double top = std::round(page.topMm * kUnitsPerMm);
     for (const ReportBand &band : page.bands)
         top = std::max(top, band.top + band.height + 10);
     ReportBand band;
@@ -422,6 +429,11 @@ void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString
             object.valueField = fields.last();
         }
         break;
+    }
+    // An object put into the selected band stays within its height.
+    if (m_band >= 0 && kind != ObjectKind::Line) {
+        const ReportBand &band = page().bands[m_band];
+        size.setHeight(std::max(1.0, std::min(size.height(), band.top + band.height - std::round(at.y()) - 1)));
     }
     object.rect = QRectF(QPointF(std::round(at.x()), std::round(at.y())), size);
     next.pages[m_page].objects.append(object);
@@ -755,6 +767,7 @@ void ReportDesigner::refreshPanel()
         m_width->setValue(o.rect.width());
         m_height->setValue(o.rect.height());
         m_font->setCurrentFont(QFont(o.fontName));
+        m_shownFont = m_font->currentFont().family();
         m_size->setValue(o.fontSize);
         m_bold->setChecked(o.bold);
         m_frame->setChecked(o.frame == FrameAll);
@@ -796,7 +809,9 @@ void ReportDesigner::panelEdited()
             o.fill = m_fill->currentData().value<QColor>();
         o.text = m_text->toPlainText();
         o.rect = QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value());
-        o.fontName = m_font->currentFont().family();
+        // The box shows the nearest installed font; the object keeps its own until another is chosen.
+        if (m_font->currentFont().family() != m_shownFont)
+            o.fontName = m_font->currentFont().family();
         o.fontSize = m_size->value();
         o.bold = m_bold->isChecked();
         // A frame of some lines only stays as it is until the box is changed.

@@ -111,6 +111,7 @@ private:
     QComboBox *m_objectDataSet = nullptr, *m_rowField = nullptr, *m_columnField = nullptr, *m_valueField = nullptr;
     QDoubleSpinBox *m_left = nullptr, *m_top = nullptr, *m_width = nullptr, *m_height = nullptr;
     QFontComboBox *m_font = nullptr;
+    QString m_shownFont;
     QSpinBox *m_size = nullptr;
     QCheckBox *m_bold = nullptr, *m_frame = nullptr, *m_wrap = nullptr;
     QComboBox *m_align = nullptr;

@@ -87,9 +87,11 @@ QPoint tst_ReportDesigner::onPage(const QPointF &point) const
 
 void tst_ReportDesigner::clickTool(const char *name)
 {
-    auto *bar = m_designer->findChild<QToolBar *>();
-    QAction *action = bar->findChild<QAction *>(QLatin1String(name));
+    // On the tool bar or the palette.
+    QAction *action = m_designer->findChild<QAction *>(QLatin1String(name));
     QVERIFY2(action, name);
+    auto *bar = qobject_cast<QToolBar *>(action->parent());
+    QVERIFY(bar);
     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
 }
 
@@ -159,6 +161,8 @@ void tst_ReportDesigner::propertyPanelEditsTheSelection()
     QTest::keyClicks(width, QStringLiteral("250"));
     QTest::keyClick(width, Qt::Key_Return);
     QCOMPARE(m_designer->layout().pages[0].objects[0].rect.width(), 250.0);
+    // The font box shows an installed font in place of 宋体; the memo keeps its own.
+    QCOMPARE(m_designer->layout().pages[0].objects[0].fontName, QStringLiteral("宋体"));
     auto *text = m_designer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
     text->setFocus();
     text->selectAll();
@@ -358,6 +362,8 @@ void tst_ReportDesigner::paletteAddsEveryKindOfObject()
         QCOMPARE(page.objects.size(), before + 1);
         QCOMPARE(page.objects.last().kind, kind.value);
         QCOMPARE(page.bandOf(page.objects.last()), 4);
+        // Within the summary band (250 to 280).
+        QVERIFY(page.objects.last().rect.bottom() <= 280);
         QCOMPARE(m_designer->selectedObject(), int(before));
         QCOMPARE(shape->isVisible(), kind.value == ObjectKind::Shape);
         QCOMPARE(symbology->isVisible(), kind.value == ObjectKind::BarCode);
