@@ -20,6 +20,7 @@ QImage paintReportChart(const qiv::report::ChartRequest &request)
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Base, Qt::white);
     chart.setPalette(white);
+    chart.setFrameStyle(QFrame::NoFrame);
     chart.SetView3D(false);
     chart.setGradientVisible(false);
     chart.SetMaxPointsPerPage(0);

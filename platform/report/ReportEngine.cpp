@@ -378,6 +378,10 @@ private:
         if (!field)
             throw EReportError(ds ? QStringLiteral("报表中的字段“%1”在数据集中不存在").arg(name)
                                   : QStringLiteral("报表中的字段“%1”所在的栏没有数据集").arg(name));
+        // A memo prints its text, where a grid shows "(MEMO)".
+        const TFieldType type = field->DataType();
+        if (type == ftMemo || type == ftFmtMemo)
+            return field->AsString();
         return field->DisplayText();
     }
 

@@ -177,6 +177,7 @@ private slots:
     void crossTabSumsRowsAndColumns();
     void crossTabNamesAMissingField();
     void checkBoxShowsAFieldsTruth();
+    void memoFieldPrintsItsText();
     void textTruth_data();
     void textTruth();
     void richTextKeepsItsMarkupAndEscapesValues();
@@ -268,6 +269,21 @@ void tst_ReportObjects::checkBoxShowsAFieldsTruth()
     QVERIFY(!printed.isNull());
     QVERIFY(isDark(printed.pixel(tickAt(report.pages[0].items[2]))));
     QVERIFY(isWhite(printed.pixel(tickAt(report.pages[0].items[3]))));
+}
+
+void tst_ReportObjects::memoFieldPrintsItsText()
+{
+    TClientDataSet ds;
+    ds.FieldDefs()->Add(QStringLiteral("备注"), ftMemo);
+    ds.CreateDataSet();
+    ds.AppendRecord({QStringLiteral("第一行\n第二行")});
+    ds.First();
+    ReportObject code = object(ObjectKind::BarCode, QRectF(40, 22, 200, 26), QStringLiteral("[\"备注\"]"));
+    code.barcode = BarcodeType::QrCode;
+    const PreparedReport report =
+        prepare(dataLayout({object(ObjectKind::Memo, QRectF(260, 22, 200, 26), QStringLiteral("[\"备注\"]")), code}), &ds);
+    QCOMPARE(report.pages[0].items[0].text, QStringLiteral("第一行\n第二行"));
+    QCOMPARE(report.pages[0].items[1].text, QStringLiteral("第一行\n第二行"));
 }
 
 void tst_ReportObjects::textTruth_data()
