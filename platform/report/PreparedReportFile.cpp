@@ -50,7 +50,9 @@ private:
     PreparedPage readPage()
     {
         PreparedPage page;
-        page.size = QSizeF(real(QStringLiteral("width"), 1, kMaxPageCoordinate, 794), real(QStringLiteral("height"), 1, kMaxPageCoordinate, 1123));
+        // No bigger than the paper a layout may have: the preview draws whole pages.
+        const double paper = ReportLayoutFile::kMaxPaperMm * kUnitsPerMm;
+        page.size = QSizeF(real(QStringLiteral("width"), 1, paper, 794), real(QStringLiteral("height"), 1, paper, 1123));
         page.landscape = flag(QStringLiteral("landscape"), false);
         while (m_xml.readNextStartElement()) {
             if (++m_items > PreparedReportFile::kMaxItems)

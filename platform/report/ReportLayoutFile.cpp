@@ -124,13 +124,21 @@ private:
             }
         if (!known)
             fail(QStringLiteral("未知的栏内对齐“%1”").arg(bandAlign));
-        object.shape = named(shapeTypes(), QStringLiteral("shape"), object.shape);
-        object.barcode = named(barcodeTypes(), QStringLiteral("symbology"), object.barcode);
-        object.chart = named(chartTypes(), QStringLiteral("chartType"), object.chart);
-        object.dataSet = text(QStringLiteral("dataset"));
-        object.rowField = text(QStringLiteral("rowField"));
-        object.columnField = text(QStringLiteral("columnField"));
-        object.valueField = text(QStringLiteral("valueField"));
+        // Each kind reads what it writes, so what is read writes back the same.
+        const ObjectKind k = object.kind;
+        if (k == ObjectKind::Shape)
+            object.shape = named(shapeTypes(), QStringLiteral("shape"), object.shape);
+        if (k == ObjectKind::BarCode)
+            object.barcode = named(barcodeTypes(), QStringLiteral("symbology"), object.barcode);
+        if (k == ObjectKind::Chart)
+            object.chart = named(chartTypes(), QStringLiteral("chartType"), object.chart);
+        if (k == ObjectKind::Chart || k == ObjectKind::CrossTab) {
+            object.dataSet = text(QStringLiteral("dataset"));
+            object.rowField = text(QStringLiteral("rowField"));
+            object.valueField = text(QStringLiteral("valueField"));
+        }
+        if (k == ObjectKind::CrossTab)
+            object.columnField = text(QStringLiteral("columnField"));
         object.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
             fail(m_xml.errorString());

@@ -183,6 +183,13 @@ void tst_ReportLayoutFile::firstVersionLayoutReadsAsBefore()
     QVERIFY(!again.contains("shape="));
     QVERIFY(!again.contains("dataset=\"\""));
     QVERIFY(ReportLayoutFile::fromXml(again) == layout);
+    // An attribute of another kind on a memo is not the memo's: it is not read, so the memo
+    // writes back as it was read.
+    QByteArray foreign = xml;
+    foreign.replace("bandAlign=\"none\">", "bandAlign=\"none\" shape=\"ellipse\" dataset=\"甲\">");
+    const ReportLayout read = ReportLayoutFile::fromXml(foreign);
+    QVERIFY(read == layout);
+    QVERIFY(ReportLayoutFile::fromXml(ReportLayoutFile::toXml(read)) == read);
 }
 
 void tst_ReportLayoutFile::objectsBelongToTheBandTheirTopLiesIn()
