@@ -557,7 +557,7 @@ bool ReportDesigner::saveAsClicked()
     return saveTo(fileName);
 }
 
-bool ReportDesigner::confirmClose()
+bool ReportDesigner::maySaveChanges()
 {
     if (!isModified())
         return true;
@@ -571,13 +571,16 @@ bool ReportDesigner::confirmClose()
 void ReportDesigner::done(int result)
 {
     bool close = false;
-    qiv::ui::guarded(this, [&] { close = confirmClose(); });
+    qiv::ui::guarded(this, [&] { close = maySaveChanges(); });
     if (close)
         QDialog::done(result);
 }
 
 void ReportDesigner::openClicked()
 {
+    // Another layout takes this one's place: what is not saved is asked about first.
+    if (!maySaveChanges())
+        return;
     const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), m_folder, kLayoutFilter);
     if (!fileName.isEmpty())
         loadFrom(fileName);

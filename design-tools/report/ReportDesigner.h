@@ -79,12 +79,13 @@ public:
     // Applies the layout without recording it and shows the page (undo and redo call it).
     void applyLayout(const qiv::report::ReportLayout &layout, int page);
 
-    // Closing asks first while the layout is modified; it stays open when the user cancels or
-    // the save fails.
+    // Closing (and opening another layout) asks first while the layout is modified; it stays open
+    // when the user cancels or the save fails.
     void done(int result) override;
 
 private:
-    bool confirmClose();
+    // Asks whether to save a modified layout and saves it when told to; false: keep this one.
+    bool maySaveChanges();
     void refreshPageTabs();
     QPointF insertPoint() const;
     void buildPanel();

@@ -48,6 +48,7 @@ private slots:
     void everyPageIsEditedAddedAndRemoved();
     void closingAsksToSaveTheLayout_data();
     void closingAsksToSaveTheLayout();
+    void openingAnotherLayoutAsksFirst();
     void paletteAddsEveryKindOfObject();
     void richTextIsEditedAsItLooks();
 
@@ -341,6 +342,32 @@ void tst_ReportDesigner::closingAsksToSaveTheLayout()
         QCOMPARE(answers.asked().size(), 1);
         QVERIFY(!m_designer->isVisible());
     }
+}
+
+void tst_ReportDesigner::openingAnotherLayoutAsksFirst()
+{
+    ReportLayout other;
+    other.pages = {ReportPage(), ReportPage()};
+    const QString file = m_dir.filePath(QStringLiteral("另一个.qrp"));
+    ReportLayoutFile::save(other, file);
+    qiv::ui::ScriptedAnswers answers;
+    // Cancelled: the layout stays, no file is asked for.
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), qiv::ui::IDCANCEL);
+    clickTool("open");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.saveChanges")});
+    QCOMPARE(m_designer->layout().pages.size(), 1);
+    // Not saved: the other layout is opened.
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), qiv::ui::IDNO);
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    }, m_designer.get());
+    clickTool("open");
+    QCOMPARE(answers.asked().size(), 2);
+    QCOMPARE(m_designer->layout().pages.size(), 2);
+    QCOMPARE(m_form->FileName(), file);
 }
 
 void tst_ReportDesigner::paletteAddsEveryKindOfObject()
