@@ -748,6 +748,8 @@ void ReportDesigner::refreshPanel()
         m_objectForm->setRowVisible(m_chartType, k == ObjectKind::Chart);
         m_objectForm->setRowVisible(m_objectDataSet, data);
         m_objectForm->setRowVisible(m_rowField, data);
+        if (auto *label = qobject_cast<QLabel *>(m_objectForm->labelForField(m_rowField)))
+            label->setText(k == ObjectKind::Chart ? QStringLiteral("标签字段") : QStringLiteral("行字段"));
         m_objectForm->setRowVisible(m_columnField, k == ObjectKind::CrossTab);
         m_objectForm->setRowVisible(m_valueField, data);
         m_shape->setCurrentIndex(m_shape->findData(int(o.shape)));
