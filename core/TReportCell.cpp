@@ -34,7 +34,9 @@ bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
     const auto &design = qiv::core::reportHost().designReport;
     if (!design)
         return result;
-    const QString saved = design(Caption(), DATASET(), fileName);
+    // A new report: the designer starts without a name, so its first save asks for one rather than
+    // writing over the name of a file that is gone.
+    const QString saved = design(Caption(), DATASET(), QString());
     if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != REPORTFILE()) {
         SetREPORTFILE(saved);
         return true;

@@ -25,6 +25,7 @@ inline constexpr char savedRecordsetTarget[] = "fuzz_saved_recordset";
 inline constexpr char workbookTarget[] = "fuzz_workbook";
 inline constexpr char sqlDesignTarget[] = "fuzz_sql_design";
 inline constexpr char reportLayoutTarget[] = "fuzz_report_layout";
+inline constexpr char preparedReportTarget[] = "fuzz_prepared_report";
 inline constexpr char mailDataTarget[] = "fuzz_mail_data";
 
 // Filer inputs: a mode byte, then the stream. The high bit of the mode byte makes the reader

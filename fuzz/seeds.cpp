@@ -13,6 +13,8 @@
 #include "core/TEvent.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/report/PreparedReportFile.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
@@ -513,9 +515,48 @@ void writeReportLayoutSeeds(const QString &source)
     picture.kind = ObjectKind::Picture;
     picture.rect = QRectF(15, 112, 40, 16);
     picture.text = QStringLiteral("\"照片\"");
-    page.objects = {memo, line, rect, picture};
+    ReportObject rich;
+    rich.kind = ObjectKind::RichText;
+    rich.rect = QRectF(220, 112, 100, 16);
+    rich.text = QStringLiteral("<b>[\"名称\"]</b>");
+    ReportObject check;
+    check.kind = ObjectKind::CheckBox;
+    check.rect = QRectF(330, 112, 16, 16);
+    check.text = QStringLiteral("[\"已付\"]");
+    ReportObject shape;
+    shape.kind = ObjectKind::Shape;
+    shape.shape = ShapeType::Triangle;
+    shape.rect = QRectF(350, 112, 20, 16);
+    ReportObject code;
+    code.kind = ObjectKind::BarCode;
+    code.barcode = BarcodeType::Ean13;
+    code.rect = QRectF(380, 112, 80, 16);
+    code.text = QStringLiteral("690123456789");
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.chart = ChartType::Line;
+    chart.rect = QRectF(15, 142, 200, 16);
+    chart.rowField = QStringLiteral("名称");
+    chart.valueField = QStringLiteral("金额");
+    ReportObject cross = chart;
+    cross.kind = ObjectKind::CrossTab;
+    cross.chart = ChartType::Bar;
+    cross.rect = QRectF(220, 142, 60, 16);
+    cross.columnField = QStringLiteral("城市");
+    page.objects = {memo, line, rect, picture, rich, check, shape, code, chart, cross};
     layout.pages.append(page);
     writeSeed(qiv::fuzz::reportLayoutTarget, QStringLiteral("all-kinds"), ReportLayoutFile::toXml(layout));
+    // The pages of that layout as the preview saves them (a data band without data prints once).
+    layout.pages[0].bands[3].dataSet.clear();
+    ReportEngine engine;
+    engine.setEvaluator([](const QString &expression, TDataSet *) { return expression; });
+    try {
+        writeSeed(qiv::fuzz::preparedReportTarget, QStringLiteral("all-kinds"), PreparedReportFile::toXml(engine.prepare(layout)));
+    } catch (const EReportError &) {
+        // Fields without a dataset: the pages of the objects that need none.
+        layout.pages[0].objects = {line, rect, shape, code};
+        writeSeed(qiv::fuzz::preparedReportTarget, QStringLiteral("all-kinds"), PreparedReportFile::toXml(engine.prepare(layout)));
+    }
     const QDir data(source + QStringLiteral("/tests/report/data"));
     for (const QString &name : data.entryList({QStringLiteral("*.qrp")}, QDir::Files))
         writeSeed(qiv::fuzz::reportLayoutTarget, name, readFile(data.filePath(name)));

@@ -38,18 +38,13 @@ void ReportCanvas::layoutChanged()
 
 QSize ReportCanvas::sizeHint() const
 {
-    const ReportLayout &layout = m_designer->layout();
-    if (layout.pages.isEmpty())
-        return QSize(794, 1123);
-    return QSize(int(std::ceil(layout.pages.first().widthUnits())), int(std::ceil(layout.pages.first().heightUnits())));
+    const ReportPage &page = m_designer->page();
+    return QSize(int(std::ceil(page.widthUnits())), int(std::ceil(page.heightUnits())));
 }
 
 int ReportCanvas::objectAt(const QPointF &point) const
 {
-    const ReportLayout &layout = m_designer->layout();
-    if (layout.pages.isEmpty())
-        return -1;
-    const QList<ReportObject> &objects = layout.pages.first().objects;
+    const QList<ReportObject> &objects = m_designer->page().objects;
     // The topmost object is drawn last.
     for (int i = int(objects.size()) - 1; i >= 0; --i)
         if (objects[i].rect.normalized().adjusted(-2, -2, 2, 2).contains(point))
@@ -59,10 +54,7 @@ int ReportCanvas::objectAt(const QPointF &point) const
 
 int ReportCanvas::bandAt(const QPointF &point) const
 {
-    const ReportLayout &layout = m_designer->layout();
-    if (layout.pages.isEmpty())
-        return -1;
-    const QList<ReportBand> &bands = layout.pages.first().bands;
+    const QList<ReportBand> &bands = m_designer->page().bands;
     for (int i = 0; i < bands.size(); ++i)
         if (point.y() >= bands[i].top && point.y() < bands[i].top + bands[i].height)
             return i;
@@ -73,10 +65,7 @@ void ReportCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const ReportLayout &layout = m_designer->layout();
-    if (layout.pages.isEmpty())
-        return;
-    const ReportPage &page = layout.pages.first();
+    const ReportPage &page = m_designer->page();
     // The margins as a dotted frame.
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1, Qt::DotLine));
     painter.drawRect(QRectF(page.leftMm * kUnitsPerMm, page.topMm * kUnitsPerMm,
@@ -104,12 +93,20 @@ void ReportCanvas::paintEvent(QPaintEvent *)
             item.rect = m_liveRect;
         else if (m_drag == Drag::Band && page.bandOf(page.objects[i]) == m_designer->selectedBand())
             item.rect.translate(0, m_liveTop - page.bands[m_designer->selectedBand()].top);
+        const ReportObject &object = page.objects[i];
         if (item.kind == PreparedItem::Picture && item.picture.isNull()) {
             painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
             painter.drawRect(item.rect);
-            painter.drawText(item.rect, Qt::AlignCenter, page.objects[i].text.isEmpty() ? QStringLiteral("图片") : page.objects[i].text);
+            painter.drawText(item.rect, Qt::AlignCenter, object.text.isEmpty() ? QStringLiteral("图片") : object.text);
         }
-        ReportPainter::paintItem(painter, item);
+        if (object.kind == ObjectKind::CrossTab) {
+            paintCrossTab(painter, object, item);
+        } else {
+            // A bar code whose data comes from the records shows a sample of its symbology.
+            if (object.kind == ObjectKind::BarCode && object.text.contains(QLatin1Char('[')))
+                item.text = object.barcode == BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("12345678");
+            ReportPainter::paintItem(painter, item);
+        }
         if (i == m_designer->selectedObject()) {
             painter.setPen(QPen(QColor(0x00, 0x66, 0xff), 1, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
@@ -120,6 +117,23 @@ void ReportCanvas::paintEvent(QPaintEvent *)
     }
 }
 
+void ReportCanvas::paintCrossTab(QPainter &painter, const ReportObject &object, const PreparedItem &cell) const
+{
+    // The table's shape: a cell of the object's size for the headings, one value and the totals.
+    const QString total = QStringLiteral("合计");
+    const QString texts[3][3] = {{object.text, object.columnField, total},
+                                 {object.rowField, QStringLiteral("Σ ") + object.valueField, total},
+                                 {total, total, total}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            PreparedItem item = cell;
+            item.rect.translate(c * cell.rect.width(), r * cell.rect.height());
+            item.text = texts[r][c];
+            item.color = (r == 0 && c == 0) ? cell.color : QColor(0x66, 0x66, 0x66);
+            ReportPainter::paintItem(painter, item);
+        }
+}
+
 void ReportCanvas::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -127,10 +141,9 @@ void ReportCanvas::mousePressEvent(QMouseEvent *event)
     const QPointF at = event->position();
     m_pressAt = at;
     const int object = objectAt(at);
-    const ReportLayout &layout = m_designer->layout();
     if (object >= 0) {
         m_designer->select(object, -1);
-        m_startRect = layout.pages.first().objects[object].rect;
+        m_startRect = m_designer->page().objects[object].rect;
         m_liveRect = m_startRect;
         const QPointF corner = m_startRect.normalized().bottomRight();
         m_drag = (std::abs(at.x() - corner.x()) <= kGrip && std::abs(at.y() - corner.y()) <= kGrip) ? Drag::Size : Drag::Move;
@@ -139,7 +152,7 @@ void ReportCanvas::mousePressEvent(QMouseEvent *event)
     const int band = bandAt(at);
     m_designer->select(-1, band);
     if (band >= 0) {
-        m_startTop = layout.pages.first().bands[band].top;
+        m_startTop = m_designer->page().bands[band].top;
         m_liveTop = m_startTop;
         m_drag = Drag::Band;
     }
@@ -153,7 +166,7 @@ void ReportCanvas::mouseMoveEvent(QMouseEvent *event)
         const int object = objectAt(event->position());
         bool grip = false;
         if (object >= 0) {
-            const QPointF corner = m_designer->layout().pages.first().objects[object].rect.normalized().bottomRight();
+            const QPointF corner = m_designer->page().objects[object].rect.normalized().bottomRight();
             grip = std::abs(event->position().x() - corner.x()) <= kGrip && std::abs(event->position().y() - corner.y()) <= kGrip;
         }
         setCursor(grip ? Qt::SizeFDiagCursor : object >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
@@ -177,7 +190,7 @@ void ReportCanvas::mouseReleaseEvent(QMouseEvent *event)
     const Drag drag = m_drag;
     m_drag = Drag::None;
     ReportLayout layout = m_designer->layout();
-    ReportPage &page = layout.pages.first();
+    ReportPage &page = layout.pages[m_designer->currentPage()];
     if (drag == Drag::Band) {
         const int band = m_designer->selectedBand();
         const double dy = m_liveTop - m_startTop;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/report/PreparedReport.h"
+
 #include <QtWidgets/QWidget>
+
+class QPainter;
 
 namespace qiv::designtools {
 
 class ReportDesigner;
 
-// The designer's page: the first page of the layout at 96 dots per inch, bands as tinted strips
+// The designer's page: the page of the layout being edited at 96 dots per inch, bands as tinted strips
 // with their names, objects drawn as they print (their texts as written). A press selects, a drag
 // moves, a drag at an object's bottom-right corner sizes it; fields dropped from the field list
 // become memos. Every change goes to the designer as one undoable step.
@@ -35,6 +39,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void paintCrossTab(QPainter &painter, const qiv::report::ReportObject &object, const qiv::report::PreparedItem &cell) const;
+
     enum class Drag { None, Move, Size, Band };
 
     ReportDesigner *m_designer;

@@ -16,6 +16,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -29,13 +30,18 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
 
 using namespace qiv::report;
 
@@ -45,21 +51,23 @@ namespace {
 
 const QString kLayoutFilter = QStringLiteral("报表文件 (*.qrp);;所有文件 (*)");
 
-// One change of the layout: the layout before and after it, which the designer swaps in.
+// One change of the layout: the layout before and after it, which the designer swaps in, showing
+// the page the change was made on.
 class LayoutCommand : public QUndoCommand
 {
 public:
-    LayoutCommand(ReportDesigner *designer, ReportLayout before, ReportLayout after, const QString &text)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+    LayoutCommand(ReportDesigner *designer, ReportLayout before, ReportLayout after, int page, const QString &text)
+        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)), m_page(page)
     {
     }
-    void undo() override { m_designer->applyLayout(m_before); }
-    void redo() override { m_designer->applyLayout(m_after); }
+    void undo() override { m_designer->applyLayout(m_before, m_page); }
+    void redo() override { m_designer->applyLayout(m_after, m_page); }
 
 private:
     ReportDesigner *m_designer;
     ReportLayout m_before;
     ReportLayout m_after;
+    int m_page;
 };
 
 // The dataset's fields; a drag carries the field's name.
@@ -89,6 +97,70 @@ const AlignChoice kAlignChoices[] = {
     {"右下", AlignRight | AlignBottom},
 };
 
+// The fill colours the panel offers; the first is none (transparent).
+struct FillChoice
+{
+    const char *caption;
+    QRgb rgb;
+};
+const FillChoice kFillChoices[] = {
+    {"无", 0}, {"白色", 0xffffffff}, {"浅灰", 0xffd0d0d0}, {"红色", 0xffff0000}, {"黄色", 0xffffff00},
+    {"绿色", 0xff00a000}, {"蓝色", 0xff0000ff}, {"黑色", 0xff000000},
+};
+
+template<typename Enum>
+QComboBox *enumBox(QWidget *parent, const char *name, const QList<EnumName<Enum>> &table)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    for (const EnumName<Enum> &entry : table)
+        box->addItem(QString::fromUtf8(entry.caption), int(entry.value));
+    return box;
+}
+
+// Asks for rich text as the user sees it, with bold, italic and underline; the HTML of it, or
+// nothing when cancelled.
+std::optional<QString> editRichText(QWidget *parent, const QString &html)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("richTextEditor"));
+    dialog.setWindowTitle(QStringLiteral("编辑富文本"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *bar = new QToolBar(&dialog);
+    auto *edit = new QTextEdit(&dialog);
+    edit->setObjectName(QStringLiteral("richText"));
+    edit->setHtml(html);
+    auto style = [&](const QString &caption, const char *name, auto apply) {
+        QAction *a = bar->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        QObject::connect(a, &QAction::triggered, edit, [edit, apply] {
+            QTextCharFormat format;
+            apply(format, edit->currentCharFormat());
+            edit->mergeCurrentCharFormat(format);
+        });
+    };
+    style(QStringLiteral("粗体"), "bold", [](QTextCharFormat &f, const QTextCharFormat &now) {
+        f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+    });
+    style(QStringLiteral("斜体"), "italic", [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontItalic(!now.fontItalic()); });
+    style(QStringLiteral("下划线"), "underline", [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontUnderline(!now.fontUnderline()); });
+    layout->addWidget(bar);
+    layout->addWidget(edit);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setObjectName(QStringLiteral("ok"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->toHtml();
+}
+
 QDoubleSpinBox *unitBox(QWidget *parent, double low)
 {
     auto *box = new QDoubleSpinBox(parent);
@@ -115,12 +187,20 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     root->addWidget(tools);
-    auto action = [this, tools](const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
-        QAction *a = tools->addAction(caption);
+    // The palette of objects has a row of its own, so that every button shows.
+    auto *palette = new QToolBar(this);
+    palette->setObjectName(QStringLiteral("palette"));
+    palette->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    root->addWidget(palette);
+    auto actionOn = [this](QToolBar *bar, const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
+        QAction *a = bar->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, [this, slot] { qiv::ui::guarded(this, [&] { slot(); }); });
         return a;
+    };
+    auto action = [&actionOn, tools](const char *name, const QString &caption, auto slot, const QKeySequence &keys = {}) {
+        return actionOn(tools, name, caption, slot, keys);
     };
     action("open", QStringLiteral("打开"), [this] { openClicked(); }, QKeySequence::Open);
     action("save", QStringLiteral("保存"), [this] { saveClicked(); }, QKeySequence::Save);
@@ -146,10 +226,15 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     }
     bandButton->setMenu(bandMenu);
     tools->addWidget(bandButton);
-    action("addMemo", QStringLiteral("文本"), [this] { addObject(ObjectKind::Memo, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
-    action("addLine", QStringLiteral("线"), [this] { addObject(ObjectKind::Line, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
-    action("addRect", QStringLiteral("矩形"), [this] { addObject(ObjectKind::Rectangle, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
-    action("addPicture", QStringLiteral("图片"), [this] { addObject(ObjectKind::Picture, QPointF(40, m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40)); });
+    tools->addSeparator();
+    action("addPage", QStringLiteral("添加页"), [this] { addPage(); });
+    action("removePage", QStringLiteral("删除页"), [this] { removePage(); });
+    tools->addSeparator();
+    for (const EnumName<ObjectKind> &kind : objectKinds()) {
+        const ObjectKind value = kind.value;
+        const QByteArray name = QByteArray("add") + kind.name;
+        actionOn(palette, name.constData(), QString::fromUtf8(kind.caption), [this, value] { addObject(value, insertPoint()); });
+    }
     action("delete", QStringLiteral("删除"), [this] { deleteSelected(); }, QKeySequence::Delete);
     tools->addSeparator();
     action("preview", QStringLiteral("预览"), [this] { previewClicked(); });
@@ -165,20 +250,33 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
         for (int i = 0; i < ds->FieldCount(); ++i)
             m_fields->addItem(ds->Fields()->Fields(i)->FieldName());
     connect(m_fields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        const double top = m_band >= 0 ? layout().pages[0].bands[m_band].top + 2 : 40;
-        addObject(ObjectKind::Memo, QPointF(40, top), QStringLiteral("[\"%1\"]").arg(item->text()));
+        addObject(ObjectKind::Memo, insertPoint(), QStringLiteral("[\"%1\"]").arg(item->text()));
     });
-    auto *scroll = new QScrollArea(split);
+    auto *pageArea = new QWidget(split);
+    auto *pageLayout = new QVBoxLayout(pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    m_pageTabs = new QTabBar(pageArea);
+    m_pageTabs->setObjectName(QStringLiteral("pageTabs"));
+    m_pageTabs->setExpanding(false);
+    pageLayout->addWidget(m_pageTabs);
+    auto *scroll = new QScrollArea(pageArea);
     scroll->setBackgroundRole(QPalette::Dark);
     m_canvas = new ReportCanvas(this);
     scroll->setWidget(m_canvas);
+    pageLayout->addWidget(scroll, 1);
     buildPanel();
     split->addWidget(m_fields);
-    split->addWidget(scroll);
+    split->addWidget(pageArea);
     split->addWidget(m_panel);
     split->setStretchFactor(1, 1);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     split->setSizes({12 * em, 60 * em, 22 * em});
+    refreshPageTabs();
+    connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            setCurrentPage(index);
+    });
     m_canvas->layoutChanged();
     refreshPanel();
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
@@ -198,21 +296,63 @@ const ReportLayout &ReportDesigner::layout() const
     return m_form->AfrReport();
 }
 
+const ReportPage &ReportDesigner::page() const
+{
+    return layout().pages[m_page];
+}
+
+void ReportDesigner::setCurrentPage(int index)
+{
+    index = std::clamp(index, 0, int(layout().pages.size()) - 1);
+    if (index != m_page) {
+        m_page = index;
+        m_object = m_band = -1;
+    }
+    refreshPageTabs();
+    m_canvas->layoutChanged();
+    refreshPanel();
+}
+
+void ReportDesigner::refreshPageTabs()
+{
+    const QScopedValueRollback<bool> quiet(m_refreshing, true);
+    const int count = int(layout().pages.size());
+    while (m_pageTabs->count() > count)
+        m_pageTabs->removeTab(m_pageTabs->count() - 1);
+    while (m_pageTabs->count() < count)
+        m_pageTabs->addTab(QString());
+    for (int i = 0; i < count; ++i)
+        m_pageTabs->setTabText(i, QStringLiteral("第 %1 页").arg(i + 1));
+    m_pageTabs->setCurrentIndex(m_page);
+}
+
+QPointF ReportDesigner::insertPoint() const
+{
+    return QPointF(40, m_band >= 0 ? page().bands[m_band].top + 2 : 40);
+}
+
 void ReportDesigner::changeLayout(const ReportLayout &after, const QString &what)
 {
     if (after == layout())
         return;
-    m_undo->push(new LayoutCommand(this, layout(), after, what));
+    m_undo->push(new LayoutCommand(this, layout(), after, m_page, what));
 }
 
-void ReportDesigner::applyLayout(const ReportLayout &next)
+void ReportDesigner::applyLayout(const ReportLayout &next, int pageIndex)
 {
     m_form->AfrReport() = next;
-    const ReportPage &page = layout().pages.first();
-    if (m_object >= page.objects.size())
+    // A layout always has a page to show.
+    if (m_form->AfrReport().pages.isEmpty())
+        m_form->AfrReport().pages.append(ReportPage());
+    const int shown = std::clamp(pageIndex, 0, int(layout().pages.size()) - 1);
+    if (shown != m_page)
+        m_object = m_band = -1;
+    m_page = shown;
+    if (m_object >= page().objects.size())
         m_object = -1;
-    if (m_band >= page.bands.size())
+    if (m_band >= page().bands.size())
         m_band = -1;
+    refreshPageTabs();
     m_canvas->layoutChanged();
     refreshPanel();
 }
@@ -228,8 +368,8 @@ void ReportDesigner::select(int object, int band)
 void ReportDesigner::addBand(BandType type)
 {
     ReportLayout next = layout();
-    ReportPage &page = next.pages.first();
-    double top = page.topMm * kUnitsPerMm;
+    ReportPage &page = next.pages[m_page];
+    double top = std::round(page.topMm * kUnitsPerMm);
     for (const ReportBand &band : page.bands)
         top = std::max(top, band.top + band.height + 10);
     ReportBand band;
@@ -240,7 +380,7 @@ void ReportDesigner::addBand(BandType type)
         band.dataSet = QStringLiteral("AfrDBDataset");
     page.bands.append(band);
     changeLayout(next, QStringLiteral("插入栏"));
-    select(-1, int(layout().pages.first().bands.size()) - 1);
+    select(-1, int(this->page().bands.size()) - 1);
 }
 
 void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString &text)
@@ -248,25 +388,63 @@ void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString
     ReportLayout next = layout();
     ReportObject object;
     object.kind = kind;
-    object.rect = QRectF(std::round(at.x()), std::round(at.y()), kind == ObjectKind::Line ? 200 : 100, kind == ObjectKind::Line ? 0 : 20);
+    QSizeF size(100, 20);
     object.text = text;
-    if (kind == ObjectKind::Memo) {
+    // The dataset's fields, for the objects that read them: the first labels, the last is summed.
+    QStringList fields;
+    for (int i = 0; i < m_fields->count(); ++i)
+        fields << m_fields->item(i)->text();
+    switch (kind) {
+    case ObjectKind::Memo:
         object.frame = FrameAll;
         object.align = AlignVCenter;
         if (text.isEmpty())
             object.text = QStringLiteral("文本");
+        break;
+    case ObjectKind::Line: size = QSizeF(200, 0); break;
+    case ObjectKind::Rectangle: object.frame = FrameAll; break;
+    case ObjectKind::Picture: break;
+    case ObjectKind::RichText:
+        size = QSizeF(200, 40);
+        if (text.isEmpty())
+            object.text = QStringLiteral("<b>富文本</b>");
+        break;
+    case ObjectKind::CheckBox: size = QSizeF(20, 20); break;
+    case ObjectKind::Shape: size = QSizeF(100, 60); break;
+    case ObjectKind::BarCode:
+        size = QSizeF(200, 60);
+        if (text.isEmpty())
+            object.text = QStringLiteral("12345678");
+        break;
+    case ObjectKind::Chart:
+    case ObjectKind::CrossTab:
+        size = kind == ObjectKind::Chart ? QSizeF(400, 250) : QSizeF(80, 20);
+        object.frame = kind == ObjectKind::CrossTab ? FrameAll : 0;
+        object.align = AlignHCenter | AlignVCenter;
+        object.dataSet = QStringLiteral("AfrDBDataset");
+        if (!fields.isEmpty()) {
+            object.rowField = fields.first();
+            if (kind == ObjectKind::CrossTab)
+                object.columnField = fields.value(1, fields.first());
+            object.valueField = fields.last();
+        }
+        break;
     }
-    if (kind == ObjectKind::Rectangle)
-        object.frame = FrameAll;
-    next.pages.first().objects.append(object);
+    // An object put into the selected band stays within its height.
+    if (m_band >= 0 && kind != ObjectKind::Line) {
+        const ReportBand &band = page().bands[m_band];
+        size.setHeight(std::max(1.0, std::min(size.height(), band.top + band.height - std::round(at.y()) - 1)));
+    }
+    object.rect = QRectF(QPointF(std::round(at.x()), std::round(at.y())), size);
+    next.pages[m_page].objects.append(object);
     changeLayout(next, QStringLiteral("插入"));
-    select(int(layout().pages.first().objects.size()) - 1, -1);
+    select(int(page().objects.size()) - 1, -1);
 }
 
 void ReportDesigner::deleteSelected()
 {
     ReportLayout next = layout();
-    ReportPage &page = next.pages.first();
+    ReportPage &page = next.pages[m_page];
     if (m_object >= 0) {
         page.objects.removeAt(m_object);
     } else if (m_band >= 0) {
@@ -279,6 +457,35 @@ void ReportDesigner::deleteSelected()
     }
     m_object = m_band = -1;
     changeLayout(next, QStringLiteral("删除"));
+}
+
+void ReportDesigner::addPage()
+{
+    ReportLayout next = layout();
+    const ReportPage &current = next.pages[m_page];
+    ReportPage added;
+    added.widthMm = current.widthMm;
+    added.heightMm = current.heightMm;
+    added.landscape = current.landscape;
+    added.leftMm = current.leftMm;
+    added.topMm = current.topMm;
+    added.rightMm = current.rightMm;
+    added.bottomMm = current.bottomMm;
+    next.pages.insert(m_page + 1, added);
+    m_undo->push(new LayoutCommand(this, layout(), next, m_page + 1, QStringLiteral("添加页")));
+}
+
+void ReportDesigner::removePage()
+{
+    if (layout().pages.size() <= 1) {
+        qiv::ui::messageBox(this, QStringLiteral("reportDesigner.lastPage"), QStringLiteral("报表至少要有一页，这一页不能删除。"), windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+        return;
+    }
+    ReportLayout next = layout();
+    next.pages.removeAt(m_page);
+    m_object = m_band = -1;
+    m_undo->push(new LayoutCommand(this, layout(), next, m_page, QStringLiteral("删除页")));
 }
 
 bool ReportDesigner::saveTo(const QString &fileName)
@@ -309,39 +516,71 @@ bool ReportDesigner::loadFrom(const QString &fileName)
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return false;
     }
-    if (loaded.pages.isEmpty())
-        loaded.pages.append(ReportPage());
     loaded.title = layout().title;
     m_undo->clear();
     m_object = m_band = -1;
-    applyLayout(loaded);
+    applyLayout(loaded, 0);
     m_form->SetFileName(fileName);
     updateTitle();
     return true;
 }
 
-void ReportDesigner::saveClicked()
+bool ReportDesigner::isModified() const
 {
-    if (m_form->FileName().isEmpty())
-        saveAsClicked();
-    else
-        saveTo(m_form->FileName());
+    if (!m_undo->isClean())
+        return true;
+    // A layout built here and never written lives nowhere else; an empty one holds nothing.
+    if (QFileInfo(m_form->FileName()).isFile())
+        return false;
+    for (const ReportPage &p : layout().pages)
+        if (!p.bands.isEmpty() || !p.objects.isEmpty())
+            return true;
+    return false;
 }
 
-void ReportDesigner::saveAsClicked()
+bool ReportDesigner::saveClicked()
+{
+    if (m_form->FileName().isEmpty())
+        return saveAsClicked();
+    return saveTo(m_form->FileName());
+}
+
+bool ReportDesigner::saveAsClicked()
 {
     QDir().mkpath(m_folder);
     const QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
     QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
     if (fileName.isEmpty())
-        return;
+        return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".qrp");
-    saveTo(fileName);
+    return saveTo(fileName);
+}
+
+bool ReportDesigner::maySaveChanges()
+{
+    if (!isModified())
+        return true;
+    const int answer = qiv::ui::messageBox(this, QStringLiteral("reportDesigner.saveChanges"), QStringLiteral("报表已修改，是否保存？"),
+                                           windowTitle(), qiv::ui::Buttons::YesNoCancel, qiv::ui::Icon::Question);
+    if (answer == qiv::ui::IDYES)
+        return saveClicked();
+    return answer == qiv::ui::IDNO;
+}
+
+void ReportDesigner::done(int result)
+{
+    bool close = false;
+    qiv::ui::guarded(this, [&] { close = maySaveChanges(); });
+    if (close)
+        QDialog::done(result);
 }
 
 void ReportDesigner::openClicked()
 {
+    // Another layout takes this one's place: what is not saved is asked about first.
+    if (!maySaveChanges())
+        return;
     const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), m_folder, kLayoutFilter);
     if (!fileName.isEmpty())
         loadFrom(fileName);
@@ -367,10 +606,51 @@ void ReportDesigner::buildPanel()
 
     auto *objectPage = new QWidget(m_panel);
     auto *form = new QFormLayout(objectPage);
+    m_objectForm = form;
     m_text = new QPlainTextEdit(objectPage);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setMaximumHeight(5 * fontMetrics().height());
     form->addRow(QStringLiteral("内容"), m_text);
+    m_richEdit = new QPushButton(QStringLiteral("编辑富文本…"), objectPage);
+    m_richEdit->setObjectName(QStringLiteral("editRichText"));
+    form->addRow(QString(), m_richEdit);
+    connect(m_richEdit, &QPushButton::clicked, this, [this] {
+        qiv::ui::guarded(this, [this] {
+            if (m_object < 0)
+                return;
+            if (const std::optional<QString> html = editRichText(this, page().objects[m_object].text)) {
+                ReportLayout next = layout();
+                next.pages[m_page].objects[m_object].text = *html;
+                changeLayout(next, QStringLiteral("修改富文本"));
+            }
+        });
+    });
+    m_shape = enumBox(objectPage, "shape", shapeTypes());
+    form->addRow(QStringLiteral("形状"), m_shape);
+    m_barcode = enumBox(objectPage, "symbology", barcodeTypes());
+    form->addRow(QStringLiteral("条码类型"), m_barcode);
+    m_chartType = enumBox(objectPage, "chartType", chartTypes());
+    form->addRow(QStringLiteral("图表类型"), m_chartType);
+    m_objectDataSet = new QComboBox(objectPage);
+    m_objectDataSet->setObjectName(QStringLiteral("objectDataSet"));
+    m_objectDataSet->setEditable(true);
+    m_objectDataSet->addItems({QStringLiteral("AfrDBDataset"), QStringLiteral("frDBDataSet1"), QStringLiteral("frDBDataSet2"),
+                               QStringLiteral("frDBDataSet3")});
+    form->addRow(QStringLiteral("数据集"), m_objectDataSet);
+    QStringList fieldNames{QString()};
+    for (int i = 0; i < m_fields->count(); ++i)
+        fieldNames << m_fields->item(i)->text();
+    auto fieldBox = [&](const char *name, const QString &caption) {
+        auto *box = new QComboBox(objectPage);
+        box->setObjectName(QLatin1String(name));
+        box->setEditable(true);
+        box->addItems(fieldNames);
+        form->addRow(caption, box);
+        return box;
+    };
+    m_rowField = fieldBox("rowField", QStringLiteral("行字段"));
+    m_columnField = fieldBox("columnField", QStringLiteral("列字段"));
+    m_valueField = fieldBox("valueField", QStringLiteral("数值字段"));
     m_left = unitBox(objectPage, -100000);
     m_top = unitBox(objectPage, -100000);
     m_width = unitBox(objectPage, -100000);
@@ -404,6 +684,11 @@ void ReportDesigner::buildPanel()
     m_wrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
     m_wrap->setObjectName(QStringLiteral("wrap"));
     form->addRow(QString(), m_wrap);
+    m_fill = new QComboBox(objectPage);
+    m_fill->setObjectName(QStringLiteral("fill"));
+    for (const FillChoice &choice : kFillChoices)
+        m_fill->addItem(QString::fromUtf8(choice.caption), choice.rgb ? QVariant(QColor::fromRgba(choice.rgb)) : QVariant());
+    form->addRow(QStringLiteral("填充"), m_fill);
     m_panel->addWidget(objectPage);
 
     auto *bandPage = new QWidget(m_panel);
@@ -438,8 +723,10 @@ void ReportDesigner::buildPanel()
     connect(m_size, &QSpinBox::editingFinished, this, edited);
     for (QCheckBox *box : {m_bold, m_frame, m_wrap})
         connect(box, &QCheckBox::toggled, this, edited);
-    for (QComboBox *box : {m_align, m_bandType})
+    for (QComboBox *box : {m_align, m_bandType, m_shape, m_barcode, m_chartType, m_fill})
         connect(box, &QComboBox::activated, this, edited);
+    for (QComboBox *box : {m_objectDataSet, m_rowField, m_columnField, m_valueField})
+        connect(box, &QComboBox::currentTextChanged, this, edited);
     connect(m_bandDataSet, &QComboBox::currentTextChanged, this, edited);
     connect(m_bandCondition, &QLineEdit::editingFinished, this, edited);
 }
@@ -447,9 +734,37 @@ void ReportDesigner::buildPanel()
 void ReportDesigner::refreshPanel()
 {
     const QScopedValueRollback<bool> quiet(m_refreshing, true);
-    const ReportPage &page = layout().pages.first();
+    const ReportPage &page = this->page();
     if (m_object >= 0) {
         const ReportObject &o = page.objects[m_object];
+        // Each kind shows the rows it reads.
+        const ObjectKind k = o.kind;
+        const bool data = k == ObjectKind::Chart || k == ObjectKind::CrossTab;
+        const bool text = k != ObjectKind::Line && k != ObjectKind::Rectangle && k != ObjectKind::Shape;
+        m_objectForm->setRowVisible(m_text, text);
+        m_objectForm->setRowVisible(m_richEdit, k == ObjectKind::RichText);
+        m_objectForm->setRowVisible(m_shape, k == ObjectKind::Shape);
+        m_objectForm->setRowVisible(m_barcode, k == ObjectKind::BarCode);
+        m_objectForm->setRowVisible(m_chartType, k == ObjectKind::Chart);
+        m_objectForm->setRowVisible(m_objectDataSet, data);
+        m_objectForm->setRowVisible(m_rowField, data);
+        if (auto *label = qobject_cast<QLabel *>(m_objectForm->labelForField(m_rowField)))
+            label->setText(k == ObjectKind::Chart ? QStringLiteral("标签字段") : QStringLiteral("行字段"));
+        m_objectForm->setRowVisible(m_columnField, k == ObjectKind::CrossTab);
+        m_objectForm->setRowVisible(m_valueField, data);
+        m_shape->setCurrentIndex(m_shape->findData(int(o.shape)));
+        m_barcode->setCurrentIndex(m_barcode->findData(int(o.barcode)));
+        m_chartType->setCurrentIndex(m_chartType->findData(int(o.chart)));
+        m_objectDataSet->setCurrentText(o.dataSet);
+        m_rowField->setCurrentText(o.rowField);
+        m_columnField->setCurrentText(o.columnField);
+        m_valueField->setCurrentText(o.valueField);
+        int fill = 0;
+        for (int i = 1; i < m_fill->count(); ++i)
+            if (o.fill.isValid() && m_fill->itemData(i).value<QColor>() == o.fill)
+                fill = i;
+        // A colour the list lacks stays as it is until another is chosen.
+        m_fill->setCurrentIndex(o.fill.isValid() && fill == 0 ? -1 : fill);
         if (m_text->toPlainText() != o.text)
             m_text->setPlainText(o.text);
         m_left->setValue(o.rect.left());
@@ -457,6 +772,7 @@ void ReportDesigner::refreshPanel()
         m_width->setValue(o.rect.width());
         m_height->setValue(o.rect.height());
         m_font->setCurrentFont(QFont(o.fontName));
+        m_shownFont = m_font->currentFont().family();
         m_size->setValue(o.fontSize);
         m_bold->setChecked(o.bold);
         m_frame->setChecked(o.frame == FrameAll);
@@ -482,12 +798,25 @@ void ReportDesigner::panelEdited()
     if (m_refreshing)
         return;
     ReportLayout next = layout();
-    ReportPage &page = next.pages.first();
+    ReportPage &page = next.pages[m_page];
     if (m_object >= 0 && m_panel->currentIndex() == 1) {
         ReportObject &o = page.objects[m_object];
+        o.shape = ShapeType(m_shape->currentData().toInt());
+        o.barcode = BarcodeType(m_barcode->currentData().toInt());
+        o.chart = ChartType(m_chartType->currentData().toInt());
+        if (o.kind == ObjectKind::Chart || o.kind == ObjectKind::CrossTab) {
+            o.dataSet = m_objectDataSet->currentText().trimmed();
+            o.rowField = m_rowField->currentText().trimmed();
+            o.columnField = o.kind == ObjectKind::CrossTab ? m_columnField->currentText().trimmed() : QString();
+            o.valueField = m_valueField->currentText().trimmed();
+        }
+        if (m_fill->currentIndex() >= 0)
+            o.fill = m_fill->currentData().value<QColor>();
         o.text = m_text->toPlainText();
         o.rect = QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value());
-        o.fontName = m_font->currentFont().family();
+        // The box shows the nearest installed font; the object keeps its own until another is chosen.
+        if (m_font->currentFont().family() != m_shownFont)
+            o.fontName = m_font->currentFont().family();
         o.fontSize = m_size->value();
         o.bold = m_bold->isChecked();
         // A frame of some lines only stays as it is until the box is changed.

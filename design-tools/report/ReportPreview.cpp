@@ -2,6 +2,7 @@
 
 #include "design-tools/report/ReportPageStrip.h"
 
+#include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
@@ -75,8 +76,10 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent)
     addAction("find", QStringLiteral("查找"), [this] { findClicked(); });
     addAction("pageSetup", QStringLiteral("页面设置"), [this] { pageSetupClicked(); });
     addAction("print", QStringLiteral("打印"), [this] { printClicked(); });
+    addAction("load", QStringLiteral("打开"), [this] { loadClicked(); });
     addAction("save", QStringLiteral("保存"), [this] { saveClicked(); });
     m_toolBar->addSeparator();
+    addAction("help", QStringLiteral("帮助"), [this] { helpClicked(); });
     addAction("exit", QStringLiteral("关闭"), [this] { emit closeRequested(); });
 
     m_scroll = new QScrollArea(this);
@@ -91,8 +94,14 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent)
     updatePageLabel();
 }
 
+QAction *ReportPreview::toolAction(const QString &name) const
+{
+    return m_toolBar->findChild<QAction *>(name);
+}
+
 void ReportPreview::setReport(qiv::report::PreparedReport report)
 {
+    toolAction(QStringLiteral("pageSetup"))->setEnabled(true);
     m_report = std::move(report);
     m_found = {-1, -1};
     m_strip->setMark(-1, -1);
@@ -264,6 +273,45 @@ bool ReportPreview::saveTo(const QString &fileName)
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return false;
     }
+}
+
+void ReportPreview::loadClicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表页"), QString(),
+                                                          QStringLiteral("报表页文件 (*.qpp);;所有文件 (*)"));
+    if (!fileName.isEmpty())
+        loadFrom(fileName);
+}
+
+bool ReportPreview::loadFrom(const QString &fileName)
+{
+    qiv::report::PreparedReport loaded;
+    try {
+        loaded = qiv::report::PreparedReportFile::load(fileName);
+    } catch (const std::exception &e) {
+        qiv::ui::messageBox(this, QStringLiteral("reportPreview.loadFailed"),
+                            QStringLiteral("载入文件出现错误：\n") + qiv::ui::exceptionMessage(e), window()->windowTitle(),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return false;
+    }
+    setReport(std::move(loaded));
+    toolAction(QStringLiteral("pageSetup"))->setEnabled(false);
+    goToPage(1);
+    return true;
+}
+
+void ReportPreview::helpClicked()
+{
+    qiv::ui::messageBox(this, QStringLiteral("reportPreview.help"),
+                        QStringLiteral("缩放：选择显示比例，“页宽”使页面与窗口同宽，“整页”显示整个页面。\n"
+                                       "首页、上页、下页、末页：翻到相应的页。\n"
+                                       "查找：在报表中查找文字，再按一次继续查找下一处。\n"
+                                       "页面设置：选择纸张大小、方向和页边距，报表按新的纸张重新排版。\n"
+                                       "打印：选择打印机和要打印的页。\n"
+                                       "打开：打开以前保存的报表页文件（*.qpp）。\n"
+                                       "保存：把报表保存为 PDF、文本、RTF、CSV、HTML 文件，或保存为报表页文件以便以后打开。\n"
+                                       "关闭：关闭预览窗口。"),
+                        QStringLiteral("报表预览帮助"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPageLayout;
@@ -18,7 +19,8 @@ namespace qiv::designtools {
 class ReportPageStrip;
 
 // The preview of prepared pages: pages one under the other at a zoom, a tool bar with zoom,
-// page navigation, find, page setup, print, save (export) and close. It shows what the printer
+// page navigation, find, page setup, print, save (export, or the pages themselves), load (pages
+// saved before), help and close. It shows what the printer
 // and the PDF file get: every road paints through ReportPainter. A caller that can prepare the
 // report anew on other paper sets pageSetupChanged.
 class ReportPreview : public QWidget
@@ -53,9 +55,16 @@ public:
     void pageSetupClicked();
     void printClicked();
     void saveClicked();
+    void loadClicked();
+    void helpClicked();
     // Writes the pages in the format the file name's suffix names (PDF when unknown); false after
     // telling the user why.
     bool saveTo(const QString &fileName);
+    // Shows the pages of a file the preview saved; false after telling the user why (the pages
+    // shown stay). Loaded pages have no data behind them, so page setup is off for them.
+    bool loadFrom(const QString &fileName);
+    // The tool bar's buttons, by name.
+    QAction *toolAction(const QString &name) const;
 
     // Called with the paper and margins chosen in page setup; the caller prepares the report anew.
     std::function<void(const QPageLayout &)> pageSetupChanged;

@@ -1,5 +1,6 @@
 #include "design-tools/report/TReportDlgForm.h"
 
+#include "design-tools/chart/ReportChartPainter.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/ReportEvaluator.h"
 #include "design-tools/report/ReportPreview.h"
@@ -23,7 +24,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 using namespace qiv::report;
@@ -32,61 +32,19 @@ namespace {
 
 // The form width a new page of the default layout is laid out on; the columns share 2 x it - 30.
 constexpr int kNewPageFormWidth = 380;
-// The default layout's columns: the font size of their texts; the characters a column is given at
-// most (a long text column does not crowd out the others) and the characters of a typical value
-// that every column has room for; the room between a text and its frame on either side.
 constexpr int kColumnFontSize = 11;
-constexpr int kMostColumnChars = 30;
-constexpr int kTypicalValueChars = 10;
-constexpr int kColumnPadding = 2;
 
-// The width of a text in the columns' font, 宋体, whose Latin characters take half an em and whose
-// Chinese characters a whole one.
-double columnTextWidth(const QString &text)
+// Column i gets T x displaywidth(i) div S, truncated, where T is the width the columns share and
+// S the sum of the display widths. When no field has a display width the columns share T alike,
+// rather than dividing by nothing.
+QList<int> columnWidths(int total, const QList<int> &displayWidths)
 {
-    const double em = kColumnFontSize * kUnitsPerInch / 72.0;
-    double width = 0;
-    for (const QChar ch : text)
-        width += ch.unicode() >= 0x2E80 ? em : em / 2;
-    return width;
-}
-
-// Splits the total width among the columns in proportion to their characters, none narrower than
-// its least width; when even the least widths do not fit, they shrink alike.
-QList<int> columnWidths(int total, const QList<int> &chars, const QList<int> &least)
-{
-    const qsizetype count = chars.size();
-    QList<int> widths(count, -1);
-    const int leastSum = std::accumulate(least.cbegin(), least.cend(), 0);
-    if (leastSum > total) {
-        for (qsizetype i = 0; i < count; ++i)
-            widths[i] = total * least[i] / leastSum;
-        return widths;
-    }
-    // A column whose share is too small gets its least width, and the others share what is left.
-    for (;;) {
-        int room = total;
-        int shared = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (widths[i] >= 0)
-                room -= widths[i];
-            else
-                shared += chars[i];
-        }
-        bool narrowed = false;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (widths[i] < 0 && room * chars[i] / shared < least[i]) {
-                widths[i] = least[i];
-                narrowed = true;
-            }
-        }
-        if (!narrowed) {
-            for (qsizetype i = 0; i < count; ++i)
-                if (widths[i] < 0)
-                    widths[i] = room * chars[i] / shared;
-            return widths;
-        }
-    }
+    const qsizetype count = displayWidths.size();
+    const qint64 sum = std::accumulate(displayWidths.cbegin(), displayWidths.cend(), qint64(0));
+    QList<int> widths;
+    for (qsizetype i = 0; i < count; ++i)
+        widths.append(sum > 0 ? int(qint64(total) * displayWidths[i] / sum) : int(total / count));
+    return widths;
 }
 
 void reportError(QWidget *parent, const char *context, const QString &text)
@@ -136,19 +94,11 @@ bool TReportDlgForm::BuildDefaultReport(ReportLayout &report, const QString &tit
     titleMemo.text = title.isEmpty() ? QStringLiteral("请输入标题") : title;
     page.objects.append(titleMemo);
 
-    // Each column is as wide as its title and a typical value at least; the rest of the width goes
-    // by the fields' display widths, a long text column counting as kMostColumnChars.
     const int fieldCount = dataset->FieldCount();
-    QList<int> chars;
-    QList<int> least;
-    for (int i = 0; i < fieldCount; ++i) {
-        const TField *field = dataset->Fields()->Fields(i);
-        const int fieldChars = std::clamp(field->DisplayWidth(), 1, kMostColumnChars);
-        const double value = columnTextWidth(QString(std::min(fieldChars, kTypicalValueChars), QLatin1Char('0')));
-        chars.append(fieldChars);
-        least.append(int(std::ceil(std::max(columnTextWidth(field->FieldName()), value))) + 2 * kColumnPadding);
-    }
-    const QList<int> widths = columnWidths(2 * kNewPageFormWidth - 30, chars, least);
+    QList<int> displayWidths;
+    for (int i = 0; i < fieldCount; ++i)
+        displayWidths.append(std::max(0, dataset->Fields()->Fields(i)->DisplayWidth()));
+    const QList<int> widths = columnWidths(2 * kNewPageFormWidth - 30, displayWidths);
     page.bands.append({BandType::MasterHeader, 100, 30, {}, {}});
     page.bands.append({BandType::MasterData, 150, 25, QStringLiteral("AfrDBDataset"), {}});
     int x = 15;
@@ -338,6 +288,8 @@ void installReportWindows()
     host.designReport = design(false);
     host.designRecordReport = design(true);
     qiv::core::setReportHost(std::move(host));
+    // The report engine draws its chart objects with the chart windows' chart.
+    qiv::report::setChartPainter(&paintReportChart);
 }
 
 } // namespace qiv::designtools

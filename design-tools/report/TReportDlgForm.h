@@ -26,8 +26,8 @@ public:
     explicit TReportDlgForm(QWidget *parent = nullptr);
     ~TReportDlgForm() override;
 
-    // Replaces the report's pages by a list of the dataset's fields, each column with room for its
-    // title and a typical value; false (and the report untouched) when the dataset has no fields.
+    // Replaces the report's pages by a list of the dataset's fields, the columns sharing the width
+    // by the fields' display widths; false (and the report untouched) when the dataset has no fields.
     static bool BuildDefaultReport(qiv::report::ReportLayout &report, const QString &title, bool framed, TDataSet *dataset);
 
     // The dataset the layouts call "AfrDBDataset", all its records or the current one only.
@@ -72,6 +72,6 @@ TReportDlgForm *ShowReport(const QString &title, TDataSet *dataSet, const QStrin
                            bool currentRecordOnly);
 
 namespace qiv::designtools {
-// Fills the report host the cells and forms call.
+// Fills the report host the cells and forms call, and the report engine's chart painter.
 void installReportWindows();
 } // namespace qiv::designtools

@@ -1,5 +1,6 @@
 #include "platform/report/ReportEngine.h"
 
+#include "platform/report/ReportChartHost.h"
 #include "platform/report/ReportLayoutFile.h"
 
 #include "platform/data/ControlsGuard.h"
@@ -7,8 +8,10 @@
 #include "platform/data/TField.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <memory>
 
 namespace qiv::report {
@@ -166,6 +169,12 @@ public:
     }
 
 private:
+    // The kinds whose text holds [parts] computed for every placement.
+    static bool computesText(ObjectKind kind)
+    {
+        return kind == ObjectKind::Memo || kind == ObjectKind::RichText || kind == ObjectKind::CheckBox || kind == ObjectKind::BarCode;
+    }
+
     const CompiledBand *band(BandType type) const
     {
         for (const CompiledBand &b : m_bands)
@@ -206,7 +215,7 @@ private:
             compiled.object = &object;
             compiled.proto = preparedItemOf(object);
             compiled.proto.text.clear();
-            if (object.kind == ObjectKind::Memo) {
+            if (computesText(object.kind)) {
                 for (const MemoPart &part : splitMemoText(object.text))
                     compiled.segments.append(segment(part, owner));
                 for (const Segment &s : compiled.segments)
@@ -369,24 +378,162 @@ private:
         if (!field)
             throw EReportError(ds ? QStringLiteral("报表中的字段“%1”在数据集中不存在").arg(name)
                                   : QStringLiteral("报表中的字段“%1”所在的栏没有数据集").arg(name));
+        // A memo prints its text, where a grid shows "(MEMO)".
+        const TFieldType type = field->DataType();
+        if (type == ftMemo || type == ftFmtMemo)
+            return field->AsString();
         return field->DisplayText();
     }
 
     QString memoText(const CompiledObject &o, const CompiledBand &b, TDataSet *ds) const
     {
+        // Values go into rich text as text, never as mark-up of their own.
+        const bool html = o.object->kind == ObjectKind::RichText;
+        auto value = [html](const QString &text) { return html ? text.toHtmlEscaped() : text; };
         QString text;
         for (const Segment &s : o.segments) {
             switch (s.kind) {
-            case Segment::Literal:
-            case Segment::Variable: text += s.text; break;
-            case Segment::Field: text += fieldText(s.text, ds); break;
+            case Segment::Literal: text += s.text; break;
+            case Segment::Variable: text += value(s.text); break;
+            case Segment::Field: text += value(fieldText(s.text, ds)); break;
             case Segment::PageNumber: text += QString::number(m_out.pages.size()); break;
             case Segment::TotalPages: text += kTotalPagesMark; break;
             case Segment::SumValue: text += QString::number(m_sums[s.sum].totals[int(b.scope)], 'g', 15); break;
-            case Segment::Expression: text += evaluate(s.text, ds); break;
+            case Segment::Expression: text += value(evaluate(s.text, ds)); break;
             }
         }
         return text;
+    }
+
+    // The dataset a chart or cross-tab reads: its own, else the master band's.
+    const ReportEngine::Source &objectSource(const ReportObject &object) const
+    {
+        QString name = object.dataSet;
+        if (name.isEmpty())
+            if (const CompiledBand *data = band(BandType::MasterData))
+                name = data->band->dataSet;
+        const char *what = object.kind == ObjectKind::Chart ? "图表" : "交叉表";
+        if (name.isEmpty())
+            throw EReportError(QStringLiteral("%1没有指定数据集").arg(QString::fromUtf8(what)));
+        const ReportEngine::Source *source = m_engine.findSource(name);
+        if (!source)
+            throw EReportError(QStringLiteral("报表中的数据集“%1”不存在").arg(name));
+        return *source;
+    }
+
+    static TField *objectField(TDataSet *ds, const QString &name, const char *what)
+    {
+        TField *field = ds->FindField(name);
+        if (!field)
+            throw EReportError(QStringLiteral("%1的字段“%2”在数据集中不存在").arg(QString::fromUtf8(what), name));
+        return field;
+    }
+
+    // The records an object reads, by position; the cursor is not moved, so a chart or cross-tab
+    // may stand in the band of the very dataset it reads.
+    static QList<int> positions(const ReportEngine::Source &source)
+    {
+        QList<int> list;
+        TDataSet *ds = source.dataSet;
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            return list;
+        if (source.currentRecordOnly) {
+            list.append(ds->RecNo() - 1);
+            return list;
+        }
+        const int count = ds->RecordCount();
+        for (int i = 0; i < count; ++i)
+            list.append(i);
+        return list;
+    }
+
+    QImage chartPicture(const ReportObject &object, const QSizeF &size) const
+    {
+        const ReportEngine::Source &source = objectSource(object);
+        TDataSet *ds = source.dataSet;
+        if (ds && ds->Active()) {
+            if (!object.rowField.isEmpty())
+                objectField(ds, object.rowField, "图表");
+            objectField(ds, object.valueField, "图表");
+        }
+        const ChartPainter &painter = chartPainter();
+        if (!painter)
+            return QImage();
+        return painter(ChartRequest{object.chart, object.text, ds, object.rowField, object.valueField, size});
+    }
+
+    // Lays the cross-tab out from the item's top left, a cell of the item's size each: a header
+    // row of the column values, a row per row value, and the totals ("合计") last in both
+    // directions. Returns the bottom of the table.
+    double placeCrossTab(const ReportObject &object, const PreparedItem &proto, QList<PreparedItem> &items) const
+    {
+        const ReportEngine::Source &source = objectSource(object);
+        TDataSet *ds = source.dataSet;
+        auto order = [](const QString &a, const QString &b) {
+            bool an = false, bn = false;
+            const double x = a.toDouble(&an), y = b.toDouble(&bn);
+            if (an && bn)
+                return x < y;
+            return QString::localeAwareCompare(a, b) < 0;
+        };
+        QStringList rows, columns;
+        QMap<QPair<QString, QString>, double> cells;
+        const QList<int> records = positions(source);
+        if (!records.isEmpty()) {
+            const TField *rowField = objectField(ds, object.rowField, "交叉表");
+            const TField *columnField = objectField(ds, object.columnField, "交叉表");
+            const TField *valueField = objectField(ds, object.valueField, "交叉表");
+            for (int at : records) {
+                const QString row = ds->valueAt(at, rowField).toString();
+                const QString column = ds->valueAt(at, columnField).toString();
+                if (!rows.contains(row))
+                    rows.append(row);
+                if (!columns.contains(column))
+                    columns.append(column);
+                cells[{row, column}] += ds->valueAt(at, valueField).toDouble();
+            }
+        }
+        std::sort(rows.begin(), rows.end(), order);
+        std::sort(columns.begin(), columns.end(), order);
+        const QString total = QStringLiteral("合计");
+        const double w = proto.rect.width();
+        const double h = proto.rect.height();
+        auto cell = [&](int r, int c, const QString &text, bool heading) {
+            PreparedItem item = proto;
+            item.rect = QRectF(proto.rect.left() + c * w, proto.rect.top() + r * h, w, h);
+            item.text = text;
+            item.font.setBold(proto.font.bold() || heading);
+            items.append(std::move(item));
+        };
+        auto number = [](double v) { return QString::number(v, 'g', 15); };
+        cell(0, 0, object.text, true);
+        for (int c = 0; c < columns.size(); ++c)
+            cell(0, c + 1, columns[c], true);
+        cell(0, int(columns.size()) + 1, total, true);
+        QList<double> columnTotals(columns.size(), 0);
+        double grand = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            cell(r + 1, 0, rows[r], true);
+            double rowTotal = 0;
+            for (int c = 0; c < columns.size(); ++c) {
+                const auto found = cells.constFind({rows[r], columns[c]});
+                if (found == cells.cend()) {
+                    cell(r + 1, c + 1, QString(), false);
+                    continue;
+                }
+                cell(r + 1, c + 1, number(*found), false);
+                rowTotal += *found;
+                columnTotals[c] += *found;
+            }
+            cell(r + 1, int(columns.size()) + 1, number(rowTotal), true);
+            grand += rowTotal;
+        }
+        const int last = int(rows.size()) + 1;
+        cell(last, 0, total, true);
+        for (int c = 0; c < columns.size(); ++c)
+            cell(last, c + 1, number(columnTotals[c]), true);
+        cell(last, int(columns.size()) + 1, number(grand), true);
+        return proto.rect.top() + (last + 1) * h;
     }
 
     void emitType(BandType type, TDataSet *ds)
@@ -445,6 +592,7 @@ private:
         const double dy = m_y - b.band->top;
         const double left = m_page.leftMm * kUnitsPerMm;
         const double right = m_page.widthUnits() - m_page.rightMm * kUnitsPerMm;
+        double bottom = m_y + b.band->height;
         for (const CompiledObject &o : b.objects) {
             const ReportObject &object = *o.object;
             PreparedItem item = o.proto;
@@ -455,10 +603,20 @@ private:
             case BandAlign::Right: item.rect.moveRight(right); break;
             case BandAlign::Center: item.rect.moveLeft(left + (right - left - item.rect.width()) / 2); break;
             }
-            if (object.kind == ObjectKind::Memo) {
+            if (object.kind == ObjectKind::CrossTab) {
+                // The band grows to hold the table.
+                bottom = std::max(bottom, placeCrossTab(object, item, page.items));
+                continue;
+            }
+            if (computesText(object.kind)) {
                 item.text = memoText(o, b, ds);
+                if (object.kind == ObjectKind::CheckBox)
+                    item.checked = isTrueText(item.text);
                 if (o.hasTotalPages)
                     m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+            } else if (object.kind == ObjectKind::Chart) {
+                item.text = object.text;
+                item.picture = chartPicture(object, item.rect.size());
             } else if (object.kind == ObjectKind::Picture) {
                 if (const QString field = quotedName(object.text); !field.isEmpty()) {
                     TField *f = ds ? ds->FindField(field) : nullptr;
@@ -469,7 +627,7 @@ private:
             }
             page.items.append(std::move(item));
         }
-        m_y += b.band->height;
+        m_y = bottom;
     }
 
 public:

@@ -1,11 +1,13 @@
 #include "platform/report/ReportExport.h"
 
+#include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
 
 #include "platform/text/Codec.h"
 
 #include <QtCore/QSaveFile>
+#include <QtGui/QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -52,6 +54,7 @@ const QList<ReportExport::FormatInfo> &ReportExport::formats()
         {Rtf, "rtf", "RTF 文件 (*.rtf)"},
         {Csv, "csv", "CSV 文件 (*.csv)"},
         {Html, "html", "HTML 文件 (*.html *.htm)"},
+        {Prepared, PreparedReportFile::kSuffix, "报表页文件 (*.qpp)"},
     };
     return list;
 }
@@ -60,10 +63,20 @@ QList<QList<QStringList>> ReportExport::rows(const PreparedReport &report)
 {
     QList<QList<QStringList>> pages;
     for (const PreparedPage &page : report.pages) {
+        // Rich text is exported as its plain text.
+        QList<PreparedItem> plain;
+        for (const PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::RichText) {
+                PreparedItem copy = item;
+                copy.text = QTextDocumentFragment::fromHtml(item.text).toPlainText();
+                plain.append(copy);
+            }
         QList<const PreparedItem *> texts;
         for (const PreparedItem &item : page.items)
             if (item.kind == PreparedItem::Text)
                 texts.append(&item);
+        for (const PreparedItem &item : plain)
+            texts.append(&item);
         std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem *a, const PreparedItem *b) {
             if (a->rect.top() != b->rect.top())
                 return a->rect.top() < b->rect.top();
@@ -159,6 +172,7 @@ QByteArray ReportExport::toBytes(const PreparedReport &report, Format format)
         rtf += "}\n";
         return rtf;
     }
+    case Prepared: return PreparedReportFile::toXml(report);
     case Pdf: break;
     }
     return QByteArray();

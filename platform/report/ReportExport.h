@@ -13,7 +13,8 @@ namespace qiv::report {
 class ReportExport
 {
 public:
-    enum Format { Pdf, Text, Rtf, Csv, Html };
+    // Prepared: the pages themselves, which the preview loads back (PreparedReportFile).
+    enum Format { Pdf, Text, Rtf, Csv, Html, Prepared };
 
     struct FormatInfo
     {
@@ -28,7 +29,7 @@ public:
     static QByteArray toBytes(const PreparedReport &report, Format format);
     // Raises EReportError when the file cannot be written.
     static void write(const PreparedReport &report, Format format, const QString &fileName);
-    // Each page's rows of texts, top to bottom.
+    // Each page's rows of texts (rich text as its plain text), top to bottom.
     static QList<QList<QStringList>> rows(const PreparedReport &report);
 };
 

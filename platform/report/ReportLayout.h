@@ -43,7 +43,43 @@ const BandTypeInfo *bandTypeByName(const QString &name);
 // Frame lines of a memo or rectangle.
 enum FrameLine { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-enum class ObjectKind { Memo, Line, Rectangle, Picture };
+enum class ObjectKind { Memo, Line, Rectangle, Picture, RichText, CheckBox, Shape, BarCode, Chart, CrossTab };
+
+// The outline a shape object draws inside its rectangle; the diagonals run from the top left
+// (down) or the bottom left (up) corner.
+enum class ShapeType { Rectangle, RoundRect, Ellipse, Triangle, DiagonalDown, DiagonalUp };
+enum class BarcodeType { Code39, Code128, Ean13, Itf, QrCode };
+enum class ChartType { Bar, Line, Pie };
+
+// Every object kind, shape, symbology and chart type with its name in layout files and its
+// Chinese name in the designer; one table each, which the file, the designer and the tests read.
+template<typename Enum>
+struct EnumName
+{
+    Enum value;
+    const char *name;
+    const char *caption;
+};
+const QList<EnumName<ObjectKind>> &objectKinds();
+const QList<EnumName<ShapeType>> &shapeTypes();
+const QList<EnumName<BarcodeType>> &barcodeTypes();
+const QList<EnumName<ChartType>> &chartTypes();
+template<typename Enum>
+const EnumName<Enum> *enumByValue(const QList<EnumName<Enum>> &table, Enum value)
+{
+    for (const EnumName<Enum> &entry : table)
+        if (entry.value == value)
+            return &entry;
+    return nullptr;
+}
+template<typename Enum>
+const EnumName<Enum> *enumByName(const QList<EnumName<Enum>> &table, QStringView name)
+{
+    for (const EnumName<Enum> &entry : table)
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    return nullptr;
+}
 
 struct ReportBand
 {
@@ -68,7 +104,9 @@ struct ReportObject
 {
     ObjectKind kind = ObjectKind::Memo;
     QRectF rect;
-    // A memo's text with [expression] parts; a picture's field ("Field" in quotes) or file name.
+    // A memo's, rich text's (Qt rich text), check box's (true when the text comes out true) or bar
+    // code's text with [expression] parts; a picture's field ("Field" in quotes) or file name; a
+    // chart's title; the text in a cross-tab's top left cell.
     QString text;
     int frame = 0;
     double frameWidth = 1;
@@ -83,6 +121,16 @@ struct ReportObject
     int align = 0;
     bool wordWrap = true;
     BandAlign bandAlign = BandAlign::None;
+    ShapeType shape = ShapeType::Rectangle;
+    BarcodeType barcode = BarcodeType::Code128;
+    ChartType chart = ChartType::Bar;
+    // A chart's or cross-tab's dataset (by the name bands use) and fields: a chart labels its
+    // points by the row field and plots the value field; a cross-tab has a row per value of the
+    // row field, a column per value of the column field and sums the value field in each cell.
+    QString dataSet;
+    QString rowField;
+    QString columnField;
+    QString valueField;
 
     bool operator==(const ReportObject &) const = default;
 };

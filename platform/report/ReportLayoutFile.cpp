@@ -1,31 +1,20 @@
 #include "platform/report/ReportLayoutFile.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
-#include <QtCore/QXmlStreamReader>
-#include <QtCore/QXmlStreamWriter>
+#include "platform/report/ReportXmlReader.h"
 
-#include <cmath>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QXmlStreamWriter>
 
 namespace qiv::report {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// Version 2 added the rich text, check box, shape, bar code, chart and cross-tab objects; a file
+// of version 1 reads as it always did.
+constexpr int kFormatVersion = 2;
 // Objects may lie outside the paper (a designer drags them there) but not without bound.
 constexpr double kMaxCoordinate = 100000;
-
-const char *kindName(ObjectKind kind)
-{
-    switch (kind) {
-    case ObjectKind::Memo: return "Memo";
-    case ObjectKind::Line: return "Line";
-    case ObjectKind::Rectangle: return "Rect";
-    case ObjectKind::Picture: return "Picture";
-    }
-    return "Memo";
-}
 
 const char *bandAlignName(BandAlign align)
 {
@@ -38,24 +27,16 @@ const char *bandAlignName(BandAlign align)
     return "none";
 }
 
-QString number(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-class LayoutReader
+class LayoutReader : public ReportXmlReader
 {
 public:
-    explicit LayoutReader(const QByteArray &bytes) : m_xml(bytes) {}
+    explicit LayoutReader(const QByteArray &bytes) : ReportXmlReader(bytes, QStringLiteral("报表格式文件")) {}
 
     ReportLayout read()
     {
         ReportLayout layout;
-        if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("QivReport"))
-            fail(QStringLiteral("不是报表格式文件"));
-        const int version = integer(QStringLiteral("version"), 1, kFormatVersion);
-        Q_UNUSED(version);
-        layout.title = m_xml.attributes().value(QLatin1String("title")).toString();
+        readRoot(QStringLiteral("QivReport"), QStringLiteral("不是报表格式文件"), kFormatVersion);
+        layout.title = text(QStringLiteral("title"));
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1String("Page"))
                 fail(QStringLiteral("未知的元素“%1”").arg(m_xml.name().toString()));
@@ -63,69 +44,11 @@ public:
                 fail(QStringLiteral("页数太多"));
             layout.pages.append(readPage());
         }
-        if (m_xml.hasError())
-            fail(m_xml.errorString());
-        // Nothing may follow the document element but comments and white space.
-        while (!m_xml.atEnd()) {
-            m_xml.readNext();
-            if (m_xml.isStartElement())
-                fail(QStringLiteral("文件末尾有多余的内容"));
-        }
-        if (m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            fail(m_xml.errorString());
+        readEnd();
         return layout;
     }
 
 private:
-    [[noreturn]] void fail(const QString &why) const
-    {
-        throw EReportError(QStringLiteral("报表格式文件有错（第 %1 行）：%2").arg(m_xml.lineNumber()).arg(why));
-    }
-
-    QString text(const QString &name, const QString &fallback = QString()) const
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        return attributes.hasAttribute(name) ? attributes.value(name).toString() : fallback;
-    }
-
-    double real(const QString &name, double low, double high, double fallback) const
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        if (!attributes.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const double value = attributes.value(name).toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < low || value > high)
-            fail(QStringLiteral("属性 %1 的值“%2”不在允许的范围内").arg(name, attributes.value(name).toString()));
-        return value;
-    }
-
-    int integer(const QString &name, int low, int high, int fallback = 0) const
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        if (!attributes.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const int value = attributes.value(name).toInt(&ok);
-        if (!ok || value < low || value > high)
-            fail(QStringLiteral("属性 %1 的值“%2”不在允许的范围内").arg(name, attributes.value(name).toString()));
-        return value;
-    }
-
-    bool flag(const QString &name, bool fallback) const { return integer(name, 0, 1, fallback ? 1 : 0) != 0; }
-
-    QColor colour(const QString &name, const QColor &fallback) const
-    {
-        const QString value = text(name);
-        if (value.isEmpty())
-            return fallback;
-        // #RRGGBB or #AARRGGBB: the forms the writer writes back unchanged.
-        const QColor colour = QColor::fromString(value);
-        if (!colour.isValid() || !value.startsWith(QLatin1Char('#')) || (value.size() != 7 && value.size() != 9))
-            fail(QStringLiteral("颜色“%1”无效").arg(value));
-        return colour;
-    }
-
     ReportPage readPage()
     {
         ReportPage page;
@@ -167,17 +90,10 @@ private:
     ReportObject readObject()
     {
         ReportObject object;
-        const QStringView name = m_xml.name();
-        if (name == QLatin1String("Memo"))
-            object.kind = ObjectKind::Memo;
-        else if (name == QLatin1String("Line"))
-            object.kind = ObjectKind::Line;
-        else if (name == QLatin1String("Rect"))
-            object.kind = ObjectKind::Rectangle;
-        else if (name == QLatin1String("Picture"))
-            object.kind = ObjectKind::Picture;
-        else
-            fail(QStringLiteral("未知的元素“%1”").arg(name.toString()));
+        const EnumName<ObjectKind> *kind = enumByName(objectKinds(), m_xml.name());
+        if (!kind)
+            fail(QStringLiteral("未知的元素“%1”").arg(m_xml.name().toString()));
+        object.kind = kind->value;
         const double left = real(QStringLiteral("left"), -kMaxCoordinate, kMaxCoordinate, 0);
         const double top = real(QStringLiteral("top"), -kMaxCoordinate, kMaxCoordinate, 0);
         // A line runs from its top left by its width and height, either of which may be negative.
@@ -208,13 +124,27 @@ private:
             }
         if (!known)
             fail(QStringLiteral("未知的栏内对齐“%1”").arg(bandAlign));
+        // Each kind reads what it writes, so what is read writes back the same.
+        const ObjectKind k = object.kind;
+        if (k == ObjectKind::Shape)
+            object.shape = named(shapeTypes(), QStringLiteral("shape"), object.shape);
+        if (k == ObjectKind::BarCode)
+            object.barcode = named(barcodeTypes(), QStringLiteral("symbology"), object.barcode);
+        if (k == ObjectKind::Chart)
+            object.chart = named(chartTypes(), QStringLiteral("chartType"), object.chart);
+        if (k == ObjectKind::Chart || k == ObjectKind::CrossTab) {
+            object.dataSet = text(QStringLiteral("dataset"));
+            object.rowField = text(QStringLiteral("rowField"));
+            object.valueField = text(QStringLiteral("valueField"));
+        }
+        if (k == ObjectKind::CrossTab)
+            object.columnField = text(QStringLiteral("columnField"));
         object.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
             fail(m_xml.errorString());
         return object;
     }
 
-    QXmlStreamReader m_xml;
     int m_items = 0;
 };
 
@@ -237,40 +167,34 @@ QByteArray ReportLayoutFile::toXml(const ReportLayout &layout)
         xml.writeAttribute(QStringLiteral("title"), layout.title);
     for (const ReportPage &page : layout.pages) {
         xml.writeStartElement(QStringLiteral("Page"));
-        xml.writeAttribute(QStringLiteral("width"), number(page.widthMm));
-        xml.writeAttribute(QStringLiteral("height"), number(page.heightMm));
+        xml.writeAttribute(QStringLiteral("width"), xmlNumber(page.widthMm));
+        xml.writeAttribute(QStringLiteral("height"), xmlNumber(page.heightMm));
         xml.writeAttribute(QStringLiteral("orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-        xml.writeAttribute(QStringLiteral("left"), number(page.leftMm));
-        xml.writeAttribute(QStringLiteral("top"), number(page.topMm));
-        xml.writeAttribute(QStringLiteral("right"), number(page.rightMm));
-        xml.writeAttribute(QStringLiteral("bottom"), number(page.bottomMm));
+        xml.writeAttribute(QStringLiteral("left"), xmlNumber(page.leftMm));
+        xml.writeAttribute(QStringLiteral("top"), xmlNumber(page.topMm));
+        xml.writeAttribute(QStringLiteral("right"), xmlNumber(page.rightMm));
+        xml.writeAttribute(QStringLiteral("bottom"), xmlNumber(page.bottomMm));
         for (const ReportBand &band : page.bands) {
             xml.writeEmptyElement(QStringLiteral("Band"));
             xml.writeAttribute(QStringLiteral("type"), QLatin1String(bandTypeInfo(band.type)->name));
-            xml.writeAttribute(QStringLiteral("top"), number(band.top));
-            xml.writeAttribute(QStringLiteral("height"), number(band.height));
+            xml.writeAttribute(QStringLiteral("top"), xmlNumber(band.top));
+            xml.writeAttribute(QStringLiteral("height"), xmlNumber(band.height));
             if (!band.dataSet.isEmpty())
                 xml.writeAttribute(QStringLiteral("dataset"), band.dataSet);
             if (!band.condition.isEmpty())
                 xml.writeAttribute(QStringLiteral("condition"), band.condition);
         }
         for (const ReportObject &object : page.objects) {
-            xml.writeStartElement(QLatin1String(kindName(object.kind)));
-            xml.writeAttribute(QStringLiteral("left"), number(object.rect.left()));
-            xml.writeAttribute(QStringLiteral("top"), number(object.rect.top()));
-            xml.writeAttribute(QStringLiteral("width"), number(object.rect.width()));
-            xml.writeAttribute(QStringLiteral("height"), number(object.rect.height()));
+            xml.writeStartElement(QLatin1String(enumByValue(objectKinds(), object.kind)->name));
+            xml.writeAttribute(QStringLiteral("left"), xmlNumber(object.rect.left()));
+            xml.writeAttribute(QStringLiteral("top"), xmlNumber(object.rect.top()));
+            xml.writeAttribute(QStringLiteral("width"), xmlNumber(object.rect.width()));
+            xml.writeAttribute(QStringLiteral("height"), xmlNumber(object.rect.height()));
             xml.writeAttribute(QStringLiteral("frame"), QString::number(object.frame));
-            xml.writeAttribute(QStringLiteral("frameWidth"), number(object.frameWidth));
+            xml.writeAttribute(QStringLiteral("frameWidth"), xmlNumber(object.frameWidth));
             xml.writeAttribute(QStringLiteral("font"), object.fontName);
             xml.writeAttribute(QStringLiteral("size"), QString::number(object.fontSize));
-            QString style;
-            if (object.bold)
-                style += QLatin1Char('b');
-            if (object.italic)
-                style += QLatin1Char('i');
-            if (object.underline)
-                style += QLatin1Char('u');
+            const QString style = styleLetters(object.bold, object.italic, object.underline);
             if (!style.isEmpty())
                 xml.writeAttribute(QStringLiteral("style"), style);
             xml.writeAttribute(QStringLiteral("color"), object.color.name(QColor::HexArgb));
@@ -279,6 +203,26 @@ QByteArray ReportLayoutFile::toXml(const ReportLayout &layout)
             xml.writeAttribute(QStringLiteral("align"), QString::number(object.align));
             xml.writeAttribute(QStringLiteral("wrap"), object.wordWrap ? QStringLiteral("1") : QStringLiteral("0"));
             xml.writeAttribute(QStringLiteral("bandAlign"), QLatin1String(bandAlignName(object.bandAlign)));
+            // Each kind writes what it reads, so a memo's element stays as it was.
+            switch (object.kind) {
+            case ObjectKind::Shape:
+                xml.writeAttribute(QStringLiteral("shape"), QLatin1String(enumByValue(shapeTypes(), object.shape)->name));
+                break;
+            case ObjectKind::BarCode:
+                xml.writeAttribute(QStringLiteral("symbology"), QLatin1String(enumByValue(barcodeTypes(), object.barcode)->name));
+                break;
+            case ObjectKind::Chart:
+            case ObjectKind::CrossTab:
+                if (object.kind == ObjectKind::Chart)
+                    xml.writeAttribute(QStringLiteral("chartType"), QLatin1String(enumByValue(chartTypes(), object.chart)->name));
+                xml.writeAttribute(QStringLiteral("dataset"), object.dataSet);
+                xml.writeAttribute(QStringLiteral("rowField"), object.rowField);
+                if (object.kind == ObjectKind::CrossTab)
+                    xml.writeAttribute(QStringLiteral("columnField"), object.columnField);
+                xml.writeAttribute(QStringLiteral("valueField"), object.valueField);
+                break;
+            default: break;
+            }
             xml.writeCharacters(object.text);
             xml.writeEndElement();
         }

@@ -1,11 +1,15 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportLayoutFile.h"
 
 #include <QtGui/QPageLayout>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QPolygonF>
+#include <QtGui/QTextDocument>
 #include <QtPrintSupport/QPrinter>
 
 #include <cmath>
@@ -42,6 +46,88 @@ void drawFrame(QPainter &painter, const PreparedItem &item)
         painter.drawLine(r.topRight(), r.bottomRight());
     if (item.frame & FrameBottom)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+// Rich text is laid out at 96 dots per inch, one dot a design unit, whatever the device: its
+// point sizes then scale with the painter's transform as a memo's do.
+QPaintDevice *designUnitDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(kUnitsPerInch / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+void drawRichText(QPainter &painter, const PreparedItem &item)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(designUnitDevice());
+    document.setDefaultFont(item.font);
+    document.setDocumentMargin(kTextPadding);
+    document.setHtml(item.text);
+    document.setTextWidth(item.rect.width());
+    painter.save();
+    painter.translate(item.rect.topLeft());
+    painter.setClipRect(QRectF(QPointF(0, 0), item.rect.size()), Qt::IntersectClip);
+    document.drawContents(&painter, QRectF(QPointF(0, 0), item.rect.size()));
+    painter.restore();
+}
+
+void drawCheckBox(QPainter &painter, const PreparedItem &item)
+{
+    const double side = std::min(item.rect.width(), item.rect.height());
+    const QRectF box(item.rect.left(), item.rect.top() + (item.rect.height() - side) / 2, side, side);
+    if (item.fill.isValid())
+        painter.fillRect(box, item.fill);
+    painter.setPen(QPen(item.color, item.frameWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    if (!item.checked)
+        return;
+    painter.setPen(QPen(item.color, std::max(item.frameWidth, side / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPolygonF tick{box.topLeft() + QPointF(side * 0.2, side * 0.5), box.topLeft() + QPointF(side * 0.42, side * 0.75),
+                         box.topLeft() + QPointF(side * 0.8, side * 0.25)};
+    painter.drawPolyline(tick);
+}
+
+void drawShape(QPainter &painter, const PreparedItem &item)
+{
+    const QRectF r = item.rect;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(item.frameWidth > 0 ? QPen(item.color, item.frameWidth) : QPen(Qt::NoPen));
+    painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+    switch (item.shape) {
+    case ShapeType::Rectangle: painter.drawRect(r); break;
+    case ShapeType::RoundRect: {
+        const double radius = std::min(r.width(), r.height()) / 4;
+        painter.drawRoundedRect(r, radius, radius);
+        break;
+    }
+    case ShapeType::Ellipse: painter.drawEllipse(r); break;
+    case ShapeType::Triangle: painter.drawPolygon(QPolygonF{QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}); break;
+    case ShapeType::DiagonalDown: painter.drawLine(r.topLeft(), r.bottomRight()); break;
+    case ShapeType::DiagonalUp: painter.drawLine(r.bottomLeft(), r.topRight()); break;
+    }
+    painter.restore();
+}
+
+void drawChart(QPainter &painter, const PreparedItem &item)
+{
+    if (!item.picture.isNull()) {
+        painter.drawImage(item.rect, item.picture);
+        return;
+    }
+    // The program has no chart painter: the place and the title show where the chart goes.
+    painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(item.rect);
+    painter.setPen(item.color);
+    painter.drawText(item.rect, Qt::AlignCenter | Qt::TextWordWrap, item.text.isEmpty() ? QStringLiteral("图表") : item.text);
 }
 
 QPageLayout pageLayout(const PreparedPage &page)
@@ -90,6 +176,20 @@ void ReportPainter::paintItem(QPainter &painter, const PreparedItem &item)
             const QRectF target(item.rect.topLeft(), size);
             painter.drawImage(target, item.picture);
         }
+        break;
+    case PreparedItem::RichText:
+        drawFrame(painter, item);
+        drawRichText(painter, item);
+        break;
+    case PreparedItem::CheckBox: drawCheckBox(painter, item); break;
+    case PreparedItem::Shape: drawShape(painter, item); break;
+    case PreparedItem::BarCode:
+        drawFrame(painter, item);
+        ReportBarcode(item.barcode, item.text).paint(painter, item.rect, item.color);
+        break;
+    case PreparedItem::Chart:
+        drawFrame(painter, item);
+        drawChart(painter, item);
         break;
     }
 }

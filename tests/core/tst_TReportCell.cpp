@@ -178,10 +178,10 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing_data()
     QTest::newRow("declined") << false << int(qiv::ui::IDNO) << false << false << designerOnly << false;
     QTest::newRow("designed and saved")
         << false << int(qiv::ui::IDYES) << true << true
-        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")} << false;
+        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:")} << false;
     QTest::newRow("designed, not saved")
         << false << int(qiv::ui::IDYES) << false << false
-        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:%1")} << false;
+        << QStringList{QStringLiteral("designer"), QStringLiteral("designReport:")} << false;
     // The SQL designer's report button made the report: nothing more is asked, and the cell changed.
     QTest::newRow("made in the SQL designer") << false << 0 << false << true << designerOnly << true;
 }
@@ -215,8 +215,6 @@ void tst_TReportCell::designOffersNewReportWhenFileIsMissing()
     cell.SetSQLText({QStringLiteral("select * from t")});
     cell.SetREPORTFILE(m_report);
     QCOMPARE(cell.Design(nullptr), result);
-    for (QString &call : calls)
-        call = call.arg(m_report);
     QCOMPARE(recorder.calls, calls);
     QCOMPARE(cell.REPORTFILE(), designerSaves ? saved : sqlDesignerMakesReport ? made : m_report);
     if (answer)

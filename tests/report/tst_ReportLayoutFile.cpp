@@ -14,6 +14,7 @@ private slots:
     void savedFileLoadsAndMissingFileIsRefused();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
+    void firstVersionLayoutReadsAsBefore();
     void objectsBelongToTheBandTheirTopLiesIn();
 
 private:
@@ -57,7 +58,38 @@ ReportLayout tst_ReportLayoutFile::sample()
     picture.kind = ObjectKind::Picture;
     picture.rect = QRectF(600, 152, 40, 20);
     picture.text = QStringLiteral("\"照片\"");
-    page.objects = {memo, line, rect, picture};
+    ReportObject rich;
+    rich.kind = ObjectKind::RichText;
+    rich.rect = QRectF(20, 152, 200, 20);
+    rich.text = QStringLiteral("<p><b>粗</b> [\"名称\"]</p>");
+    ReportObject check;
+    check.kind = ObjectKind::CheckBox;
+    check.rect = QRectF(230, 152, 16, 16);
+    check.text = QStringLiteral("[\"已付\"]");
+    ReportObject shape;
+    shape.kind = ObjectKind::Shape;
+    shape.shape = ShapeType::RoundRect;
+    shape.rect = QRectF(250, 152, 40, 20);
+    shape.fill = QColor(Qt::yellow);
+    ReportObject barcode;
+    barcode.kind = ObjectKind::BarCode;
+    barcode.barcode = BarcodeType::QrCode;
+    barcode.rect = QRectF(300, 152, 20, 20);
+    barcode.text = QStringLiteral("[\"编号\"]");
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.chart = ChartType::Pie;
+    chart.rect = QRectF(20, 55, 200, 20);
+    chart.text = QStringLiteral("各城市金额");
+    chart.dataSet = QStringLiteral("AfrDBDataset");
+    chart.rowField = QStringLiteral("城市");
+    chart.valueField = QStringLiteral("金额");
+    ReportObject cross = chart;
+    cross.kind = ObjectKind::CrossTab;
+    cross.chart = ChartType::Bar;
+    cross.text = QStringLiteral("城市\\月份");
+    cross.columnField = QStringLiteral("月份");
+    page.objects = {memo, line, rect, picture, rich, check, shape, barcode, chart, cross};
     layout.pages = {page, ReportPage()};
     return layout;
 }
@@ -73,6 +105,10 @@ void tst_ReportLayoutFile::everyKindReadsBackAsWritten()
     QVERIFY(back == layout);
     // The file is text a person can read.
     QVERIFY(xml.contains("<Band type=\"MasterData\""));
+    QVERIFY(xml.contains("shape=\"roundRect\""));
+    QVERIFY(xml.contains("symbology=\"qr\""));
+    QVERIFY(xml.contains("chartType=\"pie\""));
+    QVERIFY(xml.contains("columnField=\"月份\""));
     QVERIFY(xml.contains(QStringLiteral("宋体").toUtf8()));
 }
 
@@ -93,9 +129,12 @@ void tst_ReportLayoutFile::brokenFilesAreRefused_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not xml") << QByteArray("TPF0\x01\x02");
     QTest::newRow("another root") << QByteArray("<Report/>");
-    QTest::newRow("newer version") << QByteArray("<QivReport version=\"2\"/>");
+    QTest::newRow("newer version") << QByteArray("<QivReport version=\"3\"/>");
     QTest::newRow("unclosed") << QByteArray(page + "<Memo left=\"1\">");
-    QTest::newRow("unknown element") << QByteArray(page + "<Chart/></Page></QivReport>");
+    QTest::newRow("unknown element") << QByteArray(page + "<Gauge/></Page></QivReport>");
+    QTest::newRow("unknown shape") << QByteArray(page + "<Shape shape=\"star\"/></Page></QivReport>");
+    QTest::newRow("unknown symbology") << QByteArray(page + "<BarCode symbology=\"pdf417\"/></Page></QivReport>");
+    QTest::newRow("unknown chart") << QByteArray(page + "<Chart chartType=\"radar\"/></Page></QivReport>");
     QTest::newRow("unknown band") << QByteArray(page + "<Band type=\"Cross\"/></Page></QivReport>");
     QTest::newRow("negative width") << QByteArray(page + "<Memo width=\"-5\"/></Page></QivReport>");
     QTest::newRow("not a number") << QByteArray(page + "<Memo left=\"nan\"/></Page></QivReport>");
@@ -123,6 +162,34 @@ void tst_ReportLayoutFile::brokenFilesAreRefused()
     } catch (const EReportError &e) {
         QVERIFY2(e.Message.startsWith(QStringLiteral("报表格式文件有错")), qPrintable(e.Message));
     }
+}
+
+void tst_ReportLayoutFile::firstVersionLayoutReadsAsBefore()
+{
+    // A layout saved before the newer objects existed.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QivReport version=\"1\">"
+                           "<Page width=\"210\" height=\"297\" orientation=\"portrait\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\">"
+                           "<Band type=\"MasterData\" top=\"150\" height=\"25\" dataset=\"AfrDBDataset\"/>"
+                           "<Memo left=\"15\" top=\"150\" width=\"73\" height=\"25\" frame=\"15\" frameWidth=\"1\" font=\"宋体\" size=\"11\" "
+                           "color=\"#ff000000\" align=\"10\" wrap=\"1\" bandAlign=\"none\">[&quot;编号&quot;]</Memo>"
+                           "<Rect left=\"15\" top=\"155\" width=\"10\" height=\"10\"/></Page></QivReport>";
+    const ReportLayout layout = ReportLayoutFile::fromXml(xml);
+    QCOMPARE(layout.pages[0].objects.size(), 2);
+    QCOMPARE(layout.pages[0].objects[0].kind, ObjectKind::Memo);
+    QCOMPARE(layout.pages[0].objects[0].text, QStringLiteral("[\"编号\"]"));
+    QCOMPARE(layout.pages[0].objects[1].kind, ObjectKind::Rectangle);
+    // Written again, the memo's element carries nothing it did not have.
+    const QByteArray again = ReportLayoutFile::toXml(layout);
+    QVERIFY(!again.contains("shape="));
+    QVERIFY(!again.contains("dataset=\"\""));
+    QVERIFY(ReportLayoutFile::fromXml(again) == layout);
+    // An attribute of another kind on a memo is not the memo's: it is not read, so the memo
+    // writes back as it was read.
+    QByteArray foreign = xml;
+    foreign.replace("bandAlign=\"none\">", "bandAlign=\"none\" shape=\"ellipse\" dataset=\"甲\">");
+    const ReportLayout read = ReportLayoutFile::fromXml(foreign);
+    QVERIFY(read == layout);
+    QVERIFY(ReportLayoutFile::fromXml(ReportLayoutFile::toXml(read)) == read);
 }
 
 void tst_ReportLayoutFile::objectsBelongToTheBandTheirTopLiesIn()

@@ -1,4 +1,6 @@
+#include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/ReportPreview.h"
+#include "tests/core/CellFixtures_helper.h"
 #include "design-tools/report/TReportDlgForm.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
@@ -8,10 +10,12 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/SqlDesignHost.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "shell/entryform/NodeForms.h"
 #include "shell/entryform/TCellDataForm.h"
@@ -20,6 +24,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 using namespace qiv::report;
@@ -65,6 +70,7 @@ private slots:
     void reportCellRunsTheReport_data();
     void reportCellRunsTheReport();
     void printButtonAsksForAMissingFileStoresItAndPreviews();
+    void newReportOfACellIsSavedUnderANewNameAndKept();
 
 private:
     QTemporaryDir m_dir;
@@ -157,6 +163,55 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
     cell.RunForm(QStringLiteral("商品"), nullptr, true);
     QCOMPARE(cell.REPORTFILE(), file);
     QCOMPARE(seen, (QStringList{QStringLiteral("清单"), QStringLiteral("值：苹果"), QStringLiteral("值：香蕉")}));
+}
+
+void tst_ReportCallers::newReportOfACellIsSavedUnderANewNameAndKept()
+{
+    auto databases = qiv::test::oneRowDatabase();
+    qiv::core::SqlDesignHost sqlDesign;
+    sqlDesign.executeQueryDesigner = [](TQueryCell &, TSeSkinEngine *) { return 0; };
+    qiv::core::setSqlDesignHost(std::move(sqlDesign));
+    // The cell names a report whose file is gone: the new one must not be written under that name
+    // without asking.
+    const QString gone = m_dir.filePath(QStringLiteral("已删除.qrp"));
+    TReportCell cell;
+    cell.SetCaption(QStringLiteral("新报表"));
+    cell.SetDatabaseName(QStringLiteral("qdb"));
+    cell.SetMANUALSQL(true);
+    cell.SetSQLText({QStringLiteral("select * from t")});
+    cell.SetREPORTFILE(gone);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportCell.designReport"), qiv::ui::IDYES);
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), qiv::ui::IDYES);
+    const QString chosen = m_dir.filePath(QStringLiteral("单值清单.qrp"));
+    onModal<qiv::designtools::ReportDesigner>([&](qiv::designtools::ReportDesigner *designer) {
+        // The default list of the query's field, under no name yet.
+        QCOMPARE(designer->windowTitle(), QStringLiteral("报表设计 - 未命名"));
+        onModal<QFileDialog>([&](QFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(chosen);
+            QTest::keyClick(name, Qt::Key_Return);
+        }, designer);
+        auto *bar = designer->findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(bar->findChild<QAction *>(QStringLiteral("close"))), Qt::LeftButton);
+    });
+    QVERIFY(cell.Design(nullptr));
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("reportCell.designReport"), QStringLiteral("reportDesigner.saveChanges")}));
+    QCOMPARE(cell.REPORTFILE(), chosen);
+    QVERIFY(!QFileInfo::exists(gone));
+
+    // As the node keeps it: the cell's stream, read into a new cell, runs the saved report.
+    TReportCell restored;
+    qiv::test::loadCell(restored, qiv::test::storedCell(cell));
+    QCOMPARE(restored.REPORTFILE(), chosen);
+    // The node tree names the database and the caption when it runs a node.
+    restored.SetDatabaseName(QStringLiteral("qdb"));
+    restored.SetCaption(QStringLiteral("新报表"));
+    auto *form = qobject_cast<TReportDlgForm *>(restored.RunForm(QString(), nullptr, false));
+    QVERIFY(form);
+    QCOMPARE(previewTexts(form), (QStringList{QStringLiteral("新报表"), QStringLiteral("a"), QStringLiteral("1")}));
+    delete form;
 }
 
 QTEST_MAIN(tst_ReportCallers)

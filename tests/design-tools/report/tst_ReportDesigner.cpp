@@ -1,6 +1,7 @@
 #include "design-tools/report/ReportCanvas.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/TReportDlgForm.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
 
 #include "platform/data/TClientDataSet.h"
@@ -10,9 +11,18 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
@@ -35,9 +45,16 @@ private slots:
     void deletingABandTakesItsObjects();
     void saveAndLoadKeepTheLayout();
     void brokenFileIsRefusedAndTheLayoutStays();
+    void everyPageIsEditedAddedAndRemoved();
+    void closingAsksToSaveTheLayout_data();
+    void closingAsksToSaveTheLayout();
+    void openingAnotherLayoutAsksFirst();
+    void paletteAddsEveryKindOfObject();
+    void richTextIsEditedAsItLooks();
 
 private:
     QPoint onPage(const QPointF &point) const;
+    void clickTool(const char *name);
     std::unique_ptr<TClientDataSet> m_records;
     std::unique_ptr<TReportDlgForm> m_form;
     std::unique_ptr<ReportDesigner> m_designer;
@@ -67,6 +84,16 @@ QPoint tst_ReportDesigner::onPage(const QPointF &point) const
     auto *scroll = m_designer->findChild<QScrollArea *>();
     scroll->ensureVisible(int(point.x()), int(point.y()), 50, 50);
     return point.toPoint();
+}
+
+void tst_ReportDesigner::clickTool(const char *name)
+{
+    // On the tool bar or the palette.
+    QAction *action = m_designer->findChild<QAction *>(QLatin1String(name));
+    QVERIFY2(action, name);
+    auto *bar = qobject_cast<QToolBar *>(action->parent());
+    QVERIFY(bar);
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
 }
 
 void tst_ReportDesigner::doubleClickedFieldBecomesAMemoInTheSelectedBand()
@@ -135,6 +162,8 @@ void tst_ReportDesigner::propertyPanelEditsTheSelection()
     QTest::keyClicks(width, QStringLiteral("250"));
     QTest::keyClick(width, Qt::Key_Return);
     QCOMPARE(m_designer->layout().pages[0].objects[0].rect.width(), 250.0);
+    // The font box shows an installed font in place of 宋体; the memo keeps its own.
+    QCOMPARE(m_designer->layout().pages[0].objects[0].fontName, QStringLiteral("宋体"));
     auto *text = m_designer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
     text->setFocus();
     text->selectAll();
@@ -191,6 +220,253 @@ void tst_ReportDesigner::brokenFileIsRefusedAndTheLayoutStays()
     QVERIFY(!m_designer->loadFrom(file));
     QVERIFY(m_designer->layout() == before);
     QVERIFY(m_form->FileName() != file);
+}
+
+void tst_ReportDesigner::everyPageIsEditedAddedAndRemoved()
+{
+    // A second page of its own: a band and one memo.
+    ReportLayout layout = qiv::test::salesLayout();
+    ReportPage second;
+    second.bands = {{BandType::ReportTitle, 60, 40, {}, {}}};
+    ReportObject memo;
+    memo.rect = QRectF(100, 70, 120, 20);
+    memo.text = QStringLiteral("第二页");
+    second.objects = {memo};
+    layout.pages.append(second);
+    m_designer->applyLayout(layout, 0);
+    QTabBar *tabs = m_designer->pageTabs();
+    QCOMPARE(tabs->count(), 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(m_designer->currentPage(), 1);
+    // The memo of the second page moves with the mouse; the first page stays as it was.
+    QWidget *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, onPage(QPointF(160, 80)));
+    QTest::mouseMove(canvas, QPoint(180, 82));
+    QTest::mouseMove(canvas, QPoint(200, 85));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 85));
+    QCOMPARE(m_designer->layout().pages[1].objects[0].rect, QRectF(140, 75, 120, 20));
+    QVERIFY(m_designer->layout().pages[0] == qiv::test::salesLayout().pages[0]);
+    // A band added here belongs to this page.
+    m_designer->addBand(BandType::PageFooter);
+    QCOMPARE(m_designer->layout().pages[1].bands.size(), 2);
+    QCOMPARE(m_designer->layout().pages[0].bands.size(), 5);
+
+    clickTool("addPage");
+    QCOMPARE(m_designer->layout().pages.size(), 3);
+    QCOMPARE(m_designer->currentPage(), 2);
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QVERIFY(m_designer->layout().pages[2].objects.isEmpty());
+    clickTool("addMemo");
+    QCOMPARE(m_designer->layout().pages[2].objects.size(), 1);
+
+    // The first page goes; undo brings it back and shows it.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    clickTool("removePage");
+    QCOMPARE(m_designer->layout().pages.size(), 2);
+    QCOMPARE(m_designer->layout().pages[0].objects[0].text, QStringLiteral("第二页"));
+    m_designer->undoStack()->undo();
+    QCOMPARE(m_designer->layout().pages.size(), 3);
+    QCOMPARE(m_designer->currentPage(), 0);
+    QCOMPARE(m_designer->layout().pages[0].bands.size(), 5);
+
+    // Every page is saved and read back.
+    const QString file = m_dir.filePath(QStringLiteral("三页.qrp"));
+    QVERIFY(m_designer->saveTo(file));
+    const ReportLayout stored = ReportLayoutFile::load(file);
+    QCOMPARE(stored.pages.size(), 3);
+    QCOMPARE(stored.pages[1].objects[0].rect, QRectF(140, 75, 120, 20));
+    QCOMPARE(stored.pages[2].objects.size(), 1);
+
+    // The last page cannot go.
+    ReportLayout one;
+    one.pages = {ReportPage()};
+    m_designer->applyLayout(one, 0);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.lastPage"), qiv::ui::IDOK);
+    clickTool("removePage");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.lastPage")});
+    QCOMPARE(m_designer->layout().pages.size(), 1);
+}
+
+void tst_ReportDesigner::closingAsksToSaveTheLayout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("typedName"); // in the save dialog; empty: cancelled
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes: a name is asked and the layout saved") << int(qiv::ui::IDYES) << QStringLiteral("关闭时保存") << true << true;
+    QTest::newRow("yes, then the name cancelled: stays open") << int(qiv::ui::IDYES) << QString() << false << false;
+    QTest::newRow("no: closes without saving") << int(qiv::ui::IDNO) << QString() << true << false;
+    QTest::newRow("cancel: stays open") << int(qiv::ui::IDCANCEL) << QString() << false << false;
+}
+
+void tst_ReportDesigner::closingAsksToSaveTheLayout()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, typedName);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    // A new report: built here, never saved, no name yet.
+    QVERIFY(m_form->FileName().isEmpty());
+    QVERIFY(m_designer->isModified());
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), answer);
+    if (answer == qiv::ui::IDYES)
+        qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+            QCOMPARE(dialog->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+            if (typedName.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(typedName);
+            QTest::keyClick(name, Qt::Key_Return);
+        }, m_designer.get());
+    clickTool("close");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.saveChanges")});
+    QCOMPARE(answers.asked()[0].text, QStringLiteral("报表已修改，是否保存？"));
+    QCOMPARE(m_designer->isVisible(), !closes);
+    const QString file = m_dir.filePath(typedName + QStringLiteral(".qrp"));
+    QCOMPARE(QFileInfo::exists(file), saved);
+    if (saved) {
+        QCOMPARE(m_form->FileName(), file);
+        QCOMPARE(ReportLayoutFile::load(file).pages[0].objects.size(), m_form->AfrReport().pages[0].objects.size());
+    }
+    if (!closes) {
+        // Saved now, it closes without a question.
+        QVERIFY(m_designer->saveTo(m_dir.filePath(QStringLiteral("后来.qrp"))));
+        QVERIFY(!m_designer->isModified());
+        clickTool("close");
+        QCOMPARE(answers.asked().size(), 1);
+        QVERIFY(!m_designer->isVisible());
+    }
+}
+
+void tst_ReportDesigner::openingAnotherLayoutAsksFirst()
+{
+    ReportLayout other;
+    other.pages = {ReportPage(), ReportPage()};
+    const QString file = m_dir.filePath(QStringLiteral("另一个.qrp"));
+    ReportLayoutFile::save(other, file);
+    qiv::ui::ScriptedAnswers answers;
+    // Cancelled: the layout stays, no file is asked for.
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), qiv::ui::IDCANCEL);
+    clickTool("open");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.saveChanges")});
+    QCOMPARE(m_designer->layout().pages.size(), 1);
+    // Not saved: the other layout is opened.
+    answers.answer(QStringLiteral("reportDesigner.saveChanges"), qiv::ui::IDNO);
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    }, m_designer.get());
+    clickTool("open");
+    QCOMPARE(answers.asked().size(), 2);
+    QCOMPARE(m_designer->layout().pages.size(), 2);
+    QCOMPARE(m_form->FileName(), file);
+}
+
+void tst_ReportDesigner::paletteAddsEveryKindOfObject()
+{
+    // Each kind from its palette button, into the selected band; the panel shows the rows it reads.
+    QTest::mouseClick(m_designer->canvas(), Qt::LeftButton, {}, onPage(QPointF(700, 270)));
+    QCOMPARE(m_designer->selectedBand(), 4);
+    auto *form = m_designer->findChild<QFormLayout *>();
+    auto *shape = m_designer->findChild<QComboBox *>(QStringLiteral("shape"));
+    auto *symbology = m_designer->findChild<QComboBox *>(QStringLiteral("symbology"));
+    auto *chartType = m_designer->findChild<QComboBox *>(QStringLiteral("chartType"));
+    auto *columnField = m_designer->findChild<QComboBox *>(QStringLiteral("columnField"));
+    Q_UNUSED(form);
+    for (const EnumName<ObjectKind> &kind : objectKinds()) {
+        const qsizetype before = m_designer->layout().pages[0].objects.size();
+        m_designer->select(-1, 4);
+        clickTool((QByteArray("add") + kind.name).constData());
+        const ReportPage &page = m_designer->layout().pages[0];
+        QCOMPARE(page.objects.size(), before + 1);
+        QCOMPARE(page.objects.last().kind, kind.value);
+        QCOMPARE(page.bandOf(page.objects.last()), 4);
+        // Within the summary band (250 to 280).
+        QVERIFY(page.objects.last().rect.bottom() <= 280);
+        QCOMPARE(m_designer->selectedObject(), int(before));
+        QCOMPARE(shape->isVisible(), kind.value == ObjectKind::Shape);
+        QCOMPARE(symbology->isVisible(), kind.value == ObjectKind::BarCode);
+        QCOMPARE(chartType->isVisible(), kind.value == ObjectKind::Chart);
+        QCOMPARE(columnField->isVisible(), kind.value == ObjectKind::CrossTab);
+    }
+    const auto last = [this](ObjectKind kind) {
+        const QList<ReportObject> &objects = m_designer->layout().pages[0].objects;
+        for (qsizetype i = objects.size() - 1; i >= 0; --i)
+            if (objects[i].kind == kind)
+                return int(i);
+        return -1;
+    };
+    // The shape becomes an ellipse and the bar code a QR code, chosen in the panel with the keys.
+    m_designer->select(last(ObjectKind::Shape), -1);
+    shape->setFocus();
+    QTest::keyClick(shape, Qt::Key_Down);
+    QTest::keyClick(shape, Qt::Key_Down);
+    m_designer->select(last(ObjectKind::BarCode), -1);
+    symbology->setFocus();
+    QTest::keyClick(symbology, Qt::Key_End);
+    // The cross-tab reads its columns from the city.
+    m_designer->select(last(ObjectKind::CrossTab), -1);
+    QCOMPARE(m_designer->layout().pages[0].objects[last(ObjectKind::CrossTab)].rowField, QStringLiteral("编号"));
+    columnField->lineEdit()->setFocus();
+    columnField->lineEdit()->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("城市"));
+    QCoreApplication::sendEvent(columnField->lineEdit(), &typed);
+    const ReportPage &page = m_designer->layout().pages[0];
+    QCOMPARE(page.objects[last(ObjectKind::Shape)].shape, ShapeType::Ellipse);
+    QCOMPARE(page.objects[last(ObjectKind::BarCode)].barcode, BarcodeType::QrCode);
+    QCOMPARE(page.objects[last(ObjectKind::CrossTab)].columnField, QStringLiteral("城市"));
+    // All of it is saved and read back as it is.
+    const QString file = m_dir.filePath(QStringLiteral("各种对象.qrp"));
+    QVERIFY(m_designer->saveTo(file));
+    ReportLayout stored = ReportLayoutFile::load(file);
+    stored.title = m_designer->layout().title;
+    QVERIFY(stored == m_designer->layout());
+}
+
+void tst_ReportDesigner::richTextIsEditedAsItLooks()
+{
+    clickTool("addRichText");
+    const int index = m_designer->selectedObject();
+    auto *edit = m_designer->findChild<QPushButton *>(QStringLiteral("editRichText"));
+    QVERIFY(edit->isVisible());
+    qiv::test::onModal<QDialog>([](QDialog *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("richTextEditor"));
+        auto *text = dialog->findChild<QTextEdit *>(QStringLiteral("richText"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("富文本"));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("与斜体"));
+        QCoreApplication::sendEvent(text, &typed);
+        QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier);
+        auto *bar = dialog->findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(bar->findChild<QAction *>(QStringLiteral("italic"))), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+    }, m_designer.get());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    const QString html = m_designer->layout().pages[0].objects[index].text;
+    QTextDocument document;
+    document.setHtml(html);
+    QCOMPARE(document.toPlainText(), QStringLiteral("富文本与斜体"));
+    // "斜体" is italic, the bold of the start is kept.
+    QTextCursor cursor(&document);
+    cursor.setPosition(5);
+    QVERIFY(cursor.charFormat().fontItalic());
+    cursor.setPosition(1);
+    QVERIFY(cursor.charFormat().fontWeight() > QFont::Normal);
+    QVERIFY(!cursor.charFormat().fontItalic());
+    m_designer->undoStack()->undo();
+    QCOMPARE(m_designer->layout().pages[0].objects[index].text, QStringLiteral("<b>富文本</b>"));
 }
 
 QTEST_MAIN(tst_ReportDesigner)

@@ -1,9 +1,11 @@
 #include "design-tools/report/ReportPageStrip.h"
 #include "design-tools/report/ReportPreview.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/ScriptedAnswers.h"
 
@@ -11,6 +13,8 @@
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolBar>
@@ -31,6 +35,9 @@ private slots:
     void findMarksTheTextAndGoesOnFromIt();
     void saveWritesTheFormatOfTheSuffix_data();
     void saveWritesTheFormatOfTheSuffix();
+    void loadShowsPagesSavedBefore();
+    void brokenPagesFileKeepsThePagesShown();
+    void helpTellsWhatTheButtonsDo();
 
 private:
     void click(const char *action);
@@ -127,6 +134,7 @@ void tst_ReportPreview::saveWritesTheFormatOfTheSuffix_data()
     QTest::newRow("text") << QStringLiteral("清单.txt") << qiv::text::toAnsi(QStringLiteral("销售清单\r\n编号\t名称"));
     QTest::newRow("html") << QStringLiteral("清单.htm") << QByteArray("<!DOCTYPE html>");
     QTest::newRow("rtf") << QStringLiteral("清单.rtf") << QByteArray("{\\rtf1");
+    QTest::newRow("pages") << QStringLiteral("清单.qpp") << QByteArray("<?xml");
 }
 
 void tst_ReportPreview::saveWritesTheFormatOfTheSuffix()
@@ -142,6 +150,62 @@ void tst_ReportPreview::saveWritesTheFormatOfTheSuffix()
     answers.answer(QStringLiteral("reportPreview.saveFailed"), qiv::ui::IDOK);
     QVERIFY(!m_preview->saveTo(dir.filePath(QStringLiteral("无/") + name)));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.saveFailed")});
+}
+
+void tst_ReportPreview::loadShowsPagesSavedBefore()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("销售页.qpp"));
+    QVERIFY(m_preview->saveTo(file));
+    // Another preview, with nothing prepared, opens the pages through its "load" button.
+    ReportPreview other;
+    other.resize(900, 700);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    auto *bar = other.findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(other.toolAction(QStringLiteral("load"))), Qt::LeftButton);
+    QCOMPARE(other.pageCount(), 3);
+    QCOMPARE(other.report().title, m_preview->report().title);
+    QCOMPARE(ReportPainter::pageImage(other.report().pages[2], 1), ReportPainter::pageImage(m_preview->report().pages[2], 1));
+    // The pages have no data behind them to lay out on other paper.
+    QVERIFY(!other.toolAction(QStringLiteral("pageSetup"))->isEnabled());
+    QVERIFY(other.find(QStringLiteral("货品100")));
+    QCOMPARE(other.foundItem().first, 2);
+}
+
+void tst_ReportPreview::brokenPagesFileKeepsThePagesShown()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("坏.qpp"));
+    QFile broken(file);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<QivPreparedReport version=\"1\"><Page><Gauge/></Page></QivPreparedReport>");
+    broken.close();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportPreview.loadFailed"), qiv::ui::IDOK);
+    QVERIFY(!m_preview->loadFrom(file));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.loadFailed")});
+    QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("Gauge")), qPrintable(answers.asked()[0].text));
+    QCOMPARE(m_preview->pageCount(), 3);
+    QVERIFY(m_preview->toolAction(QStringLiteral("pageSetup"))->isEnabled());
+}
+
+void tst_ReportPreview::helpTellsWhatTheButtonsDo()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportPreview.help"), qiv::ui::IDOK);
+    click("help");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.help")});
+    // Every button of the tool bar is explained.
+    const QString help = answers.asked()[0].text;
+    for (const char *button : {"查找", "页面设置", "打印", "打开", "保存", "关闭"})
+        QVERIFY2(help.contains(QString::fromUtf8(button)), button);
 }
 
 QTEST_MAIN(tst_ReportPreview)

@@ -13,9 +13,11 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/WindowPlacement.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -36,8 +38,8 @@ private slots:
     void defaultLayoutGeometry();
     void defaultLayoutWithoutTitleOrFields();
     void zeroDisplayWidthsShareTheWidthEqually();
-    void columnsHaveRoomForTitleAndValue_data();
-    void columnsHaveRoomForTitleAndValue();
+    void columnsShareTheWidthByDisplayWidth_data();
+    void columnsShareTheWidthByDisplayWidth();
     void showReportPreviewsTheLayout();
     void previewOpensLargeWithinTheScreen();
     void reportVariablesServeTheNextReportOnly();
@@ -49,6 +51,8 @@ private slots:
     void designReportBuildsDefaultAndReturnsTheSavedName();
     void designReportRangeFollowsTheCaller();
     void brokenFileCancelsTheDesign();
+    void chartObjectIsDrawnByTheChartWindowsChart_data();
+    void chartObjectIsDrawnByTheChartWindowsChart();
 
 private:
     static std::unique_ptr<TClientDataSet> fiveFields();
@@ -110,9 +114,9 @@ void tst_TReportDlgForm::defaultLayoutGeometry_data()
     QTest::addColumn<QRectF>("rect");
     QTest::addColumn<QString>("text");
     QTest::newRow("title") << 0 << QRectF(300, 55, 180, 20) << QStringLiteral("销售表");
-    // The short columns have room for ten digits; the others share the rest by display width.
-    const int x[] = {15, 93, 236, 314, 529};
-    const int w[] = {78, 143, 78, 215, 215};
+    // Display widths 10, 20, 10, 30, 30 share 730 units: 730 x width div 100.
+    const int x[] = {15, 88, 234, 307, 526};
+    const int w[] = {73, 146, 73, 219, 219};
     const QStringList names = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("地址"), QStringLiteral("备注")};
     for (int i = 0; i < 5; ++i) {
         QTest::addRow("header %d", i) << 1 + 2 * i << QRectF(x[i], 105, w[i], 25) << names[i];
@@ -182,61 +186,39 @@ void tst_TReportDlgForm::zeroDisplayWidthsShareTheWidthEqually()
     }
 }
 
-void tst_TReportDlgForm::columnsHaveRoomForTitleAndValue_data()
+void tst_TReportDlgForm::columnsShareTheWidthByDisplayWidth_data()
 {
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QList<int>>("types");
-    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<int>>("displayWidths");
     QTest::addColumn<QList<int>>("widths");
-    // Distinct titles of one kind: a prefix and one Chinese character each.
-    const auto titles = [](const QString &prefix, int count) {
-        QStringList list;
-        for (int i = 0; i < count; ++i)
-            list << prefix + QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑").at(i);
-        return list;
-    };
-    const QString text = QStringLiteral("说明");
-    // A long text column counts as thirty characters, three times an integer.
-    QTest::newRow("integer beside varchar(255)") << QStringList{QStringLiteral("编号"), text} << QList<int>{ftInteger, ftString}
-                                                 << QList<int>{0, 255} << QList<int>{182, 547};
-    QTest::newRow("numeric beside varchar(255)") << QStringList{QStringLiteral("金额"), text} << QList<int>{ftFMTBcd, ftString}
-                                                 << QList<int>{0, 255} << QList<int>{182, 547};
-    // The integer keeps room for ten digits (73.3 units and the padding) among many text columns.
-    QTest::newRow("integer among eight texts") << (QStringList{QStringLiteral("数量")} << titles(text, 8))
-                                               << (QList<int>{ftInteger} << QList<int>(8, ftString))
-                                               << (QList<int>{0} << QList<int>(8, 255)) << (QList<int>{78} << QList<int>(8, 81));
-    // Eight Chinese characters of title take 117.3 units.
-    QTest::newRow("long title") << (QStringList{QStringLiteral("本月累计销售金额")} << titles(text, 3))
-                                << QList<int>{ftInteger, ftString, ftString, ftString} << QList<int>{0, 255, 255, 255}
-                                << QList<int>{122, 202, 202, 202};
-    // Twelve such titles cannot all have their room: they shrink alike.
-    QTest::newRow("titles wider than the page") << titles(QStringLiteral("累计销售金额类"), 12) << QList<int>(12, ftInteger)
-                                                << QList<int>(12, 0) << QList<int>(12, 60);
+    // Each share is truncated on its own, so the columns may fall short of 730 by a unit or two.
+    QTest::newRow("three alike") << QList<int>{1, 1, 1} << QList<int>{243, 243, 243};
+    QTest::newRow("integer beside varchar(255)") << QList<int>{10, 255} << QList<int>{27, 702};
+    QTest::newRow("one column") << QList<int>{40} << QList<int>{730};
+    QTest::newRow("a field of no width") << QList<int>{0, 3, 7} << QList<int>{0, 219, 511};
 }
 
-void tst_TReportDlgForm::columnsHaveRoomForTitleAndValue()
+void tst_TReportDlgForm::columnsShareTheWidthByDisplayWidth()
 {
-    QFETCH(QStringList, names);
-    QFETCH(QList<int>, types);
-    QFETCH(QList<int>, sizes);
+    QFETCH(QList<int>, displayWidths);
     QFETCH(QList<int>, widths);
     TClientDataSet ds;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        ds.FieldDefs()->Add(names[i], TFieldType(types[i]), sizes[i]);
+    for (qsizetype i = 0; i < displayWidths.size(); ++i)
+        ds.FieldDefs()->Add(QStringLiteral("字段%1").arg(i), ftString, 255);
     ds.CreateDataSet();
+    for (qsizetype i = 0; i < displayWidths.size(); ++i)
+        ds.Fields()->Fields(int(i))->SetDisplayWidth(displayWidths[i]);
     ReportLayout layout;
     QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QStringLiteral("表"), true, &ds));
     const QList<ReportObject> &objects = layout.pages[0].objects;
-    QCOMPARE(objects.size(), 1 + 2 * names.size());
+    QCOMPARE(objects.size(), 1 + 2 * displayWidths.size());
     double x = 15;
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < displayWidths.size(); ++i) {
         for (const ReportObject &o : {objects[1 + 2 * i], objects[2 + 2 * i]}) {
             QCOMPARE(o.rect.left(), x);
             QCOMPARE(o.rect.width(), double(widths[i]));
         }
         x += widths[i];
     }
-    QVERIFY(x <= 15 + 730);
 }
 
 void tst_TReportDlgForm::showReportPreviewsTheLayout()
@@ -459,6 +441,85 @@ void tst_TReportDlgForm::brokenFileCancelsTheDesign()
     QCOMPARE(saved, QStringLiteral("原来的"));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.loadFailed")});
     QVERIFY(scriptShared().ReportVarList.isEmpty());
+}
+
+void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("bar") << int(ChartType::Bar);
+    QTest::newRow("line") << int(ChartType::Line);
+    QTest::newRow("pie") << int(ChartType::Pie);
+}
+
+void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart()
+{
+    QFETCH(int, type);
+    qiv::designtools::installReportWindows();
+    auto records = qiv::test::salesRecords(5);
+    ReportLayout layout;
+    ReportPage page;
+    page.bands = {{BandType::ReportTitle, 50, 340, {}, {}}, {BandType::MasterData, 400, 20, QStringLiteral("AfrDBDataset"), {}}};
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.chart = ChartType(type);
+    chart.rect = QRectF(40, 55, 640, 320);
+    chart.text = QStringLiteral("货品金额图");
+    chart.dataSet = QStringLiteral("AfrDBDataset");
+    chart.rowField = QStringLiteral("名称");
+    chart.valueField = QStringLiteral("金额");
+    page.objects = {chart};
+    layout.pages = {page};
+    const QString file = m_dir.filePath(QStringLiteral("图表%1.qrp").arg(type));
+    ReportLayoutFile::save(layout, file);
+    std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("图表"), records.get(), file, true, false, false));
+    QVERIFY(form);
+    const PreparedReport &report = form->frPreview1()->report();
+    QCOMPARE(report.pages[0].items.size(), 1);
+    const QImage chartImage = report.pages[0].items[0].picture;
+    // Three dots a unit, for paper.
+    QCOMPARE(chartImage.size(), QSize(1920, 960));
+    // The chart windows' own chart: for a bar chart its bars, one a record, in the series' colour
+    // across the plot; every kind shows coloured marks and the white of paper.
+    const QImage preview = ReportPainter::pageImage(report.pages[0], 1);
+    const QString pdf = m_dir.filePath(QStringLiteral("图表%1.pdf").arg(type));
+    ReportPainter::writePdf(report, pdf);
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"), pdf,
+                                            pdf + QStringLiteral(".page")});
+    QVERIFY(run.waitForFinished(60000) && run.exitCode() == 0);
+    const QImage printed(pdf + QStringLiteral(".page.png"));
+    QVERIFY(!printed.isNull());
+    const QRect place = report.pages[0].items[0].rect.toRect();
+    auto coloured = [&](const QImage &image) {
+        int count = 0;
+        for (int y = place.top(); y < place.bottom(); y += 2)
+            for (int x = place.left(); x < place.right(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.saturation() > 80 && c.value() > 60;
+            }
+        return count;
+    };
+    const int onScreen = coloured(preview);
+    const int onPaper = coloured(printed);
+    QVERIFY2(onScreen > 20, qPrintable(QString::number(onScreen)));
+    QVERIFY2(std::abs(onPaper - onScreen) <= onScreen / 5 + 5, qPrintable(QStringLiteral("%1 %2").arg(onScreen).arg(onPaper)));
+    if (ChartType(type) == ChartType::Bar) {
+        // Along lines just above the axis the five bars stand apart: five coloured runs (a value
+        // written inside a bar splits it on the lines it crosses).
+        int runs = 1000;
+        for (int y = place.top() + int(place.height() * 0.7); y < place.top() + int(place.height() * 0.78); ++y) {
+            int onLine = 0;
+            bool inBar = false;
+            for (int x = place.left(); x < place.right(); ++x) {
+                const QColor c = preview.pixelColor(x, y);
+                const bool bar = c.saturation() > 80 && c.value() > 60;
+                onLine += bar && !inBar;
+                inBar = bar;
+            }
+            runs = std::min(runs, onLine);
+        }
+        QCOMPARE(runs, 5);
+    }
 }
 
 QTEST_MAIN(tst_TReportDlgForm)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+
+#include <QtCore/QList>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+class QPainter;
+
+namespace qiv::report {
+
+// A bar code as libzint lays it out: its bars (or modules) and human-readable texts in zint's
+// units, or the reason the data cannot be encoded in the symbology.
+class ReportBarcode
+{
+public:
+    struct Text
+    {
+        QPointF at; // on the baseline: its centre, left or right end by the alignment
+        Qt::Alignment align = Qt::AlignHCenter;
+        double size = 0;
+        QString text;
+    };
+
+    ReportBarcode(BarcodeType type, const QString &data);
+
+    bool isValid() const { return m_error.isEmpty(); }
+    // In Chinese, with zint's own words after it.
+    QString error() const { return m_error; }
+    QSizeF size() const { return m_size; }
+    const QList<QRectF> &bars() const { return m_bars; }
+    const QList<Text> &texts() const { return m_texts; }
+
+    // Draws the code into the rectangle: a linear code stretched to fill it, a QR code square and
+    // centred; an invalid one as its reason in red.
+    void paint(QPainter &painter, const QRectF &rect, const QColor &color) const;
+
+private:
+    QString m_error;
+    QSizeF m_size;
+    QList<QRectF> m_bars;
+    QList<Text> m_texts;
+    bool m_square = false;
+};
+
+} // namespace qiv::report
