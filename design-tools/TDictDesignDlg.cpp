@@ -4,6 +4,7 @@
 #include "design-tools/DictTypeNames.h"
 
 #include "controls/TDBStdControls.h"
+#include "controls/grid/TColumn.h"
 #include "controls/grid/TDBGrid.h"
 #include "core/GlobalState.h"
 #include "core/ListTableFields.h"
@@ -114,7 +115,9 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     DBGrid1 = new TDBGrid(this);
     DBGrid1->SetDataSource(m_source);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->Columns()->Add()->SetFieldName(QStringLiteral("Code"));
+    TColumn *codes = DBGrid1->Columns()->Add();
+    codes->SetFieldName(QStringLiteral("Code"));
+    codes->Title()->SetCaption(QStringLiteral("字段"));
     DBGrid1->SetOptions(DBGrid1->Options() - TDBGridOptions{dgEditing});
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

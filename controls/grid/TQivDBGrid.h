@@ -179,6 +179,10 @@ public:
     void setDrawBooleans(bool value);
     bool OnlyTitleHint() const { return m_onlyTitleHint; }
     void SetOnlyTitleHint(bool value) { m_onlyTitleHint = value; }
+    // A browse grid shows memo, picture and other binary contents only to look at, whatever the
+    // cell allows: its edits belong to the form page's controls.
+    bool viewsBlobsReadOnly() const { return m_viewsBlobsReadOnly; }
+    void setViewsBlobsReadOnly(bool value) { m_viewsBlobsReadOnly = value; }
     void SetOptions(TDBGridOptions value) override;
 
     // --- members scripts reach
@@ -391,6 +395,7 @@ private:
     QStringList m_sql;
     QString m_drawStyle;
     bool m_onlyTitleHint = false;
+    bool m_viewsBlobsReadOnly = false;
     bool m_drawBooleans = true;
     bool m_leftOnTitle = false;
     bool m_indicatorPressed = false;

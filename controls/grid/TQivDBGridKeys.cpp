@@ -249,8 +249,8 @@ void TQivDBGrid::CellClick(TColumn *Column)
                                            ? TfrmGridAux::Mode::Memo
                                        : field->DataType() == ftGraphic ? TfrmGridAux::Mode::Image
                                                                         : TfrmGridAux::Mode::Ole;
-        TfrmGridAux::Execute(this, QStringLiteral("查看") + Column->DisplayName(), field, DataSource(), readOnlyCell,
-                             mode);
+        TfrmGridAux::Execute(this, QStringLiteral("查看") + Column->DisplayName(), field, DataSource(),
+                             readOnlyCell || m_viewsBlobsReadOnly, mode);
         return;
     }
     default:

@@ -406,6 +406,18 @@ void TDBManageFrm::openWorkTable()
         TabADO->Open();
     if (TabADO->Fields()->Count() > 0)
         TabADO->Fields()->Fields(0)->SetVisible(false);
+    // The column keeps the words the statement builder reads ("True": not null); the grid answers
+    // its Chinese title in Chinese.
+    if (TField *mayBeNull = TabADO->FindField(QStringLiteral("允许为空")))
+        mayBeNull->OnGetText = [](TField *field, QString &text, bool display) {
+            text = field->AsString();
+            if (!display)
+                return;
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                text = QStringLiteral("否");
+            else if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                text = QStringLiteral("是");
+        };
 }
 
 void TDBManageFrm::emptyWorkTable()

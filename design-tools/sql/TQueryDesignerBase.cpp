@@ -313,6 +313,7 @@ void TQueryDesignerBase::buildWidgets()
 
     BrowseGrid = new TDBGridEh(Result);
     BrowseGrid->setObjectName(QStringLiteral("BrowseGrid"));
+    BrowseGrid->setViewsBlobsReadOnly(true);
     if (m_cell)
         BrowseGrid->SetDataSource(m_cell->DATASOURCE());
     auto *resultLayout = new QVBoxLayout(Result);

@@ -2,6 +2,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -71,6 +73,17 @@ QString DialogMessageService::buttonText(int id)
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
     auto *box = new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, parent);
+    // The box sizes itself for its text and buttons alone; a short text under a long caption
+    // would have the window's title cut. A strut across the layout keeps the caption whole, room
+    // left for the title bar's icon and buttons (measured in a bold face, as title bars draw).
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()); grid && !question.caption.isEmpty()) {
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const QFontMetrics fm(titleFont);
+        const int width = fm.horizontalAdvance(question.caption) + 5 * fm.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const QList<int> ids = offeredButtons(question);
     const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
     const int escapeId = closeAnswer(question);

@@ -7,6 +7,41 @@
 
 namespace qiv::ui {
 
+namespace {
+
+// Texts of Qt's own dialogs that the installed Chinese catalogue lacks (the file dialog's types
+// of entries); asked after that catalogue, so it answers whatever it knows itself.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        struct Text {
+            const char *context;
+            const char *source;
+            const char *chinese;
+        };
+        static const Text texts[] = {
+            {"QAbstractFileIconProvider", "Folder", "文件夹"},
+            {"QAbstractFileIconProvider", "Drive", "驱动器"},
+            {"QAbstractFileIconProvider", "File", "文件"},
+            {"QAbstractFileIconProvider", "Shortcut", "快捷方式"},
+            {"QAbstractFileIconProvider", "Alias", "别名"},
+            {"QAbstractFileIconProvider", "Unknown", "未知"},
+        };
+        if (!context || !sourceText)
+            return QString();
+        for (const Text &t : texts)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.chinese);
+        return QString();
+    }
+};
+
+} // namespace
+
 QFont programFont()
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
@@ -27,6 +62,8 @@ void applyProgramLook()
     if (QCoreApplication *app = QCoreApplication::instance(); app && !app->findChild<QTranslator *>(translatorName)) {
         auto *translator = new QTranslator(app);
         translator->setObjectName(translatorName);
+        // Installed first, asked last.
+        QCoreApplication::installTranslator(new MissingQtTexts(app));
         if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(translator);

@@ -46,6 +46,7 @@ void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &
     TQivDBGrid *grid = members.grid = new TQivDBGrid;
     grid->setObjectName(QLatin1String(names.grid));
     grid->SetlineColor(13948116);
+    grid->setViewsBlobsReadOnly(true);
     members.gridPage = addPage(names.gridPage, QStringLiteral("表格"), grid);
 }
 

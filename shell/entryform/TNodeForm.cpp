@@ -7,11 +7,13 @@
 #include "shell/entryform/FormScriptObjects.h"
 #include "shell/entryform/HandleDataSetKey.h"
 #include "shell/entryform/NodeFormDesigner.h"
+#include "shell/entryform/StageFocusWalk.h"
 
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/db/TNewDBMemo.h"
+#include "platform/widgets/std/TCustomAdvButtonEdit.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "core/CurrentCell.h"
@@ -68,6 +70,21 @@
 
 namespace {
 
+// A control where a value of the record is typed or chosen: bound to a field the record lets
+// change, and not itself read-only (a drop-down list is chosen from, so it counts).
+bool takesTyping(QWidget *control, TDataSet *dataSet)
+{
+    const QString fieldName = control->property("DataField").toString();
+    if (fieldName.isEmpty() || !dataSet)
+        return false;
+    const TField *field = dataSet->FindField(fieldName);
+    if (!field || field->ReadOnly() || field->FieldKind() != fkData)
+        return false;
+    if (qobject_cast<TCustomAdvButtonEdit *>(control))
+        return true;
+    return !control->property("ReadOnly").toBool();
+}
+
 // The redesign request of the script procedure ReDesign: one for the process, as the scripts see it.
 bool g_redesignRequested = false;
 
@@ -123,7 +140,10 @@ TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, 
         DataSource1 = new TDataSource(this);
         DataSource1->setObjectName(QStringLiteral("DataSource1"));
         DataSource1->SetDataSet(cell->DATASET());
-        DataSource1->OnStateChange = [this](QObject *) { updateActions(); };
+        DataSource1->OnStateChange = [this](QObject *) {
+            updateActions();
+            focusNewRecord();
+        };
         DataSource1->OnDataChange = [this](QObject *, TField *) { updateActions(); };
         // The cell outlives its forms: the handlers it keeps check that this form is still there.
         QPointer<TNodeForm> self(this);
@@ -336,6 +356,25 @@ void TNodeForm::updateActions()
     };
     for (int i = 0; i < ActionCount && i < m_actions.size(); ++i)
         m_actions[i]->setEnabled(enabled[i]);
+}
+
+void TNodeForm::focusNewRecord()
+{
+    TDataSet *ds = dataSet();
+    const bool inserting = ds && ds->State() == dsInsert;
+    const bool started = inserting && !m_inserting;
+    m_inserting = inserting;
+    // A new record starts in its first field, not in the one the last record was left in.
+    if (!started || !isVisible() || Book->currentWidget() != FormPage)
+        return;
+    for (QWidget *control : qiv::shell::walkableControls(DsnStage1)) {
+        if (!takesTyping(control, ds))
+            continue;
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->selectAll();
+        return;
+    }
 }
 
 void TNodeForm::moveToLast()
@@ -673,6 +712,9 @@ bool TNodeForm::eventFilter(QObject *watched, QEvent *event)
     // Keys reach the application's filters once per widget they travel through: the first, the
     // focused control, is the one the form previews.
     if (widget->window() != this || (QApplication::focusWidget() && widget != QApplication::focusWidget()))
+        return false;
+    // An open drop-down (date panel, lookup list) answers its own keys: Enter chooses there.
+    if (auto *dropDown = qobject_cast<TCustomAdvButtonEdit *>(widget); dropDown && dropDown->popupVisible())
         return false;
     bool handled = false;
     qiv::ui::guarded(this, [&] { handled = handlePreviewKey(widget, static_cast<QKeyEvent *>(event)); });

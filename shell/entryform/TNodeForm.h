@@ -230,6 +230,7 @@ private:
     void adoptDataSource();
     void buildActions();
     void updateActions();
+    void focusNewRecord();
     void updatePageButtons();
     void centreTitleLabel();
     void fitStage();
@@ -247,6 +248,7 @@ private:
     bool m_layoutChanged = false;
     bool m_shown = false;
     bool m_closeRefused = false;
+    bool m_inserting = false;
     // Set while a handler of the detail stage runs.
     bool m_routingToDetail = false;
     QGridLayout *m_titleRow = nullptr;

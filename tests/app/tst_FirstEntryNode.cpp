@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "tests/app/ProgramRun_helper.h"
 #include "tests/TestPaths.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/design-tools/FieldGrid_helper.h"
@@ -47,40 +48,13 @@ using qiv::app::Startup;
 using qiv::designtools::FieldListGrid;
 using qiv::test::entriesOf;
 using qiv::test::itemCentre;
+using qiv::test::logInAsAdministrator;
 using qiv::test::rowOf;
 using qiv::test::shownListView;
 using qiv::test::toolButton;
 using qiv::test::visibleEditor;
 
 namespace {
-
-const QString kPassword = QStringLiteral("Start123");
-
-// Logs in as the administrator through the login dialog once it is up: the first start of an
-// empty database asks for the administrator's password to be set; later starts ask for it.
-void logInAsAdministrator(bool firstStart)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, firstStart] {
-        auto *dialog = qobject_cast<TUserLoginDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->UserName->setCurrentText(QString());
-        if (!firstStart)
-            dialog->UserPswd->setText(kPassword);
-        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
-        if (!firstStart)
-            return;
-        QCOMPARE(dialog->currentPage(), int(TUserLoginDialog::NewPasswordPage));
-        dialog->Pswd1->setText(kPassword);
-        dialog->Pswd2->setText(kPassword);
-        QTest::mouseClick(dialog->btnOK2, Qt::LeftButton);
-    });
-    timer->start();
-}
 
 TDBEdit *editorOf(TCellDataForm *form, const QString &field)
 {
@@ -141,10 +115,7 @@ void tst_FirstEntryNode::init()
 
 void tst_FirstEntryNode::endProgram()
 {
-    FinalizeGlobalState();
-    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
-    qiv::expr::functionLibrary().clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qiv::test::endProgramState();
 }
 
 void tst_FirstEntryNode::cleanup()
@@ -165,15 +136,8 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         // A folder, and an entry node in it from the list's "新建" menu.
-        QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
-        const int folder = w.AdvDBTreeView1->ActiveID();
-        QLineEdit *caption = visibleEditor(w.AdvDBTreeView1);
-        QVERIFY(caption);
-        caption->selectAll();
-        qiv::test::imeType(caption, QStringLiteral("客户"));
-        QTest::keyClick(caption, Qt::Key_Return);
-        QTRY_VERIFY(!visibleEditor(w.AdvDBTreeView1));
-        emit w.AdvDBTreeView1->itemClicked(w.AdvDBTreeView1->FindNode(folder), 0);
+        const int folder = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
+        QVERIFY(folder > 0);
         QCOMPARE(w.AdvDBListView1->RootID(), folder);
         w.NewMenu->actions().first()->trigger();
         entry = w.AdvDBListView1->ActiveID();

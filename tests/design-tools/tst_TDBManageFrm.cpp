@@ -211,6 +211,14 @@ void tst_TDBManageFrm::fieldListShowsEveryColumnButTheFirst()
     QCOMPARE(rows, (QStringList{QStringLiteral("name|文本|20|True"), QStringLiteral("amount|浮点数|0|False")}));
     QVERIFY(form->TabADO->Active());
     QVERIFY(!form->TabADO->Fields()->Fields(0)->Visible());
+    // The grid answers its Chinese title in Chinese; the column keeps its words.
+    TField *mayBeNull = form->TabADO->FieldByName(QStringLiteral("允许为空"));
+    form->TabADO->First();
+    QCOMPARE(mayBeNull->DisplayText(), QStringLiteral("否"));
+    QCOMPARE(mayBeNull->AsString(), QStringLiteral("True"));
+    form->TabADO->Next();
+    QCOMPARE(mayBeNull->DisplayText(), QStringLiteral("是"));
+    QCOMPARE(mayBeNull->Text(), QStringLiteral("False"));
     // A second click fills nothing twice.
     clickNode(tree, fields);
     QCOMPARE(fields->childCount(), 2);

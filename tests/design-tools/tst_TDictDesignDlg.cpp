@@ -7,6 +7,9 @@
 #include "design-tools/DictTypeNames.h"
 #include "design-tools/TDictDesignDlg.h"
 
+#include "controls/grid/TColumn.h"
+#include "controls/grid/TDBGrid.h"
+
 #include "core/DatabaseObjects.h"
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
@@ -264,6 +267,8 @@ void tst_TDictDesignDlg::emptyDictionaryShowsBlankEditors()
         QCOMPARE(dialog->ITypeCombo->currentIndex(), -1);
         QVERIFY(!dialog->RequiredCheck->Checked());
         QVERIFY(!dialog->NavButtons[5]->isEnabled());
+        // The list of fields is titled in Chinese, not with its column's name.
+        QCOMPARE(dialog->DBGrid1->Columns()->Items(0)->Title()->Caption(), QStringLiteral("字段"));
         QTest::mouseClick(dialog->Close, Qt::LeftButton);
     });
     QCOMPARE(editor.EditDictionary(m_dict.get(), nullptr), QDialog::Rejected);

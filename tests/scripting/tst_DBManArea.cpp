@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/TDBManLookupCombo.h"
 #include "platform/widgets/db/TAdvButton.h"
 #include "platform/widgets/std/TAdvCheckBox.h"
 #include "platform/widgets/db/TAdvDBCheckBox.h"
@@ -59,6 +60,7 @@ private slots:
     void scriptMakesSystemControls();
     void editorClickRunsTheScriptProcedure();
     void dateEditorValuesFollowItsText();
+    void lookupRefreshWithoutDatasetIsAScriptError();
     void assignmentsTheApiRefuses_data();
     void assignmentsTheApiRefuses();
     void cellBaseMembers();
@@ -178,6 +180,26 @@ void tst_DBManArea::dateEditorValuesFollowItsText()
         "end."), "E", "TCustomAdvDateTimeEdit", edit);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TRUE\n2026-12-13 08:30\n2027-01-02 17:05\n'不是日期' is not a valid date and time\n"));
+}
+
+// A nil dataset is the script's mistake: an error it can catch, and the program goes on.
+void tst_DBManArea::lookupRefreshWithoutDatasetIsAScriptError()
+{
+    auto *combo = new TDBManLookupCombo(m_form);
+    const ScriptOutcome caught = runWithObject(QStringLiteral(
+        "begin\n"
+        "  try Combo.RefreshLookupDataset(nil) except WriteLn('caught: ', ExceptionParam) end;\n"
+        "  WriteLn('after');\n"
+        "end."), "Combo", "TDBManLookupCombo", combo);
+    QVERIFY2(caught.ran, qPrintable(caught.report));
+    QCOMPARE(caught.output, QStringLiteral("caught: 没有指定要刷新的查找数据集\nafter\n"));
+
+    const ScriptOutcome uncaught = runWithObject(QStringLiteral("begin Combo.RefreshLookupDataset(nil); WriteLn('not reached'); end."),
+                                                 "Combo", "TDBManLookupCombo", combo);
+    QVERIFY(uncaught.compiled);
+    QVERIFY(!uncaught.ran);
+    QVERIFY2(uncaught.report.contains(QStringLiteral("没有指定要刷新的查找数据集")), qPrintable(uncaught.report));
+    QVERIFY(!uncaught.output.contains(QStringLiteral("not reached")));
 }
 
 void tst_DBManArea::assignmentsTheApiRefuses_data()

@@ -52,6 +52,7 @@ private slots:
     void escapeGivesCloseAnswer_data();
     void escapeGivesCloseAnswer();
     void inputDialogReturnsTypedText();
+    void longCaptionIsNotCut();
     void withoutDisplayQuestionEndsProgram();
 };
 
@@ -180,6 +181,21 @@ void tst_DialogMessageService::inputDialogReturnsTypedText()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->textValue(), QStringLiteral("detail"));
+}
+
+// A short question under a long caption: the box is wide enough for the whole caption.
+void tst_DialogMessageService::longCaptionIsNotCut()
+{
+    Question q = question(Buttons::Ok);
+    q.caption = QStringLiteral("保存所做修改吗？请确认数据库管理中新表的字段");
+    q.text = QStringLiteral("好");
+    const std::unique_ptr<QMessageBox> box(DialogMessageService::createBox(nullptr, q));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont bold = box->font();
+    bold.setBold(true);
+    QVERIFY2(box->width() > QFontMetrics(bold).horizontalAdvance(q.caption),
+             qPrintable(QStringLiteral("%1 px").arg(box->width())));
 }
 
 void tst_DialogMessageService::withoutDisplayQuestionEndsProgram()

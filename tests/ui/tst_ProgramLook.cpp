@@ -1,9 +1,14 @@
 #include "platform/ui/ProgramLook.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtGui/QAbstractFileIconProvider>
 #include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
 
 class tst_ProgramLook : public QObject
@@ -13,6 +18,8 @@ private slots:
     void programFontIsTheCjkFaceAtItsPixelSize();
     void testProgramsStartWithTheProgramLook();
     void chineseLocaleNamesDaysAndMonths();
+    void qtsOwnTextsAreChinese_data();
+    void qtsOwnTextsAreChinese();
 };
 
 void tst_ProgramLook::programFontIsTheCjkFaceAtItsPixelSize()
@@ -38,6 +45,25 @@ void tst_ProgramLook::chineseLocaleNamesDaysAndMonths()
 {
     QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
     QCOMPARE(QLocale().monthName(12, QLocale::LongFormat), QStringLiteral("十二月"));
+}
+
+void tst_ProgramLook::qtsOwnTextsAreChinese_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chinese");
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QTest::newRow("button box") << buttons.button(QDialogButtonBox::Cancel)->text() << QStringLiteral("取消");
+    QTest::newRow("file dialog") << QCoreApplication::translate("QFileDialog", "File &name:") << QStringLiteral("文件名称(&N)：");
+    // Texts the installed catalogue lacks: a folder in the file dialog's list.
+    const QAbstractFileIconProvider icons;
+    QTest::newRow("folder type") << icons.type(QFileInfo(QDir::tempPath())) << QStringLiteral("文件夹");
+}
+
+void tst_ProgramLook::qtsOwnTextsAreChinese()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, chinese);
+    QCOMPARE(shown, chinese);
 }
 
 QTEST_MAIN(tst_ProgramLook)

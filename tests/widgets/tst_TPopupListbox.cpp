@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TPopupListbox.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -36,6 +37,8 @@ private slots:
     void opensUnderTheCaret();
     void typedLettersSelectFirstMatchingEntry_data();
     void typedLettersSelectFirstMatchingEntry();
+    void inputMethodTextSearchesTheList();
+    void tabLeavesTheTargetAndClosesTheList();
     void enterInsertsChosenEntry_data();
     void enterInsertsChosenEntry();
     void escapeClosesWithoutValue();
@@ -282,6 +285,35 @@ void tst_TPopupListbox::emptyListDoesNotOpen()
     QVERIFY(!m_list->shown());
     QTest::keyClicks(m_edit, QStringLiteral("ab"));
     QCOMPARE(m_edit->text(), QStringLiteral("ab"));
+}
+
+// Chinese typed through an input method searches the list as typed characters do; nothing of it
+// lands in the target.
+void tst_TPopupListbox::inputMethodTextSearchesTheList()
+{
+    m_edit->setText(QStringLiteral("x"));
+    popup();
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(m_edit, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(m_edit, &committed);
+    QVERIFY(m_list->shown());
+    QCOMPARE(m_list->searchText(), QStringLiteral("中"));
+    QCOMPARE(m_list->currentItem()->text(), QStringLiteral("中文"));
+    QCOMPARE(m_edit->text(), QStringLiteral("x"));
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    QCOMPARE(m_edit->text(), QStringLiteral("x中文"));
+}
+
+void tst_TPopupListbox::tabLeavesTheTargetAndClosesTheList()
+{
+    popup();
+    QVERIFY(m_list->shown());
+    QTest::keyClick(m_edit, Qt::Key_Tab);
+    QVERIFY(!m_list->shown());
+    QTRY_VERIFY(m_other->hasFocus());
+    QVERIFY(m_edit->text().isEmpty());
 }
 
 QTEST_MAIN(tst_TPopupListbox)

@@ -74,6 +74,10 @@ void TAdvDBDateTimeEdit::focusInEvent(QFocusEvent *event)
 
 void TAdvDBDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
+    if (lostFocusToPopup(event)) {
+        TCustomAdvDateTimeEdit::focusOutEvent(event);
+        return;
+    }
     if (!m_binding.leave())
         return;
     TCustomAdvDateTimeEdit::focusOutEvent(event);

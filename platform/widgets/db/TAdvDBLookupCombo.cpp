@@ -1,5 +1,7 @@
 #include "platform/widgets/db/TAdvDBLookupCombo.h"
 
+#include "platform/data/EDatabaseError.h"
+
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/std/EditMask.h"
 #include "platform/widgets/std/UnderLineLook.h"
@@ -132,6 +134,9 @@ bool TAdvDBLookupCombo::CanDropDown()
 
 void TAdvDBLookupCombo::RefreshLookup(TDataSet *DataSet)
 {
+    // Scripts call this with a dataset of their choosing; nil is their mistake, not a reason to die.
+    if (!DataSet)
+        throw EDatabaseError(QStringLiteral("没有指定要刷新的查找数据集"));
     DataSet->Close();
     DataSet->Open();
 }

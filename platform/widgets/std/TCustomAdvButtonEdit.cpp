@@ -3,6 +3,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -71,13 +72,17 @@ bool TCustomAdvButtonEdit::eventFilter(QObject *watched, QEvent *event)
             qApp->installEventFilter(this);
         else if (event->type() == QEvent::Hide)
             qApp->removeEventFilter(this);
+        else if (event->type() == QEvent::WindowActivate && openedHere())
+            QTimer::singleShot(0, this, [this] {
+                if (popupVisible())
+                    window()->activateWindow();
+            });
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && popupVisible()) {
         auto *w = static_cast<QWidget *>(watched);
         const bool ours = w == this || isAncestorOf(w) || w == m_popup || m_popup->isAncestorOf(w);
-        if (!ours && m_popup->property("qivOpenedBy").value<QObject *>() != nullptr
-            && m_popup->property("qivOpenedBy").value<QObject *>() != this)
+        if (!ours && !openedHere())
             return false; // a shared popup another edit opened is that edit's to close
         if (!ours)
             qiv::ui::guarded(this, [this] { CloseUp(false); });
@@ -317,15 +322,37 @@ void TCustomAdvButtonEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter in an open drop-down is the drop-down's: it never reaches a dialog's default button.
+        if (popupVisible()) {
+            event->accept();
+            return;
+        }
+        break;
     default:
         break;
     }
     QLineEdit::keyPressEvent(event);
 }
 
+bool TCustomAdvButtonEdit::openedHere() const
+{
+    const QObject *opener = m_popup ? m_popup->property("qivOpenedBy").value<QObject *>() : nullptr;
+    return !opener || opener == this;
+}
+
+bool TCustomAdvButtonEdit::lostFocusToPopup(const QFocusEvent *event) const
+{
+    return event->reason() == Qt::ActiveWindowFocusReason && popupVisible() && openedHere()
+           && QApplication::activeWindow() == m_popup->window();
+}
+
 void TCustomAdvButtonEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (lostFocusToPopup(event))
+        return;
     stopTracking();
     qiv::ui::guarded(this, [this] { CloseUp(false); });
 }

@@ -69,6 +69,9 @@ protected:
     virtual void ReadOnlyClick(QMouseEvent *Message) { Q_UNUSED(Message); }
     virtual void PrepareEdit() {}
     void setPopup(QWidget *popup);
+    // The window system made this edit's open popup the active window (some do, whatever the
+    // popup asks): the edit keeps the typing, the popup stays open and the activation goes back.
+    bool lostFocusToPopup(const QFocusEvent *event) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void paintEvent(QPaintEvent *event) override;
@@ -86,6 +89,8 @@ protected:
     void paintButton(QPainter &painter);
 
 private:
+    // The popup is this edit's: not a shared one that another edit opened last.
+    bool openedHere() const;
     void setEditRect();
     void stopTracking();
     void setPressed(bool value);

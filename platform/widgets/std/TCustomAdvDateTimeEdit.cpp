@@ -19,6 +19,9 @@ TCustomAdvDateTimeEdit::TCustomAdvDateTimeEdit(QWidget *AOwner)
 
 TCustomAdvDateTimeEdit::~TCustomAdvDateTimeEdit()
 {
+    // The shared panel outlives this edit: it must not go down with it as a child.
+    if (m_panel && m_panel->parentWidget() == this)
+        detachPanel();
     if (m_panel && m_panel->property("qivOpenedBy").value<QObject *>() == this) {
         m_panel->hide();
         m_panel->setProperty("qivOpenedBy", QVariant());
@@ -50,8 +53,18 @@ void TCustomAdvDateTimeEdit::DropDown()
     CalcPopupPosition(x, y, m_panel->width(), m_panel->height(), true);
     m_panel->setProperty("qivOpenedBy", QVariant::fromValue<QObject *>(this));
     LoadPanelValue();
+    // A window without a parent is blocked by a modal entry form or dialog and gets no mouse
+    // input: while it is open, the panel is a window of this edit.
+    if (m_panel->parentWidget() != this)
+        m_panel->setParent(this, m_panel->windowFlags());
     m_panel->move(x, y);
     m_panel->show();
+}
+
+void TCustomAdvDateTimeEdit::detachPanel()
+{
+    m_panel->hide();
+    m_panel->setParent(nullptr, m_panel->windowFlags());
 }
 
 void TCustomAdvDateTimeEdit::choose(const QDateTime &value)
@@ -66,6 +79,10 @@ void TCustomAdvDateTimeEdit::CloseUp(bool Accept)
     TCustomAdvButtonEdit::CloseUp(Accept);
     if (m_panel && m_panel->isVisible() && m_panel->property("qivOpenedBy").value<QObject *>() == this)
         m_panel->hide();
+    // Closed, the shared panel belongs to no edit: no walk over this edit's children (a saved
+    // layout, the scripts' components) meets it.
+    if (m_panel && m_panel->parentWidget() == this && !m_panel->isVisible())
+        detachPanel();
 }
 
 void TCustomAdvDateTimeEdit::LoadPanelValue()

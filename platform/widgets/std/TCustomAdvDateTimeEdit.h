@@ -40,6 +40,7 @@ protected:
 
 private:
     void choose(const QDateTime &value);
+    void detachPanel();
 
     QPointer<TPopDateTimePanel> m_panel;
     bool m_dateOnly = false;

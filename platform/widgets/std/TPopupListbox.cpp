@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TPopupListbox.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -218,6 +219,19 @@ bool TPopupListbox::trySearch(const QString &candidate)
     return false;
 }
 
+bool TPopupListbox::handleInput(QInputMethodEvent *event)
+{
+    // The composition shows in the target as it is typed; what the input method commits searches
+    // the list, as typed characters do, and never lands in the target.
+    const QString committed = event->commitString();
+    if (committed.isEmpty())
+        return false;
+    QInputMethodEvent clear;
+    QApplication::sendEvent(m_target, &clear);
+    trySearch(m_search + committed);
+    return true;
+}
+
 bool TPopupListbox::handleKey(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -233,6 +247,11 @@ bool TPopupListbox::handleKey(QKeyEvent *event)
     case Qt::Key_Escape:
         CloseUp(false);
         return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab leaves the target as ever; the list goes with the focus.
+        CloseUp(false);
+        return false;
     default:
         break;
     }
@@ -263,10 +282,24 @@ bool TPopupListbox::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_shown)
         return QListWidget::eventFilter(watched, event);
+    if (watched == this && event->type() == QEvent::WindowActivate && m_targetWindow) {
+        // A window system that activates the list whatever it asks: the typing goes back to the
+        // target, and the list stays open.
+        QTimer::singleShot(0, this, [this] {
+            if (m_shown && m_targetWindow)
+                m_targetWindow->activateWindow();
+        });
+        return false;
+    }
     if (watched == m_target) {
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+            && QApplication::activeWindow() == this)
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             return handleKey(static_cast<QKeyEvent *>(event));
+        case QEvent::InputMethod:
+            return handleInput(static_cast<QInputMethodEvent *>(event));
         case QEvent::ShortcutOverride:
             event->accept(); // the list sees every key, shortcuts included
             return true;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QEvent;
+class QInputMethodEvent;
 
 using TSendValueEvent = std::function<void(QObject *Sender, int Kind, QString &S, int &Offset, bool &AutoSend)>;
 using TGetItemsEvent = std::function<void(QObject *Sender, int Kind, QStringList &List)>;
@@ -69,6 +70,7 @@ private:
     void unhook();
     // The list's answer to a key typed in the target; false when it is the target's own.
     bool handleKey(QKeyEvent *event);
+    bool handleInput(QInputMethodEvent *event);
     bool trySearch(const QString &candidate);
 
     QPointer<QWidget> m_target;

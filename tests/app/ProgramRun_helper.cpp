@@ -1,0 +1,76 @@
+#include "tests/app/ProgramRun_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+#include "tests/shell/MainWindow_helper.h"
+
+#include "core/TCustomAdvDBTreeView.h"
+#include "shell/mainwin/TfmMain.h"
+
+#include "core/GlobalState.h"
+#include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/TDatabase.h"
+#include "users/TUserLoginDialog.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+namespace qiv::test {
+
+void logInAsAdministrator(bool firstStart)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, firstStart] {
+        auto *dialog = qobject_cast<TUserLoginDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->UserName->setCurrentText(QString());
+        if (!firstStart)
+            dialog->UserPswd->setText(kAdminPassword);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        if (!firstStart)
+            return;
+        QCOMPARE(dialog->currentPage(), int(TUserLoginDialog::NewPasswordPage));
+        dialog->Pswd1->setText(kAdminPassword);
+        dialog->Pswd2->setText(kAdminPassword);
+        QTest::mouseClick(dialog->btnOK2, Qt::LeftButton);
+    });
+    timer->start();
+}
+
+int makeOpenFolder(TfmMain &w, const QString &caption)
+{
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
+    const int folder = w.AdvDBTreeView1->ActiveID();
+    QLineEdit *editor = visibleEditor(w.AdvDBTreeView1);
+    if (!editor) {
+        QTest::qFail("the new folder's caption is not open for editing", __FILE__, __LINE__);
+        return -1;
+    }
+    editor->selectAll();
+    imeType(editor, caption);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return !visibleEditor(w.AdvDBTreeView1); })) {
+        QTest::qFail("the folder's caption stays open", __FILE__, __LINE__);
+        return -1;
+    }
+    emit w.AdvDBTreeView1->itemClicked(w.AdvDBTreeView1->FindNode(folder), 0);
+    return folder;
+}
+
+void endProgramState()
+{
+    FinalizeGlobalState();
+    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    expr::functionLibrary().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace qiv::test
