@@ -1,14 +1,27 @@
 // Reads any bytes as a workbook package: either a clear refusal (damaged zips, parts larger than
-// the limits whatever they declare, broken XML), or sheets whose cells can be read, changed and
-// written back into a package that reads again with the same sheets.
+// the limits whatever they declare, broken XML, a part that declares a document type), or sheets
+// whose cells can be read, changed and written back into a package that reads again with the same
+// sheets. Before the inputs, a plain sheet of a million cells (larger than an input may be) is
+// read and written back once, under the same limits of time and memory as every input.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/Workbook.h"
+#include "tests/sheet/SheetFixture_helper.h"
+
+namespace {
+
+void exercise(qiv::sheet::Workbook &book);
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qiv::fuzz::initialize(argc, argv);
+    qiv::sheet::Workbook large = qiv::sheet::Workbook::fromBytes(qiv::test::makePlainWorkbook(100000, 10));
+    if (large.sheet(0).filledCells().size() != 1000000)
+        qiv::fuzz::fail("the plain sheet of a million cells did not read whole");
+    exercise(large);
     return 0;
 }
 
@@ -21,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const ESheetError &) {
         return 0;
     }
+    exercise(book);
+    return 0;
+}
+
+namespace {
+
+void exercise(qiv::sheet::Workbook &book)
+{
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (!book.isWorksheet(i))
             continue;
@@ -39,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         written = book.toBytes();
     } catch (const ESheetError &) {
         // A package whose lists cannot take another entry says so.
-        return 0;
+        return;
     }
     const qiv::sheet::Workbook back = qiv::sheet::Workbook::fromBytes(written);
     if (back.sheetCount() != book.sheetCount())
         qiv::fuzz::fail("the written workbook does not hold the sheets read");
-    return 0;
 }
+
+} // namespace

@@ -16,12 +16,14 @@
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/sheet/ZipPackage.h"
 #include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
 #include "tests/designer/editors/PeFile_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
+#include "tests/text/HostileXml_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
 #include "users/RightsBlob.h"
 
@@ -290,6 +292,11 @@ void writeSavedRecordsetSeeds(const QString &source)
     const QByteArray sample = readFile(source + QStringLiteral("/tests/data/data/saved-recordset.xml"));
     if (!sample.isEmpty())
         writeSeed(qiv::fuzz::savedRecordsetTarget, QStringLiteral("sample"), sample);
+    // One entity of its own, used many times: refused before anything expands.
+    const qsizetype at = sample.indexOf("<rs:data>");
+    if (at >= 0)
+        writeSeed(qiv::fuzz::savedRecordsetTarget, QStringLiteral("expanding-entity"),
+                  qiv::test::expandingEntityXml(sample.left(at), sample.mid(at)));
 }
 
 // ---- Stored mail messages
@@ -473,17 +480,36 @@ void writeExeImageSeeds()
 }
 
 // Workbooks as the template tests build them: one sheet with text, numbers and a repeated range,
-// and three sheets.
-void writeWorkbookSeeds()
+// and three sheets; the workbooks of the tests made by other programs and by hand; a plain sheet;
+// and parts that declare an entity and use it many times.
+void writeWorkbookSeeds(const QString &source)
 {
     using qiv::test::FixtureSheet;
-    writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("template"),
-              qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("名单"),
-                                                    {{QStringLiteral("#{=DsName}"), QStringLiteral("12.5")},
-                                                     {QStringLiteral("#{each people}#{people.name}"), QStringLiteral("#{people.id}")}}}}));
+    const QByteArray small = qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("名单"),
+                                                                   {{QStringLiteral("#{=DsName}"), QStringLiteral("12.5")},
+                                                                    {QStringLiteral("#{each people}#{people.name}"), QStringLiteral("#{people.id}")}}}});
+    writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("template"), small);
     writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("three-sheets"),
               qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("一"), {{QStringLiteral("a")}}}, FixtureSheet{QStringLiteral("二"), {}},
                                        FixtureSheet{QStringLiteral("三"), {{QString(), QStringLiteral("1")}}}}));
+    const QDir data(source + QStringLiteral("/tests/sheet/data"));
+    for (const QString &name : data.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+        writeSeed(qiv::fuzz::workbookTarget, name, readFile(data.filePath(name)));
+    // A plain sheet as large as an input may be (the target reads one of a million cells itself).
+    writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("plain-sheet"), qiv::test::makePlainWorkbook(2000, 10));
+    const QList<std::pair<QString, QByteArray>> hostile = {
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         qiv::test::expandingEntityXml("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+                                       "</t></is></c></row></sheetData></worksheet>")},
+        {QStringLiteral("xl/sharedStrings.xml"), qiv::test::expandingEntityXml("<sst><si><t>", "</t></si></sst>")},
+        {QStringLiteral("xl/workbook.xml"), qiv::test::expandingEntityXml("<workbook><fileVersion appName=\"", "\"/><sheets/></workbook>")},
+    };
+    for (const auto &[part, xml] : hostile) {
+        qiv::sheet::ZipPackage package = qiv::sheet::ZipPackage::read(small);
+        package.setPart(part, xml);
+        writeSeed(qiv::fuzz::workbookTarget, QStringLiteral("expanding-entity-") + QString(part).replace(QLatin1Char('/'), QLatin1Char('-')),
+                  package.write());
+    }
 }
 
 // A layout with every band and object kind, and the layout files of the report tests.
@@ -560,6 +586,8 @@ void writeReportLayoutSeeds(const QString &source)
     const QDir data(source + QStringLiteral("/tests/report/data"));
     for (const QString &name : data.entryList({QStringLiteral("*.qrp")}, QDir::Files))
         writeSeed(qiv::fuzz::reportLayoutTarget, name, readFile(data.filePath(name)));
+    writeSeed(qiv::fuzz::reportLayoutTarget, QStringLiteral("expanding-entity"),
+              qiv::test::expandingEntityXml("<QivReport version=\"1\"><Page><Memo>", "</Memo></Page></QivReport>"));
 }
 
 int main(int argc, char **argv)
@@ -585,7 +613,7 @@ int main(int argc, char **argv)
     writeScriptSeeds(source);
     writeRightsBlobSeeds();
     writeExeImageSeeds();
-    writeWorkbookSeeds();
+    writeWorkbookSeeds(source);
     writeSqlDesignSeeds();
     writeReportLayoutSeeds(source);
     qiv::fuzz::settle();

@@ -1,18 +1,17 @@
 #include "design-tools/sheet/SheetGrid.h"
 
+#include "design-tools/sheet/SheetModel.h"
+
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabBar>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qiv::designtools {
 
 namespace {
 
-// Room around the cells the sheet fills, so there is space to type beyond them.
-constexpr int kSpareRows = 20;
-constexpr int kSpareColumns = 5;
 // The plain display's column width and the row-number column, in pixels at 100 %.
 constexpr int kPlainColumnWidth = 220;
 constexpr int kRowHeaderWidth = 48;
@@ -29,8 +28,10 @@ SheetGrid::SheetGrid(QWidget *parent) : QWidget(parent)
     m_tabs->setExpanding(false);
     // The bar is laid out before it has tabs; it keeps room for one line of tab text.
     m_tabs->setMinimumHeight(fontMetrics().height() * 3 / 2 + 4);
-    m_table = new QTableWidget(this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("Data"));
+    m_model = new SheetModel(this);
+    m_table->setModel(m_model);
     layout->addWidget(m_tabs);
     layout->addWidget(m_table, 1);
 
@@ -41,19 +42,21 @@ SheetGrid::SheetGrid(QWidget *parent) : QWidget(parent)
         m_active = index;
         showSheet();
     });
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (m_loading)
-            return;
-        const QTableWidgetItem *item = m_table->item(row, column);
-        emit cellTextChanged(item ? item->text() : QString());
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_loading)
+            emitCurrentText();
     });
-    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_loading)
-            return;
-        m_edits.insert({item->row() + 1, item->column() + 1}, item->text());
-        if (item == m_table->currentItem())
-            emit cellTextChanged(item->text());
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        const QModelIndex current = m_table->currentIndex();
+        if (!m_loading && current.isValid() && current.row() >= from.row() && current.row() <= to.row()
+            && current.column() >= from.column() && current.column() <= to.column())
+            emitCurrentText();
     });
+}
+
+void SheetGrid::emitCurrentText()
+{
+    emit cellTextChanged(m_table->currentIndex().data().toString());
 }
 
 void SheetGrid::loadFile(const QString &fileName)
@@ -68,8 +71,9 @@ void SheetGrid::loadBytes(const QByteArray &bytes)
 
 void SheetGrid::setWorkbook(qiv::sheet::Workbook book)
 {
+    // The model lets go of the old workbook's sheet before it goes.
+    m_model->setSheet(nullptr);
     m_book = std::move(book);
-    m_edits.clear();
     {
         const QScopedValueRollback loading(m_loading, true);
         while (m_tabs->count() > 0)
@@ -84,12 +88,13 @@ void SheetGrid::setWorkbook(qiv::sheet::Workbook book)
 
 void SheetGrid::commitEdits()
 {
-    if (!m_book || m_edits.isEmpty() || !m_book->isWorksheet(m_active)) {
-        m_edits.clear();
+    if (!m_book || m_model->edits().isEmpty() || !m_book->isWorksheet(m_active)) {
+        m_model->clearEdits();
         return;
     }
     qiv::sheet::Worksheet &sheet = m_book->sheet(m_active);
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+    const QHash<std::pair<int, int>, QString> edits = m_model->edits();
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
         const QString text = it.value();
         bool number = false;
         const double n = text.trimmed().toDouble(&number);
@@ -97,7 +102,8 @@ void SheetGrid::commitEdits()
                       text.isEmpty() ? qiv::sheet::CellValue{}
                                      : number ? qiv::sheet::CellValue::ofNumber(n) : qiv::sheet::CellValue::ofText(text));
     }
-    m_edits.clear();
+    // The sheet holds them now, and the grid shows the sheet.
+    m_model->clearEdits();
 }
 
 void SheetGrid::setActiveSheet(int index)
@@ -130,27 +136,7 @@ void SheetGrid::setReadOnly(bool readOnly)
 void SheetGrid::showSheet()
 {
     const QScopedValueRollback loading(m_loading, true);
-    m_table->clear();
-    m_edits.clear();
-    if (!m_book || !m_book->isWorksheet(m_active)) {
-        m_table->setRowCount(0);
-        m_table->setColumnCount(0);
-        return;
-    }
-    const qiv::sheet::Worksheet &sheet = m_book->sheet(m_active);
-    m_table->setRowCount(sheet.lastRow() + kSpareRows);
-    m_table->setColumnCount(std::min(sheet.lastColumn() + kSpareColumns, qiv::sheet::CellAddress::MaxColumn));
-    QStringList columns;
-    for (int c = 1; c <= m_table->columnCount(); ++c)
-        columns << qiv::sheet::CellAddress::columnName(c);
-    m_table->setHorizontalHeaderLabels(columns);
-    for (const qiv::sheet::CellAddress &at : sheet.filledCells()) {
-        const qiv::sheet::CellValue value = sheet.cell(at.row, at.column);
-        auto *item = new QTableWidgetItem(value.display());
-        if (value.kind == qiv::sheet::CellValue::Number)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_table->setItem(at.row - 1, at.column - 1, item);
-    }
+    m_model->setSheet(m_book && m_book->isWorksheet(m_active) ? &m_book->sheet(m_active) : nullptr);
     applySizes();
 }
 
@@ -169,17 +155,29 @@ void SheetGrid::applySizes()
     const double scale = m_zoom / 100.0;
     m_table->verticalHeader()->setFixedWidth(std::max(int(kRowHeaderWidth * scale), metrics.horizontalAdvance(QStringLiteral("00000"))));
     const qiv::sheet::Worksheet *sheet = m_book && m_book->isWorksheet(m_active) ? &m_book->sheet(m_active) : nullptr;
-    const int defaultWidth = metrics.horizontalAdvance(QLatin1Char('0')) * 9;
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int defaultWidth = m_full ? digit * 9 : std::max(int(kPlainColumnWidth * scale), 2);
     const int defaultHeight = metrics.height() + 4;
-    for (int c = 0; c < m_table->columnCount(); ++c) {
+    // Only the columns and rows the sheet sizes are set one by one: a sheet of a hundred thousand
+    // rows at the default height costs nothing here.
+    QHeaderView *columns = m_table->horizontalHeader();
+    QHeaderView *rows = m_table->verticalHeader();
+    columns->setMinimumSectionSize(2);
+    rows->setMinimumSectionSize(2);
+    columns->setDefaultSectionSize(defaultWidth);
+    rows->setDefaultSectionSize(defaultHeight);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
         const double chars = m_full && sheet ? sheet->columnWidth(c + 1) : 0;
-        const int width = !m_full ? int(kPlainColumnWidth * scale)
-                                  : chars > 0 ? int(chars * metrics.horizontalAdvance(QLatin1Char('0')) + 5) : defaultWidth;
-        m_table->setColumnWidth(c, std::max(width, 2));
+        const int width = chars > 0 ? std::max(int(chars * digit + 5), 2) : defaultWidth;
+        if (columns->sectionSize(c) != width)
+            columns->resizeSection(c, width);
     }
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        const double points = m_full && sheet ? sheet->rowHeight(r + 1) : 0;
-        m_table->setRowHeight(r, points > 0 ? std::max(int(points * logicalDpiY() / 72.0 * scale), 2) : defaultHeight);
+    const int lastRow = sheet ? sheet->lastRow() : 0;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const double points = m_full && r < lastRow ? sheet->rowHeight(r + 1) : 0;
+        const int height = points > 0 ? std::max(int(points * logicalDpiY() / 72.0 * scale), 2) : defaultHeight;
+        if (rows->sectionSize(r) != height)
+            rows->resizeSection(r, height);
     }
 }
 

@@ -2,15 +2,16 @@
 
 #include "platform/sheet/Workbook.h"
 
-#include <QtCore/QHash>
 #include <QtWidgets/QWidget>
 
 #include <optional>
 
 class QTabBar;
-class QTableWidget;
+class QTableView;
 
 namespace qiv::designtools {
+
+class SheetModel;
 
 // The sheets of a workbook as tabs over a cell grid. It shows the sheet's own column widths and
 // row heights ("full" display) or plain equal columns, zoomed from 10 to 400 per cent. Cells can
@@ -39,7 +40,8 @@ public:
     void setReadOnly(bool readOnly);
 
     QTabBar *tabs() const { return m_tabs; }
-    QTableWidget *table() const { return m_table; }
+    QTableView *table() const { return m_table; }
+    SheetModel *model() const { return m_model; }
 
 signals:
     // The current cell's text, when another cell is chosen or the cell's text is edited.
@@ -50,11 +52,12 @@ private:
     void showSheet();
     void applySizes();
 
+    void emitCurrentText();
+
     QTabBar *m_tabs = nullptr;
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
+    SheetModel *m_model = nullptr;
     std::optional<qiv::sheet::Workbook> m_book;
-    // Edited texts of the shown sheet by (row, column), from 1.
-    QHash<std::pair<int, int>, QString> m_edits;
     int m_active = 0;
     int m_zoom = 100;
     bool m_full = true;

@@ -11,6 +11,7 @@
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
 
 namespace qiv::web {
@@ -31,6 +32,9 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent
     m_profile = new QWebEngineProfile(this);
     m_view = new QWebEngineView(parent);
     m_view->setPage(new QWebEnginePage(m_profile, m_view));
+    // A local page may show other local files and link to them, but its scripts may not read them:
+    // a page a user opens could otherwise send any file of his away in an address.
+    m_view->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &WebEngineBrowserView::download);
 }
 

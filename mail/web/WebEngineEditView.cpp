@@ -26,6 +26,7 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
+#include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
 
 using namespace qiv::web;
@@ -79,6 +80,11 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
     m_view = new EditWebView(parent, this);
     auto *page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(page);
+    // The document being edited runs none of its own scripts and reads no other local file; the
+    // editor's script runs in a world of its own, which the page's setting does not reach, and
+    // only that world has the channel to the editor.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     m_bridge = new EditBridge(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("qivBridge"), m_bridge);

@@ -3,6 +3,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
 #include "platform/text/Codec.h"
+#include "platform/text/OutsideXml.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QXmlStreamReader>
@@ -103,10 +104,17 @@ SavedRecordset parseDataPacket(const QByteArray &data)
     // and packets that name their encoding are read as they say.
     QXmlStreamReader xml;
     const bool utf8 = QString::fromUtf8(data).toUtf8() == data;
-    if (!utf8 && !data.left(100).contains("encoding="))
-        xml.addData(text::fromAnsi(data));
-    else
+    QString unsafe;
+    if (!utf8 && !data.left(100).contains("encoding=")) {
+        const QString decoded = text::fromAnsi(data);
+        unsafe = text::outsideXmlRefusal(decoded);
+        xml.addData(decoded);
+    } else {
+        unsafe = text::outsideXmlRefusal(data);
         xml.addData(data);
+    }
+    if (!unsafe.isEmpty())
+        fail(QStringLiteral("数据包不能读取：%1").arg(unsafe));
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("DATAPACKET"))
         fail(QStringLiteral("不是 XML 形式的数据包"));
     SavedRecordset packet;

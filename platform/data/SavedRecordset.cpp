@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
+#include "platform/text/OutsideXml.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QXmlStreamReader>
@@ -327,6 +328,9 @@ SavedRecordset parseSavedRecordset(const QByteArray &data)
     start = start.trimmed();
     if (!start.startsWith('<'))
         fail(QStringLiteral("不是 XML 格式的记录集；二进制格式保存的记录集在这里不能读取"));
+    const QString unsafe = text::outsideXmlRefusal(data);
+    if (!unsafe.isEmpty())
+        fail(QStringLiteral("记录集文件不能读取：%1").arg(unsafe));
     return Reader(data).read();
 }
 

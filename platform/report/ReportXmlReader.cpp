@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportLayoutFile.h"
 
+#include "platform/text/OutsideXml.h"
+
 #include <QtCore/QLocale>
 
 #include <cmath>
@@ -15,6 +17,9 @@ void ReportXmlReader::fail(const QString &why) const
 
 void ReportXmlReader::readRoot(const QString &name, const QString &notOurs, int newestVersion)
 {
+    const QString unsafe = text::outsideXmlRefusal(m_bytes);
+    if (!unsafe.isEmpty())
+        fail(unsafe);
     if (!m_xml.readNextStartElement() || m_xml.name() != name)
         fail(notOurs);
     integer(QStringLiteral("version"), 1, newestVersion);

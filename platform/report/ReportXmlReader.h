@@ -15,11 +15,12 @@ namespace qiv::report {
 class ReportXmlReader
 {
 public:
-    ReportXmlReader(const QByteArray &bytes, const QString &what) : m_xml(bytes), m_what(what) {}
+    ReportXmlReader(const QByteArray &bytes, const QString &what) : m_xml(bytes), m_bytes(bytes), m_what(what) {}
 
 protected:
     [[noreturn]] void fail(const QString &why) const;
-    // Reads the document element, which must be named so; a version above the newest refused.
+    // Reads the document element, which must be named so; a version above the newest refused, and
+    // a document that declares a document type (its entities could grow it without bound).
     void readRoot(const QString &name, const QString &notOurs, int newestVersion);
     // After the document element: nothing but comments and white space may follow.
     void readEnd();
@@ -45,6 +46,7 @@ protected:
     QXmlStreamReader m_xml;
 
 private:
+    QByteArray m_bytes;
     QString m_what;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/sheet/ESheetError.h"
 
+#include "platform/text/OutsideXml.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -20,6 +22,13 @@ const QLatin1String kWorksheetContentType("application/vnd.openxmlformats-office
 [[noreturn]] void badWorkbook(const QString &why)
 {
     throw ESheetError(QStringLiteral("电子表格文件无法读取：%1").arg(why));
+}
+
+// Every XML part is read within the size bound and refused at a document type declaration.
+void refuseUnsafe(const QString &why, const QString &part)
+{
+    if (!why.isEmpty())
+        badWorkbook(QStringLiteral("部件“%1”：%2").arg(part, why));
 }
 
 struct Relationship
@@ -45,12 +54,15 @@ QString relsPartOf(const QString &part)
     return folderOf(part) + QLatin1String("_rels/") + part.mid(folderOf(part).size()) + QLatin1String(".rels");
 }
 
-QHash<QString, Relationship> readRelationships(const QByteArray &xml, const QString &ownerFolder)
+QHash<QString, Relationship> readRelationships(const QByteArray &xml, const QString &part, const QString &ownerFolder)
 {
+    refuseUnsafe(text::outsideXmlSizeRefusal(xml.size()), part);
     QHash<QString, Relationship> rels;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        refuseUnsafe(text::outsideXmlTokenRefusal(token), part);
+        if (token == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
             const QXmlStreamAttributes a = r.attributes();
             if (a.value(QLatin1String("TargetMode")) != u"External")
                 rels.insert(a.value(QLatin1String("Id")).toString(),
@@ -63,16 +75,19 @@ QHash<QString, Relationship> readRelationships(const QByteArray &xml, const QStr
     return rels;
 }
 
-QStringList readSharedStrings(const QByteArray &xml)
+QStringList readSharedStrings(const QByteArray &xml, const QString &part)
 {
     QStringList strings;
     if (xml.isEmpty())
         return strings;
+    refuseUnsafe(text::outsideXmlSizeRefusal(xml.size()), part);
     QXmlStreamReader r(xml);
     QString current;
     bool inItem = false, inText = false, inPhonetic = false;
     while (!r.atEnd()) {
-        switch (r.readNext()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        refuseUnsafe(text::outsideXmlTokenRefusal(token), part);
+        switch (token) {
         case QXmlStreamReader::StartElement:
             if (r.name() == u"si") {
                 inItem = true;
@@ -131,7 +146,7 @@ Workbook Workbook::fromBytes(const QByteArray &bytes)
 {
     Workbook book;
     book.m_package = ZipPackage::read(bytes);
-    const QHash<QString, Relationship> rootRels = readRelationships(book.m_package.part(QStringLiteral("_rels/.rels")), QString());
+    const QHash<QString, Relationship> rootRels = readRelationships(book.m_package.part(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"), QString());
     for (const Relationship &rel : rootRels)
         if (rel.type.endsWith(QLatin1String("/officeDocument")))
             book.m_workbookPart = rel.target;
@@ -141,17 +156,19 @@ Workbook Workbook::fromBytes(const QByteArray &bytes)
         badWorkbook(QStringLiteral("没有工作簿部件"));
     const QString folder = folderOf(book.m_workbookPart);
     book.m_relsPart = relsPartOf(book.m_workbookPart);
-    const QHash<QString, Relationship> rels = readRelationships(book.m_package.part(book.m_relsPart), folder);
+    const QHash<QString, Relationship> rels = readRelationships(book.m_package.part(book.m_relsPart), book.m_relsPart, folder);
     for (const Relationship &rel : rels)
         if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-            book.m_sharedStrings = readSharedStrings(book.m_package.part(rel.target));
+            book.m_sharedStrings = readSharedStrings(book.m_package.part(rel.target), rel.target);
 
     book.m_workbookText = QString::fromUtf8(book.m_package.part(book.m_workbookPart));
+    refuseUnsafe(text::outsideXmlSizeRefusal(book.m_workbookText.size()), book.m_workbookPart);
     QXmlStreamReader r(book.m_workbookText);
     qsizetype tokenEnd = 0;
     bool inSheets = false;
     while (!r.atEnd()) {
         const QXmlStreamReader::TokenType token = r.readNext();
+        refuseUnsafe(text::outsideXmlTokenRefusal(token), book.m_workbookPart);
         const qsizetype tokenStart = tokenEnd;
         tokenEnd = r.characterOffset();
         if (token == QXmlStreamReader::StartElement && r.name() == u"sheets" && book.m_sheetsStart < 0) {

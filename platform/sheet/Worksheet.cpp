@@ -2,7 +2,12 @@
 
 #include "platform/sheet/ESheetError.h"
 
+#include "platform/text/OutsideXml.h"
+
 #include <QtCore/QXmlStreamReader>
+
+#include <algorithm>
+#include <limits>
 
 namespace qiv::sheet {
 
@@ -16,7 +21,7 @@ constexpr int kMaxCells = 1000000;
     throw ESheetError(QStringLiteral("工作表无法读取：%1").arg(why));
 }
 
-QString escapedXml(const QString &text, bool attribute)
+QString escapedXml(QStringView text, bool attribute)
 {
     QString out;
     out.reserve(text.size());
@@ -39,40 +44,94 @@ QString escapedXml(const QString &text, bool attribute)
     return out;
 }
 
-QString attributesXml(const QXmlStreamAttributes &attributes)
+bool isXmlSpace(QChar c)
 {
-    QString out;
-    for (const QXmlStreamAttribute &a : attributes)
-        out += QLatin1Char(' ') + a.qualifiedName().toString() + QLatin1String("=\"")
-            + escapedXml(a.value().toString(), true) + QLatin1Char('"');
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Where an attribute stands in a start tag's attribute text as the part wrote it (which the reader
+// took, so it is well formed): from the blanks before its name to its closing quote.
+struct AttributeSpan
+{
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    qsizetype valueBegin = -1;
+    qsizetype valueEnd = -1;
+};
+
+AttributeSpan findAttribute(QStringView attributes, QLatin1String name)
+{
+    const qsizetype n = attributes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype begin = i;
+        while (i < n && isXmlSpace(attributes[i]))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && !isXmlSpace(attributes[i]) && attributes[i] != u'=')
+            ++i;
+        const QStringView found = attributes.mid(nameStart, i - nameStart);
+        while (i < n && attributes[i] != u'"' && attributes[i] != u'\'')
+            ++i;
+        if (i >= n)
+            return {};
+        const QChar quote = attributes[i++];
+        const qsizetype valueBegin = i;
+        while (i < n && attributes[i] != quote)
+            ++i;
+        const qsizetype valueEnd = i;
+        if (i < n)
+            ++i;
+        if (found == name)
+            return {begin, i, valueBegin, valueEnd};
+    }
+    return {};
+}
+
+// An attribute's value from the start tag as written, for the reading of each cell; a value that
+// holds a reference is taken from the reader, which has resolved it, into `resolved`.
+QStringView attributeValue(QStringView attributes, QLatin1String name, const QXmlStreamReader &reader, QString &resolved)
+{
+    const AttributeSpan at = findAttribute(attributes, name);
+    if (at.begin < 0)
+        return {};
+    const QStringView value = attributes.mid(at.valueBegin, at.valueEnd - at.valueBegin);
+    if (!value.contains(u'&'))
+        return value;
+    resolved = reader.attributes().value(name).toString();
+    return resolved;
+}
+
+QString withoutAttribute(QStringView attributes, QLatin1String name)
+{
+    const AttributeSpan at = findAttribute(attributes, name);
+    if (at.begin < 0)
+        return attributes.toString();
+    QString out = attributes.left(at.begin).toString();
+    out += attributes.mid(at.end);
     return out;
 }
 
-void setAttribute(QXmlStreamAttributes &attributes, const QString &name, const QString &value)
+// Appends ` name="value"`.
+void appendAttribute(QString &out, QStringView name, QStringView value)
 {
-    for (QXmlStreamAttribute &a : attributes)
-        if (a.qualifiedName() == name) {
-            a = QXmlStreamAttribute(name, value);
-            return;
-        }
-    attributes.append(name, value);
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    out += escapedXml(value, true);
+    out += QLatin1Char('"');
 }
 
-void removeAttribute(QXmlStreamAttributes &attributes, const QString &name)
+QString withAttribute(QStringView attributes, QLatin1String name, QStringView value)
 {
-    for (qsizetype i = attributes.size() - 1; i >= 0; --i)
-        if (attributes[i].qualifiedName() == name)
-            attributes.remove(i);
-}
-
-// The element's attributes with the namespaces it declares, so that it can be written on its own.
-QXmlStreamAttributes attributesWithDeclarations(const QXmlStreamReader &r)
-{
-    QXmlStreamAttributes attributes = r.attributes();
-    for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations())
-        attributes.append(d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
-                          d.namespaceUri().toString());
-    return attributes;
+    const AttributeSpan at = findAttribute(attributes, name);
+    QString out;
+    out.reserve(attributes.size() + name.size() + value.size() + 4);
+    out += at.begin < 0 ? attributes : attributes.left(at.begin);
+    appendAttribute(out, QString(name), value);
+    if (at.begin >= 0)
+        out += attributes.mid(at.end);
+    return out;
 }
 
 // A positive whole number from an attribute; 0 when there is none or it is not one.
@@ -83,27 +142,46 @@ int positiveNumber(QStringView text, int max)
     return ok && n >= 1 && n <= max ? n : 0;
 }
 
-CellValue valueOf(QStringView type, const QString &v, const QString &inlineText, const QStringList &shared)
+// What a cell's type mark says its value is.
+enum class Stored { Number, SharedText, InlineText, Text, Boolean, Error };
+
+Stored storedAs(QStringView type)
 {
+    if (type.isEmpty() || type == u"n")
+        return Stored::Number;
+    if (type == u"s")
+        return Stored::SharedText;
     if (type == u"inlineStr")
+        return Stored::InlineText;
+    if (type == u"b")
+        return Stored::Boolean;
+    if (type == u"e")
+        return Stored::Error;
+    // "str" (a formula's text), and marks this reader does not know, keep the value as text.
+    return type == u"str" ? Stored::Text : Stored::Number;
+}
+
+CellValue valueOf(Stored type, const QString &v, const QString &inlineText, const QStringList &shared)
+{
+    if (type == Stored::InlineText)
         return CellValue::ofText(inlineText);
-    if (type == u"s") {
+    if (type == Stored::SharedText) {
         bool ok = false;
-        const int index = v.trimmed().toInt(&ok);
+        const int index = QStringView(v).trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= shared.size())
             badSheet(QStringLiteral("共享字符串的序号 %1 不存在").arg(v));
         return CellValue::ofText(shared[index]);
     }
     if (v.isEmpty())
         return {};
-    if (type == u"str")
+    if (type == Stored::Text)
         return CellValue::ofText(v);
-    if (type == u"b")
+    if (type == Stored::Boolean)
         return CellValue::ofBoolean(v.trimmed() == u"1" || v.trimmed().compare(u"true", Qt::CaseInsensitive) == 0);
-    if (type == u"e")
+    if (type == Stored::Error)
         return {CellValue::Error, 0, v};
     bool ok = false;
-    const double n = v.trimmed().toDouble(&ok);
+    const double n = QStringView(v).trimmed().toDouble(&ok);
     // A number that does not read is kept as the text it is, not as a zero.
     return ok ? CellValue::ofNumber(n) : CellValue::ofText(v);
 }
@@ -112,10 +190,17 @@ CellValue valueOf(QStringView type, const QString &v, const QString &inlineText,
 
 Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrings)
 {
+    const QString tooLarge = text::outsideXmlSizeRefusal(xml.size());
+    if (!tooLarge.isEmpty())
+        badSheet(tooLarge);
     Worksheet sheet;
     sheet.m_original = xml;
     sheet.m_text = QString::fromUtf8(xml);
-    QXmlStreamReader r(sheet.m_text);
+    // Spans are kept in 32 bits; the package's limit on a part keeps every text below that.
+    if (sheet.m_text.size() >= std::numeric_limits<qint32>::max())
+        badSheet(QStringLiteral("工作表太大"));
+    const QString &text = sheet.m_text;
+    QXmlStreamReader r(text);
     qsizetype tokenEnd = 0;
     Row *row = nullptr;
     Cell *cell = nullptr;
@@ -123,12 +208,35 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
     int columnNumber = 0;
     int cellCount = 0;
     qsizetype innerStart = 0;
-    QString v, inlineText, type;
+    QString v, inlineText;
+    Stored type = Stored::Number;
+    std::size_t cellsOfLastRow = 0;
     bool inValue = false, inText = false, inPhonetic = false, inSheetData = false;
+    // The attributes of the start tag just read, as written: after its name, before ">" or "/>".
+    const auto tagAttributes = [&](qsizetype tokenStart) -> Markup {
+        const qsizetype nameEnd = tokenStart + 1 + r.qualifiedName().size();
+        const qsizetype close = tokenEnd - 1;
+        if (close > tokenStart && text[tokenStart] == u'<' && text[close] == u'>') {
+            const qsizetype end = text[close - 1] == u'/' ? close - 1 : close;
+            if (nameEnd <= end)
+                return {qint32(nameEnd), qint32(end - nameEnd)};
+        }
+        // Not where it was expected: the attributes are written anew from what the reader gives.
+        QString written;
+        for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations())
+            appendAttribute(written, d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
+                            d.namespaceUri());
+        for (const QXmlStreamAttribute &a : r.attributes())
+            appendAttribute(written, a.qualifiedName(), a.value());
+        return sheet.made(written);
+    };
     while (!r.atEnd()) {
         const QXmlStreamReader::TokenType token = r.readNext();
         const qsizetype tokenStart = tokenEnd;
         tokenEnd = r.characterOffset();
+        const QString unsafe = text::outsideXmlTokenRefusal(token);
+        if (!unsafe.isEmpty())
+            badSheet(unsafe);
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = r.name();
             if (name == u"sheetData" && !inSheetData && sheet.m_dataStart < 0) {
@@ -136,39 +244,48 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
                 const QStringView qualified = r.qualifiedName();
                 sheet.m_prefix = qualified.left(qualified.size() - name.size()).toString();
                 // Its start tag is kept as written, with whatever namespaces it declares.
-                QString start = sheet.m_text.mid(tokenStart, tokenEnd - tokenStart);
+                QString start = text.mid(tokenStart, tokenEnd - tokenStart);
                 if (start.endsWith(QLatin1String("/>")))
                     start = start.chopped(2) + QLatin1Char('>');
                 sheet.m_dataStartTag = start;
                 inSheetData = true;
             } else if (inSheetData && !row && name == u"row") {
-                const int number = r.attributes().hasAttribute(QLatin1String("r"))
-                    ? positiveNumber(r.attributes().value(QLatin1String("r")), CellAddress::MaxRow)
-                    : rowNumber + 1;
+                const QXmlStreamAttributes a = r.attributes();
+                const int number = a.hasAttribute(QLatin1String("r")) ? positiveNumber(a.value(QLatin1String("r")), CellAddress::MaxRow)
+                                                                      : rowNumber + 1;
                 if (number <= rowNumber)
-                    badSheet(QStringLiteral("行号 %1 无效或次序不对").arg(r.attributes().value(QLatin1String("r"))));
+                    badSheet(QStringLiteral("行号 %1 无效或次序不对").arg(a.value(QLatin1String("r"))));
                 rowNumber = number;
                 columnNumber = 0;
                 row = &sheet.m_rows[number];
-                row->attributes = attributesWithDeclarations(r);
+                // Rows of a sheet tend to be alike: room for as many cells as the row before.
+                row->cells.reserve(cellsOfLastRow);
+                row->attributes = tagAttributes(tokenStart);
+                row->height = a.value(QLatin1String("ht")).toDouble();
             } else if (row && !cell && name == u"c") {
+                row->cells.emplace_back();
+                cell = &row->cells.back();
+                cell->attributes = tagAttributes(tokenStart);
+                const QStringView attributes = sheet.textOf(cell->attributes);
                 int column = columnNumber + 1;
-                if (r.attributes().hasAttribute(QLatin1String("r"))) {
-                    const CellAddress a = CellAddress::parse(r.attributes().value(QLatin1String("r")));
-                    if (!a.isValid() || a.row != rowNumber)
-                        badSheet(QStringLiteral("单元格地址“%1”无效").arg(r.attributes().value(QLatin1String("r"))));
-                    column = a.column;
+                QString resolvedAddress, resolvedType;
+                const QStringView address = attributeValue(attributes, QLatin1String("r"), r, resolvedAddress);
+                if (!address.isNull()) {
+                    const CellAddress at = CellAddress::parse(address);
+                    if (!at.isValid() || at.row != rowNumber)
+                        badSheet(QStringLiteral("单元格地址“%1”无效").arg(address));
+                    column = at.column;
                 }
                 if (column <= columnNumber || column > CellAddress::MaxColumn)
                     badSheet(QStringLiteral("第 %1 行的单元格次序不对").arg(rowNumber));
                 if (++cellCount > kMaxCells)
                     badSheet(QStringLiteral("单元格太多"));
                 columnNumber = column;
-                cell = &row->cells[column];
-                cell->attributes = attributesWithDeclarations(r);
-                type = r.attributes().value(QLatin1String("t")).toString();
-                v.clear();
-                inlineText.clear();
+                cell->column = column;
+                type = storedAs(attributeValue(attributes, QLatin1String("t"), r, resolvedType));
+                // Emptied, not freed: the next cell reuses the room.
+                v.resize(0);
+                inlineText.resize(0);
                 innerStart = tokenEnd;
             } else if (cell && name == u"v") {
                 inValue = true;
@@ -192,7 +309,7 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
         } else if (token == QXmlStreamReader::EndElement) {
             const QStringView name = r.name();
             if (cell && name == u"c") {
-                cell->inner = sheet.m_text.mid(innerStart, tokenStart - innerStart);
+                cell->inner = {qint32(innerStart), qint32(tokenStart - innerStart)};
                 cell->value = valueOf(type, v, inlineText, sharedStrings);
                 cell = nullptr;
             } else if (cell && name == u"v") {
@@ -202,6 +319,8 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
             } else if (cell && name == u"t") {
                 inText = false;
             } else if (row && !cell && name == u"row") {
+                cellsOfLastRow = row->cells.size();
+                row->cells.shrink_to_fit();
                 row = nullptr;
             } else if (inSheetData && !row && name == u"sheetData") {
                 sheet.m_dataEnd = tokenEnd;
@@ -214,6 +333,32 @@ Worksheet Worksheet::parse(const QByteArray &xml, const QStringList &sharedStrin
     if (sheet.m_dataStart < 0 || sheet.m_dataEnd < 0)
         badSheet(QStringLiteral("没有单元格表"));
     return sheet;
+}
+
+QStringView Worksheet::textOf(const Markup &markup) const
+{
+    if (markup.start < 0)
+        return QStringView(m_made).mid(-qsizetype(markup.start) - 1, markup.length);
+    return QStringView(m_text).mid(markup.start, markup.length);
+}
+
+Worksheet::Markup Worksheet::made(QStringView text)
+{
+    if (m_made.size() + text.size() >= std::numeric_limits<qint32>::max())
+        throw ESheetError(QStringLiteral("工作表太大，无法再写入。"));
+    const Markup markup{-qint32(m_made.size()) - 1, qint32(text.size())};
+    m_made += text;
+    return markup;
+}
+
+const Worksheet::Cell *Worksheet::findCell(int row, int column) const
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return nullptr;
+    const std::vector<Cell> &cells = r->second.cells;
+    const auto c = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &x, int col) { return x.column < col; });
+    return c != cells.end() && c->column == column ? &*c : nullptr;
 }
 
 QByteArray Worksheet::toXml() const
@@ -229,27 +374,29 @@ QByteArray Worksheet::toXml() const
 
 QString Worksheet::rowXml(int number, const Row &row) const
 {
-    QXmlStreamAttributes attributes = row.attributes;
-    setAttribute(attributes, QStringLiteral("r"), QString::number(number));
     // The column span is a reading hint that cells moved or added would make wrong.
-    removeAttribute(attributes, QStringLiteral("spans"));
-    QString out = QLatin1Char('<') + m_prefix + QLatin1String("row") + attributesXml(attributes);
+    const QString attributes =
+        withAttribute(withoutAttribute(textOf(row.attributes), QLatin1String("spans")), QLatin1String("r"), QString::number(number));
+    QString out = QLatin1Char('<') + m_prefix + QLatin1String("row");
+    out += attributes;
     if (row.cells.empty())
         return out + QLatin1String("/>");
     out += QLatin1Char('>');
-    for (const auto &[column, cell] : row.cells)
-        out += cellXml({number, column}, cell);
+    for (const Cell &cell : row.cells)
+        out += cellXml({number, cell.column}, cell);
     return out + QLatin1String("</") + m_prefix + QLatin1String("row>");
 }
 
 QString Worksheet::cellXml(const CellAddress &address, const Cell &cell) const
 {
-    QXmlStreamAttributes attributes = cell.attributes;
-    setAttribute(attributes, QStringLiteral("r"), address.name());
-    const QString head = QLatin1Char('<') + m_prefix + QLatin1Char('c') + attributesXml(attributes);
-    if (cell.inner.isEmpty())
-        return head + QLatin1String("/>");
-    return head + QLatin1Char('>') + cell.inner + QLatin1String("</") + m_prefix + QLatin1String("c>");
+    QString out = QLatin1Char('<') + m_prefix + QLatin1Char('c');
+    out += withAttribute(textOf(cell.attributes), QLatin1String("r"), address.name());
+    const QStringView inner = textOf(cell.inner);
+    if (inner.isEmpty())
+        return out + QLatin1String("/>");
+    out += QLatin1Char('>');
+    out += inner;
+    return out + QLatin1String("</") + m_prefix + QLatin1String("c>");
 }
 
 QString Worksheet::innerOf(const CellValue &value) const
@@ -274,11 +421,8 @@ QString Worksheet::innerOf(const CellValue &value) const
 
 CellValue Worksheet::cell(int row, int column) const
 {
-    const auto r = m_rows.find(row);
-    if (r == m_rows.end())
-        return {};
-    const auto c = r->second.cells.find(column);
-    return c == r->second.cells.end() ? CellValue{} : c->second.value;
+    const Cell *c = findCell(row, column);
+    return c ? c->value : CellValue{};
 }
 
 void Worksheet::setCell(int row, int column, const CellValue &value)
@@ -291,26 +435,30 @@ void Worksheet::setCell(int row, int column, const CellValue &value)
             return;
         r = m_rows.emplace(row, Row{}).first;
     }
-    auto c = r->second.cells.find(column);
-    if (c == r->second.cells.end()) {
+    std::vector<Cell> &cells = r->second.cells;
+    auto c = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &x, int col) { return x.column < col; });
+    if (c == cells.end() || c->column != column) {
         if (value.kind == CellValue::Empty)
             return;
-        c = r->second.cells.emplace(column, Cell{}).first;
+        Cell added;
+        added.column = column;
+        c = cells.insert(c, std::move(added));
     }
-    assign(c->second, value);
+    assign(*c, value);
     m_modified = true;
 }
 
-void Worksheet::assign(Cell &cell, const CellValue &value) const
+void Worksheet::assign(Cell &cell, const CellValue &value)
 {
-    removeAttribute(cell.attributes, QStringLiteral("t"));
+    QString attributes = withoutAttribute(textOf(cell.attributes), QLatin1String("t"));
     if (value.kind == CellValue::Text)
-        cell.attributes.append(QStringLiteral("t"), QStringLiteral("inlineStr"));
+        appendAttribute(attributes, u"t", u"inlineStr");
     else if (value.kind == CellValue::Boolean)
-        cell.attributes.append(QStringLiteral("t"), QStringLiteral("b"));
+        appendAttribute(attributes, u"t", u"b");
     else if (value.kind == CellValue::Error)
-        cell.attributes.append(QStringLiteral("t"), QStringLiteral("e"));
-    cell.inner = innerOf(value);
+        appendAttribute(attributes, u"t", u"e");
+    cell.attributes = made(attributes);
+    cell.inner = made(innerOf(value));
     cell.value = value;
 }
 
@@ -318,9 +466,9 @@ QList<CellAddress> Worksheet::filledCells() const
 {
     QList<CellAddress> cells;
     for (const auto &[number, row] : m_rows)
-        for (const auto &[column, cell] : row.cells)
+        for (const Cell &cell : row.cells)
             if (cell.value.kind != CellValue::Empty)
-                cells.append({number, column});
+                cells.append({number, cell.column});
     return cells;
 }
 
@@ -334,7 +482,7 @@ int Worksheet::lastColumn() const
     int last = 0;
     for (const auto &[number, row] : m_rows)
         if (!row.cells.empty())
-            last = std::max(last, row.cells.rbegin()->first);
+            last = std::max(last, row.cells.back().column);
     return last;
 }
 
@@ -346,7 +494,7 @@ void Worksheet::insertRows(int before, int count)
         throw ESheetError(QStringLiteral("插入 %1 行后超出了工作表的最大行数。").arg(count));
     std::map<int, Row> moved;
     for (auto &[number, row] : m_rows)
-        moved.emplace(number >= before ? number + count : number, std::move(row));
+        moved.emplace_hint(moved.end(), number >= before ? number + count : number, std::move(row));
     m_rows = std::move(moved);
     m_modified = true;
 }
@@ -359,7 +507,7 @@ void Worksheet::removeRows(int first, int count)
     for (auto &[number, row] : m_rows) {
         if (number >= first && number < first + count)
             continue;
-        kept.emplace(number >= first + count ? number - count : number, std::move(row));
+        kept.emplace_hint(kept.end(), number >= first + count ? number - count : number, std::move(row));
     }
     m_rows = std::move(kept);
     m_modified = true;
@@ -373,12 +521,15 @@ void Worksheet::copyRows(int first, int count, int to)
             continue;
         Row copy;
         copy.attributes = source->second.attributes;
-        for (const auto &[column, cell] : source->second.cells) {
+        copy.height = source->second.height;
+        copy.cells.reserve(source->second.cells.size());
+        for (const Cell &cell : source->second.cells) {
             Cell c;
+            c.column = cell.column;
             c.attributes = cell.attributes;
             // A formula copied as it stands would point at the rows it was written for.
             assign(c, cell.value);
-            copy.cells.emplace(column, std::move(c));
+            copy.cells.push_back(std::move(c));
         }
         m_rows[to + i] = std::move(copy);
     }
@@ -396,7 +547,7 @@ double Worksheet::columnWidth(int column) const
 double Worksheet::rowHeight(int row) const
 {
     const auto r = m_rows.find(row);
-    return r == m_rows.end() ? 0 : r->second.attributes.value(QLatin1String("ht")).toDouble();
+    return r == m_rows.end() ? 0 : r->second.height;
 }
 
 } // namespace qiv::sheet

@@ -7,9 +7,10 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QXmlStreamAttributes>
+#include <QtCore/QStringView>
 
 #include <map>
+#include <vector>
 
 namespace qiv::sheet {
 
@@ -47,16 +48,26 @@ public:
     double rowHeight(int row) const;
 
 private:
+    // Markup as the part wrote it: a span of the part's text; or, once changed here, a span of the
+    // text made here (a negative start: -1 for its first character). Spans instead of copies keep
+    // a sheet of a million cells within a hundred megabytes or so.
+    struct Markup
+    {
+        qint32 start = 0;
+        qint32 length = 0;
+    };
     struct Cell
     {
-        QXmlStreamAttributes attributes;
-        QString inner; // the element's content as written in the part
+        int column = 0;
+        Markup attributes; // of the start tag, with the namespaces it declares
+        Markup inner;      // the element's content
         CellValue value;
     };
     struct Row
     {
-        QXmlStreamAttributes attributes;
-        std::map<int, Cell> cells;
+        Markup attributes;
+        double height = 0;
+        std::vector<Cell> cells; // by column
     };
     struct ColumnRange
     {
@@ -65,14 +76,18 @@ private:
         double width = 0;
     };
 
+    QStringView textOf(const Markup &markup) const;
+    Markup made(QStringView text);
+    const Cell *findCell(int row, int column) const;
     QString rowXml(int number, const Row &row) const;
     QString cellXml(const CellAddress &address, const Cell &cell) const;
     QString innerOf(const CellValue &value) const;
     // The value with the type mark and content that say it; the cell keeps its style.
-    void assign(Cell &cell, const CellValue &value) const;
+    void assign(Cell &cell, const CellValue &value);
 
     QByteArray m_original;
     QString m_text;
+    QString m_made;
     qsizetype m_dataStart = -1; // the cell table's element, replaced when the sheet is written
     qsizetype m_dataEnd = -1;
     QString m_dataStartTag;

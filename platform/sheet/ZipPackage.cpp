@@ -2,14 +2,12 @@
 
 #include "platform/sheet/ESheetError.h"
 
-#include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
+#include <unzip.h>
+#include <zip.h>
 
-#include <zlib.h>
+#include <cstring>
 
 namespace qiv::sheet {
 
@@ -20,62 +18,172 @@ namespace {
     throw ESheetError(QStringLiteral("电子表格文件已损坏或不是 .xlsx 文件：%1").arg(why));
 }
 
-// Reads one part in pieces, stopping at the limit whatever the archive declares.
-QByteArray readPart(QuaZip &zip, const QString &name, qint64 limit)
+// The archive in memory, as the zip library's file functions see it: reading from the bytes given,
+// or writing (and, to fill in a part's sizes, rewriting) the bytes made.
+struct MemoryFile
 {
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray *in = nullptr;
+    QByteArray *out = nullptr;
+    qint64 pos = 0;
+
+    qint64 size() const { return in ? in->size() : out->size(); }
+};
+
+voidpf openMemory(voidpf opaque, const void *, int)
+{
+    return opaque;
+}
+
+uLong readMemory(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *f = static_cast<MemoryFile *>(stream);
+    if (!f->in || f->pos >= f->in->size())
+        return 0;
+    const qint64 n = std::min<qint64>(qint64(size), f->in->size() - f->pos);
+    std::memcpy(buf, f->in->constData() + f->pos, size_t(n));
+    f->pos += n;
+    return uLong(n);
+}
+
+uLong writeMemory(voidpf, voidpf stream, const void *buf, uLong size)
+{
+    auto *f = static_cast<MemoryFile *>(stream);
+    if (!f->out)
+        return 0;
+    const qint64 end = f->pos + qint64(size);
+    if (end > f->out->size())
+        f->out->resize(end);
+    std::memcpy(f->out->data() + f->pos, buf, size);
+    f->pos = end;
+    return size;
+}
+
+ZPOS64_T tellMemory(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<MemoryFile *>(stream)->pos);
+}
+
+long seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *f = static_cast<MemoryFile *>(stream);
+    const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? f->pos : f->size();
+    // Offsets come from the archive and may be anything; a place outside the bytes is refused.
+    if (offset > ZPOS64_T(f->size()) || base + qint64(offset) > f->size())
+        return -1;
+    f->pos = base + qint64(offset);
+    return 0;
+}
+
+int closeMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+int errorMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+zlib_filefunc64_def memoryFunctions(MemoryFile *file)
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openMemory;
+    functions.zread_file = readMemory;
+    functions.zwrite_file = writeMemory;
+    functions.ztell64_file = tellMemory;
+    functions.zseek64_file = seekMemory;
+    functions.zclose_file = closeMemory;
+    functions.zerror_file = errorMemory;
+    functions.opaque = file;
+    return functions;
+}
+
+// Reads one part in pieces, stopping at the limit whatever the archive declares.
+QByteArray readPart(unzFile zip, const QString &name, qint64 limit)
+{
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
         damaged(QStringLiteral("部件“%1”无法打开").arg(name));
     QByteArray content;
     char chunk[16384];
     for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0)
+        const int got = unzReadCurrentFile(zip, chunk, sizeof chunk);
+        if (got < 0) {
+            unzCloseCurrentFile(zip);
             damaged(QStringLiteral("部件“%1”无法读取").arg(name));
+        }
         if (got == 0)
             break;
-        if (content.size() + got > limit)
+        if (content.size() + got > limit) {
+            unzCloseCurrentFile(zip);
             damaged(QStringLiteral("部件“%1”太大").arg(name));
+        }
         content.append(chunk, got);
     }
-    file.close();
     // A wrong checksum shows only when the part is closed.
-    if (file.getZipError() != UNZ_OK)
+    if (unzCloseCurrentFile(zip) != UNZ_OK)
         damaged(QStringLiteral("部件“%1”的校验和不对").arg(name));
     return content;
 }
 
+// Closes the archive however the reading or writing ends.
+struct UnzipCloser
+{
+    unzFile zip;
+    ~UnzipCloser() { unzClose(zip); }
+};
+
+struct ZipCloser
+{
+    zipFile zip;
+    ~ZipCloser()
+    {
+        if (zip)
+            zipClose(zip, nullptr);
+    }
+};
+
 } // namespace
 
+// The archive is read and written with the system's zip library (minizip), the one Qt WebEngine
+// loads into the same process: a second copy of its functions from another library (QuaZip
+// carries one) would take their place in the process and be handed that library's structures,
+// which crashed at opening a workbook.
 ZipPackage ZipPackage::read(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
+    MemoryFile file{&bytes, nullptr, 0};
+    zlib_filefunc64_def functions = memoryFunctions(&file);
+    unzFile zip = unzOpen2_64(nullptr, &functions);
+    if (!zip)
         damaged(QStringLiteral("不是 zip 压缩包"));
-    if (zip.getEntriesCount() > MaxParts)
+    const UnzipCloser closer{zip};
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
+        damaged(QStringLiteral("目录无法读取"));
+    if (global.number_entry > ZPOS64_T(MaxParts))
         damaged(QStringLiteral("部件太多"));
     ZipPackage package;
     qint64 total = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char nameBytes[65536];
+        if (unzGetCurrentFileInfo64(zip, &info, nameBytes, sizeof nameBytes, nullptr, 0, nullptr, 0) != UNZ_OK)
             damaged(QStringLiteral("目录无法读取"));
-        if (info.name.endsWith(QLatin1Char('/')))
+        const QString name = QString::fromUtf8(nameBytes, qsizetype(std::min<uLong>(info.size_filename, sizeof nameBytes - 1)));
+        if (name.endsWith(QLatin1Char('/')))
             continue;
         if (package.m_parts.size() >= MaxParts)
             damaged(QStringLiteral("部件太多"));
-        if (info.uncompressedSize > quint64(MaxPartSize))
-            damaged(QStringLiteral("部件“%1”太大").arg(info.name));
+        if (info.uncompressed_size > quint64(MaxPartSize))
+            damaged(QStringLiteral("部件“%1”太大").arg(name));
         const qint64 limit = std::min<qint64>(MaxPartSize, MaxTotalSize - total);
-        QByteArray content = readPart(zip, info.name, limit);
+        QByteArray content = readPart(zip, name, limit);
         total += content.size();
-        if (package.contains(info.name))
-            damaged(QStringLiteral("部件“%1”出现了两次").arg(info.name));
-        package.m_parts.append({info.name, std::move(content)});
+        if (package.contains(name))
+            damaged(QStringLiteral("部件“%1”出现了两次").arg(name));
+        package.m_parts.append({name, std::move(content)});
     }
-    if (zip.getZipError() != UNZ_OK)
+    if (status != UNZ_END_OF_LIST_OF_FILE)
         damaged(QStringLiteral("目录无法读取"));
     return package;
 }
@@ -83,27 +191,43 @@ ZipPackage ZipPackage::read(const QByteArray &bytes)
 QByteArray ZipPackage::write() const
 {
     QByteArray data;
-    QBuffer buffer(&data);
-    {
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate))
-            throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
-        for (const Part &p : m_parts) {
-            QuaZipFile file(&zip);
-            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
-                || file.write(p.content) != p.content.size())
-                throw ESheetError(QStringLiteral("无法写出电子表格部件“%1”。").arg(p.name));
-            file.close();
-            if (file.getZipError() != ZIP_OK)
-                throw ESheetError(QStringLiteral("无法写出电子表格部件“%1”。").arg(p.name));
+    MemoryFile file{nullptr, &data, 0};
+    zlib_filefunc64_def functions = memoryFunctions(&file);
+    ZipCloser closer{zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions)};
+    if (!closer.zip)
+        throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
+    const QDateTime now = QDateTime::currentDateTime();
+    zip_fileinfo info{};
+    info.tmz_date.tm_year = uInt(now.date().year());
+    info.tmz_date.tm_mon = uInt(now.date().month() - 1);
+    info.tmz_date.tm_mday = uInt(now.date().day());
+    info.tmz_date.tm_hour = uInt(now.time().hour());
+    info.tmz_date.tm_min = uInt(now.time().minute());
+    info.tmz_date.tm_sec = uInt(now.time().second());
+    for (const Part &p : m_parts) {
+        const QByteArray name = p.name.toUtf8();
+        // Names that are not plain ASCII are marked as UTF-8, as spreadsheet programs read them.
+        bool ascii = true;
+        for (const char c : name)
+            ascii = ascii && uchar(c) < 0x80;
+        const uLong flags = ascii ? 0 : (1u << 11);
+        bool ok = zipOpenNewFileInZip4_64(closer.zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                          flags, 0)
+            == ZIP_OK;
+        for (qsizetype at = 0; ok && at < p.content.size(); at += 1 << 20) {
+            const qsizetype n = std::min<qsizetype>(1 << 20, p.content.size() - at);
+            ok = zipWriteInFileInZip(closer.zip, p.content.constData() + at, unsigned(n)) == ZIP_OK;
         }
-        zip.close();
-        if (zip.getZipError() != ZIP_OK)
-            throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
+        if (!ok || zipCloseFileInZip(closer.zip) != ZIP_OK)
+            throw ESheetError(QStringLiteral("无法写出电子表格部件“%1”。").arg(p.name));
     }
+    const int closed = zipClose(closer.zip, nullptr);
+    closer.zip = nullptr;
+    if (closed != ZIP_OK)
+        throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
     return data;
 }
-
 bool ZipPackage::contains(const QString &name) const
 {
     for (const Part &p : m_parts)

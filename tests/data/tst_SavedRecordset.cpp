@@ -1,5 +1,7 @@
 // Recordsets other programs saved in the XML form: reading them, and opening them in an ADO
 // dataset; and the remote data service connection, which keeps its settings but never connects.
+#include "tests/text/HostileXml_helper.h"
+
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SavedRecordset.h"
 #include "platform/data/TADODataSet.h"
@@ -144,6 +146,8 @@ void tst_SavedRecordset::refusesWhatItCannotRead_data()
     QTest::newRow("column twice")
         << saved(kSchema + "<s:AttributeType name='ID'><s:datatype dt:type='int'/></s:AttributeType>", {})
         << QStringLiteral("定义了两次");
+    const QList<QByteArray> around = saved(kSchema, "<z:row ID='1' Notes='@'/>").split('@');
+    QTest::newRow("document type with an entity") << qiv::test::expandingEntityXml(around[0], around[1]) << QStringLiteral("DOCTYPE");
 }
 
 void tst_SavedRecordset::refusesWhatItCannotRead()

@@ -1,4 +1,6 @@
 // The in-memory client dataset: definition, editing, indexes, ranges, keys and master/detail.
+#include "tests/text/HostileXml_helper.h"
+
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -351,6 +353,11 @@ void tst_TClientDataSet::badDataPacketsAreRefused_data()
         << QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"d\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>")
         << QStringLiteral("数据包的字段“d”的类型“nested”不能读取");
     QTest::newRow("cut short") << head + "<ROW n=\"1\"" << QString();
+    QTest::newRow("document type with an entity")
+        << qiv::test::expandingEntityXml("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"m\" fieldtype=\"bin.hex\" "
+                                         "SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA><ROW m=\"",
+                                         "\"/></ROWDATA></DATAPACKET>")
+        << QStringLiteral("数据包不能读取：XML 文档含有文档类型定义（DOCTYPE），这样的文档不予读取");
 }
 
 // A packet that cannot be read says why and leaves the table as it was.

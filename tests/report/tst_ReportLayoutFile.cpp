@@ -1,3 +1,5 @@
+#include "tests/text/HostileXml_helper.h"
+
 #include "platform/report/ReportLayoutFile.h"
 
 #include <QtCore/QTemporaryDir>
@@ -151,6 +153,10 @@ void tst_ReportLayoutFile::brokenFilesAreRefused_data()
     for (int i = 0; i <= ReportLayoutFile::kMaxPages; ++i)
         many += "<Page/>";
     QTest::newRow("too many pages") << QByteArray(many + "</QivReport>");
+    // A few kilobytes that its own entity would make into megabytes of memo text.
+    QTest::newRow("document type with an entity") << qiv::test::expandingEntityXml(page + "<Memo>", "</Memo></Page></QivReport>");
+    QTest::newRow("document type inside the layout")
+        << QByteArray(page + "<!DOCTYPE d [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><Memo>&e;&e;&e;</Memo></Page></QivReport>");
 }
 
 void tst_ReportLayoutFile::brokenFilesAreRefused()

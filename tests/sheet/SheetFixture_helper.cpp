@@ -133,6 +133,59 @@ QByteArray makeWorkbook(const QList<FixtureSheet> &sheets)
     return package.write();
 }
 
+QByteArray makePlainWorkbook(int rows, int columns)
+{
+    using qiv::sheet::CellAddress;
+    const QStringList names = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州"), QStringLiteral("深圳"),
+                               QStringLiteral("杭州"), QStringLiteral("南京"), QStringLiteral("成都"), QStringLiteral("武汉")};
+    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"http://schemas."
+                       "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QList<QByteArray> columnNames;
+    for (int c = 1; c <= columns; ++c)
+        columnNames << CellAddress::columnName(c).toLatin1();
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray row = QByteArray::number(r);
+        sheet += "<row r=\"" + row + "\">";
+        for (int c = 1; c <= columns; ++c) {
+            sheet += "<c r=\"" + columnNames[c - 1] + row + (c == 1 ? "\" t=\"s\"><v>" : "\"><v>");
+            sheet += c == 1 ? QByteArray::number(r % names.size()) : QByteArray::number((r * 31 + c * 7) % 100000 / 4.0);
+            sheet += "</v></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (const QString &name : names)
+        strings += "<si><t>" + name.toUtf8() + "</t></si>";
+    strings += "</sst>";
+    qiv::sheet::ZipPackage package;
+    package.setPart(QStringLiteral("[Content_Types].xml"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                    "content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships"
+                    "+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
+                    "PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                    "spreadsheetml.worksheet+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                    "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
+    package.setPart(QStringLiteral("_rels/.rels"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+                    "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    package.setPart(QStringLiteral("xl/workbook.xml"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                    "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+                    "name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+                    "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"http://schemas."
+                    "openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                    "</Relationships>");
+    package.setPart(QStringLiteral("xl/sharedStrings.xml"), strings);
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    return package.write();
+}
+
 QList<std::pair<QString, QByteArray>> packageParts(const QByteArray &package)
 {
     QList<std::pair<QString, QByteArray>> parts;

@@ -20,6 +20,10 @@ struct FixtureSheet
 // a relationship file per sheet.
 QByteArray makeWorkbook(const QList<FixtureSheet> &sheets);
 
+// A workbook of one plain sheet as programs write a large export, without styles: `rows` rows of
+// `columns` cells, a name from the shared strings in the first column and numbers in the others.
+QByteArray makePlainWorkbook(int rows, int columns);
+
 // The package's parts and their contents, read back with the system's own zip reader.
 QList<std::pair<QString, QByteArray>> packageParts(const QByteArray &package);
 

@@ -1,18 +1,19 @@
 // The .xlsx layer: what it reads of a workbook, what it writes back (only what changed), and how
 // it refuses packages that are damaged or too large.
+#include "tests/TestPaths.h"
 #include "tests/sheet/SheetFixture_helper.h"
+#include "tests/text/HostileXml_helper.h"
 
 #include "platform/sheet/CellAddress.h"
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/ZipPackage.h"
 
-#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <zip.h>
 
 using qiv::sheet::CellAddress;
 using qiv::sheet::CellValue;
@@ -27,6 +28,8 @@ private slots:
     void cellAddresses_data();
     void cellAddresses();
     void readsSheetsInOrderWithTheirValues();
+    void workbooksMadeElsewhereReadAndWriteBack_data();
+    void workbooksMadeElsewhereReadAndWriteBack();
     void unchangedWorkbookWritesEveryPartAsRead();
     void changedCellRewritesOnlyItsCellTable();
     void writtenTextReadsBackWithoutSharedStrings();
@@ -37,6 +40,8 @@ private slots:
     void damagedPackagesAreRefused_data();
     void damagedPackagesAreRefused();
     void partLargerThanTheLimitIsRefusedWhateverItDeclares();
+    void documentTypeDeclarationsAreRefused_data();
+    void documentTypeDeclarationsAreRefused();
 };
 
 static QByteArray sample()
@@ -92,6 +97,43 @@ void tst_Workbook::readsSheetsInOrderWithTheirValues()
     QCOMPARE(book.sheet(0).columnWidth(4), 0.0);
     QCOMPARE(book.sheet(0).lastRow(), 2);
     QCOMPARE(book.sheet(0).lastColumn(), 2);
+}
+
+void tst_Workbook::workbooksMadeElsewhereReadAndWriteBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    // "A1=text" for each cell the sheet holds.
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("a script's: inline strings, no styles or shared strings")
+        << "python-inline.xlsx" << "清单" << QStringList{"A1=品名", "B1=数量", "A2=苹果", "B2=12"};
+    QTest::newRow("by hand: no cell or row addresses, no shared strings")
+        << "no-addresses.xlsx" << "清单" << QStringList{"A1=1", "B1=2.5", "A2=TRUE", "B2=合计"};
+    QTest::newRow("every element with a namespace prefix")
+        << "prefixed.xlsx" << "清单" << QStringList{"A1=品名", "B1=数量", "A2=梨", "B2=3"};
+    QTest::newRow("LibreOffice's") << "libreoffice.xlsx" << "libreoffice"
+                                   << QStringList{"A1=品名", "B1=数量", "C1=单价", "A2=苹果", "B2=12", "C2=3.5", "A3=梨", "B3=7"};
+}
+
+void tst_Workbook::workbooksMadeElsewhereReadAndWriteBack()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, cells);
+    Workbook book = Workbook::fromFile(qiv::test::testDataPath(QStringLiteral("sheet"), file));
+    QCOMPARE(book.sheetCount(), 1);
+    QCOMPARE(book.sheetName(0), sheet);
+    const auto check = [&](const Workbook &b) {
+        QStringList read;
+        for (const CellAddress &at : b.sheet(0).filledCells())
+            read << at.name() + QLatin1Char('=') + b.sheet(0).cell(at.row, at.column).display();
+        QCOMPARE(read, cells);
+    };
+    check(book);
+    // A template from there is filled and written back by this program.
+    book.sheet(0).setCell(10, 1, CellValue::ofText(QStringLiteral("填")));
+    cells << QStringLiteral("A10=填");
+    check(Workbook::fromBytes(book.toBytes()));
 }
 
 void tst_Workbook::unchangedWorkbookWritesEveryPartAsRead()
@@ -250,21 +292,58 @@ void tst_Workbook::damagedPackagesAreRefused()
 void tst_Workbook::partLargerThanTheLimitIsRefusedWhateverItDeclares()
 {
     // A part that deflates from a few hundred kilobytes to more than the limit.
-    QByteArray data;
-    QBuffer buffer(&data);
-    {
-        QuaZip zip(&buffer);
-        QVERIFY(zip.open(QuaZip::mdCreate));
-        QuaZipFile file(&zip);
-        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/workbook.xml"))));
-        const QByteArray block(1024 * 1024, ' ');
-        for (qint64 written = 0; written <= qiv::sheet::ZipPackage::MaxPartSize; written += block.size())
-            file.write(block);
-        file.close();
-        zip.close();
-    }
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("big.xlsx")));
+    zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    QCOMPARE(zipOpenNewFileInZip64(zip, "xl/workbook.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+             ZIP_OK);
+    const QByteArray block(1024 * 1024, ' ');
+    for (qint64 written = 0; written <= qiv::sheet::ZipPackage::MaxPartSize; written += block.size())
+        QCOMPARE(zipWriteInFileInZip(zip, block.constData(), unsigned(block.size())), ZIP_OK);
+    QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+    QFile file(dir.filePath(QStringLiteral("big.xlsx")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
     QVERIFY(data.size() < 1024 * 1024);
     QVERIFY_THROWS_EXCEPTION(ESheetError, Workbook::fromBytes(data));
+}
+
+void tst_Workbook::documentTypeDeclarationsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = sample();
+    using qiv::test::expandingEntityXml;
+    QTest::newRow("worksheet") << withPart(good, QStringLiteral("xl/worksheets/sheet1.xml"),
+                                           expandingEntityXml("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+                                                              "</t></is></c></row></sheetData></worksheet>"));
+    QTest::newRow("shared strings") << withPart(good, QStringLiteral("xl/sharedStrings.xml"),
+                                                expandingEntityXml("<sst><si><t>", "</t></si><si><t>b</t></si><si><t>c</t></si>"
+                                                                                    "<si><t>d</t></si><si><t>e</t></si><si><t>f</t></si></sst>"));
+    QTest::newRow("workbook") << withPart(good, QStringLiteral("xl/workbook.xml"),
+                                          expandingEntityXml("<workbook><fileVersion appName=\"", "\"/><sheets/></workbook>"));
+    QTest::newRow("relationships") << withPart(good, QStringLiteral("_rels/.rels"),
+                                               expandingEntityXml("<Relationships><Relationship Id=\"", "\"/></Relationships>"));
+    // Qt's reader takes a declaration even inside the document element.
+    QByteArray late = "<worksheet><sheetData><!DOCTYPE d [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><row r=\"1\"><c r=\"A1\" "
+                      "t=\"inlineStr\"><is><t>";
+    for (int i = 0; i < 2000; ++i)
+        late += "&e;";
+    QTest::newRow("worksheet, declared late") << withPart(good, QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                          late + "</t></is></c></row></sheetData></worksheet>");
+}
+
+void tst_Workbook::documentTypeDeclarationsAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(bytes.size() < 64 * 1024);
+    try {
+        Workbook::fromBytes(bytes);
+        QFAIL("a part with its own entities was read");
+    } catch (const ESheetError &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("DOCTYPE")), qPrintable(e.Message));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Workbook)

@@ -22,7 +22,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabBar>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 
 using qiv::test::FixtureSheet;
@@ -103,13 +103,13 @@ void tst_TExceltemplate::selectingATemplateShowsItsSheetsAsTabs()
     QCOMPARE(tabs->tabText(0), QStringLiteral("一月"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("三月"));
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(m_form->Data->table()->item(0, 1)->text(), QStringLiteral("100"));
+    QCOMPARE(m_form->Data->table()->model()->index(0, 1).data().toString(), QStringLiteral("100"));
     // The working file holds the template's bytes.
     QFile working(m_form->WorkingFile());
     QVERIFY(working.open(QIODevice::ReadOnly));
     QCOMPARE(working.readAll(), m_threeSheets);
     // Choosing a cell shows its value in the edit box.
-    m_form->Data->table()->setCurrentCell(0, 0);
+    m_form->Data->table()->setCurrentIndex(m_form->Data->table()->model()->index(0, 0));
     QCOMPARE(m_form->EdCell->text(), QStringLiteral("收入"));
 }
 
@@ -184,8 +184,8 @@ void tst_TExceltemplate::storeTakesTheWorkingFileAndSaveAsTheGridEdits()
     QVERIFY(working.open(QIODevice::WriteOnly | QIODevice::Truncate));
     working.write(changed);
     working.close();
-    QTableWidget *grid = m_form->Data->table();
-    grid->item(0, 0)->setText(QStringLiteral("支出"));
+    QAbstractItemModel *grid = m_form->Data->table()->model();
+    QVERIFY(grid->setData(grid->index(0, 0), QStringLiteral("支出")));
     QTest::mouseClick(m_form->btnSave, Qt::LeftButton);
     QCOMPARE(column(1, QStringLiteral("Memo1")).toByteArray(), changed);
 

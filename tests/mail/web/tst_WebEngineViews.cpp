@@ -16,6 +16,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineSettings>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -44,6 +48,74 @@ QString writePage(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
+// A page that reads a file beside it and, when it can, sends the contents away in an address, as
+// a hostile page would; its title says what it got, and whether the picture beside it showed.
+QString writeReadingPage(const QTemporaryDir &dir)
+{
+    QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+    if (!secret.open(QIODevice::WriteOnly))
+        return QString();
+    secret.write("geheim-42");
+    secret.close();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    if (!picture.save(dir.filePath(QStringLiteral("pic.png"))))
+        return QString();
+    return writePage(dir, QStringLiteral("reader.htm"),
+                     QStringLiteral("<img id=\"pic\" src=\"pic.png\"><p id=\"p\">文字</p><script>"
+                                    "var got = 'refused';"
+                                    "try { var x = new XMLHttpRequest(); x.open('GET', 'secret.txt', false); x.send();"
+                                    " if (x.responseText) got = 'read:' + x.responseText; } catch (e) {}"
+                                    "window.onload = function () {"
+                                    " document.title = got + (document.getElementById('pic').naturalWidth > 0 ? '+picture' : '');"
+                                    " if (got !== 'refused') location.href = 'about:blank#' + encodeURIComponent(got); };"
+                                    "</script>"));
+}
+
+// Runs a script in the page's own world (where its scripts run) and waits for the result.
+QVariant inPageWorld(QWebEngineView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    for (int waited = 0; !done && waited < 10000; waited += 50)
+        QTest::qWait(50);
+    return done ? result : QVariant(QStringLiteral("no answer"));
+}
+
+// Shows the editor with the page and waits until its script reports the command states.
+void openInEditor(TDHTMLEditForm &editor, const QString &page)
+{
+    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
+    QVERIFY(view);
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    if (!editor.isVisible()) {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    }
+    editor.OpenDocument(page);
+    QCOMPARE(editor.fileName(), page);
+    QVERIFY(complete.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
+}
+
+// A browser view in a window of its own, shown.
+struct BrowserWindow
+{
+    BrowserWindow() : browser(new WebEngineBrowserView(&host))
+    {
+        browser->widget()->resize(400, 300);
+        host.resize(400, 300);
+        host.show();
+    }
+
+    QWidget host;
+    WebEngineBrowserView *browser;
+};
+
 } // namespace
 
 class tst_WebEngineViews : public QObject
@@ -53,6 +125,8 @@ private slots:
     void theEditorMakesAWordBoldAndInsertsATable();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
+    void aLocalPageShowsLocalFilesButCannotReadThem();
+    void theEditedDocumentRunsNoScriptAndNeverReachesTheEditor();
 };
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
@@ -61,16 +135,10 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     const QString page = writePage(dir, QStringLiteral("页面.htm"), QStringLiteral("<p id=\"p\">普通 重要 文字</p>"));
     QVERIFY(!page.isEmpty());
     TDHTMLEditForm editor;
+    openInEditor(editor, page);
+    if (QTest::currentTestFailed())
+        return;
     auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
-    QVERIFY(view);
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QCOMPARE(editor.fileName(), page);
-    QVERIFY(complete.wait(30000));
-    // The editor's script reports its states once the channel is up.
-    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
     QCOMPARE(view->paragraphFormatNames().value(9), QStringLiteral("编号列表"));
 
     view->widget()->setFocus();
@@ -121,11 +189,8 @@ void tst_WebEngineViews::theBrowserGoesBackAndForward()
     QTemporaryDir dir;
     const QString first = writePage(dir, QStringLiteral("一.htm"), QStringLiteral("<p>一</p>"));
     const QString second = writePage(dir, QStringLiteral("二.htm"), QStringLiteral("<p>二</p>"));
-    QWidget host;
-    auto *browser = new WebEngineBrowserView(&host);
-    browser->widget()->resize(400, 300);
-    host.resize(400, 300);
-    host.show();
+    BrowserWindow window;
+    WebEngineBrowserView *browser = window.browser;
     QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
     QVERIFY_THROWS_EXCEPTION(std::exception, browser->goBack());
     browser->navigate(first);
@@ -158,6 +223,49 @@ void tst_WebEngineViews::theBrowserFormOpensCentred()
                  qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
     QCOMPARE(form.geometry(), window->geometry());
     form.close();
+}
+
+void tst_WebEngineViews::aLocalPageShowsLocalFilesButCannotReadThem()
+{
+    QTemporaryDir dir;
+    const QString page = writeReadingPage(dir);
+    QVERIFY(!page.isEmpty());
+    BrowserWindow window;
+    WebEngineBrowserView *browser = window.browser;
+    QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
+    browser->navigate(page);
+    QVERIFY(loaded.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->view()->title(), QStringLiteral("refused+picture"), 20000);
+    QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
+}
+
+void tst_WebEngineViews::theEditedDocumentRunsNoScriptAndNeverReachesTheEditor()
+{
+    QTemporaryDir dir;
+    const QString page = writeReadingPage(dir);
+    QVERIFY(!page.isEmpty());
+    TDHTMLEditForm editor;
+    openInEditor(editor, page);
+    if (QTest::currentTestFailed())
+        return;
+    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
+    // The document's script never ran; the editor's own runs and edits it.
+    QCOMPARE(view->evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("reader.htm"));
+    QCOMPARE(view->evaluate(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
+    QCOMPARE(view->evaluate(QStringLiteral("typeof window.qivEditor")).toString(), QStringLiteral("object"));
+
+    // Even where a document's scripts run, they find neither the channel nor the editor's script.
+    view->view()->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    openInEditor(editor, page);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(inPageWorld(view->view(), QStringLiteral("typeof got")).toString(), QStringLiteral("string"));
+    QCOMPARE(inPageWorld(view->view(), QStringLiteral("got")).toString(), QStringLiteral("refused"));
+    QCOMPARE(inPageWorld(view->view(),
+                         QStringLiteral("[typeof qt, typeof QWebChannel, typeof qivEditor, typeof qivBridge].join(',')"))
+                 .toString(),
+             QStringLiteral("undefined,undefined,undefined,undefined"));
+    QVERIFY(editor.close());
 }
 
 int main(int argc, char **argv)
