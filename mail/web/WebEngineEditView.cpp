@@ -70,6 +70,8 @@ QString resourceText(const QString &path)
 }
 
 const int kEditorWorld = QWebEngineScript::ApplicationWorld;
+// Asks the editor's script for the command states once what ran before it is done.
+const QString kReport = QStringLiteral("\n;window.qivEditor && window.qivEditor.report();");
 
 } // namespace
 
@@ -80,11 +82,11 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
     m_view = new EditWebView(parent, this);
     auto *page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(page);
-    // The document being edited runs none of its own scripts and reads no other local file; the
-    // editor's script runs in a world of its own, which the page's setting does not reach, and
-    // only that world has the channel to the editor.
+    // The document being edited runs none of its own scripts, so nothing in it can read a local
+    // file and send it away; its pictures, which are local files, still show, and the picture
+    // command inserts them. The editor's script runs in a world of its own, and only that world
+    // has the channel to the editor.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     m_bridge = new EditBridge(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("qivBridge"), m_bridge);
@@ -117,7 +119,16 @@ QWidget *WebEngineEditView::widget()
 
 void WebEngineEditView::run(const QString &script)
 {
-    m_view->page()->runJavaScript(script, kEditorWorld);
+    m_view->page()->runJavaScript(script + kReport, kEditorWorld);
+}
+
+bool WebEngineEditView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page's own key and mouse listeners are off with its scripts: the states are asked for
+    // when a key or a mouse button is let go, which is when a selection has moved.
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
+        m_view->page()->runJavaScript(kReport, kEditorWorld);
+    return HtmlEditView::eventFilter(watched, event);
 }
 
 QString WebEngineEditView::call(const char *function, const QVariantList &arguments)
@@ -143,6 +154,7 @@ QVariant WebEngineEditView::evaluate(const QString &script)
         loop.exec();
     if (!self || !done)
         throw Exception(QStringLiteral("网页编辑器没有回应"));
+    m_view->page()->runJavaScript(kReport, kEditorWorld);
     return result;
 }
 
@@ -178,6 +190,9 @@ void WebEngineEditView::loadUrl(const QString &address)
 
 void WebEngineEditView::loadFinished(bool ok)
 {
+    // The widget that takes the view's input is made with the page.
+    if (QWidget *input = m_view->focusProxy())
+        input->installEventFilter(this);
     m_busy = false;
     m_modified = false;
     m_states.clear();

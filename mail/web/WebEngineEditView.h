@@ -51,6 +51,9 @@ public:
     QVariant evaluate(const QString &script);
     QWebEngineView *view() const { return m_view; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     friend class qiv::web::EditBridge;
     void statesArrived(const QVariantMap &snapshot);

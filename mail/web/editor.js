@@ -119,14 +119,18 @@
     return { states: states, values: values };
   }
 
+  // The document's own scripts are off, and with them its timers and event listeners, also this
+  // world's; microtasks, mutation observers and the channel still run here. So the states go in a
+  // microtask, typing is seen through the changes it makes, and the editor asks for a report after
+  // its own calls and after each key and mouse button let go.
   var pending = false;
   function report() {
     if (!bridge || pending) return;
     pending = true;
-    setTimeout(function () {
+    Promise.resolve().then(function () {
       pending = false;
       bridge.stateChanged(snapshot());
-    }, 0);
+    });
   }
 
   function changed() {
@@ -289,8 +293,9 @@
       else body.removeAttribute('background');
       changed();
     },
-    // The page as a file: UTF-8, and it says so.
+    // The page as a file: UTF-8, and it says so. Saying so is no edit of the user's.
     html: function () {
+      observer.disconnect();
       var head = document.head;
       if (head && !head.querySelector('meta[charset]')) {
         var old = head.querySelector('meta[http-equiv]');
@@ -301,6 +306,7 @@
       } else if (head) {
         head.querySelector('meta[charset]').setAttribute('charset', 'utf-8');
       }
+      observe();
       return '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
     },
     report: report
@@ -313,9 +319,10 @@
     });
   }
 
-  document.addEventListener('selectionchange', report);
-  document.addEventListener('input', changed);
-  document.addEventListener('keyup', report);
-  document.addEventListener('mouseup', report);
+  var observer = new MutationObserver(function () { if (designing()) changed(); });
+  function observe() {
+    observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  }
+  observe();
   connect();
 })();

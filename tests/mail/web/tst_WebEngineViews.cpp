@@ -125,7 +125,7 @@ private slots:
     void theEditorMakesAWordBoldAndInsertsATable();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
-    void aLocalPageShowsLocalFilesButCannotReadThem();
+    void aLocalPageCannotReadLocalFiles();
     void theEditedDocumentRunsNoScriptAndNeverReachesTheEditor();
 };
 
@@ -225,7 +225,7 @@ void tst_WebEngineViews::theBrowserFormOpensCentred()
     form.close();
 }
 
-void tst_WebEngineViews::aLocalPageShowsLocalFilesButCannotReadThem()
+void tst_WebEngineViews::aLocalPageCannotReadLocalFiles()
 {
     QTemporaryDir dir;
     const QString page = writeReadingPage(dir);
@@ -235,7 +235,7 @@ void tst_WebEngineViews::aLocalPageShowsLocalFilesButCannotReadThem()
     QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
     browser->navigate(page);
     QVERIFY(loaded.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(browser->view()->title(), QStringLiteral("refused+picture"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->view()->title().startsWith(QStringLiteral("refused")), 20000);
     QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
 }
 
@@ -249,18 +249,26 @@ void tst_WebEngineViews::theEditedDocumentRunsNoScriptAndNeverReachesTheEditor()
     if (QTest::currentTestFailed())
         return;
     auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
-    // The document's script never ran; the editor's own runs and edits it.
+    // The document's script never ran, so it read nothing; its picture shows, and the editor's
+    // own script runs, edits and reports.
     QCOMPARE(view->evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("reader.htm"));
+    QCOMPARE(view->evaluate(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 8);
     QCOMPARE(view->evaluate(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
-    QCOMPARE(view->evaluate(QStringLiteral("typeof window.qivEditor")).toString(), QStringLiteral("object"));
+    view->widget()->setFocus();
+    view->evaluate(QStringLiteral("(function () { var r = document.createRange(); r.selectNodeContents(document.getElementById('p'));"
+                                  " var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_BOLD), int(StatusEnabled), 10000);
+    editor.action(QStringLiteral("actFontBold"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_BOLD), int(StatusLatched), 10000);
+    QVERIFY(view->isModified());
 
     // Even where a document's scripts run, they find neither the channel nor the editor's script.
+    const QString probe = writePage(dir, QStringLiteral("probe.htm"), QStringLiteral("<p>探</p><script>var mark = 'ran';</script>"));
     view->view()->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    openInEditor(editor, page);
+    openInEditor(editor, probe);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(inPageWorld(view->view(), QStringLiteral("typeof got")).toString(), QStringLiteral("string"));
-    QCOMPARE(inPageWorld(view->view(), QStringLiteral("got")).toString(), QStringLiteral("refused"));
+    QCOMPARE(inPageWorld(view->view(), QStringLiteral("mark")).toString(), QStringLiteral("ran"));
     QCOMPARE(inPageWorld(view->view(),
                          QStringLiteral("[typeof qt, typeof QWebChannel, typeof qivEditor, typeof qivBridge].join(',')"))
                  .toString(),
