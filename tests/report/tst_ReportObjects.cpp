@@ -1,3 +1,5 @@
+#include "tests/text/HostileXml_helper.h"
+
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportChartHost.h"
@@ -557,6 +559,7 @@ void tst_ReportObjects::brokenPreparedFilesAreRefused_data()
     QTest::newRow("negative width") << QByteArray(page + "<Text width=\"-3\"/></Page></QivPreparedReport>");
     QTest::newRow("unknown shape") << QByteArray(page + "<Shape shape=\"star\"/></Page></QivPreparedReport>");
     QTest::newRow("unclosed") << QByteArray(page + "<Text>");
+    QTest::newRow("document type with an entity") << qiv::test::expandingEntityXml(page + "<Text>", "</Text></Page></QivPreparedReport>");
 }
 
 void tst_ReportObjects::brokenPreparedFilesAreRefused()
