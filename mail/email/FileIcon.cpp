@@ -16,7 +16,10 @@ QIcon GetFileIcon(const QString &Path, int Kind)
     if (info.exists()) {
         icon = QFileIconProvider().icon(info);
     } else {
+        // A name whose type the system does not know has no icon (its callers show image 0).
         const QMimeType type = QMimeDatabase().mimeTypeForFile(Path, QMimeDatabase::MatchExtension);
+        if (type.isDefault())
+            return QIcon();
         icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     }
     if (icon.isNull())

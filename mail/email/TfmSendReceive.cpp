@@ -4,6 +4,8 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
@@ -287,9 +289,14 @@ void ReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget 
     dialog.exec();
 }
 
-void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent)
+void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent, bool onlyTheirMail)
 {
     std::vector<StoredMail> outgoing = store.outgoing();
+    if (onlyTheirMail)
+        std::erase_if(outgoing, [&](const StoredMail &m) {
+            return std::none_of(accounts.begin(), accounts.end(),
+                                [&](const TAccountMsg &a) { return a.MailMark == m.Msg->AccountName; });
+        });
     if (outgoing.empty() && accounts.isEmpty())
         return;
     TfmSendReceive dialog(MailRun::mrSendReceive, std::move(outgoing), accounts, &store, parent);

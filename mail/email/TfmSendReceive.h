@@ -82,5 +82,7 @@ private:
 void SendMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts, const TSakMsg *composed,
                QWidget *parent = nullptr);
 void ReceiveMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts, QWidget *parent = nullptr);
+// With onlyTheirMail, only the waiting mail of the accounts given goes out (an account entry of the
+// menu sends its own mail, never another account's with its settings).
 void SendAndReceiveMails(qiv::mail::MailStore &store, const QList<qiv::mail::TAccountMsg> &accounts,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, bool onlyTheirMail = false);

@@ -49,7 +49,7 @@ void TfmWriteMail::build()
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
-    const QString hint = QStringLiteral("可以增加多个EMail地址，以“,”做分隔符");
+    const QString hint = QStringLiteral("可以增加多个EMail地址，已\",\"做分隔符");
     CombAddr = new QComboBox(this);
     CombAddr->setObjectName(QStringLiteral("CombAddr"));
     CombAddr->setEditable(true);
@@ -70,7 +70,7 @@ void TfmWriteMail::build()
     const auto addPick = [&](QPushButton *&button, const char *name, QLineEdit *edit, int row) {
         button = new QPushButton(QStringLiteral("添加"), this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(QStringLiteral("从地址簿中添加"));
+        button->setToolTip(QStringLiteral("从地址簿引入"));
         button->setAutoDefault(false);
         grid->addWidget(button, row, 2);
         connect(button, &QPushButton::clicked, this, [this, edit] { qiv::ui::guarded(this, [&] { AddFromAddressBook(edit); }); });

@@ -597,7 +597,7 @@ void TfrmMiniEMail::AccountEntryClick(const QString &mark)
                 one.append(a);
         if (one.isEmpty())
             return;
-        SendAndReceiveMails(*m_store, one, this);
+        SendAndReceiveMails(*m_store, one, this, true);
         RefreshListKeepRow();
     });
 }

@@ -102,6 +102,7 @@ void tst_TfmEMailOption::fileIconsBySize_data()
     QTest::newRow("small, name only") << QStringLiteral("照片.png") << false << 1 << 16;
     QTest::newRow("unknown kind") << QStringLiteral("报表.txt") << true << 2 << 0;
     QTest::newRow("no name") << QString() << false << 1 << 0;
+    QTest::newRow("a name of no known type") << QStringLiteral("附件.qivunknown") << false << 1 << 0;
 }
 
 void tst_TfmEMailOption::fileIconsBySize()

@@ -27,6 +27,7 @@ private slots:
     void sendAndReceiveStoresTheOutcomeAndKeepsTheErrors();
     void runWithoutErrorsClosesItselfAndStoresEachMessageOnce();
     void refusedCertificateMayBeTrustedForTheAccount();
+    void anAccountsRunSendsOnlyItsOwnMail();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -184,6 +185,36 @@ void tst_TfmSendReceive::refusedCertificateMayBeTrustedForTheAccount()
     QCOMPARE(answers.asked().size(), 1);
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
                                    {msg.Subject}).toInt(),
+             1);
+}
+
+void tst_TfmSendReceive::anAccountsRunSendsOnlyItsOwnMail()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    const TAccountMsg bob = accountOf(QStringLiteral("bob"));
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    for (const TAccountMsg &from : {alice, bob}) {
+        TSakMsg draft;
+        draft.From = from.UEmail;
+        draft.SendTo = from.UEmail;
+        draft.Subject = from.AccountName + QLatin1Char(' ') + tag;
+        draft.AccountName = from.MailMark;
+        draft.SendServ = from.SmtpServ;
+        store.insertDraft(draft);
+    }
+    // Bob's entry of the menu: his mail goes out with his settings; Alice's waits for hers.
+    SendAndReceiveMails(store, {bob}, nullptr, true);
+    const auto waiting = [&](const QString &who) {
+        return f.connection()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type IN (0, 4) AND Subject = ?"), {who + QLatin1Char(' ') + tag})
+            .toInt();
+    };
+    QCOMPARE(waiting(QStringLiteral("bob")), 0);
+    QCOMPARE(waiting(QStringLiteral("alice")), 1);
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
+                                   {QStringLiteral("bob ") + tag}).toInt(),
              1);
 }
 
