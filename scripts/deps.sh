@@ -11,6 +11,10 @@ packages=(
   poppler-utils qt6-charts-dev libzint-dev libminizip-dev libvmime-dev qt6-webengine-dev qt6-webchannel-dev
   # Mail servers' certificates are checked with GnuTLS against the system's authorities.
   libgnutls28-dev ca-certificates
+  # Printing spreadsheet reports and importing older .xls workbooks (headless, no desktop).
+  libreoffice-calc-nogui
+  # The media player: Qt Multimedia and the GStreamer plugins that decode and play its files.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # The X display the test of the web views runs on.
   xvfb
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql libpq-dev

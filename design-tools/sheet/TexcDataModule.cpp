@@ -16,7 +16,7 @@
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/TemplateFiller.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/PagePrinter.h"
 #include "platform/vcl/Component.h"
 
 #include <QtCore/QBuffer>
@@ -25,10 +25,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QScopeGuard>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -135,6 +135,7 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
 {
     using qiv::designtools::SheetTemplateStore;
     const QString output = qiv::designtools::reportWorkFile();
+    m_notes.clear();
     QFile::remove(output);
     const SheetTemplateStore store(appDatabases().SysDatabaseName);
     const std::optional<SheetTemplateStore::Template> stored = store.read(ATemplateID);
@@ -157,17 +158,21 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
     QCoreApplication::processEvents();
     filler.fill(book);
     book.saveToFile(output);
+    // What the filling passed over stays with the run for whoever asks; a box here would stop an
+    // unattended script until someone answers it.
     m_notes = filler.notes();
-    if (!m_notes.isEmpty())
-        qiv::ui::messageBox(nullptr, QStringLiteral("excelReport.notes"), m_notes.join(QLatin1Char('\n')),
-                            QGuiApplication::applicationDisplayName(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
 
     if (AShow) {
         qiv::designtools::SheetReportViewer viewer(stored->display, output);
         viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
         viewer.exec();
     } else if (APrint) {
-        qiv::sheet::OfficeProgram::print(output);
+        // The printer the program's other printing goes to: a chosen PDF file, a chosen printer
+        // or the default one.
+        if (!qiv::ui::PagePrinter::pdfFile().isEmpty())
+            qiv::sheet::OfficeProgram::printToPdf(output, qiv::ui::PagePrinter::pdfFile());
+        else
+            qiv::sheet::OfficeProgram::print(output, qiv::ui::PagePrinter::printerName());
     } else {
         // The desktop's failure to open the file is its own to show.
         qiv::os::shellExecute(QStringLiteral("open"), output);
@@ -275,10 +280,19 @@ TDataSet *dataSetOf(const QObject *control)
     return source ? source->DataSet() : nullptr;
 }
 
+// The widget whose children are the designed controls. A scroll area's own children are its
+// viewport and scroll bars; the controls stand on the page it scrolls.
+QWidget *designedControlsOf(QWidget *container)
+{
+    auto *scroller = qobject_cast<QScrollArea *>(container);
+    return scroller && scroller->widget() ? scroller->widget() : container;
+}
+
 } // namespace
 
 qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
 {
+    AContainer = designedControlsOf(AContainer);
     m_preview = {};
     m_preview.title = AContainer ? AContainer->window()->windowTitle() : QString();
     auto newPage = [this] {

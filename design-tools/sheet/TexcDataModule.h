@@ -63,12 +63,14 @@ public:
     // and shows it (AShow), or prints it (APrint), or else hands it to the desktop to open. Errors
     // (no such template, a template that cannot be filled, no printing program) are raised.
     void RunExcelTemplateReport(int ATemplateID, bool AShow, bool APrint, bool, bool);
-    // What the last report had to pass over (datasets not in the list).
+    // What the last report had to pass over (datasets not in the list); the run shows no box, so
+    // that an unattended script goes on.
     QStringList LastNotes() const { return m_notes; }
 
-    // Prints the container's direct child controls (those with a Tag of 0 or more) onto A4 pages in
-    // hundredths of an inch, 40 in from the corner: one page per record of the dataset, the
-    // record it was on kept, or the current record only; then shows the preview modally.
+    // Prints the container's direct child controls (those with a Tag of 0 or more; of a scroll
+    // area, those of the page it scrolls) onto A4 pages in hundredths of an inch, 40 in from the
+    // corner: one page per record of the dataset, the record it was on kept, or the current
+    // record only; then shows the preview modally.
     void PrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords);
     // The pages PrintForm shows.
     qiv::report::PreparedReport PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords);

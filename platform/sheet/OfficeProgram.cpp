@@ -3,6 +3,7 @@
 #include "platform/sheet/ESheetError.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -27,6 +28,28 @@ QString profileArgument(const QTemporaryDir &profile)
     return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString();
 }
 
+// Runs one headless conversion into the folder and answers the file it wrote; the failure text
+// is raised when the program fails, takes too long or writes nothing.
+QString convert(const QString &program, const QString &fileName, const QString &format, const QString &folder,
+                const QString &failure)
+{
+    QTemporaryDir profile;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({profileArgument(profile), QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                          QStringLiteral("--outdir"), folder, fileName});
+    process.start();
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        throw ESheetError(failure);
+    }
+    const QString converted = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QLatin1Char('.') + format);
+    if (!QFileInfo::exists(converted))
+        throw ESheetError(failure);
+    return converted;
+}
+
 } // namespace
 
 QString OfficeProgram::path()
@@ -42,30 +65,37 @@ QString OfficeProgram::path()
 QString OfficeProgram::convertToXlsx(const QString &fileName, const QString &folder)
 {
     const QString program = programOrRefuse(QStringLiteral("导入 .xls 文件；请先在电子表格程序中把它另存为 .xlsx 文件"));
-    QTemporaryDir profile;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({profileArgument(profile), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder, fileName});
-    process.start();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        throw ESheetError(QStringLiteral("LibreOffice 没能转换文件“%1”。").arg(QFileInfo(fileName).fileName()));
-    }
-    const QString converted = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".xlsx"));
-    if (!QFileInfo::exists(converted))
-        throw ESheetError(QStringLiteral("LibreOffice 没能转换文件“%1”。").arg(QFileInfo(fileName).fileName()));
-    return converted;
+    const QString failed = QStringLiteral("LibreOffice 没能转换文件“%1”。").arg(QFileInfo(fileName).fileName());
+    return convert(program, fileName, QStringLiteral("xlsx"), folder, failed);
 }
 
-void OfficeProgram::print(const QString &fileName)
+void OfficeProgram::print(const QString &fileName, const QString &printerName)
 {
     const QString program = programOrRefuse(QStringLiteral("打印电子表格"));
     // The printing runs on after this call; its profile goes with the system's temporary files.
     const QString profile = QDir::temp().filePath(QStringLiteral("qiv-office-print"));
-    if (!QProcess::startDetached(program, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                                           QStringLiteral("--headless"), QStringLiteral("-p"), fileName}))
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless")};
+    if (printerName.isEmpty())
+        arguments << QStringLiteral("-p") << fileName;
+    else
+        arguments << QStringLiteral("--pt") << printerName << fileName;
+    if (!QProcess::startDetached(program, arguments))
         throw ESheetError(QStringLiteral("无法启动 LibreOffice 打印文件“%1”。").arg(QFileInfo(fileName).fileName()));
+}
+
+void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)
+{
+    const QString program = programOrRefuse(QStringLiteral("打印电子表格"));
+    const QString failed = QStringLiteral("LibreOffice 没能把“%1”打印到文件 %2。").arg(QFileInfo(fileName).fileName(), pdfFile);
+    QTemporaryDir pages;
+    if (!pages.isValid())
+        throw ESheetError(failed);
+    const QString written = convert(program, fileName, QStringLiteral("pdf"), pages.path(), failed);
+    // Like a PDF printer, each job takes the whole file.
+    QFile::remove(pdfFile);
+    if (!QFile::copy(written, pdfFile))
+        throw ESheetError(failed);
 }
 
 } // namespace qiv::sheet

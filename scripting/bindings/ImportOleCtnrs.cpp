@@ -18,19 +18,19 @@ namespace {
 using pascal::NativeCall;
 using namespace binding;
 
-// Members that need the OLE object or a media device: the datum is the member's name.
+// Members that need the OLE object, and what the media player cannot do: the datum is the member's name.
 void needsOle(NativeCall &c)
 {
     self<TOleContainer>(c);
     TOleContainer::needsOle(static_cast<const char *>(c.data));
 }
-void noDevice(NativeCall &c)
+void unsupported(NativeCall &c)
 {
     self<TMediaPlayer>(c);
-    TMediaPlayer::noDevice(static_cast<const char *>(c.data));
+    TMediaPlayer::unsupported(static_cast<const char *>(c.data));
 }
 #define QIV_NEEDS_OLE(name) {BindKind::Method, name, {needsOle, name}}
-#define QIV_NO_DEVICE(name) {BindKind::Method, name, {noDevice, name}}
+#define QIV_UNSUPPORTED(name) {BindKind::Method, name, {unsupported, name}}
 
 using PlayerClickHandler = EventHandler<QObject *, int, bool &>;
 using PlayerPostClickHandler = EventHandler<QObject *, int>;
@@ -99,10 +99,13 @@ const ClassBindings kBindings[] = {
     {"TMediaPlayer",
      &TMediaPlayer::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create),
-      QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint), QIV_NO_DEVICE("OPEN"), QIV_NO_DEVICE("CLOSE"),
-      QIV_NO_DEVICE("PLAY"), QIV_NO_DEVICE("STOP"), QIV_NO_DEVICE("PAUSE"), QIV_NO_DEVICE("STEP"), QIV_NO_DEVICE("BACK"),
-      QIV_NO_DEVICE("PREVIOUS"), QIV_NO_DEVICE("NEXT"), QIV_NO_DEVICE("STARTRECORDING"), QIV_NO_DEVICE("EJECT"),
-      QIV_NO_DEVICE("SAVE"), QIV_NO_DEVICE("PAUSEONLY"), QIV_NO_DEVICE("RESUME"), QIV_NO_DEVICE("REWIND"),
+      QIV_HELPERS("PARENTSHOWHINT", look::parentShowHint, look::setParentShowHint), QIV_METHOD("OPEN", &TMediaPlayer::Open),
+      QIV_METHOD("CLOSE", &TMediaPlayer::Close), QIV_METHOD("PLAY", &TMediaPlayer::Play), QIV_METHOD("STOP", &TMediaPlayer::Stop),
+      QIV_METHOD("PAUSE", &TMediaPlayer::Pause), QIV_METHOD("STEP", &TMediaPlayer::Step), QIV_METHOD("BACK", &TMediaPlayer::Back),
+      QIV_METHOD("PREVIOUS", &TMediaPlayer::Previous), QIV_METHOD("NEXT", &TMediaPlayer::Next),
+      QIV_UNSUPPORTED("STARTRECORDING"), QIV_UNSUPPORTED("EJECT"), QIV_UNSUPPORTED("SAVE"),
+      QIV_METHOD("PAUSEONLY", &TMediaPlayer::PauseOnly), QIV_METHOD("RESUME", &TMediaPlayer::Resume),
+      QIV_METHOD("REWIND", &TMediaPlayer::Rewind),
       QIV_FOCUS_EVENTS, QIV_HELPERS("ANCHORS", control::anchors, control::setAnchors),
       QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints),
       QIV_TYPED_EVENT("ONCLICK", PlayerClickHandler, &TMediaPlayer::OnClick),

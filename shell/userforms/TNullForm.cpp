@@ -278,9 +278,7 @@ void TNullForm::printForm(bool allRecords)
         return;
     }
     TCustomDBCell *cell = CELL();
-    // The controls stand on the scroll area's page.
-    QWidget *page = ScrollBox1 ? ScrollBox1->widget() : nullptr;
-    host.printForm(page ? page : this, cell ? cell->DATASET() : nullptr, allRecords);
+    host.printForm(ScrollBox1 ? static_cast<QWidget *>(ScrollBox1) : this, cell ? cell->DATASET() : nullptr, allRecords);
 }
 
 void TNullForm::ReportItemClick(QObject *Sender)

@@ -21,10 +21,13 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
+
+#include <cmath>
 
 namespace {
 // A TRect for the scripts, which have no Rect function.
@@ -54,6 +57,8 @@ private slots:
     void oleAndMediaMembersThatNeedTheSystemFail_data();
     void oleAndMediaMembersThatNeedTheSystemFail();
     void mediaPlayerButtonsRunTheScriptsEvents();
+    void mediaPlayerPlaysASoundToItsEnd();
+    void mediaPlayerRefusesAFileThatIsNoMedium();
     void pageControlEditorVerbs();
     void applicationObject();
     void actionRunsWhenItsButtonIsClicked();
@@ -301,8 +306,14 @@ void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail_data()
                                    << "本系统不支持 OLE，OLE 容器不能执行 CREATEOBJECT";
     QTest::newRow("verb") << "Ole.DoVerb(0)" << "本系统不支持 OLE，OLE 容器不能执行 DOVERB";
     QTest::newRow("paste") << "Ole.Paste" << "本系统不支持 OLE，OLE 容器不能执行 PASTE";
-    QTest::newRow("play") << "Player.FileName := 'a.wav'; Player.Play" << "本系统没有安装多媒体组件，媒体播放器不能执行 PLAY";
-    QTest::newRow("open") << "Player.Open" << "本系统没有安装多媒体组件，媒体播放器不能执行 OPEN";
+    QTest::newRow("eject") << "Player.Eject" << "媒体播放器只能播放媒体文件，不能执行 EJECT";
+    QTest::newRow("save") << "Player.Save" << "媒体播放器只能播放媒体文件，不能执行 SAVE";
+    QTest::newRow("record") << "Player.StartRecording" << "媒体播放器只能播放媒体文件，不能执行 STARTRECORDING";
+    QTest::newRow("play unopened") << "Player.FileName := 'a.wav'; Player.Play" << "媒体播放器还没有打开媒体文件，不能执行 PLAY";
+    QTest::newRow("step unopened") << "Player.Step" << "媒体播放器还没有打开媒体文件，不能执行 STEP";
+    QTest::newRow("open nothing") << "Player.Open" << "媒体播放器没有指定要打开的文件（FileName）";
+    QTest::newRow("open missing") << "Player.FileName := '/nonexistent/铃声.wav'; Player.Open"
+                                  << "找不到媒体文件“/nonexistent/铃声.wav”";
 }
 
 void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail()
@@ -319,7 +330,7 @@ void tst_ControlAreas::oleAndMediaMembersThatNeedTheSystemFail()
 }
 
 // The player's buttons follow the button sets; a click asks OnClick first, and a button whose
-// operation runs says that the system has no media device, with no OnPostClick after it.
+// operation runs on a player with nothing open says so, with no OnPostClick after it.
 void tst_ControlAreas::mediaPlayerButtonsRunTheScriptsEvents()
 {
     auto *player = new TMediaPlayer(m_form);
@@ -354,6 +365,134 @@ void tst_ControlAreas::mediaPlayerButtonsRunTheScriptsEvents()
     QCOMPARE(script.output(), QStringLiteral("click 0\npost 0\nclick 2\n"));
     QCOMPARE(answers.asked().size(), 1);
     QVERIFY2(answers.asked().first().text.contains(QStringLiteral("STOP")), qPrintable(answers.asked().first().text));
+}
+
+namespace {
+// A sine tone as a 16-bit mono PCM wave file.
+void writeTone(const QString &fileName, int milliseconds)
+{
+    constexpr int rate = 8000;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray pcm;
+    QDataStream out(&pcm, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (int i = 0; i < samples; ++i)
+        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    QByteArray wave;
+    QDataStream head(&wave, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    head.writeRawData("RIFF", 4);
+    head << quint32(36 + pcm.size());
+    head.writeRawData("WAVEfmt ", 8);
+    head << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    head.writeRawData("data", 4);
+    head << quint32(pcm.size());
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(wave + pcm);
+}
+} // namespace
+
+// A script opens a short sound and plays it: the position moves and the end is notified. Then the
+// seeking operations move the position, the play button plays it again from the start (AutoRewind),
+// and without AutoRewind playing at the end is over at once.
+void tst_ControlAreas::mediaPlayerPlaysASoundToItsEnd()
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("提示音.wav"));
+    writeTone(wav, 2500);
+    auto *player = new TMediaPlayer(m_form);
+    player->setGeometry(0, 0, 270, 30);
+    player->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Ended(Sender: TObject); begin WriteLn('end'); end;\n"
+        "begin\n"
+        "  Player.FileName := '%1'; Player.Open; Player.OnNotify := @Ended;\n"
+        "  Player.Play; WriteLn('playing');\n"
+        "end.").arg(wav),
+        {{"Player", "TMediaPlayer", player}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("playing\n"));
+    QVERIFY(player->IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(player->PositionMs() > 0, 10000);
+    QVERIFY(player->PositionMs() < 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(script.output(), QStringLiteral("end\n"), 20000);
+    QVERIFY(!player->IsPlaying());
+    QCOMPARE(player->LengthMs() / 100, 25);
+
+    // Seeking: a second per step for sound; the ends of the medium.
+    player->Rewind();
+    QTRY_COMPARE(player->PositionMs(), qint64(0));
+    player->Step();
+    QTRY_COMPARE(player->PositionMs(), qint64(1000));
+    player->Step();
+    player->Back();
+    QTRY_COMPARE(player->PositionMs(), qint64(1000));
+    player->Next();
+    QTRY_COMPARE(player->PositionMs(), player->LengthMs());
+    player->Previous();
+    QTRY_COMPARE(player->PositionMs(), qint64(0));
+
+    // The play button at the end plays again from the start, and the end is notified again.
+    player->Next();
+    QTRY_COMPARE(player->PositionMs(), player->LengthMs());
+    QTest::mouseClick(player->button(TMediaPlayer::btPlay), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(player->IsPlaying() && player->PositionMs() < 2000, 10000);
+    player->Pause();
+    QVERIFY(!player->IsPlaying());
+    const qint64 paused = player->PositionMs();
+    QTest::qWait(300);
+    QCOMPARE(player->PositionMs(), paused);
+    player->Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(script.output(), QStringLiteral("end\nend\n"), 20000);
+
+    // Without AutoRewind nothing is left to play at the end.
+    player->SetAutoRewind(false);
+    player->Next();
+    QTRY_COMPARE(player->PositionMs(), player->LengthMs());
+    player->Play();
+    QCOMPARE(script.output(), QStringLiteral("end\nend\nend\n"));
+    QVERIFY(!player->IsPlaying());
+
+    // Closing the player when it tells of the end, from within its own notice.
+    player->SetAutoRewind(true);
+    player->OnNotify = [player](QObject *) { player->Close(); };
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsOpen(), 20000);
+    QCOMPARE(player->PositionMs(), qint64(0));
+
+    // AutoOpen opens the file when the player first shows; Close closes it.
+    auto *second = new TMediaPlayer(m_form);
+    second->SetFileName(wav);
+    second->SetAutoOpen(true);
+    QVERIFY(!second->IsOpen());
+    second->show();
+    QVERIFY(second->IsOpen());
+    second->Close();
+    QVERIFY(!second->IsOpen());
+    QCOMPARE(second->PositionMs(), qint64(0));
+}
+
+void tst_ControlAreas::mediaPlayerRefusesAFileThatIsNoMedium()
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.wav"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("these are words, not sound\n");
+    file.close();
+    auto *player = new TMediaPlayer(m_form);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("begin Player.FileName := '%1'; "
+                                                          "try Player.Open except WriteLn(ExceptionParam) end; "
+                                                          "try Player.Play except WriteLn(ExceptionParam) end; end.").arg(text),
+                                           {{"Player", "TMediaPlayer", player}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QStringList lines = r.output.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("无法打开媒体文件“%1”：").arg(text)), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("媒体播放器还没有打开媒体文件，不能执行 PLAY"));
+    QVERIFY(!player->IsOpen());
 }
 
 void tst_ControlAreas::pageControlEditorVerbs()

@@ -4,9 +4,19 @@
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtMultimedia/QAudioOutput>
+#include <QtMultimedia/QMediaMetaData>
+#include <QtMultimedia/QMediaPlayer>
+#include <QtMultimediaWidgets/QVideoWidget>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,10 +104,211 @@ TMediaPlayer::TMediaPlayer(QWidget *parent) : QWidget(parent)
     updateButtons();
 }
 
-void TMediaPlayer::noDevice(const char *operation)
+// A picture window of its own is no child of the player.
+TMediaPlayer::~TMediaPlayer()
 {
-    throw EInvalidOperation(
-        QStringLiteral("本系统没有安装多媒体组件，媒体播放器不能执行 %1").arg(QString::fromLatin1(operation)));
+    Close();
+}
+
+void TMediaPlayer::unsupported(const char *operation)
+{
+    throw EInvalidOperation(QStringLiteral("媒体播放器只能播放媒体文件，不能执行 %1").arg(QString::fromLatin1(operation)));
+}
+
+void TMediaPlayer::requireOpen(const char *operation) const
+{
+    if (!m_open)
+        throw EInvalidOperation(
+            QStringLiteral("媒体播放器还没有打开媒体文件，不能执行 %1").arg(QString::fromLatin1(operation)));
+}
+
+void TMediaPlayer::Open()
+{
+    const QString name = m_fileName.trimmed();
+    if (name.isEmpty())
+        throw EInvalidOperation(QStringLiteral("媒体播放器没有指定要打开的文件（FileName）"));
+    const QFileInfo file(name);
+    if (!file.isFile())
+        throw EInvalidOperation(QStringLiteral("找不到媒体文件“%1”").arg(name));
+    Close();
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(m_player);
+    m_player->setAudioOutput(m_audio);
+    m_video = new QVideoWidget(m_display);
+    m_video->hide();
+    m_player->setVideoOutput(m_video);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this] { placeVideo(); });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            mediaEnded();
+    });
+    m_player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    // Loading runs in the background; the file is open once the medium is known to play.
+    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia && m_player->error() == QMediaPlayer::NoError) {
+        QEventLoop loading;
+        QTimer::singleShot(15000, &loading, &QEventLoop::quit);
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, &loading, [&loading](QMediaPlayer::MediaStatus status) {
+            if (status != QMediaPlayer::LoadingMedia)
+                loading.quit();
+        });
+        connect(m_player, &QMediaPlayer::errorOccurred, &loading, &QEventLoop::quit);
+        loading.exec();
+    }
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    if (m_player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia
+        || status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia) {
+        const QString reason = m_player->errorString().isEmpty() ? QStringLiteral("不是可以播放的媒体文件")
+                                                                 : m_player->errorString();
+        Close();
+        throw EInvalidOperation(QStringLiteral("无法打开媒体文件“%1”：%2").arg(name, reason));
+    }
+    m_open = true;
+    placeVideo();
+}
+
+void TMediaPlayer::Close()
+{
+    m_open = false;
+    if (m_player) {
+        m_player->stop();
+        m_player->setVideoOutput(nullptr);
+        m_player->disconnect(this);
+        // Closing may come from OnNotify, inside a signal of the player itself.
+        m_player->deleteLater();
+        m_player = nullptr;
+        m_audio = nullptr;
+    }
+    delete m_video;
+}
+
+// Pictures fill the Display control, or without one show in a window of their own.
+void TMediaPlayer::placeVideo()
+{
+    if (!m_video || !m_player)
+        return;
+    if (!m_player->hasVideo()) {
+        m_video->hide();
+        return;
+    }
+    if (m_display) {
+        m_video->setGeometry(m_display->rect());
+    } else {
+        m_video->setWindowTitle(QFileInfo(m_fileName).fileName());
+        m_video->resize(320, 240);
+    }
+    m_video->show();
+}
+
+void TMediaPlayer::SetDisplay(QWidget *value)
+{
+    if (m_display == value)
+        return;
+    m_display = value;
+    if (m_video) {
+        m_video->setParent(value);
+        placeVideo();
+    }
+}
+
+void TMediaPlayer::mediaEnded()
+{
+    if (OnNotify)
+        OnNotify(this);
+}
+
+qint64 TMediaPlayer::PositionMs() const { return m_player ? m_player->position() : 0; }
+
+qint64 TMediaPlayer::LengthMs() const { return m_player ? m_player->duration() : 0; }
+
+bool TMediaPlayer::IsPlaying() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void TMediaPlayer::Play()
+{
+    requireOpen("PLAY");
+    const bool atEnd = m_player->mediaStatus() == QMediaPlayer::EndOfMedia
+                       || (m_player->duration() > 0 && m_player->position() >= m_player->duration());
+    if (atEnd) {
+        if (!m_autoRewind) {
+            // Nothing is left to play: playing is over at once.
+            mediaEnded();
+            return;
+        }
+        m_player->setPosition(0);
+    }
+    m_player->play();
+}
+
+void TMediaPlayer::Stop()
+{
+    requireOpen("STOP");
+    if (IsPlaying())
+        m_player->pause();
+}
+
+void TMediaPlayer::Pause()
+{
+    requireOpen("PAUSE");
+    if (IsPlaying())
+        m_player->pause();
+    else if (m_player->playbackState() == QMediaPlayer::PausedState)
+        m_player->play();
+}
+
+void TMediaPlayer::PauseOnly()
+{
+    requireOpen("PAUSEONLY");
+    if (IsPlaying())
+        m_player->pause();
+}
+
+void TMediaPlayer::Resume()
+{
+    requireOpen("RESUME");
+    if (m_player->playbackState() == QMediaPlayer::PausedState)
+        m_player->play();
+}
+
+void TMediaPlayer::Rewind()
+{
+    requireOpen("REWIND");
+    m_player->setPosition(0);
+}
+
+void TMediaPlayer::Previous()
+{
+    requireOpen("PREVIOUS");
+    m_player->setPosition(0);
+}
+
+void TMediaPlayer::Next()
+{
+    requireOpen("NEXT");
+    m_player->setPosition(m_player->duration());
+}
+
+// A frame of a picture (at its frame rate, 25 a second when the medium does not say), a second
+// of sound.
+qint64 TMediaPlayer::stepMs() const
+{
+    if (!m_player->hasVideo())
+        return 1000;
+    const double rate = m_player->metaData().value(QMediaMetaData::VideoFrameRate).toDouble();
+    return rate > 0 ? std::max<qint64>(1, qint64(1000.0 / rate)) : 40;
+}
+
+void TMediaPlayer::Step()
+{
+    requireOpen("STEP");
+    m_player->setPosition(std::min(m_player->duration(), m_player->position() + stepMs()));
+}
+
+void TMediaPlayer::Back()
+{
+    requireOpen("BACK");
+    m_player->setPosition(std::max<qint64>(0, m_player->position() - stepMs()));
 }
 
 void TMediaPlayer::SetColoredButtons(int value)
@@ -123,8 +334,19 @@ void TMediaPlayer::ClickButton(TMPBtnType Button)
     bool doDefault = true;
     if (OnClick)
         OnClick(this, Button, doDefault);
-    if (doDefault)
-        noDevice(kOperations[Button]);
+    if (doDefault) {
+        switch (Button) {
+        case btPlay: Play(); break;
+        case btPause: Pause(); break;
+        case btStop: Stop(); break;
+        case btNext: Next(); break;
+        case btPrev: Previous(); break;
+        case btStep: Step(); break;
+        case btBack: Back(); break;
+        case btRecord:
+        case btEject: unsupported(kOperations[Button]);
+        }
+    }
     if (OnPostClick)
         OnPostClick(this, Button);
 }
@@ -133,6 +355,16 @@ void TMediaPlayer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateButtons();
+}
+
+// The file opens when the player first shows on its form.
+void TMediaPlayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_autoOpen && !m_autoOpened && !m_open && !m_fileName.trimmed().isEmpty()) {
+        m_autoOpened = true;
+        qiv::ui::guarded(this, [this] { Open(); });
+    }
 }
 
 void TMediaPlayer::changeEvent(QEvent *event)

@@ -8,13 +8,17 @@
 #include <array>
 #include <functional>
 
+class QAudioOutput;
+class QMediaPlayer;
 class QToolButton;
+class QVideoWidget;
 
-// The media player's button bar: nine buttons (play, pause, stop, next, previous, step, back,
-// record, eject), shown and enabled by the button sets. A click runs OnClick, which may keep the
-// button's operation from running (DoDefault), then the operation, then OnPostClick. This build
-// has no multimedia library: opening, playing and every other device operation raises
-// EInvalidOperation, so no operation ever completes and OnNotify never runs.
+// The media player: a media file played by Qt Multimedia (sound through the default audio output,
+// pictures in the Display control or, without one, in a window of their own) and its button bar
+// of nine buttons (play, pause, stop, next, previous, step, back, record, eject), shown and enabled
+// by the button sets. A click runs OnClick, which may keep the button's operation from running
+// (DoDefault), then the operation, then OnPostClick. OnNotify runs when playing reaches the end of
+// the medium. The player only plays files: recording, saving and ejecting raise EInvalidOperation.
 class TMediaPlayer : public QWidget, public qiv::controls::VclControl<TMediaPlayer>
 {
     Q_OBJECT
@@ -36,6 +40,7 @@ public:
     static constexpr int ButtonCount = 9;
 
     Q_INVOKABLE explicit TMediaPlayer(QWidget *parent = nullptr);
+    ~TMediaPlayer() override;
 
     bool AutoEnable() const { return m_autoEnable; }
     void SetAutoEnable(bool value) { m_autoEnable = value; }
@@ -52,7 +57,7 @@ public:
     int DeviceType() const { return m_deviceType; }
     void SetDeviceType(int value) { m_deviceType = value; }
     QWidget *Display() const { return m_display; }
-    void SetDisplay(QWidget *value) { m_display = value; }
+    void SetDisplay(QWidget *value);
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &value) { m_fileName = value; }
     bool Shareable() const { return m_shareable; }
@@ -60,8 +65,31 @@ public:
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus); }
 
-    // Raises EInvalidOperation naming the operation: there is no media device here.
-    [[noreturn]] static void noDevice(const char *operation);
+    // Opens the file named by FileName; a missing name or a file that is no playable medium raises.
+    void Open();
+    void Close();
+    // Plays from the position on; at the end of the medium with AutoRewind, from the start.
+    void Play();
+    // Stops playing and keeps the position.
+    void Stop();
+    // Pauses a playing medium and resumes a paused one.
+    void Pause();
+    void PauseOnly();
+    void Resume();
+    void Rewind();
+    // To the start, and to the end, of the medium (it has one track).
+    void Previous();
+    void Next();
+    // A frame forward or back for a picture, a second for sound.
+    void Step();
+    void Back();
+    // Raises EInvalidOperation naming the operation: the player only plays files.
+    [[noreturn]] static void unsupported(const char *operation);
+    bool IsOpen() const { return m_open; }
+    // Milliseconds from the start; 0 while closed.
+    qint64 PositionMs() const;
+    qint64 LengthMs() const;
+    bool IsPlaying() const;
     // What a click on the button does; an operation that fails raises.
     void ClickButton(TMPBtnType Button);
     QToolButton *button(TMPBtnType Button) const { return m_buttons[std::size_t(Button)]; }
@@ -73,9 +101,20 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateButtons();
+    void requireOpen(const char *operation) const;
+    void placeVideo();
+    void mediaEnded();
+    qint64 stepMs() const;
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QPointer<QVideoWidget> m_video;
+    bool m_open = false;
+    bool m_autoOpened = false;
 
     std::array<QToolButton *, ButtonCount> m_buttons{};
     QString m_fileName;

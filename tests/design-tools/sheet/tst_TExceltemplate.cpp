@@ -13,6 +13,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/sheet/ESheetError.h"
+#include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QtCore/QFile>
@@ -38,6 +39,7 @@ private slots:
     void newFolderNodeLoadsNothing();
     void importStoresTheFileAndItsName();
     void xlsImportWithoutLibreOfficeChangesNothing();
+    void xlsImportGoesThroughLibreOffice();
     void storeTakesTheWorkingFileAndSaveAsTheGridEdits();
     void zoomLabelFollowsTheTrackBar_data();
     void zoomLabelFollowsTheTrackBar();
@@ -166,6 +168,25 @@ void tst_TExceltemplate::xlsImportWithoutLibreOfficeChangesNothing()
     qputenv("PATH", path);
     QCOMPARE(column(1, QStringLiteral("Memo1")).toByteArray(), m_threeSheets);
     QCOMPARE(column(1, QStringLiteral("Display")).toString(), QStringLiteral("月报.xlsx"));
+}
+
+void tst_TExceltemplate::xlsImportGoesThroughLibreOffice()
+{
+    QVERIFY2(!qiv::sheet::OfficeProgram::path().isEmpty(), "LibreOffice is missing: scripts/deps.sh installs it");
+    // An older binary workbook, as LibreOffice wrote it (two sheets, Chinese names and texts).
+    const QString fileName = m_dir.filePath(QStringLiteral("旧名单.xls"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("QIV_TEST_DATA") + QStringLiteral("/old.xls"), fileName));
+    select(2);
+    m_form->ImportFile(fileName);
+    QCOMPARE(column(2, QStringLiteral("Display")).toString(), QStringLiteral("旧名单.xls"));
+    QCOMPARE(m_form->AdvDBTreeView1->Selected()->Text(), QStringLiteral("旧名单.xls"));
+    // What is stored is the workbook the reports read.
+    const qiv::sheet::Workbook book = qiv::sheet::Workbook::fromBytes(column(2, QStringLiteral("Memo1")).toByteArray());
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.sheetName(0), QStringLiteral("名单"));
+    QCOMPARE(book.sheetName(1), QStringLiteral("汇总"));
+    QCOMPARE(book.sheet(0).cell(3, 2).display(), QStringLiteral("李四"));
+    QCOMPARE(book.sheet(1).cell(1, 2).display(), QStringLiteral("2"));
 }
 
 void tst_TExceltemplate::storeTakesTheWorkingFileAndSaveAsTheGridEdits()

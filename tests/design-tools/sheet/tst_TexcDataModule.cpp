@@ -17,7 +17,9 @@
 #include "platform/data/TQuery.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/sheet/ESheetError.h"
+#include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/ui/PagePrinter.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/Component.h"
 #include "platform/widgets/db/TDBEdit.h"
@@ -27,9 +29,12 @@
 #include "scripting/api/SheetReportHost.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
 
 #include <cmath>
@@ -49,7 +54,9 @@ private slots:
     void reportIsFilledAndOpened();
     void scriptReportMakesOneSheetPerRecordOnce();
     void shownReportIsNotPrinted();
+    void missingDataSetIsNotedWithoutAsking();
     void printingWithoutLibreOfficeSaysSo();
+    void printedReportGoesToThePdfPrinterFile();
     void missingOrEmptyTemplateIsAnError_data();
     void missingOrEmptyTemplateIsAnError();
     void printedFormHasPagePerRecordAndKeepsRecord();
@@ -58,6 +65,7 @@ private slots:
     void printedFormCentresLabel();
     void printedFormShrinksAndCutsText_data();
     void printedFormShrinksAndCutsText();
+    void hostsShowPrintedFormInPreview_data();
     void hostsShowPrintedFormInPreview();
 
 private:
@@ -186,6 +194,26 @@ void tst_TexcDataModule::shownReportIsNotPrinted()
     QVERIFY(shell.requests.isEmpty());
 }
 
+void tst_TexcDataModule::missingDataSetIsNotedWithoutAsking()
+{
+    addTemplate(9, qiv::test::makeWorkbook({FixtureSheet{
+                       QStringLiteral("客户"),
+                       {{QStringLiteral("#{each customers}#{customers.name}")}, {QStringLiteral("#{each people}#{people.name}")}}}}));
+    qiv::os::RecordingShell shell;
+    // Any box asked during the run ends this program: a script run unattended must not wait on one.
+    qiv::ui::ScriptedAnswers answers;
+    qiv::scripting::sheetReportHost().runTemplateReport(9, false, false);
+    QVERIFY(answers.asked().isEmpty());
+    QCOMPARE(shell.requests.size(), 1);
+    QCOMPARE(m_module->LastNotes(),
+             QStringList{QStringLiteral("模板引用的数据集“customers”不在数据集列表中，没有填入它的数据。")});
+    // The named dataset that is in the list is filled as ever; the missing one gives no rows.
+    QCOMPARE(report().sheet(0).cell(1, 1).display(), QStringLiteral("张三"));
+    // The next run starts with no notes of its own.
+    m_module->RunExcelTemplateReport(7, false, false, false, false);
+    QVERIFY(m_module->LastNotes().isEmpty());
+}
+
 void tst_TexcDataModule::printingWithoutLibreOfficeSaysSo()
 {
     qiv::os::RecordingShell shell;
@@ -201,6 +229,30 @@ void tst_TexcDataModule::printingWithoutLibreOfficeSaysSo()
     qputenv("PATH", path);
     QCOMPARE(message, QStringLiteral("本机没有安装 LibreOffice，无法打印电子表格。"));
     QVERIFY(shell.requests.isEmpty());
+}
+
+void tst_TexcDataModule::printedReportGoesToThePdfPrinterFile()
+{
+    QVERIFY2(!qiv::sheet::OfficeProgram::path().isEmpty(), "LibreOffice is missing: scripts/deps.sh installs it");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("打印.pdf"));
+    QFile stale(pdf);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("an earlier job");
+    stale.close();
+    qiv::ui::PagePrinter::setPdfFile(pdf);
+    const auto back = qScopeGuard([] { qiv::ui::PagePrinter::setPdfFile(QString()); });
+    qiv::os::RecordingShell shell;
+    qiv::scripting::sheetReportHost().runTemplateReport(7, false, true);
+    QVERIFY(shell.requests.isEmpty());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &filled : {QStringLiteral("DBDEMOS"), QStringLiteral("张三"), QStringLiteral("王五")})
+        QVERIFY2(printed.contains(filled), qPrintable(printed));
+    QVERIFY(!printed.contains(QLatin1String("#{")));
 }
 
 void tst_TexcDataModule::missingOrEmptyTemplateIsAnError_data()
@@ -382,24 +434,39 @@ void tst_TexcDataModule::printedFormShrinksAndCutsText()
         QCOMPARE(texts[0].text + second, value);
 }
 
+void tst_TexcDataModule::hostsShowPrintedFormInPreview_data()
+{
+    QTest::addColumn<bool>("fromScript");
+    QTest::addColumn<bool>("inScrollArea");
+    QTest::newRow("menu, page") << false << false;
+    QTest::newRow("script, page") << true << false;
+    // A node form hands over its scroll area, whose own children are the viewport and scroll bars.
+    QTest::newRow("menu, scroll area") << false << true;
+    QTest::newRow("script, scroll area") << true << true;
+}
+
 void tst_TexcDataModule::hostsShowPrintedFormInPreview()
 {
-    QWidget owner;
+    QFETCH(bool, fromScript);
+    QFETCH(bool, inScrollArea);
+    QScrollArea owner;
     QWidget *page = formPage(&owner);
+    owner.setWidget(page);
+    QWidget *container = inScrollArea ? static_cast<QWidget *>(&owner) : page;
     m_people->Open();
-    for (bool fromScript : {false, true}) {
-        int pages = 0;
-        qiv::test::onModal<QDialog>([&](QDialog *dialog) {
-            if (auto *preview = dialog->findChild<qiv::designtools::ReportPreview *>())
-                pages = preview->pageCount();
-            dialog->reject();
-        });
-        if (fromScript)
-            qiv::scripting::sheetReportHost().printForm(page, m_people.get(), true);
-        else
-            qiv::core::sheetHost().printForm(page, m_people.get(), false);
-        QCOMPARE(pages, fromScript ? 3 : 1);
-    }
+    QList<QStringList> texts;
+    qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+        if (auto *preview = dialog->findChild<qiv::designtools::ReportPreview *>())
+            for (const qiv::report::PreparedPage &p : preview->report().pages)
+                texts << textsOf(p);
+        dialog->reject();
+    });
+    if (fromScript)
+        qiv::scripting::sheetReportHost().printForm(container, m_people.get(), true);
+    else
+        qiv::core::sheetHost().printForm(container, m_people.get(), false);
+    QCOMPARE(texts.size(), fromScript ? 3 : 1);
+    QCOMPARE(texts.front(), (QStringList{QStringLiteral("姓名"), QStringLiteral("张三")}));
 }
 
 QTEST_MAIN(tst_TexcDataModule)
