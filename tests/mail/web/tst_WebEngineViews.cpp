@@ -1,22 +1,26 @@
 // The web views themselves, on the X display the test command starts (QIV_TEST_DISPLAY): Qt
 // WebEngine draws through a real window system, so this test is not run offscreen, and a run
-// without the display fails rather than skipping.
+// without the display fails rather than skipping. As in the program, the views come from their
+// library (QIV_WEBVIEWS_MODULE), loaded when the first one opens, long after the application
+// object: this test links no part of Qt WebEngine.
 
+#include "mail/web/BrowserView.h"
 #include "mail/web/CommandList.h"
+#include "mail/web/HtmlEditView.h"
 #include "mail/web/TDHTMLEditForm.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "mail/web/TfrmWebBrowser.h"
-#include "mail/web/WebEngineBrowserView.h"
-#include "mail/web/WebEngineEditView.h"
-#include "mail/web/WebEngineSetup.h"
+#include "mail/web/WebViewFactory.h"
 
 #include "tests/core/ModalDriver_helper.h"
 
+#include "platform/text/Exception.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
@@ -44,16 +48,62 @@ QString writePage(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
+// Whether a library whose file name contains the text is mapped into this process.
+bool mapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// The editor's script run in its page, through the view's meta-object (its class is in the library).
+QVariant evaluate(HtmlEditView *view, const QString &script)
+{
+    QVariant result;
+    if (!QMetaObject::invokeMethod(view, "evaluate", Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                   Q_ARG(QString, script)))
+        return QStringLiteral("evaluate is missing");
+    return result;
+}
+
 } // namespace
 
 class tst_WebEngineViews : public QObject
 {
     Q_OBJECT
 private slots:
+    void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
 };
+
+void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
+{
+    // Before: neither Qt WebEngine nor an OpenGL context.
+    QVERIFY(!qiv::web::webViewModuleLoaded());
+    QVERIFY(!mapped("libQt6WebEngineCore"));
+    QVERIFY(!mapped("libQt6Quick"));
+    QVERIFY(!QOpenGLContext::globalShareContext());
+
+    // A library that is not there: the message names it.
+    QWidget host;
+    qiv::web::setWebViewModule(QStringLiteral("/nonexistent/libqiv_webviews.so"));
+    try {
+        webViewFactory().createBrowserView(&host);
+        QFAIL("a missing library was loaded");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("无法加载网页组件“/nonexistent/libqiv_webviews.so”")),
+                 qPrintable(e.Message));
+    }
+
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    QVERIFY(browser && browser->widget());
+    QVERIFY(qiv::web::webViewModuleLoaded());
+    QVERIFY(mapped("libQt6WebEngineCore"));
+    // The contexts of the views share the one made as the library loaded.
+    QVERIFY(QOpenGLContext::globalShareContext() && QOpenGLContext::globalShareContext()->isValid());
+}
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
 {
@@ -61,8 +111,8 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     const QString page = writePage(dir, QStringLiteral("页面.htm"), QStringLiteral("<p id=\"p\">普通 重要 文字</p>"));
     QVERIFY(!page.isEmpty());
     TDHTMLEditForm editor;
-    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
-    QVERIFY(view);
+    HtmlEditView *view = editor.DHTMLEdit;
+    QCOMPARE(view->metaObject()->className(), "WebEngineEditView");
     QSignalSpy complete(view, &HtmlEditView::documentComplete);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -74,7 +124,7 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QCOMPARE(view->paragraphFormatNames().value(9), QStringLiteral("编号列表"));
 
     view->widget()->setFocus();
-    const QString selected = view->evaluate(QStringLiteral(
+    const QString selected = evaluate(view, QStringLiteral(
         "(function () { var t = document.getElementById('p').firstChild; var i = t.data.indexOf('重要');"
         " var r = document.createRange(); r.setStart(t, i); r.setEnd(t, i + 2);"
         " var s = getSelection(); s.removeAllRanges(); s.addRange(r); return s.toString(); })()")).toString();
@@ -85,7 +135,7 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QVERIFY(view->isModified());
 
     // The caret to the end of the paragraph, then a 2 x 2 table from the dialog.
-    view->evaluate(QStringLiteral(
+    evaluate(view, QStringLiteral(
         "(function () { var p = document.getElementById('p'); var r = document.createRange(); r.selectNodeContents(p);"
         " r.collapse(false); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 10000);
@@ -95,10 +145,10 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     });
     editor.action(QStringLiteral("actInsertTable"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(view->evaluate(QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 4, 10000);
 
     // The caret in a cell enables the table commands.
-    view->evaluate(QStringLiteral(
+    evaluate(view, QStringLiteral(
         "(function () { var td = document.querySelector('td'); var r = document.createRange(); r.selectNodeContents(td);"
         " r.collapse(true); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTROW), int(StatusEnabled), 10000);
@@ -122,11 +172,11 @@ void tst_WebEngineViews::theBrowserGoesBackAndForward()
     const QString first = writePage(dir, QStringLiteral("一.htm"), QStringLiteral("<p>一</p>"));
     const QString second = writePage(dir, QStringLiteral("二.htm"), QStringLiteral("<p>二</p>"));
     QWidget host;
-    auto *browser = new WebEngineBrowserView(&host);
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
     browser->widget()->resize(400, 300);
     host.resize(400, 300);
     host.show();
-    QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(browser->widget(), SIGNAL(loadFinished(bool)));
     QVERIFY_THROWS_EXCEPTION(std::exception, browser->goBack());
     browser->navigate(first);
     QVERIFY(loaded.wait(30000));
@@ -169,7 +219,6 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     tst_WebEngineViews test;
     return QTest::qExec(&test, argc, argv);
