@@ -4,7 +4,7 @@
 //      measured 0.9-1.1x): opening reads one block, never the table;
 //  (b) a full scan First..Next to Eof reading every field may take at most 1.8 times what the
 //      sqlite3 shell takes to select the same rows into /dev/null, measured in the same run
-//      (measured 1.3-1.6 while other builds shared the machine: the bound sits a quarter above);
+//      (measured 1.3-1.7 while other builds shared the machine: the bound sits near a quarter above);
 //  (c) the peak memory of the scan is reported.
 // Wall-clock medians of a few runs; the shell is a child process, so its CPU time is not ours to
 // count. Exits non-zero when a bound is missed.
