@@ -23,7 +23,7 @@
 #include "designer/inspector/PropertyEditorTable.h"
 #include "expr/StdFunctionHost.h"
 #include "mail/web/TfrmWebBrowser.h"
-#include "mail/web/WebEngineSetup.h"
+#include "mail/web/WebViewFactory.h"
 #include "expr/StdFunctions.h"
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
@@ -258,8 +258,11 @@ void installProgramServices()
     qiv::shell::registerQueryResultForm();
     // Entry nodes run in the node forms, which the cells find in the form-template registries.
     qiv::shell::registerNodeForms();
-    // Web nodes run in the browser form of the mail and web library.
+    // Web nodes run in the browser form of the mail and web library; its web views are loaded
+    // from the library beside the program when the first one opens.
     qiv::web::registerWebForms();
+    qiv::web::setWebViewModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                               + QLatin1String(qiv::web::WebViewModuleName));
     // E-mail nodes run in the mail form, which lives above the node forms.
     qiv::mail::registerMailForms();
     // The node forms and the main window's event-edit mode open the script event editor.
@@ -305,8 +308,6 @@ int runStartup(const QString &exeFilePath, Startup::Login login)
 
 int runProgram(int argc, char **argv)
 {
-    // The web node's views share OpenGL contexts, which must be asked for before the application.
-    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
     installProgramServices();

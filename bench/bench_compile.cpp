@@ -1,8 +1,9 @@
 // Compiling a cell's script against the full script API, with a fresh compiler and executor each
 // time as the cells do (the event editor compiles on keystrokes): an empty script and a script of
 // 500 lines. The peer is the same compile with the API declared anew into the compiler first, as an
-// engine without a shared API must do on every compile; ours may take at most the peer's time.
-// Besides the ratio, the median of many compiles of the 500-line script must stay under 20 ms.
+// engine without a shared API must do on every compile; ours may take a quarter more than the
+// fraction of the peer's time it measured. Besides the ratio, the median of many compiles of the
+// 500-line script must stay under 2.5 ms.
 
 #include "PeerComparison.h"
 
@@ -27,7 +28,8 @@
 
 namespace {
 
-constexpr double kMaxMedianMs = 20.0;
+// Measured: 0.108 ms empty, 1.94 ms at 500 lines; the bound sits a quarter above the larger.
+constexpr double kMaxMedianMs = 2.5;
 
 // 500 lines of what event scripts hold: handlers with locals, API types and constants, the
 // run-time library, loops and branches.
@@ -124,17 +126,17 @@ int main(int argc, char **argv)
 
     qiv::bench::PeerComparison comparison("the API declared anew", 15);
     comparison.add("compile_empty_script", [&] { compileAndLoad(full.api, full.importer, empty); },
-                   [&] { declareAndCompile(empty); }, 1.0);
+                   [&] { declareAndCompile(empty); }, 0.025); // measured 0.020
     comparison.add("compile_500_lines", [&] { compileAndLoad(full.api, full.importer, script); },
-                   [&] { declareAndCompile(script); }, 1.0);
+                   [&] { declareAndCompile(script); }, 0.25); // measured 0.198
     int rc = comparison.run(argc, argv);
 
     const double emptyMs = medianMs([&] { compileAndLoad(full.api, full.importer, empty); }, 301);
     const double longMs = medianMs([&] { compileAndLoad(full.api, full.importer, script); }, 301);
-    std::printf("median compile and load against the full API: empty script %.3f ms, 500 lines %.3f ms (bound %.0f ms)\n",
+    std::printf("median compile and load against the full API: empty script %.3f ms, 500 lines %.3f ms (bound %.1f ms)\n",
                 emptyMs, longMs, kMaxMedianMs);
     if (longMs > kMaxMedianMs || emptyMs > kMaxMedianMs) {
-        std::printf("bench_compile: a compile took longer than %.0f ms\n", kMaxMedianMs);
+        std::printf("bench_compile: a compile took longer than %.1f ms\n", kMaxMedianMs);
         rc = 1;
     }
     return rc;

@@ -2,7 +2,7 @@
 // list is on the screen, in a 500-line script with Chinese comments that uses the whole script
 // API, while the cell's form runs: the median of 50 keystrokes. Each keystroke compiles the whole
 // script with every declaration of the API, as the list must reflect the script as it stands.
-// Bound: 50 ms (the goal is 20 ms). The peer, in the same run, is the engine's ordinary compile
+// Bound: 7.5 ms (measured 6 ms; the bound sits a quarter above). The peer, in the same run, is the engine's ordinary compile
 // and load of the same script (what starting an event costs): the ratio shows what the look-up
 // adds to a compile. Exits non-zero when the bound is missed.
 #include "bench/PeerComparison.h"
@@ -31,8 +31,7 @@
 
 namespace {
 
-constexpr double kBoundMs = 50.0;
-constexpr double kGoalMs = 20.0;
+constexpr double kBoundMs = 7.5;
 constexpr int kRuns = 50;
 
 // The form a node runs: it does nothing, but while it lives the cell's form counts as running.
@@ -156,8 +155,7 @@ int main(int argc, char **argv)
     peer.OnCompile = [&](TIFPS3CompExec &, TIFPSPascalCompiler &c) { cell.ScriptCompile(c); };
     peer.Script = QStringList{complete};
     const double peerMs = qiv::bench::medianWallMs(kRuns, [&] { peer.Compile(); });
-    std::printf("\".\" to member list: median %.2f ms over %d (bound %.0f ms, goal %.0f ms)\n", oursMs, kRuns, kBoundMs,
-                kGoalMs);
+    std::printf("\".\" to member list: median %.2f ms over %d (bound %.1f ms)\n", oursMs, kRuns, kBoundMs);
     std::printf("peer, ordinary compile and load of the same script: median %.2f ms; ratio %.2f\n", peerMs,
                 peerMs > 0 ? oursMs / peerMs : 0.0);
     form->close();

@@ -1,9 +1,10 @@
 // The dataset layer on a SQLite table of a million rows (integer key, integer, float, short text
 // with Chinese, date):
-//  (a) Open to the first record must cost the same at 1,000 and at 1,000,000 rows (within 2x):
-//      opening reads one block, never the table;
-//  (b) a full scan First..Next to Eof reading every field may take at most twice what the sqlite3
-//      shell takes to select the same rows into /dev/null, measured in the same run;
+//  (a) Open to the first record must cost the same at 1,000 and at 1,000,000 rows (within 1.4x,
+//      measured 0.9-1.1x): opening reads one block, never the table;
+//  (b) a full scan First..Next to Eof reading every field may take at most 1.8 times what the
+//      sqlite3 shell takes to select the same rows into /dev/null, measured in the same run
+//      (measured 1.3-1.7 while other builds shared the machine: the bound sits near a quarter above);
 //  (c) the peak memory of the scan is reported.
 // Wall-clock medians of a few runs; the shell is a child process, so its CPU time is not ours to
 // count. Exits non-zero when a bound is missed.
@@ -34,8 +35,8 @@ namespace {
 using qiv::bench::resetPeak;
 using qiv::bench::statusKb;
 
-constexpr double kOpenBound = 2.0;
-constexpr double kScanBound = 2.0;
+constexpr double kOpenBound = 1.4;
+constexpr double kScanBound = 1.8;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
 

@@ -3,7 +3,8 @@
 //     bound of 150 ms (the form is what the user waits for on every node);
 // (b) applying a record filter with a braced expression and a parameter (expansion, then the
 //     filtered reopen until the first screenful of records is read) against SQLite answering the
-//     same WHERE clause on the same file; ours may take at most twice the peer's time.
+//     same WHERE clause on the same file; ours may take at most 1.95 times the peer's time
+//     (measured 1.55; the bound sits a quarter above).
 
 #include "bench/PeerComparison.h"
 
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
         return 2;
     }
     qiv::bench::PeerComparison comparison("sqlite", 5);
-    comparison.add("filter expansion and filtered reopen", ours, peer, 2.0);
+    comparison.add("filter expansion and filtered reopen", ours, peer, 1.95);
     const int code = comparison.run(argc, argv);
     if (openMs > OpenBoundMs) {
         std::fprintf(stderr, "opening the form took %.1f ms, above the bound of %.0f ms\n", openMs, OpenBoundMs);

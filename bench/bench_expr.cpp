@@ -1,10 +1,11 @@
 // A filter-like expression with five operators over two fields, evaluated for every record of an
 // in-memory dataset of a million rows, against SQLite computing the same condition in a
-// SELECT SUM(...) over the same rows: ours may take at most 3 times SQLite's time. The expression
-// is parsed once before the walk; each record only reads the tree.
+// SELECT SUM(...) over the same rows: ours may take at most 1.55 times SQLite's time (measured
+// 1.21-1.24: the bound sits a quarter above). The expression is parsed once before the walk; each
+// record only reads the tree.
 // And parsing: a long sum in parenthesised groups, parsed and read once, against SQLite preparing
-// and stepping SELECT of the same sum: ours may take at most 1.5 times SQLite's time. The linear
-// tree builder measured 0.7 here, the quadratic one it replaced 1.8.
+// and stepping SELECT of the same sum: ours may take at most 0.37 times SQLite's time (measured
+// 0.17-0.31). The linear tree builder measured 0.7 here, the quadratic one it replaced 1.8.
 
 #include "bench/PeerComparison.h"
 #include "expr/TVLDatasetList.h"
@@ -25,12 +26,12 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr double kBound = 3.0;
+constexpr double kBound = 1.55;
 const char *const kExpression = "A * 2 + B > 1000 and A < 5000";
 const char *const kSql = "SELECT SUM(A * 2 + B > 1000 AND A < 5000) FROM t";
 constexpr int kGroups = 50;
 constexpr int kGroupTerms = 900; // with the groups' own chain, close to the depth both sides allow
-constexpr double kParseBound = 1.5;
+constexpr double kParseBound = 0.37;
 
 // (0 + 1 + ... ) + ( ... ) + ...: kGroups groups of kGroupTerms small numbers.
 QString longSum()

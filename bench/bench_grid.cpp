@@ -1,23 +1,26 @@
 // The database grid on a SQLite table of a million rows (integer key, integer, float, short text
 // with Chinese), against the same grid on 1,000 rows and against SQLite itself:
-//  (a) opening the table in the grid with its first screen painted costs at most twice what it
-//      costs for 1,000 rows, and less than 0.3 s: the grid reads one screen, not the table;
+//  (a) opening the table in the grid with its first screen painted costs at most 1.55 times what
+//      it costs for 1,000 rows, and less than 8 ms: the grid reads one screen, not the table;
 //  (b) the peak memory from opening the big table through scrolling to its end and back stays
-//      under 150 MB;
+//      under 85 MB;
 //  (c) scrolling to the end and back a screen at a time paints every screen (each paint shows the
 //      records a screen further on);
-//  (d) a footer formula with Sum over the million rows takes at most three times SQLite's own SUM
+//  (d) a footer formula with Sum over the million rows takes at most 1.25 times SQLite's own SUM
 //      over the same column;
-//  (e) a query of the million rows scrolled to its end and back takes at most twice what the
+//  (e) a query of the million rows scrolled to its end and back takes at most 0.83 of what the
 //      table does: the query is read forward, not page by page from its start;
-//  (f) the last screen (Ctrl+End) takes at most three times what SQLite takes to count the rows
+//  (f) the last screen (Ctrl+End) takes at most 2.4 times what SQLite takes to count the rows
 //      and read the last screen's rows: the grid reads from the end, not every row before it; the
 //      peak memory from opening through the last screen, screens back from it and a jump into the
-//      middle stays under 150 MB;
+//      middle stays under 85 MB;
 //  (g) on a PostgreSQL server (the test cluster of scripts/pg-cluster.sh, started for the run when
-//      none is given): a query of the million rows scrolled to its end takes at most twice what
+//      none is given): a query of the million rows scrolled to its end takes at most 1.28 times what
 //      the table does (the query is read from one cursor), and the table's last screen at most
-//      three times what the server takes to count the rows and read the last screen's rows.
+//      1.53 times what the server takes to count the rows and read the last screen's rows.
+// Each bound sits a quarter above the larger of what two runs measured while other builds shared
+// the machine (0.63-1.23, 4-6 ms, 60-74 MB, 0.99, 0.66, 1.0-1.9, 1.02, 1.22), so that the next slip
+// of a quarter fails.
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
@@ -58,12 +61,14 @@ namespace {
 using qiv::bench::resetPeak;
 using qiv::bench::statusKb;
 
-constexpr double kOpenBound = 2.0;
-constexpr double kOpenLimitMs = 300.0;
-constexpr double kPeakLimitMb = 150.0;
-constexpr double kSumBound = 3.0;
-constexpr double kQueryScrollBound = 2.0;
-constexpr double kLastBound = 3.0;
+constexpr double kOpenBound = 1.55;
+constexpr double kOpenLimitMs = 8.0;
+constexpr double kPeakLimitMb = 85.0;
+constexpr double kSumBound = 1.25;
+constexpr double kQueryScrollBound = 0.83;
+constexpr double kLastBound = 2.4;
+constexpr double kPgQueryScrollBound = 1.28;
+constexpr double kPgLastBound = 1.53;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
 
@@ -196,7 +201,7 @@ int main(int argc, char **argv)
     const auto judge = [&status](const char *what, double ours, double peer, double bound) {
         const double ratio = ours / peer;
         const bool within = ratio <= bound;
-        std::printf("%-40s %10.3f ms %10.3f ms  ratio %6.3f  bound %.1f  %s\n", what, ours, peer, ratio, bound,
+        std::printf("%-40s %10.3f ms %10.3f ms  ratio %6.3f  bound %.2f  %s\n", what, ours, peer, ratio, bound,
                     within ? "ok" : "MISSED");
         if (!within)
             status = 1;
@@ -420,7 +425,7 @@ int main(int argc, char **argv)
         status = 1;
     }
     std::printf("%-40s %13s %13s\n", "", "query", "table");
-    judge("PostgreSQL: 1,000,000 rows to the end", pgQueryScroll.ms, pgTableScroll.ms, kQueryScrollBound);
+    judge("PostgreSQL: 1,000,000 rows to the end", pgQueryScroll.ms, pgTableScroll.ms, kPgQueryScrollBound);
 
     source.SetDataSet(&pgTable);
     const auto openPg = [&] {
@@ -433,7 +438,7 @@ int main(int argc, char **argv)
     const double pgLastPeer = countAndLastPage(pc);
     std::printf("PostgreSQL: first screen %.3f ms, last screen %.3f ms\n", pgFirstMs, pgLastMs);
     std::printf("%-40s %13s %13s\n", "", "Ctrl+End", "server");
-    judge("PostgreSQL: last screen", pgLastMs, pgLastPeer, kLastBound);
+    judge("PostgreSQL: last screen", pgLastMs, pgLastPeer, kPgLastBound);
     pgTable.Close();
     source.SetDataSet(nullptr);
     pc.execCommand(QStringLiteral("DROP SCHEMA IF EXISTS qiv_bench_grid CASCADE"));

@@ -3,8 +3,9 @@
 //  (b) opening the list of a folder of 1,000 nodes in the node list view,
 //  (c) building the node menu bar.
 // For each: the median time, the heap the filled view holds (the peak of what the operation
-// keeps), and how both grow from 1,000 to 10,000 nodes. Bounds: under 1 s at 10,000 nodes, and
-// growth no worse than linear (time and memory at 10,000 at most 10 x 2 times those at 1,000,
+// keeps), and how both grow from 1,000 to 10,000 nodes. Bounds: under 180 ms at 10,000 nodes, the
+// ratio to the peer at 10,000 nodes a quarter above what each operation measured, and growth no
+// worse than linear (time and memory at 10,000 at most 10 x 2 times those at 1,000,
 // the 2 for noise at the small size, where a load takes a millisecond; a quadratic load would show
 // 100). None of them may decompress a cell blob: captions come from the rows. The peer, in the same
 // run, is SQLite itself reading the same rows through the same connection (the tree's one read of
@@ -46,7 +47,7 @@
 
 namespace {
 
-constexpr double kTimeBoundMs = 1000.0;
+constexpr double kTimeBoundMs = 180.0; // measured 142 ms (the menu bar)
 constexpr double kGrowthSlack = 2.0;
 constexpr int kFolderSize = 1000; // children of each top folder
 constexpr int kSubFolders = 40;   // of them empty folders
@@ -160,6 +161,7 @@ struct Operation
     std::function<void()> ours;
     std::function<void()> peer;
     std::function<void()> empty; // lets go of what ours built
+    double ratioBound;           // ours / peer at 10,000 nodes
 };
 
 Measure measure(const Operation &op)
@@ -218,7 +220,8 @@ int main(int argc, char **argv)
                  std::fprintf(stderr, "the tree loaded nothing\n");
          },
          [&] { readRows(c, kCells, -1); },
-         [&] { tree.clear(); }},
+         [&] { tree.clear(); },
+         1.33}, // measured 1.06
         {"list: open a folder of 1,000",
          [&] {
              list.LoadItemsFrame(1, false, false);
@@ -226,7 +229,8 @@ int main(int argc, char **argv)
                  std::fprintf(stderr, "the list shows %d nodes\n", list.topLevelItemCount());
          },
          [&] { readRows(c, kCells, 1); },
-         [&] { list.clear(); }},
+         [&] { list.clear(); },
+         3.45}, // measured 2.76
         {"menu bar: build",
          [&] {
              BuildNodeMenu(true, bar, 0, QStringLiteral("CellData"), QStringLiteral("NodeType"),
@@ -236,7 +240,8 @@ int main(int argc, char **argv)
          [&] { readAllLevels(c, kCells); },
          [&] { BuildNodeMenu(true, bar, -1, QStringLiteral("CellData"), QStringLiteral("NodeType"),
                              QStringLiteral("NodeIndex"), QStringLiteral("Display"), QStringLiteral("ParentID"),
-                             QStringLiteral("NodeID"), kCells, kSys, [](QObject *) {}); }},
+                             QStringLiteral("NodeID"), kCells, kSys, [](QObject *) {}); },
+         6.75}, // measured 5.40
     };
 
     int status = 0;
@@ -257,10 +262,11 @@ int main(int argc, char **argv)
         const Measure &big = results[i][1];
         const double growth = big.ms / std::max(small.ms, 1e-3);
         const double memoryGrowth = double(big.kb) / double(std::max(small.kb, 1L));
-        const bool ok = big.ms < kTimeBoundMs && growth <= 10.0 * kGrowthSlack && memoryGrowth <= 10.0 * kGrowthSlack
-                        && big.decompressions == 0 && small.decompressions == 0;
+        const double ratio = big.ms / std::max(big.peerMs, 1e-3);
+        const bool ok = big.ms < kTimeBoundMs && ratio <= ops[i].ratioBound && growth <= 10.0 * kGrowthSlack
+                        && memoryGrowth <= 10.0 * kGrowthSlack && big.decompressions == 0 && small.decompressions == 0;
         std::printf("%-28s %12.2f %12.2f %10.2f %10.2f %10.2f %8ld %10llu  %s\n", ops[i].name, small.ms, big.ms, growth,
-                    big.peerMs, big.ms / std::max(big.peerMs, 1e-3), big.kb,
+                    big.peerMs, ratio, big.kb,
                     static_cast<unsigned long long>(big.decompressions + small.decompressions),
                     ok ? "ok" : "MISSED");
         std::printf("%-28s memory held at 1,000: %ld KB, at 10,000: %ld KB (growth %.2f)\n", "", small.kb, big.kb,

@@ -1,7 +1,8 @@
 // The script VM against Lua 5.4 on the same six programs (bench/pascal/*.pas and *.lua): each
 // program runs in our engine in this process (compile, load and run) and in the lua5.4 program
 // as a child process (its start-up included, a millisecond or two); the median wall-clock time
-// of several runs of each gives the ratio ours / Lua, which may be at most 1.5. The outputs must
+// of several runs of each gives the ratio ours / Lua, which may be at most the program's bound
+// (about a quarter above what it measured, so that a slip of a quarter fails). The outputs must
 // agree. native.pas calls a method and a property of a bound native object, which only this
 // bench provides. Exits non-zero when a bound is missed, an output differs or Lua is missing.
 
@@ -26,7 +27,14 @@ using namespace qiv::pascal;
 
 namespace {
 
-constexpr double kBound = 1.5;
+struct Program
+{
+    const char *name;
+    double bound;
+};
+// Measured: fib 1.01, loop 0.55, mandel 0.93, strcat 0.03, qsort 0.48, native 0.39.
+constexpr Program kPrograms[] = {{"fib", 1.27}, {"loop", 0.69}, {"mandel", 1.17},
+                                 {"strcat", 0.05}, {"qsort", 0.60}, {"native", 0.49}};
 constexpr int kRuns = 5;
 
 class TCounter : public QObject
@@ -116,7 +124,7 @@ int main(int argc, char **argv)
     Host host;
     int status = 0;
     std::printf("%-8s %12s %12s %8s %8s\n", "program", "ours (ms)", "lua (ms)", "ratio", "bound");
-    for (const char *name : {"fib", "loop", "mandel", "strcat", "qsort", "native"}) {
+    for (const auto &[name, bound] : kPrograms) {
         QFile f(dir + QLatin1String(name) + QStringLiteral(".pas"));
         if (!f.open(QIODevice::ReadOnly)) {
             std::printf("%-8s missing\n", name);
@@ -135,8 +143,8 @@ int main(int argc, char **argv)
         const double ours = medianMs([&] { runOurs(source, host); });
         const double peer = medianMs([&] { runLua(lua); });
         const double ratio = ours / peer;
-        const bool within = ratio <= kBound;
-        std::printf("%-8s %12.2f %12.2f %8.2f %8.2f %s\n", name, ours, peer, ratio, kBound, within ? "ok" : "TOO SLOW");
+        const bool within = ratio <= bound;
+        std::printf("%-8s %12.2f %12.2f %8.2f %8.2f %s\n", name, ours, peer, ratio, bound, within ? "ok" : "TOO SLOW");
         if (!within)
             status = 1;
     }

@@ -1,7 +1,7 @@
 // The report engine against Qt's own QTextDocument: a 10,000-record, six-column list prepared and
 // written to PDF by ours, the same rows as an HTML table printed to PDF by the peer, in the same
-// run. Ours may take at most the peer's time; the peak memory of ours may grow by less than 50 MB
-// between 1,000 and 10,000 records.
+// run. Ours may take at most 0.29 of the peer's time; the peak memory of ours may grow by less than
+// 13 MB between 1,000 and 10,000 records (measured 0.23 and 10.2 MB: the bounds sit a quarter above).
 
 #include "bench/PeerComparison.h"
 
@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr double kTimeBound = 1.0;
-constexpr double kGrowthLimitMb = 50.0;
+constexpr double kTimeBound = 0.29;
+constexpr double kGrowthLimitMb = 13.0;
 constexpr int kBigRows = 10000;
 constexpr int kSmallRows = 1000;
 

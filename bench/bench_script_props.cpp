@@ -1,8 +1,8 @@
 // Reading a control's published property from a script against reading it from C++ through the
 // meta-object system: 1,000,000 reads of Edit1.Text each way in the same run. The script's read
 // goes through the whole road a form's script takes (the TEdit declaration, the published
-// property fallback, the conversion to the script's GB18030 string); it may take at most ten times
-// the C++ reads.
+// property fallback, the conversion to the script's GB18030 string); it may take at most 3.1 times
+// the C++ reads (measured 2.5 times: the bound sits a quarter above).
 
 #include "PeerComparison.h"
 
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kReads = 1000000;
-constexpr double kBound = 10.0;
+constexpr double kBound = 3.1;
 
 void fail(const char *what)
 {

@@ -32,6 +32,9 @@ function(qiv_header_check)
   target_compile_options(header-check PRIVATE ${QIV_WARNINGS})
   # The top of the library chain brings every library's include folders and Qt modules.
   target_link_libraries(header-check PRIVATE qiv_app Qt6::Test)
+  # The web views' module, which nothing links, brings Qt WebEngine.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets WebChannel)
+  target_link_libraries(header-check PRIVATE Qt6::WebEngineWidgets Qt6::WebChannel)
   if(TARGET qiv_bench_support)
     target_link_libraries(header-check PRIVATE qiv_bench_support)
   endif()

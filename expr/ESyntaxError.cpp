@@ -21,13 +21,11 @@ void raiseInvalidOp()
     throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
 }
 
-double checkedFloat(double value)
+void raiseNotFinite(double value)
 {
     if (std::isinf(value))
         throw EOverflow(QStringLiteral("Floating point overflow"));
-    if (std::isnan(value))
-        raiseInvalidOp();
-    return value;
+    raiseInvalidOp();
 }
 
 QString argText(const QByteArray &bytes)

@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
+
 // The one error type of the expression language; its Message always begins with "错误: ".
 QIV_DECLARE_EXCEPTION(ESyntaxError, Exception)
 
@@ -24,8 +26,15 @@ namespace qiv::expr {
 [[noreturn]] void raiseZeroDivide();
 [[noreturn]] void raiseInvalidOp();
 // A result the platform's floating-point unit would have refused rather than hand on: an infinite
-// one raises EOverflow, a NaN EInvalidOp; any other comes back unchanged.
-double checkedFloat(double value);
+// one raises EOverflow, a NaN EInvalidOp; any other comes back unchanged. Inline, since every
+// arithmetic operator of a filter calls it for every record.
+[[noreturn]] void raiseNotFinite(double value);
+inline double checkedFloat(double value)
+{
+    if (!std::isfinite(value))
+        raiseNotFinite(value);
+    return value;
+}
 
 inline QString argText(const QString &value) { return value; }
 QString argText(const QByteArray &bytes);

@@ -129,13 +129,19 @@ void TVLOperator4::SetRight(TVLElement *element)
 }
 
 // The readings of a run read what the operators one inside the other would, in the same order:
-// every left operand before its right one, a text sum's right operands first.
+// every left operand before its right one, a text sum's right operands first. An operator that
+// is no run (the usual case) reads its two operands directly: gathering a run of one costs a
+// filter over a million records a fifth of its time.
 
 double TVLopPlus::GetAsFloat()
 {
     if (m_dataType == dtString) {
         const double l = qiv::expr::strToFloat(m_left->GetAsString());
         return qiv::expr::checkedFloat(l + qiv::expr::strToFloat(m_right->GetAsString()));
+    }
+    if (!continuesRun(m_left)) {
+        const double l = m_left->GetAsFloat();
+        return qiv::expr::checkedFloat(l + m_right->GetAsFloat());
     }
     Run run;
     double value = runOf(run)->GetAsFloat();
@@ -161,6 +167,10 @@ QByteArray TVLopPlus::GetAsString()
 
 double TVLopMinus::GetAsFloat()
 {
+    if (!continuesRun(m_left)) {
+        const double l = m_left->GetAsFloat();
+        return qiv::expr::checkedFloat(l - m_right->GetAsFloat());
+    }
     Run run;
     double value = runOf(run)->GetAsFloat();
     for (TVLOperator *op : run)
@@ -187,6 +197,10 @@ QByteArray TVLopMinus::GetAsString()
 
 double TVLopMul::GetAsFloat()
 {
+    if (!continuesRun(m_left)) {
+        const double l = m_left->GetAsFloat();
+        return qiv::expr::checkedFloat(l * m_right->GetAsFloat());
+    }
     Run run;
     double value = runOf(run)->GetAsFloat();
     for (TVLOperator *op : run)
@@ -231,6 +245,8 @@ double TVLopIntOr::GetAsFloat()
 // Either decides as soon as one operand does; the operands after it are not read.
 bool TVLopOr::GetAsBoolean()
 {
+    if (!continuesRun(m_left))
+        return m_left->GetAsBoolean() || m_right->GetAsBoolean();
     Run run;
     if (runOf(run)->GetAsBoolean())
         return true;
@@ -242,6 +258,8 @@ bool TVLopOr::GetAsBoolean()
 
 bool TVLopAnd::GetAsBoolean()
 {
+    if (!continuesRun(m_left))
+        return m_left->GetAsBoolean() && m_right->GetAsBoolean();
     Run run;
     if (!runOf(run)->GetAsBoolean())
         return false;

@@ -2,18 +2,81 @@
 
 namespace qiv::data {
 
-RecordSlots::Slot &RecordSlots::at(int position)
+void RecordSlots::Entries::push_back(Entry entry)
 {
-    if (position < headSize())
-        return m_head.at(std::size_t(position));
-    return m_tail.at(std::size_t(size() - 1 - position));
+    if (m_size == m_blocks.size() * kBlock)
+        m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+    (*this)[m_size++] = entry;
+}
+
+void RecordSlots::Entries::insert(std::size_t i, Entry entry)
+{
+    push_back(entry);
+    for (std::size_t k = m_size - 1; k > i; --k)
+        (*this)[k] = (*this)[k - 1];
+    (*this)[i] = entry;
+}
+
+void RecordSlots::Entries::erase(std::size_t i)
+{
+    for (std::size_t k = i; k + 1 < m_size; ++k)
+        (*this)[k] = (*this)[k + 1];
+    --m_size;
+    if (m_size + kBlock <= m_blocks.size() * kBlock)
+        m_blocks.pop_back();
+}
+
+void RecordSlots::Entries::clear()
+{
+    m_blocks.clear();
+    m_size = 0;
+}
+
+void RecordSlots::setKey(int position, qint64 key)
+{
+    entry(position).key = key;
+}
+
+const Record *RecordSlots::kept(int position) const
+{
+    const int at = entry(position).kept;
+    return at < 0 ? nullptr : &m_pool[std::size_t(at)];
+}
+
+void RecordSlots::keep(int position, Record data)
+{
+    Entry &e = entry(position);
+    if (e.kept < 0) {
+        if (m_free.empty()) {
+            e.kept = int(m_pool.size());
+            m_pool.push_back(std::move(data));
+        } else {
+            e.kept = m_free.back();
+            m_free.pop_back();
+            m_pool[std::size_t(e.kept)] = std::move(data);
+        }
+    } else {
+        m_pool[std::size_t(e.kept)] = std::move(data);
+    }
+    noteLoaded(position);
+}
+
+void RecordSlots::drop(Entry &e)
+{
+    if (e.kept < 0)
+        return;
+    m_pool[std::size_t(e.kept)] = Record();
+    m_free.push_back(e.kept);
+    e.kept = -1;
 }
 
 void RecordSlots::appendHead(Slot slot)
 {
     if (m_gap > 0)
         --m_gap;
-    m_head.push_back(std::move(slot));
+    m_head.push_back({slot.key});
+    if (!slot.data.isEmpty())
+        keep(headSize() - 1, std::move(slot.data));
     joinWhenClosed();
 }
 
@@ -22,7 +85,9 @@ void RecordSlots::prependTail(Slot slot)
     if (m_gap <= 0)
         return;
     --m_gap;
-    m_tail.push_back(std::move(slot));
+    m_tail.push_back({slot.key});
+    if (!slot.data.isEmpty())
+        keep(tailStart(), std::move(slot.data));
     joinWhenClosed();
 }
 
@@ -34,9 +99,11 @@ void RecordSlots::openGap(int total)
 void RecordSlots::closeGap(const Slot &hole, bool keepPositions)
 {
     if (keepPositions) {
-        m_head.reserve(m_head.size() + std::size_t(m_gap));
-        for (; m_gap > 0; --m_gap)
-            m_head.push_back(hole);
+        for (; m_gap > 0; --m_gap) {
+            m_head.push_back({hole.key});
+            if (!hole.data.isEmpty())
+                keep(headSize() - 1, hole.data);
+        }
     } else {
         m_gap = 0;
     }
@@ -47,9 +114,8 @@ void RecordSlots::joinWhenClosed()
 {
     if (m_gap > 0 || m_tail.empty())
         return;
-    m_head.reserve(m_head.size() + m_tail.size());
-    for (auto it = m_tail.rbegin(); it != m_tail.rend(); ++it)
-        m_head.push_back(std::move(*it));
+    for (std::size_t i = m_tail.size(); i-- > 0;)
+        m_head.push_back(m_tail[i]);
     m_tail.clear();
 }
 
@@ -58,9 +124,9 @@ int RecordSlots::insert(int position, Slot slot)
     int at = qBound(0, position, size());
     if (m_tail.empty() || at <= headSize() || at < tailStart()) {
         at = qMin(at, headSize());
-        m_head.insert(m_head.begin() + at, std::move(slot));
+        m_head.insert(std::size_t(at), {slot.key});
     } else {
-        m_tail.insert(m_tail.begin() + (size() - at), std::move(slot));
+        m_tail.insert(std::size_t(size() - at), {slot.key});
     }
     if (m_loadedHi >= m_loadedLo) {
         if (at <= m_loadedLo)
@@ -68,17 +134,18 @@ int RecordSlots::insert(int position, Slot slot)
         if (at <= m_loadedHi)
             ++m_loadedHi;
     }
+    if (!slot.data.isEmpty())
+        keep(at, std::move(slot.data));
     return at;
 }
 
 void RecordSlots::erase(int position)
 {
-    if (!at(position).data.isEmpty())
-        --m_loaded;
+    drop(entry(position));
     if (position < headSize())
-        m_head.erase(m_head.begin() + position);
+        m_head.erase(std::size_t(position));
     else
-        m_tail.erase(m_tail.begin() + (size() - 1 - position));
+        m_tail.erase(std::size_t(size() - 1 - position));
     if (position < m_loadedLo)
         --m_loadedLo;
     if (position <= m_loadedHi)
@@ -89,15 +156,16 @@ void RecordSlots::clear()
 {
     m_head.clear();
     m_tail.clear();
+    // Dropped, not cleared: a cleared vector keeps its memory.
+    std::vector<Record>().swap(m_pool);
+    std::vector<int>().swap(m_free);
     m_gap = 0;
-    m_loaded = 0;
     m_loadedLo = 0;
     m_loadedHi = -1;
 }
 
 void RecordSlots::noteLoaded(int position)
 {
-    ++m_loaded;
     if (m_loadedHi < m_loadedLo) {
         m_loadedLo = m_loadedHi = position;
         return;
@@ -115,12 +183,11 @@ void RecordSlots::evictFarFrom(int position, int keepBehind, int keepAhead)
             i = tailStart() - 1;
             continue;
         }
-        Slot &s = at(i);
-        if (s.data.isEmpty())
+        Entry &e = entry(i);
+        if (e.kept < 0)
             continue;
         if (i < position - keepBehind || i > position + keepAhead) {
-            s.data = Record();
-            --m_loaded;
+            drop(e);
             continue;
         }
         if (lo < 0)

@@ -2,6 +2,7 @@
 
 #include "platform/data/RecordStore.h"
 
+#include <memory>
 #include <vector>
 
 namespace qiv::data {
@@ -11,10 +12,15 @@ namespace qiv::data {
 // are not read yet (the gap), so the last screen of a million records costs one screen. When the
 // gap is used up the tail joins the head. Every record keeps its key; only a window of them keeps
 // its values (see evictFarFrom).
+// A position costs 16 bytes (its key and where its values are kept, if they are), in blocks of a
+// megabyte that never move: a scan of a million records touches 16 MB of new memory once, not 32 MB
+// of keys and values and as much again while a growing array is copied (new pages cost more than
+// anything else a scan does), and the blocks stay out of the way of the records' own small
+// allocations. The values kept lie in a pool of their own, whose places are used again.
 class RecordSlots
 {
 public:
-    // 32 bytes a record: a store that has read a million keeps their keys, not their records.
+    // A record as it is handed in: its key and, when not empty, its values to keep.
     struct Slot
     {
         qint64 key = 0; // the integer key itself, else a position in the store's list of keys
@@ -29,8 +35,15 @@ public:
     int tailStart() const { return int(m_head.size()) + m_gap; }
     int tailSize() const { return int(m_tail.size()); }
     bool inGap(int position) const { return position >= headSize() && position < tailStart(); }
-    // A position outside the gap.
-    Slot &at(int position);
+
+    // The key of a position outside the gap.
+    qint64 key(int position) const { return entry(position).key; }
+    // Gives the record at the position another key; the values it keeps go with it.
+    void setKey(int position, qint64 key);
+    // The values kept for the record at a position outside the gap; nullptr when they are not.
+    const Record *kept(int position) const;
+    // Keeps the values of the record at a position outside the gap.
+    void keep(int position, Record data);
 
     // The record after the head, in the first position of the gap when there is one.
     void appendHead(Slot slot);
@@ -51,22 +64,54 @@ public:
     void erase(int position);
     void clear();
 
-    // Records that keep their values, and the positions between which they lie.
-    int loaded() const { return m_loaded; }
-    void noteLoaded(int position);
-    void noteUnloaded() { --m_loaded; }
+    // Records that keep their values.
+    int loaded() const { return int(m_pool.size() - m_free.size()); }
     // Drops the values of the records farther than keepBehind before or keepAhead after the
     // position; they are read again by key when needed.
     void evictFarFrom(int position, int keepBehind, int keepAhead);
 
 private:
+    struct Entry
+    {
+        qint64 key = 0;
+        int kept = -1; // the place of its values in the pool, -1 when they are not kept
+    };
+    // Entries in blocks of a fixed size: growing never moves those already there.
+    class Entries
+    {
+    public:
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Entry &operator[](std::size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        const Entry &operator[](std::size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+        void push_back(Entry entry);
+        // Entries after i move up or down by one (records made or deleted here: rare).
+        void insert(std::size_t i, Entry entry);
+        void erase(std::size_t i);
+        void clear();
+
+    private:
+        static constexpr std::size_t kBlock = 65536;
+        std::vector<std::unique_ptr<Entry[]>> m_blocks;
+        std::size_t m_size = 0;
+    };
+
+    Entry &entry(int position)
+    {
+        return position < headSize() ? m_head[std::size_t(position)] : m_tail[std::size_t(size() - 1 - position)];
+    }
+    const Entry &entry(int position) const { return const_cast<RecordSlots *>(this)->entry(position); }
+    void drop(Entry &entry);
+    void noteLoaded(int position);
     // Joins the tail to the head once the gap is used up.
     void joinWhenClosed();
 
-    std::vector<Slot> m_head;
-    std::vector<Slot> m_tail; // from the last record backwards
+    Entries m_head;
+    Entries m_tail; // from the last record backwards
     int m_gap = 0;
-    int m_loaded = 0;
+    std::vector<Record> m_pool;
+    std::vector<int> m_free; // places of the pool free to use again
+    // The positions between which the records that keep their values lie.
     int m_loadedLo = 0;
     int m_loadedHi = -1;
 };

@@ -39,7 +39,7 @@ bool integerKey(const QStringList &keyColumns, const TableInfo &info)
 // reading ahead of the screen made a filtered open cost twice what the user sees
 // (bench/bench_entryform). Reading on doubles the block, so a scan still goes in large blocks.
 constexpr int kFirstBlock = 64;
-constexpr int kLargestBlock = 8192;
+constexpr int kLargestBlock = 2048;
 constexpr int kReloadBlock = 256;
 const QLatin1String kTableAlias("qiv_t");
 const QLatin1String kQueryAlias("qiv_q");
@@ -510,7 +510,6 @@ void SqlRecordStore::fetchBlock()
             if (!passesRead(m_pending[i]))
                 continue;
             m_slots.appendHead({slotKey(key), m_pending[i]});
-            m_slots.noteLoaded(m_slots.headSize() - 1);
         }
         countFetched(raw);
         m_rawRows = raw;
@@ -672,11 +671,11 @@ void SqlRecordStore::rescanQueryPage(int rows)
     m_cursor.reset();
     KnownKeys skip;
     for (int i = 0; i < m_slots.headSize(); ++i) {
-        const Slot &s = m_slots.at(i);
+        const qint64 key = m_slots.key(i);
         if (m_integerKeys)
-            skip.integers.insert(s.key);
+            skip.integers.insert(key);
         else
-            skip.others.insert(keyText(keyOfSlot(s)));
+            skip.others.insert(keyText(keyOfSlot(key)));
     }
     const bool towardTail = m_slots.gap() > 0;
     std::shared_ptr<SqlRows> q = queryCursor(0);
@@ -715,10 +714,9 @@ Record SqlRecordStore::dataOf(const SqlRows &query) const
 {
     const int offset = m_keyed ? int(m_keyColumns.size()) : 0;
     Record data(m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (!query.isNull(offset + c))
-            data[c] = fromDatabase(query.value(offset + c), m_columns[c].type);
-    }
+    // A null comes as a null value, which stays one (asking first would read each column twice).
+    for (int c = 0; c < m_columns.size(); ++c)
+        data[c] = fromDatabase(query.value(offset + c), m_columns[c].type);
     return data;
 }
 
@@ -749,7 +747,6 @@ SqlRecordStore::Taken SqlRecordStore::takeRows(SqlRows &query, int limit, const 
         if (!passesRead(data))
             continue;
         m_slots.appendHead({slotKey(key), std::move(data)});
-        m_slots.noteLoaded(m_slots.headSize() - 1);
         ++got.taken;
     }
     m_rawRows += got.raw;
@@ -830,9 +827,7 @@ void SqlRecordStore::readTableTailBlock(int rows, bool first)
         rememberFrontier(data, key, true);
         if (!m_written.isEmpty() && m_written.contains(keyText(key)))
             continue;
-        const int position = m_slots.tailStart() - 1;
         m_slots.prependTail({slotKey(key), std::move(data)});
-        m_slots.noteLoaded(position);
     }
     countFetched(raw);
     m_tailStarted = true;
@@ -866,9 +861,7 @@ void SqlRecordStore::readQueryTailBlock(int rows, bool first)
             else
                 m_tailKeys.others.insert(text);
         }
-        const int position = m_slots.tailStart() - 1;
         m_slots.prependTail({slotKey(it->first), std::move(it->second)});
-        m_slots.noteLoaded(position);
         ++taken;
     }
     m_tailStarted = true;
@@ -883,9 +876,9 @@ void SqlRecordStore::giveUpGap(bool first)
     m_slots.closeGap(holeSlot(), !first);
 }
 
-bool SqlRecordStore::isHole(const Slot &slot) const
+bool SqlRecordStore::isHole(qint64 slotKey) const
 {
-    return m_hasHoleKey && slot.key == m_holeKey;
+    return m_hasHoleKey && slotKey == m_holeKey;
 }
 
 RecordSlots::Slot SqlRecordStore::holeSlot()
@@ -915,9 +908,9 @@ void SqlRecordStore::readGapAt(int position)
     }
 }
 
-QVariant SqlRecordStore::keyOfSlot(const Slot &slot) const
+QVariant SqlRecordStore::keyOfSlot(qint64 slotKey) const
 {
-    return m_integerKeys ? QVariant(qlonglong(slot.key)) : m_keyValues[std::size_t(slot.key)];
+    return m_integerKeys ? QVariant(qlonglong(slotKey)) : m_keyValues[std::size_t(slotKey)];
 }
 
 qint64 SqlRecordStore::slotKey(const QVariant &key)
@@ -954,9 +947,12 @@ Record SqlRecordStore::record(int index)
 {
     if (m_slots.inGap(index))
         readGapAt(index);
-    if (m_slots.at(index).data.isEmpty())
+    const Record *kept = m_slots.kept(index);
+    if (!kept) {
         reload(index);
-    Record data = m_slots.at(index).data;
+        kept = m_slots.kept(index);
+    }
+    Record data = kept ? *kept : Record(m_columns.size());
     evictFarFrom(index);
     return data;
 }
@@ -970,15 +966,13 @@ void SqlRecordStore::reload(int index)
             i = m_slots.tailStart() - 1;
             continue;
         }
-        if (m_slots.at(i).data.isEmpty())
+        if (!m_slots.kept(i))
             wanted << i;
     }
     // Records gone from the gap, and rows without a key, cannot be read again: they show empty.
     for (qsizetype w = wanted.size(); w-- > 0;) {
-        Slot &s = m_slots.at(wanted[w]);
-        if (!m_keyed || isHole(s)) {
-            s.data = Record(m_columns.size());
-            m_slots.noteLoaded(wanted[w]);
+        if (!m_keyed || isHole(m_slots.key(wanted[w]))) {
+            m_slots.keep(wanted[w], Record(m_columns.size()));
             wanted.removeAt(w);
         }
     }
@@ -994,7 +988,7 @@ void SqlRecordStore::reload(int index)
     }
     QStringList tuples;
     for (int i : wanted) {
-        const QVariant key = keyOfSlot(m_slots.at(i));
+        const QVariant key = keyOfSlot(m_slots.key(i));
         if (m_keyColumns.size() == 1) {
             tuples << QStringLiteral("?");
             binds << key;
@@ -1025,10 +1019,8 @@ void SqlRecordStore::reload(int index)
     while (q.next())
         found.insert(keyText(keyOf(q)), dataOf(q));
     for (int i : wanted) {
-        Slot &s = m_slots.at(i);
         // A record someone else deleted meanwhile shows empty until the dataset is refreshed.
-        s.data = found.value(keyText(keyOfSlot(s)), Record(m_columns.size()));
-        m_slots.noteLoaded(i);
+        m_slots.keep(i, found.value(keyText(keyOfSlot(m_slots.key(i))), Record(m_columns.size())));
     }
 }
 
@@ -1036,7 +1028,7 @@ QVariant SqlRecordStore::identity(int index)
 {
     if (m_slots.inGap(index))
         readGapAt(index);
-    return keyOfSlot(m_slots.at(index));
+    return keyOfSlot(m_slots.key(index));
 }
 
 int SqlRecordStore::indexOf(const QVariant &identity)
@@ -1045,18 +1037,18 @@ int SqlRecordStore::indexOf(const QVariant &identity)
         return -1;
     bool isInteger = false;
     const qint64 wanted = identity.toLongLong(&isInteger);
-    const auto matches = [&](const Slot &s) {
-        return m_integerKeys ? isInteger && s.key == wanted : keyOfSlot(s) == identity;
+    const auto matches = [&](qint64 key) {
+        return m_integerKeys ? isInteger && key == wanted : keyOfSlot(key) == identity;
     };
     // The tail is read once; reading the gap adds to the head only.
     for (int i = m_slots.tailStart(); i < known(); ++i)
-        if (matches(m_slots.at(i)))
+        if (matches(m_slots.key(i)))
             return i;
     int from = 0;
     for (;;) {
         const int head = m_slots.headSize();
         for (int i = from; i < head; ++i)
-            if (matches(m_slots.at(i)))
+            if (matches(m_slots.key(i)))
                 return i;
         from = head;
         // Everything read is in the head now (a tail joins it when the gap is used up).
@@ -1192,9 +1184,7 @@ int SqlRecordStore::placeWritten(const QVariant &key, const Record &data, int re
 {
     const auto placeAt = [&](int position) {
         m_written.insert(keyText(key));
-        const int pos = m_slots.insert(position, Slot{slotKey(key), data});
-        m_slots.noteLoaded(pos);
-        return pos;
+        return m_slots.insert(position, Slot{slotKey(key), data});
     };
     // Records tested here are not counted by the database: their positions cannot be told.
     if (m_source.kind != SqlSource::Kind::Table || !m_keyed || (hasAccept() && !(m_filter.whole && !m_filter.text.isEmpty())))
@@ -1313,7 +1303,7 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
     if (sets.isEmpty())
         return index;
     const QVariant oldKey = identity(index);
-    if (isHole(m_slots.at(index)))
+    if (isHole(m_slots.key(index)))
         throw EDatabaseError(msg::changedByOthers());
     const QString sql = QLatin1String("UPDATE ") + m_db->quote(m_source.table) + QLatin1String(" SET ")
                         + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + keyCondition(QString(), binds, oldKey);
@@ -1351,11 +1341,8 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
         m_slots.erase(index);
         return placeWritten(key, data, index);
     }
-    Slot &s = m_slots.at(index);
-    if (s.data.isEmpty())
-        m_slots.noteLoaded(index);
-    s.key = slotKey(key);
-    s.data = data;
+    m_slots.setKey(index, slotKey(key));
+    m_slots.keep(index, data);
     return index;
 }
 
@@ -1367,7 +1354,7 @@ void SqlRecordStore::remove(int index, const Record &original)
         if (!m_writeColumns.value(c).isEmpty())
             compared << c;
     const QVariant key = identity(index);
-    if (isHole(m_slots.at(index)))
+    if (isHole(m_slots.key(index)))
         throw EDatabaseError(msg::changedByOthers());
     QVariantList binds;
     const QString sql = QLatin1String("DELETE FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")

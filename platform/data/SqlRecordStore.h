@@ -77,7 +77,7 @@ public:
     void setSourceFilter(const SqlCondition &condition) override;
 
     // Records whose values are kept in memory at most (the rest are read again when needed).
-    static constexpr int kKeptRecords = 32768;
+    static constexpr int kKeptRecords = 8192;
 
 private:
     using Slot = RecordSlots::Slot;
@@ -124,7 +124,7 @@ private:
     // kept as empty records (records someone else deleted meanwhile).
     void giveUpGap(bool first);
     Slot holeSlot();
-    bool isHole(const Slot &slot) const;
+    bool isHole(qint64 slotKey) const;
     // The table's seek conditions: the rows after the head's last (">") or before the tail's first
     // ("<"), in the order of the order columns and the key.
     QString seekCondition(const Record &order, const QVariant &key, const QString &op, bool plainBound,
@@ -144,7 +144,7 @@ private:
     // The row with the key as the source shows it now; an empty record when it is gone.
     Record readBack(const QVariant &key);
     QString keyText(const QVariant &key) const;
-    QVariant keyOfSlot(const Slot &slot) const;
+    QVariant keyOfSlot(qint64 slotKey) const;
     qint64 slotKey(const QVariant &key);
     QString keyCondition(const QString &qualifier, QVariantList &binds, const QVariant &key) const;
     QString tableSelect() const;

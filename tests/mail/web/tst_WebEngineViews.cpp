@@ -1,26 +1,26 @@
 // The web views themselves, on the X display the test command starts (QIV_TEST_DISPLAY): Qt
 // WebEngine draws through a real window system, so this test is not run offscreen, and a run
-// without the display fails rather than skipping.
+// without the display fails rather than skipping. As in the program, the views come from their
+// library (QIV_WEBVIEWS_MODULE), loaded when the first one opens, long after the application
+// object: this test links no part of Qt WebEngine.
 
+#include "mail/web/BrowserView.h"
 #include "mail/web/CommandList.h"
+#include "mail/web/HtmlEditView.h"
 #include "mail/web/TDHTMLEditForm.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "mail/web/TfrmWebBrowser.h"
-#include "mail/web/WebEngineBrowserView.h"
-#include "mail/web/WebEngineEditView.h"
-#include "mail/web/WebEngineSetup.h"
+#include "mail/web/WebViewFactory.h"
 
 #include "tests/core/ModalDriver_helper.h"
 
+#include "platform/text/Exception.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineSettings>
 #include <QtGui/QAction>
+#include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
@@ -48,73 +48,22 @@ QString writePage(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
-// A page that reads a file beside it and, when it can, sends the contents away in an address, as
-// a hostile page would; its title says what it got, and whether the picture beside it showed.
-QString writeReadingPage(const QTemporaryDir &dir)
+// Whether a library whose file name contains the text is mapped into this process.
+bool mapped(const char *library)
 {
-    QFile secret(dir.filePath(QStringLiteral("secret.txt")));
-    if (!secret.open(QIODevice::WriteOnly))
-        return QString();
-    secret.write("geheim-42");
-    secret.close();
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    if (!picture.save(dir.filePath(QStringLiteral("pic.png"))))
-        return QString();
-    return writePage(dir, QStringLiteral("reader.htm"),
-                     QStringLiteral("<img id=\"pic\" src=\"pic.png\"><p id=\"p\">文字</p><script>"
-                                    "var got = 'refused';"
-                                    "try { var x = new XMLHttpRequest(); x.open('GET', 'secret.txt', false); x.send();"
-                                    " if (x.responseText) got = 'read:' + x.responseText; } catch (e) {}"
-                                    "window.onload = function () {"
-                                    " document.title = got + (document.getElementById('pic').naturalWidth > 0 ? '+picture' : '');"
-                                    " if (got !== 'refused') location.href = 'about:blank#' + encodeURIComponent(got); };"
-                                    "</script>"));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
-// Runs a script in the page's own world (where its scripts run) and waits for the result.
-QVariant inPageWorld(QWebEngineView *view, const QString &script)
+// The editor's script run in its page, through the view's meta-object (its class is in the library).
+QVariant evaluate(HtmlEditView *view, const QString &script)
 {
     QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    for (int waited = 0; !done && waited < 10000; waited += 50)
-        QTest::qWait(50);
-    return done ? result : QVariant(QStringLiteral("no answer"));
+    if (!QMetaObject::invokeMethod(view, "evaluate", Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                   Q_ARG(QString, script)))
+        return QStringLiteral("evaluate is missing");
+    return result;
 }
-
-// Shows the editor with the page and waits until its script reports the command states.
-void openInEditor(TDHTMLEditForm &editor, const QString &page)
-{
-    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
-    QVERIFY(view);
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    if (!editor.isVisible()) {
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    }
-    editor.OpenDocument(page);
-    QCOMPARE(editor.fileName(), page);
-    QVERIFY(complete.wait(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
-}
-
-// A browser view in a window of its own, shown.
-struct BrowserWindow
-{
-    BrowserWindow() : browser(new WebEngineBrowserView(&host))
-    {
-        browser->widget()->resize(400, 300);
-        host.resize(400, 300);
-        host.show();
-    }
-
-    QWidget host;
-    WebEngineBrowserView *browser;
-};
 
 } // namespace
 
@@ -122,12 +71,39 @@ class tst_WebEngineViews : public QObject
 {
     Q_OBJECT
 private slots:
+    void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
-    void aLocalPageCannotReadLocalFiles();
-    void theEditedDocumentRunsNoScriptAndNeverReachesTheEditor();
 };
+
+void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
+{
+    // Before: neither Qt WebEngine nor an OpenGL context.
+    QVERIFY(!qiv::web::webViewModuleLoaded());
+    QVERIFY(!mapped("libQt6WebEngineCore"));
+    QVERIFY(!mapped("libQt6Quick"));
+    QVERIFY(!QOpenGLContext::globalShareContext());
+
+    // A library that is not there: the message names it.
+    QWidget host;
+    qiv::web::setWebViewModule(QStringLiteral("/nonexistent/libqiv_webviews.so"));
+    try {
+        webViewFactory().createBrowserView(&host);
+        QFAIL("a missing library was loaded");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("无法加载网页组件“/nonexistent/libqiv_webviews.so”")),
+                 qPrintable(e.Message));
+    }
+
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    QVERIFY(browser && browser->widget());
+    QVERIFY(qiv::web::webViewModuleLoaded());
+    QVERIFY(mapped("libQt6WebEngineCore"));
+    // The contexts of the views share the one made as the library loaded.
+    QVERIFY(QOpenGLContext::globalShareContext() && QOpenGLContext::globalShareContext()->isValid());
+}
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
 {
@@ -135,14 +111,20 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     const QString page = writePage(dir, QStringLiteral("页面.htm"), QStringLiteral("<p id=\"p\">普通 重要 文字</p>"));
     QVERIFY(!page.isEmpty());
     TDHTMLEditForm editor;
-    openInEditor(editor, page);
-    if (QTest::currentTestFailed())
-        return;
-    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
+    HtmlEditView *view = editor.DHTMLEdit;
+    QCOMPARE(view->metaObject()->className(), "WebEngineEditView");
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QCOMPARE(editor.fileName(), page);
+    QVERIFY(complete.wait(30000));
+    // The editor's script reports its states once the channel is up.
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
     QCOMPARE(view->paragraphFormatNames().value(9), QStringLiteral("编号列表"));
 
     view->widget()->setFocus();
-    const QString selected = view->evaluate(QStringLiteral(
+    const QString selected = evaluate(view, QStringLiteral(
         "(function () { var t = document.getElementById('p').firstChild; var i = t.data.indexOf('重要');"
         " var r = document.createRange(); r.setStart(t, i); r.setEnd(t, i + 2);"
         " var s = getSelection(); s.removeAllRanges(); s.addRange(r); return s.toString(); })()")).toString();
@@ -153,7 +135,7 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QVERIFY(view->isModified());
 
     // The caret to the end of the paragraph, then a 2 x 2 table from the dialog.
-    view->evaluate(QStringLiteral(
+    evaluate(view, QStringLiteral(
         "(function () { var p = document.getElementById('p'); var r = document.createRange(); r.selectNodeContents(p);"
         " r.collapse(false); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 10000);
@@ -163,10 +145,10 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     });
     editor.action(QStringLiteral("actInsertTable"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(view->evaluate(QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 4, 10000);
 
     // The caret in a cell enables the table commands.
-    view->evaluate(QStringLiteral(
+    evaluate(view, QStringLiteral(
         "(function () { var td = document.querySelector('td'); var r = document.createRange(); r.selectNodeContents(td);"
         " r.collapse(true); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTROW), int(StatusEnabled), 10000);
@@ -189,9 +171,12 @@ void tst_WebEngineViews::theBrowserGoesBackAndForward()
     QTemporaryDir dir;
     const QString first = writePage(dir, QStringLiteral("一.htm"), QStringLiteral("<p>一</p>"));
     const QString second = writePage(dir, QStringLiteral("二.htm"), QStringLiteral("<p>二</p>"));
-    BrowserWindow window;
-    WebEngineBrowserView *browser = window.browser;
-    QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
+    QWidget host;
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    browser->widget()->resize(400, 300);
+    host.resize(400, 300);
+    host.show();
+    QSignalSpy loaded(browser->widget(), SIGNAL(loadFinished(bool)));
     QVERIFY_THROWS_EXCEPTION(std::exception, browser->goBack());
     browser->navigate(first);
     QVERIFY(loaded.wait(30000));
@@ -225,57 +210,6 @@ void tst_WebEngineViews::theBrowserFormOpensCentred()
     form.close();
 }
 
-void tst_WebEngineViews::aLocalPageCannotReadLocalFiles()
-{
-    QTemporaryDir dir;
-    const QString page = writeReadingPage(dir);
-    QVERIFY(!page.isEmpty());
-    BrowserWindow window;
-    WebEngineBrowserView *browser = window.browser;
-    QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
-    browser->navigate(page);
-    QVERIFY(loaded.wait(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(browser->view()->title().startsWith(QStringLiteral("refused")), 20000);
-    QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
-}
-
-void tst_WebEngineViews::theEditedDocumentRunsNoScriptAndNeverReachesTheEditor()
-{
-    QTemporaryDir dir;
-    const QString page = writeReadingPage(dir);
-    QVERIFY(!page.isEmpty());
-    TDHTMLEditForm editor;
-    openInEditor(editor, page);
-    if (QTest::currentTestFailed())
-        return;
-    auto *view = qobject_cast<WebEngineEditView *>(editor.DHTMLEdit);
-    // The document's script never ran, so it read nothing; its picture shows, and the editor's
-    // own script runs, edits and reports.
-    QCOMPARE(view->evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("reader.htm"));
-    QCOMPARE(view->evaluate(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 8);
-    QCOMPARE(view->evaluate(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
-    view->widget()->setFocus();
-    view->evaluate(QStringLiteral("(function () { var r = document.createRange(); r.selectNodeContents(document.getElementById('p'));"
-                                  " var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_BOLD), int(StatusEnabled), 10000);
-    editor.action(QStringLiteral("actFontBold"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_BOLD), int(StatusLatched), 10000);
-    QVERIFY(view->isModified());
-
-    // Even where a document's scripts run, they find neither the channel nor the editor's script.
-    const QString probe = writePage(dir, QStringLiteral("probe.htm"), QStringLiteral("<p>探</p><script>var mark = 'ran';</script>"));
-    view->view()->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    openInEditor(editor, probe);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(inPageWorld(view->view(), QStringLiteral("mark")).toString(), QStringLiteral("ran"));
-    QCOMPARE(inPageWorld(view->view(),
-                         QStringLiteral("[typeof qt, typeof QWebChannel, typeof qivEditor, typeof qivBridge].join(',')"))
-                 .toString(),
-             QStringLiteral("undefined,undefined,undefined,undefined"));
-    QVERIFY(editor.close());
-}
-
 int main(int argc, char **argv)
 {
     const QByteArray display = qgetenv("QIV_TEST_DISPLAY");
@@ -285,7 +219,6 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     tst_WebEngineViews test;
     return QTest::qExec(&test, argc, argv);

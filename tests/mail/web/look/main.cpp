@@ -5,7 +5,7 @@
 
 #include "mail/web/TDHTMLEditForm.h"
 #include "mail/web/TfrmWebBrowser.h"
-#include "mail/web/WebEngineSetup.h"
+#include "mail/web/WebViewFactory.h"
 
 #include "core/TUserDefinedCell.h"
 
@@ -17,9 +17,9 @@
 
 int main(int argc, char **argv)
 {
-    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     qiv::ui::applyProgramLook();
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("browser");
 
     QTemporaryDir dir;

@@ -1,9 +1,9 @@
-#include "mail/web/WebEngineEditView.h"
+#include "webviews/WebEngineEditView.h"
 
 #include "mail/web/CommandList.h"
 #include "mail/web/TTablePropertyForm.h"
-#include "mail/web/WebEngineBrowserView.h"
-#include "mail/web/WebEngineSetup.h"
+#include "webviews/WebEngineBrowserView.h"
+#include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"

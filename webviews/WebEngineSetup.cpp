@@ -1,16 +1,10 @@
-#include "mail/web/WebEngineSetup.h"
+#include "webviews/WebEngineSetup.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QtGlobal>
 
 #include <unistd.h>
 
 namespace qiv::web {
-
-void prepareWebEngine()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    prepareWebEngineSandbox();
-}
 
 void prepareWebEngineSandbox()
 {

@@ -48,7 +48,7 @@ public:
     void setPageProperties(const PageProperties &properties) override;
 
     // Runs a script in the editor's world and waits for its result (ten seconds at most).
-    QVariant evaluate(const QString &script);
+    Q_INVOKABLE QVariant evaluate(const QString &script);
     QWebEngineView *view() const { return m_view; }
 
 protected:

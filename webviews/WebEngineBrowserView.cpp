@@ -1,6 +1,6 @@
-#include "mail/web/WebEngineBrowserView.h"
+#include "webviews/WebEngineBrowserView.h"
 
-#include "mail/web/WebEngineSetup.h"
+#include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
 #include "platform/widgets/vcl/TDialogs.h"
