@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/widgets/skin/TSeSkinControls.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
@@ -71,8 +72,12 @@ ChartDialogBase::ChartDialogBase(QWidget *parent) : TForm(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    SeSkinPanel1 = new QWidget(this);
+    SeSkinPanel1 = new TSeSkinPanel(this);
     SeSkinPanel1->setObjectName(QStringLiteral("SeSkinPanel1"));
+    SeSkinPanel1->SetShowCaption(true);
+    SeSkinPanel1->SetButtonKind(TSeSkinPanel::kpbRollup);
+    // The controls live in a body under the caption bar, which alone stays when the panel rolls up.
+    m_titleBody = new QWidget(SeSkinPanel1);
     SpeedButton1 = speedButton(SeSkinPanel1, "SpeedButton1", QStringLiteral("剪切图像"));
     SpeedButton2 = speedButton(SeSkinPanel1, "SpeedButton2", QStringLiteral("打印设置"));
     SpeedButton3 = speedButton(SeSkinPanel1, "SpeedButton3", QStringLiteral("打印"));
@@ -121,8 +126,14 @@ ChartDialogBase::ChartDialogBase(QWidget *parent) : TForm(parent)
     SpeedButton16 = speedButton(SeSkinPanel1, "SpeedButton16", QStringLiteral("上移"));
     SpeedButton17 = speedButton(SeSkinPanel1, "SpeedButton17", QStringLiteral("下移"));
 
-    auto *titleRows = new QVBoxLayout(SeSkinPanel1);
-    titleRows->setContentsMargins(2, 2, 5, 2);
+    auto *panelLayout = new QVBoxLayout(SeSkinPanel1);
+    panelLayout->setContentsMargins(0, SeSkinPanel1->CaptionHeight(), 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(m_titleBody);
+    auto *titleRows = new QVBoxLayout(m_titleBody);
+    // The close button keeps 5 pixels from the panel's right edge, its frame included.
+    titleRows->setContentsMargins(2, 2, 5 - SeSkinPanel1->frameWidth(), 2);
+    titleRows->setSpacing(2);
     m_titleRow = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(SpeedButton1), static_cast<QWidget *>(SpeedButton2),
                        static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4),
@@ -235,6 +246,9 @@ ChartDialogBase::ChartDialogBase(QWidget *parent) : TForm(parent)
     on(BitBtn1, &QPushButton::clicked, &ChartDialogBase::BitBtn1Click);
     on(BitBtn2, &QPushButton::clicked, &ChartDialogBase::BitBtn2Click);
     on(Timer1, &QTimer::timeout, &ChartDialogBase::Timer1Timer);
+
+    SeSkinPanel1->OnRollup = [this](QObject *) { fitTitlePanel(); };
+    fitTitlePanel();
 
     const QFontMetrics metrics = fontMetrics();
     resize(metrics.averageCharWidth() * 130, metrics.height() * 40);
@@ -595,6 +609,19 @@ int ChartDialogBase::designPanelWidth() const
 {
     // 225 pixels beside a 13-pixel font; as wide again for each size larger.
     return QFontInfo(font()).pixelSize() * 225 / 13;
+}
+
+int ChartDialogBase::titlePanelHeight() const
+{
+    const int designed = QFontInfo(font()).pixelSize() * 65 / 13;
+    return std::max(designed, SeSkinPanel1->CaptionHeight() + m_titleBody->sizeHint().height());
+}
+
+void ChartDialogBase::fitTitlePanel()
+{
+    const bool rolled = SeSkinPanel1->Rolled();
+    m_titleBody->setVisible(!rolled);
+    SeSkinPanel1->setFixedHeight(rolled ? SeSkinPanel1->CaptionHeight() : titlePanelHeight());
 }
 
 void ChartDialogBase::setDesignPanel(bool open)

@@ -19,6 +19,7 @@ class QToolButton;
 class TDBChart;
 class TDataSet;
 class TSeSkinEngine;
+class TSeSkinPanel;
 
 namespace qiv::designtools {
 
@@ -72,7 +73,7 @@ public:
     void copyClick();
     void Button3Click();
 
-    QWidget *SeSkinPanel1 = nullptr;
+    TSeSkinPanel *SeSkinPanel1 = nullptr; // the title panel, rolled up by its caption bar
     QToolButton *SpeedButton1 = nullptr; // 剪切图像
     QToolButton *SpeedButton2 = nullptr; // 打印设置
     QToolButton *SpeedButton3 = nullptr; // 打印
@@ -133,6 +134,9 @@ protected:
 private:
     int selectedIndex() const;
     int designPanelWidth() const;
+    // 65 pixels beside a 13-pixel font, or as high as its two rows need under the caption bar.
+    int titlePanelHeight() const;
+    void fitTitlePanel();
     void setDesignPanel(bool open);
 
     ChartDefinition m_def;
@@ -142,6 +146,7 @@ private:
     QWidget *m_chartArea = nullptr;
     QButtonGroup *m_classGroup = nullptr;
     QHBoxLayout *m_titleRow = nullptr;
+    QWidget *m_titleBody = nullptr;
     int m_extraAt = 0;
     bool m_designOpen = false;
 };

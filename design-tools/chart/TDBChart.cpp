@@ -1,5 +1,6 @@
 #include "design-tools/chart/TDBChart.h"
 
+#include "design-tools/chart/Chart3DLayer.h"
 #include "design-tools/chart/ChartDefinition.h"
 
 #include "platform/data/TDataSet.h"
@@ -17,7 +18,10 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 #include <QtGui/QLinearGradient>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -44,17 +48,6 @@ QStringList distinctLabels(const QStringList &labels)
     return result;
 }
 
-// The shading that stands for depth: the colour lit on one side and shadowed on the other, the
-// more so the deeper the view.
-QBrush depthBrush(const QColor &colour, int depth, Qt::Orientation orientation)
-{
-    QLinearGradient gradient(0, 0, orientation == Qt::Horizontal ? 1 : 0, orientation == Qt::Vertical ? 1 : 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, colour.lighter(100 + depth));
-    gradient.setColorAt(1, colour.darker(100 + depth * 2));
-    return QBrush(gradient);
-}
-
 QString pointLabel(const QString &label, double value)
 {
     return QStringLiteral("%1 %2").arg(label, QString::number(value, 'g', 12));
@@ -67,8 +60,7 @@ TDBChart::TDBChart(QWidget *parent) : QFrame(parent)
     m_view = new QChartView(this);
     m_view->setFrameStyle(QFrame::NoFrame);
     m_view->setRenderHint(QPainter::Antialiasing);
-    // The mouse neither pans nor zooms.
-    m_view->setRubberBand(QChartView::NoRubberBand);
+    m_view->setRubberBand(QChartView::RectangleRubberBand);
     m_view->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +73,10 @@ TDBChart::TDBChart(QWidget *parent) : QFrame(parent)
     titleFont.setBold(true);
     c->setTitleFont(titleFont);
     c->setTitleBrush(m_titleColor);
+    m_margins = c->margins();
+    m_depthLayer = new Chart3DLayer(c);
     applyBackground();
+    applyDepth();
     setCurrentMark(false);
 }
 
@@ -212,12 +207,52 @@ void TDBChart::SetView3D(bool value)
 {
     m_view3D = value;
     applyColours();
+    applyDepth();
 }
 
 void TDBChart::SetChart3DPercent(int value)
 {
     m_depth = std::clamp(value, 1, 100);
-    applyColours();
+    applyDepth();
+}
+
+void TDBChart::SetElevation(int value)
+{
+    m_elevation = value;
+    applyDepth();
+}
+
+void TDBChart::SetRotation(int value)
+{
+    m_rotation = value;
+    applyDepth();
+}
+
+void TDBChart::applyDepth()
+{
+    m_depthLayer->setView({m_view3D, m_depth, m_rotation, m_elevation});
+    // The depth leans out of the plot area; the axes give way to it, a pie needs no room.
+    QMarginsF margins = m_margins;
+    if (m_view3D && !drawnPie()) {
+        const QPointF offset = m_depthLayer->depthOffset();
+        margins.setTop(margins.top() + std::abs(offset.y()));
+        if (offset.x() >= 0)
+            margins.setRight(margins.right() + offset.x());
+        else
+            margins.setLeft(margins.left() - offset.x());
+    }
+    chart()->setMargins(margins.toMargins());
+    // The title stands just above the plot area, where the tops of the tallest bars lean; it is
+    // read over them.
+    for (QGraphicsItem *item : chart()->childItems())
+        if (dynamic_cast<QGraphicsTextItem *>(item))
+            item->setZValue(std::max(item->zValue(), m_depthLayer->zValue() + 1));
+}
+
+void TDBChart::SetAllowZoom(bool value)
+{
+    m_allowZoom = value;
+    m_view->setRubberBand(value ? QChartView::RectangleRubberBand : QChartView::NoRubberBand);
 }
 
 void TDBChart::rotatePie(int degrees)
@@ -229,6 +264,7 @@ void TDBChart::rotatePie(int degrees)
         pie->setPieStartAngle(m_pieAngle);
         pie->setPieEndAngle(m_pieAngle + 360);
     }
+    m_depthLayer->update();
 }
 
 void TDBChart::SetMaxPointsPerPage(int value)
@@ -339,15 +375,43 @@ QStringList TDBChart::drawnCategories() const
 
 bool TDBChart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
-        const bool press = event->type() == QEvent::MouseButtonPress;
-        const bool twice = event->type() == QEvent::MouseButtonDblClick;
-        if ((press || twice) && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            if (press)
-                emit clicked();
-            else
-                emit doubleClicked();
+    if (watched == m_view->viewport() && m_allowPanning) {
+        // The right button drags the axes along; Qt's chart view would zoom out with it.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+            m_panning = true;
+            m_panFrom = mouse->position();
+            return true;
         }
+        if (event->type() == QEvent::MouseMove && m_panning) {
+            const QPointF step = mouse->position() - m_panFrom;
+            m_panFrom = mouse->position();
+            chart()->scroll(-step.x(), step.y());
+            m_zoomed = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && m_panning) {
+            m_panning = false;
+            return true;
+        }
+    }
+    if (watched == m_view->viewport() && m_allowZoom && event->type() == QEvent::MouseButtonRelease) {
+        // Qt's view zooms on the release it has not seen yet.
+        QTimer::singleShot(0, this, [this] { m_zoomed = m_zoomed || chart()->isZoomed(); });
+    }
+    if (watched == m_view->viewport()) {
+        // A click is a press and release in one place; a drag zooms and is no click.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                           event->type() == QEvent::MouseButtonDblClick) &&
+                          mouse->button() == Qt::LeftButton;
+        if (left && event->type() == QEvent::MouseButtonPress)
+            m_pressAt = mouse->position();
+        else if (left && event->type() == QEvent::MouseButtonRelease &&
+                 (mouse->position() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            emit clicked();
+        else if (left && event->type() == QEvent::MouseButtonDblClick)
+            emit doubleClicked();
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -462,45 +526,60 @@ void TDBChart::render()
         }
         y->setRange(low, high > low ? high : low + 1);
         y->applyNiceNumbers();
+        // Zooming and scrolling move the fronts; the depth follows them.
+        connect(y, &QValueAxis::rangeChanged, m_depthLayer, [this] { m_depthLayer->update(); });
+        connect(x, &QBarCategoryAxis::rangeChanged, m_depthLayer, [this] { m_depthLayer->update(); });
     }
     c->legend()->setVisible(!m_series.empty());
     applyColours();
+    applyDepth();
     emit PageChange();
 }
 
 void TDBChart::applyColours()
 {
     QChart *c = chart();
-    c->setDropShadowEnabled(m_view3D);
+    // The colour each part is drawn in, for the depth layer to shade.
+    auto ownColour = [](QObject *part, const QColor &theme) {
+        QColor own = part->property("qivColour").value<QColor>();
+        if (!own.isValid()) {
+            own = theme;
+            part->setProperty("qivColour", own);
+        }
+        return own;
+    };
     for (QAbstractSeries *s : c->series()) {
         if (auto *bars = qobject_cast<QBarSeries *>(s)) {
             for (QBarSet *set : bars->barSets()) {
-                // The theme's colour is the set's own; grey and shading are drawn over it.
-                QColor own = set->property("qivColour").value<QColor>();
-                if (!own.isValid()) {
-                    own = set->color();
-                    set->setProperty("qivColour", own);
-                }
-                const QColor colour = m_grey ? kGrey : own;
-                set->setBrush(m_view3D ? depthBrush(colour, m_depth, Qt::Horizontal) : QBrush(colour));
+                const QColor colour = m_grey ? kGrey : ownColour(set, set->color());
+                set->setProperty("qivDrawn", colour);
+                set->setBrush(colour);
             }
         } else if (auto *line = qobject_cast<QLineSeries *>(s)) {
-            QColor own = line->property("qivColour").value<QColor>();
-            if (!own.isValid()) {
-                own = line->color();
-                line->setProperty("qivColour", own);
-            }
-            line->setColor(m_grey ? kGrey : own);
+            const QColor colour = m_grey ? kGrey : ownColour(line, line->color());
+            line->setProperty("qivDrawn", colour);
+            line->setColor(colour);
         } else if (auto *pie = qobject_cast<QPieSeries *>(s)) {
-            for (QPieSlice *slice : pie->slices()) {
-                QColor own = slice->property("qivColour").value<QColor>();
-                if (!own.isValid()) {
-                    own = slice->color();
-                    slice->setProperty("qivColour", own);
+            const QList<QLegendMarker *> markers = c->legend()->markers(pie);
+            for (int k = 0; k < int(pie->slices().size()); ++k) {
+                QPieSlice *slice = pie->slices().at(k);
+                const QColor colour = m_grey ? kGrey : ownColour(slice, slice->color());
+                slice->setProperty("qivDrawn", colour);
+                // In 3D the depth layer draws the tilted pie; the flat one keeps its labels only.
+                slice->setBrush(m_view3D ? QBrush(Qt::NoBrush) : QBrush(colour));
+                QPen pen = slice->property("qivPen").value<QPen>();
+                if (!slice->property("qivPen").isValid()) {
+                    pen = slice->pen();
+                    slice->setProperty("qivPen", pen);
                 }
-                const QColor colour = m_grey ? kGrey : own;
-                slice->setBrush(m_view3D ? depthBrush(colour, m_depth, Qt::Vertical) : QBrush(colour));
+                slice->setPen(m_view3D ? QPen(Qt::NoPen) : pen);
+                slice->setLabelArmLengthFactor(m_view3D ? 0.25 : 0.15);
+                if (k < markers.size()) {
+                    markers.at(k)->setBrush(colour);
+                    markers.at(k)->setPen(pen);
+                }
             }
         }
     }
+    m_depthLayer->update();
 }

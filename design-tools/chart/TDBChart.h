@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QMargins>
+#include <QtCore/QPointF>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -7,6 +9,7 @@
 
 #include <vector>
 
+class Chart3DLayer;
 class QAbstractSeries;
 class QChart;
 class QChartView;
@@ -15,9 +18,9 @@ class TDataSet;
 
 // A chart of a dataset's records: bar, pie and line series, each reading its labels from one
 // field and its values from another when it is added or rebound, drawn with Qt Charts a page of
-// at most MaxPointsPerPage points at a time. The 3D settings are kept as the view's state and
-// shown as shading and a drop shadow, the nearest that flat charts come to depth. Qt Charts stays
-// inside (its headers would reach every includer of this one).
+// at most MaxPointsPerPage points at a time. In 3D the bars and lines go back by the depth, turned
+// by the rotation, and a pie tilts by the elevation. Qt Charts stays inside (its headers would
+// reach every includer of this one).
 class TDBChart : public QFrame
 {
     Q_OBJECT
@@ -68,9 +71,9 @@ public:
     int Chart3DPercent() const { return m_depth; }
     void SetChart3DPercent(int value);
     int Elevation() const { return m_elevation; }
-    void SetElevation(int value) { m_elevation = value; }
+    void SetElevation(int value);
     int Rotation() const { return m_rotation; }
-    void SetRotation(int value) { m_rotation = value; }
+    void SetRotation(int value);
     bool Orthogonal() const { return m_orthogonal; }
     void SetOrthogonal(bool value) { m_orthogonal = value; }
     // Turns a first series that is a pie by the degrees (the angle stays below 360).
@@ -92,6 +95,12 @@ public:
     void scrollAxes(Qt::Orientation orientation, int direction);
     void UndoZoom();
     bool zoomed() const { return m_zoomed; }
+    // Whether a drag of the left button zooms into its rectangle (and the right button zooms
+    // out), and whether a drag of the right button moves the axes.
+    bool AllowZoom() const { return m_allowZoom; }
+    void SetAllowZoom(bool value);
+    bool AllowPanning() const { return m_allowPanning; }
+    void SetAllowPanning(bool value) { m_allowPanning = value; }
 
     // The chart as a picture of its size on screen.
     QImage picture();
@@ -123,9 +132,13 @@ private:
     void render();
     void applyBackground();
     void applyColours();
+    // Hands the 3D settings to the depth layer and makes room for the depth beside the axes.
+    void applyDepth();
     QPieSeries *drawnPie() const;
 
     QChartView *m_view = nullptr;
+    Chart3DLayer *m_depthLayer = nullptr;
+    QMarginsF m_margins;
     std::vector<Series> m_series;
     QPointer<TDataSet> m_dataSet;
     QString m_title;
@@ -145,4 +158,9 @@ private:
     bool m_scaleLastPage = false;
     bool m_zoomed = false;
     bool m_current = false;
+    bool m_allowZoom = true;
+    bool m_allowPanning = true;
+    bool m_panning = false;
+    QPointF m_panFrom;
+    QPointF m_pressAt;
 };

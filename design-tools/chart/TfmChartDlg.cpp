@@ -61,6 +61,8 @@ void TfmChartDlg::prepare(const QString &Title, TDataSet *DataSet, const ChartDe
                           TSeSkinEngine *SkinEngine)
 {
     // The mouse neither pans nor zooms; a page holds 8 points and the last page is not spread.
+    DBChart1->SetAllowZoom(false);
+    DBChart1->SetAllowPanning(false);
     DBChart1->SetMaxPointsPerPage(8);
     DBChart1->SetScaleLastPage(false);
     setUp(Title, DataSet, definition, Design, SkinEngine);

@@ -31,6 +31,9 @@ TfmChartDlg4::TfmChartDlg4(QWidget *parent) : ChartDialogBase(parent)
     DBChart2 = m_charts[1];
     DBChart3 = m_charts[2];
     DBChart4 = m_charts[3];
+    // The others zoom and pan by mouse as a chart does; this one holds still.
+    DBChart2->SetAllowZoom(false);
+    DBChart2->SetAllowPanning(false);
     chartArea()->installEventFilter(this);
 }
 

@@ -16,20 +16,25 @@
 #include "platform/os/MemoryClipboard.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/widgets/skin/TSeSkinControls.h"
 
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+#include <QtCharts/QValueAxis>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <memory>
@@ -79,6 +84,49 @@ void chooseInCombo(QComboBox *combo, const QString &text)
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
+// The chart as the user sees it, once its layout has settled.
+QImage shot(TDBChart *chart)
+{
+    QTest::qWait(50);
+    return chart->plotWidget()->grab().toImage();
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 && std::abs(a.blue() - b.blue()) <= 12;
+}
+
+// How many pixels in a row, from a point on and in a direction, are of the colour.
+int runOf(const QImage &image, QPoint from, QPoint step, const QColor &colour)
+{
+    int n = 0;
+    for (QPoint p = from; image.rect().contains(p) && near(image.pixelColor(p), colour); p += step)
+        ++n;
+    return n;
+}
+
+// The front of the only bar of a chart with one bar series of one point.
+QRect onlyBar(TDBChart *chart)
+{
+    auto *bars = qobject_cast<QBarSeries *>(chart->drawnSeries().constFirst());
+    const double half = bars->barWidth() / 2;
+    const QPointF top = chart->chart()->mapToPosition(QPointF(-half, bars->barSets().constFirst()->at(0)), bars);
+    const QPointF base = chart->chart()->mapToPosition(QPointF(half, 0), bars);
+    return QRectF(top, base).normalized().toRect();
+}
+
+// The depth beside a bar: the widths of its right and left side faces, at half its height.
+QPair<int, int> sideFaces(TDBChart *chart)
+{
+    const QImage image = shot(chart);
+    const QRect bar = onlyBar(chart);
+    // Below the middle, where the bar's value is not written.
+    const int y = bar.center().y() + bar.height() / 4;
+    const QColor side = image.pixelColor(bar.center().x(), y).darker(150);
+    return {runOf(image, QPoint(bar.right() + 3, y), QPoint(1, 0), side),
+            runOf(image, QPoint(bar.left() - 3, y), QPoint(-1, 0), side)};
+}
+
 } // namespace
 
 class tst_TfmChartDlg : public QObject
@@ -105,6 +153,10 @@ private slots:
     void copyPutsThePictureOnTheClipboard();
     void printWritesThePictureWithoutGradient();
     void closeButtonHiddenWhenFormsAreEmbedded();
+    void titlePanelRollsUp();
+    void mouseNeitherZoomsNorPans();
+    void barsHaveDepthTurnedByTheRotation();
+    void pieTiltsByTheElevation();
     void chartCellAndQueryResultButtonsOpenTheWindows();
 
 private:
@@ -216,7 +268,11 @@ void tst_TfmChartDlg::pieFirstOpensWithoutAnimation()
     QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
     QVERIFY(!dlg->CheckBox1->isEnabled());
     QVERIFY(!dlg->Timer1->isActive());
+    // One pie at a time: "新建" is off before "圆饼图" is ever clicked.
+    dlg->show();
     QVERIFY(!dlg->BitBtn1->isEnabled());
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(dlg->definition().count(), 2);
     QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
     QVERIFY(dlg->CheckBox1->isEnabled());
     QVERIFY(dlg->CheckBox1->isChecked());
@@ -482,6 +538,123 @@ void tst_TfmChartDlg::chartCellAndQueryResultButtonsOpenTheWindows()
     });
     query.RunForm(QStringLiteral("销售查询"), nullptr, true);
     QCOMPARE(windows, 2);
+}
+
+void tst_TfmChartDlg::titlePanelRollsUp()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->resize(1000, 700);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    TSeSkinPanel *panel = dlg->SeSkinPanel1;
+    // 65 pixels beside the 13-pixel font, more only where the two rows of controls need it.
+    QVERIFY2(panel->height() >= QFontInfo(dlg->font()).pixelSize() * 65 / 13, qPrintable(QString::number(panel->height())));
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg->SpeedButton4, dlg->btnClose, dlg->SpeedButton17, dlg->ScrollBar3}) {
+        const QRect inPanel(w->mapTo(panel, QPoint(0, 0)), w->size());
+        QVERIFY2(panel->rect().contains(inPanel), qPrintable(w->objectName()));
+    }
+    QCOMPARE(panel->width() - dlg->btnClose->mapTo(panel, QPoint(dlg->btnClose->width(), 0)).x(), 5);
+    const int open = panel->height();
+    const int chartHeight = dlg->DBChart1->height();
+    auto *roll = panel->captionBar()->findChild<QToolButton *>();
+    QVERIFY(roll && roll->isVisible());
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(panel->height(), panel->CaptionHeight());
+    QVERIFY(!dlg->SpeedButton4->isVisible());
+    QVERIFY(dlg->DBChart1->height() > chartHeight);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(panel->height(), open);
+    QVERIFY(dlg->SpeedButton4->isVisible());
+    QCOMPARE(dlg->DBChart1->height(), chartHeight);
+}
+
+void tst_TfmChartDlg::mouseNeitherZoomsNorPans()
+{
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->resize(900, 600);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QTest::qWait(50);
+    auto *y = qobject_cast<QValueAxis *>(dlg->DBChart1->chart()->axes(Qt::Vertical).constFirst());
+    const double low = y->min();
+    const double high = y->max();
+    const QRectF area = dlg->DBChart1->chart()->plotArea();
+    const QPoint from = (area.topLeft() + QPointF(area.width() / 4, area.height() / 4)).toPoint();
+    const QPoint to = area.center().toPoint();
+    QWidget *plot = dlg->DBChart1->plotWidget();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QTest::mousePress(plot, button, {}, from);
+        QTest::mouseMove(plot, to);
+        QTest::mouseRelease(plot, button, {}, to);
+        QTest::qWait(20);
+        QCOMPARE(y->min(), low);
+        QCOMPARE(y->max(), high);
+    }
+}
+
+void tst_TfmChartDlg::barsHaveDepthTurnedByTheRotation()
+{
+    auto dlg = chartDlg(m_fixture->query(1), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->resize(900, 700);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    TDBChart *chart = dlg->DBChart1;
+    // Opened in 3D: the depth leans up to the right, so the right side of the bar shows.
+    QVERIFY(dlg->CheckBox3->isChecked());
+    const auto shallow = sideFaces(chart);
+    QVERIFY2(shallow.first > 5 && shallow.second == 0, qPrintable(QStringLiteral("%1 %2").arg(shallow.first).arg(shallow.second)));
+    dlg->ScrollBar2->setFocus();
+    QTest::keyClick(dlg->ScrollBar2, Qt::Key_End);
+    QCOMPARE(chart->Chart3DPercent(), 100);
+    const auto deep = sideFaces(chart);
+    QVERIFY2(deep.first > shallow.first * 3, qPrintable(QStringLiteral("%1 %2").arg(deep.first).arg(shallow.first)));
+    // Turned to 270 the depth leans to the left: the left side shows instead.
+    dlg->ScrollBar3->setFocus();
+    QTest::keyClick(dlg->ScrollBar3, Qt::Key_Home);
+    QCOMPARE(chart->Rotation(), 270);
+    QCOMPARE(chart->Elevation(), 315);
+    const auto turned = sideFaces(chart);
+    QVERIFY2(turned.first == 0 && turned.second > 5, qPrintable(QStringLiteral("%1 %2").arg(turned.first).arg(turned.second)));
+    QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton);
+    QVERIFY(!dlg->ScrollBar2->isEnabled());
+    QVERIFY(!dlg->ScrollBar3->isEnabled());
+    QCOMPARE(sideFaces(chart), qMakePair(0, 0));
+}
+
+void tst_TfmChartDlg::pieTiltsByTheElevation()
+{
+    auto dlg = chartDlg(m_fixture->query(4), {{"s1"}, {kPieSeries}, {"月"}, {"数量"}});
+    dlg->resize(900, 700);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    TDBChart *chart = dlg->DBChart1;
+    // Down the pie from a little below its centre: the top of the slice at six o'clock, then its rim.
+    auto column = [&] {
+        const QImage image = shot(chart);
+        const QRectF area = chart->chart()->plotArea();
+        const double radius = std::min(area.width(), area.height()) * 0.35;
+        const QPoint start = (area.center() + QPointF(0, radius * 0.2)).toPoint();
+        const QColor face = image.pixelColor(start);
+        const int top = runOf(image, start, QPoint(0, 1), face);
+        const int rim = runOf(image, start + QPoint(0, top + 1), QPoint(0, 1), face.darker(150));
+        return qMakePair(top / radius, rim / radius);
+    };
+    QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton);
+    const auto flat = column();
+    QVERIFY2(flat.first > 0.7 && flat.second < 0.02, qPrintable(QStringLiteral("%1 %2").arg(flat.first).arg(flat.second)));
+    QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton);
+    const auto tilted = column();
+    QVERIFY2(tilted.first < flat.first - 0.1 && tilted.second > 0.1,
+             qPrintable(QStringLiteral("%1 %2").arg(tilted.first).arg(tilted.second)));
+    // The rotation bar tilts a pie: at 270 it is seen from above, round and without rim.
+    dlg->ScrollBar3->setFocus();
+    QTest::keyClick(dlg->ScrollBar3, Qt::Key_Home);
+    QCOMPARE(chart->Elevation(), 270);
+    QCOMPARE(chart->Rotation(), 360);
+    const auto above = column();
+    QVERIFY2(above.first > 0.7 && above.second < 0.02, qPrintable(QStringLiteral("%1 %2").arg(above.first).arg(above.second)));
 }
 
 QTEST_MAIN(tst_TfmChartDlg)

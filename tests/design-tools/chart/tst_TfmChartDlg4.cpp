@@ -8,6 +8,8 @@
 
 #include "platform/data/TQuery.h"
 
+#include <QtCharts/QChart>
+#include <QtCharts/QValueAxis>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -59,6 +61,8 @@ private slots:
     void chartsShareTheAreaAndADoubleClickMaximises();
     void showChartDlg4ReportsAChange();
     void multiChartButtonOpensAnEmptyFourChartWindow();
+    void mouseZoomsAndPansEveryChartButTheSecond_data();
+    void mouseZoomsAndPansEveryChartButTheSecond();
 
 private:
     std::unique_ptr<qiv::test::ChartFixture> m_fixture;
@@ -200,6 +204,57 @@ void tst_TfmChartDlg4::multiChartButtonOpensAnEmptyFourChartWindow()
     }, one.get());
     QTest::mouseClick(one->SpeedButton7, Qt::LeftButton);
     QVERIFY(opened);
+}
+
+void tst_TfmChartDlg4::mouseZoomsAndPansEveryChartButTheSecond_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("DBChart1") << "DBChart1" << true;
+    QTest::newRow("DBChart2 holds still") << "DBChart2" << false;
+    QTest::newRow("DBChart3") << "DBChart3" << true;
+    QTest::newRow("DBChart4") << "DBChart4" << true;
+}
+
+void tst_TfmChartDlg4::mouseZoomsAndPansEveryChartButTheSecond()
+{
+    QFETCH(QString, chart);
+    QFETCH(bool, moves);
+    auto dlg = chartDlg4(m_fixture->query(), {{"s1"}, {chart}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->resize(1000, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    auto *target = dlg->findChild<TDBChart *>(chart);
+    QVERIFY(target);
+    QTest::qWait(50);
+    // Taken afresh: a click on a chart builds its series again.
+    auto axis = [&] { return qobject_cast<QValueAxis *>(target->chart()->axes(Qt::Vertical).constFirst()); };
+    QWidget *plot = target->plotWidget();
+    auto drag = [&](Qt::MouseButton button, QPointF fromPart, QPointF toPart) {
+        const QRectF area = target->chart()->plotArea();
+        const QPoint from = (area.topLeft() + QPointF(area.width() * fromPart.x(), area.height() * fromPart.y())).toPoint();
+        const QPoint to = (area.topLeft() + QPointF(area.width() * toPart.x(), area.height() * toPart.y())).toPoint();
+        QTest::mousePress(plot, button, {}, from);
+        QTest::mouseMove(plot, (from + to) / 2);
+        QTest::mouseMove(plot, to);
+        QTest::mouseRelease(plot, button, {}, to);
+        QTest::qWait(20);
+    };
+    const double low = axis()->min();
+    const double high = axis()->max();
+    // A left drag zooms into its rectangle: the lower half of the values.
+    drag(Qt::LeftButton, {0.1, 0.5}, {0.9, 0.95});
+    QCOMPARE(axis()->max() < high, moves);
+    QCOMPARE(target->zoomed(), moves);
+    const double zoomedLow = axis()->min();
+    const double zoomedHigh = axis()->max();
+    // A right drag downwards brings higher values into view.
+    drag(Qt::RightButton, {0.5, 0.3}, {0.5, 0.7});
+    QCOMPARE(axis()->min() > zoomedLow, moves);
+    QCOMPARE(axis()->max() - axis()->min(), zoomedHigh - zoomedLow);
+    if (!moves) {
+        QCOMPARE(axis()->min(), low);
+        QCOMPARE(axis()->max(), high);
+    }
 }
 
 QTEST_MAIN(tst_TfmChartDlg4)
