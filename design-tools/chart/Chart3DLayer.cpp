@@ -103,8 +103,12 @@ void Chart3DLayer::paintBars(QPainter *painter) const
         const QList<QBarSet *> sets = bars->barSets();
         for (int j = 0; j < int(sets.size()); ++j) {
             const QColor colour = drawnColour(sets.at(j), sets.at(j)->color());
-            for (int k = 0; k < sets.at(j)->count(); ++k)
-                all.push_back({barRect(m_chart, bars, j, k, sets.at(j)->at(k)), colour});
+            for (int k = 0; k < sets.at(j)->count(); ++k) {
+                // Zoomed or scrolled, the fronts are cut at the plot area, and so is their depth.
+                const QRectF front = barRect(m_chart, bars, j, k, sets.at(j)->at(k)) & m_chart->plotArea();
+                if (!front.isEmpty())
+                    all.push_back({front, colour});
+            }
         }
         // The nearer side is drawn last: the bars on the side the depth leans from.
         std::sort(all.begin(), all.end(), [&](const Bar &a, const Bar &b) {
@@ -129,12 +133,16 @@ void Chart3DLayer::paintLines(QPainter *painter) const
         if (!line || !line->isVisible())
             continue;
         const QColor colour = drawnColour(line, line->color()).lighter(130);
+        const QRectF area = m_chart->plotArea();
+        painter->save();
+        painter->setClipRect(area | area.translated(depthOffset()));
         const QList<QPointF> points = line->points();
         for (int k = 0; k + 1 < int(points.size()); ++k) {
             const QPointF a = m_chart->mapToPosition(points.at(k), line);
             const QPointF b = m_chart->mapToPosition(points.at(k + 1), line);
             fillFace(painter, QPolygonF({a, b, b + offset, a + offset}), colour);
         }
+        painter->restore();
     }
 }
 
