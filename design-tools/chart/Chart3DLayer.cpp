@@ -53,6 +53,12 @@ Chart3DLayer::Chart3DLayer(QChart *chart) : QGraphicsObject(chart), m_chart(char
     // Over the grid and under the axes' labels and the series, so the fronts cover the depth.
     setZValue(2.5);
     setAcceptedMouseButtons(Qt::NoButton);
+    // The fronts move with the plot area; what the depth drew beside their old places must go.
+    connect(chart, &QChart::plotAreaChanged, this, [this] { update(); });
+    connect(chart, &QGraphicsWidget::geometryChanged, this, [this] {
+        prepareGeometryChange();
+        update();
+    });
 }
 
 void Chart3DLayer::setView(const View &view)
