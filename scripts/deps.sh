@@ -8,7 +8,7 @@ packages=(
   # Qt's own dialogs in Chinese (qtbase_zh_CN).
   qt6-translations-l10n
   # Reports to PDF and their checks; charts; bar codes; workbook packages; mail; the web node and its editor.
-  poppler-utils qt6-charts-dev libzint-dev libminizip-dev libvmime-dev qt6-webengine-dev qt6-webchannel-dev
+  poppler-utils qt6-charts-dev qt6-pdf-dev libzint-dev libminizip-dev libvmime-dev qt6-webengine-dev qt6-webchannel-dev
   # Mail servers' certificates are checked with GnuTLS against the system's authorities.
   libgnutls28-dev ca-certificates
   # Printing spreadsheet reports and importing older .xls workbooks (headless, no desktop).

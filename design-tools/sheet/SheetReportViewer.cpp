@@ -3,6 +3,7 @@
 #include "design-tools/sheet/SheetGrid.h"
 
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -15,6 +16,11 @@ SheetReportViewer::SheetReportViewer(const QString &caption, const QString &file
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto *layout = new QVBoxLayout(this);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
     m_grid = new SheetGrid(this);
     m_grid->setReadOnly(true);
     m_grid->loadFile(fileName);
@@ -24,6 +30,17 @@ SheetReportViewer::SheetReportViewer(const QString &caption, const QString &file
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 36);
+}
+
+void SheetReportViewer::setNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+QString SheetReportViewer::note() const
+{
+    return m_note->text();
 }
 
 } // namespace qiv::designtools

@@ -1,6 +1,7 @@
 #include "design-tools/sheet/TexcDataModule.h"
 
 #include "design-tools/report/ReportPreview.h"
+#include "design-tools/sheet/SheetPrintedPages.h"
 #include "design-tools/sheet/SheetReportViewer.h"
 #include "design-tools/sheet/SheetTemplateStore.h"
 #include "design-tools/sheet/SheetWorkFiles.h"
@@ -36,8 +37,26 @@
 #include <optional>
 
 namespace {
+
 QPointer<TexcDataModule> g_module;
+
+// Prepared pages in the report preview, in a maximized window of their own.
+void showPages(qiv::report::PreparedReport pages, QWidget *parent, const QString &name, const QString &title)
+{
+    QDialog window(parent);
+    window.setObjectName(name);
+    window.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *preview = new qiv::designtools::ReportPreview(&window);
+    preview->setReport(std::move(pages));
+    layout->addWidget(preview);
+    QObject::connect(preview, &qiv::designtools::ReportPreview::closeRequested, &window, &QDialog::reject);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
 }
+
+} // namespace
 
 TexcDataModule *excDataModule()
 {
@@ -163,9 +182,7 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
     m_notes = filler.notes();
 
     if (AShow) {
-        qiv::designtools::SheetReportViewer viewer(stored->display, output);
-        viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
-        viewer.exec();
+        ShowReport(stored->display, output);
     } else if (APrint) {
         // The printer the program's other printing goes to: a chosen PDF file, a chosen printer
         // or the default one.
@@ -177,6 +194,28 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
         // The desktop's failure to open the file is its own to show.
         qiv::os::shellExecute(QStringLiteral("open"), output);
     }
+}
+
+void TexcDataModule::ShowReport(const QString &ACaption, const QString &AFileName)
+{
+    // The pages as they will print, fonts, borders, fills and pictures and all; only LibreOffice
+    // lays a workbook out on paper, so without it the grid shows the cells' values and says why.
+    QString lacking;
+    if (qiv::sheet::OfficeProgram::path().isEmpty()) {
+        lacking = QStringLiteral("本机没有安装 LibreOffice，这里只显示单元格的值，字体、边框、底色、合并单元格和图片要打印后才能看到。");
+    } else {
+        try {
+            showPages(qiv::designtools::SheetPrintedPages::of(AFileName, ACaption), nullptr,
+                      QStringLiteral("SheetReportPreview"), ACaption);
+            return;
+        } catch (const ESheetError &e) {
+            lacking = e.Message + QStringLiteral("这里只显示单元格的值。");
+        }
+    }
+    qiv::designtools::SheetReportViewer viewer(ACaption, AFileName);
+    viewer.setNote(lacking);
+    viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
+    viewer.exec();
 }
 
 namespace {
@@ -332,18 +371,8 @@ qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer
 
 void TexcDataModule::PrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
 {
-    qiv::report::PreparedReport pages = PreparePrintForm(AContainer, ADataSet, AAllRecords);
-    QDialog window(AContainer ? AContainer->window() : nullptr);
-    window.setObjectName(QStringLiteral("PrintFormPreview"));
-    window.setWindowTitle(QStringLiteral("打印预览"));
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *preview = new qiv::designtools::ReportPreview(&window);
-    preview->setReport(std::move(pages));
-    layout->addWidget(preview);
-    QObject::connect(preview, &qiv::designtools::ReportPreview::closeRequested, &window, &QDialog::reject);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.exec();
+    showPages(PreparePrintForm(AContainer, ADataSet, AAllRecords), AContainer ? AContainer->window() : nullptr,
+              QStringLiteral("PrintFormPreview"), QStringLiteral("打印预览"));
 }
 
 void TexcDataModule::DrawControl(QWidget *AControl, int AX, int AY)

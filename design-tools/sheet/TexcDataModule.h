@@ -78,6 +78,10 @@ public:
     void DrawControl(QWidget *AControl, int AX, int AY);
 
 private:
+    // The filled workbook as it will print, in the report preview; the bare cells' grid, saying
+    // why, when LibreOffice is missing or fails.
+    void ShowReport(const QString &ACaption, const QString &AFileName);
+
     QList<QPointer<TDataSet>> m_dataSets;
     qiv::report::PreparedReport m_preview;
     int m_page = -1;

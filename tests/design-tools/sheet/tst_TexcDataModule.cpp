@@ -19,6 +19,7 @@
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/ZipPackage.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/Component.h"
@@ -53,7 +54,8 @@ private slots:
     void templateValuesAreReadByName();
     void reportIsFilledAndOpened();
     void scriptReportMakesOneSheetPerRecordOnce();
-    void shownReportIsNotPrinted();
+    void shownReportWithoutLibreOfficeIsTheGridSayingWhy();
+    void shownReportIsThePagesAsPrinted();
     void missingDataSetIsNotedWithoutAsking();
     void printingWithoutLibreOfficeSaysSo();
     void printedReportGoesToThePdfPrinterFile();
@@ -179,19 +181,118 @@ void tst_TexcDataModule::scriptReportMakesOneSheetPerRecordOnce()
     QCOMPARE(report().sheetCount(), 1);
 }
 
-void tst_TexcDataModule::shownReportIsNotPrinted()
+void tst_TexcDataModule::shownReportWithoutLibreOfficeIsTheGridSayingWhy()
 {
     qiv::os::RecordingShell shell;
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const auto back = qScopeGuard([&] { qputenv("PATH", path); });
     bool shown = false;
     qiv::test::onModal<qiv::designtools::SheetReportViewer>([&](qiv::designtools::SheetReportViewer *viewer) {
         shown = true;
         QCOMPARE(viewer->windowTitle(), QStringLiteral("模板7"));
         QCOMPARE(viewer->grid()->tabs()->tabText(0), QStringLiteral("名单"));
+        QVERIFY2(viewer->note().startsWith(QStringLiteral("本机没有安装 LibreOffice")), qPrintable(viewer->note()));
         viewer->reject();
     });
     m_module->RunExcelTemplateReport(7, true, true, false, false);
     QVERIFY(shown);
     QVERIFY(shell.requests.isEmpty());
+}
+
+namespace {
+
+// The fixture's sheet with its merged A1:C1 bold, filled red and framed thick.
+QByteArray styledWorkbook()
+{
+    const QByteArray plain = qiv::test::makeWorkbook(
+        {FixtureSheet{QStringLiteral("名单"), {{QStringLiteral("#{=DsName}")}, {QStringLiteral("#{=DsName}")}}}});
+    qiv::sheet::ZipPackage package = qiv::sheet::ZipPackage::read(plain);
+    QByteArray sheet = package.part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    sheet.replace("<c r=\"A1\" t=\"s\">", "<c r=\"A1\" s=\"2\" t=\"s\">");
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    package.setPart(QStringLiteral("xl/styles.xml"),
+                    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<styleSheet xmlns="
+                                      "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
+                                      "<numFmt numFmtId=\"164\" formatCode=\"0.00\"/></numFmts><fonts count=\"2\"><font><sz "
+                                      "val=\"11\"/><name val=\"DejaVu Sans\"/></font><font><b/><sz val=\"11\"/><name "
+                                      "val=\"DejaVu Sans\"/></font></fonts><fills count=\"3\"><fill><patternFill "
+                                      "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill><fill>"
+                                      "<patternFill patternType=\"solid\"><fgColor rgb=\"FFFF0000\"/></patternFill></fill></fills>"
+                                      "<borders count=\"2\"><border/><border><left style=\"thick\"><color rgb=\"FF000000\"/></left>"
+                                      "<right style=\"thick\"><color rgb=\"FF000000\"/></right><top style=\"thick\"><color "
+                                      "rgb=\"FF000000\"/></top><bottom style=\"thick\"><color rgb=\"FF000000\"/></bottom></border>"
+                                      "</borders><cellStyleXfs count=\"1\"><xf/></cellStyleXfs><cellXfs count=\"3\"><xf/><xf "
+                                      "numFmtId=\"164\" applyNumberFormat=\"1\"/><xf fontId=\"1\" fillId=\"2\" borderId=\"1\" "
+                                      "applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\"/></cellXfs></styleSheet>"));
+    return package.write();
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 70 && qBlue(pixel) < 70;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+// The columns from the first to the last dark pixel in the rectangle; 0 when there is none.
+int darkRunWidth(const QImage &image, const QRect &area)
+{
+    int first = -1, last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isDark(image.pixel(x, y))) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
+void tst_TexcDataModule::shownReportIsThePagesAsPrinted()
+{
+    QVERIFY2(!qiv::sheet::OfficeProgram::path().isEmpty(), "LibreOffice is missing: scripts/deps.sh installs it");
+    addTemplate(11, styledWorkbook());
+    qiv::os::RecordingShell shell;
+    qiv::report::PreparedReport shown;
+    qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+        if (auto *preview = dialog->findChild<qiv::designtools::ReportPreview *>()) {
+            shown = preview->report();
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("模板11"));
+        }
+        dialog->reject();
+    });
+    m_module->RunExcelTemplateReport(11, true, true, false, false);
+    QVERIFY(shell.requests.isEmpty());
+    QCOMPARE(shown.pages.size(), 1);
+    const qiv::report::PreparedPage &page = shown.pages.front();
+    // The fixture's sheet is set up for A4 landscape.
+    QVERIFY(page.landscape);
+    QCOMPARE(page.items.size(), 1);
+    const QImage image = page.items.front().picture;
+    QVERIFY(!image.isNull());
+
+    QRect red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isRed(image.pixel(x, y)))
+                red |= QRect(x, y, 1, 1);
+    QVERIFY2(red.width() > 100 && red.height() > 20, "the merged cell's fill is not on the page");
+    // The thick frame lies around the fill.
+    QVERIFY(isDark(image.pixel(red.center().x(), red.top() - 2)));
+    QVERIFY(isDark(image.pixel(red.center().x(), red.bottom() + 2)));
+    const int bold = darkRunWidth(image, red.adjusted(8, 8, -8, -8));
+    const int plain = darkRunWidth(image, QRect(red.left(), red.bottom() + 12, red.width(), red.height()));
+    QVERIFY2(plain > 0 && bold > 0, "a filled value is missing");
+    // Bold runs wider than the same value in the plain font, and the fill spans the merged
+    // columns (52.5 characters wide), far more than the seven-letter value.
+    QVERIFY2(bold > plain * 1.04 && bold < plain * 2, qPrintable(QStringLiteral("%1 %2").arg(bold).arg(plain)));
+    QVERIFY2(red.width() > plain * 4, qPrintable(QStringLiteral("%1 %2").arg(red.width()).arg(plain)));
 }
 
 void tst_TexcDataModule::missingDataSetIsNotedWithoutAsking()

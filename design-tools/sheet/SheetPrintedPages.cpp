@@ -1,0 +1,65 @@
+#include "design-tools/sheet/SheetPrintedPages.h"
+
+#include "platform/sheet/ESheetError.h"
+#include "platform/sheet/OfficeProgram.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtPdf/QPdfDocument>
+
+namespace qiv::designtools {
+
+namespace {
+
+// Design units are 1/96 inch, PDF points 1/72.
+constexpr double kDesignPerPoint = 96.0 / 72.0;
+// Pictures are rendered at twice the design resolution, so that a zoomed preview and a printer
+// still get sharp text; RGB without alpha keeps an A4 page near 6 MB.
+constexpr double kDotsPerDesignUnit = 2.0;
+
+} // namespace
+
+qiv::report::PreparedReport SheetPrintedPages::of(const QString &workbookFile, const QString &title)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw ESheetError(QStringLiteral("无法建立临时文件夹来预览“%1”。").arg(QFileInfo(workbookFile).fileName()));
+    const QString pdf = folder.filePath(QStringLiteral("pages.pdf"));
+    qiv::sheet::OfficeProgram::printToPdf(workbookFile, pdf);
+    return fromPdf(pdf, title);
+}
+
+qiv::report::PreparedReport SheetPrintedPages::fromPdf(const QString &pdfFile, const QString &title)
+{
+    QPdfDocument document;
+    if (document.load(pdfFile) != QPdfDocument::Error::None || document.pageCount() < 1)
+        throw ESheetError(QStringLiteral("无法读取打印页面文件“%1”。").arg(QFileInfo(pdfFile).fileName()));
+    qiv::report::PreparedReport report;
+    report.title = title;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const QSizeF size = document.pagePointSize(i) * kDesignPerPoint;
+        QImage picture = document.render(i, (size * kDotsPerDesignUnit).toSize());
+        if (picture.isNull())
+            throw ESheetError(QStringLiteral("无法显示打印页面文件“%1”的第 %2 页。").arg(QFileInfo(pdfFile).fileName()).arg(i + 1));
+        // The renderer leaves the paper transparent; the page is white paper.
+        QImage page(picture.size(), QImage::Format_RGB888);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.drawImage(0, 0, picture);
+        }
+        qiv::report::PreparedPage prepared;
+        prepared.size = size;
+        prepared.landscape = size.width() > size.height();
+        qiv::report::PreparedItem item;
+        item.kind = qiv::report::PreparedItem::Picture;
+        item.rect = QRectF(QPointF(0, 0), size);
+        item.picture = std::move(page);
+        prepared.items.append(item);
+        report.pages.append(prepared);
+    }
+    return report;
+}
+
+} // namespace qiv::designtools
