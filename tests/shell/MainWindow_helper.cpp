@@ -1,13 +1,10 @@
 #include "tests/shell/MainWindow_helper.h"
 
-#include "tests/designer/editors/Typing_helper.h"
-
 #include "shell/mainwin/NodeIconView.h"
 #include "shell/mainwin/TfmMain.h"
 
 #include "core/TAdvDBItem.h"
 #include "core/TCustomAdvDBListView.h"
-#include "core/TCustomAdvDBTreeView.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -48,18 +45,6 @@ QPoint itemCentre(TfmMain &w, int id)
     const QModelIndex index = w.AdvDBListView1->indexFromItem(item, 0);
     view->scrollTo(index);
     return view->visualRect(index).center();
-}
-
-void newFolder(TfmMain &w, const QString &caption, int &id)
-{
-    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
-    id = w.AdvDBTreeView1->ActiveID();
-    QLineEdit *editor = visibleEditor(w.AdvDBTreeView1);
-    QVERIFY(editor);
-    editor->selectAll();
-    imeType(editor, caption);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!visibleEditor(w.AdvDBTreeView1));
 }
 
 } // namespace qiv::test

@@ -20,7 +20,5 @@ QToolButton *toolButton(QToolBar *bar, const QString &text);
 // where the item of a node id is in it (scrolled into view; a null point when there is none).
 QAbstractItemView *shownListView(TfmMain &w);
 QPoint itemCentre(TfmMain &w, int id);
-// "新建节点" on the toolbar, the new folder's name typed into its caption and Enter; its node id.
-void newFolder(TfmMain &w, const QString &caption, int &id);
 
 } // namespace qiv::test
