@@ -95,6 +95,14 @@ QStringList ChartDefinition::namesOf(const QString &type, const QString &chart) 
     return result;
 }
 
+bool ChartDefinition::draws(const QString &type, const QString &chart, const QString &xValue, const QString &yValue) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (types.value(i) == type && inChart(i, chart) && xValues.value(i) == xValue && yValues.value(i) == yValue)
+            return true;
+    return false;
+}
+
 QString ChartDefinition::firstClass(const QString &chart) const
 {
     for (const QString &type : kSeriesClasses)

@@ -45,6 +45,8 @@ struct ChartDefinition
     bool inChart(int index, const QString &chart) const;
     // The names of the class in the chart, in list order.
     QStringList namesOf(const QString &type, const QString &chart = QString()) const;
+    // Whether the chart has a series of the class drawn from these two fields.
+    bool draws(const QString &type, const QString &chart, const QString &xValue, const QString &yValue) const;
     // The first class, in the order bar, pie, line, that the chart has entries of; empty for none.
     QString firstClass(const QString &chart = QString()) const;
     bool sameContents(const ChartDefinition &other) const;

@@ -192,6 +192,11 @@ ChartDialogBase::ChartDialogBase(QWidget *parent) : TForm(parent)
     designButtons->addWidget(BitBtn1);
     designButtons->addWidget(BitBtn2);
     design->addLayout(designButtons);
+    OtherSeriesLabel = new QLabel(SeSkinPanel2);
+    OtherSeriesLabel->setObjectName(QStringLiteral("OtherSeriesLabel"));
+    OtherSeriesLabel->setWordWrap(true);
+    OtherSeriesLabel->hide();
+    design->addWidget(OtherSeriesLabel);
 
     m_chartArea = new QWidget(this);
     m_chartArea->setObjectName(QStringLiteral("chartArea"));
@@ -328,6 +333,17 @@ void ChartDialogBase::listNames(const QString &className)
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
     ListBox1->addItems(m_def.namesOf(className, currentChartName()));
+    // A chart draws one class at a time; the others' series are kept, and the panel says so.
+    QStringList others;
+    for (const QString &other : kSeriesClasses) {
+        const qsizetype n = other == className ? 0 : m_def.namesOf(other, currentChartName()).size();
+        if (n > 0)
+            others << QStringLiteral("%1 %2 个").arg(classButton(other)->text()).arg(n);
+    }
+    OtherSeriesLabel->setText(others.isEmpty() ? QString()
+                                               : QStringLiteral("另有%1序列，点击其图表按钮显示。")
+                                                     .arg(others.join(QStringLiteral("、"))));
+    OtherSeriesLabel->setVisible(!others.isEmpty());
 }
 
 void ChartDialogBase::buildAndList(const QString &className)
@@ -420,8 +436,26 @@ void ChartDialogBase::ComboBox2Change()
 void ChartDialogBase::BitBtn1Click()
 {
     const QString className = pressedClass();
+    const QString xValue = ComboBox1->currentText();
+    QString yValue = ComboBox2->currentText();
+    // The combos show the selected series, so a new one on them would draw it a second time: it
+    // takes the first field the chart does not draw yet.
+    if (m_def.draws(className, currentChartName(), xValue, yValue)) {
+        yValue.clear();
+        for (int i = 0; i < ComboBox2->count() && yValue.isEmpty(); ++i) {
+            const QString field = ComboBox2->itemText(i);
+            if (field != xValue && !m_def.draws(className, currentChartName(), xValue, field))
+                yValue = field;
+        }
+        if (yValue.isEmpty()) {
+            qiv::ui::messageBox(this, QStringLiteral("chartDlg.everyFieldDrawn"),
+                                QStringLiteral("横坐标“%1”的每个字段都已有序列，没有新的可画。").arg(xValue), windowTitle(),
+                                qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+            return;
+        }
+    }
     const QString name = m_def.nextSeriesName();
-    m_def.append(name, className, ComboBox1->currentText(), ComboBox2->currentText(), currentChartName());
+    m_def.append(name, className, xValue, yValue, currentChartName());
     buildAndList(className);
     const QList<QListWidgetItem *> added = ListBox1->findItems(name, Qt::MatchExactly);
     if (!added.isEmpty()) {

@@ -107,6 +107,8 @@ public:
     QListWidget *ListBox1 = nullptr;
     QPushButton *BitBtn1 = nullptr; // 新建
     QPushButton *BitBtn2 = nullptr; // 删除
+    // Tells of the chart's series of the other classes, which only their class button shows.
+    QLabel *OtherSeriesLabel = nullptr;
     QTimer *Timer1 = nullptr;
 
 protected:

@@ -225,6 +225,7 @@ void InspectorButtonActions::linkEventOf(const Call &call) const
     const QString handler = handlerOf(event);
     if (handler.isEmpty() || !linkEvent)
         return;
+    QStringList failed;
     for (QObject *target : call.targets) {
         if (!qobject_cast<QWidget *>(target))
             continue;
@@ -235,9 +236,15 @@ void InspectorButtonActions::linkEventOf(const Call &call) const
         else if (event == QLatin1String("OnChange"))
             kind = std::any_of(m_profile.changeClasses.cbegin(), m_profile.changeClasses.cend(),
                                [target](const QString &c) { return target->inherits(c.toLatin1().constData()); });
-        if (kind)
-            linkEvent(target, event, handler);
+        if (kind && !linkEvent(target, event, handler))
+            failed.append(target->objectName());
     }
+    // The event editor opens next either way: a script written for a link that failed never runs.
+    if (!failed.isEmpty())
+        qiv::ui::messageBox(call.parent, QStringLiteral("inspector.linkFailed"),
+                            QStringLiteral("“%1”的事件 %2 没能链接到窗体的处理程序 %3，在此写的脚本不会运行。")
+                                .arg(failed.join(QStringLiteral("、")), event, handler),
+                            QStringLiteral("链接事件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
 }
 
 void InspectorButtonActions::colorValue(const Call &call) const

@@ -17,6 +17,8 @@ const QString kOnKeyPress = QStringLiteral("ONKEYPRESS");
 const QString kOnMouseMove = QStringLiteral("ONMOUSEMOVE");
 const QString kOnCellClick = QStringLiteral("ONCELLCLICK");
 const QString kOnDblClick = QStringLiteral("ONDBLCLICK");
+const QString kOnColEnter = QStringLiteral("ONCOLENTER");
+const QString kOnDrawColumnCell = QStringLiteral("ONDRAWCOLUMNCELL");
 
 // The signals by which the controls tell that their value changed, most specific first.
 const char *const kChangeSignals[] = {
@@ -52,6 +54,10 @@ ControlEventRoute::Signature ControlEventRoute::signatureOf(const QString &event
         return CellClick;
     if (e == kOnDblClick)
         return DblClick;
+    if (e == kOnColEnter)
+        return ColEnter;
+    if (e == kOnDrawColumnCell)
+        return DrawColumnCell;
     return NoSignature;
 }
 
@@ -112,6 +118,24 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
             const Handler h = m_handlers.value(kOnDblClick);
             if (h.notify)
                 h.notify(m_control);
+        };
+    } else if (e == kOnColEnter) {
+        auto *grid = qobject_cast<TDBGrid *>(m_control);
+        if (!grid)
+            return false;
+        grid->OnColEnter = [this](QObject *) {
+            const Handler h = m_handlers.value(kOnColEnter);
+            if (h.notify)
+                h.notify(m_control);
+        };
+    } else if (e == kOnDrawColumnCell) {
+        auto *grid = qobject_cast<TDBGrid *>(m_control);
+        if (!grid)
+            return false;
+        grid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
+            const Handler h = m_handlers.value(kOnDrawColumnCell);
+            if (h.draw)
+                h.draw(m_control, canvas, rect, column, state);
         };
     } else if (e == kOnMouseMove) {
         m_control->setMouseTracking(true);

@@ -8,23 +8,28 @@
 #include <functional>
 
 class QKeyEvent;
+class QPainter;
+class QRect;
+class TColumn;
 class QWidget;
 
 // The events of one designed control that a node form routes to its scripts: which handler each
 // event property names, and when the control's widget fires that event (a change of its value, a
-// click, a key, a mouse move, a grid cell click, a grid double click). One per control, a child of it, made on first
-// use; it dies with the control.
+// click, a key, a mouse move, a grid cell click, double click, column entry or cell drawing). One per
+// control, a child of it, made on first use; it dies with the control.
 class ControlEventRoute : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Signature { Notify, Key, KeyPress, MouseMove, CellClick, DblClick, NoSignature };
+    enum Signature { Notify, Key, KeyPress, MouseMove, CellClick, DblClick, ColEnter, DrawColumnCell, NoSignature };
 
     using NotifyHandler = std::function<void(QObject *Sender)>;
     using KeyHandler = std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)>;
     using KeyPressHandler = std::function<void(QObject *Sender, QChar &Key)>;
     using MouseMoveHandler = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+    // Draws over what the grid drew for the cell.
+    using DrawHandler = std::function<void(QObject *Grid, QPainter &Canvas, const QRect &Rect, TColumn *Column, int State)>;
 
     struct Handler
     {
@@ -33,6 +38,7 @@ public:
         KeyHandler key;
         KeyPressHandler keyPress;
         MouseMoveHandler mouseMove;
+        DrawHandler draw;
     };
 
     // The signature of an event property ("OnChange", any case); NoSignature for one not routed.

@@ -980,14 +980,18 @@ void TNodeForm::CustomItem11Click()
     DsnStage1->UpdateControl();
 }
 
+void TNodeForm::applyColumnEditability(const TCustomDBCell *ACell, TDBGrid *AGrid)
+{
+    TField *field = AGrid ? AGrid->SelectedField() : nullptr;
+    if (!ACell || !field)
+        return;
+    TFieldProp *prop = ACell->FIELDPROPS() ? ACell->FIELDPROPS()->IndexOf(field->FieldName()) : nullptr;
+    field->SetReadOnly(!(prop && prop->EDITABLE()));
+}
+
 void TNodeForm::BrowseGridColEnter()
 {
-    TCustomDBCell *cell = CELL();
-    TField *field = BrowseGrid->SelectedField();
-    if (!cell || !field)
-        return;
-    TFieldProp *prop = cell->FIELDPROPS() ? cell->FIELDPROPS()->IndexOf(field->FieldName()) : nullptr;
-    field->SetReadOnly(!(prop && prop->EDITABLE()));
+    applyColumnEditability(CELL(), BrowseGrid);
 }
 
 void TNodeForm::BrowseGridDblClick()
@@ -1047,10 +1051,24 @@ void TNodeForm::AOnCellDblClick(QObject *Sender)
     runRoutedEvent(senderName(Sender) + QStringLiteral(".OnDblClick"));
 }
 
+void TNodeForm::gridColEnter(QObject *Grid)
+{
+    applyColumnEditability(m_routingToDetail ? routedDetailCell() : CELL(), qobject_cast<TDBGrid *>(Grid));
+}
+
+void TNodeForm::gridDrawColumnCell(QObject *Grid, QPainter &Canvas, const QRect &Rect, TColumn *Column, int State)
+{
+    const auto *grid = qobject_cast<QWidget *>(Grid);
+    qiv::shell::drawCheckMarkCell(Canvas, Rect, Column, State, grid && grid->hasFocus());
+}
+
 QStringList TNodeForm::routingHandlerNames()
 {
-    return {QStringLiteral("AOnChange"), QStringLiteral("AOnClick"), QStringLiteral("AOnKeyDown"),
-            QStringLiteral("AOnKeyPress"), QStringLiteral("AOnMouseMove"), QStringLiteral("AOnCellClick")};
+    return {QStringLiteral("AOnChange"),          QStringLiteral("AOnClick"),
+            QStringLiteral("AOnKeyDown"),         QStringLiteral("AOnKeyPress"),
+            QStringLiteral("AOnMouseMove"),       QStringLiteral("AOnCellClick"),
+            QStringLiteral("BrowseGridDblClick"), QStringLiteral("BrowseGridColEnter"),
+            QStringLiteral("BrowseGridDrawColumnCell")};
 }
 
 std::optional<TNodeForm::RoutingHandler> TNodeForm::routingHandler(const QString &AName) const
@@ -1108,9 +1126,19 @@ bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, cons
     } else if (is("AOnCellClick")) {
         wanted = Route::CellClick;
         h.notify = notify(&TNodeForm::AOnCellClick);
-    } else if (is("AOnCellDblClick")) {
+    } else if (is("AOnCellDblClick") || is("BrowseGridDblClick")) {
+        // A designed grid runs its own ".OnDblClick", the one the event editor was opened on.
         wanted = Route::DblClick;
         h.notify = notify(&TNodeForm::AOnCellDblClick);
+    } else if (is("BrowseGridColEnter")) {
+        wanted = Route::ColEnter;
+        h.notify = notify(&TNodeForm::gridColEnter);
+    } else if (is("BrowseGridDrawColumnCell")) {
+        wanted = Route::DrawColumnCell;
+        h.draw = [self](QObject *g, QPainter &canvas, const QRect &rect, TColumn *column, int state) {
+            if (self)
+                self->gridDrawColumnCell(g, canvas, rect, column, state);
+        };
     } else if (is("AOnKeyDown")) {
         wanted = Route::Key;
         h.key = [self, onStage](QObject *s, int &k, Qt::KeyboardModifiers m) { onStage([&] { self->AOnKeyDown(s, k, m); }); };
@@ -1130,7 +1158,8 @@ bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, cons
         return false;
     // The layout written from now on names the handler, under the event's own spelling.
     QString event = AEvent.trimmed();
-    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick", "OnDblClick"})
+    for (const char *name : {"OnChange", "OnClick", "OnKeyDown", "OnKeyPress", "OnMouseMove", "OnCellClick", "OnDblClick",
+                             "OnColEnter", "OnDrawColumnCell"})
         if (event.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             event = QLatin1String(name);
     qiv::vcl::setEventBinding(AControl, event, h.name);

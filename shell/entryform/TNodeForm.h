@@ -17,9 +17,14 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
+class TColumn;
+class TCustomDBCell;
+class TDBGrid;
 class TDataSet;
 class TDataSource;
 class TDsnStage;
@@ -146,9 +151,15 @@ public:
     virtual void AOnCellClick(QObject *Column);
     // Runs the grid's ".OnDblClick"; only forms whose routingHandler knows the name route to it.
     void AOnCellDblClick(QObject *Sender);
+    // A designed grid linked to the browse grid's handlers: its column's field is read-only unless
+    // the cell says editable, and check-box fields are drawn as check marks.
+    void gridColEnter(QObject *Grid);
+    void gridDrawColumnCell(QObject *Grid, QPainter &Canvas, const QRect &Rect, TColumn *Column, int State);
+    // The grid's current field is read-only unless the cell's field property says editable.
+    static void applyColumnEditability(const TCustomDBCell *ACell, TDBGrid *AGrid);
     // The names of the routing handlers, as event properties store them.
     static QStringList routingHandlerNames();
-    // What a routing handler name of this form stands for: one of the six handlers above, run on
+    // What a routing handler name of this form stands for: one of the handlers above, run on
     // the node's cell or (the detail stage's handlers of the master/detail forms) on the detail
     // shown; nothing for a name the form does not have.
     struct RoutingHandler
@@ -162,9 +173,10 @@ public:
     // The handler the inspector links an event to: the plain one here, the one of the stage being
     // designed on the master/detail forms.
     virtual QString stageHandlerName(const QString &APlain) const { return APlain; }
-    // Wires the control's event (OnChange, OnClick, OnKeyDown, OnKeyPress, OnMouseMove or
-    // OnCellClick) to the routing handler of that name, as a loaded layout names it; false, and
-    // nothing wired, when the form has no such handler or the control no such event.
+    // Wires the control's event (OnChange, OnClick, OnKeyDown, OnKeyPress, OnMouseMove, and a
+    // grid's OnCellClick, OnDblClick, OnColEnter, OnDrawColumnCell) to the routing handler of that
+    // name, as a loaded layout names it; false, and nothing wired, when the form has no such
+    // handler or the control no such event.
     bool routeControlEvent(QWidget *AControl, const QString &AEvent, const QString &AHandler);
     // Wires the event properties that a layout loaded into the stage gave its controls; a handler
     // the form does not have is kept for the layout but runs nothing.

@@ -518,6 +518,10 @@ void TfmMain::buildClientArea()
     connect(AdvDBTreeView1, &QTreeWidget::itemClicked, this, [this] {
         qiv::ui::guarded(this, [&] { AdvDBTreeView1Click(); });
     });
+    connect(AdvDBTreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
+        if (const auto *node = dynamic_cast<TAdvDBNode *>(item))
+            nodeRenamed(node->NodeID(), node->Text());
+    });
     connect(AdvDBTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         qiv::ui::guarded(this, [&] { treeCurrentChanged(dynamic_cast<TAdvDBNode *>(current)); });
     });
@@ -547,6 +551,10 @@ void TfmMain::buildClientArea()
     AdvDBListView1->viewport()->installEventFilter(this);
     connect(AdvDBListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         qiv::ui::guarded(this, [&] { AdvDBListView1DblClick(); });
+    });
+    connect(AdvDBListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (const auto *listed = dynamic_cast<TAdvDBItem *>(item); listed && column == 0)
+            nodeRenamed(listed->NodeID(), listed->Caption());
     });
     // The picture styles show the list's items in a grid; clicks there are the list's clicks.
     auto *iconGrid = new qiv::shell::NodeIconView(AdvDBListView1, Panel1);
@@ -761,7 +769,7 @@ void TfmMain::FormShow()
         AdvDBListView1->SetRootID(AdvDBTreeView1->ActiveID());
         AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
         if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
-            showNodeInfo(node->ImageIndex(), node->Text(), node->Info());
+            showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
             setStatusPanel(1, QStringLiteral(" 当前位置[") + node->Text() + QStringLiteral("]"));
         }
         setStatusPanel(0, userPanel);
@@ -837,8 +845,9 @@ void TfmMain::RunMenuNode(QObject *Sender)
     cell->RunForm(command->text(), SeSkinEngine1, true);
 }
 
-void TfmMain::showNodeInfo(int imageIndex, const QString &caption, const QString &description)
+void TfmMain::showNodeInfo(int nodeId, int imageIndex, const QString &caption, const QString &description)
 {
+    m_infoNodeId = nodeId;
     Image2->setPixmap(qiv::shell::largeNodeImage(imageIndex, font()).pixmap(Image2->size()));
     const QString type = qiv::shell::nodeTypeCaption(imageIndex);
     if (!type.isEmpty())
@@ -850,11 +859,19 @@ void TfmMain::showNodeInfo(int imageIndex, const QString &caption, const QString
 void TfmMain::showSelectionInfo()
 {
     if (TAdvDBItem *item = AdvDBListView1->Selected())
-        showNodeInfo(item->ImageIndex(), item->Caption(), item->Info());
+        showNodeInfo(item->NodeID(), item->ImageIndex(), item->Caption(), item->Info());
     else if (TAdvDBNode *node = AdvDBTreeView1->Selected())
-        showNodeInfo(node->ImageIndex(), node->Text(), node->Info());
+        showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
     else
-        showNodeInfo(0, QString(), QString());
+        showNodeInfo(-1, 0, QString(), QString());
+}
+
+void TfmMain::nodeRenamed(int nodeId, const QString &caption)
+{
+    if (nodeId < 0 || nodeId != m_infoNodeId)
+        return;
+    Label1->setText(caption);
+    setStatusPanel(1, QStringLiteral(" 当前位置[") + caption + QStringLiteral("]"));
 }
 
 void TfmMain::AdvDBTreeView1Click()
@@ -866,7 +883,7 @@ void TfmMain::AdvDBTreeView1Click()
         return;
     if (SeSkinSpeedButton1->toolTip() == kEmbedHint) {
         closeFolderPage();
-        showNodeInfo(node->ImageIndex(), node->Text(), node->Info());
+        showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
         if (!node->isFolder()) {
             AdvDBListView1->SetRootID(-1);
         } else {
@@ -886,14 +903,14 @@ void TfmMain::AdvDBListView1Click()
         AdvDBTreeView1->SelectNode(root);
     closeFolderPage();
     if (TAdvDBItem *item = AdvDBListView1->Selected()) {
-        showNodeInfo(item->ImageIndex(), item->Caption(), item->Info());
+        showNodeInfo(item->NodeID(), item->ImageIndex(), item->Caption(), item->Info());
         setStatusPanel(1, QStringLiteral(" 当前位置[") + item->Caption() + QStringLiteral("]"));
         if (item->isFolder())
             ShowItemFolderForm();
         return;
     }
     TAdvDBNode *node = AdvDBTreeView1->Selected();
-    showNodeInfo(0, node ? node->Text() : QString(), node ? node->Info() : QString());
+    showNodeInfo(node ? node->NodeID() : -1, 0, node ? node->Text() : QString(), node ? node->Info() : QString());
     setStatusPanel(1, QStringLiteral(" 当前位置[") + (node ? node->Text() : QString()) + QStringLiteral("]"));
 }
 
@@ -1196,17 +1213,29 @@ void TfmMain::SeSkinSpeedButton28Click()
 
 void TfmMain::CustomItem3Click()
 {
-    AdvDBTreeView1->AddNode(AdvDBTreeView1->Selected(), 0, QString());
+    showNewFolder(AdvDBTreeView1->AddNode(AdvDBTreeView1->Selected(), 0, QString()));
 }
 
 void TfmMain::CustomItem4Click()
 {
-    AdvDBTreeView1->AddChildNode(AdvDBTreeView1->Selected(), 0, QString());
+    showNewFolder(AdvDBTreeView1->AddChildNode(AdvDBTreeView1->Selected(), 0, QString()));
 }
 
 void TfmMain::CustomItem5Click()
 {
-    AdvDBTreeView1->InsertNode(AdvDBTreeView1->Selected(), 0, QString());
+    showNewFolder(AdvDBTreeView1->InsertNode(AdvDBTreeView1->Selected(), 0, QString()));
+}
+
+void TfmMain::showNewFolder(TAdvDBNode *ANode)
+{
+    // The new folder is the tree's selected node: the list and the panel follow it as after a
+    // click, so the list's "新建" makes its nodes in it.
+    if (!ANode || ANode != AdvDBTreeView1->Selected() || SeSkinSpeedButton1->toolTip() != kEmbedHint)
+        return;
+    closeFolderPage();
+    showNodeInfo(ANode->NodeID(), ANode->ImageIndex(), ANode->Text(), ANode->Info());
+    AdvDBListView1->SetRootID(ANode->NodeID());
+    setStatusPanel(1, QStringLiteral(" 当前位置[") + ANode->Text() + QStringLiteral("]"));
 }
 
 void TfmMain::CustomItem7Click()
@@ -1274,8 +1303,20 @@ void TfmMain::CustomItem46Click()
 
 // List commands.
 
+bool TfmMain::listHasFolder()
+{
+    if (AdvDBListView1->RootID() != -1)
+        return true;
+    qiv::ui::messageBox(this, QStringLiteral("main.listWithoutFolder"),
+                        QStringLiteral("列表没有打开文件夹：请先在左边的树中点选一个文件夹，新节点就建在其中。"), windowTitle(),
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+    return false;
+}
+
 void TfmMain::NewItemClick(int AKind)
 {
+    if (!listHasFolder())
+        return;
     if (AdvDBListView1->AddItem(AKind, QString())) {
         showSelectionInfo();
         editCaptionInGrid(*AdvDBListView1);
@@ -1284,6 +1325,8 @@ void TfmMain::NewItemClick(int AKind)
 
 void TfmMain::InsertItemClick(int AKind)
 {
+    if (!listHasFolder())
+        return;
     if (AdvDBListView1->InsertItem(AdvDBListView1->Selected(), AKind, QString())) {
         showSelectionInfo();
         editCaptionInGrid(*AdvDBListView1);

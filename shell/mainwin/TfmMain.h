@@ -240,7 +240,13 @@ private:
     // Closes the event editor as above and lets go of its node.
     void closeEventEditorKeepingEdits();
     void closeFolderPage() { releaseForm(m_folderPage); }
-    void showNodeInfo(int imageIndex, const QString &caption, const QString &description);
+    // The panel shows a node (nodeId -1: none); a rename of that node in either view shows at once.
+    void showNodeInfo(int nodeId, int imageIndex, const QString &caption, const QString &description);
+    void nodeRenamed(int nodeId, const QString &caption);
+    // A folder just made by a tree command is shown in the list, as a click on it would.
+    void showNewFolder(TAdvDBNode *ANode);
+    // Says so when the list shows no folder to make nodes in.
+    bool listHasFolder();
     // After a deletion the panel shows what is selected now: the list's item, else the tree's node.
     void showSelectionInfo();
     void setStatusPanel(int index, const QString &text);
@@ -265,6 +271,7 @@ private:
     bool m_shown = false;
     bool m_destroying = false;
     bool m_searchedOnce = false;
+    int m_infoNodeId = -1;
     bool m_embeddedMode = false;
     bool m_menuMode = false;
     int m_treePanelWidth = 0;

@@ -93,6 +93,9 @@ constexpr StageHandlers kStageHandlers[] = {
     {"AOnClick", "AOnClick2", "AOnClick1"},         {"AOnChange", "AOnChange2", "AOnChange1"},
     {"AOnMouseMove", "AOnMouseMove1", "AOnMouseMove2"}, {"AOnCellClick", "AOnCellClick1", "AOnCellClick2"},
     {"AOnKeyDown", "AOnKeyDown1", "AOnKeyDown2"},   {"AOnKeyPress", "AOnKeyPress1", "AOnKeyPress2"},
+    {"BrowseGridDblClick", "BrowseGridDblClick", "DBGrid1DblClick"},
+    {"BrowseGridColEnter", "BrowseGridColEnter", "DBGrid1ColEnter"},
+    {"BrowseGridDrawColumnCell", "BrowseGridDrawColumnCell", "DBGrid1DrawColumnCell"},
 };
 
 } // namespace
@@ -636,11 +639,7 @@ void DetailPane::findInDetail()
 
 void DetailPane::gridColEnter()
 {
-    TField *field = DBGrid1->SelectedField();
-    if (!m_current || !field)
-        return;
-    TFieldProp *prop = m_current->FIELDPROPS() ? m_current->FIELDPROPS()->IndexOf(field->FieldName()) : nullptr;
-    field->SetReadOnly(!(prop && prop->EDITABLE()));
+    TNodeForm::applyColumnEditability(m_current, DBGrid1);
 }
 
 void DetailPane::gridDblClick()

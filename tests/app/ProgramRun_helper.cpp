@@ -1,4 +1,5 @@
 #include "tests/app/ProgramRun_helper.h"
+#include "tests/TestPaths.h"
 #include "tests/designer/editors/Typing_helper.h"
 #include "tests/shell/MainWindow_helper.h"
 
@@ -8,8 +9,12 @@
 #include "core/GlobalState.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/TDatabase.h"
+#include "platform/os/TRegistry.h"
 #include "users/TUserLoginDialog.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -20,6 +25,19 @@
 #include <QtWidgets/QToolButton>
 
 namespace qiv::test {
+
+void prepareProgramFolder(const QTemporaryDir &dir)
+{
+    QFile program(dir.filePath(QStringLiteral("qiv")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    QDir().mkpath(dir.filePath(QStringLiteral("bde")));
+    QFile::copy(sourcePath(QStringLiteral("resources/bde/borland.rdf")), dir.filePath(QStringLiteral("bde/borland.rdf")));
+    QFile::copy(sourcePath(QStringLiteral("resources/qiv.InI")), dir.filePath(QStringLiteral("qiv.InI")));
+    // Every start writes the database path into the INI.
+    QFile::setPermissions(dir.filePath(QStringLiteral("qiv.InI")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TRegistry::setStoreFolder(dir.filePath(QStringLiteral("registry")));
+}
 
 void logInAsAdministrator(bool firstStart)
 {
@@ -61,7 +79,6 @@ int makeOpenFolder(TfmMain &w, const QString &caption)
         QTest::qFail("the folder's caption stays open", __FILE__, __LINE__);
         return -1;
     }
-    emit w.AdvDBTreeView1->itemClicked(w.AdvDBTreeView1->FindNode(folder), 0);
     return folder;
 }
 

@@ -92,15 +92,7 @@ void tst_FirstEntryNode::initTestCase()
 void tst_FirstEntryNode::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QFile program(exe());
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.close();
-    QDir().mkpath(m_dir->filePath(QStringLiteral("bde")));
-    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), m_dir->filePath(QStringLiteral("bde/borland.rdf")));
-    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/qiv.InI")), m_dir->filePath(QStringLiteral("qiv.InI")));
-    // The ready INI (no local database); every start writes the database path into it.
-    QFile::setPermissions(m_dir->filePath(QStringLiteral("qiv.InI")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    TRegistry::setStoreFolder(m_dir->filePath(QStringLiteral("registry")));
+    qiv::test::prepareProgramFolder(*m_dir);
     // The table the administrator made beforehand, in the file that becomes the platform database.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
@@ -146,17 +138,7 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
         // "配置属性": the table chosen in the chooser, the phone field left out.
         bool designed = false;
         qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
-            qiv::test::onModal<TSelectTableDlg>(
-                [&](TSelectTableDlg *chooser) {
-                    auto *tables = chooser->findChild<QListWidget *>(QStringLiteral("lstTables"));
-                    const QList<QListWidgetItem *> found = tables->findItems(QStringLiteral("customer"), Qt::MatchExactly);
-                    QCOMPARE(found.size(), 1);
-                    const QPoint table = tables->visualItemRect(found.first()).center();
-                    QTest::mouseClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
-                    QTest::mouseDClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, table);
-                },
-                dialog);
-            QTest::mouseClick(dialog->Browse, Qt::LeftButton);
+            qiv::test::browseForTable(dialog, QStringLiteral("customer"));
             QCOMPARE(dialog->TableName->text(), QStringLiteral("customer"));
             QCOMPARE(entriesOf(*dialog->fieldProps()), (QStringList{"id", "name", "phone"}));
             qiv::test::doubleClickCell(dialog->FieldList, FieldListGrid::SelectedColumn,

@@ -1,10 +1,16 @@
 #include "tests/design-tools/FieldGrid_helper.h"
 
+#include "tests/core/ModalDriver_helper.h"
+
 #include "design-tools/FieldListGrid.h"
+#include "design-tools/TCellDesignDlg.h"
 
 #include "core/TFieldProp.h"
+#include "core/TSelectTableDlg.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 namespace qiv::test {
 
@@ -41,6 +47,22 @@ void doubleClickCell(designtools::FieldListGrid *grid, int column, int row)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, column, row));
+}
+
+void browseForTable(TCellDesignDlg *dialog, const QString &table)
+{
+    onModal<TSelectTableDlg>(
+        [table](TSelectTableDlg *chooser) {
+            auto *tables = chooser->findChild<QListWidget *>(QStringLiteral("lstTables"));
+            QVERIFY(tables);
+            const QList<QListWidgetItem *> found = tables->findItems(table, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            const QPoint at = tables->visualItemRect(found.first()).center();
+            QTest::mouseClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tables->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        },
+        dialog);
+    QTest::mouseClick(dialog->Browse, Qt::LeftButton);
 }
 
 } // namespace qiv::test

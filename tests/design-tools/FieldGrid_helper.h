@@ -3,6 +3,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QStringList>
 
+class TCellDesignDlg;
 class TFieldPropList;
 
 namespace qiv::designtools {
@@ -21,5 +22,7 @@ QStringList entriesOf(const TFieldPropList &list);
 int rowOf(designtools::FieldListGrid *grid, const QString &name);
 QPoint cellCentre(designtools::FieldListGrid *grid, int column, int row);
 void doubleClickCell(designtools::FieldListGrid *grid, int column, int row);
+// The cell property dialog's "..." and a double-click on the table in the chooser it opens.
+void browseForTable(TCellDesignDlg *dialog, const QString &table);
 
 } // namespace qiv::test

@@ -633,17 +633,28 @@ void tst_TfmMain::aNewcomerBuildsATreeThatOutlivesTheWindow()
     qiv::core::connectionOf(QStringLiteral("aq"))->execCommand(QStringLiteral("DELETE FROM aq_Cells"));
     TfmMain *w = showWindow();
     QCOMPARE(w->AdvDBTreeView1->topLevelItemCount(), 0);
+    // Without a folder the list's "新建" says why it makes nothing.
+    {
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("main.listWithoutFolder"), IDOK);
+        const int before = m_table->count();
+        w->NewMenu->actions().first()->trigger();
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("main.listWithoutFolder")});
+        QCOMPARE(m_table->count(), before);
+    }
     QTest::mouseClick(toolButton(w->SeSkinToolBar1, QStringLiteral("新建节点")), Qt::LeftButton);
     const int folder = w->AdvDBTreeView1->ActiveID();
     QCOMPARE(m_table->value(folder, QStringLiteral("ParentID")).toInt(), 0);
+    // The new folder is the current node: the list and the panel show it at once.
+    QCOMPARE(w->AdvDBListView1->RootID(), folder);
+    QCOMPARE(w->Label1->text(), QStringLiteral("新建文件夹"));
     QLineEdit *editor = visibleEditor(w->AdvDBTreeView1);
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Sales"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!visibleEditor(w->AdvDBTreeView1));
-    emit w->AdvDBTreeView1->itemClicked(w->AdvDBTreeView1->FindNode(folder), 0);
-    QCOMPARE(w->AdvDBListView1->RootID(), folder);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Sales"));
     // The empty folder's list still offers its popup.
     QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(20, 20), w->AdvDBListView1->viewport()->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(w->AdvDBListView1->viewport(), &menuAsked);
@@ -651,7 +662,15 @@ void tst_TfmMain::aNewcomerBuildsATreeThatOutlivesTheWindow()
     w->SeSkinPopupMenu2->close();
     w->NewMenu->actions().first()->trigger();
     const int entry = w->AdvDBListView1->ActiveID();
-    QTest::keyClick(visibleEditor(w->AdvDBListView1), Qt::Key_Escape);
+    QVERIFY(entry > folder);
+    // Renamed in the list, the panel shows the new caption.
+    QLineEdit *itemEditor = visibleEditor(qiv::test::shownListView(*w));
+    QVERIFY(itemEditor);
+    itemEditor->selectAll();
+    QTest::keyClicks(itemEditor, QStringLiteral("Orders"));
+    QTest::keyClick(itemEditor, Qt::Key_Return);
+    QTRY_COMPARE(m_table->value(entry, QStringLiteral("Display")).toString(), QStringLiteral("Orders"));
+    QCOMPARE(w->Label1->text(), QStringLiteral("Orders"));
 
     // After a restart the window shows what was built.
     m_window.reset();

@@ -144,6 +144,7 @@ private slots:
     void pieFirstOpensWithoutAnimation();
     void seriesReadTheDatasetFields();
     void pieShowsOneSeries();
+    void otherClassesAreToldOfAndNewDrawsAnotherField();
     void combosRebindTheSelectedSeries();
     void deleteKeepsTheListsEqual();
     void unequalListsAreCutWithAWarning();
@@ -341,6 +342,34 @@ void tst_TfmChartDlg::pieShowsOneSeries()
     QCOMPARE(dlg->definition().yValues.last(), QStringLiteral("金额"));
     QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s2"});
     QVERIFY(!dlg->BitBtn1->isEnabled());
+}
+
+// The pie button shows no bar: the panel says the bar is kept. Back on the bars, "新建" on the
+// combos of the shown series draws the next field, not the same series again.
+void tst_TfmChartDlg::otherClassesAreToldOfAndNewDrawsAnotherField()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("chartDlg.everyFieldDrawn"), qiv::ui::IDOK);
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QVERIFY(dlg->OtherSeriesLabel->isHidden());
+    QTest::mouseClick(dlg->SpeedButton5, Qt::LeftButton);
+    QCOMPARE(dlg->ListBox1->count(), 0);
+    QVERIFY(dlg->OtherSeriesLabel->isVisible());
+    QVERIFY2(dlg->OtherSeriesLabel->text().contains(QStringLiteral("直方图 1 个")), qPrintable(dlg->OtherSeriesLabel->text()));
+    QTest::mouseClick(dlg->SpeedButton4, Qt::LeftButton);
+    QVERIFY(dlg->OtherSeriesLabel->isHidden());
+    QCOMPARE(dlg->ComboBox2->currentText(), QStringLiteral("数量"));
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(dlg->definition().names, (QStringList{"s1", "s2"}));
+    QCOMPARE(dlg->definition().xValues, (QStringList{"月", "月"}));
+    QCOMPARE(dlg->definition().yValues, (QStringList{"数量", "金额"}));
+    QCOMPARE(dlg->DBChart1->drawnNames(), (QStringList{"s1", "s2"}));
+    // Every field drawn: nothing new, and the dialog says why.
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(dlg->definition().count(), 2);
+    QCOMPARE(answers.askedContexts(), QStringList{"chartDlg.everyFieldDrawn"});
 }
 
 void tst_TfmChartDlg::combosRebindTheSelectedSeries()

@@ -5,6 +5,7 @@
 #include "shell/entryform/NodeForms.h"
 #include "shell/dialogs/QueryDialogs.h"
 #include "shell/entryform/NodeFormDesigner.h"
+#include "shell/entryform/NodeFormInspector.h"
 #include "shell/entryform/TCellDataForm.h"
 
 #include "scripting/api/FullScriptApi.h"
@@ -169,6 +170,8 @@ private slots:
     void routingHandlersRunTheControlsEvents();
     void routedEnterRunsKeyDownBeforeTheFocusMoves();
     void storedLayoutRoutesItsEventsAndRoundTrips();
+    void gridEventsLinkedInTheInspectorRunOnTheDesignedGrid();
+    void aLinkThatFailsSaysSo();
     void scriptsSeeTheFormsObjects();
     void readonlyAndRedesignFromScripts();
     void recordLocateUsesTheShownForm();
@@ -712,6 +715,91 @@ void tst_TCellDataForm::storedLayoutRoutesItsEventsAndRoundTrips()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QCOMPARE(cell->events.filter(QStringLiteral("Button")), QStringList{QStringLiteral("Button1.OnClick")});
     QCOMPARE(written, layout);
+}
+
+namespace {
+
+// Runs the inspector's "..." action of an event, as a double-click on the events page does.
+void linkInInspector(const qiv::designer::InspectorButtonActions &actions, QObject *target, const QString &event)
+{
+    QString value = target->objectName() + QLatin1Char('.') + event;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {target};
+    call.propName = event;
+    call.value = &value;
+    actions.run(call);
+}
+
+} // namespace
+
+// A grid placed in design mode gets its double click, column entry and cell drawing from the
+// events page: the double click runs the grid's own script, entering a column applies the
+// field's editability, and the layout keeps the links.
+void tst_TCellDataForm::gridEventsLinkedInTheInspectorRunOnTheDesignedGrid()
+{
+    TRecordingCell *cell = newCell();
+    ScriptedAnswers answers;
+    QByteArray layout;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *grid = new TQivDBGrid(form->DsnStage1);
+        grid->setObjectName(QStringLiteral("DBGridEh1"));
+        grid->setGeometry(0, 0, 400, 200);
+        grid->SetDataSource(form->BrowseGrid->DataSource());
+        grid->show();
+        const auto actions = qiv::shell::inspectorActionsFor(*form, qiv::shell::inspectorProfileOf(*form));
+        for (const char *event : {"OnDblClick", "OnColEnter", "OnDrawColumnCell"})
+            linkInInspector(actions, grid, QLatin1String(event));
+        cell->events.clear();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           grid->CellRect(grid->IndicatorOffset(), grid->TitleOffset()).center());
+        QCOMPARE(cell->events.filter(QStringLiteral("DBGridEh1.")), QStringList{QStringLiteral("DBGridEh1.OnDblClick")});
+        cell->FIELDPROPS()->IndexOf(QStringLiteral("qty"))->SetEDITABLE(false);
+        TField *qty = cell->DATASET()->FieldByName(QStringLiteral("qty"));
+        qty->SetReadOnly(false);
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            if (grid->Columns()->Items(i)->FieldName() == QLatin1String("qty"))
+                grid->SetSelectedIndex(i);
+        QVERIFY(qty->ReadOnly());
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        form->DsnStage1->SaveToStream(buffer);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    for (const char *handler : {"BrowseGridDblClick", "BrowseGridColEnter", "BrowseGridDrawColumnCell"})
+        QVERIFY2(layout.contains(handler), handler);
+    // Read back, the grid runs its script again.
+    cell->SetDESIGNSTREAM(layout);
+    cell->events.clear();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *grid = form->findChild<TQivDBGrid *>(QStringLiteral("DBGridEh1"));
+        QVERIFY(grid);
+        grid->SetDataSource(form->BrowseGrid->DataSource());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           grid->CellRect(grid->IndicatorOffset(), grid->TitleOffset()).center());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(cell->events.filter(QStringLiteral("DBGridEh1.")), QStringList{QStringLiteral("DBGridEh1.OnDblClick")});
+}
+
+// A link the form cannot make is reported, so nobody writes a script that never runs.
+void tst_TCellDataForm::aLinkThatFailsSaysSo()
+{
+    TRecordingCell *cell = newCell();
+    TCellDataForm form(nullptr, cell);
+    auto *grid = new TQivDBGrid(form.DsnStage1);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    qiv::designer::InspectorFormProfile profile = qiv::designer::InspectorFormProfile::dataEntry();
+    profile.handlers.insert(QStringLiteral("OnDblClick"), QStringLiteral("GoneDblClick"));
+    const auto actions = qiv::shell::inspectorActionsFor(form, profile);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
+    linkInInspector(actions, grid, QStringLiteral("OnDblClick"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("DBGridEh1")));
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("不会运行")));
 }
 
 void tst_TCellDataForm::scriptsSeeTheFormsObjects()

@@ -27,6 +27,7 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/std/TStdCtrls.h"
 
@@ -712,6 +713,15 @@ void tst_MasterDetailForms::inspectorLinksTheHandlerOfTheStageDesigned()
         QVERIFY(form->pane()->detailDesignOn());
         QVERIFY(actions.linkEvent(detailEdit, QStringLiteral("OnMouseMove"), QStringLiteral("AOnMouseMove")));
         QVERIFY(actions.linkEvent(detailEdit, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        // A grid of the detail stage gets the detail grid's handlers.
+        auto *detailGrid = new TQivDBGrid(form->pane()->DsnStage2);
+        QVERIFY(actions.linkEvent(detailGrid, QStringLiteral("OnDblClick"), QStringLiteral("BrowseGridDblClick")));
+        QVERIFY(actions.linkEvent(detailGrid, QStringLiteral("OnColEnter"), QStringLiteral("BrowseGridColEnter")));
+        QVERIFY(actions.linkEvent(detailGrid, QStringLiteral("OnDrawColumnCell"), QStringLiteral("BrowseGridDrawColumnCell")));
+        QCOMPARE(ControlEventRoute::find(detailGrid)->handlerName(QStringLiteral("OnDblClick")), QStringLiteral("DBGrid1DblClick"));
+        QCOMPARE(ControlEventRoute::find(detailGrid)->handlerName(QStringLiteral("OnColEnter")), QStringLiteral("DBGrid1ColEnter"));
+        QCOMPARE(ControlEventRoute::find(detailGrid)->handlerName(QStringLiteral("OnDrawColumnCell")),
+                 QStringLiteral("DBGrid1DrawColumnCell"));
         form->CustomItem1DetailClick();
         QCOMPARE(ControlEventRoute::find(masterEdit)->handlerName(QStringLiteral("OnMouseMove")), QStringLiteral("AOnMouseMove1"));
         QCOMPARE(ControlEventRoute::find(detailEdit)->handlerName(QStringLiteral("OnMouseMove")), QStringLiteral("AOnMouseMove2"));
