@@ -154,10 +154,15 @@ QStringList SqlDesignState::buildSQL() const
             order_ << entry + QLatin1Char(',');
         }
     }
+    // Blank lines typed after the last condition are no conditions: left last, they would keep
+    // its comma in the statement.
+    QStringList where_ = whereLines();
+    while (!where_.isEmpty() && where_.last().trimmed().isEmpty())
+        where_.removeLast();
     QStringList lines;
     appendClause(lines, QStringLiteral("Select"), select);
     appendClause(lines, QStringLiteral("From"), from);
-    appendClause(lines, QStringLiteral("Where"), whereLines());
+    appendClause(lines, QStringLiteral("Where"), where_);
     appendClause(lines, QStringLiteral("Group by"), group_);
     appendClause(lines, QStringLiteral("Order by"), order_);
     return lines;

@@ -112,12 +112,21 @@ void tst_SqlDesignState::buildsSqlFromTree_data()
         << QStringList{QStringLiteral("From"), QStringLiteral("t "), QStringLiteral("Where"), QStringLiteral("t.a in (1,"),
                        QStringLiteral("t.b=2 ")};
 
-    SqlDesignState emptyLastLine = commaCondition;
-    emptyLastLine.where = QStringLiteral("t.a=1,\n");
-    QTest::newRow("empty last condition line stays")
-        << emptyLastLine
-        << QStringList{QStringLiteral("From"), QStringLiteral("t "), QStringLiteral("Where"), QStringLiteral("t.a=1,"),
-                       QString()};
+    SqlDesignState lineBreakAfter = commaCondition;
+    lineBreakAfter.where = QStringLiteral("t.a=1,\n");
+    QTest::newRow("line break after the last condition")
+        << lineBreakAfter << QStringList{QStringLiteral("From"), QStringLiteral("t "), QStringLiteral("Where"), QStringLiteral("t.a=1 ")};
+
+    SqlDesignState blankLinesAfter = commaCondition;
+    blankLinesAfter.where = QStringLiteral("t.a in (1,\n\nt.b=2,\n  \n");
+    QTest::newRow("blank lines after the last condition")
+        << blankLinesAfter
+        << QStringList{QStringLiteral("From"), QStringLiteral("t "), QStringLiteral("Where"), QStringLiteral("t.a in (1,"), QString(),
+                       QStringLiteral("t.b=2 ")};
+
+    SqlDesignState onlyBlankLines = commaCondition;
+    onlyBlankLines.where = QStringLiteral("\n \n");
+    QTest::newRow("a condition of blank lines only") << onlyBlankLines << QStringList{QStringLiteral("From"), QStringLiteral("t ")};
 
     SqlDesignState directions;
     directions.data = {table(QStringLiteral("t"), {field(QStringLiteral("*"))})};
