@@ -58,6 +58,7 @@ namespace {
 
 const QString kDetailTemplate = QStringLiteral("浏览编辑");
 const QString kIndexRefused = QStringLiteral("主细表关联字段的数据类型不兼容。\r\n\r\n数据关联失败！");
+const QString kUnknownIndexField = QStringLiteral("索引“%1”中的字段“%2”不在数据表“%3”中。");
 const QString kNoDatabaseName = QStringLiteral("出现内部错误'[DatabaseName]为空。'！");
 
 // Pick list kinds: the working list's field names, and the expression language's functions.
@@ -425,10 +426,9 @@ void TCellDesignDlg::DesignClick()
         return;
     if (m_dictDlg->EditDictionary(m_dict, m_skinEngine) != QDialog::Accepted)
         return;
-    // The rows are read again; the choices made here so far stay, and a row the editor added
-    // waits to be chosen.
-    qiv::designtools::addMissingFields(*m_fields, dictionaryCodes(TableName->text()), false);
-    FieldList->refresh();
+    // The list follows the dictionary as the editor left it: fields added there come in, fields
+    // deleted there go.
+    LoadFieldProps(TableName->text());
     m_changed = true;
 }
 
@@ -463,7 +463,7 @@ void TCellDesignDlg::checkIndexFields(const QString &tableName, const QString &i
         return;
     for (const QString &name : std::as_const(names))
         if (!fields.contains(name, Qt::CaseInsensitive))
-            throw Exception(kIndexRefused);
+            throw Exception(kUnknownIndexField.arg(indexText, name, tableName));
 }
 
 void TCellDesignDlg::StoreFieldProps()

@@ -20,6 +20,9 @@
 #include "expr/StdFunctions.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/CompressStream.h"
 #include "platform/vcl/TWriter.h"
@@ -81,7 +84,7 @@ private slots:
     void selectAllAndNoneSetEveryEntry();
     void tableWithoutDictionaryRowsGivesADisabledGrid();
     void typedTableIsTakenWithEnter();
-    void dictionaryEditKeepsTheChoicesMadeSoFar();
+    void dictionaryEditReloadsTheFieldList();
     void pickListsInsertAtTheCaret_data();
     void pickListsInsertAtTheCaret();
     void detailMenuComesFromTheStoredLinkRows();
@@ -199,7 +202,7 @@ void tst_TCellDesignDlg::refusedIndexWritesNothing()
     dialog.IndexFields->setText(QStringLiteral("name;nosuch"));
     QTest::mouseClick(dialog.OK, Qt::LeftButton);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
-    QCOMPARE(answers.asked().first().text, QStringLiteral("主细表关联字段的数据类型不兼容。\r\n\r\n数据关联失败！"));
+    QCOMPARE(answers.asked().first().text, QStringLiteral("索引“name;nosuch”中的字段“nosuch”不在数据表“goods”中。"));
     QVERIFY(dialog.isVisible());
     QCOMPARE(cell->GetDataSetName(), QString());
     QCOMPARE(cell->FILTER(), QString());
@@ -375,16 +378,18 @@ void tst_TCellDesignDlg::typedTableIsTakenWithEnter()
     QVERIFY(dialog.changed());
 }
 
-void tst_TCellDesignDlg::dictionaryEditKeepsTheChoicesMadeSoFar()
+void tst_TCellDesignDlg::dictionaryEditReloadsTheFieldList()
 {
     auto *cell = new TTableCell(m_owner.get());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("navtoolbtn.confirmDelete"), qiv::ui::IDOK);
     TCellDesignDlg dialog;
     dialog.SetCell(cell);
     dialog.show();
     QTest::keyClicks(dialog.TableName, kGoods);
     QTest::keyClick(dialog.TableName, Qt::Key_Return);
     doubleClickCell(dialog.FieldList, FieldListGrid::SelectedColumn, rowOf(dialog.FieldList, QStringLiteral("price")));
-    QTest::mouseClick(dialog.FieldUp, Qt::LeftButton);
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "name", "-price", "memo"}));
     bool edited = false;
     qiv::test::onModal<TDictDesignDlg>(
         [&](TDictDesignDlg *editor) {
@@ -393,13 +398,24 @@ void tst_TCellDesignDlg::dictionaryEditKeepsTheChoicesMadeSoFar()
             editor->NameEdit->selectAll();
             qiv::test::imeType(editor->NameEdit, QStringLiteral("编号"));
             QTest::mouseClick(editor->NavButtons[7], Qt::LeftButton);
+            QTest::mouseClick(editor->NavButtons[3], Qt::LeftButton);
+            QCOMPARE(editor->dataSource()->DataSet()->FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("memo"));
+            QTest::mouseClick(editor->NavButtons[5], Qt::LeftButton);
+            // A field that came into the dictionary while it was open.
+            qiv::core::connectionOf(QStringLiteral("aq"))
+                ->execCommand(QStringLiteral("INSERT INTO aq_Columns (tablecode, colid, Code, Name) VALUES (?, 99, 'stock', 'stock')"),
+                              {kGoods});
             edited = true;
             QTest::mouseClick(editor->Close, Qt::LeftButton);
         },
         &dialog);
     QTest::mouseClick(dialog.Design, Qt::LeftButton);
     QVERIFY(edited);
-    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "-price", "name", "memo"}));
+    QCOMPARE(answers.pending(), 0);
+    // Another table than the cell's: the list is the dictionary's again, every field chosen.
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "name", "price", "stock"}));
+    QCOMPARE(dialog.FieldList->fieldCount(), 4);
+    QVERIFY(dialog.changed());
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM aq_Columns WHERE tablecode = ? AND Code = 'id'"), {kGoods}),
              QStringLiteral("编号"));
 }
