@@ -19,6 +19,7 @@
 #include "platform/widgets/db/TAdvDBText.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/db/TDBNavToolBtn.h"
+#include "platform/widgets/vcl/FormWindow.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QFontMetrics>
@@ -89,6 +90,10 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DictDesignDlg"));
     setWindowTitle(QStringLiteral("编辑字典"));
+    // A fixed window without title-bar buttons, whose caller may sit anywhere: it opens in the
+    // middle of the screen.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    qiv::controls::FormWindow::setPosition(this, qiv::controls::FormWindow::poScreenCenter);
     m_source = new TDataSource(this);
     m_source->setObjectName(QStringLiteral("DataSource1"));
 
@@ -204,7 +209,7 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     right->addWidget(pageBox, 1);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
-    resize(fm.horizontalAdvance(QLatin1Char('M')) * 62, fm.height() * 26);
+    setFixedSize(fm.horizontalAdvance(QLatin1Char('M')) * 62, fm.height() * 26);
 
     connect(Close, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { CloseClick(); }); });
     connect(BrowseButton, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { BrowseClick(); }); });
@@ -213,6 +218,12 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
 }
 
 TDictDesignDlg::~TDictDesignDlg() = default;
+
+void TDictDesignDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    qiv::controls::FormWindow::place(this);
+}
 
 QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine *)
 {

@@ -71,6 +71,9 @@ public:
     TDataSource *dataSource() const { return m_source; }
     bool changed() const { return m_changed; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString databaseName() const;
 

@@ -27,6 +27,8 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QPushButton>
 
@@ -69,6 +71,7 @@ private slots:
     void closeReportsWhetherRowsWereWritten_data();
     void closeReportsWhetherRowsWereWritten();
     void emptyDictionaryShowsBlankEditors();
+    void opensFixedInTheMiddleOfTheScreen();
 
 private:
     QVariant dictValue(const QString &code, const QString &column);
@@ -272,6 +275,36 @@ void tst_TDictDesignDlg::emptyDictionaryShowsBlankEditors()
         QTest::mouseClick(dialog->Close, Qt::LeftButton);
     });
     QCOMPARE(editor.EditDictionary(m_dict.get(), nullptr), QDialog::Rejected);
+}
+
+void tst_TDictDesignDlg::opensFixedInTheMiddleOfTheScreen()
+{
+    // The caller sits in a corner of the screen; the editor does not open over it.
+    QWidget caller;
+    caller.setGeometry(0, 0, 160, 120);
+    caller.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&caller));
+    TDictDesignDlg editor(&caller);
+    QRect shownAt;
+    QSize minimum, maximum, size;
+    Qt::WindowFlags flags;
+    qiv::test::onModal<TDictDesignDlg>([&](TDictDesignDlg *dialog) {
+        shownAt = dialog->frameGeometry();
+        minimum = dialog->minimumSize();
+        maximum = dialog->maximumSize();
+        size = dialog->size();
+        flags = dialog->windowHandle()->flags();
+        QTest::mouseClick(dialog->Close, Qt::LeftButton);
+    });
+    QCOMPARE(editor.EditDictionary(m_dict.get(), nullptr), QDialog::Rejected);
+    const QPoint screenCentre = caller.screen()->availableGeometry().center();
+    QVERIFY2((shownAt.center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("shown at %1,%2 %3x%4").arg(shownAt.x()).arg(shownAt.y()).arg(shownAt.width()).arg(shownAt.height())));
+    QCOMPARE(minimum, maximum);
+    QCOMPARE(minimum, size);
+    for (Qt::WindowType icon : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY(!flags.testFlag(icon));
 }
 
 QTEST_MAIN(tst_TDictDesignDlg)
