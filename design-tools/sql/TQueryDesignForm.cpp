@@ -6,13 +6,22 @@
 #include "core/TQueryCell.h"
 #include "core/TReportCell.h"
 
+#include "controls/grid/TDBGridEh.h"
+
 #include "platform/data/TDataSet.h"
+#include "platform/widgets/db/GridTypes.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
 TQueryDesignForm::TQueryDesignForm(QWidget *AOwner, TQueryCell *ACell) : TQueryDesignerBase(AOwner, ACell)
 {
+    // The result grid of the query, report and chart nodes: a light orange footer, light grey
+    // lines, and the selection in the system's highlight with white text.
+    BrowseGrid->SetFooterColor(0xA2D0FF);
+    BrowseGrid->SetlineColor(0xD4D4D4);
+    BrowseGrid->SetSelectedColor(qiv::controls::clHighlight);
+    BrowseGrid->SetSelectedFontColor(qiv::controls::clWhite);
     finishConstruction(SqlPage);
 }
 

@@ -4,6 +4,8 @@
 #include "design-tools/sql/SqlDesignWarning.h"
 #include "design-tools/sql/SqlTreeWidget.h"
 
+#include "shell/entryform/CheckMarkCell.h"
+
 #include "scripting/editor/ScriptEditorFont.h"
 
 #include "controls/grid/TDBGridEh.h"
@@ -21,6 +23,7 @@
 #include "core/TextUtils.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqlSchemaRunner.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
@@ -41,6 +44,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -314,6 +318,9 @@ void TQueryDesignerBase::buildWidgets()
     BrowseGrid = new TDBGridEh(Result);
     BrowseGrid->setObjectName(QStringLiteral("BrowseGrid"));
     BrowseGrid->setViewsBlobsReadOnly(true);
+    BrowseGrid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
+        BrowseGridDrawColumnCell(canvas, rect, column, state);
+    };
     if (m_cell)
         BrowseGrid->SetDataSource(m_cell->DATASOURCE());
     auto *resultLayout = new QVBoxLayout(Result);
@@ -610,6 +617,11 @@ void TQueryDesignerBase::SQLTreeChange()
     }
 }
 
+void TQueryDesignerBase::BrowseGridDrawColumnCell(QPainter &canvas, const QRect &rect, TColumn *column, int state)
+{
+    qiv::shell::drawBooleanCell(canvas, rect, column, state, BrowseGrid->hasFocus());
+}
+
 void TQueryDesignerBase::listTables()
 {
     if (m_pattern.isEmpty())
@@ -619,15 +631,20 @@ void TQueryDesignerBase::listTables()
         return;
     QTreeWidgetItem *node = SQLTree->currentItem();
     QStringList names;
+    QSet<QString> views;
     qiv::core::withConnectionOf(database, [&](qiv::data::SqlConnection &connection) {
         for (const QString &table : connection.tableNames())
             if (TSelectTableDlg::matchesPattern(table, m_pattern) && !hasChildNamed(node, table))
                 names << table;
+        // The engines list views among the tables; the catalogue tells which they are. The
+        // database is open here, so this takes the same connection.
+        const QStringList viewNames = qiv::data::SqlSchemaRunner(qiv::core::connectionOf(database)).views();
+        views = QSet<QString>(viewNames.begin(), viewNames.end());
     });
-    // Our engines list views among the tables and do not tell them apart: every entry is a table.
     for (const QString &name : std::as_const(names)) {
-        auto *item = new QListWidgetItem(sqlNodeIcon(TableImage), name, ResourceList);
-        item->setData(kImageRole, TableImage);
+        const int image = views.contains(name) ? ViewImage : TableImage;
+        auto *item = new QListWidgetItem(sqlNodeIcon(image), name, ResourceList);
+        item->setData(kImageRole, image);
         item->setData(kStateRole, TableState);
     }
     ResourceList->sortItems();

@@ -14,14 +14,17 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QRect;
 class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class QsciScintilla;
+class TColumn;
 class TDBGridEh;
 class TPopupListbox;
 class TQueryCell;
@@ -72,6 +75,8 @@ public:
     // Deletes the selected node when it may go, asking first for one with children.
     void deleteSelectedNode();
     void miNewCalcFieldClick();
+    // True and false show on the result page as a check mark or an empty cell.
+    void BrowseGridDrawColumnCell(QPainter &canvas, const QRect &rect, TColumn *column, int state);
     void miSetPatternClick();
     void miBrowseAllClick();
     void toggleOrderDirection(QTreeWidgetItem *item);

@@ -21,11 +21,12 @@ void markCheckBoxFields(const TFieldPropList *props)
     }
 }
 
-bool drawCheckMarkCell(QPainter &canvas, const QRect &rect, const TColumn *column, int state, bool gridFocused)
+namespace {
+
+// An empty cell in the column's colour (the highlight's when selected), with a check mark centred
+// when the field's value is true.
+void drawMarkCell(QPainter &canvas, const QRect &rect, const TColumn *column, TField *field, int state, bool gridFocused)
 {
-    TField *field = column ? column->Field() : nullptr;
-    if (!field || field->Tag() != 1)
-        return false;
     bool checked = false;
     try {
         checked = !field->IsNull() && field->AsBoolean();
@@ -50,6 +51,25 @@ bool drawCheckMarkCell(QPainter &canvas, const QRect &rect, const TColumn *colum
         canvas.drawPath(mark);
     }
     canvas.restore();
+}
+
+} // namespace
+
+bool drawCheckMarkCell(QPainter &canvas, const QRect &rect, const TColumn *column, int state, bool gridFocused)
+{
+    TField *field = column ? column->Field() : nullptr;
+    if (!field || field->Tag() != 1)
+        return false;
+    drawMarkCell(canvas, rect, column, field, state, gridFocused);
+    return true;
+}
+
+bool drawBooleanCell(QPainter &canvas, const QRect &rect, const TColumn *column, int state, bool gridFocused)
+{
+    TField *field = column ? column->Field() : nullptr;
+    if (!field || field->DataType() != ftBoolean)
+        return false;
+    drawMarkCell(canvas, rect, column, field, state, gridFocused);
     return true;
 }
 

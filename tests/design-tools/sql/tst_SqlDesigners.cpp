@@ -8,6 +8,8 @@
 #include "design-tools/sql/TQueryDesignForm.h"
 #include "design-tools/sql/TQueryTableDeForm.h"
 
+#include "controls/grid/TDBGridEh.h"
+
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/TChartCell.h"
@@ -25,6 +27,7 @@
 #include "platform/data/TFields.h"
 #include "platform/widgets/std/TPopupListbox.h"
 #include "platform/data/TDatabase.h"
+#include "platform/widgets/db/GridTypes.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -175,6 +178,8 @@ private slots:
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode_data();
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode();
     void reportButtonSaysWhatIsMissing();
+    void viewsShowAsViews();
+    void resultGridDrawsBooleansAsCheckMarks();
 };
 
 void tst_SqlDesigners::headlessBuildMakesNoWindowAndIsWhatTheCellRuns()
@@ -563,6 +568,104 @@ void tst_SqlDesigners::reportButtonSaysWhatIsMissing()
     QTest::mouseClick(designer.btnSetReport, Qt::LeftButton, {}, designer.btnSetReport->rect().center());
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sqlDesign.noReportDesigner")});
     QVERIFY(!designer.changed());
+}
+
+void tst_SqlDesigners::viewsShowAsViews()
+{
+    Fixture fixture;
+    qiv::core::withConnectionOf(kDb, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("create view 大单 as select * from Orders where Total > 60"));
+    });
+    TQueryCell cell;
+    cell.SetDatabaseName(kDb);
+    TQueryDesignForm designer(nullptr, &cell);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    QTreeWidgetItem *data = designer.root(dt::DataRootState);
+    designer.SQLTree->setCurrentItem(data);
+    const auto imageOf = [&](const QString &name) {
+        QListWidgetItem *item = resourceNamed(designer.ResourceList, name);
+        return item ? item->data(dt::SqlTreeWidget::ImageRole).toInt() : -1;
+    };
+    QCOMPARE(imageOf(QStringLiteral("Orders")), int(dt::TableImage));
+    QCOMPARE(imageOf(QStringLiteral("大单")), int(dt::ViewImage));
+    pickResource(designer, data, QStringLiteral("大单"));
+    pickResource(designer, data, QStringLiteral("Orders"));
+    const SqlDesignState state = designer.designState();
+    for (const QList<SqlTreeNode> *root : {&state.data, &state.order, &state.group}) {
+        QCOMPARE(root->size(), 2);
+        QCOMPARE(root->at(0).text, QStringLiteral("大单"));
+        QCOMPARE(root->at(0).image, int(dt::ViewImage));
+        QCOMPARE(root->at(1).image, int(dt::TableImage));
+    }
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
+void tst_SqlDesigners::resultGridDrawsBooleansAsCheckMarks()
+{
+    Fixture fixture;
+    qiv::core::withConnectionOf(kDb, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("create table Paid(Name text, Done boolean)"));
+        c.execCommand(QStringLiteral("insert into Paid values ('甲', 1), ('乙', 0), ('丙', null)"));
+    });
+    SqlDesignState state;
+    state.data = {{QStringLiteral("Paid"), dt::TableImage, dt::TableState,
+                   {{QStringLiteral("Name"), dt::FieldImage, dt::FieldState, {}},
+                    {QStringLiteral("Done"), dt::FieldImage, dt::FieldState, {}}}}};
+    auto cell = designedCell<TQueryCell>(state.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.resize(700, 500);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    TDBGridEh *grid = designer.BrowseGrid;
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->DATASET()->FieldByName(QStringLiteral("Done"))->DataType(), ftBoolean);
+    // The query designer's grid: a light orange footer, light grey lines, the highlight with white.
+    QCOMPARE(grid->FooterColor(), 0xA2D0FF);
+    QCOMPARE(qiv::controls::toQColor(grid->FooterColor()), QColor(0xFF, 0xD0, 0xA2));
+    QCOMPARE(grid->SelectedFontColor(), int(qiv::controls::clWhite));
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    const QImage shot = grid->viewport()->grab().toImage();
+    const auto cellRect = [&](int dataCol, int record) {
+        return grid->CellRect(dataCol + grid->IndicatorOffset(), grid->TitleOffset() + record);
+    };
+    const auto darkPixels = [&](const QRect &rect) {
+        int dark = 0;
+        for (int y = rect.top() + 1; y < rect.bottom() - 1; ++y)
+            for (int x = rect.left() + 1; x < rect.right() - 1; ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    const auto uniform = [&](const QRect &rect) {
+        const QRgb first = shot.pixel(rect.left() + 1, rect.top() + 1);
+        for (int y = rect.top() + 1; y < rect.bottom() - 1; ++y)
+            for (int x = rect.left() + 1; x < rect.right() - 1; ++x)
+                if (shot.pixel(x, y) != first)
+                    return false;
+        return true;
+    };
+    // True is a check mark; false and null an empty cell (no box, no text).
+    QVERIFY(darkPixels(cellRect(1, 0)) > 4);
+    QVERIFY(uniform(cellRect(1, 1)));
+    QVERIFY(uniform(cellRect(1, 2)));
+    // The names are drawn as text, the lines between rows in light grey.
+    QVERIFY(!uniform(cellRect(0, 1)));
+    const QRect second = cellRect(0, 1);
+    QCOMPARE(QColor(shot.pixel(second.center().x(), second.bottom() + 1)), QColor(0xD4, 0xD4, 0xD4));
+    // The current cell of the focused grid is in the highlight colour.
+    const QRect current = cellRect(0, 0);
+    const QColor drawn(shot.pixel(current.right() - 2, current.top() + 2));
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    QVERIFY(qAbs(drawn.red() - highlight.red()) < 8 && qAbs(drawn.green() - highlight.green()) < 8
+            && qAbs(drawn.blue() - highlight.blue()) < 8);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
 }
 
 QTEST_MAIN(tst_SqlDesigners)
