@@ -142,8 +142,8 @@ void tst_WebPageIsolation::theEditedDocumentRunsNoScriptAndNeverReachesTheEditor
     if (QTest::currentTestFailed())
         return;
     HtmlEditView *view = editor.DHTMLEdit;
-    auto *page = qobject_cast<QWebEngineView *>(view->widget());
-    QVERIFY(page);
+    auto *webView = qobject_cast<QWebEngineView *>(view->widget());
+    QVERIFY(webView);
     // The document's script never ran, so it read nothing; its picture shows, and the editor's
     // own script runs, edits and reports.
     QCOMPARE(evaluate(view, QStringLiteral("document.title")).toString(), QStringLiteral("reader.htm"));
@@ -159,12 +159,12 @@ void tst_WebPageIsolation::theEditedDocumentRunsNoScriptAndNeverReachesTheEditor
 
     // Even where a document's scripts run, they find neither the channel nor the editor's script.
     const QString probe = writePage(dir, QStringLiteral("probe.htm"), QStringLiteral("<p>探</p><script>var mark = 'ran';</script>"));
-    page->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    webView->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     openInEditor(editor, probe);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(inPageWorld(page, QStringLiteral("mark")).toString(), QStringLiteral("ran"));
-    QCOMPARE(inPageWorld(page,
+    QCOMPARE(inPageWorld(webView, QStringLiteral("mark")).toString(), QStringLiteral("ran"));
+    QCOMPARE(inPageWorld(webView,
                          QStringLiteral("[typeof qt, typeof QWebChannel, typeof qivEditor, typeof qivBridge].join(',')"))
                  .toString(),
              QStringLiteral("undefined,undefined,undefined,undefined"));
