@@ -63,7 +63,8 @@ public:
     QStringList sqlLines() const;
 
     // Writes the designer into the cell: the hand-written SQL, or the tree when it has a table
-    // (without one the stored design stays); then the cell is reset and the marks cleared.
+    // (without one the stored design stays); then the cell is reset and the marks cleared. From
+    // then on the designer closes with OK, whatever is answered about later changes.
     void SaveToCell();
 
     void SQLTreeChange();
@@ -83,6 +84,7 @@ public:
     void btnSaveFileClick();
 
     bool changed() const { return m_changed; }
+    bool saved() const { return m_saved; }
     QTreeWidgetItem *root(int state) const;
     QString tablePattern() const { return m_pattern; }
     const QStringList &functionNames() const { return m_functionNames; }
@@ -133,6 +135,8 @@ protected:
     bool prepareResultQuery(const std::function<bool()> &askParams);
     void setChanged() { m_changed = true; }
     void clearMarks();
+    // Something was written into the cell for good (as "保存" writes): the designer closes with OK.
+    void markSaved() { m_saved = true; }
 
     // Closing asks about unsaved changes.
     void closeEvent(QCloseEvent *event) override;
@@ -169,6 +173,8 @@ private:
     QStringList m_functionHints;
     QString m_pattern;
     bool m_changed = false;
+    // SaveToCell has written into the cell.
+    bool m_saved = false;
     bool m_suppress = false;
     bool m_whereModified = false;
     int m_currentPage = -1;
