@@ -34,6 +34,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
 #include "mail/email/MailForms.h"
+#include "platform/ui/GlobalForms.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -232,6 +233,8 @@ void installProgramServices()
     qiv::ui::applyProgramLook();
     // Every window opens within the screen, centred unless it has a place of its own.
     qiv::ui::installWindowPlacement();
+    // Layouts may name components of the main window, such as its icon list.
+    qiv::ui::installGlobalFormFinder();
     // The classes that streams and scripts name, registered once before anything is read.
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());

@@ -16,7 +16,7 @@ struct SqlDesignHost
 {
     // Builds the SQL lines of the cell from its BUILDDATA. Empty: no SQL is generated.
     std::function<QStringList(TQueryCell &)> buildSQL;
-    // Runs the query designer for the cell; 1 when the user confirmed. Empty: 0.
+    // Runs the query designer for the cell; 1 when it wrote into the cell. Empty: 0.
     std::function<int(TQueryCell &, TSeSkinEngine *)> executeQueryDesigner;
     // Runs the query-entry designer for the cell (its detail variant for the detail query of a
     // master/detail form); 1 when the user confirmed. Empty: 0.

@@ -550,10 +550,14 @@ bool TCustomAdvDBListView::DesignItem()
         return false;
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
         dbCell->SetDatabaseName(runDatabaseOf(cell));
+    const QPointer<TAdvCell> guard(cell);
     const bool designed = cell->Design(m_skinEngine);
-    if (designed) {
+    if (designed && guard) {
         try {
             SaveItemCell(item);
+            // Stored now: a later run must not take the design for a change of its own.
+            if (auto *dbCell = qobject_cast<TCustomDBCell *>(guard.data()))
+                dbCell->SetISDESIGN(false);
         } catch (const EAbort &) {
             // The write has shown its failure; the design itself was confirmed.
         }

@@ -23,34 +23,39 @@ void TUserDefinedCell::CreateControlsAt(QWidget *AParent)
         TTableCell::CreateControlsAt(AParent);
 }
 
-void TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
+bool TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
 {
-    if (TEMPLATE().isEmpty())
+    const QString before = TEMPLATE();
+    if (before.isEmpty())
         SetTEMPLATE(ADefaultTemplate);
     RunForm(QStringLiteral("设计"), appLook().AppSkinEngine, true);
+    // The form marks the cell when its layout or events were changed; a template given here is a
+    // change too. Either way the caller must store the cell, or a restart loses it.
+    return ISDESIGN() || TEMPLATE() != before;
 }
 
 bool TUserDefinedCell::Design(TSeSkinEngine *)
 {
     switch (m_cellType) {
     case ct_Web:
-        if (InputPathListQuery(QStringLiteral("默认的Internet地址"), QStringLiteral("键入文档或文件夹的Internet地址："),
-                               URLLIST, appLook().AppSkinEngine))
-            SetTEMPLATE(QStringLiteral("Web浏览器"));
-        break;
+        if (!InputPathListQuery(QStringLiteral("默认的Internet地址"), QStringLiteral("键入文档或文件夹的Internet地址："),
+                                URLLIST, appLook().AppSkinEngine))
+            return false;
+        SetTEMPLATE(QStringLiteral("Web浏览器"));
+        Changed();
+        return true;
     case ct_Navigator:
-        runDesignForm(QStringLiteral("导航编辑"));
-        break;
+        return runDesignForm(QStringLiteral("导航编辑"));
     case ct_Null:
-        if (TEMPLATE().isEmpty())
-            SetTEMPLATE(QStringLiteral("自定义窗体"));
-        if (hasTable())
-            return DesignNullForm(appLook().AppSkinEngine);
-        runDesignForm(TEMPLATE());
-        break;
+        if (hasTable()) {
+            const QString before = TEMPLATE();
+            if (before.isEmpty())
+                SetTEMPLATE(QStringLiteral("自定义窗体"));
+            return DesignNullForm(appLook().AppSkinEngine) || TEMPLATE() != before;
+        }
+        return runDesignForm(QStringLiteral("自定义窗体"));
     case ct_EMail:
-        runDesignForm(QStringLiteral("电子邮件"));
-        break;
+        return runDesignForm(QStringLiteral("电子邮件"));
     case ct_Unknow:
         break;
     }

@@ -24,6 +24,8 @@ public:
     void CreateControlsAt(QWidget *AParent) override;
     // By kind: the web addresses, or the kind's form in design mode, or for an empty entry form on
     // a table the cell design dialog. The skin engine is the program's; the argument is not used.
+    // True whenever the cell was changed (addresses confirmed, template given, layout or events
+    // designed), so that the caller stores it with the node.
     bool Design(TSeSkinEngine *ASkinEngine) override;
     virtual bool DesignNullForm(TSeSkinEngine *ASkinEngine);
     // The variant scripts call; the flag makes no difference.
@@ -34,8 +36,9 @@ public:
     void Load(TReader &AReader) override;
 
 private:
-    // Gives the template its default when it has none, then runs the form in design mode.
-    void runDesignForm(const QString &ADefaultTemplate);
+    // Gives the template its default when it has none, then runs the form in design mode; true
+    // when either changed the cell.
+    bool runDesignForm(const QString &ADefaultTemplate);
 
     TUserCellType m_cellType = ct_Unknow;
 };

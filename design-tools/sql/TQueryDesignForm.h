@@ -22,5 +22,6 @@ protected:
     void sqlEdited() override;
 };
 
-// Shows the designer modally for the cell: 1 when the changes were confirmed on closing, else 2.
+// Shows the designer modally for the cell: 1 when it wrote into the cell ("保存", or "是" on
+// closing), else 2.
 int ExecuteQueryDesigner(TQueryCell *Cell, TSeSkinEngine *SkinEngine);

@@ -895,6 +895,7 @@ void TQueryDesignerBase::SaveToCell()
     }
     m_cell->Reset();
     clearMarks();
+    m_saved = true;
 }
 
 bool TQueryDesignerBase::needsSaveQuestion() const
@@ -906,7 +907,9 @@ void TQueryDesignerBase::closeEvent(QCloseEvent *event)
 {
     if (m_cell && m_cell->DATASET())
         m_cell->DATASET()->Close();
-    int code = QDialog::Rejected;
+    // What "保存" wrote is in the cell: the designer closes with OK so that its caller stores the
+    // cell, also when nothing changed since or the last changes are dropped with "否".
+    int code = m_saved ? QDialog::Accepted : QDialog::Rejected;
     if (needsSaveQuestion()) {
         qiv::ui::Question question;
         question.context = QStringLiteral("sqlDesign.saveChanges");

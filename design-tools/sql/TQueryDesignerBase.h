@@ -66,7 +66,8 @@ public:
     QStringList sqlLines() const;
 
     // Writes the designer into the cell: the hand-written SQL, or the tree when it has a table
-    // (without one the stored design stays); then the cell is reset and the marks cleared.
+    // (without one the stored design stays); then the cell is reset and the marks cleared. From
+    // then on the designer closes with OK, whatever is answered about later changes.
     void SaveToCell();
 
     void SQLTreeChange();
@@ -88,6 +89,7 @@ public:
     void btnSaveFileClick();
 
     bool changed() const { return m_changed; }
+    bool saved() const { return m_saved; }
     QTreeWidgetItem *root(int state) const;
     QString tablePattern() const { return m_pattern; }
     const QStringList &functionNames() const { return m_functionNames; }
@@ -138,6 +140,8 @@ protected:
     bool prepareResultQuery(const std::function<bool()> &askParams);
     void setChanged() { m_changed = true; }
     void clearMarks();
+    // Something was written into the cell for good (as "保存" writes): the designer closes with OK.
+    void markSaved() { m_saved = true; }
 
     // Closing asks about unsaved changes.
     void closeEvent(QCloseEvent *event) override;
@@ -174,6 +178,8 @@ private:
     QStringList m_functionHints;
     QString m_pattern;
     bool m_changed = false;
+    // SaveToCell has written into the cell.
+    bool m_saved = false;
     bool m_suppress = false;
     bool m_whereModified = false;
     int m_currentPage = -1;

@@ -94,6 +94,12 @@ TQueryTableDeForm::TQueryTableDeForm(QWidget *AOwner, TQueryTableCell *ACell) : 
     guardedClick(Event, &TQueryTableDeForm::EventClick);
     guardedClick(ButDetail, &TQueryTableDeForm::ButDetailClick);
     connect(Template, &QComboBox::currentTextChanged, this, [this] { TemplateChange(); });
+    // "保存" does not take the template: a template the user chose makes closing ask, or the
+    // choice would be dropped without a word.
+    connect(Template, &QComboBox::activated, this, [this] {
+        if (TQueryTableCell *cell = tableCell(); cell && Template->currentText() != cell->TEMPLATE())
+            m_templateChanged = true;
+    });
     connect(FieldList, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { qiv::ui::guarded(this, [&] { FieldListDblClick(column, row); }); });
     connect(FieldList, &qiv::designtools::FieldListGrid::fieldDropped, this, [this](int from, int to) {
@@ -198,8 +204,16 @@ void TQueryTableDeForm::DesignClick()
 
 void TQueryTableDeForm::EventClick()
 {
-    if (TQueryTableCell *cell = tableCell())
+    if (TQueryTableCell *cell = tableCell()) {
+        const bool marked = cell->ISDESIGN();
+        cell->SetISDESIGN(false);
         qiv::scripting::ShowEventDesigner(cell, m_fields, m_skinEngine, QString());
+        // The event editor wrote the scripts into the cell as it closed: they are the user's saved
+        // work, kept with the node whatever is answered about the rest of the design.
+        if (cell->ISDESIGN())
+            markSaved();
+        cell->SetISDESIGN(marked || cell->ISDESIGN());
+    }
     m_dictChanged = true;
 }
 
@@ -216,7 +230,7 @@ void TQueryTableDeForm::ButDetailClick()
 
 bool TQueryTableDeForm::needsSaveQuestion() const
 {
-    return m_dictChanged || TQueryDesignerBase::needsSaveQuestion();
+    return m_dictChanged || m_templateChanged || TQueryDesignerBase::needsSaveQuestion();
 }
 
 void TQueryTableDeForm::confirmSave()
@@ -228,6 +242,7 @@ void TQueryTableDeForm::confirmSave()
         cell->Reset();
     }
     m_dictChanged = false;
+    m_templateChanged = false;
 }
 
 namespace {

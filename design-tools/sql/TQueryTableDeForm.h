@@ -62,9 +62,11 @@ private:
     TDictDesignDlg *m_dictDlg = nullptr;
     TQuery *m_dict = nullptr;
     bool m_dictChanged = false;
+    bool m_templateChanged = false;
 };
 
-// Shows the designer modally for the cell: 1 when the changes were confirmed on closing, else 2.
+// Shows the designer modally for the cell: 1 when it wrote into the cell ("保存", or "是" on
+// closing), else 2.
 int ExecuteQueryTableDesigner(TQueryTableCell *Cell, TSeSkinEngine *SkinEngine);
 // The same for the detail query of a master/detail form.
 int ExecuteDetailQueryTableDesigner(TQueryTableCell *Cell, TSeSkinEngine *SkinEngine);

@@ -5,6 +5,7 @@
 #include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EFilerError.h"
 #include "platform/vcl/EventBindings.h"
+#include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TReader.h"
@@ -410,6 +411,8 @@ void ComponentReader::fixupReferences()
         QObject *target = findOwnedComponent(root, name);
         if (!target && root->objectName().compare(name, Qt::CaseInsensitive) == 0)
             target = root;
+        if (!target)
+            target = findGlobalComponent(name);
         const QMetaType type = fixup.property.metaType();
         if (!target || (type.metaObject() && !target->metaObject()->inherits(type.metaObject())))
             continue;

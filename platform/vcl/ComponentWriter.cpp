@@ -3,6 +3,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EventBindings.h"
+#include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TWriter.h"
@@ -157,7 +158,8 @@ QString ComponentWriter::referenceName(const QObject *target) const
         if (o == root)
             return target->objectName();
     }
-    return QString();
+    // A component of another form is written with its form's name, as the reader finds it again.
+    return globalComponentName(target);
 }
 
 } // namespace qiv::vcl

@@ -8,12 +8,12 @@ namespace qiv::shell {
 
 bool NodeFormDesignMode::startDesign(TNodeForm &form, TDsnStage &stage)
 {
-    return qiv::designer::startFormDesign(&form, &stage, form.CELL());
+    return qiv::designer::startFormDesign(&form, &stage, form.stageCell(&stage));
 }
 
-void NodeFormDesignMode::endDesign(TNodeForm &form, TDsnStage &)
+void NodeFormDesignMode::endDesign(TNodeForm &form, TDsnStage &stage)
 {
-    qiv::designer::endFormDesign(&form, form.CELL());
+    qiv::designer::endFormDesign(&form, form.stageCell(&stage));
 }
 
 void NodeFormDesignMode::toggleInspector(TNodeForm &form)

@@ -5,6 +5,7 @@
 #include "shell/entryform/ControlEventRoute.h"
 #include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/FormScriptObjects.h"
+#include "shell/entryform/FormTitleLabel.h"
 #include "shell/entryform/HandleDataSetKey.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/StageFocusWalk.h"
@@ -304,6 +305,11 @@ void TNodeForm::buildActions()
     }
 }
 
+TCustomDBCell *TNodeForm::stageCell(const TDsnStage *) const
+{
+    return CELL();
+}
+
 QLabel *TNodeForm::titleLabel() const
 {
     return m_titleLabel;
@@ -577,16 +583,8 @@ bool TNodeForm::loadStoredLayout()
 void TNodeForm::showTitleLabel()
 {
     if (!m_titleLabel) {
-        m_titleLabel = new QLabel(DsnStage1);
-        m_titleLabel->setObjectName(QString());
-        QFont f(font());
-        f.setPointSize(10);
-        f.setBold(true);
-        m_titleLabel->setFont(f);
-        QPalette p = m_titleLabel->palette();
-        p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-        m_titleLabel->setPalette(p);
-        m_titleLabel->setProperty("Tag", 100);
+        m_titleLabel = qiv::shell::makeFormTitleLabel(DsnStage1, windowTitle());
+        return;
     }
     m_titleLabel->setText(windowTitle());
     m_titleLabel->adjustSize();
@@ -611,8 +609,6 @@ bool TNodeForm::FormClose()
     if (!self)
         return true;
     Stop(true);
-    // The title label is the form's, not the layout's.
-    delete m_titleLabel.data();
     TCustomDBCell *cell = CELL();
     if (cell && appUser().IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
         // A layout that cannot be written keeps the one stored before; the form closes all the same.
@@ -625,6 +621,8 @@ bool TNodeForm::FormClose()
             qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
         }
     }
+    // Freed only now: the layout just written keeps the title like any label placed on the page.
+    delete m_titleLabel.data();
     BrowseGrid->SetDataSource(nullptr);
     DBNavigator1->SetDataSource(nullptr);
     delete DataSource1;
@@ -645,8 +643,7 @@ void TNodeForm::FormResize()
 
 void TNodeForm::centreTitleLabel()
 {
-    if (m_titleLabel)
-        m_titleLabel->move(qMax(0, (DsnStage1->width() - m_titleLabel->width()) / 2), 20);
+    qiv::shell::centreFormTitleLabel(m_titleLabel, DsnStage1);
 }
 
 // The stage grows with what it holds, so the scroll box can scroll to every control.

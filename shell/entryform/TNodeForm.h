@@ -173,6 +173,9 @@ public:
     // The handler the inspector links an event to: the plain one here, the one of the stage being
     // designed on the master/detail forms.
     virtual QString stageHandlerName(const QString &APlain) const { return APlain; }
+    // The cell whose controls a stage of the form holds, and which keeps their scripts: the node's
+    // cell here, the detail shown for the detail stage of the master/detail forms.
+    virtual TCustomDBCell *stageCell(const TDsnStage *AStage) const;
     // Wires the control's event (OnChange, OnClick, OnKeyDown, OnKeyPress, OnMouseMove, and a
     // grid's OnCellClick, OnDblClick, OnColEnter, OnDrawColumnCell) to the routing handler of that
     // name, as a loaded layout names it; false, and nothing wired, when the form has no such

@@ -72,6 +72,8 @@ QuickButtonBar::QuickButtonBar(QWidget *toolBar, TSeSkinSpeedButton *designToggl
     : QObject(parent), m_toolBar(toolBar), m_designToggle(designToggle), m_modeButton(modeButton), m_host(std::move(host))
 {
     m_defaultIco = new TImageList(this);
+    // Named, so that a designed control showing these icons keeps them in its layout.
+    m_defaultIco->setObjectName(QStringLiteral("DefaultIco"));
     fillDefaultIcons(*m_defaultIco);
 
     m_createItem = new QAction(QStringLiteral("创建快捷键"), this);

@@ -64,6 +64,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 using qiv::shell::TViewStyle;
 
 namespace {
@@ -1039,7 +1041,15 @@ void TfmMain::SwitchEventEditMode()
 
 bool TfmMain::closeEmbeddedForm()
 {
+    const QPointer<TAdvDBNode> embedded = std::exchange(m_embeddedNode, nullptr);
     releaseForm(m_embeddedForm);
+    // Closing put what the administrator designed into the cell; the node keeps it, as it does
+    // after a form shown on its own.
+    auto *embeddedCell = embedded ? qobject_cast<TCustomDBCell *>(embedded->Cell()) : nullptr;
+    if (embeddedCell && embeddedCell->ISDESIGN()) {
+        qiv::ui::guarded(this, [&] { AdvDBTreeView1->SaveNodeCell(embedded); });
+        embeddedCell->SetISDESIGN(false);
+    }
     if (m_treeChange != TreeChangeHandler::ShowEvents)
         return false;
     const QPointer<TAdvDBNode> shown = m_eventNode;
@@ -1126,6 +1136,7 @@ void TfmMain::ShowNodeEmbedded(TAdvDBNode *ANode)
     if (!form)
         return;
     m_embeddedForm = form;
+    m_embeddedNode = ANode;
     placeForm(form, ScrollBox1);
     setStatusPanel(1, QStringLiteral(" 当前运行程序[") + form->windowTitle() + QStringLiteral("]"));
 }

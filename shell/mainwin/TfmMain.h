@@ -261,6 +261,9 @@ private:
     std::array<QLabel *, 5> m_statusPanels{};
     QActionGroup *m_viewStyles = nullptr;
     QPointer<QWidget> m_embeddedForm;
+    // The node whose run form is embedded; its cell is written when the form goes, if the form
+    // changed it (design mode, events, a layout reset).
+    QPointer<TAdvDBNode> m_embeddedNode;
     QPointer<QWidget> m_folderPage;
     // The node whose events are shown in event-edit mode; its cell is written when the
     // selection leaves it.

@@ -2,6 +2,7 @@
 
 #include "shell/entryform/CheckMarkCell.h"
 #include "shell/entryform/FormGridBook.h"
+#include "shell/entryform/FormTitleLabel.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/TNodeForm.h"
 
@@ -12,6 +13,7 @@
 
 #include "platform/vcl/CompressStream.h"
 #include "core/DataSetReadOnly.h"
+#include "core/EntryFormLayout.h"
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
 #include "core/NodeCellRun.h"
@@ -336,6 +338,9 @@ bool DetailPane::prepareFields(TCustomDBCell &ADetail, bool ASwallowOpenError, b
     DBGrid1->SetDataSource(DataSource2);
     DBNavigator2->SetDataSource(DataSource2);
     if (AForceAutoLayout || !qiv::core::hasLayout(layoutOf(ADetail))) {
+        // A detail of either kind names its generated controls apart from the master's: a clash
+        // would have the layout reader rename them, and their scripts lose them.
+        EntryFormLayout::of(ADetail)->SetDetail(true);
         ADetail.CreateControlsAt(DsnStage2);
         // The generated editors name the form's DataSource2, so that a layout stored from them
         // finds it again.
@@ -403,6 +408,9 @@ void DetailPane::ShowDetail(int index)
         }
         fitStage();
     }
+    // After "OnBeforeDetailFormShow": a script that switched the link off there means this detail.
+    if (opened && m_noLink && m_hooks.unlinkDetail)
+        m_hooks.unlinkDetail(*cell);
     cell->ExecuteEvent(QStringLiteral("OnDetailFormShow"));
     if (!cell || cell != m_current)
         return;
@@ -415,15 +423,8 @@ void DetailPane::ShowDetail(int index)
 void DetailPane::makeTitleLabel(const QString &text)
 {
     if (!m_titleLabel) {
-        m_titleLabel = new QLabel(DsnStage2);
-        QFont f(font());
-        f.setPointSize(10);
-        f.setBold(true);
-        m_titleLabel->setFont(f);
-        QPalette p = m_titleLabel->palette();
-        p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-        m_titleLabel->setPalette(p);
-        m_titleLabel->setProperty("Tag", 100);
+        m_titleLabel = qiv::shell::makeFormTitleLabel(DsnStage2, text);
+        return;
     }
     m_titleLabel->setText(text);
     m_titleLabel->adjustSize();
@@ -433,8 +434,7 @@ void DetailPane::makeTitleLabel(const QString &text)
 
 void DetailPane::centreTitleLabel()
 {
-    if (m_titleLabel)
-        m_titleLabel->move(qMax(0, (DsnStage2->width() - m_titleLabel->width()) / 2), 20);
+    qiv::shell::centreFormTitleLabel(m_titleLabel, DsnStage2);
 }
 
 void DetailPane::fitStage()
@@ -497,8 +497,7 @@ void DetailPane::SaveDetailLayout()
         return;
     QByteArray stored;
     if (m_designUsed) {
-        // The title label belongs to the automatic layout, not to a designed one.
-        delete m_titleLabel.data();
+        // The title label is written with the layout, like any label placed on the page.
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         DsnStage2->SaveToStream(buffer);
@@ -549,6 +548,9 @@ void DetailPane::toggleDetailDesign()
         SaveDetailLayout();
         designer->endDesign(*m_form, *DsnStage2);
         m_designOn = false;
+        // Scripts written in the inspector while the detail was designed are the detail's: they
+        // are kept in its link row, where the detail is read from next time.
+        storeDetailCell(*m_current);
     }
     if (m_hooks.designChanged)
         m_hooks.designChanged(m_designOn);
@@ -576,8 +578,11 @@ void DetailPane::formClosing()
         if (qiv::ui::messageBox(m_form, QStringLiteral("masterDetail.saveDetailLayout"),
                                 QStringLiteral("副表还在设计状态，要保存副表的窗体布局吗？"), kConfirmCaption,
                                 qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-            == qiv::ui::IDYES)
+            == qiv::ui::IDYES) {
             SaveDetailLayout();
+            if (m_current)
+                storeDetailCell(*m_current);
+        }
         if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
             designer->endDesign(*m_form, *DsnStage2);
         m_designOn = false;

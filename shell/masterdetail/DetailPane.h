@@ -57,6 +57,9 @@ public:
         std::function<bool(TCustomDBCell &, bool forceAutoLayout)> prepareDetail;
         // Ties the opened detail to the master record.
         std::function<void(TCustomDBCell &)> linkDetail;
+        // Unties it, so that it shows all its rows: with the no-link switch on once the detail's
+        // "OnBeforeDetailFormShow" has run. Empty: the switch acts elsewhere.
+        std::function<void(TCustomDBCell &)> unlinkDetail;
         // After the detail's "OnDetailFormShow".
         std::function<void(TCustomDBCell &)> afterShow;
         // Detail design switched on or off.

@@ -43,6 +43,12 @@ public:
     {
         return DetailPane::stageHandlerName(APlain, m_pane->detailDesignOn());
     }
+    TCustomDBCell *stageCell(const TDsnStage *AStage) const override
+    {
+        if (AStage && AStage == m_pane->DsnStage2)
+            return m_pane->currentDetail();
+        return Form::stageCell(AStage);
+    }
 
 protected:
     TCustomDBCell *routedDetailCell() const override { return m_pane->currentDetail(); }

@@ -84,10 +84,10 @@ TMasterDetailForm::TMasterDetailForm(QWidget *Owner, TCustomDBCell *ACell) : Mas
         PrepareDetailFields(detail);
         return m_pane->prepareFields(detail, true, force);
     };
-    hooks.linkDetail = [this](TCustomDBCell &detail) {
-        LinkDetailToMaster(detail);
-        // Unlinked, the detail shows all its rows.
-        if (m_pane->noLink() && !unlinkTable<TADOTable>(detail.DATASET()))
+    hooks.linkDetail = [this](TCustomDBCell &detail) { LinkDetailToMaster(detail); };
+    // Unlinked, the detail shows all its rows.
+    hooks.unlinkDetail = [](TCustomDBCell &detail) {
+        if (!unlinkTable<TADOTable>(detail.DATASET()))
             unlinkTable<TTable>(detail.DATASET());
     };
     hooks.designChanged = [this](bool) { updateDesignButtons(); };
@@ -236,17 +236,21 @@ void TMasterDetailForm::spdBtnSetDetailClick()
         made->SetDatabaseName(master->GetDatabaseName());
         table = made.get();
     }
-    table->SetMASTERNAME(master->GetDataSetName());
-    table->DATASET()->Close();
     if (!qiv::core::tableCellHost().executeDetailCellDesignDlg) {
         qiv::ui::messageBox(this, QStringLiteral("masterDetail.noDetailDesigner"),
                             QStringLiteral("副表的设置对话框在本程序中还没有提供。"), windowTitle());
         return;
     }
+    table->SetMASTERNAME(master->GetDataSetName());
+    table->DATASET()->Close();
     // The detail's dialog records the detail under this master.
     appRuntime().DetailMasterCellID = master->GetCellID();
-    if (!table->Design(SKINENGINE()))
+    if (!table->Design(SKINENGINE())) {
+        // Nothing changed: the detail shown goes on showing its rows.
+        if (!made)
+            ShowDetail(m_pane->currentIndex());
         return;
+    }
     BuildDetailMenu();
     if (m_pane->detailCount() > 0)
         ShowDetail(m_pane->detailCount() - 1);

@@ -1,4 +1,5 @@
 #include "tests/core/CellFixtures_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
 #include "platform/vcl/CompressStream.h"
@@ -9,6 +10,7 @@
 #include "core/NodeTableBinding.h"
 #include "core/TCustomAdvDBListView.h"
 #include "core/TCustomDBCell.h"
+#include "core/TfrmInput.h"
 #include "core/TQueryCell.h"
 #include "core/TTableCell.h"
 #include "core/TUserDefinedCell.h"
@@ -92,6 +94,8 @@ private slots:
     void pasteIntoItsOwnSubfolderIsRefusedWithAMessage();
     void runWritesTheCellBackOnlyWhenItMarkedIt();
     void runningAKindWithoutItsFormHereSaysSo();
+    void webAddressesSetInTheDesignAreStored_data();
+    void webAddressesSetInTheDesignAreStored();
     void anotherViewsWriteReloadsTheList();
     void rightButtonSelectsTheItemUnderThePointer();
     void columnTitlesSortByCaptionOrReloadByKind();
@@ -491,6 +495,48 @@ void tst_TAdvDBListView::runningAKindWithoutItsFormHereSaysSo()
     QCOMPARE(answers.asked().first().text, QStringLiteral("节点“客户录入”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。"));
     QVERIFY(qobject_cast<TTableCell *>(list->Selected()->Cell()));
     QCOMPARE(qobject_cast<TTableCell *>(list->Selected()->Cell())->GetDataSetName(), QStringLiteral("customers"));
+}
+
+void tst_TAdvDBListView::webAddressesSetInTheDesignAreStored_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("confirmed") << QStringLiteral("确定") << true;
+    QTest::newRow("cancelled") << QStringLiteral("放弃") << false;
+}
+
+void tst_TAdvDBListView::webAddressesSetInTheDesignAreStored()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, stored);
+    const QString page = QStringLiteral("file:///srv/主页/index.html");
+    TUserDefinedCell web;
+    web.SetCELLTYPE(ct_Web);
+    m_table->add(9, 1, QStringLiteral("主页"), 6, 4, &web);
+    TCustomAdvDBListView *list = makeList(1);
+    clickItem(*list, 9);
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        QCOMPARE(form->windowTitle(), QStringLiteral("默认的Internet地址"));
+        qiv::test::onModal<TfrmInput>(
+            [&](TfrmInput *value) {
+                auto *edit = value->findChild<QLineEdit *>(QStringLiteral("edtValue"));
+                QVERIFY(edit);
+                QTest::keyClicks(edit, QStringLiteral("file:///srv/"));
+                edit->insert(QStringLiteral("主页"));
+                QTest::keyClicks(edit, QStringLiteral("/index.html"));
+                qiv::test::click(value, QStringLiteral("确定"));
+            },
+            form);
+        qiv::test::click(form, QStringLiteral("+"));
+        qiv::test::click(form, button);
+    });
+    QCOMPARE(list->DesignItem(), stored);
+    // What the next start reads: a new cell from the node's row.
+    TUserDefinedCell read;
+    QVERIFY(m_table->repository().loadCell(9, &read, {}));
+    QCOMPARE(read.URLLIST, stored ? QStringList{page} : QStringList());
+    QCOMPARE(read.TEMPLATE(), stored ? QStringLiteral("Web浏览器") : QString());
+    QCOMPARE(read.CELLTYPE(), ct_Web);
 }
 
 void tst_TAdvDBListView::anotherViewsWriteReloadsTheList()

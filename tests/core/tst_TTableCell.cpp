@@ -414,16 +414,18 @@ void tst_TTableCell::userDefinedDesignByKind_data()
     QTest::addColumn<QString>("templateAfter");
     QTest::addColumn<bool>("formRun"); // the template's form ran in design mode
     QTest::addColumn<bool>("dialogAsked"); // the cell design dialog was asked
+    // The cell was changed (a template given, the dialog confirmed): the caller must store it.
+    QTest::addColumn<bool>("reported");
 
-    QTest::newRow("navigator") << ct_Navigator << QString() << false << QStringLiteral("导航编辑") << true << false;
+    QTest::newRow("navigator") << ct_Navigator << QString() << false << QStringLiteral("导航编辑") << true << false << true;
     QTest::newRow("navigator keeps template")
-        << ct_Navigator << QStringLiteral("我的模板") << false << QStringLiteral("我的模板") << true << false;
-    QTest::newRow("e-mail") << ct_EMail << QString() << false << QStringLiteral("电子邮件") << true << false;
+        << ct_Navigator << QStringLiteral("我的模板") << false << QStringLiteral("我的模板") << true << false << false;
+    QTest::newRow("e-mail") << ct_EMail << QString() << false << QStringLiteral("电子邮件") << true << false << true;
     QTest::newRow("empty form without table")
-        << ct_Null << QString() << false << QStringLiteral("自定义窗体") << true << false;
+        << ct_Null << QString() << false << QStringLiteral("自定义窗体") << true << false << true;
     QTest::newRow("empty form on a table")
-        << ct_Null << QString() << true << QStringLiteral("自定义窗体") << false << true;
-    QTest::newRow("unknown kind") << ct_Unknow << QString() << true << QString() << false << false;
+        << ct_Null << QString() << true << QStringLiteral("自定义窗体") << false << true << true;
+    QTest::newRow("unknown kind") << ct_Unknow << QString() << true << QString() << false << false << false;
 }
 
 void tst_TTableCell::userDefinedDesignByKind()
@@ -434,6 +436,7 @@ void tst_TTableCell::userDefinedDesignByKind()
     QFETCH(QString, templateAfter);
     QFETCH(bool, formRun);
     QFETCH(bool, dialogAsked);
+    QFETCH(bool, reported);
     for (const QString &name : {QStringLiteral("导航编辑"), QStringLiteral("自定义窗体"), QStringLiteral("电子邮件"),
                                 QStringLiteral("我的模板")})
         RegisterTableTemplate(name, TDBTemplateClass::of<TFixForm>());
@@ -443,7 +446,7 @@ void tst_TTableCell::userDefinedDesignByKind()
         form.close();
     };
     RecordingTableHost host;
-    host.result = true; // a confirmed dialog is the only design that reports true
+    host.result = true;
     TSeSkinEngine appSkin;
     appLook().AppSkinEngine = &appSkin;
     TUserDefinedCell cell;
@@ -454,7 +457,7 @@ void tst_TTableCell::userDefinedDesignByKind()
     TSeSkinEngine argument;
     const bool result = cell.Design(&argument);
     appLook().AppSkinEngine = nullptr;
-    QCOMPARE(result, dialogAsked);
+    QCOMPARE(result, reported);
     QCOMPARE(cell.TEMPLATE(), templateAfter);
     QCOMPARE(captions, formRun ? QStringList{QStringLiteral("设计")} : QStringList());
     QCOMPARE(host.calls, dialogAsked ? QStringList{QStringLiteral("cell:1")} : QStringList());
@@ -491,7 +494,8 @@ void tst_TTableCell::webDesignTakesAddresses()
         QVERIFY(end);
         QTest::mouseClick(end, Qt::LeftButton);
     });
-    QVERIFY(!cell.Design(nullptr));
+    // Confirmed addresses are a change the caller stores.
+    QCOMPARE(cell.Design(nullptr), button == QStringLiteral("确定"));
     QCOMPARE(caption, QStringLiteral("默认的Internet地址"));
     QVERIFY(texts.contains(QStringLiteral("键入文档或文件夹的Internet地址：")));
     QVERIFY(texts.contains(QStringLiteral("http://b/")));

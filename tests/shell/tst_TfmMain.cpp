@@ -31,7 +31,9 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/RecordingShell.h"
+#include "platform/ui/GlobalForms.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QPointer>
@@ -78,6 +80,19 @@ public:
     static inline int made = 0;
     static inline int modalRuns = 0;
     static inline bool embeddingWhenRun = true;
+    // The layout the administrator designed in the form, which it puts into its cell on closing.
+    static inline QByteArray designed;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        auto *cell = qobject_cast<TTableCell *>(CELL());
+        if (cell && !designed.isEmpty()) {
+            cell->SetDESIGNSTREAM(designed);
+            cell->SetISDESIGN(true);
+        }
+        TDBTemplate::closeEvent(event);
+    }
 };
 
 // The event editor as the main window sees it: a window for a cell that hands its edits to the
@@ -128,6 +143,7 @@ private slots:
     void administratorAndUserGetTheirBars_data();
     void administratorAndUserGetTheirBars();
     void listAndEmbeddedModesAlternate();
+    void embeddedFormKeepsWhatWasDesignedInIt();
     void defaultIconsReachTheDesigner();
     void hiddenTreePanelComesBackWithTheMode();
     void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
@@ -193,6 +209,7 @@ void tst_TfmMain::init()
     appUser().HiddenNodes.reset();
     TEmbedForm::made = 0;
     TEmbedForm::modalRuns = 0;
+    TEmbedForm::designed.clear();
 }
 
 void tst_TfmMain::cleanup()
@@ -235,6 +252,11 @@ void tst_TfmMain::defaultIconsReachTheDesigner()
     QVERIFY(appLook().DefaultIco);
     QCOMPARE(appLook().DefaultIco.data(), w->quickButtons->DefaultIco());
     QVERIFY(appLook().DefaultIco->Count() > 0);
+    // A designed layout names the list by its window, and finds it again there.
+    qiv::ui::installGlobalFormFinder();
+    QCOMPARE(qiv::vcl::globalComponentName(appLook().DefaultIco), QStringLiteral("fmMain.DefaultIco"));
+    QCOMPARE(qiv::vcl::findGlobalComponent(u"FMMAIN.defaultico"), appLook().DefaultIco.data());
+    qiv::vcl::setGlobalFormFinder({});
     m_window.reset();
     QVERIFY(!appLook().DefaultIco);
 }
@@ -397,6 +419,28 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     clickNode(w, 4);
     QVERIFY(!w.EmbeddedForm());
     QCOMPARE(w.AdvDBListView1->RootID(), 4);
+}
+
+void tst_TfmMain::embeddedFormKeepsWhatWasDesignedInIt()
+{
+    TfmMain &w = *showWindow();
+    QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    QCOMPARE(w.Presentation(), TMainPresentation::Embedded);
+    clickNode(w, 2);
+    QPointer<QWidget> form = w.EmbeddedForm();
+    QVERIFY(qobject_cast<TEmbedForm *>(form));
+    TEmbedForm::designed = QByteArray("TPF0 designed in the embedded form");
+    // Another node replaces the form: what it put into its cell goes to the node table.
+    w.AdvDBTreeView1->SelectNode(5);
+    QTRY_VERIFY(!form);
+    TTableCell read;
+    QVERIFY(m_table->repository().loadCell(2, &read, {}));
+    QCOMPARE(read.DESIGNSTREAM(), TEmbedForm::designed);
+    // Node 5's form was not designed in: its row stays as it was.
+    TEmbedForm::designed.clear();
+    const QByteArray stored5 = m_table->value(5, QStringLiteral("CellData")).toByteArray();
+    w.AdvDBTreeView1->SelectNode(2);
+    QCOMPARE(m_table->value(5, QStringLiteral("CellData")).toByteArray(), stored5);
 }
 
 void tst_TfmMain::hiddenTreePanelComesBackWithTheMode()

@@ -1,7 +1,9 @@
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 
 #include "design-tools/FieldListGrid.h"
+#include "design-tools/chart/TfmChartDlg.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/sql/SqlTreeWidget.h"
@@ -10,9 +12,15 @@
 
 #include "controls/grid/TDBGridEh.h"
 
+#include "shell/entryform/NodeForms.h"
+
+#include "core/ChartHost.h"
+#include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/TAdvDBItem.h"
 #include "core/TChartCell.h"
+#include "core/TCustomAdvDBListView.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
@@ -28,13 +36,18 @@
 #include "platform/widgets/std/TPopupListbox.h"
 #include "platform/data/TDatabase.h"
 #include "platform/widgets/db/GridTypes.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -155,6 +168,73 @@ void clickTab(QTabWidget *book, int index)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+// The node list of the main window over the fixture's node table: folder 1 holding node 3 of the
+// kind, whose cell has no design yet. Designing goes the user's way, through the list.
+class NodeList
+{
+    qiv::test::NodeTable &m_nodes;
+    TTable m_table;
+    TDataSource m_source;
+
+public:
+    NodeList(qiv::test::NodeTable &nodes, int kind) : m_nodes(nodes)
+    {
+        std::unique_ptr<TQueryCell> cell = newCell(kind);
+        cell->SetDatabaseName(kDb);
+        nodes.add(1, 0, QStringLiteral("查询"), 0, 0);
+        nodes.add(3, 1, QStringLiteral("销售查询"), kind, 0, cell.get());
+        m_table.SetDatabaseName(kDb);
+        m_table.SetTableName(QStringLiteral("aq_Cells"));
+        m_table.Open();
+        m_source.SetDataSet(&m_table);
+        list.SetRootID(1);
+        list.SetDataSource(&m_source);
+        list.setCurrentItem(list.FindItem(3));
+    }
+
+    static std::unique_ptr<TQueryCell> newCell(int kind)
+    {
+        switch (kind) {
+        case 4:
+            return std::make_unique<TChartCell>();
+        case 10:
+            return std::make_unique<TQueryTableCell>();
+        default:
+            return std::make_unique<TQueryCell>();
+        }
+    }
+
+    // The node's cell as the next start reads it: a new object from the stored row.
+    std::unique_ptr<TQueryCell> storedCell(int kind) const
+    {
+        std::unique_ptr<TQueryCell> cell = newCell(kind);
+        if (!m_nodes.repository().loadCell(3, cell.get(), {}))
+            return nullptr;
+        return cell;
+    }
+
+    // Goes before the node table it shows.
+    TAdvDBListView list;
+};
+
+// The fields of the table Orders that a stored design selects.
+QStringList designedOrdersFields(const TQueryCell &cell)
+{
+    if (!cell.HasBuildData() || cell.BUILDDATA().isEmpty())
+        return {};
+    const SqlDesignState state = SqlDesignState::fromBytes(cell.BUILDDATA());
+    QStringList fields;
+    for (const SqlTreeNode &table : state.data)
+        for (const SqlTreeNode &field : table.children)
+            fields << table.text + QLatin1Char('.') + field.text;
+    return fields;
+}
+
+void clickButton(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 } // namespace
 
 class tst_SqlDesigners : public QObject
@@ -162,6 +242,7 @@ class tst_SqlDesigners : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void headlessBuildMakesNoWindowAndIsWhatTheCellRuns();
     void damagedDesignKeepsTheCellsSqlWithAWarning();
     void designerOverDamagedDesignStartsEmpty();
@@ -180,7 +261,17 @@ private slots:
     void reportButtonSaysWhatIsMissing();
     void viewsShowAsViews();
     void resultGridDrawsBooleansAsCheckMarks();
+    void savedDesignIsStoredWithTheNode_data();
+    void savedDesignIsStoredWithTheNode();
+    void savedChartIsStoredWithTheNode();
+    void chosenTemplateMakesClosingAsk();
 };
+
+void tst_SqlDesigners::initTestCase()
+{
+    // The node list makes each node's cell by its kind.
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+}
 
 void tst_SqlDesigners::headlessBuildMakesNoWindowAndIsWhatTheCellRuns()
 {
@@ -440,9 +531,9 @@ void tst_SqlDesigners::savingWithoutTableKeepsTheStoredDesign()
     QTest::mouseClick(designer.btnSave, Qt::LeftButton, {}, designer.btnSave->rect().center());
     QCOMPARE(cell->BUILDDATA(), stored);
     QVERIFY(!designer.changed());
-    // btnSave alone leaves the result cancelled.
+    // Saved is saved: the caller is told to store the cell.
     designer.close();
-    QCOMPARE(designer.result(), int(QDialog::Rejected));
+    QCOMPARE(designer.result(), int(QDialog::Accepted));
 }
 
 void tst_SqlDesigners::handWrittenSqlHidesTheStructurePage()
@@ -670,3 +761,139 @@ void tst_SqlDesigners::resultGridDrawsBooleansAsCheckMarks()
 
 QTEST_MAIN(tst_SqlDesigners)
 #include "tst_SqlDesigners.moc"
+
+void tst_SqlDesigners::savedDesignIsStoredWithTheNode_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList no{QStringLiteral("Orders.No")};
+    const QStringList both{QStringLiteral("Orders.No"), QStringLiteral("Orders.Total")};
+    const struct
+    {
+        int kind;
+        const char *name;
+    } kinds[] = {{2, "query"}, {4, "chart"}, {10, "query entry"}};
+    for (const auto &k : kinds) {
+        // Steps: e = pick Orders.No, m = pick Orders.Total, s = 保存, then the answer to the closing
+        // question (y, n) or nothing when none is asked.
+        QTest::addRow("%s: save, close", k.name) << k.kind << QStringLiteral("es") << no;
+        QTest::addRow("%s: save, more, close, no", k.name) << k.kind << QStringLiteral("esmn") << no;
+        QTest::addRow("%s: close, yes", k.name) << k.kind << QStringLiteral("emy") << both;
+        QTest::addRow("%s: close, no", k.name) << k.kind << QStringLiteral("en") << QStringList();
+    }
+}
+
+void tst_SqlDesigners::savedDesignIsStoredWithTheNode()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, stored);
+    Fixture fixture;
+    NodeList nodes(fixture.nodes, kind);
+    QVERIFY(nodes.list.Selected());
+    ScriptedAnswers answers;
+    const bool asked = steps.endsWith(QLatin1Char('y')) || steps.endsWith(QLatin1Char('n'));
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), steps.endsWith(QLatin1Char('y')) ? qiv::ui::IDYES : qiv::ui::IDNO);
+    qiv::test::onModal<TQueryDesignerBase>([&](TQueryDesignerBase *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('e')) {
+                pickResource(*designer, designer->root(dt::DataRootState), QStringLiteral("Orders"));
+                pickResource(*designer, childNamed(designer->root(dt::DataRootState), QStringLiteral("Orders")), QStringLiteral("No"));
+            } else if (step == QLatin1Char('m')) {
+                pickResource(*designer, childNamed(designer->root(dt::DataRootState), QStringLiteral("Orders")),
+                             QStringLiteral("Total"));
+            } else if (step == QLatin1Char('s')) {
+                clickButton(designer->btnSave);
+            }
+        }
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    QCOMPARE(answers.askedContexts().contains(QStringLiteral("sqlDesign.saveChanges")), asked);
+    const std::unique_ptr<TQueryCell> cell = nodes.storedCell(kind);
+    QVERIFY(cell);
+    QCOMPARE(designedOrdersFields(*cell), stored);
+    // The stored design is what the node runs after a restart.
+    if (!stored.isEmpty()) {
+        cell->SetDatabaseName(kDb);
+        cell->PrepareQuery();
+        QCOMPARE(cell->SQLLines().value(1), stored.size() == 1 ? QStringLiteral("Orders.No ") : QStringLiteral("Orders.No,"));
+    }
+}
+
+void tst_SqlDesigners::savedChartIsStoredWithTheNode()
+{
+    Fixture fixture;
+    qiv::designtools::installChartDialogs();
+    NodeList nodes(fixture.nodes, 4);
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryDesignerBase>([&](TQueryDesignerBase *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        pickResource(*designer, designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        QTreeWidgetItem *orders = childNamed(designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        pickResource(*designer, orders, QStringLiteral("No"));
+        pickResource(*designer, orders, QStringLiteral("Total"));
+        clickTab(designer->ModeBook, TQueryDesignerBase::ResultPage);
+        QVERIFY(designer->btnSetChart->isEnabled());
+        qiv::test::onModal<TfmChartDlg>([&](TfmChartDlg *chart) {
+            chart->ComboBox1->setCurrentText(QStringLiteral("No"));
+            chart->ComboBox2->setCurrentText(QStringLiteral("Total"));
+            clickButton(chart->BitBtn1);
+            clickButton(chart->btnClose);
+        }, designer);
+        clickButton(designer->btnSetChart);
+        clickButton(designer->btnSave);
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    qiv::core::setChartHost({});
+    QCOMPARE(answers.askedContexts(), QStringList());
+    const std::unique_ptr<TQueryCell> cell = nodes.storedCell(4);
+    QVERIFY(cell);
+    QCOMPARE(cell->SERIESNAME, QStringList{QStringLiteral("s1")});
+    QCOMPARE(cell->SERIESTYPE, QStringList{QStringLiteral("TBarSeries")});
+    QCOMPARE(cell->SERIESXVALUE, QStringList{QStringLiteral("No")});
+    QCOMPARE(cell->SERIESYVALUE, QStringList{QStringLiteral("Total")});
+    QCOMPARE(designedOrdersFields(*cell), (QStringList{QStringLiteral("Orders.No"), QStringLiteral("Orders.Total")}));
+}
+
+void tst_SqlDesigners::chosenTemplateMakesClosingAsk()
+{
+    Fixture fixture;
+    // The template list offers the forms of query-entry nodes.
+    qiv::shell::registerNodeForms();
+    NodeList nodes(fixture.nodes, 10);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDYES);
+    // The query is designed and its dictionary made: saved when closing.
+    qiv::test::onModal<TQueryTableDeForm>([&](TQueryTableDeForm *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        pickResource(*designer, designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        clickTab(designer->ModeBook, TQueryDesignerBase::ResultPage);
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    QCOMPARE(answers.askedContexts().size(), 1);
+    // Opened again, only a template is chosen: closing asks, or the choice would be lost.
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDYES);
+    QString chosen;
+    qiv::test::onModal<TQueryTableDeForm>([&](TQueryTableDeForm *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::ResultPage);
+        QVERIFY(!designer->dictChanged());
+        QVERIFY(designer->Template->count() > 1);
+        designer->Template->setFocus();
+        designer->Template->showPopup();
+        QTest::keyClick(designer->Template->view(), Qt::Key_End);
+        QTest::keyClick(designer->Template->view(), Qt::Key_Return);
+        chosen = designer->Template->currentText();
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    QCOMPARE(answers.askedContexts().size(), 2);
+    const std::unique_ptr<TQueryCell> cell = nodes.storedCell(10);
+    QVERIFY(cell);
+    QVERIFY(!chosen.isEmpty());
+    QCOMPARE(qobject_cast<TQueryTableCell *>(cell.get())->TEMPLATE(), chosen);
+}

@@ -26,11 +26,16 @@
 
 #include "controls/ControlClasses.h"
 #include "platform/widgets/std/TAdvLabel.h"
+#include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/NodeRepository.h"
+#include "core/TAdvDBItem.h"
+#include "core/TCustomAdvDBListView.h"
 #include "core/QueryDialogHost.h"
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
@@ -42,8 +47,10 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
+#include "platform/ui/GlobalForms.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/PublishedProperties.h"
 
 #include "tests/designer/MouseDrag_helper.h"
@@ -120,6 +127,8 @@ private slots:
     void designedControlsStandWhereLeftAndRunTheirScripts();
     void designModeWithoutChangesStillStoresTheLayout();
     void undoToDesignStartRestoresTheFields();
+    void titleStaysAfterADesignChangeAcrossARestart();
+    void mainWindowIconsChosenInTheInspectorComeBack();
 
 private:
     TTableCell *newCell();
@@ -312,7 +321,9 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
         TDsnDpRegister *controller = qiv::designer::formController(form);
         // The automatic layout: a caption and an editor per field, under the form's title.
         QVERIFY(form->titleLabel());
-        const QList<QWidget *> fields = form->DsnStage1->childControls();
+        const QList<QWidget *> controls = form->DsnStage1->childControls();
+        QList<QWidget *> fields = controls;
+        fields.removeAll(form->titleLabel());
         QVERIFY(fields.size() >= 6);
         QWidget *field = fields.last();
         movedName = field->objectName();
@@ -327,13 +338,16 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
             qiv::test::click(picker, QStringLiteral("确定"));
         });
         QTest::keyClick(form->DsnStage1, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(form->DsnStage1->childControls().size(), fields.size());
+        QCOMPARE(form->DsnStage1->childControls().size(), controls.size());
         auto *restored = form->DsnStage1->findChild<QWidget *>(movedName);
         QVERIFY(restored);
         QCOMPARE(restored->geometry(), movedFrom);
         QVERIFY(controller->designing());
         QVERIFY(controller->agentOf(restored));
-        QVERIFY(form->titleLabel());
+        // The title is part of the page the undo step restored.
+        const QList<QLabel *> labels = form->DsnStage1->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *label) { return label->text() == QStringLiteral("商品录入") && label->y() == 20; }));
         QTest::mouseClick(design, Qt::LeftButton);
         form->close();
     });
@@ -360,4 +374,99 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
 }
 
 QTEST_MAIN(tst_FormDesignEndToEnd)
+void tst_FormDesignEndToEnd::titleStaysAfterADesignChangeAcrossARestart()
+{
+    // The node as the main window lists it, its cell stored in the node table.
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    nodes.insertRow({1, 0, QStringLiteral("销售"), 0, 0, QString(), 0}, std::nullopt, QByteArray());
+    nodes.insertRow({2, 1, QStringLiteral("商品录入"), 1, 0, QString(), 1}, std::nullopt, QByteArray());
+    nodes.saveCell(2, *newCell());
+    m_fixture->table.Open();
+    TAdvDBListView list;
+    list.SetRootID(1);
+    list.SetDataSource(&m_fixture->source);
+    list.setCurrentItem(list.FindItem(2));
+    QVERIFY(list.Selected());
+    // One design change: a field moved a little.
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QVERIFY(form->titleLabel());
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("商品录入"));
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        QWidget *field = form->DsnStage1->findChildren<QLineEdit *>().value(0);
+        QVERIFY(field);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+        drag(field, QPoint(10, 10), QPoint(10 + 24, 10 + 16));
+        QTest::mouseClick(design, Qt::LeftButton);
+        form->close();
+    });
+    list.RunItemModal(false);
+    // The next start reads the node anew: its designed page still has the title, where it stood.
+    TTableCell read(m_owner.get());
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    QVERIFY(read.DESIGNSTREAM().size() > 10);
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QLabel *title = nullptr;
+        for (QLabel *label : form->DsnStage1->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("商品录入"))
+                title = label;
+        QVERIFY(title);
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->y(), 20);
+        QVERIFY(title->font().bold());
+        QCOMPARE(title->property("Tag").toInt(), 100);
+        form->close();
+    });
+    read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_FormDesignEndToEnd::mainWindowIconsChosenInTheInspectorComeBack()
+{
+    // The main window with its icon list, as the program has them, and its forms found by name.
+    QWidget mainWindow;
+    mainWindow.setObjectName(QStringLiteral("fmMain"));
+    auto *icons = new TImageList(&mainWindow);
+    icons->setObjectName(QStringLiteral("DefaultIco"));
+    appLook().DefaultIco = icons;
+    qiv::ui::installGlobalFormFinder();
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    nodes.insertRow({2, 0, QStringLiteral("商品录入"), 1, 0, QString(), 0}, std::nullopt, QByteArray());
+    TTableCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        auto *tree = new TTreeView(form->DsnStage1);
+        tree->setObjectName(QStringLiteral("TreeView1"));
+        tree->setGeometry(300, 40, 160, 120);
+        tree->show();
+        // "Images" and its "..." in the inspector.
+        QString value;
+        qiv::designer::InspectorButtonActions::Call call;
+        call.parent = form;
+        call.form = form;
+        call.targets = {tree};
+        call.propName = QStringLiteral("Images");
+        call.value = &value;
+        qiv::shell::inspectorActionsFor(*form).run(call);
+        QCOMPARE(tree->Images(), icons);
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    nodes.saveCell(2, *cell);
+    // Reopened from the node after a restart, the tree shows the main window's icons again.
+    TTableCell read(m_owner.get());
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    bool found = false;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *tree = form->DsnStage1->findChild<TTreeView *>(QStringLiteral("TreeView1"));
+        found = tree && tree->Images() == icons;
+        form->close();
+    });
+    read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(found);
+    appLook().DefaultIco = nullptr;
+    qiv::vcl::setGlobalFormFinder({});
+}
+
 #include "tst_FormDesignEndToEnd.moc"

@@ -9,6 +9,7 @@
 #include "shell/masterdetail/DetailPane.h"
 #include "shell/masterdetail/MasterDetailDesigner.h"
 #include "shell/masterdetail/MasterDetailLinks.h"
+#include "shell/entryform/NodeFormDesignMode.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/NodeFormInspector.h"
 #include "shell/entryform/NodeForms.h"
@@ -22,7 +23,15 @@
 
 #include "scripting/api/FullScriptApi.h"
 
+#include "design-tools/TCellDesignDlg.h"
+#include "design-tools/sql/SqlDesigners.h"
+#include "design-tools/sql/TQueryTableDeForm.h"
+
+#include "designer/inspector/InspectorFactory.h"
+#include "designer/inspector/InspectorEventHost.h"
+#include "designer/inspector/TDsnInspector.h"
 #include "designer/stage/AttachedComponents.h"
+#include "designer/stage/FormDesignMode.h"
 #include "designer/palette/DesignClasses.h"
 #include "designer/stage/TDsnStage.h"
 
@@ -41,6 +50,7 @@
 #include "core/SqlDesignHost.h"
 #include "core/TableCellHost.h"
 #include "core/TEvent.h"
+#include "core/TFieldProp.h"
 #include "core/TQueryTableCell.h"
 #include "core/TTableCell.h"
 
@@ -49,6 +59,8 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "platform/data/DatabaseRegistry.h"
+#include "platform/data/TDatabase.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
@@ -62,6 +74,8 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QtCore/QBuffer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -71,6 +85,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QToolButton>
@@ -115,6 +130,19 @@ QByteArray streamOf(TCustomDBCell &cell)
         cell.Store(writer);
     }
     return buffer.data();
+}
+
+// A query-entry detail as the next start reads it from its link row.
+std::unique_ptr<TQueryTableCell> storedQueryDetail(const QByteArray &stored)
+{
+    auto detail = std::make_unique<TQueryTableCell>();
+    detail->SetISMASTERDETAIL(true);
+    QByteArray bytes = qiv::vcl::decompressBytes(stored);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(&buffer);
+    detail->Load(reader);
+    return detail;
 }
 
 int rowsOf(TDataSet *ds)
@@ -183,6 +211,9 @@ private slots:
     void masterWithoutDetailsShowsNoTabs();
     void detailStageEventsRunOnTheDetailCell();
     void inspectorLinksTheHandlerOfTheStageDesigned();
+    void scriptsWrittenInDetailDesignRunOnTheDetailAfterARestart();
+    void cancelledDetailDataKeepsTheDetailShown();
+    void noLinkSetBeforeTheDetailShowsUnlinksIt();
 
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
@@ -196,12 +227,14 @@ private slots:
     void queryDetailWithoutDesignAddsNothing();
     void queryDetailFindSearchesTheDetail();
     void queryDetailDesignCancelled();
+    void queryDetailControlsKeepTheirNamesAcrossARestart();
 
     void recordingADetailReplacesOnlyItsCell();
     void fieldLinkDialogKeepsOneFieldPerList();
     void fieldLinkErrorEndsCancelled();
     void newQueryDetailIsDesignedNamedAndStored();
     void unconfirmedQueryDetailIsNotAdded();
+    void queryDetailSavedInTheDesignerIsStored();
 
     void detailListRenamesOnlyWhenConfirmed_data();
     void detailListRenamesOnlyWhenConfirmed();
@@ -469,7 +502,12 @@ void tst_MasterDetailForms::detailDesignIsStoredInTheLinkRow()
     qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
         QVERIFY(!form->pane()->autoLayout());
         QVERIFY(!form->pane()->DsnStage2->findChildren<TDBEdit *>().isEmpty());
+        // The title over the undesigned page was stored with the layout and stands there still.
         QVERIFY(!form->pane()->titleLabel());
+        const QList<TLabel *> labels = form->pane()->DsnStage2->findChildren<TLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const TLabel *label) {
+            return label->text() == QStringLiteral("订单明细") && label->y() == 20 && label->isVisible();
+        }));
         form->close();
     });
     master->RunForm(QStringLiteral("订单"), nullptr, true);
@@ -733,6 +771,99 @@ void tst_MasterDetailForms::inspectorLinksTheHandlerOfTheStageDesigned()
     QCOMPARE(answers.askedContexts(), QStringList());
 }
 
+void tst_MasterDetailForms::scriptsWrittenInDetailDesignRunOnTheDetailAfterARestart()
+{
+    // The program's designer and inspector.
+    qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
+    qiv::shell::installFormInspector();
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QTest::mouseClick(form->detailButton(TMasterDetailForm::DetailDesignButton), Qt::LeftButton);
+        QVERIFY(form->pane()->detailDesignOn());
+        auto *inspector = qobject_cast<TDsnInspector *>(qiv::designer::formInspectorOf(form));
+        QVERIFY(inspector);
+        // The inspector works for the detail: what its events page writes is the detail's.
+        QCOMPARE(inspector->Cell(), form->pane()->currentDetail());
+        auto *button = new TButton(form->pane()->DsnStage2);
+        button->setObjectName(QStringLiteral("Button2"));
+        button->setText(QStringLiteral("明细"));
+        button->setGeometry(300, 60, 80, 24);
+        button->show();
+        const qiv::designer::InspectorButtonActions actions = qiv::shell::inspectorActionsFor(*form);
+        QVERIFY(actions.linkEvent(button, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        addEvent(*inspector->Cell(), QStringLiteral("Button2.OnClick"),
+                 QStringLiteral("Trace('副表 ' + DetailTable.FieldByName('goods').AsString);"));
+        QTest::mouseClick(form->detailButton(TMasterDetailForm::DetailDesignButton), Qt::LeftButton);
+        QVERIFY(!form->pane()->detailDesignOn());
+        // Master design hands the inspector the master again.
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        QCOMPARE(inspector->Cell(), form->CELL());
+        QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QVERIFY(!master->EVENTS() || !master->EVENTS()->FindEvent(QStringLiteral("Button2.OnClick")));
+    QVERIFY(MasterDetailLinks::platform().row(row).layout.size() > 10);
+    // Next time the detail is read from its link row: its button runs its script on the detail.
+    TTableCell *again = newMaster();
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        auto *button = form->pane()->DsnStage2->findChild<TButton *>(QStringLiteral("Button2"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        form->close();
+    });
+    again->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(trace(), QStringList{QStringLiteral("副表 苹果")});
+    qiv::designer::setInspectorFactory({});
+    qiv::designer::setInspectorEventHost(nullptr);
+}
+
+void tst_MasterDetailForms::cancelledDetailDataKeepsTheDetailShown()
+{
+    qiv::designtools::installCellDesignDialogs();
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        TDataSet *items = form->pane()->currentDetail()->DATASET();
+        QCOMPARE(rowsOf(items), 2);
+        qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) { qiv::test::click(dialog, QStringLiteral("取消")); }, form);
+        QTest::mouseClick(form->detailButton(TMasterDetailForm::DetailDataButton), Qt::LeftButton);
+        // Nothing was changed: the detail shows what it showed before.
+        TCustomDBCell *shown = form->pane()->currentDetail();
+        QVERIFY(shown && shown->DATASET()->Active());
+        QCOMPARE(rowsOf(shown->DATASET()), 2);
+        QCOMPARE(form->pane()->DBGrid1->DataSource()->DataSet(), shown->DATASET());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    qiv::core::setTableCellHost({});
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::noLinkSetBeforeTheDetailShowsUnlinksIt()
+{
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    addEvent(*detail, QStringLiteral("OnBeforeDetailFormShow"), QStringLiteral("NoLink(True);"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    ScriptedAnswers answers;
+    int shown = -1;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        QVERIFY(form->pane()->noLink());
+        shown = rowsOf(form->pane()->currentDetail()->DATASET());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    // The detail being shown already shows all its rows.
+    QCOMPARE(shown, 3);
+}
+
 // Query-entry forms --------------------------------------------------------------------------------
 
 void tst_MasterDetailForms::queryEntryFormRunsItsQuery()
@@ -915,15 +1046,9 @@ void tst_MasterDetailForms::queryDetailEventsAreStoredInTheLinkRow()
     });
     master->RunForm(QStringLiteral("订单查询"), nullptr, true);
     QCOMPARE(answers.askedContexts(), QStringList());
-    TQueryTableCell reread;
-    reread.SetISMASTERDETAIL(true);
-    QByteArray bytes = MasterDetailLinks::platform().row(row).detail;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(&buffer);
-    reread.Load(reader);
-    QVERIFY(reread.EVENTS() && reread.EVENTS()->FindEvent(QStringLiteral("DetailTable.AfterPost")));
-    QCOMPARE(reread.INDEXFIELDS, QStringLiteral("order_id"));
+    const std::unique_ptr<TQueryTableCell> reread = storedQueryDetail(MasterDetailLinks::platform().row(row).detail);
+    QVERIFY(reread->EVENTS() && reread->EVENTS()->FindEvent(QStringLiteral("DetailTable.AfterPost")));
+    QCOMPARE(reread->INDEXFIELDS, QStringLiteral("order_id"));
 }
 
 void tst_MasterDetailForms::queryCancelDesignStoresNoLayout()
@@ -1116,6 +1241,46 @@ void tst_MasterDetailForms::queryDetailDesignCancelled()
     QVERIFY(MasterDetailLinks::platform().row(row).layout.isEmpty());
 }
 
+void tst_MasterDetailForms::queryDetailControlsKeepTheirNamesAcrossARestart()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    const int row = addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
+    ScriptedAnswers answers;
+    QStringList detailNames;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QStringList masterNames;
+        for (const QWidget *w : form->DsnStage1->childControls())
+            masterNames << w->objectName().toLower();
+        for (const QWidget *w : form->pane()->DsnStage2->childControls())
+            if (!w->objectName().isEmpty())
+                detailNames << w->objectName();
+        QVERIFY(!detailNames.isEmpty());
+        for (const QString &name : std::as_const(detailNames))
+            QVERIFY2(!masterNames.contains(name.toLower()), qPrintable(name));
+        // The detail's layout is designed and stored as it stands.
+        form->CustomItem7->trigger();
+        form->CustomItem7->trigger();
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QVERIFY(MasterDetailLinks::platform().row(row).layout.size() > 10);
+    // Read back next time, the detail's controls keep the names its scripts know them by.
+    QStringList loaded;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QVERIFY(!form->pane()->autoLayout());
+        for (const QWidget *w : form->pane()->DsnStage2->childControls())
+            if (!w->objectName().isEmpty())
+                loaded << w->objectName();
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(loaded, detailNames);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
 // Link designers of query-entry masters ------------------------------------------------------------
 
 void tst_MasterDetailForms::recordingADetailReplacesOnlyItsCell()
@@ -1246,6 +1411,54 @@ void tst_MasterDetailForms::unconfirmedQueryDetailIsNotAdded()
     QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 0);
     QVERIFY(!dialog.spdBtnSetDetail->isEnabled());
     QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::queryDetailSavedInTheDesignerIsStored()
+{
+    // The program's query-entry designer, over the platform database.
+    qiv::designtools::installSqlDesigners();
+    DBRecord platform;
+    platform.Database = qiv::data::DatabaseRegistry::global().find(kSys);
+    QVERIFY(platform.Database);
+    platform.SectionName = QStringLiteral("数据库");
+    appDatabases().DatabaseList = {&platform};
+    TQueryTableCell *master = newQueryMaster();
+    ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("masterDetail.alias"), QStringLiteral("新明细"));
+    const auto typeSql = [](TQueryTableDeForm *designer, const QString &sql) {
+        QTabBar *tabs = designer->ModeBook->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TQueryDesignerBase::SqlPage).center());
+        designer->SQLSyntax->setFocus();
+        designer->SQLSyntax->selectAll();
+        QTest::keyClick(designer->SQLSyntax, Qt::Key_Delete);
+        QTest::keyClicks(designer->SQLSyntax, sql);
+        // "保存", then "关闭": nothing is left to ask about.
+        QTest::mouseClick(designer->btnSave, Qt::LeftButton);
+        QTest::mouseClick(designer->btnClose, Qt::LeftButton);
+    };
+    {
+        TfrmDesignMD dialog(master, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        qiv::test::onModal<TQueryTableDeForm>([&](TQueryTableDeForm *designer) { typeSql(designer, QStringLiteral("SELECT * FROM items")); },
+                                              &dialog);
+        QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
+        QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 1);
+        // "设定副表" designs it again: saved the same way, stored the same way.
+        qiv::test::onModal<TQueryTableDeForm>(
+            [&](TQueryTableDeForm *designer) { typeSql(designer, QStringLiteral("SELECT * FROM items WHERE qty > 4")); }, &dialog);
+        QTest::mouseClick(dialog.spdBtnSetDetail, Qt::LeftButton);
+    }
+    appDatabases().DatabaseList.clear();
+    qiv::core::setSqlDesignHost({});
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+    // Read back from its link row, as the next start reads it.
+    const QList<MasterDetailLink> rows = MasterDetailLinks::platform().rowsOf(QStringLiteral("8"), 8);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().alias, QStringLiteral("新明细"));
+    const std::unique_ptr<TQueryTableCell> reread = storedQueryDetail(rows.first().detail);
+    QVERIFY(reread->MANUALSQL());
+    QCOMPARE(reread->SQLText().trimmed(), QStringLiteral("SELECT * FROM items WHERE qty > 4"));
 }
 
 // Link list of data-entry masters ---------------------------------------------------------------------

@@ -20,8 +20,13 @@
 
 #include "platform/widgets/std/TStdCtrls.h"
 #include "core/GlobalState.h"
+#include "core/NodeRepository.h"
+#include "core/TAdvDBItem.h"
+#include "core/TCustomAdvDBListView.h"
 #include "core/TableCellHost.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TTable.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -42,6 +47,8 @@ private slots:
     void cleanup();
     void designOnAndOffKeepsTheLayout_data();
     void designOnAndOffKeepsTheLayout();
+    void pageDesignedThroughTheNodeIsStored_data();
+    void pageDesignedThroughTheNodeIsStored();
 
 private:
     std::unique_ptr<UserFormsFixture> m_fixture;
@@ -146,6 +153,66 @@ void tst_UserFormsDesignMode::designOnAndOffKeepsTheLayout()
         if (pass == 0)
             QVERIFY(cell->DESIGNSTREAM().size() > 10);
     }
+}
+
+void tst_UserFormsDesignMode::pageDesignedThroughTheNodeIsStored_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cellType");
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("navigation") << 7 << int(ct_Navigator) << QStringLiteral("导航编辑");
+    QTest::newRow("custom form") << 8 << int(ct_Null) << QStringLiteral("自定义窗体");
+}
+
+void tst_UserFormsDesignMode::pageDesignedThroughTheNodeIsStored()
+{
+    QFETCH(int, kind);
+    QFETCH(int, cellType);
+    QFETCH(QString, templateName);
+    // A new node of the kind, as "新建" leaves it: its kind set, no template, nothing designed.
+    qiv::core::NodeRepository nodes(QStringLiteral("aq"), QStringLiteral("aq_Cells"));
+    qiv::core::NodeRow folder{1, 0, QStringLiteral("页面"), 0, 0, QString(), 0};
+    nodes.insertRow(folder, std::nullopt, QByteArray());
+    qiv::core::NodeRow page{2, 1, QStringLiteral("首页"), kind, 0, QString(), 1};
+    nodes.insertRow(page, std::nullopt, QByteArray());
+    TUserDefinedCell fresh;
+    fresh.SetCELLTYPE(TUserCellType(cellType));
+    nodes.saveCell(2, fresh);
+    appUser().IsAdmin = true;
+    TTable cells;
+    cells.SetDatabaseName(QStringLiteral("aq"));
+    cells.SetTableName(QStringLiteral("aq_Cells"));
+    cells.Open();
+    TDataSource source;
+    source.SetDataSet(&cells);
+    TAdvDBListView list;
+    list.SetRootID(1);
+    list.SetDataSource(&source);
+    list.setCurrentItem(list.FindItem(2));
+    QVERIFY(list.Selected());
+    // "配置属性" opens the page in design mode: the administrator places an edit and closes it.
+    qiv::test::onModal<TNodeForm>([&](TNodeForm *form) {
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(form->designMode());
+        auto *edit = new TEdit(form->DsnStage1);
+        edit->setObjectName(QStringLiteral("PageEdit1"));
+        edit->setGeometry(40, 60, 120, 24);
+        edit->show();
+        QTest::mouseClick(design, Qt::LeftButton);
+        form->close();
+    });
+    QVERIFY(list.DesignItem());
+    // The next start reads the node anew: the page and its template are there.
+    TUserDefinedCell read;
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    QCOMPARE(read.TEMPLATE(), templateName);
+    QVERIFY(read.DESIGNSTREAM().contains("PageEdit1"));
+    // Designing again and closing without a change stores nothing new, and says so.
+    const QByteArray stored = nodes.cellStream(2).value();
+    qiv::test::onModal<TNodeForm>([&](TNodeForm *form) { form->close(); });
+    QVERIFY(!list.DesignItem());
+    QCOMPARE(nodes.cellStream(2).value(), stored);
 }
 
 QTEST_MAIN(tst_UserFormsDesignMode)
