@@ -1,10 +1,10 @@
 // The first application of the README, built in the program's own windows from an empty database:
-// the table, the entry node with its records, form, script and report, a spreadsheet template, a
-// group and a person. Then the program ends and starts again on the same folder, and every one of
-// them is there and opens.
+// the table, the entry node with its records, form, script and report, a query node with its chart,
+// a web node on a local page, a spreadsheet template, a group and a person. Then the program ends and
+// starts again on the same folder, and every one of them is there and opens.
 //
-// The windows are driven on the X display the test command starts (QIV_TEST_DISPLAY), as a user
-// meets them; the test fails without one.
+// The web node's page is drawn by Qt WebEngine, which needs a real window system: the test runs on
+// the X display the test command starts (QIV_TEST_DISPLAY) and fails without one.
 
 #include "app/Startup.h"
 #include "tests/app/ProgramRun_helper.h"
@@ -17,7 +17,18 @@
 #include "tests/shell/MainWindow_helper.h"
 
 
+#include "mail/web/TfrmWebBrowser.h"
+#include "mail/web/WebEngineBrowserView.h"
+#include "mail/web/WebEngineSetup.h"
+
 #include "design-tools/TCellDesignDlg.h"
+#include "design-tools/chart/TDBChart.h"
+#include "design-tools/chart/TfmChartDlg.h"
+#include "design-tools/sql/SqlDesignState.h"
+#include "design-tools/sql/SqlTreeWidget.h"
+#include "design-tools/sql/TQueryDesignForm.h"
+#include "shell/dialogs/TQueryResultDlg.h"
+#include "core/TfrmInput.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/TReportDlgForm.h"
 #include "design-tools/schema/TDBManageFrm.h"
@@ -56,12 +67,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -72,6 +87,8 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using qiv::app::Startup;
 using qiv::test::itemCentre;
@@ -91,6 +108,15 @@ using qiv::ui::ScriptedAnswers;
 
 namespace {
 
+const QString kPageTitle = QStringLiteral("公司主页");
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    return nullptr;
+}
 
 QTreeWidgetItem *topNamed(QTreeWidget *tree, const QString &text)
 {
@@ -114,6 +140,12 @@ void doubleClickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item)
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
 
+void clickTab(QTabWidget *book, int index)
+{
+    QTabBar *bar = book->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
 // Types the text key by key; Chinese arrives as an input method commits it.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -130,6 +162,15 @@ void typeInto(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     typeText(edit, text);
+}
+
+void chooseInCombo(QComboBox *combo, const QString &text)
+{
+    const int target = combo->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    combo->setFocus();
+    while (combo->currentIndex() != target)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
 TDBEdit *editorOf(TCellDataForm *form, const QString &field)
@@ -180,13 +221,17 @@ private:
     void giveTheEntryNodeItsTable(TfmMain &w);
     void enterRecords(TfmMain &w);
     void designTheFormAndScriptItsButton(TfmMain &w);
+    void designTheQueryAndItsChart(TfmMain &w);
     void designTheEntryNodesReport(TfmMain &w);
+    void pointTheWebNodeAtAPage(TfmMain &w);
     void importATemplate(TfmMain &w);
     void makeAGroupAndAPerson(TfmMain &w);
 
     // After the restart: each is there and opens.
     void recordsAndScriptAreThere(TfmMain &w);
+    void queryRowsAndChartAreThere(TfmMain &w);
     void reportIsThere(TfmMain &w);
+    void pageIsShown(TfmMain &w);
     void templateIsThere(TfmMain &w);
     void groupAndPersonAreThere(TfmMain &w);
 
@@ -194,9 +239,12 @@ private:
     // Every question the program asks is answered here; one the road does not expect ends the test
     // program with the question, rather than waiting for a click that never comes.
     std::unique_ptr<ScriptedAnswers> m_answers;
+    QString m_page;
     QString m_template;
     int m_folder = -1;
     int m_entry = -1;
+    int m_query = -1;
+    int m_web = -1;
 };
 
 void tst_FirstApplication::initTestCase()
@@ -211,7 +259,15 @@ void tst_FirstApplication::init()
     m_answers = std::make_unique<ScriptedAnswers>();
     qiv::test::prepareProgramFolder(*m_dir);
     QDir().mkpath(m_dir->filePath(QStringLiteral("报表")));
-    // What the user has at hand: a workbook to use as a template.
+    // What the user has at hand: a page of the company's and a workbook to use as a template.
+    m_page = m_dir->filePath(QStringLiteral("主页.htm"));
+    QFile page(m_page);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                              "<body><p>欢迎</p></body></html>")
+                   .arg(kPageTitle)
+                   .toUtf8());
+    page.close();
     m_template = m_dir->filePath(QStringLiteral("客户清单.xlsx"));
     QFile workbook(m_template);
     QVERIFY(workbook.open(QIODevice::WriteOnly));
@@ -415,6 +471,48 @@ void tst_FirstApplication::designTheFormAndScriptItsButton(TfmMain &w)
     QCOMPARE(compiled, QStringLiteral("成功编译"));
 }
 
+// A query node: "设计查询" picks the table and its fields; on "查询结果" the chart button draws a
+// bar of the counts by name; "保存", then "关闭".
+void tst_FirstApplication::designTheQueryAndItsChart(TfmMain &w)
+{
+    namespace dt = qiv::designtools;
+    bool designed = false;
+    onModal<TQueryDesignForm>([&](TQueryDesignForm *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        const auto pick = [&](QTreeWidgetItem *node, const QString &resource) {
+            designer->SQLTree->setCurrentItem(node);
+            const QList<QListWidgetItem *> found = designer->ResourceList->findItems(resource, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(resource));
+            const QPoint at = designer->ResourceList->visualItemRect(found.first()).center();
+            QTest::mouseClick(designer->ResourceList->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(designer->ResourceList->viewport(), Qt::LeftButton, {}, at);
+        };
+        QTreeWidgetItem *data = designer->root(dt::DataRootState);
+        pick(data, QStringLiteral("客户"));
+        QTreeWidgetItem *table = childNamed(data, QStringLiteral("客户"));
+        QVERIFY(table);
+        pick(table, QStringLiteral("名称"));
+        pick(table, QStringLiteral("数量"));
+        clickTab(designer->ModeBook, TQueryDesignerBase::ResultPage);
+        QVERIFY(designer->btnSetChart->isEnabled());
+        onModal<TfmChartDlg>(
+            [&](TfmChartDlg *chart) {
+                chooseInCombo(chart->ComboBox1, QStringLiteral("名称"));
+                chooseInCombo(chart->ComboBox2, QStringLiteral("数量"));
+                QTest::mouseClick(chart->BitBtn1, Qt::LeftButton);
+                QCOMPARE(chart->DBChart1->drawnNames(), QStringList{QStringLiteral("s1")});
+                QTest::mouseClick(chart->btnClose, Qt::LeftButton);
+            },
+            designer);
+        QTest::mouseClick(designer->btnSetChart, Qt::LeftButton);
+        QTest::mouseClick(designer->btnSave, Qt::LeftButton);
+        designed = true;
+        QTest::mouseClick(designer->btnClose, Qt::LeftButton);
+    });
+    configure(w, m_query);
+    QVERIFY(designed);
+}
+
 // "设置数据属性" → "报表": the report designer starts with a list of the fields; "保存" names
 // the file in the report folder.
 void tst_FirstApplication::designTheEntryNodesReport(TfmMain &w)
@@ -437,6 +535,30 @@ void tst_FirstApplication::designTheEntryNodesReport(TfmMain &w)
     });
     configure(w, m_entry);
     QVERIFY(designed);
+}
+
+// A web node's "配置属性" asks "默认的Internet地址": "+" takes the page's path, "确定".
+void tst_FirstApplication::pointTheWebNodeAtAPage(TfmMain &w)
+{
+    bool set = false;
+    onModal<TfrmInput>([&](TfrmInput *list) {
+        QCOMPARE(list->windowTitle(), QStringLiteral("默认的Internet地址"));
+        onModal<TfrmInput>(
+            [&](TfrmInput *value) {
+                auto *edit = value->findChild<QLineEdit *>(QStringLiteral("edtValue"));
+                QVERIFY(edit);
+                edit->clear();
+                typeText(edit, m_page);
+                QCOMPARE(edit->text(), m_page);
+                qiv::test::click(value, QStringLiteral("确定"));
+            },
+            list);
+        qiv::test::click(list, QStringLiteral("+"));
+        set = true;
+        qiv::test::click(list, QStringLiteral("确定"));
+    });
+    configure(w, m_web);
+    QVERIFY(set);
 }
 
 // The entry form's caption button "Excel" opens "Excel报表模板管理": a first node from the tree's
@@ -521,6 +643,25 @@ void tst_FirstApplication::recordsAndScriptAreThere(TfmMain &w)
     QCOMPARE(m_answers->asked().last().text, QStringLiteral("你好"));
 }
 
+void tst_FirstApplication::queryRowsAndChartAreThere(TfmMain &w)
+{
+    bool checked = false;
+    onModal<TQueryResultDlg>([&](TQueryResultDlg *result) {
+        QCOMPARE(result->DataSource1->DataSet()->RecordCount(), 2);
+        onModal<TfmChartDlg>(
+            [&](TfmChartDlg *chart) {
+                QCOMPARE(chart->DBChart1->drawnNames(), QStringList{QStringLiteral("s1")});
+                QTest::mouseClick(chart->btnClose, Qt::LeftButton);
+            },
+            result);
+        QTest::mouseClick(result->btnChart, Qt::LeftButton);
+        checked = true;
+        result->close();
+    });
+    run(w, m_query);
+    QVERIFY(checked);
+}
+
 void tst_FirstApplication::reportIsThere(TfmMain &w)
 {
     QStringList seen;
@@ -536,6 +677,33 @@ void tst_FirstApplication::reportIsThere(TfmMain &w)
     });
     run(w, m_entry);
     QVERIFY2(seen.contains(QStringLiteral("张三")) && seen.contains(QStringLiteral("李四")), qPrintable(seen.join(u'|')));
+}
+
+void tst_FirstApplication::pageIsShown(TfmMain &w)
+{
+    // The browser runs in a loop of its own without being an application-modal window: it is
+    // found among the shown windows.
+    QString title;
+    bool found = false;
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [&, poll](int left) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *browser = qobject_cast<TfrmWebBrowser *>(top); browser && browser->isVisible()) {
+                found = true;
+                if (auto *web = qobject_cast<WebEngineBrowserView *>(browser->Browser)) {
+                    QTRY_COMPARE_WITH_TIMEOUT(web->view()->title(), kPageTitle, 30000);
+                    title = web->view()->title();
+                }
+                browser->close();
+                return;
+            }
+        if (left > 0)
+            QTimer::singleShot(10, [poll, left] { (*poll)(left - 1); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(3000); });
+    run(w, m_web);
+    QVERIFY(found);
+    QCOMPARE(title, kPageTitle);
 }
 
 void tst_FirstApplication::templateIsThere(TfmMain &w)
@@ -592,7 +760,11 @@ void tst_FirstApplication::theFirstApplicationOutlivesARestart()
         STEP(giveTheEntryNodeItsTable(w));
         STEP(enterRecords(w));
         STEP(designTheFormAndScriptItsButton(w));
+        STEP(makeNode(w, QStringLiteral("查询节点"), QStringLiteral("客户查询"), m_query));
+        STEP(designTheQueryAndItsChart(w));
         STEP(designTheEntryNodesReport(w));
+        STEP(makeNode(w, QStringLiteral("WEB节点"), QStringLiteral("公司主页"), m_web));
+        STEP(pointTheWebNodeAtAPage(w));
         STEP(importATemplate(w));
         STEP(makeAGroupAndAPerson(w));
         w.close();
@@ -609,9 +781,12 @@ void tst_FirstApplication::theFirstApplicationOutlivesARestart()
     QTest::mouseClick(w.AdvDBTreeView1->viewport(), Qt::LeftButton, {},
                       w.AdvDBTreeView1->visualItemRect(w.AdvDBTreeView1->FindNode(m_folder)).center());
     QCOMPARE(w.AdvDBListView1->RootID(), m_folder);
-    QVERIFY(w.AdvDBListView1->FindItem(m_entry));
+    for (int id : {m_entry, m_query, m_web})
+        QVERIFY(w.AdvDBListView1->FindItem(id));
     STEP(recordsAndScriptAreThere(w));
+    STEP(queryRowsAndChartAreThere(w));
     STEP(reportIsThere(w));
+    STEP(pageIsShown(w));
     STEP(templateIsThere(w));
     STEP(groupAndPersonAreThere(w));
     w.close();
@@ -621,11 +796,12 @@ int main(int argc, char **argv)
 {
     const QByteArray display = qgetenv("QIV_TEST_DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "没有测试用的 X 显示（QIV_TEST_DISPLAY 未设置；scripts/test.sh 会启动 Xvfb）：第一个应用的窗体无法测试。\n");
+        std::fprintf(stderr, "没有测试用的 X 显示（QIV_TEST_DISPLAY 未设置；scripts/test.sh 会启动 Xvfb）：网页节点无法测试。\n");
         return 1;
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     tst_FirstApplication test;
     return QTest::qExec(&test, argc, argv);
