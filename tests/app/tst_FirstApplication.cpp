@@ -18,8 +18,8 @@
 
 
 #include "mail/web/TfrmWebBrowser.h"
-#include "mail/web/WebEngineBrowserView.h"
-#include "mail/web/WebEngineSetup.h"
+#include "mail/web/BrowserView.h"
+#include "mail/web/WebViewFactory.h"
 
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/chart/TDBChart.h"
@@ -690,9 +690,10 @@ void tst_FirstApplication::pageIsShown(TfmMain &w)
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *browser = qobject_cast<TfrmWebBrowser *>(top); browser && browser->isVisible()) {
                 found = true;
-                if (auto *web = qobject_cast<WebEngineBrowserView *>(browser->Browser)) {
-                    QTRY_COMPARE_WITH_TIMEOUT(web->view()->title(), kPageTitle, 30000);
-                    title = web->view()->title();
+                // The page's view comes from the web views' library; its title is a property of it.
+                if (QWidget *view = browser->Browser ? browser->Browser->widget() : nullptr) {
+                    QTRY_COMPARE_WITH_TIMEOUT(view->property("title").toString(), kPageTitle, 30000);
+                    title = view->property("title").toString();
                 }
                 browser->close();
                 return;
@@ -701,6 +702,8 @@ void tst_FirstApplication::pageIsShown(TfmMain &w)
             QTimer::singleShot(10, [poll, left] { (*poll)(left - 1); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(3000); });
+    // The program finds the web views' library beside itself; this test program lies elsewhere.
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
     run(w, m_web);
     QVERIFY(found);
     QCOMPARE(title, kPageTitle);
@@ -801,7 +804,6 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qiv::web::prepareWebEngine();
     QApplication app(argc, argv);
     tst_FirstApplication test;
     return QTest::qExec(&test, argc, argv);
