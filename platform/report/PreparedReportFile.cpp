@@ -90,7 +90,8 @@ private:
         item.barcode = named(barcodeTypes(), QStringLiteral("symbology"), item.barcode);
         item.checked = flag(QStringLiteral("checked"), false);
         while (m_xml.readNextStartElement()) {
-            const QStringView name = m_xml.name();
+            // A copy: the reader's name view goes with the text it reads next.
+            const QString name = m_xml.name().toString();
             const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             if (name == QLatin1String("Text")) {
                 item.text = content;
@@ -99,7 +100,7 @@ private:
                 if (item.picture.isNull())
                     fail(QStringLiteral("图片数据无效"));
             } else {
-                fail(QStringLiteral("未知的元素“%1”").arg(name.toString()));
+                fail(QStringLiteral("未知的元素“%1”").arg(name));
             }
         }
         if (m_xml.hasError())
