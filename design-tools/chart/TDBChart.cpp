@@ -375,9 +375,12 @@ QStringList TDBChart::drawnCategories() const
 
 bool TDBChart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && m_allowPanning) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    auto *mouse = mouseEvent ? static_cast<QMouseEvent *>(event) : nullptr;
+    if (watched == m_view->viewport() && m_allowPanning && mouse) {
         // The right button drags the axes along; Qt's chart view would zoom out with it.
-        auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
             m_panning = true;
             m_panFrom = mouse->position();
@@ -399,9 +402,8 @@ bool TDBChart::eventFilter(QObject *watched, QEvent *event)
         // Qt's view zooms on the release it has not seen yet.
         QTimer::singleShot(0, this, [this] { m_zoomed = m_zoomed || chart()->isZoomed(); });
     }
-    if (watched == m_view->viewport()) {
+    if (watched == m_view->viewport() && mouse) {
         // A click is a press and release in one place; a drag zooms and is no click.
-        auto *mouse = static_cast<QMouseEvent *>(event);
         const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
                            event->type() == QEvent::MouseButtonDblClick) &&
                           mouse->button() == Qt::LeftButton;
