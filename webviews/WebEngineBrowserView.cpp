@@ -2,6 +2,8 @@
 
 #include "webviews/WebEngineSetup.h"
 
+#include "mail/web/OpenAddressDialog.h"
+
 #include "platform/text/Exception.h"
 #include "platform/widgets/vcl/TDialogs.h"
 
@@ -36,6 +38,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent
     // a page a user opens could otherwise send any file of his away in an address.
     m_view->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &WebEngineBrowserView::download);
+    connect(m_view, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { emit locationChanged(url.toString()); });
 }
 
 WebEngineBrowserView::~WebEngineBrowserView()
@@ -87,11 +90,9 @@ void WebEngineBrowserView::stop()
 
 void WebEngineBrowserView::openCommand()
 {
-    TOpenDialog dialog(m_view);
-    dialog.SetTitle(QStringLiteral("打开"));
-    dialog.SetFilter(QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html|所有文件(*.*)|*.*"));
-    if (dialog.Execute())
-        m_view->load(QUrl::fromLocalFile(dialog.FileName()));
+    qiv::web::OpenAddressDialog dialog(m_view->window());
+    if (dialog.exec() == QDialog::Accepted)
+        navigate(dialog.address());
 }
 
 void WebEngineBrowserView::saveAsCommand()

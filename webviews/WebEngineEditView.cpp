@@ -1,5 +1,6 @@
 #include "webviews/WebEngineEditView.h"
 
+#include "mail/web/AppComm.h"
 #include "mail/web/CommandList.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
@@ -18,7 +19,11 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QFontDatabase>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWebChannel/QWebChannel>
@@ -28,6 +33,8 @@
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
+
+#include <array>
 
 using namespace qiv::web;
 
@@ -70,6 +77,8 @@ QString resourceText(const QString &path)
 }
 
 const int kEditorWorld = QWebEngineScript::ApplicationWorld;
+// The points of a page's font sizes 1 to 7.
+constexpr std::array<int, 7> kHtmlFontPoints{8, 10, 12, 14, 18, 24, 36};
 // Asks the editor's script for the command states once what ran before it is done.
 const QString kReport = QStringLiteral("\n;window.qivEditor && window.qivEditor.report();");
 
@@ -251,24 +260,32 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
 {
     QVariant value = input;
     switch (commandId) {
+    // The page's script may not reach the clipboard and the view's own commands reach it only
+    // while the page has the keyboard, which a menu or a tool button may hold: the editor moves
+    // the selection to and from the clipboard itself.
     case IDM_CUT:
-        m_view->page()->triggerAction(QWebEnginePage::Cut);
+    case IDM_COPY: {
+        const QVariantMap selection = evaluate(call("selection", {})).toMap();
+        const QString text = selection.value(QStringLiteral("text")).toString();
+        if (text.isEmpty() && selection.value(QStringLiteral("html")).toString().isEmpty())
+            return;
+        auto *data = new QMimeData;
+        data->setHtml(selection.value(QStringLiteral("html")).toString());
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (commandId == IDM_CUT)
+            run(call("exec", {int(IDM_DELETE)}));
         return;
-    case IDM_COPY:
-        m_view->page()->triggerAction(QWebEnginePage::Copy);
+    }
+    case IDM_PASTE: {
+        // What is pasted is only shown: the document runs no scripts.
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (data && data->hasHtml())
+            run(call("insertHtml", {data->html()}));
+        else if (data && data->hasText())
+            run(call("insertText", {data->text()}));
         return;
-    case IDM_PASTE:
-        m_view->page()->triggerAction(QWebEnginePage::Paste);
-        return;
-    case IDM_UNDO:
-        m_view->page()->triggerAction(QWebEnginePage::Undo);
-        return;
-    case IDM_REDO:
-        m_view->page()->triggerAction(QWebEnginePage::Redo);
-        return;
-    case IDM_SELECTALL:
-        m_view->page()->triggerAction(QWebEnginePage::SelectAll);
-        return;
+    }
     case IDM_SETBLOCKFMT: {
         QString tag;
         for (const BlockFormat &f : blockFormats())
@@ -304,17 +321,53 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
             value = *text;
         }
         break;
-    case IDM_FONT: {
-        TFontDialog dialog(m_view);
-        if (!dialog.Execute())
-            return;
-        run(call("exec", {int(IDM_SETFONTNAME), dialog.Font()->Name()}));
+    case IDM_FONT:
+        fontDialog();
         return;
-    }
     default:
         break;
     }
     run(call("exec", {commandId, value}));
+}
+
+void WebEngineEditView::fontDialog()
+{
+    // The dialog opens on the selection's font, so what the user leaves alone stays as it is.
+    TFontDialog dialog(m_view);
+    dialog.SetOptions(TFontDialog::fdEffects);
+    TFont *font = dialog.Font();
+    // A page may name a font this machine lacks; the dialog then starts on its own.
+    if (QFontDatabase::families().contains(m_values.value(IDM_GETFONTNAME)))
+        font->SetName(m_values.value(IDM_GETFONTNAME));
+    const int size = m_values.value(IDM_GETFONTSIZE).toInt();
+    if (size >= 1 && size <= int(kHtmlFontPoints.size()))
+        font->SetSize(kHtmlFontPoints[size_t(size - 1)]);
+    TFont::TFontStyles style;
+    if (m_states.value(IDM_BOLD) == StatusLatched)
+        style |= TFont::fsBold;
+    if (m_states.value(IDM_ITALIC) == StatusLatched)
+        style |= TFont::fsItalic;
+    if (m_states.value(IDM_UNDERLINE) == StatusLatched)
+        style |= TFont::fsUnderline;
+    font->SetStyle(style);
+    const QString colour = m_values.value(IDM_GETFORECOLOR);
+    font->SetColor(colour.isEmpty() ? 0 : HtmlToColor(colour));
+    if (!dialog.Execute())
+        return;
+    // A page knows seven sizes: the largest not above the chosen one, at least the smallest.
+    int htmlSize = 1;
+    for (size_t i = 0; i < kHtmlFontPoints.size(); ++i)
+        if (font->Size() >= kHtmlFontPoints[i])
+            htmlSize = int(i) + 1;
+    QVariantMap chosen;
+    chosen.insert(QStringLiteral("name"), font->Name());
+    chosen.insert(QStringLiteral("size"), htmlSize);
+    chosen.insert(QStringLiteral("bold"), bool(font->Style() & TFont::fsBold));
+    chosen.insert(QStringLiteral("italic"), bool(font->Style() & TFont::fsItalic));
+    chosen.insert(QStringLiteral("underline"), bool(font->Style() & TFont::fsUnderline));
+    chosen.insert(QStringLiteral("strikeThrough"), bool(font->Style() & TFont::fsStrikeOut));
+    chosen.insert(QStringLiteral("color"), ColorToHtml(font->Color()));
+    run(call("font", {chosen}));
 }
 
 void WebEngineEditView::insertTable(int rows, int columns, const QString &tableAttributes, const QString &cellAttributes)

@@ -60,6 +60,8 @@ private:
     void contentChanged();
     void loadFinished(bool ok);
     void run(const QString &script);
+    // The font dialog on the selection's font; what is chosen is applied as a whole.
+    void fontDialog();
     // A call of the editor's script with arguments as JSON values.
     static QString call(const char *function, const QVariantList &arguments);
 

@@ -20,6 +20,8 @@
   var tableCommands = [5021, 5007, 5020, 5006, 5019, 5005, 5029, 5047];
   var layerCommands = [5041, 5040, 5037, 5036, 5038, 5039, 5027];
   var plainCommands = [5008, 5009, 5016, 5017, 5022];
+  // Commands that set a value on the selection: id -> the execCommand name whose state they follow.
+  var setters = { 5042: 'backColor', 5043: 'formatBlock', 5044: 'fontName', 5045: 'fontSize', 5046: 'foreColor' };
 
   function designing() { return document.designMode === 'on'; }
 
@@ -61,7 +63,14 @@
 
   function status(id) {
     if (!designing()) return 1;
-    var name = native[id];
+    // A script may not use the clipboard, so the browser calls these disabled; the editor runs
+    // them through the view, which may.
+    if (id === 5003 || id === 5002 || id === 5032) {
+      var sel = window.getSelection();
+      if (!sel || sel.rangeCount === 0 || !selectionNode()) return 1;
+      return id === 5032 || !sel.isCollapsed ? 3 : 1;
+    }
+    var name = native[id] || setters[id];
     if (name) {
       var enabled;
       try { enabled = document.queryCommandEnabled(name); } catch (e) { enabled = false; }
@@ -95,7 +104,8 @@
 
   function snapshot() {
     var states = {};
-    var all = Object.keys(native).map(Number).concat(tableCommands, layerCommands, plainCommands, [5028]);
+    var all = Object.keys(native).concat(Object.keys(setters)).map(Number)
+      .concat(tableCommands, layerCommands, plainCommands, [5028]);
     all.forEach(function (id) { states[id] = status(id); });
     var on = designing() && selectionNode() !== null;
     var values = {};
@@ -268,6 +278,30 @@
         case 5008: if (value) window.find(value); break;
         default: return;
       }
+      changed();
+    },
+    // The font dialog's choice as a whole: name, size 1 to 7, the styles on or off, the colour.
+    font: function (f) {
+      if (f.name) document.execCommand('fontName', false, f.name);
+      if (f.size) document.execCommand('fontSize', false, String(f.size));
+      ['bold', 'italic', 'underline', 'strikeThrough'].forEach(function (name) {
+        var on = false;
+        try { on = document.queryCommandState(name); } catch (e) { on = false; }
+        if (on !== !!f[name]) document.execCommand(name, false, null);
+      });
+      if (f.color) document.execCommand('foreColor', false, f.color);
+      changed();
+    },
+    // The selection as the clipboard takes it.
+    selection: function () {
+      var sel = window.getSelection();
+      if (!sel || sel.rangeCount === 0) return { html: '', text: '' };
+      var box = document.createElement('div');
+      box.appendChild(sel.getRangeAt(0).cloneContents());
+      return { html: box.innerHTML, text: sel.toString() };
+    },
+    insertText: function (text) {
+      document.execCommand('insertText', false, text);
       changed();
     },
     insertHtml: function (html) {

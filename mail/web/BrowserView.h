@@ -22,9 +22,13 @@ public:
     virtual void navigate(const QString &address) = 0;
     virtual void refresh() = 0;
     virtual void stop() = 0;
-    // The browser's open command: asks for a page or file and shows it.
+    // The browser's open command: asks for a page address or a file and shows it.
     virtual void openCommand() = 0;
     // The browser's save-as command: asks where, then saves the page shown.
     virtual void saveAsCommand() = 0;
     virtual QString locationUrl() = 0;
+
+signals:
+    // The page shown has changed: a link, the open command, back or forward.
+    void locationChanged(const QString &address);
 };

@@ -409,6 +409,14 @@ bool TDHTMLEditForm::LooksLikeURL(const QString &Text)
 
 void TDHTMLEditForm::OpenDocument(const QString &Address)
 {
+    // The browser's blank page, or no address at all, is a new document to write.
+    const QString trimmed = Address.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(QStringLiteral("about:blank"), Qt::CaseInsensitive) == 0) {
+        DHTMLEdit->newDocument();
+        m_fileName.clear();
+        updateTitle();
+        return;
+    }
     m_fileName = Address;
     try {
         if (LooksLikeURL(Address))

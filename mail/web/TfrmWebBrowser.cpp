@@ -120,6 +120,12 @@ TfrmWebBrowser::TfrmWebBrowser(QWidget *Owner, TCustomDBCell *ACell)
     connect(sbEdit, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { editClicked(); }); });
     connect(SpdBtnGoTo, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { goToAddress(); }); });
     CombAddr->lineEdit()->installEventFilter(this);
+    // The address box names the page shown, so that "编辑" edits that page; not while the user
+    // is typing an address.
+    connect(Browser, &BrowserView::locationChanged, this, [this](const QString &address) {
+        if (!CombAddr->lineEdit()->hasFocus())
+            CombAddr->setEditText(address);
+    });
 }
 
 TfrmWebBrowser::~TfrmWebBrowser() = default;

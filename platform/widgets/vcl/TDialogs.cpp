@@ -5,10 +5,17 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 
 namespace {
 
@@ -142,6 +149,56 @@ bool TColorDialog::Execute()
 
 // ---- TFontDialog
 
+namespace {
+
+// The colours a font dialog offers, as the system's own font dialog names them.
+struct NamedColor
+{
+    int value;
+    const char16_t *name;
+};
+constexpr NamedColor kFontColors[] = {
+    {0x000000, u"黑色"}, {0x000080, u"褐红色"}, {0x008000, u"绿色"}, {0x008080, u"橄榄色"},
+    {0x800000, u"藏青色"}, {0x800080, u"紫色"}, {0x808000, u"深青色"}, {0x808080, u"灰色"},
+    {0xC0C0C0, u"银色"}, {0x0000FF, u"红色"}, {0x00FF00, u"酸橙色"}, {0x00FFFF, u"黄色"},
+    {0xFF0000, u"蓝色"}, {0xFF00FF, u"紫红色"}, {0xFFFF00, u"水绿色"}, {0xFFFFFF, u"白色"},
+};
+
+} // namespace
+
+QComboBox *TFontDialog::addColorChoice(QFontDialog &dialog, int current)
+{
+    auto *combo = new QComboBox(&dialog);
+    combo->setObjectName(QStringLiteral("fontColor"));
+    const int side = combo->fontMetrics().height() - 2;
+    auto swatch = [side](int value) {
+        QPixmap p(side, side);
+        p.fill(qiv::controls::colorFromTColor(value));
+        return QIcon(p);
+    };
+    for (const NamedColor &c : kFontColors)
+        combo->addItem(swatch(c.value), QString::fromUtf16(c.name), c.value);
+    // A colour of the font's own that is not in the list is kept, not changed unasked.
+    if (combo->findData(current) < 0)
+        combo->addItem(swatch(current), QStringLiteral("自定义"), current);
+    combo->setCurrentIndex(combo->findData(current));
+    auto *label = new QLabel(QStringLiteral("颜色(&C):"), &dialog);
+    label->setBuddy(combo);
+    // Among the effects, under underline and strikeout.
+    QLayout *effects = nullptr;
+    for (QGroupBox *box : dialog.findChildren<QGroupBox *>())
+        if (box->layout() && !effects && box->findChild<QCheckBox *>())
+            effects = box->layout();
+    if (effects) {
+        effects->addWidget(label);
+        effects->addWidget(combo);
+    } else if (dialog.layout()) {
+        dialog.layout()->addWidget(label);
+        dialog.layout()->addWidget(combo);
+    }
+    return combo;
+}
+
 TFontDialog::TFontDialog(QObject *AOwner) : TCommonDialog(AOwner), m_font(new TFont(this)) {}
 
 bool TFontDialog::Execute()
@@ -154,8 +211,11 @@ bool TFontDialog::Execute()
     QFontDialog dialog(initial, ownerWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("字体"));
+    QComboBox *colour = (m_options & fdEffects) ? addColorChoice(dialog, m_font->Color()) : nullptr;
     if (!run(dialog))
         return false;
+    if (colour)
+        m_font->SetColor(colour->currentData().toInt());
     const QFont chosen = dialog.selectedFont();
     int size = chosen.pointSize() > 0 ? chosen.pointSize() : m_font->Size();
     if (m_minFontSize > 0)

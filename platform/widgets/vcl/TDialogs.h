@@ -7,7 +7,9 @@
 
 Q_MOC_INCLUDE("platform/widgets/vcl/TFont.h")
 
+class QComboBox;
 class QDialog;
+class QFontDialog;
 class QWidget;
 class TFont;
 
@@ -155,8 +157,9 @@ private:
     int m_options = 0;
 };
 
-// Chooses a font: the chosen one is copied into Font. OnApply is kept for scripts (the dialog
-// here has no Apply button).
+// Chooses a font: the chosen one is copied into Font. With fdEffects the dialog offers the
+// font's colour too (the combo "fontColor" among the effects). OnApply is kept for scripts (the
+// dialog here has no Apply button).
 class TFontDialog : public TCommonDialog
 {
     Q_OBJECT
@@ -167,6 +170,8 @@ class TFontDialog : public TCommonDialog
     Q_PROPERTY(int Options READ Options WRITE SetOptions)
 
 public:
+    enum : int { fdEffects = 1 << 2 };
+
     Q_INVOKABLE explicit TFontDialog(QObject *AOwner = nullptr);
 
     int Device() const { return m_device; }
@@ -184,6 +189,8 @@ public:
     std::function<void(QObject *Sender, qint64 Wnd)> OnApply;
 
 private:
+    static QComboBox *addColorChoice(QFontDialog &dialog, int current);
+
     TFont *m_font;
     int m_device = 0;
     int m_maxFontSize = 0;

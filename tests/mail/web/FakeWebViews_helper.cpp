@@ -1,5 +1,7 @@
 #include "tests/mail/web/FakeWebViews_helper.h"
 
+#include "mail/web/CommandList.h"
+
 #include "platform/text/Exception.h"
 
 #include <QtCore/QFile>
@@ -16,6 +18,7 @@ void FakeBrowserView::goBack()
     if (m_at <= 0)
         throw Exception(QStringLiteral("no page before"));
     --m_at;
+    emit locationChanged(m_history.at(m_at));
 }
 
 void FakeBrowserView::goForward()
@@ -24,6 +27,7 @@ void FakeBrowserView::goForward()
     if (m_at + 1 >= m_history.size())
         throw Exception(QStringLiteral("no page after"));
     ++m_at;
+    emit locationChanged(m_history.at(m_at));
 }
 
 void FakeBrowserView::goHome()
@@ -39,9 +43,35 @@ void FakeBrowserView::navigate(const QString &address)
     m_history = m_history.mid(0, m_at + 1);
     m_history << address;
     m_at = int(m_history.size()) - 1;
+    emit locationChanged(address);
 }
 
-FakeEditView::FakeEditView(QWidget *parent) : HtmlEditView(parent), m_widget(new QWidget(parent)) {}
+FakeEditView::FakeEditView(QWidget *parent) : HtmlEditView(parent), states(wordSelectedStates()), m_widget(new QWidget(parent))
+{
+    // A plain paragraph in the page's default size and colour.
+    values.insert(qiv::web::IDM_GETBLOCKFMT, QStringLiteral("普通"));
+    values.insert(qiv::web::IDM_GETFONTSIZE, 3);
+    values.insert(qiv::web::IDM_GETFORECOLOR, QStringLiteral("#000000"));
+}
+
+QHash<int, int> FakeEditView::wordSelectedStates()
+{
+    using namespace qiv::web;
+    QHash<int, int> states;
+    // Editing, formats, the dialogs and inserts, the setters and readers of values; not the table
+    // and layer commands (no cell, nothing positioned) and not undo and redo (nothing done yet).
+    for (int id : {IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE, IDM_SELECTALL, IDM_FINDTEXT, IDM_IMAGE, IDM_HYPERLINK, IDM_FONT,
+                   IDM_BOLD, IDM_ITALIC, IDM_UNDERLINE, IDM_JUSTIFYLEFT, IDM_JUSTIFYCENTER, IDM_JUSTIFYRIGHT, IDM_INDENT, IDM_OUTDENT,
+                   IDM_MAKE_ABSOLUTE, IDM_REMOVEFORMAT, IDM_INSERTTABLE, IDM_ORDERLIST, IDM_UNORDERLIST, IDM_SETBACKCOLOR,
+                   IDM_SETBLOCKFMT, IDM_SETFONTNAME, IDM_SETFONTSIZE, IDM_SETFORECOLOR, IDM_GETBACKCOLOR, IDM_GETBLOCKFMT,
+                   IDM_GETFONTNAME, IDM_GETFONTSIZE, IDM_GETFORECOLOR})
+        states.insert(id, StatusEnabled);
+    for (int id : {IDM_INSERTROW, IDM_DELETEROWS, IDM_INSERTCOL, IDM_DELETECOLS, IDM_INSERTCELL, IDM_DELETECELLS,
+                   IDM_MERGECELLS, IDM_SPLITCELL, IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK, IDM_BRING_FORWARD,
+                   IDM_SEND_BACKWARD, IDM_SEND_BELOW_TEXT, IDM_BRING_ABOVE_TEXT, IDM_LOCK_ELEMENT, IDM_UNDO, IDM_REDO})
+        states.insert(id, StatusDisabled);
+    return states;
+}
 
 void FakeEditView::newDocument()
 {

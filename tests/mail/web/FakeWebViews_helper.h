@@ -34,7 +34,8 @@ public:
     QString locationUrl() override { return m_at >= 0 ? m_history.at(m_at) : QString(); }
 
     QStringList calls;
-    QString homePage = QStringLiteral("about:home");
+    // As the real browser's.
+    QString homePage = QStringLiteral("about:blank");
 
 private:
     QWidget *m_widget;
@@ -43,13 +44,16 @@ private:
 };
 
 // An editing control that keeps its document as text and answers command states from a table
-// the test fills.
+// the test may change. It starts with the states the real view reports for a word selected in a
+// paragraph (a test of the real view holds them to that); commands not listed are disabled.
 class FakeEditView : public HtmlEditView
 {
     Q_OBJECT
 
 public:
     explicit FakeEditView(QWidget *parent);
+
+    static QHash<int, int> wordSelectedStates();
 
     QWidget *widget() override { return m_widget; }
     void newDocument() override;

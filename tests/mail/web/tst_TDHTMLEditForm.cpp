@@ -334,6 +334,8 @@ void tst_TDHTMLEditForm::paragraphMenuIsRebuiltOnEveryLoad()
     for (int i = 0; i < 13; ++i)
         names << QStringLiteral("格式%1").arg(i);
     views.editor->formatNames = names;
+    // The page reports the caret's paragraph in the first format.
+    views.editor->values.insert(IDM_GETBLOCKFMT, names.first());
     for (int load = 0; load < 2; ++load)
         views.editor->completeLoad();
     QStringList menu;
@@ -345,7 +347,6 @@ void tst_TDHTMLEditForm::paragraphMenuIsRebuiltOnEveryLoad()
     QCOMPARE(editor.cbStyle->count(), 13);
     QCOMPARE(editor.cbStyle->currentIndex(), 0);
 
-    views.editor->states.insert(IDM_SETBLOCKFMT, 3);
     editor.mnuBlockFormats->actions().at(2)->trigger();
     QCOMPARE(views.editor->calls.last(), QStringLiteral("exec 5043 0 格式2"));
     views.editor->states.insert(IDM_GETBLOCKFMT, 3);
@@ -393,8 +394,6 @@ void tst_TDHTMLEditForm::autoInThePaletteClearsTheColour()
     TDHTMLEditForm editor;
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    views.editor->states.insert(IDM_SETFORECOLOR, 3);
-    views.editor->states.insert(IDM_SETBACKCOLOR, 3);
     editor.action(QStringLiteral("actTextColor"))->trigger();
     QVERIFY(editor.PopupColors->isPoppedUp());
     QCOMPARE(editor.PopupColors->button(), editor.btnTextColor);

@@ -31,6 +31,24 @@ std::unique_ptr<TUserDefinedCell> webCell(const QStringList &addresses)
     return cell;
 }
 
+// Clicks "编辑" and closes the editor it opens; what the editor asked of its view, and its title.
+struct EditorOpened
+{
+    QStringList calls;
+    QString title;
+};
+EditorOpened clickEdit(TfrmWebBrowser &form, FakeWebViews &views)
+{
+    EditorOpened opened;
+    onModal<TDHTMLEditForm>([&](TDHTMLEditForm *editor) {
+        opened.title = editor->windowTitle();
+        opened.calls = views.editor->calls;
+        editor->close();
+    });
+    QTest::mouseClick(form.sbEdit, Qt::LeftButton);
+    return opened;
+}
+
 } // namespace
 
 class tst_TfrmWebBrowser : public QObject
@@ -45,6 +63,8 @@ private slots:
     void enterInTheAddressBoxGoesThere();
     void editWithoutAddressGoesToTheFirstOne();
     void editOpensTheEditorOnTheAddress();
+    void editOnTheBlankPageWritesANewDocument();
+    void theAddressFollowsThePageShown();
     void aWebNodeRunsItsForm();
 
 private:
@@ -77,7 +97,7 @@ void tst_TfrmWebBrowser::anEmptyListLoadsTheHomePage()
     TfrmWebBrowser form(nullptr, cell.get());
     form.show();
     QCOMPARE(views.browser->calls, QStringList{QStringLiteral("home")});
-    QCOMPARE(form.CombAddr->currentText(), QStringLiteral("about:home"));
+    QCOMPARE(form.CombAddr->currentText(), QStringLiteral("about:blank"));
 }
 
 void tst_TfrmWebBrowser::backAtTheStartIsSilent()
@@ -142,18 +162,40 @@ void tst_TfrmWebBrowser::editOpensTheEditorOnTheAddress()
     auto cell = webCell({QStringLiteral("http://a.example/page.htm")});
     TfrmWebBrowser form(nullptr, cell.get());
     form.show();
-    QString title;
-    QStringList editorCalls;
-    onModal<TDHTMLEditForm>([&](TDHTMLEditForm *editor) {
-        title = editor->windowTitle();
-        editorCalls = views.editor->calls;
-        editor->close();
-    });
-    QTest::mouseClick(form.sbEdit, Qt::LeftButton);
-    QCOMPARE(editorCalls, QStringList{QStringLiteral("loadUrl http://a.example/page.htm")});
-    QCOMPARE(title, QStringLiteral("动态网页编辑 - http://a.example/page.htm"));
+    const EditorOpened opened = clickEdit(form, views);
+    QCOMPARE(opened.calls, QStringList{QStringLiteral("loadUrl http://a.example/page.htm")});
+    QCOMPARE(opened.title, QStringLiteral("动态网页编辑 - http://a.example/page.htm"));
     // The editor is gone once closed.
     QVERIFY(!views.editor);
+}
+
+void tst_TfrmWebBrowser::editOnTheBlankPageWritesANewDocument()
+{
+    FakeWebViews views;
+    auto cell = webCell({});
+    TfrmWebBrowser form(nullptr, cell.get());
+    form.show();
+    QCOMPARE(form.CombAddr->currentText(), QStringLiteral("about:blank"));
+    const auto asked = m_answers.asked().size();
+    const EditorOpened opened = clickEdit(form, views);
+    QCOMPARE(opened.calls, QStringList{QStringLiteral("new")});
+    QCOMPARE(opened.title, QStringLiteral("动态网页编辑 - 未命名.htm"));
+    // No "打开文档…失败".
+    QCOMPARE(m_answers.asked().size(), asked);
+}
+
+void tst_TfrmWebBrowser::theAddressFollowsThePageShown()
+{
+    FakeWebViews views;
+    auto cell = webCell({QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")});
+    TfrmWebBrowser form(nullptr, cell.get());
+    form.show();
+    // A link followed, or a page opened with "打开": "编辑" edits that page.
+    views.browser->navigate(QStringLiteral("http://c.example/c.htm"));
+    QCOMPARE(form.CombAddr->currentText(), QStringLiteral("http://c.example/c.htm"));
+    QTest::mouseClick(form.BtnBack, Qt::LeftButton);
+    QCOMPARE(form.CombAddr->currentText(), QStringLiteral("http://a.example/"));
+    QCOMPARE(clickEdit(form, views).calls, QStringList{QStringLiteral("loadUrl http://a.example/")});
 }
 
 void tst_TfrmWebBrowser::aWebNodeRunsItsForm()

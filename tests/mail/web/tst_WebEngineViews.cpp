@@ -7,29 +7,46 @@
 #include "mail/web/BrowserView.h"
 #include "mail/web/CommandList.h"
 #include "mail/web/HtmlEditView.h"
+#include "mail/web/OpenAddressDialog.h"
+#include "mail/web/TColorBox.h"
 #include "mail/web/TDHTMLEditForm.h"
+#include "mail/web/TPopupPanel.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "mail/web/TfrmWebBrowser.h"
 #include "mail/web/WebViewFactory.h"
 
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/mail/web/FakeWebViews_helper.h"
 
 #include "platform/text/Exception.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 
 #include <cstdio>
+#include <memory>
 
 using namespace qiv::web;
 using qiv::test::onModal;
@@ -70,11 +87,26 @@ QVariant evaluate(HtmlEditView *view, const QString &script)
 class tst_WebEngineViews : public QObject
 {
     Q_OBJECT
+private:
+    // One editor on one blank page serves every command, each on a body of its own.
+    TDHTMLEditForm *editorOnABlankPage();
+    bool runEditorCommand(const QString &how);
+
+    std::unique_ptr<TDHTMLEditForm> m_editor;
+    QTemporaryDir m_dir;
+
 private slots:
     void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
+    void everyCommandChangesThePage_data();
+    void everyCommandChangesThePage();
+    void theFontDialogAppliesTheWholeFont();
+    void theFakeViewAnswersAsThePageDoes();
+    void cleanupTestCase();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
+    void openTakesATypedAddressOrAFile_data();
+    void openTakesATypedAddressOrAFile();
 };
 
 void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
@@ -166,6 +198,343 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QVERIFY(editor.close());
 }
 
+TDHTMLEditForm *tst_WebEngineViews::editorOnABlankPage()
+{
+    if (m_editor)
+        return m_editor.get();
+    const QString page = writePage(m_dir, QStringLiteral("空白.htm"), QString());
+    if (page.isEmpty())
+        return nullptr;
+    // Also when this test runs alone.
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    m_editor = std::make_unique<TDHTMLEditForm>();
+    QSignalSpy complete(m_editor->DHTMLEdit, &HtmlEditView::documentComplete);
+    m_editor->show();
+    if (!QTest::qWaitForWindowExposed(m_editor.get()))
+        return nullptr;
+    m_editor->OpenDocument(page);
+    if (!complete.wait(30000))
+        return nullptr;
+    m_editor->DHTMLEdit->widget()->setFocus();
+    return m_editor.get();
+}
+
+void tst_WebEngineViews::cleanupTestCase()
+{
+    if (m_editor) {
+        // What the commands did is not to be saved.
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("htmlEditor.saveChanges"), qiv::ui::IDNO);
+        m_editor->close();
+        m_editor.reset();
+    }
+}
+
+namespace {
+
+// Bodies the commands work on: a word "重要" in the middle of a paragraph, a 2 x 2 table, three
+// positioned blocks (z-index 2, 5 and 8; the middle one has the caret).
+const QString kWord = QStringLiteral("<p id=\"p\">普通 <span id=\"s\">重要</span> 文字</p>");
+const QString kCentred = QStringLiteral("<p id=\"p\" style=\"text-align: center\">普通 <span id=\"s\">重要</span> 文字</p>");
+const QString kTable = QStringLiteral("<table border=\"1\"><tbody><tr><td id=\"c\">甲</td><td>乙</td></tr>"
+                                      "<tr><td>丙</td><td>丁</td></tr></tbody></table>");
+QString layers(int z)
+{
+    return QStringLiteral("<div style=\"position: absolute; left: 0px; top: 0px; z-index: 2\">一</div>"
+                          "<div id=\"c\" style=\"position: absolute; left: 60px; top: 0px; z-index: %1\">二</div>"
+                          "<div style=\"position: absolute; left: 120px; top: 0px; z-index: 8\">三</div>")
+        .arg(z);
+}
+// Puts the body into the page and selects the contents of the element "s", then waits for the
+// page to report its states.
+bool selectWordIn(HtmlEditView *view, const QString &body)
+{
+    QSignalSpy states(view, &HtmlEditView::displayChanged);
+    const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact)).chopped(1).mid(1);
+    return evaluate(view, QStringLiteral("(function () { document.body.innerHTML = %1;"
+                                         " var r = document.createRange(); r.selectNodeContents(document.getElementById('s'));"
+                                         " var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()")
+                              .arg(literal))
+               .toBool()
+        && states.wait(10000);
+}
+
+// Selections: the word's contents, or the caret at the start of the element "c".
+const QString kSelectWord = QStringLiteral("s");
+const QString kCaretInC = QStringLiteral("c");
+const QString kRows = QStringLiteral("document.querySelector('table').rows");
+const QString kZ = QStringLiteral("parseInt(document.getElementById('c').style.zIndex, 10)");
+// The body's text with the spaces the editor keeps as non-breaking ones made plain.
+const QString kText = QStringLiteral("document.body.textContent.replace(/\\u00a0/g, ' ')");
+
+} // namespace
+
+void tst_WebEngineViews::everyCommandChangesThePage_data()
+{
+    // How the form is made to run the command: an action by name, the paragraph-format combo or
+    // menu entry by its text, the font or size combo, or the palette of the text or background
+    // colour button at an index.
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("clipboard");
+
+    QSet<int> covered;
+    auto row = [&covered](const char *name, int command, const QString &body, const QString &select, const QString &how,
+                          const QString &check, const QString &prepare = QString(), const QString &clipboard = QString()) {
+        covered.insert(command);
+        QTest::newRow(name) << command << body << select << prepare << how << check << clipboard;
+    };
+    const QString word = kSelectWord;
+    row("cut", IDM_CUT, kWord, word, "action:actEditCut", kText + " === '普通  文字'", {}, "重要");
+    row("copy", IDM_COPY, kWord, word, "action:actEditCopy", kText + ".indexOf('重要') > 0", {}, "重要");
+    row("paste", IDM_PASTE, kWord, word, "action:actEditPaste", kText + " === '普通 贴上 文字'", "clipboard:贴上");
+    row("delete", IDM_DELETE, kWord, word, "action:actEditDelete", kText + " === '普通  文字'");
+    row("select all", IDM_SELECTALL, kWord, word, "action:actEditSelectAll",
+        "getSelection().toString() === '普通 重要 文字'");
+    row("undo", IDM_UNDO, kWord, word, "action:actEditUndo", "document.querySelectorAll('b').length === 0",
+        "document.execCommand('bold')");
+    row("redo", IDM_REDO, kWord, word, "action:actEditRedo", "document.querySelector('b').textContent === '重要'",
+        "document.execCommand('bold'); document.execCommand('undo')");
+    row("find", IDM_FINDTEXT, kWord, word, "action:actFindText", "getSelection().toString() === '文字'");
+    row("image", IDM_IMAGE, kWord, word, "action:actInsertImage",
+        "/\\/点\\.png$/.test(decodeURIComponent(document.querySelector('img').src))");
+    row("hyperlink", IDM_HYPERLINK, kWord, word, "action:actInsertAnchor",
+        "document.querySelector('a[href=\"http://a.example/\"]').textContent === '重要'");
+    row("bold", IDM_BOLD, kWord, word, "action:actFontBold", "document.querySelector('b').textContent === '重要'");
+    row("italic", IDM_ITALIC, kWord, word, "action:actFontITalic", "document.querySelector('i').textContent === '重要'");
+    row("underline", IDM_UNDERLINE, kWord, word, "action:actFontUnderline",
+        "document.querySelector('u').textContent === '重要'");
+    row("align left", IDM_JUSTIFYLEFT, kCentred, word, "action:actAlignmentLeft",
+        "getComputedStyle(document.getElementById('s').parentElement).textAlign === 'left'");
+    row("centre", IDM_JUSTIFYCENTER, kWord, word, "action:actAlignmentCenter",
+        "getComputedStyle(document.getElementById('s').parentElement).textAlign === 'center'");
+    row("align right", IDM_JUSTIFYRIGHT, kWord, word, "action:actAlignmentRight",
+        "getComputedStyle(document.getElementById('s').parentElement).textAlign === 'right'");
+    row("insert row", IDM_INSERTROW, kTable, kCaretInC, "action:actInsertRow", kRows + ".length === 3");
+    row("delete rows", IDM_DELETEROWS, kTable, kCaretInC, "action:actDeleteRows",
+        kRows + ".length === 1 && " + kRows + "[0].cells[0].textContent === '丙'");
+    row("insert column", IDM_INSERTCOL, kTable, kCaretInC, "action:actInsertColumn",
+        kRows + "[0].cells.length === 3 && " + kRows + "[1].cells.length === 3");
+    row("delete columns", IDM_DELETECOLS, kTable, kCaretInC, "action:actDeleteColumns",
+        kRows + "[0].cells.length === 1 && " + kRows + "[1].cells[0].textContent === '丁'");
+    row("insert cell", IDM_INSERTCELL, kTable, kCaretInC, "action:actInsertCell",
+        kRows + "[0].cells.length === 3 && " + kRows + "[1].cells.length === 2");
+    row("delete cells", IDM_DELETECELLS, kTable, kCaretInC, "action:actDeleteCells",
+        kRows + "[0].cells.length === 1 && " + kRows + "[0].cells[0].textContent === '乙'");
+    row("merge cells", IDM_MERGECELLS, kTable, kCaretInC, "action:actMergeCells",
+        kRows + "[0].cells.length === 1 && " + kRows + "[0].cells[0].colSpan === 2");
+    row("split cell", IDM_SPLITCELL,
+        QStringLiteral("<table border=\"1\"><tbody><tr><td id=\"c\" colspan=\"2\">甲</td></tr><tr><td>丙</td><td>丁</td></tr></tbody></table>"),
+        kCaretInC, "action:actSplitCells", kRows + "[0].cells.length === 2 && " + kRows + "[0].cells[0].colSpan === 1");
+    row("indent more", IDM_INDENT, kWord, word, "action:actOutdent",
+        "document.getElementById('s').closest('blockquote') !== null");
+    row("indent less", IDM_OUTDENT, QStringLiteral("<blockquote>") + kWord + QStringLiteral("</blockquote>"), word,
+        "action:actIndent", "document.querySelector('blockquote') === null && " + kText + " === '普通 重要 文字'");
+    row("absolute position", IDM_MAKE_ABSOLUTE, QStringLiteral("<p id=\"c\">一</p>"), kCaretInC, "action:actMakeAbsolute",
+        "document.getElementById('c').style.position === 'absolute'");
+    row("bring to front", IDM_BRING_TO_FRONT, layers(5), kCaretInC, "action:actBringFront", kZ + " > 8");
+    row("send to back", IDM_SEND_TO_BACK, layers(5), kCaretInC, "action:actSendBack", kZ + " < 2");
+    row("bring forward", IDM_BRING_FORWARD, layers(5), kCaretInC, "action:actBringForward", kZ + " === 6");
+    row("send backward", IDM_SEND_BACKWARD, layers(5), kCaretInC, "action:actSendBackward", kZ + " === 4");
+    row("send below text", IDM_SEND_BELOW_TEXT, layers(5), kCaretInC, "action:actBringAboveText", kZ + " < 0");
+    row("bring above text", IDM_BRING_ABOVE_TEXT, layers(-3), kCaretInC, "action:actSendBelowText", kZ + " > 0");
+    row("lock element", IDM_LOCK_ELEMENT, layers(5), kCaretInC, "action:actLockElement",
+        "document.getElementById('c').hasAttribute('data-locked')");
+    row("remove format", IDM_REMOVEFORMAT, QStringLiteral("<p>普通 <b><span id=\"s\">重要</span></b> 文字</p>"), word,
+        "action:actClearFormat", "document.querySelectorAll('b').length === 0 && " + kText + " === '普通 重要 文字'");
+    // The commands the form runs by their own ids.
+    row("numbered list", IDM_ORDERLIST, kWord, word, "action:actNumberList",
+        "document.querySelector('ol li').textContent === '普通 重要 文字'");
+    row("bullet list", IDM_UNORDERLIST, kWord, word, "action:actBulletList",
+        "document.querySelector('ul li').textContent === '普通 重要 文字'");
+    row("paragraph format box", IDM_SETBLOCKFMT, kWord, word, "style:标题 1",
+        "document.querySelector('h1').textContent === '普通 重要 文字' && document.querySelector('p') === null");
+    row("paragraph format menu", IDM_SETBLOCKFMT, kWord, word, "menu:已编排格式",
+        "document.querySelector('pre').textContent === '普通 重要 文字'");
+    row("font name", IDM_SETFONTNAME, kWord, word, "font:WenQuanYi Micro Hei",
+        "document.querySelector('font[face=\"WenQuanYi Micro Hei\"]').textContent === '重要'");
+    row("font size", IDM_SETFONTSIZE, kWord, word, "size:4",
+        "document.querySelector('font[size=\"5\"]').textContent === '重要'");
+    row("text colour", IDM_SETFORECOLOR, kWord, word, "fore:16",
+        "getComputedStyle(document.getElementById('s').firstElementChild || document.getElementById('s')).color === 'rgb(255, 0, 0)'");
+    row("background colour", IDM_SETBACKCOLOR, kWord, word, "back:27",
+        "/background-color: rgb\\(0, 255, 0\\)/.test(document.getElementById('s').innerHTML + document.getElementById('s').outerHTML)");
+
+    // The font dialog has a test of its own.
+    covered.insert(IDM_FONT);
+    for (const CommandEntry &entry : commandList())
+        QVERIFY2(covered.contains(entry.commandId), qPrintable(QString::number(entry.commandId)));
+}
+
+bool tst_WebEngineViews::runEditorCommand(const QString &how)
+{
+    TDHTMLEditForm &editor = *m_editor;
+    const QString kind = how.section(QLatin1Char(':'), 0, 0);
+    const QString what = how.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("action")) {
+        QAction *a = editor.action(what);
+        if (!a)
+            return false;
+        // Enabled once the page has reported the command's state for this selection.
+        if (!QTest::qWaitFor([a] { return a->isEnabled(); }, 10000))
+            return false;
+        a->trigger();
+        return true;
+    }
+    if (kind == QLatin1String("style")) {
+        const int at = editor.cbStyle->findText(what);
+        editor.cbStyle->setCurrentIndex(at);
+        emit editor.cbStyle->activated(at);
+        return at >= 0;
+    }
+    if (kind == QLatin1String("menu")) {
+        for (QAction *entry : editor.mnuBlockFormats->actions())
+            if (entry->text() == what) {
+                entry->trigger();
+                return true;
+            }
+        return false;
+    }
+    if (kind == QLatin1String("font")) {
+        const int at = editor.cbFont->findText(what);
+        editor.cbFont->setCurrentIndex(at);
+        emit editor.cbFont->activated(at);
+        return at >= 0;
+    }
+    if (kind == QLatin1String("size")) {
+        editor.cbFontSize->setCurrentIndex(what.toInt());
+        emit editor.cbFontSize->activated(what.toInt());
+        return true;
+    }
+    if (kind == QLatin1String("fore") || kind == QLatin1String("back")) {
+        editor.action(kind == QLatin1String("fore") ? QStringLiteral("actTextColor") : QStringLiteral("actBGColor"))->trigger();
+        if (!editor.PopupColors->isPoppedUp())
+            return false;
+        editor.Colors->SetActiveIndex(what.toInt());
+        editor.ColorsClick();
+        return true;
+    }
+    return false;
+}
+
+void tst_WebEngineViews::everyCommandChangesThePage()
+{
+    QFETCH(int, command);
+    QFETCH(QString, body);
+    QFETCH(QString, select);
+    QFETCH(QString, prepare);
+    QFETCH(QString, how);
+    QFETCH(QString, check);
+    QFETCH(QString, clipboard);
+    TDHTMLEditForm *editor = editorOnABlankPage();
+    QVERIFY(editor);
+    HtmlEditView *view = editor->DHTMLEdit;
+
+    qiv::ui::ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("htmlEditor.find"), QStringLiteral("文字"));
+    answers.answerInput(QStringLiteral("htmlEditor.hyperlink"), QStringLiteral("http://a.example/"));
+    if (prepare.startsWith(QStringLiteral("clipboard:"))) {
+        QGuiApplication::clipboard()->setText(prepare.mid(10));
+        prepare.clear();
+    } else {
+        QGuiApplication::clipboard()->setText(QStringLiteral("旧的"));
+    }
+    const QString picture = m_dir.filePath(QStringLiteral("点.png"));
+    if (command == IDM_IMAGE) {
+        QImage dot(4, 4, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QVERIFY(dot.save(picture));
+        onModal<QFileDialog>([picture](QFileDialog *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(picture);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+
+    // The body, the selection and what goes before, in one run of the editor's script.
+    const QString selection = select == kSelectWord
+        ? QStringLiteral("r.selectNodeContents(document.getElementById('s'));")
+        : QStringLiteral("r.setStart(document.getElementById('c').firstChild, 0); r.collapse(true);");
+    QSignalSpy states(view, &HtmlEditView::displayChanged);
+    const QVariant ready = evaluate(view, QStringLiteral("(function () { document.body.innerHTML = %1;"
+                                                         " var r = document.createRange(); %2"
+                                                         " var s = getSelection(); s.removeAllRanges(); s.addRange(r); %3;"
+                                                         " return true; })()")
+                                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact)).chopped(1).mid(1),
+                                                   selection, prepare));
+    QCOMPARE(ready.toBool(), true);
+    QVERIFY(states.wait(10000));
+    // The form runs a command only when the page reports it available.
+    QTRY_VERIFY2_WITH_TIMEOUT(isAvailable(view->queryStatus(command)), qPrintable(QString::number(view->queryStatus(command))), 10000);
+    QVERIFY2(runEditorCommand(how), qPrintable(how));
+    QTRY_VERIFY2_WITH_TIMEOUT(evaluate(view, QStringLiteral("(function () { try { return %1; } catch (e) { return false; } })()").arg(check)).toBool(),
+                              qPrintable(evaluate(view, QStringLiteral("document.body.innerHTML")).toString()), 10000);
+    if (!clipboard.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), clipboard, 10000);
+    QCOMPARE(answers.pending(), command == IDM_FINDTEXT || command == IDM_HYPERLINK ? 1 : 2);
+}
+
+void tst_WebEngineViews::theFontDialogAppliesTheWholeFont()
+{
+    TDHTMLEditForm *editor = editorOnABlankPage();
+    QVERIFY(editor);
+    HtmlEditView *view = editor->DHTMLEdit;
+    // The word is bold already: a font that is not bold takes the bold off.
+    QVERIFY(selectWordIn(view, QStringLiteral("<p>普通 <b><span id=\"s\">重要</span></b> 文字</p>")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_BOLD), int(StatusLatched), 10000);
+    QFont offered;
+    QString colourOffered;
+    onModal<QFontDialog>([&](QFontDialog *dialog) {
+        offered = dialog->currentFont();
+        auto *colour = dialog->findChild<QComboBox *>(QStringLiteral("fontColor"));
+        QVERIFY(colour);
+        colourOffered = colour->currentText();
+        QFont font(QStringLiteral("DejaVu Sans"), 18);
+        font.setItalic(true);
+        font.setUnderline(true);
+        dialog->setCurrentFont(font);
+        colour->setCurrentIndex(colour->findText(QStringLiteral("红色")));
+        dialog->accept();
+    });
+    QAction *font = editor->action(QStringLiteral("actFont"));
+    QTRY_VERIFY_WITH_TIMEOUT(font->isEnabled(), 10000);
+    font->trigger();
+    // The dialog opens on the word's size (3, 12 points) and colour.
+    QCOMPARE(offered.pointSize(), 12);
+    QCOMPARE(colourOffered, QStringLiteral("黑色"));
+    const QString check = QStringLiteral(
+        "(function () { var s = document.getElementById('s'); var f = s.querySelector('font') || s.closest('font');"
+        " var on = function (tag) { return s.closest(tag) !== null || s.querySelector(tag) !== null; };"
+        " return f !== null && f.getAttribute('face') === 'DejaVu Sans' && f.getAttribute('size') === '5'"
+        " && (f.getAttribute('color') || '').toLowerCase() === '#ff0000' && on('i') && on('u') && !on('b'); })()");
+    QTRY_VERIFY2_WITH_TIMEOUT(evaluate(view, check).toBool(),
+                              qPrintable(evaluate(view, QStringLiteral("document.body.innerHTML")).toString()), 10000);
+}
+
+void tst_WebEngineViews::theFakeViewAnswersAsThePageDoes()
+{
+    // The form's tests run on the fake view: what it answers for a selected word must be what the
+    // page answers, or those tests prove a form that never meets the page.
+    TDHTMLEditForm *editor = editorOnABlankPage();
+    QVERIFY(editor);
+    HtmlEditView *view = editor->DHTMLEdit;
+    QVERIFY(selectWordIn(view, kWord));
+    QTRY_VERIFY_WITH_TIMEOUT(isAvailable(view->queryStatus(IDM_BOLD)), 10000);
+    const QHash<int, int> fake = qiv::test::FakeEditView::wordSelectedStates();
+    for (auto it = fake.cbegin(); it != fake.cend(); ++it) {
+        // Undo and redo follow what was done before in this page.
+        if (it.key() == IDM_UNDO || it.key() == IDM_REDO)
+            continue;
+        QVERIFY2(isAvailable(view->queryStatus(it.key())) == isAvailable(it.value()),
+                 qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(view->queryStatus(it.key()))));
+    }
+}
+
 void tst_WebEngineViews::theBrowserGoesBackAndForward()
 {
     QTemporaryDir dir;
@@ -208,6 +577,48 @@ void tst_WebEngineViews::theBrowserFormOpensCentred()
                  qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
     QCOMPARE(form.geometry(), window->geometry());
     form.close();
+}
+
+void tst_WebEngineViews::openTakesATypedAddressOrAFile_data()
+{
+    QTest::addColumn<bool>("browse");
+    QTest::newRow("typed") << false;
+    QTest::newRow("chosen with 浏览") << true;
+}
+
+void tst_WebEngineViews::openTakesATypedAddressOrAFile()
+{
+    QFETCH(bool, browse);
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("打开的.htm"), QStringLiteral("<p>打开</p>"));
+    QVERIFY(!page.isEmpty());
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QWidget host;
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    host.resize(400, 300);
+    host.show();
+    QSignalSpy location(browser, &BrowserView::locationChanged);
+    onModal<qiv::web::OpenAddressDialog>([&](qiv::web::OpenAddressDialog *dialog) {
+        QVERIFY(!dialog->btnOK->isEnabled());
+        if (browse) {
+            onModal<QFileDialog>([&](QFileDialog *files) {
+                auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                edit->setText(page);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }, dialog);
+            QTest::mouseClick(dialog->btnBrowse, Qt::LeftButton);
+        } else {
+            // As typed (key clicks carry no Chinese): the page's address.
+            dialog->edtAddress->insert(QUrl::fromLocalFile(page).toString());
+        }
+        QVERIFY(dialog->btnOK->isEnabled());
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    browser->openCommand();
+    QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(page).toString(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!location.isEmpty(), 10000);
+    QCOMPARE(location.last().first().toString(), QUrl::fromLocalFile(page).toString());
 }
 
 int main(int argc, char **argv)
