@@ -2,8 +2,14 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QIcon>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QStyleOptionComboBox>
+#include <QtWidgets/QStyleOptionFrame>
+#include <QtWidgets/QStylePainter>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <array>
@@ -33,7 +39,33 @@ QColor swatchColor(TColor colour)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-// Draws an item: a swatch framed so that it shows on any background, then the name.
+// Draws an item, in the list or in the closed box: a swatch framed so that it shows on any
+// background, then the name.
+void paintColorItem(QPainter *painter, const QRect &rect, const QPalette &palette, bool selected, TColor colour,
+                    const QString &name, bool displayNames)
+{
+    painter->save();
+    painter->fillRect(rect, selected ? palette.highlight() : palette.base());
+    const QColor fill = swatchColor(colour);
+    QRect swatch = rect.adjusted(2, 2, 0, -2);
+    if (displayNames)
+        swatch.setWidth(22);
+    else
+        swatch.setRight(rect.right() - 3);
+    QColor border = fill;
+    if (fill.red() > 192 || fill.green() > 192 || fill.blue() > 192)
+        border = Qt::black;
+    else if (selected)
+        border = Qt::white;
+    painter->fillRect(swatch, border);
+    painter->fillRect(swatch.adjusted(1, 1, -1, -1), fill);
+    if (displayNames) {
+        painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+        painter->drawText(rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
+    }
+    painter->restore();
+}
+
 class ColorItemDelegate : public QStyledItemDelegate
 {
 public:
@@ -41,29 +73,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        const TColor colour = index.data(kColorRole).toInt();
-        const QColor fill = swatchColor(colour);
-        QRect swatch = option.rect.adjusted(2, 2, 0, -2);
-        if (m_combo->DisplayNames())
-            swatch.setWidth(22);
-        else
-            swatch.setRight(option.rect.right() - 3);
-        QColor border = fill;
-        if (fill.red() > 192 || fill.green() > 192 || fill.blue() > 192)
-            border = Qt::black;
-        else if (selected)
-            border = Qt::white;
-        painter->fillRect(swatch, border);
-        painter->fillRect(swatch.adjusted(1, 1, -1, -1), fill);
-        if (m_combo->DisplayNames()) {
-            painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-            const QRect text = option.rect.adjusted(28, 0, 0, 0);
-            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-        }
-        painter->restore();
+        paintColorItem(painter, option.rect, option.palette, option.state & QStyle::State_Selected,
+                       index.data(kColorRole).toInt(), index.data(Qt::DisplayRole).toString(), m_combo->DisplayNames());
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -90,6 +101,109 @@ void TOwnerDrawComboBox::SetStyle(int Value)
 {
     m_style = Value;
     setEditable(Value != 2);
+    if (Value == 1 && !m_list) {
+        auto *list = new QListView(this);
+        list->setObjectName(QStringLiteral("simpleList"));
+        list->setModel(model());
+        list->setItemDelegate(itemDelegate());
+        list->setUniformItemSizes(true);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setFocusPolicy(Qt::NoFocus);
+        // A choice in the list is the user's, as one in a drop-down list is.
+        connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            setCurrentIndex(index.row());
+            emit activated(index.row());
+        });
+        connect(this, &QComboBox::currentIndexChanged, list, [this, list](int index) {
+            list->setCurrentIndex(model()->index(index, modelColumn()));
+        });
+        m_list = list;
+        if (lineEdit())
+            lineEdit()->installEventFilter(this);
+        placeSimpleParts();
+        m_list->show();
+    } else if (Value != 1 && m_list) {
+        delete m_list;
+        m_list = nullptr;
+    }
+    updateGeometry();
+    update();
+}
+
+void TOwnerDrawComboBox::showPopup()
+{
+    // The simple style's list is always there.
+    if (m_style != 1)
+        QComboBox::showPopup();
+}
+
+QSize TOwnerDrawComboBox::sizeHint() const
+{
+    QSize size = QComboBox::sizeHint();
+    if (m_style == 1)
+        size.setHeight(size.height() + itemHeight() * std::min(8, std::max(3, count())) + 4);
+    return size;
+}
+
+QSize TOwnerDrawComboBox::minimumSizeHint() const
+{
+    QSize size = QComboBox::minimumSizeHint();
+    if (m_style == 1)
+        size.setHeight(size.height() + itemHeight() * 3 + 4);
+    return size;
+}
+
+QRect TOwnerDrawComboBox::editLineRect() const
+{
+    return QRect(0, 0, width(), std::min(height(), QComboBox::sizeHint().height()));
+}
+
+void TOwnerDrawComboBox::placeSimpleParts()
+{
+    if (!m_list || m_placing)
+        return;
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    const QRect line = editLineRect();
+    if (QLineEdit *edit = lineEdit()) {
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = line;
+        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+        edit->setGeometry(style()->subElementRect(QStyle::SE_LineEditContents, &frame, this));
+    }
+    m_list->setGeometry(0, line.bottom() + 2, width(), std::max(0, height() - line.height() - 2));
+    if (m_list->itemDelegate() != itemDelegate())
+        m_list->setItemDelegate(itemDelegate());
+}
+
+void TOwnerDrawComboBox::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    placeSimpleParts();
+}
+
+void TOwnerDrawComboBox::paintEvent(QPaintEvent *event)
+{
+    if (m_style != 1) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // The simple style is an edit's frame over the list; the list draws itself.
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = editLineRect();
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+}
+
+bool TOwnerDrawComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // The box puts its edit where a drop-down's would be whenever it lays itself out again.
+    if (m_list && watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeSimpleParts();
+    return QComboBox::eventFilter(watched, event);
 }
 
 int TOwnerDrawComboBox::itemHeight() const
@@ -230,6 +344,26 @@ void TColorComboBox::textEdited(const QString &)
         m_value = now;
         fireChange();
     }
+}
+
+void TColorComboBox::paintEvent(QPaintEvent *event)
+{
+    if (isEditable()) {
+        TOwnerDrawComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const int index = currentIndex();
+    if (index < 0)
+        return;
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The whole field in the list's face, as the list draws the item; with the focus, selected.
+    paintColorItem(&painter, field, palette(), hasFocus(), itemColor(index), itemText(index), m_displayNames);
 }
 
 void TColorComboBox::fireChange()

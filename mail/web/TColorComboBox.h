@@ -5,10 +5,13 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QComboBox>
 
+class QAbstractItemView;
+
 #include <functional>
 
 // A combo box whose items are drawn by the owner at a fixed height (the font's height plus 1, at
-// least 9). Style 0 is an editable drop-down, 1 a simple list (editable here too), 2 a drop-down list.
+// least 9). Style 0 is an editable drop-down, 1 a simple list (the edit over a list that is always
+// shown, filling the rest of the box; it never drops down), 2 a drop-down list.
 class TOwnerDrawComboBox : public QComboBox
 {
     Q_OBJECT
@@ -20,12 +23,27 @@ public:
     int Style() const { return m_style; }
     void SetStyle(int Value);
     int itemHeight() const;
+    // The list of the simple style, nullptr for the others.
+    QAbstractItemView *simpleList() const { return m_list; }
+
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The edit's line at the top of the simple style.
+    QRect editLineRect() const;
+    void placeSimpleParts();
+
     int m_style = 2;
+    QAbstractItemView *m_list = nullptr;
+    bool m_placing = false;
 };
 
 // The colour combo: the sixteen standard colours, with "None" and "Default" when Options ask for
@@ -64,6 +82,10 @@ public:
 
     std::function<void(QObject *Sender)> OnChange;
     std::function<void(QObject *Sender)> OnClick;
+
+protected:
+    // Closed, the drop-down list shows its colour as the list does.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildItems();

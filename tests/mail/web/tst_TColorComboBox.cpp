@@ -4,6 +4,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionComboBox>
 
 class tst_TColorComboBox : public QObject
 {
@@ -18,6 +20,8 @@ private slots:
     void selectingFromCodeKeepsTheValue();
     void typedTextIsReadAsAColour_data();
     void typedTextIsReadAsAColour();
+    void theClosedListShowsItsColour();
+    void theSimpleStyleShowsItsListAlways();
 };
 
 void tst_TColorComboBox::optionsAddNoneAndDefault_data()
@@ -133,6 +137,65 @@ void tst_TColorComboBox::typedTextIsReadAsAColour()
     QCOMPARE(combo.ColorValue(), colour);
     // Each keystroke that makes another colour reports it.
     QCOMPARE(changes > 0, colour != 0x0000FF);
+}
+
+void tst_TColorComboBox::theClosedListShowsItsColour()
+{
+    TColorComboBox combo;
+    combo.SetColorValue(0x0000FF);
+    combo.resize(160, combo.sizeHint().height());
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    const QImage face = combo.grab().toImage();
+    // The swatch begins two pixels into the field; its middle is the colour.
+    const QPoint middle(field.left() + 2 + 11, field.center().y());
+    QCOMPARE(face.pixelColor(middle * face.devicePixelRatio()), QColor(255, 0, 0));
+    combo.SetColorValue(0x00FF00);
+    const QImage lime = combo.grab().toImage();
+    QCOMPARE(lime.pixelColor(middle * lime.devicePixelRatio()), QColor(0, 255, 0));
+}
+
+void tst_TColorComboBox::theSimpleStyleShowsItsListAlways()
+{
+    TColorComboBox combo;
+    combo.SetStyle(1);
+    QVERIFY(combo.isEditable());
+    combo.resize(combo.sizeHint());
+    QVERIFY(combo.height() > 3 * combo.itemHeight());
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QAbstractItemView *list = combo.simpleList();
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->model()->rowCount(), combo.count());
+    // The list lies under the edit, inside the box.
+    QVERIFY(list->geometry().top() >= combo.lineEdit()->geometry().bottom());
+    QVERIFY(combo.rect().contains(list->geometry()));
+
+    QStringList events;
+    combo.OnChange = [&](QObject *) { events << QStringLiteral("change ") + ColorToHtml(combo.ColorValue()); };
+    combo.OnClick = [&](QObject *) { events << QStringLiteral("click"); };
+    const QModelIndex red = list->model()->index(9, 0);
+    list->scrollTo(red);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(red).center());
+    QCOMPARE(combo.currentText(), QStringLiteral("Red"));
+    QCOMPARE(combo.ColorValue(), 0x0000FF);
+    QCOMPARE(events, (QStringList{"change #FF0000", "click"}));
+
+    // The keyboard moves through the list too; nothing ever drops down.
+    combo.lineEdit()->setFocus();
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Down);
+    QCOMPARE(combo.currentText(), QStringLiteral("Lime"));
+    QCOMPARE(list->currentIndex().row(), 10);
+    combo.showPopup();
+    QVERIFY(!combo.view()->isVisible());
+
+    // Back to a drop-down list, the list goes.
+    combo.SetStyle(2);
+    QVERIFY(!combo.simpleList());
 }
 
 QTEST_MAIN(tst_TColorComboBox)
