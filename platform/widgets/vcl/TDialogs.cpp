@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -208,6 +209,16 @@ bool TFontDialog::Execute()
     initial.setItalic(m_font->Style() & TFont::fsItalic);
     initial.setUnderline(m_font->Style() & TFont::fsUnderline);
     initial.setStrikeOut(m_font->Style() & TFont::fsStrikeOut);
+    // The dialog finds a face by its style's name; without one it may show a family's first face
+    // ("Condensed Italic") for a plain font, and OK would apply it. The plainest face of the
+    // family with the font's boldness and slant is named.
+    QString face;
+    for (const QString &style : QFontDatabase::styles(initial.family()))
+        if (QFontDatabase::bold(initial.family(), style) == initial.bold()
+            && QFontDatabase::italic(initial.family(), style) == initial.italic() && (face.isEmpty() || style.size() < face.size()))
+            face = style;
+    if (!face.isEmpty())
+        initial.setStyleName(face);
     QFontDialog dialog(initial, ownerWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("字体"));

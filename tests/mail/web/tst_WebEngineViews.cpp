@@ -504,7 +504,9 @@ void tst_WebEngineViews::theFontDialogAppliesTheWholeFont()
     QAction *font = editor->action(QStringLiteral("actFont"));
     QTRY_VERIFY_WITH_TIMEOUT(font->isEnabled(), 10000);
     font->trigger();
-    // The dialog opens on the word's size (3, 12 points) and colour.
+    // The dialog opens on the word's face (bold, upright), size (3, 12 points) and colour.
+    QVERIFY(offered.bold());
+    QVERIFY(!offered.italic());
     QCOMPARE(offered.pointSize(), 12);
     QCOMPARE(colourOffered, QStringLiteral("黑色"));
     const QString check = QStringLiteral(
