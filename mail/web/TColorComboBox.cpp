@@ -140,8 +140,11 @@ void TOwnerDrawComboBox::showPopup()
 QSize TOwnerDrawComboBox::sizeHint() const
 {
     QSize size = QComboBox::sizeHint();
-    if (m_style == 1)
+    if (m_style == 1) {
         size.setHeight(size.height() + itemHeight() * std::min(8, std::max(3, count())) + 4);
+        // The list's scroll bar takes the place of the arrow, and the items are drawn wider than text.
+        size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + itemHeight();
+    }
     return size;
 }
 
