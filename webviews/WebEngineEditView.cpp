@@ -278,10 +278,9 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
         return;
     }
     case IDM_PASTE: {
-        // What is pasted is only shown: the document runs no scripts.
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         if (data && data->hasHtml())
-            run(call("insertHtml", {data->html()}));
+            run(call("pasteHtml", {data->html()}));
         else if (data && data->hasText())
             run(call("insertText", {data->text()}));
         return;

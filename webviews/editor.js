@@ -300,6 +300,26 @@
       box.appendChild(sel.getRangeAt(0).cloneContents());
       return { html: box.innerHTML, text: sel.toString() };
     },
+    // Markup from the clipboard goes in as the browser's own paste takes it: without scripts,
+    // embedded objects, event handlers or script addresses, which would otherwise be saved with
+    // the page and run where it is shown.
+    pasteHtml: function (html) {
+      var box = document.createElement('template');
+      box.innerHTML = html;
+      Array.prototype.slice.call(box.content.querySelectorAll('script, iframe, object, embed, frame, frameset, meta, link, base'))
+        .forEach(function (n) { n.parentNode.removeChild(n); });
+      Array.prototype.slice.call(box.content.querySelectorAll('*')).forEach(function (n) {
+        Array.prototype.slice.call(n.attributes).forEach(function (a) {
+          var name = a.name.toLowerCase();
+          // A picture may come as a data address; a link may not.
+          if (name.indexOf('on') === 0 || /^\s*(javascript|vbscript):/i.test(a.value)
+              || (name === 'href' || name === 'action' || name === 'formaction') && /^\s*data:/i.test(a.value))
+            n.removeAttribute(a.name);
+        });
+      });
+      document.execCommand('insertHTML', false, box.innerHTML);
+      changed();
+    },
     insertText: function (text) {
       document.execCommand('insertText', false, text);
       changed();

@@ -25,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMimeData>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -292,6 +293,11 @@ void tst_WebEngineViews::everyCommandChangesThePage_data()
     row("cut", IDM_CUT, kWord, word, "action:actEditCut", kText + " === '普通  文字'", {}, "重要");
     row("copy", IDM_COPY, kWord, word, "action:actEditCopy", kText + ".indexOf('重要') > 0", {}, "重要");
     row("paste", IDM_PASTE, kWord, word, "action:actEditPaste", kText + " === '普通 贴上 文字'", "clipboard:贴上");
+    row("paste markup", IDM_PASTE, kWord, word, "action:actEditPaste",
+        "document.querySelector('#p b').textContent === '贴上' && document.querySelector('#p img') !== null"
+        " && document.querySelector('script, [onerror], a[href^=\"javascript\"]') === null",
+        "html:<b>贴上</b><script>document.title = 'x';</script><img src=\"x.png\" onerror=\"document.title = 'y'\">"
+        "<a href=\"javascript:void(0)\">链接</a>");
     row("delete", IDM_DELETE, kWord, word, "action:actEditDelete", kText + " === '普通  文字'");
     row("select all", IDM_SELECTALL, kWord, word, "action:actEditSelectAll",
         "getSelection().toString() === '普通 重要 文字'");
@@ -439,6 +445,12 @@ void tst_WebEngineViews::everyCommandChangesThePage()
     answers.answerInput(QStringLiteral("htmlEditor.hyperlink"), QStringLiteral("http://a.example/"));
     if (prepare.startsWith(QStringLiteral("clipboard:"))) {
         QGuiApplication::clipboard()->setText(prepare.mid(10));
+        prepare.clear();
+    } else if (prepare.startsWith(QStringLiteral("html:"))) {
+        auto *data = new QMimeData;
+        data->setHtml(prepare.mid(5));
+        data->setText(QStringLiteral("贴上"));
+        QGuiApplication::clipboard()->setMimeData(data);
         prepare.clear();
     } else {
         QGuiApplication::clipboard()->setText(QStringLiteral("旧的"));
