@@ -18,7 +18,8 @@ class EditBridge;
 // The HTML editing control on Qt WebEngine: the page in design mode, commands run by the editor's
 // script (resource editor.js) through execCommand and its own table and positioning code, and the
 // command states sent back over the web channel on every change of selection or content; the
-// states asked for are the last ones sent. Clipboard and undo go through the page's own actions.
+// states asked for are the last ones sent. The editor moves the selection to and from the
+// clipboard itself, which the page's script may not reach.
 class WebEngineEditView : public HtmlEditView
 {
     Q_OBJECT
