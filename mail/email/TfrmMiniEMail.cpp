@@ -78,11 +78,6 @@ const MailColumn kMailColumns[] = {
     {u"主题", 150},  {u"接收时间", 0}, {u"发送时间", 0}, {u"帐户", 200},
 };
 
-void nativeMailReDesign(qiv::pascal::NativeCall &)
-{
-    TNodeForm::RequestRedesign();
-}
-
 // The key that seals this person's remembered passwords, in the user's data folder.
 QString mailKeyFile()
 {
@@ -377,7 +372,7 @@ void TfrmMiniEMail::FormShow()
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;
-    if (CELL() && takeRedesignRequest()) {
+    if (takeRedesignRequest(CELL())) {
         setLayoutStream(QByteArray());
         CELL()->SetISDESIGN(true);
     }
@@ -411,7 +406,7 @@ QList<qiv::shell::FormScriptObject> TfrmMiniEMail::scriptObjects()
 void TfrmMiniEMail::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
     QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
-    ACompiler.DeclareFunction({nativeMailReDesign, nullptr}, "procedure ReDesign;");
+    declareReDesign(ACompiler);
     declareComponents(ACompiler, taken << QStringLiteral("REDESIGN"));
 }
 

@@ -86,8 +86,12 @@ bool takesTyping(QWidget *control, TDataSet *dataSet)
     return !control->property("ReadOnly").toBool();
 }
 
-// The redesign request of the script procedure ReDesign: one for the process, as the scripts see it.
-bool g_redesignRequested = false;
+// The cells whose scripts asked for a fresh layout at their node's next showing.
+QList<QPointer<const TCustomDBCell>> &redesignRequests()
+{
+    static QList<QPointer<const TCustomDBCell>> requests;
+    return requests;
+}
 
 const char *const kActionNames[] = {"DataSetFirst1", "DataSetPrior1", "DataSetNext1", "DataSetLast1", "DataSetInsert1",
                                     "DataSetEdit1",  "DataSetPost1",  "DataSetCancel1", "DataSetDelete1", "DataSetRefresh1"};
@@ -121,9 +125,10 @@ bool isIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-void nativeReDesign(qiv::pascal::NativeCall &)
+// Bound to the cell whose scripts are compiled; the cell outlives the run of its script.
+void nativeReDesign(qiv::pascal::NativeCall &c)
 {
-    TNodeForm::RequestRedesign();
+    TNodeForm::RequestRedesign(static_cast<const TCustomDBCell *>(c.data));
 }
 
 void nativeReadonly(qiv::pascal::NativeCall &c)
@@ -531,10 +536,9 @@ void TNodeForm::FormShow()
         BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect << dgAlwaysShowSelection);
         updatePageButtons();
     }
-    if (g_redesignRequested) {
+    if (takeRedesignRequest(cell)) {
         setLayoutStream(QByteArray());
         cell->SetISDESIGN(true);
-        g_redesignRequested = false;
         prepareFields(false, true);
     }
     applyTemplateProps();
@@ -1165,19 +1169,27 @@ bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, cons
 
 // Script objects ------------------------------------------------------------------------------
 
-void TNodeForm::RequestRedesign()
+void TNodeForm::RequestRedesign(const TCustomDBCell *ACell)
 {
-    g_redesignRequested = true;
+    QList<QPointer<const TCustomDBCell>> &requests = redesignRequests();
+    requests.removeIf([](const QPointer<const TCustomDBCell> &p) { return p.isNull(); });
+    if (ACell && !requests.contains(ACell))
+        requests.append(ACell);
 }
 
-bool TNodeForm::redesignRequested()
+bool TNodeForm::redesignRequested(const TCustomDBCell *ACell)
 {
-    return g_redesignRequested;
+    return ACell && redesignRequests().contains(ACell);
 }
 
-bool TNodeForm::takeRedesignRequest()
+bool TNodeForm::takeRedesignRequest(const TCustomDBCell *ACell)
 {
-    return std::exchange(g_redesignRequested, false);
+    return ACell && redesignRequests().removeAll(ACell) > 0;
+}
+
+void TNodeForm::declareReDesign(TIFPSPascalCompiler &ACompiler)
+{
+    ACompiler.DeclareFunction({nativeReDesign, CELL()}, "procedure ReDesign;");
 }
 
 void TNodeForm::SetCurrentReadOnly(bool Value)
@@ -1196,7 +1208,7 @@ QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()
 void TNodeForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
     QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
-    ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
+    declareReDesign(ACompiler);
     ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
     declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
 }

@@ -185,11 +185,12 @@ public:
     // the form does not have is kept for the layout but runs nothing.
     void routeStoredEvents(QWidget *AStage);
 
-    // The script procedure ReDesign: the next show of a node form lays the form out afresh.
-    static void RequestRedesign();
-    static bool redesignRequested();
-    // The request, cleared: the showing that takes it lays its form out afresh.
-    static bool takeRedesignRequest();
+    // The script procedure ReDesign: the next showing of that cell's node lays its form out
+    // afresh. The request is the node's own: another node's form keeps its layout.
+    static void RequestRedesign(const TCustomDBCell *ACell);
+    static bool redesignRequested(const TCustomDBCell *ACell);
+    // The cell's request, cleared: the showing that takes it lays its form out afresh.
+    static bool takeRedesignRequest(const TCustomDBCell *ACell);
     // The table cell the node form shown last publishes to Readonly and RecordLocate.
     // The script procedure Readonly: reopens the current table cell's dataset read-only or not.
     static void SetCurrentReadOnly(bool Value);
@@ -222,6 +223,8 @@ protected:
     void showTitleLabel();
     // The objects the form's scripts see besides its components, in the order they are declared.
     virtual QList<qiv::shell::FormScriptObject> scriptObjects();
+    // Declares "procedure ReDesign;" for this form's cell.
+    void declareReDesign(TIFPSPascalCompiler &ACompiler);
     // Declares every named component of the form whose name is not taken under its class name,
     // and binds what the last compile declared.
     void declareComponents(TIFPSPascalCompiler &ACompiler, QStringList ATaken);

@@ -48,15 +48,6 @@
 
 namespace {
 
-// The redesign request of this form's ReDesign: the mail form keeps its own, apart from the other
-// node forms'.
-bool g_mailRedesign = false;
-
-void nativeMailReDesign(qiv::pascal::NativeCall &)
-{
-    g_mailRedesign = true;
-}
-
 void nativeMailReadonly(qiv::pascal::NativeCall &c)
 {
     qiv::shell::setCellReadOnly(qiv::core::currentCell().cell(), c.arg(0).i != 0);
@@ -287,11 +278,10 @@ void TMailForm::FormShow()
     if (cell->ISMAIL())
         BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
                                                 << dgAlwaysShowSelection);
-    if (g_mailRedesign) {
+    if (takeRedesignRequest(cell)) {
         // The stored layout goes; this form lays nothing out in its place.
         setLayoutStream(QByteArray());
         cell->SetISDESIGN(true);
-        g_mailRedesign = false;
     }
     applyTemplateProps();
     loadStoredLayout();
@@ -401,7 +391,7 @@ QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
 void TMailForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
     QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
-    ACompiler.DeclareFunction({nativeMailReDesign, nullptr}, "procedure ReDesign;");
+    declareReDesign(ACompiler);
     ACompiler.DeclareFunction({nativeMailReadonly, nullptr}, "procedure Readonly(value: Boolean);");
     declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
 }

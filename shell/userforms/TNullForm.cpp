@@ -48,11 +48,6 @@
 
 namespace {
 
-void nativeReDesign(qiv::pascal::NativeCall &)
-{
-    TNodeForm::RequestRedesign();
-}
-
 void nativeReadonly(qiv::pascal::NativeCall &c)
 {
     qiv::shell::setCellReadOnly(qiv::core::currentCell().cell(), c.arg(0).i != 0);
@@ -344,7 +339,7 @@ QList<qiv::shell::FormScriptObject> TNullForm::scriptObjects()
 void TNullForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)
 {
     QStringList taken = qiv::shell::declareFormObjects(ACompiler, scriptObjects());
-    ACompiler.DeclareFunction({nativeReDesign, nullptr}, "procedure ReDesign;");
+    declareReDesign(ACompiler);
     ACompiler.DeclareFunction({nativeReadonly, nullptr}, "procedure Readonly(value: Boolean);");
     declareComponents(ACompiler, taken << QStringLiteral("REDESIGN") << QStringLiteral("READONLY"));
 }

@@ -174,6 +174,7 @@ private slots:
     void aLinkThatFailsSaysSo();
     void scriptsSeeTheFormsObjects();
     void readonlyAndRedesignFromScripts();
+    void redesignIsTheRequestingNodesOwn();
     void recordLocateUsesTheShownForm();
     void shownFormsCellStaysCurrentUntilFreed();
     void entryNodeRunsEndToEnd();
@@ -839,7 +840,47 @@ void tst_TCellDataForm::readonlyAndRedesignFromScripts()
     QVERIFY(!canModify);
     QVERIFY(cell->DESIGNSTREAM().isEmpty());
     QVERIFY(cell->ISDESIGN());
-    QVERIFY(!TNodeForm::redesignRequested());
+    QVERIFY(!TNodeForm::redesignRequested(cell));
+}
+
+void tst_TCellDataForm::redesignIsTheRequestingNodesOwn()
+{
+    TRecordingCell *asking = newCell();
+    // Asked after this showing has looked for a request: it waits for the node's next showing.
+    addEvent(*asking, QStringLiteral("OnFormShow"), QStringLiteral("ReDesign;"));
+    QByteArray layout;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        form->DsnStage1->SaveToStream(buffer);
+        form->close();
+    });
+    asking->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(TNodeForm::redesignRequested(asking));
+
+    TRecordingCell *other = newCell();
+    other->SetDESIGNSTREAM(layout);
+    bool otherLoaded = false;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        otherLoaded = !form->autoLayout();
+        form->close();
+    });
+    other->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(otherLoaded);
+    QCOMPARE(other->DESIGNSTREAM(), layout);
+    QVERIFY(TNodeForm::redesignRequested(asking));
+
+    asking->SetDESIGNSTREAM(layout);
+    asking->SetISDESIGN(false);
+    bool askingLaidOut = false;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        askingLaidOut = form->autoLayout();
+        form->close();
+    });
+    asking->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(askingLaidOut);
+    QVERIFY(asking->DESIGNSTREAM().isEmpty());
+    QVERIFY(asking->ISDESIGN());
 }
 
 void tst_TCellDataForm::recordLocateUsesTheShownForm()
