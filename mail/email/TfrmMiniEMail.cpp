@@ -24,6 +24,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -162,10 +163,11 @@ TfrmMiniEMail::TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(O
     PanelToolBar->hide();
     Book->removeTab(Book->indexOf(GridPage));
     GridPage->hide();
-    for (CaptionButton hidden : {ResetButton, ExcelButton}) {
-        captionButton(hidden)->hide();
-        disconnect(captionButton(hidden), &QToolButton::clicked, nullptr, nullptr);
-    }
+    // Design mode is the menu's here, not the caption bar's.
+    Captionbtn->hide();
+    for (QToolButton *b : Captionbtn->findChildren<QToolButton *>())
+        disconnect(b, &QToolButton::clicked, nullptr, nullptr);
+    buildDesignMenu();
     buildMailPage();
 
     m_connection = connectionSource() ? connectionSource()() : nullptr;
@@ -181,6 +183,63 @@ TfrmMiniEMail::TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(O
 }
 
 TfrmMiniEMail::~TfrmMiniEMail() = default;
+
+void TfrmMiniEMail::buildDesignMenu()
+{
+    DesignMenuBar = new TSeSkinMenuBar(this);
+    DesignMenuBar->setObjectName(QStringLiteral("DesignMenuBar"));
+    const auto item = [this](TSeSkinItem *&member, const char *name, const QString &caption, void (TfrmMiniEMail::*handler)()) {
+        member = new TSeSkinItem(this);
+        member->setObjectName(QLatin1String(name));
+        member->SetCaption(caption);
+        member->OnClick = [this, handler](QObject *) { qiv::ui::guarded(this, [&] { (this->*handler)(); }); };
+        DesignMenuBar->Items()->Add(member);
+    };
+    item(miDesignEvent, "miDesignEvent", QStringLiteral("编辑事件"), &TfrmMiniEMail::miDesignEventClick);
+    item(start, "start", QStringLiteral("开始设计"), &TfrmMiniEMail::startClick);
+    item(Cancel, "Cancel", QStringLiteral("撤销设计"), &TfrmMiniEMail::CancelClick);
+    Cancel->SetEnabled(false);
+    Cancel->SetVisible(false);
+    item(miShowDesignBar, "miShowDesignBar", QStringLiteral("工具栏"), &TfrmMiniEMail::miShowDesignBarClick);
+    DesignMenuBar->hide();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, DesignMenuBar);
+}
+
+void TfrmMiniEMail::miDesignEventClick()
+{
+    if (!appUser().IsAdmin || !CELL())
+        return;
+    SpeedButton1Click();
+    CELL()->SetISDESIGN(true);
+}
+
+void TfrmMiniEMail::startClick()
+{
+    if (!appUser().IsAdmin)
+        return;
+    StartClick();
+    start->SetCaption(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
+    Cancel->SetEnabled(designMode());
+}
+
+void TfrmMiniEMail::CancelClick()
+{
+    if (!appUser().IsAdmin)
+        return;
+    if (designMode())
+        StartClick();
+    start->SetCaption(QStringLiteral("开始设计"));
+    Cancel->SetEnabled(false);
+    if (CELL())
+        CELL()->ClearControls();
+    // The layout stored before stays: what was placed since is not written at close.
+    clearLayoutChanged();
+}
+
+void TfrmMiniEMail::miShowDesignBarClick()
+{
+    CustomItem2Click();
+}
 
 void TfrmMiniEMail::buildMailPage()
 {
@@ -368,7 +427,7 @@ void TfrmMiniEMail::FormShow()
     TWaitCursor wait;
     QPointer<TfrmMiniEMail> self(this);
     qiv::core::currentCell().setCell(CELL());
-    Captionbtn->setVisible(appUser().IsAdmin);
+    DesignMenuBar->setVisible(appUser().IsAdmin);
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;
@@ -380,6 +439,13 @@ void TfrmMiniEMail::FormShow()
     const bool hasLayout = loadStoredLayout();
     ScrollBox1->setVisible(hasLayout || appUser().IsAdmin);
     runCellEvent(QStringLiteral("OnFormShow"));
+}
+
+bool TfrmMiniEMail::FormClose()
+{
+    if (designMode())
+        startClick();
+    return TNodeForm::FormClose();
 }
 
 void TfrmMiniEMail::applyTemplateProps()

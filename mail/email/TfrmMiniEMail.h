@@ -16,6 +16,8 @@ class QSplitter;
 class QTabBar;
 class QTableWidget;
 class TSakMsg;
+class TSeSkinItem;
+class TSeSkinMenuBar;
 
 namespace qiv::data {
 class SqlConnection;
@@ -49,6 +51,13 @@ public:
     // The priority column's image: 2 high, 3 low, -1 none.
     static constexpr int ImageRole = Qt::UserRole + 2;
 
+    // The administrator's design menu: "编辑事件", "开始设计"/"结束设计", "撤销设计" (kept hidden,
+    // enabled while designing) and "工具栏".
+    TSeSkinMenuBar *DesignMenuBar = nullptr;
+    TSeSkinItem *miDesignEvent = nullptr;
+    TSeSkinItem *start = nullptr;
+    TSeSkinItem *Cancel = nullptr;
+    TSeSkinItem *miShowDesignBar = nullptr;
     QWidget *BkPanel = nullptr;
     QFrame *ToolBar = nullptr;
     QToolButton *BtnNewMail = nullptr;
@@ -84,8 +93,17 @@ public:
 
     int PrepareData() override;
     void FormShow() override;
+    // Closing is not refused in design mode: design mode ends, and the layout is kept as usual.
+    bool FormClose() override;
     QList<qiv::shell::FormScriptObject> scriptObjects() override;
     void DeclareScriptObjects(TIFPSPascalCompiler &ACompiler) override;
+
+    // The design menu. "编辑事件" also marks the cell changed; "撤销设计" leaves design mode
+    // without the layout being stored at close.
+    void miDesignEventClick();
+    void startClick();
+    void CancelClick();
+    void miShowDesignBarClick();
 
     void TabControlChange();
     void EMailListCurrentChanged();
@@ -121,6 +139,7 @@ protected:
     void applyTemplateProps() override;
 
 private:
+    void buildDesignMenu();
     void buildMailPage();
     void fillList(int keepInnerId);
     void addAccountEntry(const QString &mark);

@@ -5,8 +5,18 @@
 #include "mail/email/TfmMailAccount.h"
 #include "mail/email/TfmViewAccount.h"
 
+#include "shell/entryform/NodeFormDesigner.h"
+
+#include "controls/ControlClasses.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/std/TStdCtrls.h"
+#include "designer/stage/TDsnStage.h"
+#include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/TDBTemplate.h"
+#include "core/TUserDefinedCell.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -17,6 +27,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -32,6 +44,45 @@
 using namespace qiv::mail;
 using qiv::test::MailFixture;
 using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+// A designer that only records being asked.
+class RecordingDesigner : public qiv::shell::NodeFormDesigner
+{
+public:
+    bool startDesign(TNodeForm &, TDsnStage &) override
+    {
+        calls << QStringLiteral("start");
+        return true;
+    }
+    void endDesign(TNodeForm &, TDsnStage &) override { calls << QStringLiteral("end"); }
+    void toggleInspector(TNodeForm &) override { calls << QStringLiteral("inspector"); }
+    static inline QStringList calls;
+};
+
+// What the design menu shows, in order.
+QStringList menuTexts(TfrmMiniEMail &form)
+{
+    QStringList texts;
+    for (QAction *a : form.DesignMenuBar->actions())
+        if (a->isVisible())
+            texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(off)"));
+    return texts;
+}
+
+// A click on the menu bar's entry of that caption, as the administrator clicks it.
+void clickMenu(TfrmMiniEMail &form, const QString &caption)
+{
+    for (QAction *a : form.DesignMenuBar->actions())
+        if (a->text() == caption && a->isVisible()) {
+            QTest::mouseClick(form.DesignMenuBar, Qt::LeftButton, {}, form.DesignMenuBar->actionGeometry(a).center());
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no menu entry ") + caption));
+}
+
+} // namespace
 
 // The e-mail node form over a platform database of its own, for the person with id 7.
 class tst_TfrmMiniEMail : public QObject
@@ -56,6 +107,10 @@ private slots:
     void attachmentIsSavedUnderItsBaseName_data();
     void attachmentIsSavedUnderItsBaseName();
     void eMailNodesOpenTheForm();
+    void designMenuStoresOrDropsTheLayout_data();
+    void designMenuStoresOrDropsTheLayout();
+    void designMenuEditsEventsAndTogglesTheInspector();
+    void designMenuIsTheAdministratorsOnly();
 
 private:
     // Stores a message in the folder for the person and returns its InnerID.
@@ -72,6 +127,8 @@ private:
 void tst_TfrmMiniEMail::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The controls a designed page may hold, as the program registers them.
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
 }
 
 void tst_TfrmMiniEMail::init()
@@ -443,6 +500,107 @@ void tst_TfrmMiniEMail::eMailNodesOpenTheForm()
     QVERIFY(found);
     std::unique_ptr<TDBTemplate> form(found.CreateFormInstance(nullptr, nullptr));
     QVERIFY(qobject_cast<TfrmMiniEMail *>(form.get()));
+}
+
+void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("design ended") << false;
+    QTest::newRow("design cancelled") << true;
+}
+
+void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout()
+{
+    QFETCH(bool, cancelled);
+    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
+    RecordingDesigner::calls.clear();
+    appUser().IsAdmin = true;
+    TUserDefinedCell cell;
+    cell.SetCELLTYPE(ct_EMail);
+    cell.SetTEMPLATE(TfrmMiniEMail::templateName());
+    {
+        TfrmMiniEMail form(nullptr, &cell);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.DesignMenuBar->isVisible());
+        QVERIFY(!form.Captionbtn->isVisible());
+        QCOMPARE(menuTexts(form), (QStringList{QStringLiteral("编辑事件"), QStringLiteral("开始设计"), QStringLiteral("工具栏")}));
+        clickMenu(form, QStringLiteral("开始设计"));
+        QVERIFY(form.designMode());
+        QVERIFY(cell.ISDESIGN());
+        QCOMPARE(form.start->Caption(), QStringLiteral("结束设计"));
+        QVERIFY(form.Cancel->Enabled());
+        auto *edit = new TEdit(form.DsnStage1);
+        edit->setObjectName(QStringLiteral("MailEdit1"));
+        edit->setGeometry(20, 20, 120, 24);
+        edit->show();
+        if (cancelled) {
+            form.Cancel->Click();
+        } else {
+            clickMenu(form, QStringLiteral("结束设计"));
+        }
+        QVERIFY(!form.designMode());
+        QCOMPARE(form.start->Caption(), QStringLiteral("开始设计"));
+        QVERIFY(!form.Cancel->Enabled());
+        QCOMPARE(RecordingDesigner::calls, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+        form.close();
+    }
+    QCOMPARE(cell.DESIGNSTREAM().contains("MailEdit1"), !cancelled);
+    appUser().IsAdmin = false;
+    qiv::shell::setNodeFormDesigner(nullptr);
+}
+
+void tst_TfrmMiniEMail::designMenuEditsEventsAndTogglesTheInspector()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
+    RecordingDesigner::calls.clear();
+    appUser().IsAdmin = true;
+    TUserDefinedCell cell;
+    cell.SetCELLTYPE(ct_EMail);
+    TCustomDBCell *editedCell = nullptr;
+    qiv::core::setEventDesignerFactory([&](TCustomDBCell &c, TFieldPropList *, TSeSkinEngine *, bool, const QString &) -> QWidget * {
+        editedCell = &c;
+        auto *dialog = new QDialog;
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+        return dialog;
+    });
+    {
+        TfrmMiniEMail form(nullptr, &cell);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!cell.ISDESIGN());
+        clickMenu(form, QStringLiteral("编辑事件"));
+        QCOMPARE(editedCell, static_cast<TCustomDBCell *>(&cell));
+        // The node row is written back after the form: the events may have changed.
+        QVERIFY(cell.ISDESIGN());
+        clickMenu(form, QStringLiteral("工具栏"));
+        QCOMPARE(RecordingDesigner::calls, QStringList{QStringLiteral("inspector")});
+        form.close();
+    }
+    qiv::core::setEventDesignerFactory({});
+    appUser().IsAdmin = false;
+    qiv::shell::setNodeFormDesigner(nullptr);
+}
+
+void tst_TfrmMiniEMail::designMenuIsTheAdministratorsOnly()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
+    RecordingDesigner::calls.clear();
+    appUser().IsAdmin = false;
+    TUserDefinedCell cell;
+    cell.SetCELLTYPE(ct_EMail);
+    TfrmMiniEMail form(nullptr, &cell);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.DesignMenuBar->isVisible());
+    // Scripts reach the items too: the menu's handlers check the user themselves.
+    form.start->Click();
+    form.miShowDesignBar->Click();
+    QVERIFY(!form.designMode());
+    QVERIFY(RecordingDesigner::calls.isEmpty());
+    QVERIFY(!cell.ISDESIGN());
+    form.close();
+    qiv::shell::setNodeFormDesigner(nullptr);
 }
 
 QTEST_MAIN(tst_TfrmMiniEMail)
