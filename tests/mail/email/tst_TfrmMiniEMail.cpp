@@ -23,6 +23,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/mail/email/AccountWizard_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/shell/RecordingDesigner_helper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -46,20 +47,6 @@ using qiv::test::MailFixture;
 using qiv::ui::ScriptedAnswers;
 
 namespace {
-
-// A designer that only records being asked.
-class RecordingDesigner : public qiv::shell::NodeFormDesigner
-{
-public:
-    bool startDesign(TNodeForm &, TDsnStage &) override
-    {
-        calls << QStringLiteral("start");
-        return true;
-    }
-    void endDesign(TNodeForm &, TDsnStage &) override { calls << QStringLiteral("end"); }
-    void toggleInspector(TNodeForm &) override { calls << QStringLiteral("inspector"); }
-    static inline QStringList calls;
-};
 
 // What the design menu shows, in order.
 QStringList menuTexts(TfrmMiniEMail &form)
@@ -512,8 +499,8 @@ void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout_data()
 void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout()
 {
     QFETCH(bool, cancelled);
-    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
-    RecordingDesigner::calls.clear();
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TRecordingDesigner::calls.clear();
     appUser().IsAdmin = true;
     TUserDefinedCell cell;
     cell.SetCELLTYPE(ct_EMail);
@@ -542,7 +529,7 @@ void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout()
         QVERIFY(!form.designMode());
         QCOMPARE(form.start->Caption(), QStringLiteral("开始设计"));
         QVERIFY(!form.Cancel->Enabled());
-        QCOMPARE(RecordingDesigner::calls, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+        QCOMPARE(TRecordingDesigner::calls, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
         form.close();
     }
     QCOMPARE(cell.DESIGNSTREAM().contains("MailEdit1"), !cancelled);
@@ -552,8 +539,8 @@ void tst_TfrmMiniEMail::designMenuStoresOrDropsTheLayout()
 
 void tst_TfrmMiniEMail::designMenuEditsEventsAndTogglesTheInspector()
 {
-    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
-    RecordingDesigner::calls.clear();
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TRecordingDesigner::calls.clear();
     appUser().IsAdmin = true;
     TUserDefinedCell cell;
     cell.SetCELLTYPE(ct_EMail);
@@ -574,7 +561,7 @@ void tst_TfrmMiniEMail::designMenuEditsEventsAndTogglesTheInspector()
         // The node row is written back after the form: the events may have changed.
         QVERIFY(cell.ISDESIGN());
         clickMenu(form, QStringLiteral("工具栏"));
-        QCOMPARE(RecordingDesigner::calls, QStringList{QStringLiteral("inspector")});
+        QCOMPARE(TRecordingDesigner::calls, QStringList{QStringLiteral("inspector")});
         form.close();
     }
     qiv::core::setEventDesignerFactory({});
@@ -584,8 +571,8 @@ void tst_TfrmMiniEMail::designMenuEditsEventsAndTogglesTheInspector()
 
 void tst_TfrmMiniEMail::designMenuIsTheAdministratorsOnly()
 {
-    qiv::shell::setNodeFormDesigner(std::make_unique<RecordingDesigner>());
-    RecordingDesigner::calls.clear();
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TRecordingDesigner::calls.clear();
     appUser().IsAdmin = false;
     TUserDefinedCell cell;
     cell.SetCELLTYPE(ct_EMail);
@@ -597,7 +584,7 @@ void tst_TfrmMiniEMail::designMenuIsTheAdministratorsOnly()
     form.start->Click();
     form.miShowDesignBar->Click();
     QVERIFY(!form.designMode());
-    QVERIFY(RecordingDesigner::calls.isEmpty());
+    QVERIFY(TRecordingDesigner::calls.isEmpty());
     QVERIFY(!cell.ISDESIGN());
     form.close();
     qiv::shell::setNodeFormDesigner(nullptr);

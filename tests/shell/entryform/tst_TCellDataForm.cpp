@@ -1,6 +1,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 #include "tests/shell/FormGlobals_helper.h"
+#include "tests/shell/RecordingDesigner_helper.h"
 
 #include "shell/entryform/NodeForms.h"
 #include "shell/dialogs/QueryDialogs.h"
@@ -128,20 +129,6 @@ public:
         TTableCell::ExecuteEvent(AName);
     }
     QStringList events;
-};
-
-// A designer that only records being asked.
-class TRecordingDesigner : public qiv::shell::NodeFormDesigner
-{
-public:
-    bool startDesign(TNodeForm &, TDsnStage &) override
-    {
-        calls << QStringLiteral("start");
-        return true;
-    }
-    void endDesign(TNodeForm &, TDsnStage &) override { calls << QStringLiteral("end"); }
-    void toggleInspector(TNodeForm &) override { calls << QStringLiteral("inspector"); }
-    static inline QStringList calls;
 };
 
 class tst_TCellDataForm : public QObject
