@@ -7,6 +7,8 @@
 #include "mail/email/TfmViewAccount.h"
 #include "mail/email/TfmWriteMail.h"
 
+#include "shell/entryform/FormGridBook.h"
+
 #include "designer/stage/TDsnStage.h"
 
 #include "core/CurrentCell.h"
@@ -189,11 +191,7 @@ void TfrmMiniEMail::buildDesignMenu()
     DesignMenuBar = new TSeSkinMenuBar(this);
     DesignMenuBar->setObjectName(QStringLiteral("DesignMenuBar"));
     const auto item = [this](TSeSkinItem *&member, const char *name, const QString &caption, void (TfrmMiniEMail::*handler)()) {
-        member = new TSeSkinItem(this);
-        member->setObjectName(QLatin1String(name));
-        member->SetCaption(caption);
-        member->OnClick = [this, handler](QObject *) { qiv::ui::guarded(this, [&] { (this->*handler)(); }); };
-        DesignMenuBar->Items()->Add(member);
+        member = qiv::shell::addMenuItem(DesignMenuBar, this, name, caption, [this, handler] { (this->*handler)(); });
     };
     item(miDesignEvent, "miDesignEvent", QStringLiteral("编辑事件"), &TfrmMiniEMail::miDesignEventClick);
     item(start, "start", QStringLiteral("开始设计"), &TfrmMiniEMail::startClick);

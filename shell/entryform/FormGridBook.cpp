@@ -3,6 +3,8 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/grid/TQivDBGrid.h"
+#include "platform/ui/Guarded.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
@@ -59,6 +61,17 @@ QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &ca
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     return button;
+}
+
+TSeSkinItem *addMenuItem(TSeSkinMenuBar *bar, QWidget *form, const char *name, const QString &caption,
+                         const std::function<void()> &handler)
+{
+    auto *item = new TSeSkinItem(form);
+    item->setObjectName(QLatin1String(name));
+    item->SetCaption(caption);
+    item->OnClick = [form, handler](QObject *) { qiv::ui::guarded(form, handler); };
+    bar->Items()->Add(item);
+    return item;
 }
 
 } // namespace qiv::shell

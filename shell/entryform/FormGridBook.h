@@ -2,12 +2,16 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 class TDsnStage;
 class TQivDBGrid;
+class TSeSkinItem;
+class TSeSkinMenuBar;
 
 namespace qiv::shell {
 
@@ -40,5 +44,10 @@ void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &
 
 // A flat text button of a form's tool bar, named so that layouts and scripts find it.
 QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+
+// An entry of a form's skinned menu bar, owned by the form and named so that scripts find it;
+// choosing it runs the handler, its errors reported.
+TSeSkinItem *addMenuItem(TSeSkinMenuBar *bar, QWidget *form, const char *name, const QString &caption,
+                         const std::function<void()> &handler);
 
 } // namespace qiv::shell

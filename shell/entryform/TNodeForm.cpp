@@ -16,6 +16,7 @@
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/std/TCustomAdvButtonEdit.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
+#include "platform/widgets/vcl/ControlAlign.h"
 
 #include "core/CurrentCell.h"
 #include "core/EventDesignerHook.h"
@@ -650,12 +651,13 @@ void TNodeForm::centreTitleLabel()
     qiv::shell::centreFormTitleLabel(m_titleLabel, DsnStage1);
 }
 
-// The stage grows with what it holds, so the scroll box can scroll to every control.
+// The stage grows with what it holds, so the scroll box can scroll to every control. An aligned
+// control follows the stage's size instead of setting it.
 void TNodeForm::fitStage()
 {
     QRect used;
     for (QWidget *w : DsnStage1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!w->isHidden())
+        if (!w->isHidden() && qiv::controls::alignOf(w) == qiv::controls::alNone)
             used |= w->geometry();
     DsnStage1->setMinimumSize(used.right() + 8, used.bottom() + 8);
 }

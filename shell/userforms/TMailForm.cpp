@@ -1,6 +1,9 @@
 #include "shell/userforms/TMailForm.h"
 
+#include "shell/entryform/CheckMarkCell.h"
+#include "shell/entryform/FormGridBook.h"
 #include "shell/entryform/StageFocusWalk.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "designer/stage/TDsnStage.h"
 
@@ -9,7 +12,14 @@
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "controls/grid/TQivDBGrid.h"
 
+#include "platform/widgets/skin/TSeSkinControls.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TSplitter.h"
+#include "platform/widgets/vcl/ControlAlign.h"
+
 #include "core/CurrentCell.h"
+#include "core/HasLayout.h"
 #include "core/GlobalState.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
@@ -28,6 +38,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
@@ -35,13 +46,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QSplitter>
-#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -97,39 +103,39 @@ TMailForm::~TMailForm()
         BrowseGrid->SetDataSource(nullptr);
 }
 
+void TMailForm::buildMenu()
+{
+    SeSkinMenuBar1 = new TSeSkinMenuBar(this);
+    SeSkinMenuBar1->setObjectName(QStringLiteral("SeSkinMenuBar1"));
+    const auto item = [this](TSeSkinItem *&member, const char *name, const QString &caption, auto handler) {
+        member = qiv::shell::addMenuItem(SeSkinMenuBar1, this, name, caption, [this, handler] { (this->*handler)(); });
+    };
+    item(CustomItem1aa, "CustomItem1aa", QStringLiteral("编辑事件"), &TNodeForm::SpeedButton1Click);
+    item(start, "start", QStringLiteral("开始设计"), &TMailForm::StartClick);
+    item(Cancel, "Cancel", QStringLiteral("撤销设计"), &TMailForm::CancelClick);
+    Cancel->SetVisible(false);
+    Cancel->SetEnabled(false);
+    item(CustomItem5, "CustomItem5", QStringLiteral("工具栏"), &TNodeForm::CustomItem2Click);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, SeSkinMenuBar1);
+}
+
 void TMailForm::buildMailPage()
 {
-    auto *outer = static_cast<QVBoxLayout *>(layout());
-    SeSkinMenuBar1 = new QMenuBar(this);
-    SeSkinMenuBar1->setObjectName(QStringLiteral("SeSkinMenuBar1"));
-    CustomItem1aa = SeSkinMenuBar1->addAction(QStringLiteral("编辑事件"));
-    CustomItem1aa->setObjectName(QStringLiteral("CustomItem1aa"));
-    start = SeSkinMenuBar1->addAction(QStringLiteral("开始设计"));
-    start->setObjectName(QStringLiteral("start"));
-    Cancel = SeSkinMenuBar1->addAction(QStringLiteral("撤销设计"));
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setVisible(false);
-    Cancel->setEnabled(false);
-    CustomItem5 = SeSkinMenuBar1->addAction(QStringLiteral("工具栏"));
-    CustomItem5->setObjectName(QStringLiteral("CustomItem5"));
-    outer->insertWidget(0, SeSkinMenuBar1);
-    const auto onTrigger = [this](QAction *a, auto handler) {
-        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
-    };
-    onTrigger(CustomItem1aa, &TNodeForm::SpeedButton1Click);
-    onTrigger(start, &TMailForm::StartClick);
-    onTrigger(Cancel, &TMailForm::CancelClick);
-    onTrigger(CustomItem5, &TNodeForm::CustomItem2Click);
+    buildMenu();
+    // The base's title bar and its page buttons give way to the page's own, which carry their
+    // names.
+    TitlePanel->hide();
+    TitlePanel->setObjectName(QString());
+    delete SeSkinSpeedButton1;
+    delete SeSkinSpeedButton2;
+    Book->removeTab(Book->indexOf(GridPage));
+    GridPage->hide();
 
-    // The title panel holds the mail buttons in place of the record toolbar.
-    PanelToolBar->hide();
-    Captionbtn->hide();
-    // A row of their own over the hidden record toolbar's place, at the left of the title panel.
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(2);
-    static_cast<QGridLayout *>(TitlePanel->layout())->addLayout(titleRow, 0, 0);
+    MailTitlePanel = new TSeSkinPanel(DsnStage1);
+    MailTitlePanel->setObjectName(QStringLiteral("TitlePanel"));
     const QFontMetrics fm(font());
+    const int buttonSide = std::max(42, 3 * fm.height());
+    MailTitlePanel->resize(MailTitlePanel->width(), buttonSide + 6);
     const struct
     {
         QToolButton *&button;
@@ -144,62 +150,108 @@ void TMailForm::buildMailPage()
         {SeSkinSpeedButton5, "SeSkinSpeedButton5", QStringLiteral("退出"), QString()},
         {SeSkinSpeedButton6, "SeSkinSpeedButton6", QStringLiteral("设计"), QString()},
     };
-    int at = 0;
+    int left = 3;
     for (const auto &b : buttons) {
-        if (b.button)
-            disconnect(b.button, &QToolButton::clicked, nullptr, nullptr);
-        else
-            b.button = new QToolButton(TitlePanel);
-        b.button->setParent(TitlePanel);
-        b.button->setObjectName(QLatin1String(b.name));
-        b.button->setText(b.caption);
-        b.button->setToolTip(b.hint);
-        b.button->setAutoRaise(true);
-        b.button->setEnabled(true);
-        b.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b.button->setMinimumSize(qMax(fm.horizontalAdvance(b.caption) + fm.averageCharWidth() * 2, 3 * fm.height()),
-                                 3 * fm.height());
-        b.button->show();
-        titleRow->insertWidget(at++, b.button);
+        auto *button = new TSeSkinSpeedButton(MailTitlePanel);
+        button->setObjectName(QLatin1String(b.name));
+        button->setText(b.caption);
+        button->SetHint(b.hint);
+        button->SetShowHint(!b.hint.isEmpty());
+        button->setAutoRaise(true);
+        button->SetLayout(TSeSkinSpeedButton::blGlyphTop);
+        const int width = std::max(buttonSide, fm.horizontalAdvance(b.caption) + fm.averageCharWidth() * 2);
+        button->setGeometry(left, 3, width, buttonSide);
+        left += width + 2;
+        b.button = button;
     }
-    connect(SeSkinSpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnCloseClick(); }); });
-    connect(SeSkinSpeedButton6, &QToolButton::clicked, this,
-            [this] { qiv::ui::guarded(this, [&] { SeSkinSpeedButton6Click(); }); });
 
-    // Folder tree | message list over the designed page.
-    Book->removeTab(Book->indexOf(GridPage));
-    GridPage->hide();
-    outer->removeWidget(Book);
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(3);
-    SQLDBTreeView1 = new TSQLDBTreeView(Splitter1);
+    SQLDBTreeView1 = new TSQLDBTreeView(DsnStage1);
     SQLDBTreeView1->setObjectName(QStringLiteral("SQLDBTreeView1"));
-    auto *right = new QSplitter(Qt::Vertical, Splitter1);
-    BrowseGrid->setParent(right);
-    right->addWidget(BrowseGrid);
-    right->addWidget(Book);
-    right->setStretchFactor(0, 3);
-    right->setStretchFactor(1, 2);
-    Splitter1->addWidget(SQLDBTreeView1);
-    Splitter1->addWidget(right);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({fm.horizontalAdvance(QLatin1Char('M')) * 14, fm.horizontalAdvance(QLatin1Char('M')) * 50});
-    outer->addWidget(Splitter1, 1);
-    StatusBar1 = new QStatusBar(this);
+    SQLDBTreeView1->resize(fm.horizontalAdvance(QLatin1Char('M')) * 14, SQLDBTreeView1->height());
+    Splitter1 = new TSplitter(DsnStage1);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->resize(3, Splitter1->height());
+    Splitter1->move(SQLDBTreeView1->width(), 0);
+    BrowseGrid->setParent(DsnStage1);
+    StatusBar1 = new TStatusBar(DsnStage1);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int chars : {10, 20, 5}) {
-        auto *panel = new QLabel(StatusBar1);
-        panel->setMinimumWidth(fm.averageCharWidth() * chars);
-        StatusBar1->addWidget(panel);
-    }
-    outer->addWidget(StatusBar1);
+    for (int chars : {10, 20, 5})
+        StatusBar1->Panels()->Add()->SetWidth(fm.averageCharWidth() * chars);
 
     BrowseGrid->SetSelectedColor(14765396);
     BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgTabs << dgRowSelect
                                             << dgConfirmDelete << dgCancelOnExit);
+    for (QWidget *w : {static_cast<QWidget *>(MailTitlePanel), static_cast<QWidget *>(SQLDBTreeView1),
+                       static_cast<QWidget *>(Splitter1), static_cast<QWidget *>(BrowseGrid),
+                       static_cast<QWidget *>(StatusBar1)})
+        w->show();
+    bindMailPage();
+}
+
+void TMailForm::bindMailPage()
+{
+    const auto find = [this]<class T>(T *&member, const char *name) {
+        if (auto *found = DsnStage1->findChild<T *>(QLatin1String(name)))
+            member = found;
+    };
+    find(MailTitlePanel, "TitlePanel");
+    find(SeSkinSpeedButton1, "SeSkinSpeedButton1");
+    find(SeSkinSpeedButton2, "SeSkinSpeedButton2");
+    find(SeSkinSpeedButton3, "SeSkinSpeedButton3");
+    find(SeSkinSpeedButton4, "SeSkinSpeedButton4");
+    find(SeSkinSpeedButton5, "SeSkinSpeedButton5");
+    find(SeSkinSpeedButton6, "SeSkinSpeedButton6");
+    find(SQLDBTreeView1, "SQLDBTreeView1");
+    find(Splitter1, "Splitter1");
+    find(BrowseGrid, "BrowseGrid");
+    find(StatusBar1, "StatusBar1");
+    // Layouts keep positions, not alignment: the page fills the stage as it always does.
+    using namespace qiv::controls;
+    const std::pair<QWidget *, int> aligned[] = {{MailTitlePanel, alTop},   {StatusBar1, alBottom},
+                                                 {SQLDBTreeView1, alLeft}, {Splitter1, alLeft},
+                                                 {BrowseGrid, alClient}};
+    for (const auto &[w, align] : aligned)
+        setAlignOf(w, align);
+    realign(DsnStage1);
+    // The form's own handlers; what the designer linked comes with the layout's event names.
+    disconnect(SeSkinSpeedButton5, &QToolButton::clicked, this, nullptr);
+    disconnect(SeSkinSpeedButton6, &QToolButton::clicked, this, nullptr);
+    connect(SeSkinSpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnCloseClick(); }); });
+    connect(SeSkinSpeedButton6, &QToolButton::clicked, this,
+            [this] { qiv::ui::guarded(this, [&] { SeSkinSpeedButton6Click(); }); });
+    if (!BrowseGrid->DataSource())
+        BrowseGrid->SetDataSource(DataSource2);
     BrowseGrid->OnColEnter = [this](QObject *sender) { qiv::ui::guarded(this, [&] { BrowseGridColEnter(sender); }); };
     BrowseGrid->OnDblClick = [this](QObject *sender) { qiv::ui::guarded(this, [&] { FireDblClick(sender); }); };
+    BrowseGrid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
+        qiv::shell::drawCheckMarkCell(canvas, rect, column, state, BrowseGrid->hasFocus());
+    };
+}
+
+bool TMailForm::loadMailLayout()
+{
+    if (!qiv::core::hasLayout(layoutStream()))
+        return false;
+    // The page leaves the form while the layout is read, so that the layout's own copies keep
+    // their names; what the layout did not bring comes back afterwards.
+    const QList<QPointer<QWidget>> page = {MailTitlePanel, SQLDBTreeView1, Splitter1, BrowseGrid, StatusBar1};
+    for (const QPointer<QWidget> &w : page)
+        if (w)
+            w->setParent(nullptr);
+    const auto restore = qScopeGuard([&] {
+        for (const QPointer<QWidget> &w : page) {
+            if (!w)
+                continue;
+            if (DsnStage1->findChild<QWidget *>(w->objectName(), Qt::FindDirectChildrenOnly)) {
+                delete w.data();
+                continue;
+            }
+            w->setParent(DsnStage1);
+            w->show();
+        }
+        bindMailPage();
+    });
+    return loadStoredLayout();
 }
 
 void TMailForm::buildListColumns()
@@ -275,16 +327,16 @@ void TMailForm::FormShow()
     if (!cell)
         return;
     qiv::core::currentCell().setCell(cell);
-    if (cell->ISMAIL())
-        BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
-                                                << dgAlwaysShowSelection);
     if (takeRedesignRequest(cell)) {
         // The stored layout goes; this form lays nothing out in its place.
         setLayoutStream(QByteArray());
         cell->SetISDESIGN(true);
     }
     applyTemplateProps();
-    loadStoredLayout();
+    loadMailLayout();
+    if (cell->ISMAIL())
+        BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
+                                                << dgAlwaysShowSelection);
     SeSkinSpeedButton5->setVisible(!appRuntime().EmbeddingForm);
     runCellEvent(QStringLiteral("OnFormShow"));
 }
@@ -316,8 +368,8 @@ void TMailForm::StartClick()
     if (!appUser().IsAdmin)
         return;
     TNodeForm::StartClick();
-    start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
-    Cancel->setEnabled(designMode());
+    start->SetCaption(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
+    Cancel->SetEnabled(designMode());
 }
 
 void TMailForm::CancelClick()
@@ -326,11 +378,9 @@ void TMailForm::CancelClick()
         return;
     if (designMode())
         TNodeForm::StartClick();
-    start->setText(QStringLiteral("开始设计"));
-    Cancel->setEnabled(false);
-    // The page is emptied until the next opening; the stored layout stays as it was.
-    for (QWidget *w : DsnStage1->childControls())
-        w->deleteLater();
+    start->SetCaption(QStringLiteral("开始设计"));
+    Cancel->SetEnabled(false);
+    // The stored layout stays as it was: what was placed since is not written at close.
     if (CELL())
         CELL()->ClearControls();
     clearLayoutChanged();

@@ -4,21 +4,22 @@
 
 #include <QtCore/QPointer>
 
-class QAction;
-class QLabel;
-class QMenuBar;
-class QSplitter;
-class QStatusBar;
 class TADOQuery;
 class TDataSource;
 class TQuery;
+class TSeSkinItem;
+class TSeSkinMenuBar;
+class TSeSkinPanel;
+class TSplitter;
 class TSQLDBTreeView;
+class TStatusBar;
 
 // The run form of table nodes with the template "察看邮件": a mail reader's page, with a folder
 // tree, a message list, a title panel of mail buttons and the administrator's menu. The form does
 // no mail work itself: the list shows the rows of its own query Query1, whose SQL the node's
 // scripts or the folder tree supply, and the mail buttons act through the node's scripts. The
-// cell's own table is opened as in the entry form and its designed controls sit below the list.
+// page stands on the design stage, so design mode links the buttons' events and a stored layout
+// brings the page back as it was designed; the cell's own table is opened as in the entry form.
 // A cell that is not a table cell is refused with a message.
 class TMailForm : public TCellDataForm
 {
@@ -30,18 +31,21 @@ public:
     Q_INVOKABLE TMailForm(QWidget *Owner, TCustomDBCell *ACell);
     ~TMailForm() override;
 
-    QMenuBar *SeSkinMenuBar1 = nullptr;
-    QAction *CustomItem1aa = nullptr;
-    QAction *start = nullptr;
-    QAction *Cancel = nullptr;
-    QAction *CustomItem5 = nullptr;
+    TSeSkinMenuBar *SeSkinMenuBar1 = nullptr;
+    TSeSkinItem *CustomItem1aa = nullptr;
+    TSeSkinItem *start = nullptr;
+    TSeSkinItem *Cancel = nullptr;
+    TSeSkinItem *CustomItem5 = nullptr;
+    // The page on the stage. SeSkinSpeedButton1 and 2 are the base's members, holding the
+    // buttons "新邮件" and "接收" here.
+    TSeSkinPanel *MailTitlePanel = nullptr;
     QToolButton *SeSkinSpeedButton3 = nullptr;
     QToolButton *SeSkinSpeedButton4 = nullptr;
     QToolButton *SeSkinSpeedButton5 = nullptr;
     QToolButton *SeSkinSpeedButton6 = nullptr;
     TSQLDBTreeView *SQLDBTreeView1 = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
+    TSplitter *Splitter1 = nullptr;
+    TStatusBar *StatusBar1 = nullptr;
     // The list's query, linked to the cell: its dataset events run the cell's "Query1." scripts.
     TDataSet *Query1 = nullptr;
     TQuery *Query2 = nullptr;
@@ -83,8 +87,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildMenu();
     void buildMailPage();
     void buildListColumns();
+    // The page's members and the form's own handlers on the controls of the stage that bear the
+    // page's names: after a stored layout was read they are the layout's controls.
+    void bindMailPage();
+    // Reads the stored layout. A layout written before the page stood on the stage brings none of
+    // it: the page's controls that the layout lacks stay.
+    bool loadMailLayout();
 
     QPointer<QObject> m_clickedColumn;
 };

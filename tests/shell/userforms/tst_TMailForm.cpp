@@ -1,7 +1,9 @@
 #include "tests/shell/userforms/UserForms_helper.h"
 
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/shell/RecordingDesigner_helper.h"
 
+#include "shell/mainwin/ShellClasses.h"
 #include "shell/userforms/TMailForm.h"
 
 #include "designer/stage/TDsnStage.h"
@@ -22,6 +24,9 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/std/TComCtrls.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QInputMethodEvent>
@@ -37,7 +42,11 @@ class tst_TMailForm : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { qiv::test::initUserFormsTestCase(); }
+    void initTestCase()
+    {
+        qiv::test::initUserFormsTestCase();
+        qiv::shell::registerShellClasses(qiv::vcl::ClassRegistry::global());
+    }
     void init();
     void cleanup();
     void registeredForItsTemplate();
@@ -48,6 +57,8 @@ private slots:
     void gridEventsAndTheTreesDesignMark();
     void designedGridDoubleClickRunsItsScript();
     void scriptsSeeTheFormsObjects();
+    void scriptsReachThePagesControlsAndMenu();
+    void buttonLinkedInDesignRunsItsScriptAfterReopening();
 
 private:
     TRecordingUserCell *newCell();
@@ -238,7 +249,13 @@ void tst_TMailForm::scriptsSeeTheFormsObjects()
     ScriptedAnswers answers;
     qiv::test::onModal<TMailForm>([&](TMailForm *form) {
         QVERIFY(form->SeSkinMenuBar1->isVisible());
-        QVERIFY(form->DsnStage1->childControls().isEmpty());
+        // No editors laid out: the stage holds the page alone.
+        QStringList onStage;
+        for (QWidget *w : form->DsnStage1->childControls())
+            onStage << w->objectName();
+        onStage.sort();
+        QCOMPARE(onStage, (QStringList{QStringLiteral("BrowseGrid"), QStringLiteral("SQLDBTreeView1"), QStringLiteral("Splitter1"),
+                                       QStringLiteral("StatusBar1"), QStringLiteral("TitlePanel")}));
         form->close();
     });
     cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
@@ -247,6 +264,69 @@ void tst_TMailForm::scriptsSeeTheFormsObjects()
                                                      QStringLiteral("Query1"), QStringLiteral("无列")}));
     QVERIFY(cell->DESIGNSTREAM().isEmpty());
     QVERIFY(cell->ISDESIGN());
+}
+
+void tst_TMailForm::scriptsReachThePagesControlsAndMenu()
+{
+    TRecordingUserCell *cell = newCell();
+    UserFormsFixture::addEvent(*cell, QStringLiteral("OnFormShow"),
+                               QStringLiteral("Trace(SeSkinSpeedButton1.Caption);\n"
+                                              "SeSkinSpeedButton4.Caption := '清除';\n"
+                                              "StatusBar1.SimpleText := '就绪';\n"
+                                              "Trace(StatusBar1.SimpleText);\n"
+                                              "Trace(TitlePanel.Name);\n"
+                                              "Trace(SQLDBTreeView1.Name);\n"
+                                              "Trace(start.Caption);\n"
+                                              "CustomItem5.Caption := '工具';"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        QCOMPARE(form->SeSkinSpeedButton4->text(), QStringLiteral("清除"));
+        QCOMPARE(form->StatusBar1->SimpleText(), QStringLiteral("就绪"));
+        QStringList menu;
+        for (QAction *a : form->SeSkinMenuBar1->actions())
+            menu << a->text();
+        QVERIFY(menu.contains(QStringLiteral("工具")));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(UserFormsFixture::trace(), (QStringList{QStringLiteral("新邮件"), QStringLiteral("就绪"), QStringLiteral("TitlePanel"),
+                                                     QStringLiteral("SQLDBTreeView1"), QStringLiteral("开始设计")}));
+}
+
+void tst_TMailForm::buttonLinkedInDesignRunsItsScriptAfterReopening()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    appUser().IsAdmin = true;
+    TRecordingUserCell *cell = newCell();
+    ScriptedAnswers answers;
+    for (int pass = 0; pass < 2; ++pass) {
+        qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+            QToolButton *newMail = form->SeSkinSpeedButton1;
+            QCOMPARE(newMail->parentWidget(), static_cast<QWidget *>(form->MailTitlePanel));
+            QCOMPARE(form->MailTitlePanel->parentWidget(), static_cast<QWidget *>(form->DsnStage1));
+            if (pass == 0) {
+                // What the inspector's 事件 page does for the button's OnClick.
+                form->start->Click();
+                QVERIFY(form->designMode());
+                QVERIFY(form->routeControlEvent(newMail, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+                form->start->Click();
+                QVERIFY(!form->designMode());
+            }
+            // The list still shows the form's query, and the built-in buttons still work.
+            QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
+            cell->events.clear();
+            QTest::mouseClick(newMail, Qt::LeftButton);
+            QCOMPARE(cell->events.filter(QStringLiteral("SeSkinSpeedButton")),
+                     QStringList{QStringLiteral("SeSkinSpeedButton1.OnClick")});
+            QTest::mouseClick(form->SeSkinSpeedButton5, Qt::LeftButton);
+        });
+        cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+        QVERIFY(cell->DESIGNSTREAM().contains("AOnClick"));
+    }
+    QCOMPARE(answers.askedContexts(), QStringList());
+    appUser().IsAdmin = false;
+    qiv::shell::setNodeFormDesigner(nullptr);
 }
 
 QTEST_MAIN(tst_TMailForm)

@@ -25,6 +25,7 @@
 #include "core/TCustomAdvDBListView.h"
 #include "core/TableCellHost.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
 
@@ -123,13 +124,13 @@ void tst_UserFormsDesignMode::designOnAndOffKeepsTheLayout()
             QVERIFY(mail || design->isVisible());
             const auto toggle = [&] {
                 if (mail)
-                    mail->start->trigger();
+                    mail->start->Click();
                 else
                     QTest::mouseClick(design, Qt::LeftButton);
             };
             toggle();
             QVERIFY(form->designMode());
-            QCOMPARE(mail ? mail->start->text() : design->text(), mail ? QStringLiteral("结束设计") : QStringLiteral("结束"));
+            QCOMPARE(mail ? mail->start->Caption() : design->text(), mail ? QStringLiteral("结束设计") : QStringLiteral("结束"));
             QVERIFY(cell->ISDESIGN());
             TDsnDpRegister *controller = qiv::designer::formController(form);
             QVERIFY(controller && controller->designing());
