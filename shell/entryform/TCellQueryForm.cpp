@@ -1,6 +1,7 @@
 #include "shell/entryform/TCellQueryForm.h"
 
 #include "shell/dialogs/TParamDialog.h"
+#include "shell/entryform/FormGridBook.h"
 
 #include "core/GlobalState.h"
 #include "core/TQueryTableCell.h"
@@ -8,12 +9,12 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -26,28 +27,27 @@ const QString &TCellQueryForm::templateName()
 TCellQueryForm::TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(Owner, ACell)
 {
     setObjectName(QStringLiteral("CellQueryForm"));
-    SeSkinMenuBar1 = new QMenuBar(this);
+    SeSkinMenuBar1 = new TSeSkinMenuBar(this);
     SeSkinMenuBar1->setObjectName(QStringLiteral("SeSkinMenuBar1"));
     const auto item = [this](const char *name, const QString &caption, void (TCellQueryForm::*handler)()) {
-        QAction *a = SeSkinMenuBar1->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
-        return a;
+        return qiv::shell::addMenuItem(SeSkinMenuBar1, this, name, caption, [this, handler] { (this->*handler)(); });
     };
     CustomItem1aa = item("CustomItem1aa", QStringLiteral("编辑事件"), &TNodeForm::SpeedButton1Click);
     start = item("start", QStringLiteral("开始设计"), &TCellQueryForm::StartMenuClick);
     // Leaving design mode without storing the layout is a command of scripts, not of the menu.
-    Cancel = new QAction(QStringLiteral("撤销设计"), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setEnabled(false);
-    connect(Cancel, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { CancelClick(); }); });
+    Cancel = item("Cancel", QStringLiteral("撤销设计"), &TCellQueryForm::CancelClick);
+    Cancel->SetVisible(false);
+    Cancel->SetEnabled(false);
     CustomItem5 = item("CustomItem5", QStringLiteral("工具栏"), &TNodeForm::CustomItem2Click);
-    CustomItem1 = new QMenu(QStringLiteral("恢复窗体布局"), SeSkinMenuBar1);
+    CustomItem1 = new TSeSkinItem(this);
     CustomItem1->setObjectName(QStringLiteral("CustomItem1"));
-    SeSkinMenuBar1->addMenu(CustomItem1);
-    CustomItem1Reset = CustomItem1->addAction(QStringLiteral("恢复窗体布局"));
+    CustomItem1->SetCaption(QStringLiteral("恢复窗体布局"));
+    SeSkinMenuBar1->Items()->Add(CustomItem1);
+    CustomItem1Reset = new TSeSkinItem(this);
     CustomItem1Reset->setObjectName(QStringLiteral("CustomItem1Reset"));
-    connect(CustomItem1Reset, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { resetQueryLayout(); }); });
+    CustomItem1Reset->SetCaption(QStringLiteral("恢复窗体布局"));
+    CustomItem1Reset->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { resetQueryLayout(); }); };
+    CustomItem1->Add(CustomItem1Reset);
     if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
         outer->insertWidget(0, SeSkinMenuBar1);
 
@@ -132,8 +132,8 @@ void TCellQueryForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *)
 void TCellQueryForm::StartMenuClick()
 {
     StartClick();
-    start->setText(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
-    Cancel->setEnabled(designMode());
+    start->SetCaption(designMode() ? QStringLiteral("结束设计") : QStringLiteral("开始设计"));
+    Cancel->SetEnabled(designMode());
 }
 
 void TCellQueryForm::CancelClick()
@@ -142,8 +142,8 @@ void TCellQueryForm::CancelClick()
         return;
     if (designMode())
         StartClick();
-    start->setText(QStringLiteral("开始设计"));
-    Cancel->setEnabled(false);
+    start->SetCaption(QStringLiteral("开始设计"));
+    Cancel->SetEnabled(false);
     if (CELL())
         CELL()->ClearControls();
     clearLayoutChanged();

@@ -2,9 +2,9 @@
 
 #include "shell/entryform/TNodeForm.h"
 
-class QMenu;
-class QMenuBar;
 class TQueryTableCell;
+class TSeSkinItem;
+class TSeSkinMenuBar;
 
 // The run form of query-entry nodes (template "浏览编辑" of query-entry cells): the records of the
 // cell's query, edited as an entry form edits a table's. The query is built and its parameters
@@ -21,13 +21,14 @@ public:
     Q_INVOKABLE TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell);
     ~TCellQueryForm() override;
 
-    QMenuBar *SeSkinMenuBar1 = nullptr;
-    QAction *CustomItem1aa = nullptr;
-    QAction *start = nullptr;
-    QAction *Cancel = nullptr;
-    QAction *CustomItem5 = nullptr;
-    QMenu *CustomItem1 = nullptr;
-    QAction *CustomItem1Reset = nullptr;
+    TSeSkinMenuBar *SeSkinMenuBar1 = nullptr;
+    TSeSkinItem *CustomItem1aa = nullptr;
+    TSeSkinItem *start = nullptr;
+    TSeSkinItem *Cancel = nullptr;
+    TSeSkinItem *CustomItem5 = nullptr;
+    // "恢复窗体布局", and the entry of its submenu.
+    TSeSkinItem *CustomItem1 = nullptr;
+    TSeSkinItem *CustomItem1Reset = nullptr;
     QToolButton *ButRefresh = nullptr;
     QAction *btnParam = nullptr;
 

@@ -5,6 +5,7 @@
 #include "shell/masterdetail/MasterDetailLinks.h"
 #include "shell/masterdetail/TMasterDetailForm.h"
 #include "shell/dialogs/TParamDialog.h"
+#include "shell/entryform/FormGridBook.h"
 
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
@@ -17,11 +18,11 @@
 #include "platform/data/TQuery.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -41,38 +42,38 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : MasterDetailH
     hooks.linkDetail = [this](TCustomDBCell &detail) { linkDetail(detail); };
     hooks.afterShow = [this](TCustomDBCell &) { Afterscroll(); };
     hooks.designChanged = [this](bool on) {
-        CustomItem7->setText(on ? QStringLiteral("结束附表设计") : QStringLiteral("开始附表设计"));
-        CustomItem8->setEnabled(on);
-        start->setEnabled(!on);
+        CustomItem7->SetCaption(on ? QStringLiteral("结束附表设计") : QStringLiteral("开始附表设计"));
+        CustomItem8->SetEnabled(on);
+        start->SetEnabled(!on);
     };
     attachPane(new DetailPane(this, std::move(hooks)));
 
     // The layout reset applies to the master or to the shown detail.
-    CustomItem1Reset->setText(QStringLiteral("恢复主表窗体布局"));
     CustomItem22 = CustomItem1Reset;
-    CustomItem23 = CustomItem1->addAction(QStringLiteral("恢复副表窗体布局"));
+    CustomItem22->setObjectName(QStringLiteral("CustomItem22"));
+    CustomItem22->SetCaption(QStringLiteral("恢复主表窗体布局"));
+    CustomItem23 = new TSeSkinItem(this);
     CustomItem23->setObjectName(QStringLiteral("CustomItem23"));
+    CustomItem23->SetCaption(QStringLiteral("恢复副表窗体布局"));
+    CustomItem23->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { CustomItem23Click(); }); };
+    CustomItem1->Add(CustomItem23);
     const auto item = [this](const char *name, const QString &caption, void (TQueryMDForm::*handler)()) {
-        QAction *a = SeSkinMenuBar1->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
-        return a;
+        return qiv::shell::addMenuItem(SeSkinMenuBar1, this, name, caption, [this, handler] { (this->*handler)(); });
     };
-    connect(CustomItem23, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [&] { CustomItem23Click(); }); });
     CustomItem7 = item("CustomItem7", QStringLiteral("开始附表设计"), &TQueryMDForm::CustomItem1DetailClick);
-    CustomItem9 = item("CustomItem9", QStringLiteral("编辑附表事件"), &TQueryMDForm::SpeedButton3Click);
     // Commands of scripts, not of the menu.
-    const auto hidden = [this](const char *name, const QString &caption, void (TQueryMDForm::*handler)()) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
-        return a;
-    };
-    CustomItem8 = hidden("CustomItem8", QStringLiteral("撤销附表设计"), &TQueryMDForm::CustomItem3Click);
-    CustomItem8->setEnabled(false);
-    CustomItem12 = hidden("CustomItem12", QStringLiteral("编辑附表"), &TQueryMDForm::spdBtnSetDetailClick);
+    CustomItem8 = item("CustomItem8", QStringLiteral("撤销附表设计"), &TQueryMDForm::CustomItem3Click);
+    CustomItem8->SetVisible(false);
+    CustomItem8->SetEnabled(false);
+    CustomItem9 = item("CustomItem9", QStringLiteral("编辑附表事件"), &TQueryMDForm::SpeedButton3Click);
+    CustomItem12 = item("CustomItem12", QStringLiteral("编辑附表"), &TQueryMDForm::spdBtnSetDetailClick);
+    CustomItem12->SetVisible(false);
     // Master design and detail design exclude each other.
-    connect(start, &QAction::triggered, this, [this] { CustomItem7->setEnabled(!designMode()); });
+    const std::function<void(QObject *)> startDesign = start->OnClick;
+    start->OnClick = [this, startDesign](QObject *sender) {
+        startDesign(sender);
+        CustomItem7->SetEnabled(!designMode());
+    };
 
     const TCloseEvent close = ONCLOSE;
     ONCLOSE = [this, close](QObject *Sender, TCloseAction &Action) {

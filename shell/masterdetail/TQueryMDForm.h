@@ -24,13 +24,13 @@ public:
     Q_INVOKABLE TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell);
     ~TQueryMDForm() override;
 
-    QAction *CustomItem22 = nullptr;
-    QAction *CustomItem23 = nullptr;
-    QAction *CustomItem7 = nullptr;
+    TSeSkinItem *CustomItem22 = nullptr;
+    TSeSkinItem *CustomItem23 = nullptr;
+    TSeSkinItem *CustomItem7 = nullptr;
     // "撤销附表设计" and "编辑附表": hidden, for scripts.
-    QAction *CustomItem8 = nullptr;
-    QAction *CustomItem9 = nullptr;
-    QAction *CustomItem12 = nullptr;
+    TSeSkinItem *CustomItem8 = nullptr;
+    TSeSkinItem *CustomItem9 = nullptr;
+    TSeSkinItem *CustomItem12 = nullptr;
 
     TQueryTableCell *LoadDetailItem(const qiv::shell::MasterDetailLink &ARow);
     void BuildDetailMenu();

@@ -73,6 +73,7 @@
 #include "platform/vcl/PublishedProperties.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/widgets/skin/TSeSkinMenus.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -226,6 +227,7 @@ private slots:
     void queryDetailDesignedAgainIsStored();
     void queryDetailWithoutDesignAddsNothing();
     void queryDetailFindSearchesTheDetail();
+    void queryMenuItemsReachScripts();
     void queryDetailDesignCancelled();
     void queryDetailControlsKeepTheirNamesAcrossARestart();
 
@@ -1060,15 +1062,15 @@ void tst_MasterDetailForms::queryCancelDesignStoresNoLayout()
     for (const bool cancel : {false, true}) {
         cell->SetDESIGNSTREAM(QByteArray());
         qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
-            QVERIFY(!form->Cancel->isEnabled());
-            form->start->trigger();
-            QCOMPARE(form->start->text(), QStringLiteral("结束设计"));
-            QVERIFY(form->Cancel->isEnabled());
+            QVERIFY(!form->Cancel->Enabled());
+            form->start->Click();
+            QCOMPARE(form->start->Caption(), QStringLiteral("结束设计"));
+            QVERIFY(form->Cancel->Enabled());
             if (cancel) {
-                form->Cancel->trigger();
+                form->Cancel->Click();
                 QVERIFY(!form->designMode());
-                QCOMPARE(form->start->text(), QStringLiteral("开始设计"));
-                QVERIFY(!form->Cancel->isEnabled());
+                QCOMPARE(form->start->Caption(), QStringLiteral("开始设计"));
+                QVERIFY(!form->Cancel->Enabled());
             }
             form->close();
         });
@@ -1150,8 +1152,8 @@ void tst_MasterDetailForms::queryDetailDesignedAgainIsStored()
     qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
         QCOMPARE(rowsOf(form->pane()->currentDetail()->DATASET()), 2);
         // A command of scripts, not of the menu.
-        QVERIFY(!form->SeSkinMenuBar1->actions().contains(form->CustomItem12));
-        form->CustomItem12->trigger();
+        QVERIFY(!form->CustomItem12->Visible());
+        form->CustomItem12->Click();
         // Opened again with the new query, still following the master's first record.
         TDataSet *items = form->pane()->currentDetail()->DATASET();
         QVERIFY(items->Active());
@@ -1213,6 +1215,32 @@ void tst_MasterDetailForms::queryDetailFindSearchesTheDetail()
     QCOMPARE(mode, 1);
 }
 
+void tst_MasterDetailForms::queryMenuItemsReachScripts()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    addEvent(*master, QStringLiteral("OnFormShow"),
+             QStringLiteral("Trace(CustomItem7.Caption);\n"
+                            "Trace(CustomItem22.Caption);\n"
+                            "Trace(start.Caption);\n"
+                            "CustomItem9.Caption := '附表事件';\n"
+                            "CustomItem12.Visible := True;"));
+    trace().clear();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        QCOMPARE(form->CustomItem9->Caption(), QStringLiteral("附表事件"));
+        QStringList menu;
+        for (QAction *a : form->SeSkinMenuBar1->actions())
+            menu << a->text();
+        QVERIFY(menu.contains(QStringLiteral("附表事件")));
+        QVERIFY(menu.contains(QStringLiteral("编辑附表")));
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), (QStringList{QStringLiteral("开始附表设计"), QStringLiteral("恢复主表窗体布局"), QStringLiteral("开始设计")}));
+}
+
 void tst_MasterDetailForms::queryDetailDesignCancelled()
 {
     qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
@@ -1222,16 +1250,16 @@ void tst_MasterDetailForms::queryDetailDesignCancelled()
     const int row = addLink(QStringLiteral("8"), 8, *queryDetailOf(detail), QStringLiteral("明细"));
     ScriptedAnswers answers;
     qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
-        QVERIFY(!form->CustomItem8->isEnabled());
-        form->CustomItem7->trigger();
-        QCOMPARE(form->CustomItem7->text(), QStringLiteral("结束附表设计"));
-        QVERIFY(form->CustomItem8->isEnabled());
-        QVERIFY(!form->start->isEnabled());
-        form->CustomItem8->trigger();
+        QVERIFY(!form->CustomItem8->Enabled());
+        form->CustomItem7->Click();
+        QCOMPARE(form->CustomItem7->Caption(), QStringLiteral("结束附表设计"));
+        QVERIFY(form->CustomItem8->Enabled());
+        QVERIFY(!form->start->Enabled());
+        form->CustomItem8->Click();
         QVERIFY(!form->pane()->detailDesignOn());
-        QCOMPARE(form->CustomItem7->text(), QStringLiteral("开始附表设计"));
-        QVERIFY(!form->CustomItem8->isEnabled());
-        QVERIFY(form->start->isEnabled());
+        QCOMPARE(form->CustomItem7->Caption(), QStringLiteral("开始附表设计"));
+        QVERIFY(!form->CustomItem8->Enabled());
+        QVERIFY(form->start->Enabled());
         form->close();
     });
     master->RunForm(QStringLiteral("订单查询"), nullptr, true);
@@ -1261,8 +1289,8 @@ void tst_MasterDetailForms::queryDetailControlsKeepTheirNamesAcrossARestart()
         for (const QString &name : std::as_const(detailNames))
             QVERIFY2(!masterNames.contains(name.toLower()), qPrintable(name));
         // The detail's layout is designed and stored as it stands.
-        form->CustomItem7->trigger();
-        form->CustomItem7->trigger();
+        form->CustomItem7->Click();
+        form->CustomItem7->Click();
         form->close();
     });
     master->RunForm(QStringLiteral("订单查询"), nullptr, true);
