@@ -241,6 +241,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // The caption buttons beside the record buttons while there is room, else in a row below them.
     void fitTitleRow();
+    // The stage as large as its placed controls reach (aligned ones follow the stage instead).
+    void fitStage();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -251,7 +253,6 @@ private:
     void focusNewRecord();
     void updatePageButtons();
     void centreTitleLabel();
-    void fitStage();
     void applyAdminLook();
     void moveTargets(int dx, int dy);
 

@@ -213,6 +213,8 @@ void TMailForm::bindMailPage()
     for (const auto &[w, align] : aligned)
         setAlignOf(w, align);
     realign(DsnStage1);
+    // A layout read with the page unaligned stretched the stage to where the page stood then.
+    fitStage();
     // The form's own handlers; what the designer linked comes with the layout's event names.
     disconnect(SeSkinSpeedButton5, &QToolButton::clicked, this, nullptr);
     disconnect(SeSkinSpeedButton6, &QToolButton::clicked, this, nullptr);

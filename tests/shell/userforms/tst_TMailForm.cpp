@@ -33,6 +33,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 
 using qiv::test::UserFormsFixture;
@@ -313,6 +314,9 @@ void tst_TMailForm::buttonLinkedInDesignRunsItsScriptAfterReopening()
                 form->start->Click();
                 QVERIFY(!form->designMode());
             }
+            // The page fills the stage it stands on, whether made here or read from the layout.
+            QTRY_COMPARE(form->DsnStage1->height(), form->ScrollBox1->viewport()->height());
+            QCOMPARE(form->StatusBar1->geometry().bottom(), form->DsnStage1->height() - 1);
             // The list still shows the form's query, and the built-in buttons still work.
             QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
             cell->events.clear();
