@@ -28,6 +28,7 @@
 #include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/widgets/std/TComCtrls.h"
 
+#include <QtCore/QBuffer>
 #include <QtGui/QAction>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
@@ -60,6 +61,7 @@ private slots:
     void scriptsSeeTheFormsObjects();
     void scriptsReachThePagesControlsAndMenu();
     void buttonLinkedInDesignRunsItsScriptAfterReopening();
+    void layoutWithoutThePageKeepsThePage();
 
 private:
     TRecordingUserCell *newCell();
@@ -331,6 +333,36 @@ void tst_TMailForm::buttonLinkedInDesignRunsItsScriptAfterReopening()
     QCOMPARE(answers.askedContexts(), QStringList());
     appUser().IsAdmin = false;
     qiv::shell::setNodeFormDesigner(nullptr);
+}
+
+void tst_TMailForm::layoutWithoutThePageKeepsThePage()
+{
+    // A layout written when the page did not yet stand on the stage: one edit placed below it.
+    QByteArray layout;
+    {
+        QWidget root;
+        root.setObjectName(QStringLiteral("MailForm"));
+        auto *stage = new TDsnStage(&root);
+        stage->setForm(&root);
+        auto *edit = new TDBEdit(stage);
+        edit->setObjectName(QStringLiteral("OldEdit1"));
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        stage->SaveToStream(buffer);
+    }
+    TRecordingUserCell *cell = newCell();
+    cell->SetDESIGNSTREAM(layout);
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        QVERIFY(form->DsnStage1->findChild<TDBEdit *>(QStringLiteral("OldEdit1")));
+        for (QWidget *w : {static_cast<QWidget *>(form->MailTitlePanel), static_cast<QWidget *>(form->SQLDBTreeView1),
+                           static_cast<QWidget *>(form->BrowseGrid), static_cast<QWidget *>(form->StatusBar1)})
+            QCOMPARE(w->parentWidget(), static_cast<QWidget *>(form->DsnStage1));
+        QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
+        QTest::mouseClick(form->SeSkinSpeedButton5, Qt::LeftButton);
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
 }
 
 QTEST_MAIN(tst_TMailForm)
