@@ -628,7 +628,8 @@ bool TNodeForm::FormClose()
     }
     // Freed only now: the layout just written keeps the title like any label placed on the page.
     delete m_titleLabel.data();
-    BrowseGrid->SetDataSource(nullptr);
+    if (BrowseGrid)
+        BrowseGrid->SetDataSource(nullptr);
     DBNavigator1->SetDataSource(nullptr);
     delete DataSource1;
     DataSource1 = nullptr;

@@ -95,10 +95,18 @@ TMailForm::TMailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     buildMailPage();
     buildListColumns();
+    // The form works on its page: the designer moves and links its controls but does not free them.
+    DsnStage1->OnDeleteQuery = [this](QObject *, QObject *AComponent, bool &CanDelete) {
+        if (auto *w = qobject_cast<QWidget *>(AComponent); w && mailPage().contains(w))
+            CanDelete = false;
+    };
 }
 
 TMailForm::~TMailForm()
 {
+    // The page goes with the form; nothing is to be taken up again then.
+    for (QWidget *w : mailPage())
+        disconnect(w, &QObject::destroyed, this, nullptr);
     if (BrowseGrid)
         BrowseGrid->SetDataSource(nullptr);
 }
@@ -205,22 +213,31 @@ void TMailForm::bindMailPage()
     find(Splitter1, "Splitter1");
     find(BrowseGrid, "BrowseGrid");
     find(StatusBar1, "StatusBar1");
+    for (QWidget *w : mailPage())
+        connect(w, &QObject::destroyed, this, &TMailForm::mailPageControlGone, Qt::UniqueConnection);
     // Layouts keep positions, not alignment: the page fills the stage as it always does.
     using namespace qiv::controls;
     const std::pair<QWidget *, int> aligned[] = {{MailTitlePanel, alTop},   {StatusBar1, alBottom},
                                                  {SQLDBTreeView1, alLeft}, {Splitter1, alLeft},
                                                  {BrowseGrid, alClient}};
     for (const auto &[w, align] : aligned)
-        setAlignOf(w, align);
+        if (w)
+            setAlignOf(w, align);
     realign(DsnStage1);
     // A layout read with the page unaligned stretched the stage to where the page stood then.
     fitStage();
     // The form's own handlers; what the designer linked comes with the layout's event names.
-    disconnect(SeSkinSpeedButton5, &QToolButton::clicked, this, nullptr);
-    disconnect(SeSkinSpeedButton6, &QToolButton::clicked, this, nullptr);
-    connect(SeSkinSpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnCloseClick(); }); });
-    connect(SeSkinSpeedButton6, &QToolButton::clicked, this,
-            [this] { qiv::ui::guarded(this, [&] { SeSkinSpeedButton6Click(); }); });
+    if (SeSkinSpeedButton5) {
+        disconnect(SeSkinSpeedButton5, &QToolButton::clicked, this, nullptr);
+        connect(SeSkinSpeedButton5, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnCloseClick(); }); });
+    }
+    if (SeSkinSpeedButton6) {
+        disconnect(SeSkinSpeedButton6, &QToolButton::clicked, this, nullptr);
+        connect(SeSkinSpeedButton6, &QToolButton::clicked, this,
+                [this] { qiv::ui::guarded(this, [&] { SeSkinSpeedButton6Click(); }); });
+    }
+    if (!BrowseGrid)
+        return;
     if (!BrowseGrid->DataSource())
         BrowseGrid->SetDataSource(DataSource2);
     BrowseGrid->OnColEnter = [this](QObject *sender) { qiv::ui::guarded(this, [&] { BrowseGridColEnter(sender); }); };
@@ -228,6 +245,40 @@ void TMailForm::bindMailPage()
     BrowseGrid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
         qiv::shell::drawCheckMarkCell(canvas, rect, column, state, BrowseGrid->hasFocus());
     };
+}
+
+QList<QWidget *> TMailForm::mailPage() const
+{
+    QList<QWidget *> page;
+    for (QWidget *w : {static_cast<QWidget *>(MailTitlePanel), static_cast<QWidget *>(SeSkinSpeedButton1),
+                       static_cast<QWidget *>(SeSkinSpeedButton2), static_cast<QWidget *>(SeSkinSpeedButton3),
+                       static_cast<QWidget *>(SeSkinSpeedButton4), static_cast<QWidget *>(SeSkinSpeedButton5),
+                       static_cast<QWidget *>(SeSkinSpeedButton6), static_cast<QWidget *>(SQLDBTreeView1),
+                       static_cast<QWidget *>(Splitter1), static_cast<QWidget *>(BrowseGrid),
+                       static_cast<QWidget *>(StatusBar1)})
+        if (w)
+            page << w;
+    return page;
+}
+
+void TMailForm::mailPageControlGone(QObject *AControl)
+{
+    const auto release = [AControl](auto *&member) {
+        if (static_cast<QObject *>(member) == AControl)
+            member = nullptr;
+    };
+    release(MailTitlePanel);
+    release(SeSkinSpeedButton1);
+    release(SeSkinSpeedButton2);
+    release(SeSkinSpeedButton3);
+    release(SeSkinSpeedButton4);
+    release(SeSkinSpeedButton5);
+    release(SeSkinSpeedButton6);
+    release(SQLDBTreeView1);
+    release(Splitter1);
+    release(BrowseGrid);
+    release(StatusBar1);
+    QMetaObject::invokeMethod(this, [this] { qiv::ui::guarded(this, [&] { bindMailPage(); }); }, Qt::QueuedConnection);
 }
 
 bool TMailForm::loadMailLayout()
@@ -336,7 +387,7 @@ void TMailForm::FormShow()
     }
     applyTemplateProps();
     loadMailLayout();
-    if (cell->ISMAIL())
+    if (cell->ISMAIL() && BrowseGrid)
         BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
                                                 << dgAlwaysShowSelection);
     SeSkinSpeedButton5->setVisible(!appRuntime().EmbeddingForm);
@@ -390,6 +441,8 @@ void TMailForm::CancelClick()
 
 void TMailForm::SeSkinSpeedButton6Click()
 {
+    if (!SeSkinSpeedButton6 || !SQLDBTreeView1)
+        return;
     const bool designing = SeSkinSpeedButton6->text() == QStringLiteral("设计");
     SeSkinSpeedButton6->setText(designing ? QStringLiteral("结束") : QStringLiteral("设计"));
     SQLDBTreeView1->SetDesignMode(designing);

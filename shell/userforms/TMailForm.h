@@ -96,6 +96,11 @@ private:
     // Reads the stored layout. A layout written before the page stood on the stage brings none of
     // it: the page's controls that the layout lacks stay.
     bool loadMailLayout();
+    // The page's controls, as the members hold them now (none that is gone).
+    QList<QWidget *> mailPage() const;
+    // A page control went (the designer's undo reads the stage anew): the members let go of it and
+    // take the stage's new one once the reading is done.
+    void mailPageControlGone(QObject *AControl);
 
     QPointer<QObject> m_clickedColumn;
 };

@@ -62,6 +62,7 @@ private slots:
     void scriptsReachThePagesControlsAndMenu();
     void buttonLinkedInDesignRunsItsScriptAfterReopening();
     void layoutWithoutThePageKeepsThePage();
+    void designKeepsThePageThroughDeleteAndUndo();
 
 private:
     TRecordingUserCell *newCell();
@@ -359,6 +360,38 @@ void tst_TMailForm::layoutWithoutThePageKeepsThePage()
                            static_cast<QWidget *>(form->BrowseGrid), static_cast<QWidget *>(form->StatusBar1)})
             QCOMPARE(w->parentWidget(), static_cast<QWidget *>(form->DsnStage1));
         QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
+        QTest::mouseClick(form->SeSkinSpeedButton5, Qt::LeftButton);
+    });
+    cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TMailForm::designKeepsThePageThroughDeleteAndUndo()
+{
+    TRecordingUserCell *cell = newCell();
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMailForm>([&](TMailForm *form) {
+        auto *placed = new TDBEdit(form->DsnStage1);
+        placed->setObjectName(QStringLiteral("Placed1"));
+        // The designer's delete asks the stage: the page's controls stay, a placed control goes.
+        for (QWidget *w : {static_cast<QWidget *>(form->BrowseGrid), static_cast<QWidget *>(form->SeSkinSpeedButton1),
+                           static_cast<QWidget *>(form->StatusBar1), static_cast<QWidget *>(placed)}) {
+            bool canDelete = true;
+            form->DsnStage1->OnDeleteQuery(form->DsnStage1, w, canDelete);
+            QCOMPARE(canDelete, w == placed);
+        }
+        // An undo step reads the stage anew: the form takes up the page it read.
+        QBuffer step;
+        step.open(QIODevice::ReadWrite);
+        form->DsnStage1->SaveToStream(step);
+        const QPointer<QWidget> before = form->BrowseGrid;
+        form->DsnStage1->ReplaceLayout(step.data());
+        QVERIFY(!before);
+        QTRY_VERIFY(form->BrowseGrid);
+        QCOMPARE(form->BrowseGrid->parentWidget(), static_cast<QWidget *>(form->DsnStage1));
+        QCOMPARE(form->BrowseGrid->DataSource(), form->DataSource2);
+        form->resize(form->width() + 40, form->height());
+        QCoreApplication::processEvents();
         QTest::mouseClick(form->SeSkinSpeedButton5, Qt::LeftButton);
     });
     cell->RunForm(QStringLiteral("收件箱"), nullptr, true);
