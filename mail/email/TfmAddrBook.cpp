@@ -1,16 +1,26 @@
 #include "mail/email/TfmAddrBook.h"
 
+#include "platform/data/ControlsGuard.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/TBiDiDBNavigator.h"
+#include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 using qiv::mail::AddrEntry;
@@ -18,20 +28,51 @@ using qiv::mail::AddrEntry;
 namespace {
 
 constexpr int kAddressRole = Qt::UserRole + 1;
-constexpr int kEntryRole = Qt::UserRole + 2;
+
+const QString kKey = QStringLiteral("Key");
+const QString kName = QStringLiteral("Name");
+const QString kEMailAddr = QStringLiteral("EMailAddr");
+const QString kDisplay = QStringLiteral("Display");
+const QString kPetName = QStringLiteral("PetName");
+const QString kOthers = QStringLiteral("Others");
 
 } // namespace
 
 TfmAddrBook::TfmAddrBook(qiv::mail::AddressBook &book, bool picking, QWidget *parent) : QDialog(parent), m_book(book)
 {
     build(picking);
-    FillSourceList();
+    FormShow();
+}
+
+TfmAddrBook::~TfmAddrBook()
+{
+    // The records go before the controls that show them.
+    QScopedValueRollback loading(m_loading, true);
+    delete QryAddrBook;
 }
 
 void TfmAddrBook::build(bool picking)
 {
     setObjectName(QStringLiteral("fmAddrBook"));
     setWindowTitle(QStringLiteral("地址簿"));
+
+    QryAddrBook = new TClientDataSet(this);
+    QryAddrBook->setObjectName(QStringLiteral("QryAddrBook"));
+    QryAddrBook->FieldDefs()->Add(kKey, ftInteger);
+    QryAddrBook->FieldDefs()->Add(kName, ftString, 30);
+    QryAddrBook->FieldDefs()->Add(kEMailAddr, ftString, 30);
+    QryAddrBook->FieldDefs()->Add(kDisplay, ftString, 30);
+    QryAddrBook->FieldDefs()->Add(kPetName, ftString, 30);
+    QryAddrBook->FieldDefs()->Add(kOthers, ftMemo);
+    QryAddrBook->CreateDataSet();
+    QryAddrBook->BeforePost = [this](TDataSet *d) { QryAddrBookBeforePost(d); };
+    QryAddrBook->AfterPost = [this](TDataSet *d) { QryAddrBookAfterPost(d); };
+    QryAddrBook->BeforeDelete = [this](TDataSet *d) { QryAddrBookBeforeDelete(d); };
+    QryAddrBook->AfterDelete = [this](TDataSet *d) { QryAddrBookAfterDelete(d); };
+    QryAddrBook->FieldByName(kName)->OnChange = [this](TField *f) { QryAddrBookNameChange(f); };
+    DsAddrBook = new TDataSource(this);
+    DsAddrBook->SetDataSet(QryAddrBook);
+
     auto *layout = new QHBoxLayout(this);
     SourceList = new QListWidget(this);
     SourceList->setObjectName(QStringLiteral("SourceList"));
@@ -40,29 +81,38 @@ void TfmAddrBook::build(bool picking)
 
     auto *fields = new QVBoxLayout;
     auto *form = new QFormLayout;
-    const auto edit = [this, form](QLineEdit *&e, const char *name, const QString &label) {
-        e = new QLineEdit(this);
+    const auto edit = [this, form](TDBEdit *&e, const char *name, const QString &field, const QString &label) {
+        e = new TDBEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(30);
+        e->SetDataSource(DsAddrBook);
+        e->SetDataField(field);
         form->addRow(label, e);
     };
-    edit(EditName, "EditName", QStringLiteral("姓名："));
-    edit(EditEMailAddr, "EditEMailAddr", QStringLiteral("电子邮件地址："));
-    edit(EditDisplay, "EditDisplay", QStringLiteral("显示："));
-    edit(EditPetName, "EditPetName", QStringLiteral("昵称："));
-    MemoOthers = new QPlainTextEdit(this);
+    edit(EditName, "EditName", kName, QStringLiteral("姓名："));
+    edit(EditEMailAddr, "EditEMailAddr", kEMailAddr, QStringLiteral("电子邮件地址："));
+    edit(EditDisplay, "EditDisplay", kDisplay, QStringLiteral("显示："));
+    edit(EditPetName, "EditPetName", kPetName, QStringLiteral("昵称："));
+    MemoOthers = new TNewDBMemo(this);
     MemoOthers->setObjectName(QStringLiteral("MemoOthers"));
+    MemoOthers->SetDataSource(DsAddrBook);
+    MemoOthers->SetDataField(kOthers);
     form->addRow(QStringLiteral("其它："), MemoOthers);
     fields->addLayout(form);
-    auto *entryButtons = new QHBoxLayout;
-    BtnNew = new QPushButton(QStringLiteral("新建"), this);
-    BtnSaveEntry = new QPushButton(QStringLiteral("保存"), this);
-    BtnDelete = new QPushButton(QStringLiteral("删除"), this);
-    for (QPushButton *b : {BtnNew, BtnSaveEntry, BtnDelete}) {
-        b->setAutoDefault(false);
-        entryButtons->addWidget(b);
-    }
-    fields->addLayout(entryButtons);
+    auto *navigation = new QHBoxLayout;
+    BiDiDBNavigator1 = new TBiDiDBNavigator(this);
+    BiDiDBNavigator1->setObjectName(QStringLiteral("BiDiDBNavigator1"));
+    BiDiDBNavigator1->SetFlat(true);
+    BiDiDBNavigator1->SetVisibleButtons(qiv::controls::kAllNavButtons & ~DBNav::TButtonSet(DBNav::nbRefresh));
+    BiDiDBNavigator1->SetDataSource(DsAddrBook);
+    navigation->addWidget(BiDiDBNavigator1);
+    SpeedButton5 = new QToolButton(this);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    SpeedButton5->setIcon(qApp->style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButton5->setToolTip(QStringLiteral("刷新"));
+    SpeedButton5->setAutoRaise(true);
+    navigation->addWidget(SpeedButton5);
+    navigation->addStretch();
+    fields->addLayout(navigation);
     layout->addLayout(fields, 2);
 
     PanelExport = new QWidget(this);
@@ -73,6 +123,9 @@ void TfmAddrBook::build(bool picking)
     BtnAddAll = new QPushButton(QStringLiteral(">>"), PanelExport);
     BtnRemove = new QPushButton(QStringLiteral("<"), PanelExport);
     BtnRemoveAll = new QPushButton(QStringLiteral("<<"), PanelExport);
+    // ">" and ">>" start enabled, even over an empty book; "<" and "<<" have nothing to move yet.
+    BtnRemove->setEnabled(false);
+    BtnRemoveAll->setEnabled(false);
     arrows->addStretch();
     for (QPushButton *b : {BtnAdd, BtnAddAll, BtnRemove, BtnRemoveAll}) {
         b->setAutoDefault(false);
@@ -97,118 +150,179 @@ void TfmAddrBook::build(bool picking)
     const QFontMetrics fm(font());
     resize(fm.height() * (picking ? 46 : 31), fm.height() * 26);
 
-    const auto on = [this](QPushButton *button, void (TfmAddrBook::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
+    const auto on = [this](QAbstractButton *button, void (TfmAddrBook::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
     };
-    on(BtnNew, &TfmAddrBook::BtnNewClick);
-    on(BtnSaveEntry, &TfmAddrBook::BtnSaveEntryClick);
-    on(BtnDelete, &TfmAddrBook::BtnDeleteClick);
+    on(SpeedButton5, &TfmAddrBook::SpeedButton5Click);
     on(BtnAdd, &TfmAddrBook::BtnAddClick);
     on(BtnAddAll, &TfmAddrBook::BtnAddAllClick);
     on(BtnRemove, &TfmAddrBook::BtnRemoveClick);
     on(BtnRemoveAll, &TfmAddrBook::BtnRemoveAllClick);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SourceList, &QListWidget::itemClicked, this, [this] { SourceListClick(); });
-    // A name typed into an entry whose display name and nickname are still empty fills them.
-    connect(EditName, &QLineEdit::textEdited, this, [this](const QString &name) {
-        if (EditDisplay->text().isEmpty() || EditDisplay->property("fromName").toBool()) {
-            EditDisplay->setText(name);
-            EditDisplay->setProperty("fromName", true);
-        }
-        if (EditPetName->text().isEmpty() || EditPetName->property("fromName").toBool()) {
-            EditPetName->setText(name);
-            EditPetName->setProperty("fromName", true);
-        }
-    });
-    for (QLineEdit *e : {EditDisplay, EditPetName})
-        connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty("fromName", false); });
+    connect(SourceList, &QListWidget::itemClicked, this, [this] { qiv::ui::guarded(this, [&] { SourceListClick(); }); });
 }
 
-void TfmAddrBook::FillSourceList()
+void TfmAddrBook::FormShow()
 {
     SourceList->clear();
-    ResultList->clear();
     try {
-        m_entries = m_book.entries();
+        loadRecords();
     } catch (const std::exception &) {
-        m_entries.clear();
         qiv::ui::messageBox(this, QStringLiteral("addrBook.open"), QStringLiteral("打开地址簿出错！"), QStringLiteral("错误"),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
     }
     const QIcon member = qApp->style()->standardIcon(QStyle::SP_DirHomeIcon);
-    for (int i = 0; i < m_entries.size(); ++i) {
-        auto *item = new QListWidgetItem(member, m_entries[i].Display, SourceList);
-        item->setData(kAddressRole, m_entries[i].EMailAddr);
-        item->setData(kEntryRole, i);
+    for (const AddrEntry &e : std::as_const(m_order)) {
+        auto *item = new QListWidgetItem(member, e.Display, SourceList);
+        item->setData(kAddressRole, e.EMailAddr);
     }
-    updatePickButtons();
+    QryAddrBook->First();
+}
+
+void TfmAddrBook::loadRecords(const AddrEntry *keep)
+{
+    const QList<AddrEntry> entries = m_book.entries();
+    QScopedValueRollback loading(m_loading, true);
+    if (QryAddrBook->State() == dsEdit || QryAddrBook->State() == dsInsert)
+        QryAddrBook->Cancel();
+    qiv::data::ControlsGuard quiet(*QryAddrBook);
+    QryAddrBook->EmptyDataSet();
+    m_stored.clear();
+    m_order = entries;
+    for (const AddrEntry &e : entries) {
+        const int key = m_nextKey++;
+        m_stored.insert(key, e);
+        QryAddrBook->AppendRecord({key, e.Name, e.EMailAddr, e.Display, e.PetName, e.Others});
+    }
+    QryAddrBook->First();
+    if (!keep)
+        return;
+    for (; !QryAddrBook->Eof(); QryAddrBook->Next())
+        if (currentEntry() == *keep)
+            return;
+    QryAddrBook->First();
+}
+
+AddrEntry TfmAddrBook::currentEntry() const
+{
+    const auto text = [this](const QString &name) { return QryAddrBook->FieldByName(name)->AsString(); };
+    return {text(kName), text(kEMailAddr), text(kDisplay), text(kPetName), text(kOthers)};
+}
+
+void TfmAddrBook::store(const QMap<int, AddrEntry> &entries)
+{
+    const QList<AddrEntry> stored = m_book.replace(m_stored.values(), entries.values());
+    QMap<int, AddrEntry> now;
+    qsizetype i = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        now.insert(it.key(), stored.value(i++));
+    m_stored = now;
+}
+
+void TfmAddrBook::QryAddrBookBeforePost(TDataSet *)
+{
+    if (m_loading)
+        return;
+    TField *keyField = QryAddrBook->FieldByName(kKey);
+    const int key = keyField->IsNull() ? 0 : keyField->AsInteger();
+    const AddrEntry entry = currentEntry();
+    if (entry.Name.trimmed().isEmpty() && entry.EMailAddr.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请输入姓名或电子邮件地址。"));
+    m_changingKey = key;
+    m_before = m_stored.value(key);
+    const int target = key ? key : m_nextKey;
+    QMap<int, AddrEntry> next = m_stored;
+    next.insert(target, entry);
+    // A refusal raises here: the record stays in editing with what the user typed.
+    store(next);
+    if (!key) {
+        ++m_nextKey;
+        keyField->SetAsInteger(target);
+    }
+    const AddrEntry &stored = m_stored.value(target);
+    QryAddrBook->FieldByName(kDisplay)->SetAsString(stored.Display);
+    QryAddrBook->FieldByName(kPetName)->SetAsString(stored.PetName);
+}
+
+void TfmAddrBook::QryAddrBookAfterPost(TDataSet *)
+{
+    if (m_loading)
+        return;
+    const AddrEntry entry = currentEntry();
+    // The entry's line shows what was stored: an edited entry keeps its one line.
+    if (QListWidgetItem *item = m_changingKey ? sourceItem(m_before) : nullptr) {
+        item->setText(entry.Display);
+        item->setData(kAddressRole, entry.EMailAddr);
+        return;
+    }
+    auto *item = new QListWidgetItem(qApp->style()->standardIcon(QStyle::SP_DirHomeIcon), entry.Display, SourceList);
+    item->setData(kAddressRole, entry.EMailAddr);
+}
+
+void TfmAddrBook::QryAddrBookBeforeDelete(TDataSet *)
+{
+    if (m_loading)
+        return;
+    const int key = QryAddrBook->FieldByName(kKey)->AsInteger();
+    m_changingKey = key;
+    m_before = m_stored.value(key);
+    QMap<int, AddrEntry> next = m_stored;
+    next.remove(key);
+    store(next);
+}
+
+void TfmAddrBook::QryAddrBookAfterDelete(TDataSet *)
+{
+    if (m_loading)
+        return;
+    delete sourceItem(m_before);
+}
+
+void TfmAddrBook::QryAddrBookNameChange(TField *field)
+{
+    if (m_loading)
+        return;
+    for (const QString &name : {kDisplay, kPetName}) {
+        TField *f = QryAddrBook->FieldByName(name);
+        if (f->AsString().isEmpty())
+            f->SetAsString(field->AsString());
+    }
+}
+
+QListWidgetItem *TfmAddrBook::sourceItem(const AddrEntry &entry) const
+{
+    for (QListWidget *list : {SourceList, ResultList})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == entry.Display && list->item(i)->data(kAddressRole).toString() == entry.EMailAddr)
+                return list->item(i);
+    return nullptr;
 }
 
 void TfmAddrBook::SourceListClick()
 {
     QListWidgetItem *item = SourceList->currentItem();
-    if (!item)
+    if (!item || QryAddrBook->IsEmpty())
         return;
-    const AddrEntry &e = m_entries.value(item->data(kEntryRole).toInt());
-    EditName->setText(e.Name);
-    EditEMailAddr->setText(e.EMailAddr);
-    EditDisplay->setText(e.Display);
-    EditPetName->setText(e.PetName);
-    MemoOthers->setPlainText(e.Others);
-    for (QLineEdit *field : {EditDisplay, EditPetName})
-        field->setProperty("fromName", false);
+    const QString display = item->text();
+    const QString address = item->data(kAddressRole).toString();
+    // Moving off an edited record stores it first, as the navigator's arrows do.
+    if (QryAddrBook->State() == dsEdit || QryAddrBook->State() == dsInsert)
+        QryAddrBook->Post();
+    qiv::data::ControlsGuard quiet(*QryAddrBook);
+    for (QryAddrBook->First(); !QryAddrBook->Eof(); QryAddrBook->Next())
+        if (QryAddrBook->FieldByName(kDisplay)->AsString() == display
+            && QryAddrBook->FieldByName(kEMailAddr)->AsString() == address)
+            return;
 }
 
-void TfmAddrBook::BtnNewClick()
+void TfmAddrBook::SpeedButton5Click()
 {
-    for (QLineEdit *e : {EditName, EditEMailAddr, EditDisplay, EditPetName}) {
-        e->clear();
-        e->setProperty("fromName", false);
-    }
-    MemoOthers->clear();
-    SourceList->setCurrentItem(nullptr);
-    EditName->setFocus();
-}
-
-void TfmAddrBook::BtnSaveEntryClick()
-{
-    AddrEntry entry{EditName->text().trimmed(), EditEMailAddr->text().trimmed(), EditDisplay->text().trimmed(),
-                    EditPetName->text().trimmed(), MemoOthers->toPlainText()};
-    if (entry.Name.isEmpty() && entry.EMailAddr.isEmpty()) {
-        qiv::ui::messageBox(this, QStringLiteral("addrBook.empty"), QStringLiteral("请输入姓名或电子邮件地址。"), windowTitle(),
-                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        return;
-    }
-    // Saving over the entry clicked replaces it.
-    if (QListWidgetItem *item = SourceList->currentItem())
-        m_book.remove(m_entries.value(item->data(kEntryRole).toInt()));
-    entry = m_book.add(entry);
-    FillSourceList();
-    if (QListWidgetItem *item = itemFor(entry))
-        SourceList->setCurrentItem(item);
-}
-
-void TfmAddrBook::BtnDeleteClick()
-{
-    QListWidgetItem *item = SourceList->currentItem();
-    if (!item)
-        return;
-    if (qiv::ui::messageBox(this, QStringLiteral("addrBook.delete"), QStringLiteral("要删除“%1”吗？").arg(item->text()),
-                            QStringLiteral("询问"), qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
-        != qiv::ui::IDOK)
-        return;
-    m_book.remove(m_entries.value(item->data(kEntryRole).toInt()));
-    FillSourceList();
-    BtnNewClick();
-}
-
-QListWidgetItem *TfmAddrBook::itemFor(const AddrEntry &entry) const
-{
-    for (int i = 0; i < SourceList->count(); ++i)
-        if (m_entries.value(SourceList->item(i)->data(kEntryRole).toInt()) == entry)
-            return SourceList->item(i);
-    return nullptr;
+    // Back to the same entry as stored, whatever was typed into it.
+    TField *key = QryAddrBook->FieldByName(kKey);
+    const AddrEntry current = !key->IsNull() && m_stored.contains(key->AsInteger()) ? m_stored.value(key->AsInteger())
+                                                                                    : currentEntry();
+    loadRecords(&current);
 }
 
 void TfmAddrBook::moveSelected(QListWidget *from, QListWidget *to, bool all)

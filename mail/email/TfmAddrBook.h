@@ -2,35 +2,47 @@
 
 #include "platform/mail/AddressBook.h"
 
+#include <QtCore/QMap>
 #include <QtWidgets/QDialog>
 
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
+class TBiDiDBNavigator;
+class TClientDataSet;
+class TDBEdit;
+class TDataSet;
+class TDataSource;
+class TField;
+class TNewDBMemo;
 
-// The person's address book: the entries by display name on the left, the fields of the entry
-// clicked beside them with "新建", "保存" and "删除". Opened as a picker it also shows the
-// picking panel: ">" and ">>" move entries into the result list, "<" and "<<" back, and "确定"
-// gives their addresses joined with ",".
+// The person's address book: the entries by display name on the left, the current entry's fields
+// beside them, moved through and changed with the data navigator, and the refresh button. Every
+// post and delete stores the book in one transaction, refused in words when another window of
+// the person changed it meanwhile (the edit stays). Opened as a picker it also shows the picking
+// panel: ">" and ">>" move entries into the result list, "<" and "<<" back, and "确定" gives
+// their addresses joined with ",".
 class TfmAddrBook : public QDialog
 {
     Q_OBJECT
 
 public:
     TfmAddrBook(qiv::mail::AddressBook &book, bool picking, QWidget *parent = nullptr);
+    ~TfmAddrBook() override;
 
+    // The entries being edited, one record each, in the list's order.
+    TClientDataSet *QryAddrBook = nullptr;
+    TDataSource *DsAddrBook = nullptr;
     QListWidget *SourceList = nullptr;
-    QLineEdit *EditName = nullptr;
-    QLineEdit *EditEMailAddr = nullptr;
-    QLineEdit *EditDisplay = nullptr;
-    QLineEdit *EditPetName = nullptr;
-    QPlainTextEdit *MemoOthers = nullptr;
-    QPushButton *BtnNew = nullptr;
-    QPushButton *BtnSaveEntry = nullptr;
-    QPushButton *BtnDelete = nullptr;
+    TDBEdit *EditName = nullptr;
+    TDBEdit *EditEMailAddr = nullptr;
+    TDBEdit *EditDisplay = nullptr;
+    TDBEdit *EditPetName = nullptr;
+    TNewDBMemo *MemoOthers = nullptr;
+    TBiDiDBNavigator *BiDiDBNavigator1 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
     QWidget *PanelExport = nullptr;
     QPushButton *BtnAdd = nullptr;
     QPushButton *BtnAddAll = nullptr;
@@ -43,11 +55,9 @@ public:
     // The picked addresses in the result list's order, joined with ",".
     QString pickedAddresses() const;
 
-    void FillSourceList();
+    void FormShow();
     void SourceListClick();
-    void BtnNewClick();
-    void BtnSaveEntryClick();
-    void BtnDeleteClick();
+    void SpeedButton5Click();
     void BtnAddClick();
     void BtnAddAllClick();
     void BtnRemoveClick();
@@ -55,12 +65,32 @@ public:
 
 private:
     void build(bool picking);
+    // Reads the book into the records; the current record is the one holding keep's values when
+    // there is one, else the first.
+    void loadRecords(const qiv::mail::AddrEntry *keep = nullptr);
+    qiv::mail::AddrEntry currentEntry() const;
+    void QryAddrBookBeforePost(TDataSet *dataSet);
+    void QryAddrBookAfterPost(TDataSet *dataSet);
+    void QryAddrBookBeforeDelete(TDataSet *dataSet);
+    void QryAddrBookAfterDelete(TDataSet *dataSet);
+    void QryAddrBookNameChange(TField *field);
+    // Stores the book as it will be; what is stored becomes what was read.
+    void store(const QMap<int, qiv::mail::AddrEntry> &entries);
+    QListWidgetItem *sourceItem(const qiv::mail::AddrEntry &entry) const;
     void moveSelected(QListWidget *from, QListWidget *to, bool all);
     void updatePickButtons();
-    QListWidgetItem *itemFor(const qiv::mail::AddrEntry &entry) const;
 
     qiv::mail::AddressBook &m_book;
-    QList<qiv::mail::AddrEntry> m_entries;
+    // What the database holds, by the key each record carries in its hidden field "Key".
+    QMap<int, qiv::mail::AddrEntry> m_stored;
+    // The entries as read, in the book's order (display name, then address).
+    QList<qiv::mail::AddrEntry> m_order;
+    int m_nextKey = 1;
+    // Filling the records from the book: nothing is stored.
+    bool m_loading = false;
+    // The entry as stored before the post or delete under way (empty key: a new one).
+    int m_changingKey = 0;
+    qiv::mail::AddrEntry m_before;
 };
 
 // The address book for editing only.

@@ -1,8 +1,14 @@
 #include "platform/mail/AddressBook.h"
 
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TransactionGuard.h"
 
 #include <QtSql/QSqlQuery>
+
+#include <algorithm>
+#include <tuple>
 
 namespace qiv::mail {
 
@@ -30,11 +36,23 @@ AddrEntry AddressBook::add(AddrEntry entry)
     return entry;
 }
 
-void AddressBook::remove(const AddrEntry &entry)
+QList<AddrEntry> AddressBook::replace(const QList<AddrEntry> &read, QList<AddrEntry> entries)
 {
-    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailAddrBook WHERE UID = ? AND COALESCE(Name, '') = ? AND "
-                                            "COALESCE(EMailAddr, '') = ? AND COALESCE(Display, '') = ?"),
-                             {m_uid, entry.Name, entry.EMailAddr, entry.Display});
+    // The table has no key, so the book is written as a whole: what was read must still be there,
+    // row for row, or another window's change would be lost unseen.
+    const auto sorted = [](QList<AddrEntry> list) {
+        const auto key = [](const AddrEntry &e) { return std::tie(e.Name, e.EMailAddr, e.Display, e.PetName, e.Others); };
+        std::sort(list.begin(), list.end(), [&](const AddrEntry &a, const AddrEntry &b) { return key(a) < key(b); });
+        return list;
+    };
+    data::TransactionGuard guard(m_connection);
+    if (sorted(this->entries()) != sorted(read))
+        throw EDatabaseError(data::msg::changedByOthers());
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailAddrBook WHERE UID = ?"), {m_uid});
+    for (AddrEntry &entry : entries)
+        entry = add(entry);
+    guard.commit();
+    return entries;
 }
 
 } // namespace qiv::mail

@@ -31,8 +31,11 @@ public:
     QList<AddrEntry> entries();
     // Stores the entry; an empty display name or nickname takes the name.
     AddrEntry add(AddrEntry entry);
-    // Removes the person's rows with the entry's name, address and display name.
-    void remove(const AddrEntry &entry);
+    // Replaces the person's entries by entries in one transaction, each empty display name or
+    // nickname taking the name. read is what the caller read (or last stored): when the book holds
+    // anything else now (another window of the person changed it) nothing is written and
+    // EDatabaseError says so; the caller keeps its edit. Returns the entries as stored.
+    QList<AddrEntry> replace(const QList<AddrEntry> &read, QList<AddrEntry> entries);
 
 private:
     data::SqlConnection &m_connection;
