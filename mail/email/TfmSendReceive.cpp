@@ -59,14 +59,6 @@ QList<TAccountMsg> withStoredTrust(MailStore *store, QList<TAccountMsg> accounts
     return accounts;
 }
 
-QHash<QString, QSet<QString>> knownOf(MailStore &store, const QList<TAccountMsg> &accounts)
-{
-    QHash<QString, QSet<QString>> known;
-    for (const TAccountMsg &a : accounts)
-        known.insert(a.MailMark, store.knownUidls(a.MailMark));
-    return known;
-}
-
 } // namespace
 
 TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgoing, const QList<TAccountMsg> &accounts,
@@ -81,8 +73,9 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
         copies.push_back(std::move(copy));
     }
     m_run = std::make_unique<MailRun>(mode, std::move(copies), withStoredTrust(store, accounts),
-                                      mode == MailRun::mrSend || !store ? QHash<QString, QSet<QString>>() : knownOf(*store, accounts));
-    LblBottom->setText(bottomText.arg(0).arg(m_run->total()));
+                                      store ? std::optional(store->receivedIdsSource()) : std::nullopt);
+    // No task has begun: the count of tasks shows with the first one.
+    LblBottom->setText(bottomText.arg(0).arg(0));
     connect(m_run.get(), &MailRun::titleChanged, lblTitle, &QLabel::setText);
     connect(m_run.get(), &MailRun::progressChanged, ProgressBar, &QProgressBar::setValue);
     connect(m_run.get(), &MailRun::stopAllowed, BtnStop, &QPushButton::setEnabled);

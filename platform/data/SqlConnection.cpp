@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace qiv::data {
 
@@ -79,7 +80,7 @@ const ColumnInfo *TableInfo::column(const QString &name) const
 
 SqlConnection::SqlConnection(ConnectionTarget target) : m_target(std::move(target))
 {
-    static int serial = 0;
+    static std::atomic<int> serial{0};
     m_name = QStringLiteral("qiv-data-%1").arg(++serial);
 }
 
@@ -113,7 +114,16 @@ std::shared_ptr<SqlConnection> SqlConnection::acquire(const ConnectionTarget &ta
     return connection;
 }
 
-void SqlConnection::open()
+std::unique_ptr<SqlConnection> SqlConnection::openPrivate(const ConnectionTarget &target, const QStringList &settings)
+{
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(target));
+    connection->open(false);
+    for (const QString &sql : settings)
+        connection->execCommand(sql);
+    return connection;
+}
+
+void SqlConnection::open(bool shared)
 {
     const bool sqlite = m_target.driver == SqlDriver::SQLite;
     QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
@@ -134,7 +144,7 @@ void SqlConnection::open()
     }
     if (!db.open())
         throw EDatabaseError(errorText(db.lastError()));
-    if (sqlite && m_target.database != QLatin1String(":memory:")) {
+    if (sqlite && shared && m_target.database != QLatin1String(":memory:")) {
         // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
         // program's writer, nor the writer the readers. A file this program may not write keeps
         // the mode it has.

@@ -69,6 +69,14 @@ public:
     // The open connection to the target, shared with everyone who holds it; opened on first use.
     // Raises EDatabaseError with the driver's text when it cannot be opened.
     static std::shared_ptr<SqlConnection> acquire(const ConnectionTarget &target);
+    // A connection of its own to the target, shared with nobody, with the session's SET statements
+    // (settings, see sessionSettings) run on it first: for work on a thread of its own, which opens,
+    // uses and destroys it on that thread. It leaves the SQLite file's journal mode alone: the
+    // program's shared connection owns it.
+    static std::unique_ptr<SqlConnection> openPrivate(const ConnectionTarget &target, const QStringList &settings = {});
+    // The SET statements this session ran (PostgreSQL: the search path and the like), so that a
+    // private connection sees the tables this one sees.
+    const QStringList &sessionSettings() const { return m_settings; }
 
     SqlDriver driver() const { return m_target.driver; }
     const ConnectionTarget &target() const { return m_target; }
@@ -126,7 +134,7 @@ public:
 
 private:
     explicit SqlConnection(ConnectionTarget target);
-    void open();
+    void open(bool shared = true);
     TableInfo readTableInfo(const QString &table);
     // Before a statement or transaction step that may change rows.
     void beforeWrite();

@@ -22,9 +22,9 @@ QString hostOf(const QString &server)
 } // namespace
 
 MailRun::MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
-                 QHash<QString, QSet<QString>> knownUidls, QObject *parent)
+                 std::optional<ReceivedIdsSource> received, QObject *parent)
     : QObject(parent), m_mode(mode), m_outgoing(std::move(outgoing)), m_accounts(std::move(accounts)),
-      m_known(std::move(knownUidls))
+      m_received(std::move(received))
 {
     qRegisterMetaType<QList<TSakMsg *>>();
 }
@@ -100,11 +100,15 @@ void MailRun::sendAll()
     if (m_outgoing.empty())
         return;
     MailTransport transport(&m_cancel);
+    TransferEvents events;
+    events.progress = [this](int percent) { emit progressChanged(percent); };
     const int count = int(m_outgoing.size());
+    // A message that failed leaves the outgoing list: the title counts the messages still in it.
+    int failed = 0;
     for (int i = count - 1; i >= 0; --i) {
         if (m_cancel)
             break;
-        emit titleChanged(QStringLiteral("邮件发送中（共%1封，第%2封）...").arg(count).arg(i + 1));
+        emit titleChanged(QStringLiteral("邮件发送中（共%1封，第%2封）...").arg(count - failed).arg(i + 1));
         emit taskStarted(++m_handled, total());
         emit progressChanged(0);
         TSakMsg &msg = *m_outgoing[size_t(i)];
@@ -117,8 +121,7 @@ void MailRun::sendAll()
         if (account.SmtpServ.isEmpty())
             account.SmtpServ = msg.SendServ;
         try {
-            transport.send(msg, account);
-            emit progressChanged(100);
+            transport.send(msg, account, events);
             // The message as it was sent (Date, raw text) goes back with the outcome.
             auto *sent = new TSakMsg;
             sent->assign(msg);
@@ -128,13 +131,16 @@ void MailRun::sendAll()
             error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
                    QStringLiteral("      邮件服务器没有响应"), QString()});
             emit messageDone(i, false, nullptr);
+            ++failed;
         } catch (const EMailCertificateError &e) {
             certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), e);
             emit messageDone(i, false, nullptr);
+            ++failed;
         } catch (const Exception &e) {
             // A refused message is kept as failed with its reason, and the run goes on.
             error({QStringLiteral("邮件“%1”没有发出：%2").arg(msg.Subject, e.Message), QString()});
             emit messageDone(i, false, nullptr);
+            ++failed;
         }
     }
     emit progressChanged(0);
@@ -143,6 +149,22 @@ void MailRun::sendAll()
 
 void MailRun::receiveAll()
 {
+    // The ids are read here, on the run's thread and a connection of its own: an account with a
+    // large mailbox never holds up the window.
+    std::unique_ptr<data::SqlConnection> db;
+    std::optional<ReceivedIds> received;
+    if (m_received) {
+        try {
+            db = data::SqlConnection::openPrivate(m_received->Target, m_received->Settings);
+            received.emplace(*db, m_received->Uid);
+        } catch (const Exception &e) {
+            // Without them every message on the server would come again: nothing is received.
+            error({QStringLiteral("错误：无法读取已收邮件的记录，本次不接收邮件：%1").arg(e.Message), QString()});
+            emit progressChanged(0);
+            emit titleChanged(QStringLiteral("操作执行完毕"));
+            return;
+        }
+    }
     MailTransport transport(&m_cancel);
     for (const TAccountMsg &account : std::as_const(m_accounts)) {
         if (m_cancel)
@@ -158,7 +180,8 @@ void MailRun::receiveAll()
         };
         events.progress = [this](int percent) { emit progressChanged(percent); };
         try {
-            auto messages = transport.receive(account, m_known.value(account.MailMark), events);
+            const QSet<QString> known = received ? received->of(account.MailMark) : QSet<QString>();
+            auto messages = transport.receive(account, known, events);
             emit stopAllowed(false);
             QList<TSakMsg *> list;
             for (auto &m : messages) {

@@ -2,6 +2,7 @@
 
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
+#include "platform/mail/ReceivedIds.h"
 #include "platform/mail/TSakMsg.h"
 
 #include <QtCore/QHash>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -30,10 +32,11 @@ class MailRun : public QObject
 public:
     enum Mode { mrSend = 0, mrReceive = 1, mrSendReceive = 2 };
 
-    // outgoing: copies of the messages to send (the run owns them); knownUidls: per account mark,
-    // the messages already stored, which are not fetched again.
+    // outgoing: copies of the messages to send (the run owns them); received: where the run reads,
+    // on a connection of its own thread, which messages each account has received already (they
+    // are not fetched again); without it every message on the server is fetched.
     MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
-            QHash<QString, QSet<QString>> knownUidls, QObject *parent = nullptr);
+            std::optional<ReceivedIdsSource> received, QObject *parent = nullptr);
     ~MailRun() override;
 
     Mode mode() const { return m_mode; }
@@ -76,7 +79,7 @@ private:
     Mode m_mode;
     std::vector<std::unique_ptr<TSakMsg>> m_outgoing;
     QList<TAccountMsg> m_accounts;
-    QHash<QString, QSet<QString>> m_known;
+    std::optional<ReceivedIdsSource> m_received;
     std::atomic<bool> m_cancel{false};
     QThread *m_thread = nullptr;
     QThread *m_home = nullptr;

@@ -5,7 +5,9 @@
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailData.h"
 #include "platform/mail/PasswordBox.h"
+#include "platform/mail/ReceivedIds.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QBuffer>
@@ -183,6 +185,7 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     insertSecret(newMark, settings);
+    ReceivedIds(m_connection, m_uid).rename(mark, newMark);
     guard.commit();
 }
 
@@ -260,15 +263,19 @@ void MailStore::trustCertificate(const QString &mark, const QString &fingerprint
 
 QString MailStore::currentTime() const
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The system's short date and long time, as its DateTimeToStr and StrToDateTime read them.
+    const QDateTime now = QDateTime::currentDateTime();
+    return text::formatDateTime(QStringLiteral("ddddd tt"), now.date(), now.time());
 }
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped)
 {
+    // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
+    // for its boolean column.
     const QSqlQuery query = m_connection.exec(
         QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
                        "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {m_uid, mark, folder, msg.Attachments.isEmpty() ? 0 : 1, int(msg.Priority), msg.SendTo, msg.Subject,
+        {m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
          stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
          bodyText(msg), blobOf(msg)});
     return query.lastInsertId().toInt();
@@ -306,30 +313,31 @@ void MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
     guard.commit();
 }
 
-void MailStore::storeReceived(const QList<TSakMsg *> &messages, const QString &mark)
+int MailStore::storeReceived(const QList<TSakMsg *> &messages, const QString &mark)
 {
+    ReceivedIds ids(m_connection, m_uid);
+    int stored = 0;
     data::TransactionGuard guard(m_connection);
-    for (TSakMsg *msg : messages)
+    for (TSakMsg *msg : messages) {
+        // The id is the claim: a message that another run of the person stored meanwhile is not
+        // stored again.
+        if (!ids.record(mark, msg->UIDL))
+            continue;
         insertRow(*msg, mark, mfInbox, true);
+        ++stored;
+    }
     guard.commit();
+    return stored;
 }
 
 QSet<QString> MailStore::knownUidls(const QString &mark)
 {
-    QSet<QString> uidls;
-    QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT MailData FROM MiniEMailData WHERE UID = ? AND Mark = ? AND Type IN (?, ?)"),
-        {m_uid, mark, int(mfInbox), int(mfDeleted)});
-    while (query.next()) {
-        try {
-            const auto msg = messageOf(query.value(0).toByteArray());
-            if (!msg->UIDL.isEmpty())
-                uidls.insert(msg->UIDL);
-        } catch (const Exception &) {
-            // A damaged blob names no UIDL; its message may be stored once more.
-        }
-    }
-    return uidls;
+    return ReceivedIds(m_connection, m_uid).of(mark);
+}
+
+ReceivedIdsSource MailStore::receivedIdsSource() const
+{
+    return {m_connection.target(), m_connection.sessionSettings(), m_uid};
 }
 
 std::vector<StoredMail> MailStore::outgoing()
@@ -396,7 +404,7 @@ void MailStore::updateMessage(int innerId, TSakMsg &msg)
     m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailData SET Mark = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
                        "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ?"),
-        {msg.AccountName, msg.Attachments.isEmpty() ? 0 : 1, int(msg.Priority), msg.SendTo, msg.Subject,
+        {msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
          msg.AccountName, bodyText(msg), blobOf(msg), m_uid, innerId});
 }
 

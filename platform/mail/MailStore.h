@@ -18,6 +18,7 @@ class SqlConnection;
 namespace qiv::mail {
 
 class PasswordBox;
+struct ReceivedIdsSource;
 
 // The folders of stored mail (MiniEMailData.Type).
 enum MailFolder : int { mfOutbox = 0, mfSent = 1, mfInbox = 2, mfDeleted = 3, mfDrafts = 4 };
@@ -134,11 +135,15 @@ public:
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that
     // was sent now moves to mfSent, and the draft rows of the run are deleted.
     void storeSendOutcome(const QList<SendOutcome> &outcomes);
-    // One transaction: a row per message in the inbox, for the account mark.
-    void storeReceived(const QList<TSakMsg *> &messages, const QString &mark);
-    // The UIDLs of the messages already stored for the account (any folder), so that a message
-    // left on the server is not stored twice.
+    // One transaction: a row per message in the inbox, for the account mark, with its server id
+    // recorded (see ReceivedIds); a message whose id the account has already is skipped. The
+    // number of messages stored.
+    int storeReceived(const QList<TSakMsg *> &messages, const QString &mark);
+    // The server ids of the messages the account has received, also of those deleted since, so
+    // that a message left on the server is not stored twice.
     QSet<QString> knownUidls(const QString &mark);
+    // Where a receive run on a thread of its own reads the same ids.
+    ReceivedIdsSource receivedIdsSource() const;
     // The rows of the outbox and the drafts with their messages, oldest first.
     std::vector<StoredMail> outgoing();
     std::unique_ptr<TSakMsg> message(int innerId);

@@ -1,6 +1,7 @@
 #include "platform/mail/MailTransport.h"
 
 #include "platform/mail/CertificateCheck.h"
+#include "platform/mail/HtmlText.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
 
@@ -291,6 +292,36 @@ std::shared_ptr<vmime::message> buildMessage(TSakMsg &msg)
     return message;
 }
 
+// Hands the transfer of one message on as whole percents, each once, 0 at its start and 100 at its end.
+// expected: the message's size where the server told it; a POP3 retrieval reports no total of its own.
+class PercentListener : public vmime::utility::progressListener
+{
+public:
+    explicit PercentListener(const TransferEvents &events, size_t expected = 0) : m_events(events), m_expected(expected) {}
+
+    void start(const size_t) override { report(0); }
+    void progress(const size_t current, const size_t total) override
+    {
+        const size_t whole = m_expected > 0 && (total == 0 || total == current) ? m_expected : total;
+        if (whole > 0)
+            report(int(std::min(current, whole) * 100 / whole));
+    }
+    void stop(const size_t) override { report(100); }
+
+private:
+    void report(int percent)
+    {
+        if (percent == m_last || !m_events.progress)
+            return;
+        m_last = percent;
+        m_events.progress(percent);
+    }
+
+    const TransferEvents &m_events;
+    size_t m_expected = 0;
+    int m_last = -1;
+};
+
 } // namespace
 
 QStringList splitAddresses(const QString &text)
@@ -359,17 +390,29 @@ void MailTransport::fromMime(const QByteArray &mime, TSakMsg &msg)
         if (header->hasField("X-Mailer"))
             msg.XMailer = qs(header->findField("X-Mailer")->getValue()->generate()).trimmed();
         vmime::messageParser parser(std::make_shared<vmime::message>(message));
-        for (const auto &part : parser.getTextPartList()) {
-            if (part->getType().getSubType() != vmime::mediaTypes::TEXT_PLAIN && parser.getTextPartCount() > 1)
-                continue;
+        // The plain text where the message has one, else its first text part.
+        const auto parts = parser.getTextPartList();
+        std::shared_ptr<const vmime::textPart> body;
+        for (const auto &part : parts) {
+            if (part->getType().getSubType() == vmime::mediaTypes::TEXT_PLAIN) {
+                body = part;
+                break;
+            }
+        }
+        if (!body && !parts.empty())
+            body = parts.front();
+        if (body) {
             std::string utf8;
-            vmime::charset::convert(contentOf(part->getText()), utf8, part->getCharset(), vmime::charsets::UTF_8);
-            QString body = QString::fromStdString(utf8);
-            body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            msg.Text = body.split(QLatin1Char('\n'));
+            vmime::charset::convert(contentOf(body->getText()), utf8, body->getCharset(), vmime::charsets::UTF_8);
+            QString text = QString::fromStdString(utf8);
+            // A body only in HTML is kept as the text it shows: its markup is never shown, and
+            // nothing of it (scripts, remote pictures) is run or loaded.
+            if (body->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
+                text = htmlToPlainText(text);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            msg.Text = text.split(QLatin1Char('\n'));
             if (!msg.Text.isEmpty() && msg.Text.last().isEmpty())
                 msg.Text.removeLast();
-            break;
         }
         msg.Attachments.clear();
         for (const auto &att : parser.getAttachmentList()) {
@@ -389,7 +432,7 @@ void MailTransport::fromMime(const QByteArray &mime, TSakMsg &msg)
     }
 }
 
-void MailTransport::send(TSakMsg &msg, const TAccountMsg &account)
+void MailTransport::send(TSakMsg &msg, const TAccountMsg &account, const TransferEvents &events)
 {
     const Server server = parseServer(msg.SendServ.isEmpty() ? account.SmtpServ : msg.SendServ, 25);
     const QByteArray raw = toMime(msg);
@@ -433,7 +476,8 @@ void MailTransport::send(TSakMsg &msg, const TAccountMsg &account)
         vmime::message message;
         message.parse(raw.toStdString());
         try {
-            transport->send(std::make_shared<vmime::message>(message));
+            PercentListener listener(events);
+            transport->send(std::make_shared<vmime::message>(message), &listener);
         } catch (...) {
             try {
                 transport->disconnect();
@@ -478,7 +522,8 @@ std::vector<std::unique_ptr<TSakMsg>> MailTransport::receive(const TAccountMsg &
         const size_t count = folder->getMessageCount();
         if (count > 0) {
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
-            folder->fetchMessages(messages, vmime::net::fetchAttributes::UID);
+            folder->fetchMessages(messages, vmime::net::fetchAttributes(vmime::net::fetchAttributes::UID
+                                                                        | vmime::net::fetchAttributes::SIZE));
             for (size_t i = 0; i < messages.size(); ++i) {
                 if (m_cancel && m_cancel->load())
                     break;
@@ -489,15 +534,14 @@ std::vector<std::unique_ptr<TSakMsg>> MailTransport::receive(const TAccountMsg &
                     continue;
                 std::string raw;
                 vmime::utility::outputStreamStringAdapter os(raw);
-                messages[i]->extract(os);
+                PercentListener listener(events, messages[i]->getSize());
+                messages[i]->extract(os, &listener);
                 auto msg = std::make_unique<TSakMsg>();
                 fromMime(QByteArray::fromStdString(raw), *msg);
                 msg->UIDL = uid;
                 msg->UserName = account.AccountName;
                 msg->NewMailMsg = false;
                 received.push_back(std::move(msg));
-                if (events.progress)
-                    events.progress(100);
             }
         }
         folder->close(false);

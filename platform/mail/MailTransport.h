@@ -67,12 +67,14 @@ public:
 
     // Sends the message from its From to every address of SendTo, CC and BCC (separated by "," or
     // ";"), through the account's SMTP server; sets its Date, MessageId, header and raw lines.
-    // Raises EMailConnectError, EMailLoginError or EMailError with the server's reply.
-    void send(TSakMsg &msg, const TAccountMsg &account);
+    // Raises EMailConnectError, EMailLoginError or EMailError with the server's reply. events.progress
+    // follows the message's transfer in percent.
+    void send(TSakMsg &msg, const TAccountMsg &account, const TransferEvents &events = {});
 
     // Reads the messages the account's server holds (POP3, or IMAP for ReceiveType 1), skipping those
     // whose UIDL is in known, and leaves them on the server. Stops after the current message when the
-    // cancel flag is set. The caller owns the messages.
+    // cancel flag is set. events.beforeMessage names each message, events.progress follows the
+    // transfer of each one fetched in percent. The caller owns the messages.
     std::vector<std::unique_ptr<TSakMsg>> receive(const TAccountMsg &account, const QSet<QString> &known,
                                                   const TransferEvents &events = {});
 

@@ -132,9 +132,10 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
     run.start();
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.at(0).at(0).toInt(), 1);
+    // The refused one leaves the messages to send: the last title counts two.
     QCOMPARE(titles.mid(0, 3), (QStringList{QStringLiteral("邮件发送中（共3封，第3封）..."),
                                             QStringLiteral("邮件发送中（共3封，第2封）..."),
-                                            QStringLiteral("邮件发送中（共3封，第1封）...")}));
+                                            QStringLiteral("邮件发送中（共2封，第1封）...")}));
     QCOMPARE(titles.last(), QStringLiteral("操作执行完毕"));
     QCOMPARE(tasks, (QList<int>{1, 2, 3}));
     QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));

@@ -5,9 +5,15 @@
 #include "platform/mail/MailStore.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/data/TDatabase.h"
+#include "platform/mail/ReceivedIds.h"
+#include "platform/text/DateTimeFormat.h"
+#include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <sys/stat.h>
@@ -33,6 +39,11 @@ private slots:
     void sendOutcomeStoresAndRemovesDraftsTogether();
     void failedStoreKeepsTheDrafts();
     void foldersMoveOnlyTheOwnersRows();
+    void receivedIdsOutliveTheirMessages_data();
+    void receivedIdsOutliveTheirMessages();
+    void olderDatabaseGetsTheIdsOfItsStoredMail_data();
+    void olderDatabaseGetsTheIdsOfItsStoredMail();
+    void receiveTimeReadsBackAsTheSystemsDateAndTime();
 };
 
 namespace {
@@ -63,6 +74,84 @@ TSakMsg *message(QObject *parent, const QString &subject)
     msg->Subject = subject;
     msg->AccountName = QStringLiteral("zhang@qiv.test");
     return msg;
+}
+
+TSakMsg *received(QObject *parent, const QString &subject, const QString &uidl)
+{
+    TSakMsg *msg = message(parent, subject);
+    msg->UIDL = uidl;
+    msg->NewMailMsg = false;
+    return msg;
+}
+
+// The mail tables on a SQLite file of their own, or in a schema of this program's own on the
+// PostgreSQL test server.
+class StoreDatabase
+{
+public:
+    explicit StoreDatabase(const QString &driver)
+    {
+        if (driver == QLatin1String("SQLite")) {
+            m_connection = &m_file.connection();
+            return;
+        }
+        m_pg = qiv::test::makePgDatabase(QStringLiteral("mailstore"));
+        if (!m_pg)
+            return;
+        m_pg->Open();
+        m_schema = std::make_unique<qiv::test::PgSchema>(*m_pg, QStringLiteral("mailstore"));
+        m_connection = &m_schema->connection();
+        qiv::core::ensurePlatformSchema(m_connection->database(), QStringLiteral("aq"));
+    }
+
+    bool available() const { return m_connection; }
+    qiv::data::SqlConnection &connection() { return *m_connection; }
+    MailStore store(int uid) { return MailStore(*m_connection, uid, &m_file.box()); }
+    int count(const QString &where, const QVariantList &values = {})
+    {
+        return m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
+    }
+    QList<int> inbox(int uid)
+    {
+        QList<int> ids;
+        for (const MailRow &row : store(uid).folderRows(mfInbox))
+            ids << row.InnerID;
+        return ids;
+    }
+
+private:
+    MailFixture m_file;
+    std::unique_ptr<TDatabase> m_pg;
+    std::unique_ptr<qiv::test::PgSchema> m_schema;
+    qiv::data::SqlConnection *m_connection = nullptr;
+};
+
+void addDrivers()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("SQLite") << QStringLiteral("SQLite");
+    QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL");
+}
+
+// The ids as a receive run reads them: on a thread and a connection of its own.
+QSet<QString> idsFromAnotherThread(const ReceivedIdsSource &source, const QString &mark)
+{
+    QSet<QString> ids;
+    QString failure;
+    QThread *thread = QThread::create([&] {
+        try {
+            auto db = qiv::data::SqlConnection::openPrivate(source.Target, source.Settings);
+            ids = ReceivedIds(*db, source.Uid).of(mark);
+        } catch (const Exception &e) {
+            failure = e.Message;
+        }
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    if (!failure.isEmpty())
+        qWarning("%s", qPrintable(failure));
+    return ids;
 }
 
 } // namespace
@@ -315,6 +404,95 @@ void tst_MailStore::foldersMoveOnlyTheOwnersRows()
     f.store(1).deleteRows({mine, theirs});
     QCOMPARE(count(f, QStringLiteral("1 = 1")), 1);
     QVERIFY(!f.store(1).message(theirs));
+}
+
+void tst_MailStore::receivedIdsOutliveTheirMessages_data() { addDrivers(); }
+
+void tst_MailStore::receivedIdsOutliveTheirMessages()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    const QString mark = store.addAccount(account(QStringLiteral("a@x"))).MailMark;
+    QVERIFY(store.knownUidls(mark).isEmpty());
+    QCOMPARE(store.storeReceived({received(&owner, QStringLiteral("一"), QStringLiteral("id-1")),
+                                  received(&owner, QStringLiteral("二"), QStringLiteral("id-2"))},
+                                 mark),
+             2);
+    // A second run of the person that fetched the same message meanwhile stores it no more.
+    QCOMPARE(store.storeReceived({received(&owner, QStringLiteral("一"), QStringLiteral("id-1")),
+                                  received(&owner, QStringLiteral("三"), QStringLiteral("id-3"))},
+                                 mark),
+             1);
+    QCOMPARE(db.count(QStringLiteral("Subject = ?"), {QStringLiteral("一")}), 1);
+    // Moved to the deleted folder, then deleted for good: the ids stay with the account.
+    const QList<int> rows = db.inbox(1);
+    QCOMPARE(rows.size(), 3);
+    store.moveToDeleted(rows);
+    store.deleteRows(rows);
+    QCOMPARE(db.count(QStringLiteral("1 = 1")), 0);
+    const QSet<QString> all{QStringLiteral("id-1"), QStringLiteral("id-2"), QStringLiteral("id-3")};
+    QCOMPARE(store.knownUidls(mark), all);
+    QCOMPARE(idsFromAnotherThread(store.receivedIdsSource(), mark), all);
+    // Another person's account of the same mark has received nothing.
+    QVERIFY(db.store(2).knownUidls(mark).isEmpty());
+    // The ids follow the account to its new mark.
+    MailAccountSettings settings;
+    QVERIFY(store.readAccount(mark, settings));
+    store.updateAccount(mark, QStringLiteral("新名"), settings);
+    QCOMPARE(store.knownUidls(QStringLiteral("新名")), all);
+    QVERIFY(store.knownUidls(mark).isEmpty());
+}
+
+void tst_MailStore::olderDatabaseGetsTheIdsOfItsStoredMail_data() { addDrivers(); }
+
+void tst_MailStore::olderDatabaseGetsTheIdsOfItsStoredMail()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    const QString mark = QStringLiteral("a@x");
+    MailStore store = db.store(1);
+    store.storeReceived({received(&owner, QStringLiteral("收件箱"), QStringLiteral("old-1")),
+                         received(&owner, QStringLiteral("已删除"), QStringLiteral("old-2")),
+                         received(&owner, QStringLiteral("没有编号"), QString())},
+                        mark);
+    store.moveToDeleted({db.inbox(1).at(1)});
+    // The database as the program before the table left it: the ids only inside the messages.
+    db.connection().execCommand(QStringLiteral("DROP TABLE MiniEMailReceived"));
+    db.connection().execCommand(QStringLiteral("UPDATE qiv_schema_version SET version = 4"));
+    qiv::core::ensurePlatformSchema(db.connection().database(), QStringLiteral("aq"));
+    QCOMPARE(db.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailReceived")).toInt(), 0);
+
+    // The first receive run takes them over, on its own thread.
+    const QSet<QString> old{QStringLiteral("old-1"), QStringLiteral("old-2")};
+    QCOMPARE(idsFromAnotherThread(store.receivedIdsSource(), mark), old);
+    store.deleteRows(db.inbox(1));
+    QCOMPARE(store.knownUidls(mark), old);
+    // A message whose server names no id is never recorded: it is stored whenever it comes.
+    QCOMPARE(store.storeReceived({received(&owner, QStringLiteral("没有编号"), QString())}, mark), 1);
+    QCOMPARE(store.knownUidls(mark), old);
+}
+
+void tst_MailStore::receiveTimeReadsBackAsTheSystemsDateAndTime()
+{
+    MailFixture f;
+    QObject owner;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    f.store(1).storeReceived({received(&owner, QStringLiteral("时间"), QStringLiteral("t-1"))}, QStringLiteral("a@x"));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QString text = f.connection().scalar(QStringLiteral("SELECT ReceiveTime FROM MiniEMailData")).toString();
+    const auto read = qiv::text::parseDateTime(text);
+    QVERIFY2(read && read->date.isValid() && read->time.isValid(), qPrintable(text));
+    const QDateTime at(read->date, read->time);
+    QVERIFY2(at >= before && at <= after, qPrintable(text));
+    // The seconds are there: the long time, not the short one.
+    QCOMPARE(text.count(QLatin1Char(':')), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_MailStore)

@@ -14,6 +14,8 @@
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 using namespace qiv::mail;
 using qiv::test::MailFixture;
 
@@ -27,6 +29,8 @@ private slots:
     void initTestCase();
     void chineseMailWithCcAndAttachmentArrivesByPop3AndImap();
     void receivingTwiceStoresOnce();
+    void progressFollowsEachMessage();
+    void htmlOnlyMailArrivesAsItsText();
     void wrongPasswordIsRefusedAndTheNextAccountStillAnswers();
     void deadPortIsAConnectionFailure();
     void stopEndsAfterTheCurrentMessage();
@@ -253,6 +257,82 @@ void tst_MailTransport::receivingTwiceStoresOnce()
         store.storeReceived(messages, alice.MailMark);
     }
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {msg.Subject}).toInt(), 1);
+}
+
+namespace {
+
+// Percents of one transfer: from 0 to 100, never back, with steps between for a large message.
+void checkProgress(const QList<int> &percents)
+{
+    QVERIFY2(percents.size() > 2, qPrintable(QString::number(percents.size())));
+    QCOMPARE(percents.first(), 0);
+    QCOMPARE(percents.last(), 100);
+    QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    QVERIFY(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
+}
+
+} // namespace
+
+void tst_MailTransport::progressFollowsEachMessage()
+{
+    const QString tag = token();
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    TSakMsg msg;
+    msg.From = alice.UEmail;
+    msg.SendTo = alice.UEmail;
+    msg.Subject = QStringLiteral("进度 ") + tag;
+    TSakAttachment big;
+    big.FileName = QStringLiteral("大.bin");
+    big.BodyBin.resize(600 * 1024);
+    for (qsizetype i = 0; i < big.BodyBin.size(); ++i)
+        big.BodyBin[i] = char(i * 7919 % 251);
+    msg.Attachments.append(big);
+    QList<int> sending;
+    TransferEvents events;
+    events.progress = [&](int p) { sending << p; };
+    MailTransport().send(msg, alice, events);
+    checkProgress(sending);
+
+    const auto arrived = waitFor(alice, tag);
+    QVERIFY(arrived);
+    // Everything else on the server counts as received: only the large one is fetched.
+    QSet<QString> others;
+    for (const auto &m : MailTransport().receive(alice, {}))
+        if (m->UIDL != arrived->UIDL)
+            others.insert(m->UIDL);
+    QList<int> receiving;
+    int started = 0;
+    events.progress = [&](int p) { receiving << p; };
+    events.beforeMessage = [&](int, int) { ++started; };
+    const auto got = MailTransport().receive(alice, others, events);
+    QCOMPARE(got.size(), size_t(1));
+    QVERIFY(started >= 1);
+    checkProgress(receiving);
+}
+
+void tst_MailTransport::htmlOnlyMailArrivesAsItsText()
+{
+    // Put into the maildir as another mail program would have sent it: HTML only, with a script,
+    // a style, a remote picture and character references.
+    const QString tag = token();
+    const QByteArray mime =
+        "From: web@qiv.test\r\nTo: alice@qiv.test\r\nSubject: HTML " + tag.toLatin1()
+        + "\r\nMIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n"
+          "Content-Transfer-Encoding: 8bit\r\n\r\n"
+          "<html><head><title>T</title><style>p{color:red}</style><script>alert('x')</script></head>\r\n"
+          "<body><p>\xe4\xbd\xa0\xe5\xa5\xbd&nbsp;&lt;\xe6\x9c\x8b\xe5\x8f\x8b&gt;</p>"
+          "<p>\xe6\x8a\xa5\xe8\xa1\xa8<br>&#x7b2c;2\xe8\xa1\x8c <img src=\"http://127.0.0.1:9/x.png\"></p></body></html>\r\n";
+    const QString dir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/new/");
+    QFile file(dir + tag + QStringLiteral(".qiv"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
+    file.write(mime);
+    file.close();
+    for (const bool imap : {false, true}) {
+        const auto msg = waitFor(accountOf(QStringLiteral("alice"), imap), tag);
+        QVERIFY(msg);
+        QCOMPARE(msg->Text, (QStringList{QStringLiteral("你好 <朋友>"), QString(), QStringLiteral("报表"),
+                                         QStringLiteral("第2行")}));
+    }
 }
 
 void tst_MailTransport::wrongPasswordIsRefusedAndTheNextAccountStillAnswers()

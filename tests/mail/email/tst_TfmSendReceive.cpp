@@ -121,14 +121,27 @@ void tst_TfmSendReceive::runWithoutErrorsClosesItselfAndStoresEachMessageOnce()
     MailFixture f;
     MailStore store = f.store(1);
     const TAccountMsg alice = accountOf(QStringLiteral("alice"));
-    for (int run = 0; run < 2; ++run) {
+    const auto stored = [&] {
+        return f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt();
+    };
+    for (int run = 0; run < 3; ++run) {
+        if (run == 2) {
+            // Deleted for good while it stays on the server: the next run leaves it there.
+            const int row = f.connection().scalar(QStringLiteral("SELECT InnerID FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt();
+            store.moveToDeleted({row});
+            store.deleteRows({row});
+            QCOMPARE(stored(), 0);
+        }
         TfmSendReceive dialog(MailRun::mrReceive, {}, {alice}, &store);
+        // No task has begun before the window shows.
+        QCOMPARE(dialog.LblBottom->text(), QStringLiteral("已完成 0 项任务（共 0 项任务）"));
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
         QCOMPARE(dialog.errors(), 0);
+        QCOMPARE(dialog.LblBottom->text(), QStringLiteral("已完成 1 项任务（共 1 项任务）"));
         QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(stored(), run < 2 ? 1 : 0);
     }
-    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt(), 1);
 }
 
 void tst_TfmSendReceive::refusedCertificateMayBeTrustedForTheAccount()
