@@ -104,6 +104,10 @@ void TfmAddrBook::build(bool picking)
     BiDiDBNavigator1->SetFlat(true);
     BiDiDBNavigator1->SetVisibleButtons(qiv::controls::kAllNavButtons & ~DBNav::TButtonSet(DBNav::nbRefresh));
     BiDiDBNavigator1->SetDataSource(DsAddrBook);
+    // The navigator sizes itself; a layout would squeeze it under its neighbours.
+    const int button = QFontMetrics(font()).height() * 3 / 2;
+    BiDiDBNavigator1->resize(button * 9, button);
+    BiDiDBNavigator1->setFixedSize(BiDiDBNavigator1->size());
     navigation->addWidget(BiDiDBNavigator1);
     SpeedButton5 = new QToolButton(this);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
@@ -148,7 +152,7 @@ void TfmAddrBook::build(bool picking)
     layout->addWidget(PanelExport, 2);
     PanelExport->setVisible(picking);
     const QFontMetrics fm(font());
-    resize(fm.height() * (picking ? 46 : 31), fm.height() * 26);
+    resize(fm.height() * (picking ? 50 : 35), fm.height() * 26);
 
     const auto on = [this](QAbstractButton *button, void (TfmAddrBook::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] { qiv::ui::guarded(this, [&] { (this->*handler)(); }); });
