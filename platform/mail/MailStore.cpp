@@ -237,6 +237,7 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
 
 void MailStore::deleteAccount(const QString &mark)
 {
+    // The account's mail and the ids of what it received stay: added again, it fetches nothing twice.
     data::TransactionGuard guard(m_connection);
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
