@@ -8,6 +8,7 @@
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/TPicture.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -300,13 +301,20 @@ void InspectorButtonActions::picture(const Call &call) const
     if (!file)
         return;
     QObject *target = call.targets.first();
-    const QImage image(*file);
+    const std::optional<PublishedProperty> property = findProperty(target, call.propName);
     QString failure;
-    if (image.isNull()) {
+    if (auto *picture = property ? qobject_cast<TPicture *>(property->subObject(target)) : nullptr) {
+        // The file's kind (icon, metafile, bitmap) comes along; a file it cannot read leaves the picture.
+        try {
+            picture->LoadFromFile(*file);
+        } catch (const std::exception &) {
+            failure = QStringLiteral("文件不是可以读取的图片。");
+        }
+    } else if (const QImage image(*file); image.isNull()) {
         failure = QStringLiteral("文件不是可以读取的图片。");
-    } else if (const std::optional<PublishedProperty> p = findProperty(target, call.propName); !p) {
+    } else if (!property) {
         failure = QStringLiteral("控件没有这个属性。");
-    } else if (p->kind == PublishedProperty::Kind::SubObject) {
+    } else if (const PublishedProperty *p = &*property; p->kind == PublishedProperty::Kind::SubObject) {
         if (auto *bitmap = qobject_cast<TBitmap *>(p->read(target).value<QObject *>()))
             bitmap->setImage(image); // its size follows, and whoever shows it repaints
         else

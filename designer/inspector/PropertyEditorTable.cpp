@@ -6,6 +6,8 @@
 
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/vcl/TGraphic.h"
+#include "platform/widgets/vcl/TPicture.h"
 #include "platform/data/TDataSet.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TStrings.h"
@@ -61,7 +63,9 @@ PropertyEditorTable &propertyEditorTable()
 void registerStandardPropertyEditors(PropertyEditorTable &table)
 {
     table.AddPropertyEditor(&TFont::staticMetaObject, [](void *, QObject *o) { EditFontProperty(o); });
+    table.AddPropertyEditor(&TPicture::staticMetaObject, [](void *, QObject *o) { EditPictureProperty(o); });
     table.AddPropertyEditor(&TBitmap::staticMetaObject, [](void *, QObject *o) { EditPictureProperty(o); });
+    table.AddPropertyEditor(&TGraphic::staticMetaObject, [](void *, QObject *o) { EditPictureProperty(o); });
     table.AddPropertyEditor(&TStrings::staticMetaObject, [](void *, QObject *o) { EditStringsProperty(o); });
     table.AddPropertyEditor(&TDataSet::staticMetaObject, [](void *, QObject *o) { EditDataSetProperty(o); });
 }
@@ -74,13 +78,29 @@ void EditFontProperty(QObject *object)
 
 void EditPictureProperty(QObject *object)
 {
-    auto *bitmap = qobject_cast<TBitmap *>(object);
-    if (!bitmap)
+    auto *picture = qobject_cast<TPicture *>(object);
+    auto *graphic = picture ? picture->Graphic() : qobject_cast<TGraphic *>(object);
+    if (!picture && !graphic)
         return;
-    QImage picture = bitmap->image();
-    // Through setImage, so the bitmap's size follows and whoever shows it hears of the change.
-    if (inspectorEditors().editPicture(QApplication::activeWindow(), picture))
-        bitmap->setImage(picture);
+    QImage edited = graphic ? graphic->toImage() : QImage();
+    if (!inspectorEditors().editPicture(QApplication::activeWindow(), edited))
+        return;
+    // Through the graphic's own setter, so its size follows and whoever shows it hears of the change.
+    if (picture) {
+        if (edited.isNull())
+            picture->Assign(nullptr);
+        else
+            picture->Bitmap()->setImage(edited);
+    } else if (auto *bitmap = qobject_cast<TBitmap *>(graphic)) {
+        bitmap->setImage(edited);
+    } else if (auto *icon = qobject_cast<TIcon *>(graphic)) {
+        icon->setImage(edited);
+    } else {
+        // A metafile is not pixels: only a picture can change its kind to take the edited image.
+        qiv::ui::messageBox(QApplication::activeWindow(), QStringLiteral("inspector.metafileNotEdited"),
+                            QStringLiteral("图元文件不能换成位图，它保持原样。"), QStringLiteral("图片编辑"),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    }
 }
 
 void EditStringsProperty(QObject *object)

@@ -40,12 +40,13 @@ private:
 
 PropertyEditorTable &propertyEditorTable();
 
-// The editors of fonts, bitmaps, string lists and datasets, in that order.
+// The editors of fonts, pictures (TPicture, TBitmap, any other TGraphic), string lists and
+// datasets, in that order.
 void registerStandardPropertyEditors(PropertyEditorTable &table);
 
 // The font of a control, in a font dialog; an applied choice shows at once.
 void EditFontProperty(QObject *object);
-// A bitmap, in the picture editor.
+// A picture or a graphic, in the picture editor; a picture takes a loaded image as its bitmap.
 void EditPictureProperty(QObject *object);
 // A string list, in the string list editor.
 void EditStringsProperty(QObject *object);

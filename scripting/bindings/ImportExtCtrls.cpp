@@ -197,18 +197,18 @@ using SectionHandler = EventHandler<QObject *, int, int>;
 void imageProgress(NativeCall &c)
 {
     pascal::ScriptMethod m;
-    if (const auto *h = self<TImage>(c)->PictureObject()->OnProgress.target<ProgressHandler>())
+    if (const auto *h = self<TImage>(c)->Picture()->OnProgress.target<ProgressHandler>())
         m = h->handler.method;
     c.setMethodResult(m);
 }
 void setImageProgress(NativeCall &c)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
-    auto &slot = self<TImage>(c)->PictureObject()->OnProgress;
+    auto &slot = self<TImage>(c)->Picture()->OnProgress;
     slot = m.isAssigned() ? TGraphic::TProgressEvent(ProgressHandler{ScriptHandler{m}}) : nullptr;
 }
-void imagePicture(NativeCall &c) { putObject(c.result(), self<TImage>(c)->PictureObject()); }
-void setImagePicture(NativeCall &c) { self<TImage>(c)->PictureObject()->Assign(toQObject(c.arg(1))); }
+void imagePicture(NativeCall &c) { putObject(c.result(), self<TImage>(c)->Picture()); }
+void setImagePicture(NativeCall &c) { self<TImage>(c)->Picture()->Assign(toQObject(c.arg(1))); }
 
 // The timer's handler goes through its setter, which starts or stops the count.
 void timerOnTimer(NativeCall &c)

@@ -8,6 +8,7 @@
 #include "designer/editors/TTreeViewEditFrm.h"
 
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/designer/DesignedForm_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 
 #include "controls/ControlClasses.h"
@@ -33,50 +34,10 @@
 
 #include <memory>
 
+using qiv::test::DesignedForm;
 using qiv::test::onModal;
 
 namespace {
-
-// A node form as the designer sees it: the stage and what stands on it.
-struct DesignedForm
-{
-    explicit DesignedForm(qiv::vcl::ClassRegistry &registry)
-    {
-        form = std::make_unique<QWidget>();
-        form->setObjectName(QStringLiteral("fmEntry"));
-        stage = new TDsnStage(form.get());
-        stage->setObjectName(QStringLiteral("DsnStage1"));
-        stage->setClassRegistry(&registry);
-    }
-    QByteArray save() const
-    {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        stage->SaveToStream(out);
-        return out.data();
-    }
-    void load(QByteArray layout) const
-    {
-        QBuffer in(&layout);
-        in.open(QIODevice::ReadOnly);
-        stage->LoadFromStream(in);
-    }
-    template <class T>
-    T *add(const QString &name) const
-    {
-        auto *control = new T(stage);
-        control->setObjectName(name);
-        return control;
-    }
-    template <class T>
-    T *find(const QString &name) const
-    {
-        return form->findChild<T *>(name);
-    }
-
-    std::unique_ptr<QWidget> form;
-    TDsnStage *stage = nullptr;
-};
 
 QStringList nodeTexts(QTreeWidget *tree)
 {

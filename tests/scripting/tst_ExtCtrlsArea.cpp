@@ -203,8 +203,9 @@ void tst_ExtCtrlsArea::imageCanvasDrawsOnItsPicture()
     QCOMPARE(r.output, QStringLiteral("30x20 TRUE\n"));
     QCOMPARE(image->grab().toImage().pixel(5, 5), rgb(0xFF0000));
     // The layout keeps the drawn picture.
-    QImage stored;
-    QVERIFY(stored.loadFromData(image->Picture()));
+    TPicture reread;
+    reread.setData(image->Picture()->data());
+    const QImage stored = reread.Bitmap()->image();
     QCOMPARE(stored.size(), QSize(30, 20));
     QCOMPARE(stored.pixel(5, 5), rgb(0xFF0000));
     QCOMPARE(stored.pixel(15, 15), rgb(0xFFFFFF));
@@ -237,7 +238,7 @@ void tst_ExtCtrlsArea::pictureKeepsTheKindOfItsFile()
     QFile saved(bmp);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.read(2), QByteArray("BM")); // a bitmap writes the bitmap format
-    QCOMPARE(image->PictureObject()->Bitmap()->image().pixel(3, 3), QColor(Qt::green).rgb());
+    QCOMPARE(image->Picture()->Bitmap()->image().pixel(3, 3), QColor(Qt::green).rgb());
 }
 
 void tst_ExtCtrlsArea::pictureOfUnknownExtensionIsRefused()

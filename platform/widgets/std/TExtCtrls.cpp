@@ -6,7 +6,6 @@
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/EListError.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QEvent>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
@@ -113,78 +112,46 @@ void TShape::paintEvent(QPaintEvent *)
 
 // TImage
 
-TImage::TImage(QWidget *parent) : QWidget(parent), m_pictureObject(new TPicture(this))
+TImage::TImage(QWidget *parent) : QWidget(parent), m_picture(new TPicture(this))
 {
     resize(105, 105);
-    m_pictureObject->OnChange = [this](QObject *) { pictureChanged(); };
+    m_picture->OnChange = [this](QObject *) { pictureChanged(); };
 }
 
 void TImage::SetAutoSize(bool value)
 {
     m_autoSize = value;
-    if (value && m_pictureObject->Width() > 0 && m_pictureObject->Height() > 0)
-        resize(m_pictureObject->Width(), m_pictureObject->Height());
+    if (value && m_picture->Width() > 0 && m_picture->Height() > 0)
+        resize(m_picture->Width(), m_picture->Height());
 }
 
-QByteArray TImage::Picture() const
+void TImage::SetPicture(const QObject *value)
 {
-    if (m_pictureStale) {
-        m_pictureStale = false;
-        m_picture.clear();
-        if (const TGraphic *g = m_pictureObject->Graphic(); g && !g->Empty()) {
-            QBuffer buffer(&m_picture);
-            buffer.open(QIODevice::WriteOnly);
-            if (const auto *bitmap = qobject_cast<const TBitmap *>(g))
-                bitmap->image().save(&buffer, "PNG");
-            else
-                g->SaveToStream(buffer);
-        }
-    }
-    return m_picture;
-}
-
-// Bytes no reader knows leave the picture empty, as an unreadable picture in a layout does.
-void TImage::SetPicture(const QByteArray &value)
-{
-    {
-        const QScopedValueRollback<bool> guard(m_syncing, true);
-        QImage image;
-        if (!value.isEmpty() && image.loadFromData(value))
-            m_pictureObject->Bitmap()->setImage(image);
-        else
-            m_pictureObject->Assign(nullptr);
-    }
-    m_picture = value;
-    m_pictureStale = false;
-    SetAutoSize(m_autoSize);
-    update();
+    m_picture->Assign(value);
 }
 
 void TImage::pictureChanged()
 {
-    if (m_syncing)
-        return;
-    m_pictureStale = true;
     SetAutoSize(m_autoSize);
     update();
 }
 
 TCanvas *TImage::Canvas()
 {
-    if (!qobject_cast<TBitmap *>(m_pictureObject->Graphic()) || m_pictureObject->Graphic()->Empty()) {
-        TBitmap *bitmap = m_pictureObject->Bitmap();
+    if (!qobject_cast<TBitmap *>(m_picture->Graphic()) || m_picture->Graphic()->Empty()) {
+        TBitmap *bitmap = m_picture->Bitmap();
         bitmap->SetWidth(width());
         bitmap->SetHeight(height());
     }
-    // The canvas draws straight on the pixels: the bytes and the screen follow at the next use.
-    m_pictureStale = true;
+    // The canvas draws straight on the pixels: the screen follows at the next repaint, a layout
+    // at its next store.
     update();
-    return m_pictureObject->Bitmap()->Canvas();
+    return m_picture->Bitmap()->Canvas();
 }
 
 void TImage::paintEvent(QPaintEvent *)
 {
-    const TGraphic *g = m_pictureObject->Graphic();
+    const TGraphic *g = m_picture->Graphic();
     const QImage image = g ? g->toImage() : QImage();
     if (image.isNull())
         return;

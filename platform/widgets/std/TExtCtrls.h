@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/vcl/TGraphicsObject.h"
+#include "platform/widgets/vcl/TPicture.h"
 #include "platform/widgets/vcl/VclControl.h"
 #include "platform/vcl/TNotifyEvent.h"
 
@@ -18,7 +19,6 @@ class QButtonGroup;
 class QHeaderView;
 class QStackedLayout;
 class TCanvas;
-class TPicture;
 
 // The panel, shape, image, paint box, bevel, notebook with its pages, header, control bar, radio
 // group and check list box that designed forms place, each over the Qt widget of its kind with the
@@ -102,8 +102,9 @@ private:
     TBrush *m_brush;
 };
 
-// A picture, drawn scaled, centred or at the top left. Picture is the picture's file bytes as
-// layouts keep them; PictureObject the picture scripts change, whose canvas draws on its bitmap.
+// A picture, drawn scaled, centred or at the top left. Picture is the one picture that layouts
+// keep (as its Data), the inspector's picture editor edits and scripts change; its canvas draws on
+// its bitmap.
 class TImage : public QWidget, public qiv::controls::VclControl<TImage>
 {
     Q_OBJECT
@@ -113,7 +114,7 @@ class TImage : public QWidget, public qiv::controls::VclControl<TImage>
     Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool IncrementalDisplay READ IncrementalDisplay WRITE SetIncrementalDisplay)
-    Q_PROPERTY(QByteArray Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(TPicture *Picture READ Picture)
 
 public:
     Q_INVOKABLE explicit TImage(QWidget *parent = nullptr);
@@ -129,10 +130,9 @@ public:
     // Drawn at once here: kept for the stream.
     bool IncrementalDisplay() const { return m_incremental; }
     void SetIncrementalDisplay(bool value) { m_incremental = value; }
-    // The picture's file bytes (any format Qt reads; a changed picture as PNG); empty for none.
-    QByteArray Picture() const;
-    void SetPicture(const QByteArray &value);
-    TPicture *PictureObject() const { return m_pictureObject; }
+    TPicture *Picture() const { return m_picture; }
+    // From a picture or a graphic; nil empties it.
+    void SetPicture(const QObject *value);
     // The canvas of the picture's bitmap; an empty picture gets a white bitmap of the image's
     // size first, as the VCL does. What it draws shows at the next repaint.
     TCanvas *Canvas();
@@ -143,10 +143,7 @@ protected:
 private:
     void pictureChanged();
 
-    TPicture *m_pictureObject;
-    mutable QByteArray m_picture;
-    mutable bool m_pictureStale = false;
-    bool m_syncing = false;
+    TPicture *m_picture;
     bool m_autoSize = false;
     bool m_center = false;
     bool m_stretch = false;

@@ -68,8 +68,14 @@ void TIcon::SetHeight(int Value)
 
 void TIcon::LoadFromStream(QIODevice &Stream)
 {
+    const qint64 start = Stream.pos();
     QImageReader reader(&Stream);
-    const QImage loaded = reader.read();
+    QImage loaded = reader.read();
+    // Icon files carry no signature Qt knows: without a file name to go by, say what it is.
+    if (loaded.isNull() && !Stream.isSequential() && Stream.seek(start)) {
+        QImageReader icon(&Stream, "ico");
+        loaded = icon.read();
+    }
     if (loaded.isNull())
         throw EInvalidGraphic(QStringLiteral("Icon image is not valid"));
     m_image = loaded.convertToFormat(QImage::Format_ARGB32);

@@ -1,7 +1,10 @@
 #include "platform/widgets/vcl/TPicture.h"
 
 #include "platform/widgets/vcl/TBitmap.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 
@@ -93,4 +96,70 @@ void TPicture::Assign(const QObject *Source)
     else
         throw EConvertError(QStringLiteral("Cannot assign a %1 to a TPicture")
                                 .arg(QString::fromLatin1(Source->metaObject()->className())));
+}
+
+QByteArray TPicture::data() const
+{
+    if (!m_graphic || m_graphic->Empty())
+        return {};
+    // The file goes into a buffer of its own: a format such as the icon's counts its offsets from
+    // the start of the device it is written to.
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    // PNG keeps a photo a fraction of the size of the bitmap format, and reads back the same.
+    if (const auto *bitmap = qobject_cast<const TBitmap *>(m_graphic.data()))
+        bitmap->image().save(&buffer, "PNG");
+    else
+        m_graphic->SaveToStream(buffer);
+    const QByteArray kind = m_graphic->metaObject()->className();
+    return char(kind.size()) + kind + file;
+}
+
+void TPicture::setData(const QByteArray &bytes)
+{
+    TGraphic *graphic = nullptr;
+    QByteArray file = bytes;
+    const int length = bytes.isEmpty() ? 0 : quint8(bytes.at(0));
+    const QByteArray kind = bytes.mid(1, length);
+    if (kind == "TBitmap")
+        graphic = new TBitmap;
+    else if (kind == "TIcon")
+        graphic = new TIcon;
+    else if (kind == "TMetafile")
+        graphic = new TMetafile;
+    if (graphic) {
+        file = bytes.mid(1 + length);
+    } else if (!bytes.isEmpty()) {
+        graphic = new TBitmap;
+    }
+    if (graphic) {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            graphic->LoadFromStream(buffer);
+        } catch (const std::exception &) {
+            delete graphic;
+            graphic = nullptr;
+        }
+    }
+    take(graphic);
+}
+
+void TPicture::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    const QByteArray bytes = data();
+    if (bytes.isEmpty())
+        return;
+    writer.WriteStr(prefix + QLatin1String("Data"));
+    writer.WriteBinary(bytes);
+}
+
+bool TPicture::readDefinedProperty(TReader &reader, QStringView name)
+{
+    // The empty name is the picture written in the property's own place, as earlier layouts did.
+    if (!name.isEmpty() && name.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+        return false;
+    setData(reader.ReadBinary());
+    return true;
 }

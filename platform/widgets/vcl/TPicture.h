@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/vcl/TGraphic.h"
+#include "platform/vcl/DefinedProperties.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -12,7 +13,8 @@ class TMetafile;
 // Holds one graphic of any kind. Asking for Bitmap, Icon or Metafile when the picture holds
 // another kind (or none) puts an empty graphic of that kind in its place, as the VCL does; setting
 // Graphic keeps a copy. Every change of the graphic fires OnChange with the picture as sender.
-class TPicture : public QObject
+// A layout keeps the graphic as "Data": its kind, then its file (a bitmap as PNG).
+class TPicture : public QObject, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width)
@@ -39,6 +41,14 @@ public:
     void SaveToFile(const QString &Filename) const;
     // From another picture or a graphic; nil empties it.
     void Assign(const QObject *Source);
+
+    // The graphic as a layout keeps it; empty for none. setData also takes a picture file as it
+    // stands (the form layouts of earlier versions kept those); bytes that no reader knows leave
+    // the picture empty.
+    QByteArray data() const;
+    void setData(const QByteArray &bytes);
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
 
     TNotifyEvent OnChange;
     TGraphic::TProgressEvent OnProgress;
