@@ -14,7 +14,6 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/EnumSetTypes.h"
 
-#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 namespace qiv::controls {
@@ -26,12 +25,9 @@ constexpr int kProtoHighlight = int(0x8000000Du);
 constexpr int kProtoWhite = 0xFFFFFF;
 constexpr int kProtoRed = 0x0000FF;
 
-QFont prototypeSongTi12()
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    return f;
-}
+// The prototypes' fonts: 宋体, 12 pixels high.
+const QString kProtoSongTi = QStringLiteral("宋体");
+constexpr int kProtoHeight12 = -12;
 
 // The controls that need the cells or the expressions: the grids, the node trees, the SQL lookup
 // combo, and the standard data-aware controls that only the designer makes.
@@ -51,7 +47,8 @@ const qiv::vcl::ControlClassTable &controlsClassTable()
             .design(64)
             .script("TDBGrid")
             .onPalette(2, 13, "QIVDBGRID", "Dpst_TQivDBGrid", kPaletteBox,
-                       {{"TitleFont", prototypeSongTi12()},
+                       {{"TitleFont.Name", kProtoSongTi},
+                        {"TitleFont.Height", kProtoHeight12},
                         {"ColCount", 2},
                         {"AllowIncSearch", false},
                         {"DefaultColumns", false},
@@ -100,8 +97,10 @@ const qiv::vcl::ControlClassTable &controlsClassTable()
             .script("TCustomDBGridEh")
             .onPalette(2, 0, "DBGRIDEH", "Dpst_TDBGridEhX", kPaletteBox,
                        {{"FooterColor", 10670335},
-                        {"TitleFont", prototypeSongTi12()},
-                        {"FooterFont", prototypeSongTi12()},
+                        {"TitleFont.Name", kProtoSongTi},
+                        {"TitleFont.Height", kProtoHeight12},
+                        {"FooterFont.Name", kProtoSongTi},
+                        {"FooterFont.Height", kProtoHeight12},
                         {"lineColor", 13948116},
                         {"SelectedColor", kProtoHighlight},
                         {"SelectedFontColor", kProtoWhite},

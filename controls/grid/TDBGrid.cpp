@@ -69,6 +69,12 @@ TDBGrid::TDBGrid(QWidget *parent)
       m_fixedColor(qiv::controls::clBtnFace)
 {
     m_columns = new TDBGridColumns(this, nullptr);
+    m_fontObject = new TFont(static_cast<QObject *>(this));
+    m_fontObject->takeQFont(font());
+    m_fontObject->OnChange = [this] { SetFont(m_fontObject->toQFont(font())); };
+    m_titleFontObject = new TFont(static_cast<QObject *>(this));
+    m_titleFontObject->takeQFont(m_titleFont);
+    m_titleFontObject->OnChange = [this] { SetTitleFont(m_titleFontObject->toQFont(m_titleFont)); };
     m_defaultRowHeight = QFontMetrics(font()).height() + 4;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -192,12 +198,14 @@ void TDBGrid::SetFixedColor(int value)
 void TDBGrid::SetFont(const QFont &value)
 {
     setFont(value);
+    m_fontObject->takeQFont(value);
     LayoutChanged();
 }
 
 void TDBGrid::SetTitleFont(const QFont &value)
 {
     m_titleFont = value;
+    m_titleFontObject->takeQFont(value);
     LayoutChanged();
 }
 
@@ -873,6 +881,13 @@ void TDBGrid::startEditingWith(const QString &text)
 }
 
 // ---------------------------------------------------------------- painting
+
+void TDBGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_fontObject->takeQFont(font());
+    QAbstractScrollArea::changeEvent(event);
+}
 
 void TDBGrid::paintEvent(QPaintEvent *event)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/db/GridTypes.h"
 #include "controls/grid/TColumn.h"
+#include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/data/DbTypes.h"
 #include "platform/vcl/TNotifyEvent.h"
@@ -49,8 +50,10 @@ class TDBGrid : public QAbstractScrollArea, public qiv::controls::VclGeometry<TD
     Q_PROPERTY(TDBGridOptions Options READ Options WRITE SetOptions)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int FixedColor READ FixedColor WRITE SetFixedColor)
-    Q_PROPERTY(QFont Font READ font WRITE SetFont)
-    Q_PROPERTY(QFont TitleFont READ TitleFont WRITE SetTitleFont)
+    // Fonts as layouts and the inspector know them ("TitleFont.Name"); the grid draws with the
+    // QFont values that follow them.
+    Q_PROPERTY(TFont *Font READ vclFont)
+    Q_PROPERTY(TFont *TitleFont READ vclTitleFont)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool DefaultDrawing READ DefaultDrawing WRITE SetDefaultDrawing)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
@@ -95,6 +98,8 @@ public:
     void SetFont(const QFont &value);
     QFont TitleFont() const { return m_titleFont; }
     void SetTitleFont(const QFont &value);
+    TFont *vclFont() const { return m_fontObject; }
+    TFont *vclTitleFont() const { return m_titleFontObject; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value);
     bool DefaultDrawing() const { return m_defaultDrawing; }
@@ -255,6 +260,8 @@ protected:
 
     // Qt events, turned into the methods above.
     void paintEvent(QPaintEvent *event) override;
+    // A font set on the widget itself (or passed down by its parent) is the one Font shows.
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -302,6 +309,8 @@ private:
     QList<int> m_selectedPositions; // where each chosen row was when it was chosen, for painting
     TDBGridOptions m_options;
     QFont m_titleFont;
+    TFont *m_fontObject = nullptr;
+    TFont *m_titleFontObject = nullptr;
     int m_color;
     int m_fixedColor;
     int m_borderStyle = bsSingle;

@@ -26,6 +26,9 @@ TQivDBGrid::TQivDBGrid(QWidget *parent) : TDBGrid(parent), m_footerColor(Color()
     // The columns are the grid's own collection; TColumn items until DefaultColumns says otherwise.
     delete m_columns;
     m_columns = new TQivDBGridColumns(this, [](TDBGridColumns *c) { return new TColumn(c); });
+    m_footerFontObject = new TFont(static_cast<QObject *>(this));
+    m_footerFontObject->takeQFont(m_footerFont);
+    m_footerFontObject->OnChange = [this] { SetFooterFont(m_footerFontObject->toQFont(m_footerFont)); };
     m_realTitleFont = TitleFont();
     setVclFontHeight(m_realTitleFont, vclFontHeight(TitleFont()) + 3);
     m_interpreter = std::make_unique<TVLInterpreter>();
@@ -90,6 +93,7 @@ void TQivDBGrid::SetFooterColor(int value)
 void TQivDBGrid::SetFooterFont(const QFont &value)
 {
     m_footerFont = value;
+    m_footerFontObject->takeQFont(value);
     DrawFooter(nullptr);
 }
 

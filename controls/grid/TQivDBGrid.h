@@ -53,7 +53,7 @@ class TQivDBGrid : public TDBGrid
     Q_PROPERTY(DBGrids::TEnterKeyDown EnterKey READ EnterKey WRITE SetEnterKey)
     Q_PROPERTY(bool FillFields READ FillFields WRITE SetFillFields)
     Q_PROPERTY(int FooterColor READ FooterColor WRITE SetFooterColor)
-    Q_PROPERTY(QFont FooterFont READ FooterFont WRITE SetFooterFont)
+    Q_PROPERTY(TFont *FooterFont READ vclFooterFont)
     Q_PROPERTY(QString FooterString READ FooterString WRITE SetFooterString)
     Q_PROPERTY(DBGrids::TFooterType FooterType READ FooterType WRITE SetFooterType)
     Q_PROPERTY(TImageList *ImageList READ ImageList WRITE SetImageList)
@@ -116,6 +116,7 @@ public:
     void SetFooterColor(int value);
     QFont FooterFont() const { return m_footerFont; }
     void SetFooterFont(const QFont &value);
+    TFont *vclFooterFont() const { return m_footerFontObject; }
     QString FooterString() const { return m_footerString; }
     void SetFooterString(const QString &value);
     TFooterType FooterType() const { return m_footerType; }
@@ -353,6 +354,7 @@ private:
     TcellRcinfo *m_cellInfo = nullptr;
     TBookmark m_incBookmark;
     QFont m_footerFont;
+    TFont *m_footerFontObject = nullptr;
     QFont m_realTitleFont;
     QString m_footerString;
     QString m_sortFieldName;

@@ -48,14 +48,21 @@ const ControlClassInfo *prototypeNamed(const QString &name)
     return nullptr;
 }
 
+// A dotted name ("TitleFont.Height") sets a property of a sub-object, as a layout does.
 void setValue(QObject *object, const char *name, const QVariant &value)
 {
-    const QMetaObject *meta = object->metaObject();
-    const int index = meta->indexOfProperty(name);
+    QObject *target = object;
+    const QList<QByteArray> path = QByteArray(name).split('.');
+    for (qsizetype i = 0; target && i + 1 < path.size(); ++i) {
+        const int index = target->metaObject()->indexOfProperty(path.at(i).constData());
+        target = index < 0 ? nullptr : target->metaObject()->property(index).read(target).value<QObject *>();
+    }
+    const QMetaObject *meta = target ? target->metaObject() : nullptr;
+    const int index = meta ? meta->indexOfProperty(path.last().constData()) : -1;
     // A name the class does not publish is a fault of the table, which the tests find.
-    if (index < 0 || !meta->property(index).write(object, value))
+    if (index < 0 || !meta->property(index).write(target, value))
         throw Exception(QStringLiteral("控件板样板 %1 没有可写的属性 %2")
-                            .arg(QString::fromLatin1(meta->className()), QString::fromLatin1(name)));
+                            .arg(QString::fromLatin1(object->metaObject()->className()), QString::fromLatin1(name)));
 }
 
 QObject *makePrototype(const qiv::vcl::ClassRegistry &registry, const QString &name, QWidget *holder)

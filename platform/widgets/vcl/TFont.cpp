@@ -5,20 +5,52 @@
 #include <QtGui/QFontInfo>
 #include <QtWidgets/QWidget>
 
+namespace {
+
+int pointSizeOf(const QFont &f)
+{
+    return f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
+}
+
+TFont::TFontStyles stylesOf(const QFont &f)
+{
+    TFont::TFontStyles style;
+    style.setFlag(TFont::fsBold, f.bold());
+    style.setFlag(TFont::fsItalic, f.italic());
+    style.setFlag(TFont::fsUnderline, f.underline());
+    style.setFlag(TFont::fsStrikeOut, f.strikeOut());
+    return style;
+}
+
+} // namespace
+
 TFont::TFont(QWidget *control) : QObject(control), m_control(control)
 {
-    const QFont f = control->font();
-    m_name = f.family();
-    m_size = f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
+    takeQFont(control->font());
     m_color = qiv::controls::tColorFromColor(control->palette().color(QPalette::WindowText));
-    if (f.bold())
-        m_style |= fsBold;
-    if (f.italic())
-        m_style |= fsItalic;
-    if (f.underline())
-        m_style |= fsUnderline;
-    if (f.strikeOut())
-        m_style |= fsStrikeOut;
+}
+
+void TFont::takeQFont(const QFont &font)
+{
+    m_name = font.family();
+    m_size = pointSizeOf(font);
+    m_style = stylesOf(font);
+}
+
+QFont TFont::toQFont(const QFont &base) const
+{
+    QFont f = base;
+    if (!m_name.isEmpty() && m_name != base.family())
+        f.setFamily(m_name);
+    if (m_size != pointSizeOf(base))
+        f.setPointSize(m_size);
+    if (m_style != stylesOf(base)) {
+        f.setBold(m_style.testFlag(fsBold));
+        f.setItalic(m_style.testFlag(fsItalic));
+        f.setUnderline(m_style.testFlag(fsUnderline));
+        f.setStrikeOut(m_style.testFlag(fsStrikeOut));
+    }
+    return f;
 }
 
 TFont::TFont(QObject *parent) : QObject(parent) {}

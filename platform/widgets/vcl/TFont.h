@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFont;
 class QWidget;
 
 // A control's font as scripts and streams see it: name, size in points, TColor, style set. Every
@@ -55,6 +56,11 @@ public:
     std::function<void()> OnChange;
     // Copies this font onto a widget.
     void applyTo(QWidget *widget) const;
+    // For a font that stands for a QFont kept elsewhere: takes its name, size and style without
+    // calling OnChange, and gives the QFont back changed only where this font differs, so a
+    // size kept in pixels stays in pixels until the size is changed.
+    void takeQFont(const QFont &font);
+    QFont toQFont(const QFont &base) const;
 
 private:
     void changed();
