@@ -112,6 +112,15 @@ void InspectorPropertyView::valueAction(const QModelIndex &index)
             m_model->commitText(value, QString::number(qiv::controls::tColorFromColor(*chosen)));
         return;
     }
+    if (InspectorRowModel::isSkinEngineRow(*row)) {
+        // The engine of the form's skin form; without one nothing changes.
+        if (QObject *engine = m_model->formSkinEngine();
+            engine && row->property.write(row->instance, QVariant(row->property.meta.metaType(), &engine))) {
+            emit valueWritten(row->instance, QString::fromLatin1(row->property.name));
+            m_model->refresh();
+        }
+        return;
+    }
     if (InspectorRowModel::isEnumRow(*row)) {
         m_model->stepEnumeration(value);
         return;

@@ -3,6 +3,7 @@
 #include "designer/inspector/MultiPropRules.h"
 #include "designer/inspector/TObjInfo.h"
 
+#include "platform/widgets/skin/TSeSkinForm.h"
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -148,6 +149,17 @@ bool InspectorRowModel::isColorRow(const TInspectorRow &row)
         && QLatin1StringView(row.property.name).endsWith(QLatin1String("Color"), Qt::CaseInsensitive);
 }
 
+bool InspectorRowModel::isSkinEngineRow(const TInspectorRow &row)
+{
+    return isObjectRow(row) && declaredClassName(row.property) == QLatin1String("TSeSkinEngine");
+}
+
+QObject *InspectorRowModel::formSkinEngine() const
+{
+    const auto *skinForm = m_designedForm ? m_designedForm->findChild<TSeSkinForm *>(QStringLiteral("SeSkinForm1")) : nullptr;
+    return skinForm ? skinForm->SkinEngine() : nullptr;
+}
+
 QObject *InspectorRowModel::objectValue(const TInspectorRow &row)
 {
     if (!isObjectRow(row) || !row.instance || !row.property.meta.metaType().metaObject())
@@ -235,6 +247,10 @@ InspectorRowModel::EditorKind InspectorRowModel::editorKind(const QModelIndex &i
     if (isEnumRow(*row))
         return PickEditor;
     if (isColorRow(*row))
+        return ButtonEditor;
+    // The button takes the skin form's engine; it shows only while an engine is set, as a
+    // double-click on the value takes it either way.
+    if (isSkinEngineRow(*row) && objectValue(*row))
         return ButtonEditor;
     if (row->property.meta.metaType() == QMetaType::fromType<QStringList>())
         return ButtonEditor;

@@ -80,6 +80,9 @@ public:
     static bool isObjectRow(const TInspectorRow &row);
     static bool isEnumRow(const TInspectorRow &row);
     static bool isColorRow(const TInspectorRow &row);
+    static bool isSkinEngineRow(const TInspectorRow &row);
+    // The engine of the designed form's skin form "SeSkinForm1", nullptr when it has none.
+    QObject *formSkinEngine() const;
     // The object an object row holds now, nullptr when none.
     static QObject *objectValue(const TInspectorRow &row);
 

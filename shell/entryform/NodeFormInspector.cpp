@@ -30,6 +30,8 @@ qiv::designer::InspectorButtonActions inspectorActionsFor(TNodeForm &form, qiv::
         auto *control = qobject_cast<QWidget *>(target);
         return self && control && self->routeControlEvent(control, event, self->stageHandlerName(handler));
     };
+    // The engine the form was run with: "SkinEngine" and "SeSkinEngine" hand it to the targets.
+    actions.skinEngine = [self]() -> QObject * { return self ? self->SKINENGINE() : nullptr; };
     return actions;
 }
 

@@ -9,7 +9,11 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/vcl/ControlBeep.h"
+#include "platform/widgets/skin/TSeSkinForm.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
 #include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TGraphic.h"
+#include "platform/widgets/vcl/TPicture.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSource.h"
@@ -98,6 +102,7 @@ private slots:
     void setExpandsIntoElementsThatToggle();
     void fontExpandsAndCollapses();
     void gridFontsAndOptionsShowAndOptionsToggle();
+    void skinEngineValueTakesTheSkinFormsEngine();
     void enumerationDoubleClickStepsAndWraps();
     void fieldDropDownNeedsADataSource();
     void pickListShowsSixRowsAndEscChangesNothing();
@@ -324,6 +329,34 @@ void tst_InspectorRows::gridFontsAndOptionsShowAndOptionsToggle()
     model->setObject(m_box);
 }
 
+void tst_InspectorRows::skinEngineValueTakesTheSkinFormsEngine()
+{
+    auto *navigator = new TSeSkinNavigator(m_form);
+    navigator->setObjectName(QStringLiteral("SeSkinNavigator1"));
+    InspectorRowModel *model = m_view->rowModel();
+    model->setObject(navigator);
+    const auto doubleClickValue = [&] {
+        const QModelIndex value = valueIndex(QStringLiteral("SkinEngine"));
+        m_view->scrollTo(value);
+        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(value).center());
+    };
+    // A form without a skin form has no engine to give.
+    doubleClickValue();
+    QCOMPARE(navigator->SkinEngine(), nullptr);
+    QCOMPARE(model->editorKind(valueIndex(QStringLiteral("SkinEngine"))), InspectorRowModel::ReadOnlyEditor);
+    auto *engine = new TSeSkinEngine(m_form);
+    engine->setObjectName(QStringLiteral("SeSkinEngine1"));
+    auto *skinForm = new TSeSkinForm(m_form);
+    skinForm->setObjectName(QStringLiteral("SeSkinForm1"));
+    skinForm->SetSkinEngine(engine);
+    doubleClickValue();
+    QCOMPARE(navigator->SkinEngine(), engine);
+    QCOMPARE(valueIndex(QStringLiteral("SkinEngine")).data().toString(), QStringLiteral("SeSkinEngine1"));
+    // Set, the row shows its button, which takes the engine again.
+    QCOMPARE(model->editorKind(valueIndex(QStringLiteral("SkinEngine"))), InspectorRowModel::ButtonEditor);
+    model->setObject(m_box);
+}
+
 void tst_InspectorRows::fontExpandsAndCollapses()
 {
     InspectorRowModel *model = m_view->rowModel();
@@ -429,16 +462,21 @@ void tst_InspectorRows::editorTableFindsByClassAndReplaces()
 {
     qiv::designer::PropertyEditorTable table;
     qiv::designer::registerStandardPropertyEditors(table);
-    QCOMPARE(table.count(), 4);
+    const int registered = table.count();
     QVERIFY(!table.HasPropertyEditor(nullptr));
     TBitmap bitmap(QImage(4, 4, QImage::Format_ARGB32));
     QVERIFY(table.HasPropertyEditor(&bitmap));
+    // A picture, and a graphic of any other kind, have the picture editor too.
+    TPicture picture;
+    QVERIFY(table.HasPropertyEditor(&picture));
+    TIcon icon;
+    QVERIFY(table.HasPropertyEditor(&icon));
     TStringList list;
     QVERIFY(table.HasPropertyEditor(&list));
     QVERIFY(!table.HasPropertyEditor(m_box));
     QStringList ran;
     table.AddPropertyEditor(&TFont::staticMetaObject, [&](void *, QObject *o) { ran << o->metaObject()->className(); });
-    QCOMPARE(table.count(), 4);
+    QCOMPARE(table.count(), registered);
     table.ExecutePropertyEditor(m_box->font());
     table.ExecutePropertyEditor(m_box);
     QCOMPARE(ran, QStringList{QStringLiteral("TFont")});

@@ -17,6 +17,8 @@
 #include "platform/widgets/db/TNewDBEdit.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
+#include "platform/ui/TSeSkinEngine.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -159,6 +161,7 @@ private slots:
     void storedLayoutRoutesItsEventsAndRoundTrips();
     void gridEventsLinkedInTheInspectorRunOnTheDesignedGrid();
     void aLinkThatFailsSaysSo();
+    void skinEngineOfTheFormGoesToTheTargets();
     void scriptsSeeTheFormsObjects();
     void readonlyAndRedesignFromScripts();
     void redesignIsTheRequestingNodesOwn();
@@ -788,6 +791,30 @@ void tst_TCellDataForm::aLinkThatFailsSaysSo()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("DBGridEh1")));
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("不会运行")));
+}
+
+// "..." on SkinEngine hands the selected controls the engine the form runs with, on the forms
+// whose dialogs are skinned; the data-entry form has no such action.
+void tst_TCellDataForm::skinEngineOfTheFormGoesToTheTargets()
+{
+    TRecordingCell *cell = newCell();
+    TCellDataForm form(nullptr, cell);
+    TSeSkinEngine engine;
+    form.SetSKINENGINE(&engine);
+    auto *first = new TSeSkinNavigator(form.DsnStage1);
+    first->setObjectName(QStringLiteral("SeSkinNavigator1"));
+    auto *second = new TSeSkinNavigator(form.DsnStage1);
+    second->setObjectName(QStringLiteral("SeSkinNavigator2"));
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {first, second};
+    call.propName = QStringLiteral("SkinEngine");
+    call.value = &value;
+    qiv::shell::inspectorActionsFor(form, qiv::designer::InspectorFormProfile::dataEntry()).run(call);
+    QCOMPARE(first->SkinEngine(), nullptr);
+    qiv::shell::inspectorActionsFor(form, qiv::designer::InspectorFormProfile::queryEntry()).run(call);
+    QCOMPARE(first->SkinEngine(), &engine);
+    QCOMPARE(second->SkinEngine(), &engine);
 }
 
 void tst_TCellDataForm::scriptsSeeTheFormsObjects()
