@@ -7,6 +7,7 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -94,6 +95,8 @@ private slots:
     void damagedBitmapDataLoadsAsAnEmptyBitmap();
     void pictureEditorOfTheBitmapRowSetsTheSheetsBackground();
     void buttonActionLoadsAPictureAndRefusesABadOne();
+    void tabImagesPositionAndColoursAreStoredAndShown();
+    void hotTrackingDrawsTheTabsFlat();
 
 private:
     qiv::vcl::ClassRegistry m_registry;
@@ -261,3 +264,64 @@ void tst_PageControlBitmaps::buttonActionLoadsAPictureAndRefusesABadOne()
 
 QTEST_MAIN(tst_PageControlBitmaps)
 #include "tst_PageControlBitmaps.moc"
+
+void tst_PageControlBitmaps::tabImagesPositionAndColoursAreStoredAndShown()
+{
+    PagesForm designed(&m_registry);
+    designed.build();
+    // A gradient ends in black unless told otherwise.
+    QCOMPARE(designed.sheet(0)->TabEndColor(), 0);
+    // An image list is one of the form's attached components, which come back before the layout.
+    auto *images = new TImageList(&designed.form);
+    images->setObjectName(QStringLiteral("ImageList1"));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    images->Add(red);
+    designed.pages->SetTabPosition(TPageControles::tpBottom);
+    QCOMPARE(designed.pages->tabPosition(), QTabWidget::South);
+    designed.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designed.form));
+    const int plainWidth = designed.pages->tabBar()->tabRect(0).width();
+    designed.pages->SetImages(images);
+    designed.sheet(0)->SetImageIndex(0);
+    // The tab with an image grows by the image and its gap, and shows the image before its caption.
+    QCOMPARE(designed.pages->tabBar()->tabRect(0).width(), plainWidth + 16 + 5);
+    const QImage bar = designed.pages->tabBar()->grab().toImage();
+    const auto redIn = [&bar](const QRect &r) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (bar.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    QVERIFY(redIn(designed.pages->tabBar()->tabRect(0)));
+    QVERIFY(!redIn(designed.pages->tabBar()->tabRect(1)));
+
+    const QByteArray layout = designed.layout();
+    PagesForm reopened(&m_registry);
+    auto *reopenedImages = new TImageList(&reopened.form);
+    reopenedImages->setObjectName(QStringLiteral("ImageList1"));
+    reopened.load(layout);
+    QCOMPARE(reopened.pages->TabPosition(), TPageControles::tpBottom);
+    QCOMPARE(reopened.pages->Images(), reopenedImages);
+    QCOMPARE(reopened.sheet(0)->ImageIndex(), 0);
+    QCOMPARE(reopened.sheet(1)->ImageIndex(), -1);
+    QCOMPARE(reopened.sheet(0)->TabEndColor(), 0);
+}
+
+void tst_PageControlBitmaps::hotTrackingDrawsTheTabsFlat()
+{
+    PagesForm designed(&m_registry);
+    designed.build();
+    for (int i = 0; i < 2; ++i)
+        designed.sheet(i)->SetTabColor(0xFFFFFF);
+    designed.pages->SetTabFillGradient(true);
+    designed.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designed.form));
+    // The inactive tab runs from white to black: dark at its far end.
+    const QRect tab = designed.pages->tabBar()->tabRect(1);
+    const QPoint farEnd(tab.right() - 3, tab.center().y());
+    QVERIFY(designed.pages->tabBar()->grab().toImage().pixelColor(farEnd).lightness() < 60);
+    designed.pages->SetHotTrack(true);
+    QCOMPARE(designed.pages->tabBar()->grab().toImage().pixelColor(farEnd), QColor(Qt::white));
+}

@@ -47,8 +47,11 @@ protected:
             const bool active = i == currentIndex();
             const QRect r = tabRect(i);
             const int style = vertical ? qiv::controls::gsVertical : qiv::controls::gsHorizontal;
-            if (!m_pages->TabFillGradient()) {
-                p.fillRect(r, qiv::controls::colorFromTColor(tabColor));
+            if (!m_pages->TabFillGradient() || m_pages->HotTrack()) {
+                QColor flat = qiv::controls::colorFromTColor(tabColor);
+                if (m_pages->HotTrack() && i == m_hovered && !active)
+                    flat = flat.lighter(115);
+                p.fillRect(r, flat);
             } else if (active) {
                 qiv::controls::GradientFill(p, r.adjusted(1, 0, -1, 0), endColor, style, tabColor);
             } else if (vertical) {
@@ -62,34 +65,86 @@ protected:
             p.drawRect(r.adjusted(0, 0, -1, -1));
             p.setPen(qiv::controls::colorFromTColor(fontColor));
             const QString text = tabText(i);
+            // The page's image makes room for itself before the caption: left of it on top and
+            // bottom tabs, below it on left tabs, above it on right tabs, 5 pixels apart.
+            const TImageList *images = m_pages->Images();
+            const int image = sheet && images && sheet->ImageIndex() >= 0 && sheet->ImageIndex() < images->Count()
+                                  ? sheet->ImageIndex()
+                                  : -1;
+            QRect area = r;
+            if (image >= 0) {
+                if (!vertical)
+                    area.setLeft(area.left() + images->Width() + 5);
+                else if (left)
+                    area.setBottom(area.bottom() - images->Height() - 5);
+                else
+                    area.setTop(area.top() + images->Height() + 5);
+            }
             if (!vertical) {
                 // Chosen tabs stand out: the others' captions sit 2 pixels towards the page.
                 const int dy = active ? 0 : (bottom ? -2 : 2);
-                p.drawText(r.translated(0, dy), Qt::AlignCenter, text);
+                const QRect textArea = area.translated(0, dy);
+                p.drawText(textArea, Qt::AlignCenter, text);
+                if (image >= 0) {
+                    const QRect textRect = p.fontMetrics().boundingRect(textArea, Qt::AlignCenter, text);
+                    images->Draw(p, textRect.left() - images->Width() - 5,
+                                 textArea.top() + (textArea.height() - images->Height()) / 2, image);
+                }
                 continue;
             }
             // Left tabs read bottom-up, right tabs top-down.
             p.save();
-            p.translate(r.center());
+            p.translate(area.center());
             p.rotate(left ? -90 : 90);
-            const QRect turned(-r.height() / 2, -r.width() / 2, r.height(), r.width());
+            const QRect turned(-area.height() / 2, -area.width() / 2, area.height(), area.width());
             p.drawText(turned, Qt::AlignCenter, text);
             p.restore();
+            if (image >= 0) {
+                const int textLength = qMin(area.height(), p.fontMetrics().horizontalAdvance(text));
+                const int x = area.left() + (area.width() - images->Width()) / 2 + (active ? 0 : (left ? 2 : -2));
+                const int y = left ? area.top() + (area.height() + textLength) / 2 + 5
+                                   : area.top() + (area.height() - textLength) / 2 - images->Height() - 5;
+                images->Draw(p, x, y, image);
+            }
         }
+    }
+
+    bool event(QEvent *event) override
+    {
+        // Hot tracking follows the pointer from tab to tab.
+        if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter
+            || event->type() == QEvent::HoverLeave) {
+            const int hovered = event->type() == QEvent::HoverLeave
+                                    ? -1
+                                    : tabAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+            if (hovered != m_hovered) {
+                m_hovered = hovered;
+                if (m_pages->HotTrack())
+                    update();
+            }
+        }
+        return QTabBar::event(event);
     }
 
     QSize tabSizeHint(int index) const override
     {
-        // Room for the caption in the tab's own font, with a margin of one character each side.
+        // Room for the caption in the tab's own font, with a margin of one character each side,
+        // and for the page's image.
         const QSize base = QTabBar::tabSizeHint(index);
+        const auto *sheet = qobject_cast<const TTabSheetes *>(m_pages->widget(index));
+        const TImageList *images = m_pages->Images();
         const int need = fontMetrics().horizontalAdvance(tabText(index)) + 2 * fontMetrics().averageCharWidth();
         const bool vertical = shape() == RoundedWest || shape() == RoundedEast || shape() == TriangularWest
                               || shape() == TriangularEast;
-        return vertical ? QSize(base.width(), qMax(base.height(), need)) : QSize(qMax(base.width(), need), base.height());
+        const bool hasImage = sheet && images && sheet->ImageIndex() >= 0;
+        const int imageRoom = hasImage ? (vertical ? images->Height() : images->Width()) + 5 : 0;
+        return vertical ? QSize(base.width(), qMax(base.height(), need) + imageRoom)
+                        : QSize(qMax(base.width(), need) + imageRoom, base.height());
     }
 
 private:
     TPageControles *m_pages;
+    int m_hovered = -1;
 };
 
 constexpr int kBtnShadow = int(0x80000000u | 16);
@@ -268,6 +323,13 @@ void TTabSheetes::SetTabEndColor(int value)
         pages->sheetChanged(this);
 }
 
+void TTabSheetes::SetImageIndex(int value)
+{
+    m_imageIndex = value;
+    if (TPageControles *pages = pageControl())
+        pages->relayoutTabs();
+}
+
 void TTabSheetes::SetTabFontColor(int value)
 {
     m_tabFontColor = value;
@@ -284,6 +346,7 @@ void TTabSheetes::activate()
 TPageControles::TPageControles(QWidget *parent) : QTabWidget(parent), m_tabBitmap(new TBitmap(this))
 {
     auto *bar = new GradientTabBar(this);
+    bar->setAttribute(Qt::WA_Hover);
     setTabBar(bar);
     // A change is asked about first: OnChangingToTab may keep the current page. A change made
     // from the keyboard reports the tab last pressed with the mouse.
@@ -325,6 +388,45 @@ void TPageControles::SetTabFillGradient(bool value)
     for (int i = 0; i < count(); ++i)
         if (auto *sheet = qobject_cast<TTabSheetes *>(widget(i)))
             sheetChanged(sheet);
+}
+
+void TPageControles::SetHotTrack(bool value)
+{
+    m_hotTrack = value;
+    tabBar()->update();
+}
+
+void TPageControles::SetImages(TImageList *value)
+{
+    m_images = value;
+    relayoutTabs();
+}
+
+void TPageControles::relayoutTabs()
+{
+    // Setting a tab's text asks the bar for every tab's size again: the tabs make room for
+    // images, or give it back.
+    for (int i = 0; i < tabBar()->count(); ++i)
+        tabBar()->setTabText(i, tabBar()->tabText(i));
+    tabBar()->update();
+}
+
+TPageControles::TTabPosition TPageControles::TabPosition() const
+{
+    switch (tabPosition()) {
+    case QTabWidget::South: return tpBottom;
+    case QTabWidget::West: return tpLeft;
+    case QTabWidget::East: return tpRight;
+    case QTabWidget::North: break;
+    }
+    return tpTop;
+}
+
+void TPageControles::SetTabPosition(TTabPosition value)
+{
+    static constexpr QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::South, QTabWidget::West,
+                                                            QTabWidget::East};
+    setTabPosition(positions[std::clamp(int(value), 0, 3)]);
 }
 
 void TPageControles::sheetChanged(TTabSheetes *sheet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/std/TExtCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtCore/QPointer>
@@ -59,6 +60,7 @@ class TTabSheetes : public QWidget, public qiv::controls::VclControl<TTabSheetes
     Q_PROPERTY(int TabColor READ TabColor WRITE SetTabColor)
     Q_PROPERTY(int TabEndColor READ TabEndColor WRITE SetTabEndColor)
     Q_PROPERTY(int TabFontColor READ TabFontColor WRITE SetTabFontColor)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(TPanel::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
     Q_PROPERTY(TPanel::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -79,6 +81,9 @@ public:
     void SetTabEndColor(int value);
     int TabFontColor() const { return m_tabFontColor; }
     void SetTabFontColor(int value);
+    // The image of the page control's Images shown on the tab; -1 for none.
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int value);
     int BorderWidth() const { return contentsMargins().left(); }
     void SetBorderWidth(int value);
     TPanel::TBevelCut BevelInner() const { return m_background.inner; }
@@ -104,8 +109,9 @@ protected:
 private:
     QString m_caption;
     int m_tabColor = int(0x80000000u | 15);
-    int m_tabEndColor = int(0x80000000u | 15);
+    int m_tabEndColor = 0; // black, where a gradient tab ends
     int m_tabFontColor = int(0x80000000u | 18);
+    int m_imageIndex = -1;
     qiv::controls::PageBackground m_background{this};
 };
 
@@ -117,6 +123,9 @@ class TPageControles : public QTabWidget, public qiv::controls::VclControl<TPage
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(bool TabFillGradient READ TabFillGradient WRITE SetTabFillGradient)
+    Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
+    Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
+    Q_PROPERTY(TTabPosition TabPosition READ TabPosition WRITE SetTabPosition)
     Q_PROPERTY(TBitmap *Bitmap READ Bitmap)
     Q_PROPERTY(TBitmap *TabBitmap READ TabBitmap)
     Q_PROPERTY(TBitmapHolder *BitmapHolder READ BitmapHolder WRITE SetBitmapHolder)
@@ -127,10 +136,23 @@ class TPageControles : public QTabWidget, public qiv::controls::VclControl<TPage
     Q_PROPERTY(int ActivePageIndex READ currentIndex WRITE SetActivePageIndex)
 
 public:
+    enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+    Q_ENUM(TTabPosition)
+
     Q_INVOKABLE explicit TPageControles(QWidget *parent = nullptr);
 
     bool TabFillGradient() const { return m_tabFillGradient; }
     void SetTabFillGradient(bool value);
+    // The tab under the pointer is lit; hot-tracked tabs are drawn flat, never as gradients.
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value);
+    // The images the tabs show, each its page's ImageIndex, left of (or above) the caption.
+    TImageList *Images() const { return m_images; }
+    void SetImages(TImageList *value);
+    TTabPosition TabPosition() const;
+    void SetTabPosition(TTabPosition value);
+    // After a change of what a tab shows besides its caption.
+    void relayoutTabs();
     bool BorderInvisible() const { return documentMode(); }
     void SetBorderInvisible(bool value);
     TPanel::TBevelCut BevelInner() const { return m_background.inner; }
@@ -162,6 +184,8 @@ protected:
 
 private:
     bool m_tabFillGradient = false;
+    bool m_hotTrack = false;
+    QPointer<TImageList> m_images;
     int m_pendingPage = -1;
     qiv::controls::PageBackground m_background{this};
     TBitmap *m_tabBitmap;
