@@ -188,6 +188,11 @@ void TBookmarkListEh::SelectAll()
 
 // ---------------------------------------------------------------- TDBGridEh
 
+// The published set names the grid's options bit for bit.
+static_assert(int(DBGridEhOptions::dghFixed3D) == 1 << TDBGridEh::dghFixed3D);
+static_assert(int(DBGridEhOptions::dghRowHighlight) == 1 << TDBGridEh::dghRowHighlight);
+static_assert(int(DBGridEhOptions::dghDblClickOptimizeColWidth) == 1 << TDBGridEh::dghDblClickOptimizeColWidth);
+
 TDBGridEh::TDBGridEh(QWidget *parent)
     : TQivDBGrid(parent),
       m_horzScrollBar(new TDBGridEhScrollBar(this, TDBGridEhScrollBar::sbHorizontal)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/grid/DBGridEhOptions.h"
+#include "controls/grid/TColumnDefValuesEh.h"
 #include "controls/grid/TQivDBGrid.h"
 
 #include <QtCore/QPointer>
@@ -11,7 +13,6 @@ class THeadTreeNode;
 namespace qiv::vcl {
 class CustomIniFileObject;
 }
-class TColumnDefValuesEh;
 class TDBGridEh;
 class TDBGridEhSumList;
 
@@ -84,6 +85,8 @@ class TDBGridEh : public TQivDBGrid
 {
     Q_OBJECT
     Q_PROPERTY(bool ColumnDefValuesAssign READ ColumnDefValuesAssign WRITE SetColumnDefValuesAssign)
+    Q_PROPERTY(DBGridEhOptions::TDBGridEhOptions OptionsEh READ optionsEhSet WRITE setOptionsEhSet)
+    Q_PROPERTY(TColumnDefValuesEh *ColumnDefValues READ ColumnDefValues)
 
 public:
     Q_INVOKABLE explicit TDBGridEh(QWidget *parent = nullptr);
@@ -161,6 +164,8 @@ public:
     void SetFrozenCols(int value) { setFrozenCols(value); }
     int OptionsEh() const { return m_optionsEh; }
     void SetOptionsEh(int value);
+    DBGridEhOptions::TDBGridEhOptions optionsEhSet() const { return DBGridEhOptions::TDBGridEhOptions(m_optionsEh); }
+    void setOptionsEhSet(DBGridEhOptions::TDBGridEhOptions value) { SetOptionsEh(int(value)); }
     bool hasOptionEh(TDBGridEhOption option) const { return m_optionsEh & (1 << option); }
 
     // --- sort marking: the columns whose titles show a sort mark, in the order they were marked
