@@ -3,9 +3,11 @@
 #include "controls/grid/TColumn.h"
 #include "platform/ui/Guarded.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolBar>
@@ -48,6 +50,25 @@ public:
 
 private:
     QPointer<TDBGridColumns> m_columns;
+};
+
+// The rows a list drags name the list they come from, so that a drop is taken only from the same
+// list of the same editor.
+const QString kRowsMime = QStringLiteral("application/x-qiv-collection-rows");
+
+class CollectionList : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {kRowsMime}; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &) const override
+    {
+        auto *data = new QMimeData;
+        data->setData(kRowsMime, QByteArray::number(quintptr(this)));
+        return data;
+    }
 };
 
 // The collection's begin/end update around a change, also when it raises.
@@ -106,7 +127,7 @@ TCollEditor::TCollEditor(QWidget *inspectorWindow, std::unique_ptr<EditedCollect
     ToolBar1->addSeparator();
     ToolBar1->addAction(MoveUpCmd);
     ToolBar1->addAction(MoveDownCmd);
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new CollectionList(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setHeaderHidden(true);
@@ -116,6 +137,12 @@ TCollEditor::TCollEditor(QWidget *inspectorWindow, std::unique_ptr<EditedCollect
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListView1->addActions({AddCmd, DeleteCmd, MoveUpCmd, MoveDownCmd, SelectAllCmd});
     ListView1->installEventFilter(this);
+    // Dragging rows onto another row moves them there; the editor moves the items, never the view.
+    ListView1->setDragEnabled(true);
+    ListView1->setDragDropMode(QAbstractItemView::DragDrop);
+    ListView1->setDefaultDropAction(Qt::CopyAction);
+    ListView1->viewport()->setAcceptDrops(true);
+    ListView1->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -371,8 +398,59 @@ void TCollEditor::ListView1Click()
             m_inspector.showItem(item);
 }
 
+int TCollEditor::dropRow(const QDropEvent *event) const
+{
+    const QMimeData *data = event->mimeData();
+    if (!(m_options & qiv::designer::coMove) || !data
+        || data->data(kRowsMime) != QByteArray::number(quintptr(ListView1)))
+        return -1;
+    QTreeWidgetItem *target = ListView1->itemAt(event->position().toPoint());
+    return target && !target->isSelected() ? ListView1->indexOfTopLevelItem(target) : -1;
+}
+
+void TCollEditor::ListView1DragDrop(int row)
+{
+    int insert = row;
+    QList<QPointer<QObject>> items;
+    for (int selected : selectedRows())
+        items.append(m_collection->item(selected));
+    {
+        const UpdateScope update(*m_collection);
+        for (const QPointer<QObject> &item : std::as_const(items)) {
+            const int from = indexOf(*m_collection, item);
+            if (from < 0)
+                continue;
+            m_collection->move(from, insert);
+            // Items from below stay in order behind the first one; items from above close the gap.
+            if (from > insert && insert < m_collection->count())
+                ++insert;
+        }
+    }
+    RefreshItemList();
+    const QScopedValueRollback lock(m_lock, m_lock + 1);
+    ListView1->clearSelection();
+}
+
 bool TCollEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ListView1->viewport()
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int row = dropRow(drop);
+        if (row < 0) {
+            // A drag enters before it is over a row; the rows say whether it may land.
+            if (event->type() == QEvent::DragEnter && drop->mimeData() && drop->mimeData()->hasFormat(kRowsMime))
+                drop->acceptProposedAction();
+            else
+                drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop)
+            qiv::ui::guarded(this, [this, row] { ListView1DragDrop(row); });
+        return true;
+    }
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         // Typing in the list does nothing: no search among the rows.
         const QString text = static_cast<QKeyEvent *>(event)->text();

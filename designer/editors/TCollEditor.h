@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QDropEvent;
 class QToolBar;
 class QTreeWidget;
 class TDBGridColumns;
@@ -95,6 +96,10 @@ private:
     void MoveDownClick();
     void SelectAll1Click();
     void ListView1Click();
+    // The row a drop lands on: an existing row that is not itself dragged, and only rows of this
+    // list; -1 otherwise.
+    int dropRow(const QDropEvent *event) const;
+    void ListView1DragDrop(int row);
     void SelectionUpdate();
     void StoreSelection();
 

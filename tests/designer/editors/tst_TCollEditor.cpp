@@ -2,10 +2,15 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "designer/editors/TCollEditor.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QAction>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
+
+#include <memory>
 
 using qiv::designer::CollectionInspector;
 using qiv::designer::EditedCollection;
@@ -42,6 +47,8 @@ private slots:
     void openTwiceFindsTheFirstEvenInAnotherCase();
     void addAndDeleteGoStraightIntoTheCollection();
     void moveUpKeepsTheBlockTogetherAndClearsTheSelection();
+    void draggedRowsMoveToTheRowTheyAreDroppedOn_data();
+    void draggedRowsMoveToTheRowTheyAreDroppedOn();
     void clickShowsTheItemAndClosingShowsTheComponent();
     void typingDoesNothingAndColumnsShowHeaders();
 
@@ -140,6 +147,65 @@ void tst_TCollEditor::moveUpKeepsTheBlockTogetherAndClearsTheSelection()
     editor->MoveDownCmd->trigger();
     QCOMPARE(fieldNames(), QStringList({QStringLiteral("丁"), QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙")}));
     QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - 丁"));
+}
+
+namespace {
+
+// Drags what the list gives for its selected rows onto a row, as Qt delivers a drag to the list:
+// entering, moving over the row, dropping. True when the drop was taken.
+bool dropOnRow(QTreeWidget *list, const QMimeData &data, int row)
+{
+    QTreeWidgetItem *target = list->topLevelItem(row);
+    const QPoint at = list->visualItemRect(target).center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+void tst_TCollEditor::draggedRowsMoveToTheRowTheyAreDroppedOn_data()
+{
+    QTest::addColumn<QList<int>>("dragged");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("two from below onto the first") << QList<int>{2, 3} << 0 << QStringLiteral("丙丁甲乙");
+    QTest::newRow("the first onto the third") << QList<int>{0} << 2 << QStringLiteral("乙丙甲丁");
+    QTest::newRow("two from above onto the last") << QList<int>{0, 1} << 3 << QStringLiteral("丙丁甲乙");
+    QTest::newRow("onto a dragged row: nothing") << QList<int>{1, 2} << 2 << QStringLiteral("甲乙丙丁");
+}
+
+void tst_TCollEditor::draggedRowsMoveToTheRowTheyAreDroppedOn()
+{
+    QFETCH(QList<int>, dragged);
+    QFETCH(int, target);
+    QFETCH(QString, after);
+    TCollEditor *editor = open();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    editor->selectRows(dragged);
+    QModelIndexList indexes;
+    for (int row : dragged)
+        indexes << editor->ListView1->model()->index(row, 0);
+    std::unique_ptr<QMimeData> data(editor->ListView1->model()->mimeData(indexes));
+    QVERIFY(data);
+    const bool taken = dropOnRow(editor->ListView1, *data, target);
+    QCOMPARE(taken, after != QStringLiteral("甲乙丙丁"));
+    QCOMPARE(fieldNames().join(QString()), after);
+    QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - ") + after.left(1));
+    if (taken)
+        QVERIFY(editor->selectedRows().isEmpty());
+    // Rows of another list are not taken.
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("application/x-qiv-collection-rows"), QByteArray("1"));
+    editor->selectRows({0});
+    QVERIFY(!dropOnRow(editor->ListView1, foreign, 3));
+    QCOMPARE(fieldNames().join(QString()), after);
 }
 
 void tst_TCollEditor::clickShowsTheItemAndClosingShowsTheComponent()
