@@ -76,9 +76,7 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     Button1->setObjectName(QStringLiteral("Button1"));
     Button5 = new QPushButton(QStringLiteral("退出"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
-    Button6 = new QPushButton(QStringLiteral("取消"), this);
-    Button6->setObjectName(QStringLiteral("Button6"));
-    for (QPushButton *b : {BitBtn1, Button1, Button5, Button6})
+    for (QPushButton *b : {BitBtn1, Button1, Button5})
         b->setAutoDefault(false);
 
     auto *rowCount = new QHBoxLayout;
@@ -89,7 +87,7 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     auto *label = new QHBoxLayout;
     label->addWidget(new QLabel(QStringLiteral("标示"), this));
     label->addWidget(Edit1);
-    QHBoxLayout *buttons = qiv::designer::buttonRow({Button1}, {Button5, Button6});
+    QHBoxLayout *buttons = qiv::designer::buttonRow({Button1}, {Button5});
     auto *side = new QVBoxLayout;
     side->addLayout(rowCount);
     side->addWidget(RadioGroup1);
@@ -111,7 +109,6 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     connect(Button1, &QPushButton::clicked, this, [this] { Button9Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ApplyFooterRowCount(); });
     connect(Button5, &QPushButton::clicked, this, &QWidget::close);
-    connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TSetFooterForm::prepare()
@@ -248,6 +245,8 @@ void TSetFooterForm::ApplyFooterRowCount()
     if (count == m_rows)
         return;
     m_rows = count;
+    // The grid's footer follows at once; what "保存" took in the tree stays until the dialog closes.
+    m_grid->SetFooterType(m_rows == 0 ? foNone : foColumn);
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *field = TreeView1->topLevelItem(i);
         while (field->childCount() > m_rows)
@@ -271,17 +270,26 @@ void TSetFooterForm::apply()
             changed = true;
         }
     }
-    // Fields put on become columns after the others.
+    // The shown fields' columns in the dataset's field order, new ones made there; a column keeps
+    // its title, width and colours. Columns of fields the dataset does not show follow them.
+    int place = 0;
     for (const QString &name : std::as_const(m_fields)) {
         if (!m_shown.contains(name))
             continue;
-        bool present = false;
-        for (int i = 0; i < columns->Count() && !present; ++i)
-            present = columns->Items(i)->FieldName() == name;
-        if (!present) {
+        int at = -1;
+        for (int i = place; i < columns->Count() && at < 0; ++i)
+            if (columns->Items(i)->FieldName() == name)
+                at = i;
+        if (at < 0) {
             columns->Add()->SetFieldName(name);
+            at = columns->Count() - 1;
             changed = true;
         }
+        if (at != place) {
+            columns->Move(at, place);
+            changed = true;
+        }
+        ++place;
     }
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *field = TreeView1->topLevelItem(i);

@@ -32,10 +32,10 @@ QStringList footerKindCaptions();
 } // namespace qiv::designer
 
 // The grid footer editor: one top node per visible field of the dataset, and under each field that
-// is a column of the grid one node per footer row. The grid is changed only when the dialog ends
-// with "退出" or its close box, and then in place: columns keep their titles, widths, colours and
-// order; only the rows saved with "保存", the shown fields and the row count change. "取消"
-// leaves the grid as it was. The grid has one footer row, so the row count is 0 or 1.
+// is a column of the grid one node per footer row. "确定" sets the grid's row count at once; the
+// rest goes into the grid when the dialog ends with "退出" or its close box (there is no cancel):
+// the shown fields' columns in the dataset's field order, each keeping its title, width and colours,
+// and the rows saved with "保存". The grid has one footer row, so the row count is 0 or 1.
 class TSetFooterForm : public QDialog
 {
     Q_OBJECT
@@ -57,7 +57,6 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *Button5 = nullptr;
-    QPushButton *Button6 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -91,7 +91,7 @@ private slots:
     void treeShowsVisibleFieldsAndTheirRows();
     void openAndCloseChangesNothing_data();
     void openAndCloseChangesNothing();
-    void cancelKeepsTheGrid();
+    void rowCountChangesTheGridAtOnce();
     void savedRowsAndShownFieldsChangeColumnsInPlace();
     void rowCountTurnsTheFooterOffAndOn();
     void ownFormulasAreRecognisedOrLeftAlone_data();
@@ -151,24 +151,30 @@ void tst_TSetFooterForm::openAndCloseChangesNothing()
     QCOMPARE(f.grid->Columns()->State(), state);
 }
 
-void tst_TSetFooterForm::cancelKeepsTheGrid()
+void tst_TSetFooterForm::rowCountChangesTheGridAtOnce()
 {
     Fixture f;
-    const QStringList before = f.snapshot();
     onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        // There is no cancel: the dialog ends by putting the tree into the grid.
+        for (QPushButton *button : form->findChildren<QPushButton *>())
+            QVERIFY(button->text() != QStringLiteral("取消"));
+        form->Edit2->setText(QStringLiteral("0"));
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.grid->FooterType(), foNone);
+        form->Edit2->setText(QStringLiteral("1"));
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.grid->FooterType(), foColumn);
+        // The rows are there again to be set.
         form->TreeView1->setCurrentItem(rowOf(form, QStringLiteral("金额")));
         form->kinds->button(qiv::designer::fkSum)->click();
         form->Edit1->setText(QStringLiteral("金额"));
         QTest::mouseClick(form->Button1, Qt::LeftButton);
-        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("名称")));
-        form->CheckBox1->setChecked(false);
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        form->Edit2->setText(QStringLiteral("0"));
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->Button6, Qt::LeftButton);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
     });
-    QVERIFY(!EditGridFooters(f.data, f.grid));
-    QCOMPARE(f.snapshot(), before);
+    QVERIFY(EditGridFooters(f.data, f.grid));
+    auto *amount = qobject_cast<TQivColumn *>(f.grid->Columns()->Items(1));
+    QCOMPARE(amount->FieldName(), QStringLiteral("金额"));
+    QCOMPARE(amount->FooterType(), cfoSum);
 }
 
 void tst_TSetFooterForm::savedRowsAndShownFieldsChangeColumnsInPlace()
@@ -195,20 +201,22 @@ void tst_TSetFooterForm::savedRowsAndShownFieldsChangeColumnsInPlace()
     });
     QVERIFY(EditGridFooters(f.data, f.grid));
     TDBGridColumns *columns = f.grid->Columns();
+    // The columns follow the dataset's fields; the hidden field's column comes after them.
     QCOMPARE(columns->Count(), 4);
-    QCOMPARE(columns->Items(0)->FieldName(), QStringLiteral("名称"));
-    QCOMPARE(columns->Items(2)->FieldName(), QStringLiteral("备注"));
-    QCOMPARE(columns->Items(3)->FieldName(), QStringLiteral("编号"));
-    auto *amount = qobject_cast<TQivColumn *>(columns->Items(1));
+    QCOMPARE(columns->Items(0)->FieldName(), QStringLiteral("编号"));
+    QCOMPARE(columns->Items(1)->FieldName(), QStringLiteral("名称"));
+    QCOMPARE(columns->Items(2)->FieldName(), QStringLiteral("金额"));
+    QCOMPARE(columns->Items(3)->FieldName(), QStringLiteral("备注"));
+    auto *amount = qobject_cast<TQivColumn *>(columns->Items(2));
     QCOMPARE(amount->Title()->Caption(), QStringLiteral("金额（元）"));
     QCOMPARE(amount->Width(), 123);
     QCOMPARE(amount->Color(), 0x00FFFF);
     QCOMPARE(amount->FooterType(), cfoSum);
     QCOMPARE(amount->FooterString(), QStringLiteral("18"));
-    auto *id = qobject_cast<TQivColumn *>(columns->Items(3));
+    auto *id = qobject_cast<TQivColumn *>(columns->Items(0));
     QCOMPARE(id->FooterType(), cfoStatic);
     QCOMPARE(id->FooterString(), QStringLiteral("合计"));
-    auto *name = qobject_cast<TQivColumn *>(columns->Items(0));
+    auto *name = qobject_cast<TQivColumn *>(columns->Items(1));
     QCOMPARE(name->FooterType(), cfoFormula);
     QCOMPARE(name->FooterString(), QStringLiteral("共4件"));
     QCOMPARE(columns->State(), csCustomized);
