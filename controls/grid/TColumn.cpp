@@ -37,6 +37,18 @@ void TColumnTitle::SetAlignment(TAlignment value)
     m_column->changed();
 }
 
+int TColumnTitle::SortMarker() const
+{
+    const TDBGrid *grid = m_column ? m_column->Grid() : nullptr;
+    return grid ? grid->columnSortMarker(m_column) : 0;
+}
+
+void TColumnTitle::SetSortMarker(int value)
+{
+    if (TDBGrid *grid = m_column ? m_column->Grid() : nullptr)
+        grid->setColumnSortMarker(m_column, value);
+}
+
 int TColumnTitle::Color() const
 {
     if (m_colorAssigned)

@@ -28,6 +28,8 @@ class TColumnTitle : public QObject
     Q_PROPERTY(DBGrids::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(QFont Font READ Font WRITE SetFont)
+    // 0 none, 1 down, 2 up: kept by the grid, which shows it where it has sort markers.
+    Q_PROPERTY(int SortMarker READ SortMarker WRITE SetSortMarker)
 
 public:
     explicit TColumnTitle(TColumn *column);
@@ -41,6 +43,8 @@ public:
     void SetColor(int value);
     QFont Font() const;
     void SetFont(const QFont &value);
+    int SortMarker() const;
+    void SetSortMarker(int value);
     // Whether the title has a font of its own rather than the grid's TitleFont.
     bool fontAssigned() const { return m_fontAssigned; }
     bool captionAssigned() const { return m_captionAssigned; }

@@ -95,6 +95,9 @@ public:
     void SetFixedColor(int value);
     // The colour of titles without one of their own.
     virtual int titleColorDefault() const { return FixedColor(); }
+    // The sort marker a column's title shows (0 none, 1 down, 2 up); grids without markers show none.
+    virtual int columnSortMarker(const TColumn *) const { return 0; }
+    virtual void setColumnSortMarker(TColumn *, int) {}
     void SetFont(const QFont &value);
     QFont TitleFont() const { return m_titleFont; }
     void SetTitleFont(const QFont &value);

@@ -172,6 +172,8 @@ public:
     TSortMarkerEh sortMarker(const TColumn *column) const;
     // Marks a column's title (the list of marked columns follows at SetSortMarkedColumns).
     void setSortMarker(TColumn *column, TSortMarkerEh marker);
+    int columnSortMarker(const TColumn *column) const override { return sortMarker(column); }
+    void setColumnSortMarker(TColumn *column, int marker) override;
     QList<TColumn *> sortMarkedColumns() const;
     // Takes the marked columns from the columns' marks again and tells OnSortMarkingChanged.
     void SetSortMarkedColumns();

@@ -228,6 +228,12 @@ void TDBGridEh::setSortMarker(TColumn *column, TSortMarkerEh marker)
     viewport()->update();
 }
 
+void TDBGridEh::setColumnSortMarker(TColumn *column, int marker)
+{
+    // Shown only: a stored marker does not sort the records (OnSortMarkingChanged is not told).
+    setSortMarker(column, marker == smDownEh || marker == smUpEh ? TSortMarkerEh(marker) : smNoneEh);
+}
+
 QList<TColumn *> TDBGridEh::sortMarkedColumns() const
 {
     QList<TColumn *> list;

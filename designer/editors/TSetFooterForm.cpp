@@ -12,6 +12,7 @@
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -27,7 +28,7 @@ namespace qiv::designer {
 
 namespace {
 
-enum Role { FieldRole = Qt::UserRole + 1, KindRole, TextRole, SavedRole };
+enum Role { FieldRole = Qt::UserRole + 1, KindRole, TextRole, SavedRole, SortRole };
 
 } // namespace
 
@@ -70,6 +71,10 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     }
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("smNoneEh"), QStringLiteral("smDownEh"), QStringLiteral("smUpEh")});
+    ComboBox1->setCurrentIndex(-1);
     CheckBox1 = new QCheckBox(QStringLiteral("显示"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Button1 = new QPushButton(QStringLiteral("保存"), this);
@@ -92,6 +97,7 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     side->addLayout(rowCount);
     side->addWidget(RadioGroup1);
     side->addLayout(label);
+    side->addWidget(ComboBox1);
     side->addWidget(CheckBox1);
     side->addStretch();
     side->addLayout(buttons);
@@ -100,6 +106,7 @@ TSetFooterForm::TSetFooterForm(TDataSet *dataSet, TQivDBGrid *grid, QWidget *par
     layout->addLayout(side);
 
     Edit1->setEnabled(false);
+    ComboBox1->setEnabled(false);
     CheckBox1->setEnabled(false);
     Button1->setEnabled(false);
     RadioGroup1->setEnabled(false);
@@ -175,6 +182,8 @@ void TSetFooterForm::BuildFooterTree()
     for (const QString &name : std::as_const(m_fields)) {
         auto *field = new QTreeWidgetItem(TreeView1, {name});
         field->setData(0, FieldRole, name);
+        const TQivColumn *column = m_shown.contains(name) ? lastColumnOf(name) : nullptr;
+        field->setData(0, SortRole, column ? column->Title()->SortMarker() : 0);
         if (m_shown.contains(name))
             addRows(field, name);
     }
@@ -186,6 +195,7 @@ void TSetFooterForm::TreeView1Changing(QTreeWidgetItem *node)
     if (!node)
         return;
     if (node->parent()) {
+        ComboBox1->setEnabled(false);
         CheckBox1->setEnabled(false);
         RadioGroup1->setEnabled(true);
         Edit1->setEnabled(true);
@@ -203,7 +213,11 @@ void TSetFooterForm::TreeView1Changing(QTreeWidgetItem *node)
     Button1->setEnabled(true);
     RadioGroup1->setEnabled(false);
     Edit1->setEnabled(false);
-    CheckBox1->setChecked(m_shown.contains(node->data(0, FieldRole).toString()));
+    // Only the browse grid shows sort markers in its titles.
+    ComboBox1->setEnabled(m_grid->inherits("TDBGridEh"));
+    const bool shown = m_shown.contains(node->data(0, FieldRole).toString());
+    CheckBox1->setChecked(shown);
+    ComboBox1->setCurrentIndex(shown ? node->data(0, SortRole).toInt() : 0);
 }
 
 void TSetFooterForm::Button9Click()
@@ -220,7 +234,9 @@ void TSetFooterForm::Button9Click()
         return;
     }
     const QString name = node->data(0, FieldRole).toString();
-    if (CheckBox1->isChecked() && !m_shown.contains(name)) {
+    if (CheckBox1->isChecked() && m_shown.contains(name)) {
+        node->setData(0, SortRole, qMax(0, ComboBox1->currentIndex()));
+    } else if (CheckBox1->isChecked() && !m_shown.contains(name)) {
         m_shown << name;
         addRows(node, name);
         node->setExpanded(true);
@@ -293,6 +309,13 @@ void TSetFooterForm::apply()
     }
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *field = TreeView1->topLevelItem(i);
+        TQivColumn *shown = m_shown.contains(field->data(0, FieldRole).toString())
+                                ? lastColumnOf(field->data(0, FieldRole).toString())
+                                : nullptr;
+        if (shown && shown->Title()->SortMarker() != field->data(0, SortRole).toInt()) {
+            shown->Title()->SetSortMarker(field->data(0, SortRole).toInt());
+            changed = true;
+        }
         if (field->childCount() == 0 || !field->child(0)->data(0, SavedRole).toBool())
             continue;
         if (TQivColumn *column = lastColumnOf(field->data(0, FieldRole).toString())) {

@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QCloseEvent;
 class QGroupBox;
 class QLineEdit;
@@ -35,7 +36,7 @@ QStringList footerKindCaptions();
 // is a column of the grid one node per footer row. "确定" sets the grid's row count at once; the
 // rest goes into the grid when the dialog ends with "退出" or its close box (there is no cancel):
 // the shown fields' columns in the dataset's field order, each keeping its title, width and colours,
-// and the rows saved with "保存". The grid has one footer row, so the row count is 0 or 1.
+// the rows and sort markers saved with "保存". The grid has one footer row, so the row count is 0 or 1.
 class TSetFooterForm : public QDialog
 {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
     QGroupBox *RadioGroup1 = nullptr;
     QButtonGroup *kinds = nullptr;
     QLineEdit *Edit1 = nullptr;
+    // The sort marker of a shown field's column title: smNoneEh, smDownEh, smUpEh.
+    QComboBox *ComboBox1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *BitBtn1 = nullptr;

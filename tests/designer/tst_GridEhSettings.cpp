@@ -32,6 +32,7 @@ private slots:
     void optionsDialogSetsTheOptionsOfEveryGrid_data();
     void optionsDialogSetsTheOptionsOfEveryGrid();
     void titleColourOfTheColumnDefaultsIsStoredAndReopens();
+    void sortMarkersOfTheTitlesAreStoredAndReopen();
 
 private:
     qiv::designer::InspectorButtonActions::Call call(const QList<QObject *> &targets, const QString &name);
@@ -133,6 +134,24 @@ void tst_GridEhSettings::titleColourOfTheColumnDefaultsIsStoredAndReopens()
     DesignedForm reopened(m_registry);
     reopened.load(layout);
     QCOMPARE(reopened.find<TDBGridEh>(QStringLiteral("DBGridEh1"))->ColumnDefValues()->Title()->Color(), colour);
+}
+
+void tst_GridEhSettings::sortMarkersOfTheTitlesAreStoredAndReopen()
+{
+    DesignedForm designed(m_registry);
+    auto *grid = designed.add<TDBGridEh>(QStringLiteral("DBGridEh1"));
+    for (const char *name : {"名称", "金额"})
+        grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    grid->Columns()->Items(2)->Title()->SetSortMarker(TDBGridEh::smUpEh);
+    QCOMPARE(grid->sortMarker(grid->Columns()->Items(2)), TDBGridEh::smUpEh);
+    const QByteArray layout = designed.save();
+    QCOMPARE(layout.count("SortMarker"), 1);
+    DesignedForm reopened(m_registry);
+    reopened.load(layout);
+    auto *again = reopened.find<TDBGridEh>(QStringLiteral("DBGridEh1"));
+    QCOMPARE(again->Columns()->Items(2)->FieldName(), QStringLiteral("金额"));
+    QCOMPARE(again->sortMarker(again->Columns()->Items(2)), TDBGridEh::smUpEh);
+    QCOMPARE(again->sortMarker(again->Columns()->Items(1)), TDBGridEh::smNoneEh);
 }
 
 QTEST_MAIN(tst_GridEhSettings)

@@ -1,6 +1,7 @@
 #include "tests/core/ModalDriver_helper.h"
 
 #include "controls/grid/TQivColumn.h"
+#include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "designer/editors/TSetFooterForm.h"
 #include "expr/StdFunctions.h"
@@ -13,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -92,6 +94,7 @@ private slots:
     void openAndCloseChangesNothing_data();
     void openAndCloseChangesNothing();
     void rowCountChangesTheGridAtOnce();
+    void sortMarkerSavedForAFieldGoesToItsTitle();
     void savedRowsAndShownFieldsChangeColumnsInPlace();
     void rowCountTurnsTheFooterOffAndOn();
     void ownFormulasAreRecognisedOrLeftAlone_data();
@@ -175,6 +178,45 @@ void tst_TSetFooterForm::rowCountChangesTheGridAtOnce()
     auto *amount = qobject_cast<TQivColumn *>(f.grid->Columns()->Items(1));
     QCOMPARE(amount->FieldName(), QStringLiteral("金额"));
     QCOMPARE(amount->FooterType(), cfoSum);
+}
+
+void tst_TSetFooterForm::sortMarkerSavedForAFieldGoesToItsTitle()
+{
+    Fixture f;
+    auto *grid = new TDBGridEh(&f.form);
+    for (const char *name : {"名称", "金额"})
+        grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (grid->Columns()->Count() > 2)
+        grid->Columns()->Delete(0);
+    grid->SetDataSource(f.source);
+    grid->setSortMarker(grid->Columns()->Items(0), TDBGridEh::smDownEh);
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("名称")));
+        QVERIFY(form->ComboBox1->isEnabled());
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("smDownEh"));
+        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("金额")));
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("smNoneEh"));
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("smUpEh"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        // A choice without "保存" is not taken.
+        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("名称")));
+        QTest::keyClick(form->ComboBox1, Qt::Key_Up);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, grid));
+    QCOMPARE(grid->Columns()->Items(0)->FieldName(), QStringLiteral("名称"));
+    QCOMPARE(grid->sortMarker(grid->Columns()->Items(0)), TDBGridEh::smDownEh);
+    QCOMPARE(grid->sortMarker(grid->Columns()->Items(1)), TDBGridEh::smUpEh);
+    QCOMPARE(grid->Columns()->Items(1)->Title()->SortMarker(), 2);
+    // A grid without sort markers offers none.
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("名称")));
+        QVERIFY(!form->ComboBox1->isEnabled());
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, f.grid));
 }
 
 void tst_TSetFooterForm::savedRowsAndShownFieldsChangeColumnsInPlace()
