@@ -720,8 +720,12 @@ void TEventDesignForm::fillControlPicker()
     ComboBox2->clear();
     if (!m_runningForm)
         return;
+    // The form's own controls only: the designer's inspector and palette are windows of their own
+    // that the form merely owns, and so are its menus and pick lists.
+    const QWidget *formWindow = m_runningForm->window();
     for (QWidget *control : m_runningForm->findChildren<QWidget *>()) {
-        if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_")))
+        if (control->window() == formWindow && !control->objectName().isEmpty()
+            && !control->objectName().startsWith(QLatin1String("qt_")))
             ComboBox1->addItem(control->objectName(), QVariant::fromValue<QObject *>(control));
     }
     ComboBox1->setCurrentIndex(-1);
