@@ -259,15 +259,16 @@ void installProgramServices()
     qiv::core::setQueryDialogHost(std::move(dialogs));
     // Query nodes run in the query result form.
     qiv::shell::registerQueryResultForm();
-    // Entry nodes run in the node forms, which the cells find in the form-template registries.
-    qiv::shell::registerNodeForms();
-    // Web nodes run in the browser form of the mail and web library; its web views are loaded
-    // from the library beside the program when the first one opens.
-    qiv::web::registerWebForms();
+    // Entry nodes run in the node forms, which the cells find in the form-template registries;
+    // web nodes run in the browser form and e-mail nodes in the mail form of the mail and web
+    // library above them, offered between the navigation page and the free form.
+    qiv::shell::registerNodeForms([] {
+        qiv::web::registerWebForms();
+        qiv::mail::registerMailForms();
+    });
+    // The browser's web views are loaded from the library beside the program when the first one opens.
     qiv::web::setWebViewModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                + QLatin1String(qiv::web::WebViewModuleName));
-    // E-mail nodes run in the mail form, which lives above the node forms.
-    qiv::mail::registerMailForms();
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.

@@ -12,7 +12,8 @@ class TSeSkinEngine;
 namespace qiv::core {
 
 // What chart cells, the query result form and the SQL designers need of the chart windows above
-// them. Filled at start-up by the library that has the charts; an empty function: no chart window.
+// them. Filled at start-up by the library that has the charts; the commands that open a chart
+// window call them through required().
 struct ChartHost
 {
     // The chart window over a dataset, from the series lists (names, classes, X and Y fields), not

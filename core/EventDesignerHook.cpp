@@ -1,5 +1,7 @@
 #include "core/EventDesignerHook.h"
 
+#include "core/RequiredHook.h"
+
 namespace qiv::core {
 
 namespace {
@@ -15,10 +17,15 @@ void setEventDesignerFactory(EventDesignerFactory f)
     factory() = std::move(f);
 }
 
+const EventDesignerFactory &eventDesignerFactory()
+{
+    return factory();
+}
+
 QWidget *CreateEventDesigner(TCustomDBCell &cell, TFieldPropList *fields, TSeSkinEngine *skin, bool flag,
                              const QString &eventName)
 {
-    return factory() ? factory()(cell, fields, skin, flag, eventName) : nullptr;
+    return required(factory(), "EventDesignerFactory")(cell, fields, skin, flag, eventName);
 }
 
 } // namespace qiv::core

@@ -18,8 +18,9 @@ using EventDesignerFactory = std::function<QWidget *(TCustomDBCell &cell, TField
                                                      bool flag, const QString &eventName)>;
 
 // The event editor lives above the core and installs its factory at start-up; the node views ask
-// for the window through here. Without a factory no window is made.
+// for the window through here.
 void setEventDesignerFactory(EventDesignerFactory factory);
+const EventDesignerFactory &eventDesignerFactory();
 QWidget *CreateEventDesigner(TCustomDBCell &cell, TFieldPropList *fields, TSeSkinEngine *skin, bool flag,
                              const QString &eventName);
 

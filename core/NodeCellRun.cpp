@@ -1,16 +1,10 @@
 #include "core/NodeCellRun.h"
 
-#include "core/ChartHost.h"
 #include "core/DataSetReadOnly.h"
 #include "core/GlobalState.h"
-#include "core/NodeKinds.h"
 #include "core/NodeTableBinding.h"
-#include "core/ReportHost.h"
-#include "core/TChartCell.h"
 #include "core/TCustomDBCell.h"
-#include "core/TQueryCell.h"
 #include "core/TQueryTableCell.h"
-#include "core/TReportCell.h"
 #include "core/TTableCell.h"
 
 #include "platform/data/TDataSet.h"
@@ -18,24 +12,21 @@
 
 #include <QtGui/QGuiApplication>
 
+#include <optional>
+
 namespace qiv::core {
 
 namespace {
 
-// Whether the cell's kind has its run form in this program: a data cell finds its form class in
-// the registries, a report or chart cell needs the report or chart window, a query command
-// needs none.
-bool hasRunForm(TAdvCell *cell)
+// The template name of a cell whose form the user chooses (entry and query-entry nodes), or none
+// for the kinds whose window the program itself installs.
+std::optional<QString> chosenTemplate(const TAdvCell &cell)
 {
-    if (qobject_cast<TReportCell *>(cell))
-        return bool(reportHost().showReport);
-    if (qobject_cast<TChartCell *>(cell))
-        return bool(chartHost().createChartDlg);
-    if (auto *query = qobject_cast<TQueryCell *>(cell); query && !query->GetCommandStr().isEmpty())
-        return true;
-    if (auto *data = qobject_cast<TCustomDBCell *>(cell))
-        return bool(data->GetFormClass());
-    return true;
+    if (const auto *table = qobject_cast<const TTableCell *>(&cell))
+        return table->TEMPLATE();
+    if (const auto *entry = qobject_cast<const TQueryTableCell *>(&cell))
+        return entry->TEMPLATE();
+    return std::nullopt;
 }
 
 } // namespace
@@ -64,22 +55,20 @@ void setCellRunReadOnly(TCustomDBCell &cell, bool readOnly)
         reopenReadOnly(dataSet, true);
 }
 
-bool prepareCellRun(TAdvCell &cell, int nodeId, quint8 kind, const QString &nodeCaption, bool readOnly,
+bool prepareCellRun(TAdvCell &cell, int nodeId, const QString &nodeCaption, bool readOnly,
                     const QString &databaseName, QWidget *parent, const QString &context)
 {
     const NodeAccess access = nodeAccess(nodeId);
     if (access == NodeAccess::Hidden)
         return false;
-    if (!hasRunForm(&cell)) {
-        QString kindName = KindCaption(kind);
-        if (kindName.isEmpty())
-            kindName = QString::fromLatin1(cell.metaObject()->className());
-        // A new entry node has no form template until its cell is set up: its form exists, the
-        // node only lacks the choice.
-        const auto *table = qobject_cast<TTableCell *>(&cell);
-        const QString text = table && table->TEMPLATE().isEmpty()
+    // An entry node's form is the one its template names; a template that no form answers to (none
+    // chosen yet, or one that is gone) is the node's setting, which the user mends in "配置属性".
+    if (const std::optional<QString> name = chosenTemplate(cell);
+        name && !static_cast<TCustomDBCell &>(cell).GetFormClass()) {
+        const QString text = name->isEmpty()
                                  ? QStringLiteral("节点“%1”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。").arg(nodeCaption)
-                                 : QStringLiteral("“%1”类节点的运行窗体在本程序中还没有提供，无法打开节点“%2”。").arg(kindName, nodeCaption);
+                                 : QStringLiteral("节点“%1”的窗体模板“%2”不存在，无法打开。请先用“配置属性”重新选择。")
+                                       .arg(nodeCaption, *name);
         ui::messageBox(parent, context, text,
                        QGuiApplication::applicationDisplayName(), ui::Buttons::Ok, ui::Icon::Error);
         return false;

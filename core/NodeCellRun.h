@@ -25,9 +25,9 @@ void setCellRunReadOnly(TCustomDBCell &cell, bool readOnly);
 // Makes a node's cell ready for its run form, as every road runs it: false, and nothing shown,
 // for a node hidden from the person; a data cell gets the database it runs on, and its run is
 // read-only when readOnly asks for it or the person may only browse the node. False, after
-// telling the user which kind is missing (message context context), when this program has no
-// run form for the cell. nodeId is 0 for a cell that belongs to no node.
-bool prepareCellRun(TAdvCell &cell, int nodeId, quint8 kind, const QString &nodeCaption, bool readOnly,
+// telling the user (message context context), when an entry node's form template names no form.
+// nodeId is 0 for a cell that belongs to no node.
+bool prepareCellRun(TAdvCell &cell, int nodeId, const QString &nodeCaption, bool readOnly,
                     const QString &databaseName, QWidget *parent, const QString &context);
 
 } // namespace qiv::core

@@ -10,8 +10,8 @@ class TDataSet;
 namespace qiv::core {
 
 // What report cells and the forms' print commands need of the report engine above them. Filled
-// at start-up by the library that has the report window and designer; an empty function is a tool
-// the program lacks.
+// at start-up by the library that has the report window and designer; the commands that open one
+// call them through required().
 struct ReportHost
 {
     // The report window of a layout file over a dataset, not yet shown; the caller owns it.

@@ -10,8 +10,8 @@ class TDataSet;
 namespace qiv::core {
 
 // What the node forms need of the spreadsheet tools above them: the template manager over the
-// form's datasets and the printed form. Filled at start-up by the library that has them; an empty
-// function is a tool the program lacks.
+// form's datasets and the printed form. Filled at start-up by the library that has them; the
+// commands call them through required().
 struct SheetHost
 {
     // Makes the datasets the ones templates find by name (in this order) and opens the template

@@ -503,7 +503,7 @@ TAdvCell *TCustomAdvDBListView::cellToRun(TAdvDBItem *item, bool readOnly, const
     TAdvCell *cell = item->Cell();
     if (!cell)
         return nullptr;
-    if (!qiv::core::prepareCellRun(*cell, item->NodeID(), item->NodeType(), item->Caption(), readOnly,
+    if (!qiv::core::prepareCellRun(*cell, item->NodeID(), item->Caption(), readOnly,
                                    databaseName.isEmpty() ? runDatabaseOf(cell) : databaseName, this,
                                    QStringLiteral("list.noRunForm")))
         return nullptr;

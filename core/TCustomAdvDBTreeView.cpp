@@ -645,7 +645,7 @@ TAdvCell *TCustomAdvDBTreeView::cellToRun(TAdvDBNode *node, bool readOnly, const
     TAdvCell *cell = node->Cell();
     if (!cell)
         return nullptr;
-    if (!qiv::core::prepareCellRun(*cell, node->NodeID(), node->NodeType(), node->Text(), readOnly, databaseName, this,
+    if (!qiv::core::prepareCellRun(*cell, node->NodeID(), node->Text(), readOnly, databaseName, this,
                                    QStringLiteral("nodeTree.noRunForm")))
         return nullptr;
     return cell;

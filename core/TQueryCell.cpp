@@ -3,6 +3,7 @@
 #include "core/ExpressionHost.h"
 #include "core/GlobalState.h"
 #include "core/QueryDialogHost.h"
+#include "core/RequiredHook.h"
 #include "core/SqlDesignHost.h"
 #include "core/TADOCellTable.h"
 #include "core/TextUtils.h"
@@ -217,14 +218,8 @@ TDBTemplateClass TQueryCell::GetFormClass()
 int TQueryCell::runQueryDesigner(TSeSkinEngine *ASkinEngine)
 {
     m_designSkinEngine = ASkinEngine;
-    const auto &designer = qiv::core::sqlDesignHost().executeQueryDesigner;
-    if (!designer) {
-        // A design command that does nothing leaves the user guessing: say what is missing.
-        qiv::ui::messageBox(nullptr, QStringLiteral("queryCell.noDesigner"),
-                            QStringLiteral("查询设计器尚未提供，这个节点的查询暂时不能在这里设计。"), QString(),
-                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-        return 0;
-    }
+    const auto &designer = qiv::core::required(qiv::core::sqlDesignHost().executeQueryDesigner,
+                                               "SqlDesignHost::executeQueryDesigner");
     return designer(*this, ASkinEngine);
 }
 

@@ -4,6 +4,7 @@
 #include "core/GlobalState.h"
 #include "core/HasLayout.h"
 #include "core/QueryDialogHost.h"
+#include "core/RequiredHook.h"
 #include "core/SqlDesignHost.h"
 #include "core/TADOCellQuery.h"
 #include "core/TADOCellTable.h"
@@ -11,7 +12,6 @@
 #include "core/TEvent.h"
 #include "core/TFieldProp.h"
 
-#include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -64,13 +64,8 @@ void TQueryTableCell::OpenDataset()
 
 bool TQueryTableCell::Design(TSeSkinEngine *ASkinEngine)
 {
-    const auto &designer = qiv::core::sqlDesignHost().executeQueryTableDesigner;
-    if (!designer) {
-        qiv::ui::messageBox(nullptr, QStringLiteral("queryCell.noDesigner"),
-                            QStringLiteral("录入查询设计器尚未提供，这个节点的查询暂时不能在这里设计。"), QString(),
-                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-        return false;
-    }
+    const auto &designer = qiv::core::required(qiv::core::sqlDesignHost().executeQueryTableDesigner,
+                                               "SqlDesignHost::executeQueryTableDesigner");
     if (designer(*this, ASkinEngine, m_isMasterDetail) != 1)
         return false;
     Changed();

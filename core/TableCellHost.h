@@ -8,7 +8,7 @@ class TTableCell;
 namespace qiv::core {
 
 // The design dialogs of table cells, which live in a library above the cells. The program fills
-// this once at start-up; while a function is empty the design does nothing and reports false.
+// this once at start-up.
 struct TableCellHost
 {
     // The cell design dialog of an entry node; true when the design was confirmed and saved.

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QWidget;
 class TCustomDBCell;
 class TDataSet;
 
@@ -12,10 +11,8 @@ namespace qiv::designtools {
 
 // The report buttons of the design dialogs: opens the report designer (one of the report host's
 // functions) on the cell's report file and keeps the file it saved under, when that is another
-// existing file. Without a designer the user is told so under the message context given. True
-// when the cell's report file changed.
-bool designCellReport(QWidget *parent, const QString &messageContext,
-                      const std::function<QString(const QString &, TDataSet *, const QString &)> &design,
+// existing file. True when the cell's report file changed.
+bool designCellReport(const std::function<QString(const QString &, TDataSet *, const QString &)> &design,
                       TCustomDBCell &cell);
 
 } // namespace qiv::designtools

@@ -16,6 +16,7 @@
 #include "core/HasLayout.h"
 #include "core/ListTableFields.h"
 #include "core/ReportHost.h"
+#include "core/RequiredHook.h"
 #include "core/TDBTemplate.h"
 #include "core/TFieldProp.h"
 #include "core/TSelectTableDlg.h"
@@ -440,7 +441,9 @@ void TCellDesignDlg::EventClick()
 
 void TCellDesignDlg::btnReportClick()
 {
-    if (m_cell && qiv::designtools::designCellReport(this, QStringLiteral("cellDesign.noReportDesigner"), qiv::core::reportHost().designRecordReport, *m_cell))
+    if (m_cell
+        && qiv::designtools::designCellReport(
+            qiv::core::required(qiv::core::reportHost().designRecordReport, "ReportHost::designRecordReport"), *m_cell))
         m_changed = true;
 }
 

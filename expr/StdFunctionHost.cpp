@@ -69,7 +69,7 @@ QVariant runNodeOfTable(const NodeRunRequest &request)
     auto *dbCell = qobject_cast<TCustomDBCell *>(cell.get());
     if (!dbCell)
         return {};
-    if (!core::prepareCellRun(*dbCell, id, quint8(row->type), row->display, request.readOnly,
+    if (!core::prepareCellRun(*dbCell, id, row->display, request.readOnly,
                               appDatabases().SysDatabaseName, nullptr, QStringLiteral("expr.noRunForm")))
         return {};
     lastNodeRunHere() = id;

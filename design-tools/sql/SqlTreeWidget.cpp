@@ -41,6 +41,25 @@ bool SqlTreeWidget::moveBefore(QTreeWidgetItem *item, QTreeWidgetItem *target)
     return true;
 }
 
+bool SqlTreeWidget::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTreeWidget::edit(index, trigger, event))
+        return false;
+    // An editor already open on the index is only focused again; it was announced when it opened.
+    QWidget *editor = indexWidget(index);
+    if (editor && editor != m_editor) {
+        m_editor = editor;
+        emit editingStarted(itemFromIndex(index), editor);
+    }
+    return true;
+}
+
+void SqlTreeWidget::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    emit editingEnded();
+}
+
 void SqlTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
     if (event->source() == this && canMove(currentItem(), itemAt(event->position().toPoint()))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QTreeWidget>
 
 class QDragMoveEvent;
@@ -27,9 +28,21 @@ public:
     // Puts item just before target when it may go there; false otherwise.
     bool moveBefore(QTreeWidgetItem *item, QTreeWidgetItem *target);
 
+signals:
+    // A label editor was opened on item, by a key or by the program; the view deletes the editor
+    // when the editing ends, so a receiver that keeps it holds it in a QPointer.
+    void editingStarted(QTreeWidgetItem *item, QWidget *editor);
+    // The label editor is closing, committed or not.
+    void editingEnded();
+
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    QPointer<QWidget> m_editor;
 };
 
 } // namespace qiv::designtools

@@ -18,6 +18,7 @@
 #include "core/InputQueryBox.h"
 #include "core/ListTableFields.h"
 #include "core/ReportHost.h"
+#include "core/RequiredHook.h"
 #include "core/TQueryCell.h"
 #include "core/TSelectTableDlg.h"
 #include "core/TextUtils.h"
@@ -204,7 +205,12 @@ TQueryDesignerBase::TQueryDesignerBase(QWidget *AOwner, TQueryCell *ACell) : QDi
     Notebook->setCurrentIndex(0);
 }
 
-TQueryDesignerBase::~TQueryDesignerBase() = default;
+TQueryDesignerBase::~TQueryDesignerBase()
+{
+    // A label editor still open commits its text when the children go, after this object's
+    // members are gone: from here on the tree's signals reach nothing of it.
+    SQLTree->disconnect(this);
+}
 
 TQueryCell *TQueryDesignerBase::cell() const
 {
@@ -381,6 +387,12 @@ void TQueryDesignerBase::buildWidgets()
     connect(SQLTree, &QTreeWidget::currentItemChanged, this, [this] { qiv::ui::guarded(this, [this] { SQLTreeChange(); }); });
     connect(SQLTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { toggleOrderDirection(item); });
     connect(SQLTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { treeItemChanged(item); });
+    connect(SQLTree, &SqlTreeWidget::editingStarted, this,
+            [this](QTreeWidgetItem *item, QWidget *editor) { SQLTreeEditing(item, editor); });
+    connect(SQLTree, &SqlTreeWidget::editingEnded, this, [this] {
+        m_pickTarget = nullptr;
+        m_hint->hide();
+    });
     connect(SQLTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu *menu = nullptr;
         switch (stateOf(SQLTree->currentItem())) {
@@ -735,23 +747,26 @@ void TQueryDesignerBase::miNewCalcFieldClick()
     node->setExpanded(true);
     m_changed = true;
     SQLTree->setCurrentItem(calc);
-    m_calcOldText.clear();
     SQLTree->editItem(calc);
-    // The label editor takes the pick lists while it is open; an empty label offers the functions.
-    if (auto *editor = SQLTree->findChild<QLineEdit *>()) {
-        m_pickTarget = editor;
-        editor->installEventFilter(this);
-        if (!m_functionNames.isEmpty())
-            Tips->Popup(editor, nullptr, true, kSqlFunctionsKind);
-    }
+}
+
+void TQueryDesignerBase::SQLTreeEditing(QTreeWidgetItem *item, QWidget *editor)
+{
+    if (stateOf(item) != CalcFieldState)
+        return;
+    // The label editor takes the pick lists while it is open, whether the field is new or an
+    // existing one opened with F2; a still empty label offers the functions.
+    m_calcOldText = item->text(0);
+    m_pickTarget = editor;
+    editor->installEventFilter(this);
+    if (item->text(0).isEmpty() && !m_functionNames.isEmpty())
+        Tips->Popup(editor, nullptr, true, kSqlFunctionsKind);
 }
 
 void TQueryDesignerBase::treeItemChanged(QTreeWidgetItem *item)
 {
     if (stateOf(item) != CalcFieldState)
         return;
-    m_pickTarget = nullptr;
-    m_hint->hide();
     if (item->text(0) != m_calcOldText) {
         m_calcOldText = item->text(0);
         m_changed = true;
@@ -951,7 +966,9 @@ void TQueryDesignerBase::keyPressEvent(QKeyEvent *event)
 
 void TQueryDesignerBase::btnSetReportClick()
 {
-    if (m_cell && qiv::designtools::designCellReport(this, QStringLiteral("sqlDesign.noReportDesigner"), qiv::core::reportHost().designReport, *m_cell))
+    if (m_cell
+        && qiv::designtools::designCellReport(
+            qiv::core::required(qiv::core::reportHost().designReport, "ReportHost::designReport"), *m_cell))
         m_changed = true;
 }
 
@@ -959,12 +976,7 @@ void TQueryDesignerBase::btnSetChartClick()
 {
     if (!m_cell)
         return;
-    const auto &design = qiv::core::chartHost().designChart;
-    if (!design) {
-        qiv::ui::messageBox(this, QStringLiteral("sqlDesign.noChartDesigner"), QStringLiteral("图表设计在本程序中还没有提供。"),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-        return;
-    }
+    const auto &design = qiv::core::required(qiv::core::chartHost().designChart, "ChartHost::designChart");
     if (design(m_cell->Caption(), m_cell->DATASET(), m_cell->SERIESNAME, m_cell->SERIESTYPE, m_cell->SERIESXVALUE,
                m_cell->SERIESYVALUE, m_skinEngine))
         m_changed = true;

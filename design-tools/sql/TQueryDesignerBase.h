@@ -165,6 +165,8 @@ private:
     QString dataRootText() const;
     void nodeDeleted(QTreeWidgetItem *item);
     void treeItemChanged(QTreeWidgetItem *item);
+    // A label editor opened on a tree node: a calculated field's gets the pick lists.
+    void SQLTreeEditing(QTreeWidgetItem *item, QWidget *editor);
     // Pick lists: the fields, tables and functions of Tips, opened for the target edit.
     void TipsGetItems(int Kind, QStringList &List);
     void TipsSendValue(int Kind, QString &S, int &Offset, bool &AutoSend);

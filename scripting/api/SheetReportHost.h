@@ -11,9 +11,8 @@ namespace qiv::scripting {
 
 // What the scripts' spreadsheet-template functions need of the spreadsheet-report module, which
 // lives above this library: its dataset list, its page settings, the template report and the
-// printed form. The program fills it once at start-up. A function left empty is a module the
-// program does not have yet: the script function then stops the script with an error that says
-// so, never pretending the report was made.
+// printed form. The program fills it once at start-up; the script functions call it through
+// core::required().
 struct SheetReportHost {
     // The direct child controls of a control printed as a page over the dataset (one page per
     // record, or the current record only).

@@ -46,6 +46,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -720,8 +721,14 @@ void TEventDesignForm::fillControlPicker()
     ComboBox2->clear();
     if (!m_runningForm)
         return;
+    // The form's own controls only: the designer's inspector and palette are windows of their own
+    // that the form merely owns, and so are its menus and pick lists; a tab bar's scroll buttons
+    // are parts of the bar.
+    const QWidget *formWindow = m_runningForm->window();
     for (QWidget *control : m_runningForm->findChildren<QWidget *>()) {
-        if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_")))
+        if (control->window() == formWindow && !control->objectName().isEmpty()
+            && !control->objectName().startsWith(QLatin1String("qt_"))
+            && !qobject_cast<QTabBar *>(control->parentWidget()))
             ComboBox1->addItem(control->objectName(), QVariant::fromValue<QObject *>(control));
     }
     ComboBox1->setCurrentIndex(-1);

@@ -14,7 +14,7 @@
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
 #include "core/NodeRepository.h"
-#include "core/ReportHost.h"
+#include "core/RequiredHook.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
@@ -101,7 +101,7 @@ std::unique_ptr<DetachedNode> detachedNode(int id)
 TAdvCell *cellToRun(DetachedNode &d, const QString &caption, const char *routine)
 {
     TAdvCell *cell = d.cell();
-    const bool ready = core::prepareCellRun(*cell, d.node->NodeID(), d.node->NodeType(), caption, false,
+    const bool ready = core::prepareCellRun(*cell, d.node->NodeID(), caption, false,
                                             appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.") + QLatin1String(routine));
     return ready ? cell : nullptr;
 }
@@ -116,11 +116,6 @@ std::unique_ptr<DetachedNode> runModal(NativeCall &c, int infoArg)
     d->node->SetInfo(text(c.arg(infoArg)));
     d->tree->RunNodeModal(d->node, c.arg(1).i != 0);
     return d;
-}
-
-[[noreturn]] void sheetModuleMissing(const char *routine)
-{
-    throw Exception(QStringLiteral("电子表格报表模块尚未提供，%1 无法执行。").arg(QLatin1String(routine)));
 }
 
 } // namespace
@@ -172,8 +167,6 @@ void RunReport(NativeCall &c)
 {
     if (c.arg(0).i <= 0)
         return;
-    if (!core::reportHost().showReport)
-        throw Exception(QStringLiteral("报表子系统尚未提供，RunReport 无法预览报表。"));
     std::unique_ptr<DetachedNode> d = detachedNode(int(c.arg(0).i));
     if (!d)
         return;
@@ -203,7 +196,7 @@ void RunQuery(NativeCall &c)
     });
     const QString caption = text(c.arg(1));
     cell->SetSQLText({text(c.arg(0))});
-    if (core::prepareCellRun(*cell, 0, 2, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
+    if (core::prepareCellRun(*cell, 0, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
         cell->RunForm(caption, appLook().AppSkinEngine, true);
 }
 
@@ -252,42 +245,29 @@ void ShellExecute(NativeCall &c)
 
 void PaintForm(NativeCall &c)
 {
-    const SheetReportHost &host = sheetReportHost();
-    if (!host.printForm)
-        sheetModuleMissing("PaintForm");
-    host.printForm(qobject_cast<QWidget *>(toQObject(c.arg(0))), dataSetArg(c, 1), c.arg(2).i != 0);
+    core::required(sheetReportHost().printForm, "SheetReportHost::printForm")(
+        qobject_cast<QWidget *>(toQObject(c.arg(0))), dataSetArg(c, 1), c.arg(2).i != 0);
 }
 
 void ExcelDataSetClear(NativeCall &)
 {
-    const SheetReportHost &host = sheetReportHost();
-    if (!host.clearDataSets)
-        sheetModuleMissing("ExcelDataSetClear");
-    host.clearDataSets();
+    core::required(sheetReportHost().clearDataSets, "SheetReportHost::clearDataSets")();
 }
 
 void ExcelDataSetAdd(NativeCall &c)
 {
-    const SheetReportHost &host = sheetReportHost();
-    if (!host.addDataSet)
-        sheetModuleMissing("ExcelDataSetAdd");
-    host.addDataSet(dataSetArg(c, 0));
+    core::required(sheetReportHost().addDataSet, "SheetReportHost::addDataSet")(dataSetArg(c, 0));
 }
 
 void DoExcelReport(NativeCall &c)
 {
-    const SheetReportHost &host = sheetReportHost();
-    if (!host.runTemplateReport)
-        sheetModuleMissing("DoExcelReport");
-    host.runTemplateReport(int(c.arg(0).i), c.arg(1).i != 0, c.arg(2).i != 0);
+    core::required(sheetReportHost().runTemplateReport, "SheetReportHost::runTemplateReport")(
+        int(c.arg(0).i), c.arg(1).i != 0, c.arg(2).i != 0);
 }
 
 void ExcelSetPage(NativeCall &c)
 {
-    const SheetReportHost &host = sheetReportHost();
-    if (!host.setPage)
-        sheetModuleMissing("ExcelSetPage");
-    host.setPage(dataSetArg(c, 0), text(c.arg(1)));
+    core::required(sheetReportHost().setPage, "SheetReportHost::setPage")(dataSetArg(c, 0), text(c.arg(1)));
 }
 
 } // namespace qiv::scripting::app

@@ -11,6 +11,7 @@
 
 #include "core/ChartHost.h"
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/QueryWindow.h"
 #include "core/ReportFileDialog.h"
 #include "core/ReportHost.h"
@@ -36,18 +37,6 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-
-const QString kNotBuilt = QStringLiteral("%1在本程序中还没有提供。");
-
-void notBuilt(QWidget *parent, const QString &context, const QString &what)
-{
-    qiv::ui::messageBox(parent, context, kNotBuilt.arg(what), QGuiApplication::applicationDisplayName(),
-                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-}
-
-} // namespace
 
 TQueryResultDlg::TQueryResultDlg(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell)
 {
@@ -411,9 +400,7 @@ void TQueryResultDlg::btnChartClick()
     TQueryCell *cell = queryCell();
     if (!cell)
         return;
-    const auto &create = qiv::core::chartHost().createChartDlg;
-    if (!create)
-        return notBuilt(this, QStringLiteral("queryResult.noChart"), QStringLiteral("图表窗口"));
+    const auto &create = qiv::core::required(qiv::core::chartHost().createChartDlg, "ChartHost::createChartDlg");
     qiv::core::showOrHandOver(create(cell->Caption(), cell->DATASET(), cell->SERIESNAME, cell->SERIESTYPE,
                                      cell->SERIESXVALUE, cell->SERIESYVALUE, false, appLook().AppSkinEngine),
                               true);
@@ -424,9 +411,7 @@ void TQueryResultDlg::SpeedButton2Click()
     TQueryCell *cell = queryCell();
     if (!cell)
         return;
-    const auto &show = qiv::core::chartHost().showChartDlg4;
-    if (!show)
-        return notBuilt(this, QStringLiteral("queryResult.noChart4"), QStringLiteral("四图分析窗口"));
+    const auto &show = qiv::core::required(qiv::core::chartHost().showChartDlg4, "ChartHost::showChartDlg4");
     // An analysis of the moment: what is drawn is not kept.
     show(cell->Caption(), cell->DATASET(), appLook().AppSkinEngine);
 }
@@ -445,9 +430,7 @@ void TQueryResultDlg::btnPrintClick()
                             QGuiApplication::applicationDisplayName(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
-    const auto &show = qiv::core::reportHost().showReport;
-    if (!show)
-        return notBuilt(this, QStringLiteral("queryResult.noReport"), QStringLiteral("报表窗口"));
+    const auto &show = qiv::core::required(qiv::core::reportHost().showReport, "ReportHost::showReport");
     qiv::core::showOrHandOver(show(cell->Caption(), cell->DATASET(), cell->REPORTFILE()), true);
 }
 

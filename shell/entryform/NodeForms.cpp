@@ -13,13 +13,15 @@
 
 namespace qiv::shell {
 
-void registerNodeForms()
+void registerNodeForms(const std::function<void()> &registerHigherForms)
 {
     RegisterTableTemplate(TCellDataForm::templateName(), TDBTemplateClass::of<TCellDataForm>());
-    RegisterTableTemplate(TNullForm::templateName(), TDBTemplateClass::of<TNullForm>());
-    RegisterTableTemplate(TAPNavigatorForm::templateName(), TDBTemplateClass::of<TAPNavigatorForm>());
-    RegisterTableTemplate(TMailForm::templateName(), TDBTemplateClass::of<TMailForm>());
     RegisterTableTemplate(TMasterDetailForm::templateName(), TDBTemplateClass::of<TMasterDetailForm>());
+    RegisterTableTemplate(TMailForm::templateName(), TDBTemplateClass::of<TMailForm>());
+    RegisterTableTemplate(TAPNavigatorForm::templateName(), TDBTemplateClass::of<TAPNavigatorForm>());
+    if (registerHigherForms)
+        registerHigherForms();
+    RegisterTableTemplate(TNullForm::templateName(), TDBTemplateClass::of<TNullForm>());
     RegisterQueryTableTemplate(TCellQueryForm::templateName(), TDBTemplateClass::of<TCellQueryForm>());
     RegisterQueryTableTemplate(TQueryMDForm::templateName(), TDBTemplateClass::of<TQueryMDForm>());
     qiv::expr::stdLibraryState().setRecordLocator(

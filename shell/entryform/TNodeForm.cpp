@@ -21,6 +21,7 @@
 #include "core/CurrentCell.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/SheetHost.h"
 #include "core/HasLayout.h"
 #include "core/QueryDialogHost.h"
@@ -782,25 +783,13 @@ void TNodeForm::btnCloseClick()
 
 void TNodeForm::btnFindClick()
 {
-    const auto &find = qiv::core::queryDialogHost().showFindDialog;
-    if (!find) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noFind"), QStringLiteral("查找对话框在本程序中还没有提供。"),
-                            windowTitle());
-        return;
-    }
-    find(dataSet(), 1, SKINENGINE());
+    qiv::core::required(qiv::core::queryDialogHost().showFindDialog, "QueryDialogHost::showFindDialog")(dataSet(), 1,
+                                                                                                      SKINENGINE());
 }
 
 void TNodeForm::btnSetReportClick()
 {
-    // The report engine comes with its own library; until it is there, printing says so instead of
-    // doing nothing.
-    if (!qiv::core::reportHost().showReport) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noReport"),
-                            QStringLiteral("报表打印功能在本程序中还没有提供，不能打印“%1”。").arg(windowTitle()),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        return;
-    }
+    const auto &showReport = qiv::core::required(qiv::core::reportHost().showReport, "ReportHost::showReport");
     TCustomDBCell *cell = CELL();
     if (!cell)
         return;
@@ -813,7 +802,7 @@ void TNodeForm::btnSetReportClick()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
-    QPointer<QWidget> report = qiv::core::reportHost().showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
+    QPointer<QWidget> report = showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
     if (!report)
         return;
     showModalWindow(report);
@@ -846,11 +835,8 @@ void TNodeForm::SpeedButton1Click()
     if (!cell)
         return;
     QPointer<QWidget> editor = qiv::core::CreateEventDesigner(*cell, cell->FIELDPROPS(), nullptr, false, QString());
-    if (!editor) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noEventEditor"), QStringLiteral("事件编辑器在本程序中还没有提供。"),
-                            windowTitle());
+    if (!editor)
         return;
-    }
     showModalWindow(editor);
     // The editor marks the cell changed itself, and only when its events changed; the node row
     // is then written back when the form returns.
@@ -863,12 +849,7 @@ void TNodeForm::StartClick()
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
     if (!appUser().IsAdmin)
         return;
-    qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
-    if (!designer) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noDesigner"), QStringLiteral("窗体设计器在本程序中还没有提供。"),
-                            windowTitle());
-        return;
-    }
+    qiv::shell::NodeFormDesigner *designer = qiv::core::required(qiv::shell::nodeFormDesigner(), "nodeFormDesigner");
     QToolButton *button = m_captionButtons[DesignButton];
     if (!m_designMode) {
         if (CELL())
@@ -922,13 +903,8 @@ void TNodeForm::CaptionbtnButtons4Click()
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.
     if (!appUser().IsAdmin)
         return;
-    const qiv::core::SheetHost &host = qiv::core::sheetHost();
-    if (!host.executeTemplateManager) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noExcel"), QStringLiteral("Excel模板管理在本程序中还没有提供。"),
-                            windowTitle());
-        return;
-    }
-    host.executeTemplateManager(this, templateDataSets());
+    qiv::core::required(qiv::core::sheetHost().executeTemplateManager, "SheetHost::executeTemplateManager")(
+        this, templateDataSets());
 }
 
 QList<TDataSet *> TNodeForm::templateDataSets() const

@@ -16,6 +16,7 @@
 #include "users/TUserMaintain.h"
 
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/NodeCellRun.h"
 #include "core/NodeMenu.h"
 #include "core/TAdvDBItem.h"
@@ -237,10 +238,7 @@ void TfmMain::buildMenus()
     };
     CustomItem1 = topItem(QStringLiteral("程序配置"), "CustomItem1", [this] { CustomItem1Click(); });
     CustomItem33 = topItem(QStringLiteral("程序外观"), "CustomItem33", [this] {
-        if (QuickButtons.chooseSkin)
-            QuickButtons.chooseSkin();
-        else
-            notBuilt(QStringLiteral("界面外观设置"));
+        qiv::core::required(QuickButtons.chooseSkin, "TfmMain::QuickButtons.chooseSkin")();
     });
     CustomItem57 = topItem(QStringLiteral("关于"), "CustomItem57", [this] { CustomItem57Click(); });
     CustomItem2 = topItem(QStringLiteral("退出"), "CustomItem2", [this] { close(); });
@@ -776,7 +774,10 @@ void TfmMain::FormShow()
         }
         setStatusPanel(0, userPanel);
         Timer1Timer();
+        // Until a node is chosen the panel is headed by the window's caption (the application's,
+        // "外观"/"Caption"), so a rename of the selected node does not change it.
         Label1->setText(windowTitle());
+        m_infoNodeId = -1;
         if (appSettings().IsRealTime) {
             Timer2->setInterval(appSettings().PollInterval);
             Timer2->start();
@@ -841,7 +842,7 @@ void TfmMain::RunMenuNode(QObject *Sender)
     if (!cell)
         return;
     // The person's rights hold in the menu as in the tree.
-    if (!qiv::core::prepareCellRun(*cell, command->NodeID(), command->NodeType(), command->text(), false,
+    if (!qiv::core::prepareCellRun(*cell, command->NodeID(), command->text(), false,
                                    appDatabases().SysDatabaseName, this, QStringLiteral("main.noRunForm")))
         return;
     cell->RunForm(command->text(), SeSkinEngine1, true);
@@ -1144,22 +1145,10 @@ void TfmMain::ShowNodeEmbedded(TAdvDBNode *ANode)
 void TfmMain::ShowNodeEventsEmbedded(TAdvDBNode *ANode)
 {
     setStatusPanel(1, QString());
+    // Only entry nodes have an event editor here; for any other node the area stays empty.
     QWidget *form = AdvDBTreeView1->CreateNodeEventDesigner(ANode);
-    if (!form) {
-        // Folders, reports, charts, external programs and web nodes have no events of their own;
-        // any other node lacks only the editor, and the area says so rather than stay blank.
-        const int kind = ANode->NodeType();
-        if (ANode->isFolder() || (kind >= 2 && kind <= 6))
-            return;
-        auto *notice = new QLabel(QStringLiteral("节点“%1”的脚本事件编辑器在本程序中还没有提供。").arg(ANode->Text()));
-        notice->setObjectName(QStringLiteral("EventEditorMissing"));
-        notice->setAlignment(Qt::AlignCenter);
-        notice->setWordWrap(true);
-        notice->setTextFormat(Qt::PlainText);
-        m_embeddedForm = notice;
-        placeForm(notice, ScrollBox1);
+    if (!form)
         return;
-    }
     m_embeddedForm = form;
     placeForm(form, ScrollBox1);
     setStatusPanel(1, QStringLiteral(" 当前运行程序[") + form->windowTitle() + QStringLiteral("]"));
@@ -1191,12 +1180,6 @@ void TfmMain::ShowItemFolderForm()
     placeForm(form, ScrollBox2);
 }
 
-void TfmMain::notBuilt(const QString &what)
-{
-    qiv::ui::messageBox(this, QStringLiteral("main.notBuilt"), what + QStringLiteral("在本程序中还没有提供。"),
-                        windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
-}
-
 void TfmMain::CustomItem1Click()
 {
     // The dialog reads the whole node tree (folders and leaves) from the node table itself, so the
@@ -1211,11 +1194,7 @@ void TfmMain::CustomItem57Click()
 
 void TfmMain::SeSkinSpeedButton28Click()
 {
-    if (!ShowDatabaseManager) {
-        notBuilt(QStringLiteral("数据库管理"));
-        return;
-    }
-    ShowDatabaseManager(this);
+    qiv::core::required(ShowDatabaseManager, "TfmMain::ShowDatabaseManager")(this);
     // Showing a field list closes the main database object and with it the node table.
     Table1->Open();
 }

@@ -68,7 +68,7 @@ public:
     // At start it brings the copies of MainDatabase up to date in LocalDatabase.
     static std::function<bool()> RefreshLocalNodeTables;
     // Shows the database schema manager modally above the window ("数据库管理"); the library that
-    // has it installs it at start-up. Empty: the button says the manager is not there.
+    // has it installs it at start-up.
     static std::function<void(QWidget *owner)> ShowDatabaseManager;
 
     QuickButtonHooks QuickButtons;
@@ -251,7 +251,6 @@ private:
     void showSelectionInfo();
     void setStatusPanel(int index, const QString &text);
     void showTreePanel(bool visible);
-    void notBuilt(const QString &what);
     QAction *addCommand(QMenu *menu, const QString &caption, const char *name, void (TfmMain::*handler)());
     QToolButton *addToolButton(QToolBar *bar, const QString &hint, const std::function<void()> &handler);
 

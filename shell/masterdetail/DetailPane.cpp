@@ -15,6 +15,7 @@
 #include "core/DataSetReadOnly.h"
 #include "core/EntryFormLayout.h"
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/HasLayout.h"
 #include "core/NodeCellRun.h"
 #include "core/QueryDialogHost.h"
@@ -532,12 +533,7 @@ void DetailPane::toggleDetailDesign()
 {
     if (!appUser().IsAdmin || !m_current || !m_form)
         return;
-    qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner();
-    if (!designer) {
-        qiv::ui::messageBox(m_form, QStringLiteral("nodeForm.noDesigner"), QStringLiteral("窗体设计器在本程序中还没有提供。"),
-                            m_form->windowTitle());
-        return;
-    }
+    qiv::shell::NodeFormDesigner *designer = qiv::core::required(qiv::shell::nodeFormDesigner(), "nodeFormDesigner");
     if (!m_designOn) {
         m_current->SetISDESIGN(true);
         m_designUsed = true;

@@ -4,6 +4,7 @@
 #include "shell/masterdetail/MasterDetailLinks.h"
 
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/TableCellHost.h"
 #include "core/TFieldProp.h"
 #include "core/TTableCell.h"
@@ -236,11 +237,7 @@ void TMasterDetailForm::spdBtnSetDetailClick()
         made->SetDatabaseName(master->GetDatabaseName());
         table = made.get();
     }
-    if (!qiv::core::tableCellHost().executeDetailCellDesignDlg) {
-        qiv::ui::messageBox(this, QStringLiteral("masterDetail.noDetailDesigner"),
-                            QStringLiteral("副表的设置对话框在本程序中还没有提供。"), windowTitle());
-        return;
-    }
+    qiv::core::required(qiv::core::tableCellHost().executeDetailCellDesignDlg, "TableCellHost::executeDetailCellDesignDlg");
     table->SetMASTERNAME(master->GetDataSetName());
     table->DATASET()->Close();
     // The detail's dialog records the detail under this master.

@@ -284,11 +284,8 @@ void TQueryMDForm::SpeedButton3Click()
     if (!detail)
         return;
     QPointer<QWidget> editor = qiv::core::CreateEventDesigner(*detail, detail->FIELDPROPS(), SKINENGINE(), false, QString());
-    if (!editor) {
-        qiv::ui::messageBox(this, QStringLiteral("nodeForm.noEventEditor"), QStringLiteral("事件编辑器在本程序中还没有提供。"),
-                            windowTitle());
+    if (!editor)
         return;
-    }
     showModalWindow(editor);
     if (editor)
         editor->deleteLater();

@@ -11,6 +11,7 @@
 
 #include "core/CurrentCell.h"
 #include "core/GlobalState.h"
+#include "core/RequiredHook.h"
 #include "core/SheetHost.h"
 #include "core/Pinyin.h"
 #include "core/TUserDefinedCell.h"
@@ -231,11 +232,7 @@ void TNullForm::CaptionbtnButtons3Click()
     TTableCell *cell = tableCell();
     if (!cell || hasTable())
         return;
-    if (!qiv::core::tableCellHost().executeCellDesignDlg) {
-        qiv::ui::messageBox(this, QStringLiteral("nullForm.noDataDesign"), QStringLiteral("数据设计对话框在本程序中还没有提供。"),
-                            windowTitle());
-        return;
-    }
+    qiv::core::required(qiv::core::tableCellHost().executeCellDesignDlg, "TableCellHost::executeCellDesignDlg");
     if (auto *userCell = qobject_cast<TUserDefinedCell *>(cell))
         userCell->DesignNullForm(SKINENGINE());
     else
@@ -266,14 +263,9 @@ void TNullForm::reportitem2Click()
 
 void TNullForm::printForm(bool allRecords)
 {
-    const qiv::core::SheetHost &host = qiv::core::sheetHost();
-    if (!host.printForm) {
-        qiv::ui::messageBox(this, QStringLiteral("nullForm.noFormPrint"), QStringLiteral("表单打印功能在本程序中还没有提供。"),
-                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-        return;
-    }
+    const auto &printForm = qiv::core::required(qiv::core::sheetHost().printForm, "SheetHost::printForm");
     TCustomDBCell *cell = CELL();
-    host.printForm(ScrollBox1 ? static_cast<QWidget *>(ScrollBox1) : this, cell ? cell->DATASET() : nullptr, allRecords);
+    printForm(ScrollBox1 ? static_cast<QWidget *>(ScrollBox1) : this, cell ? cell->DATASET() : nullptr, allRecords);
 }
 
 void TNullForm::ReportItemClick(QObject *Sender)

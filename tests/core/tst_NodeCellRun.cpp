@@ -138,7 +138,7 @@ void tst_NodeCellRun::aRunHonoursTheNodesRights()
     std::unique_ptr<TCustomDBCell> cell = entryCell(queryEntry);
     // A hidden node is refused as if it did not exist: without a word.
     qiv::ui::ScriptedAnswers answers;
-    QCOMPARE(qiv::core::prepareCellRun(*cell, node, queryEntry ? 10 : 1, QStringLiteral("商品"), askedReadOnly,
+    QCOMPARE(qiv::core::prepareCellRun(*cell, node, QStringLiteral("商品"), askedReadOnly,
                                        QStringLiteral("aq"), nullptr, QStringLiteral("test.noRunForm")),
              runs);
     QCOMPARE(answers.askedContexts(), QStringList());
@@ -151,7 +151,7 @@ void tst_NodeCellRun::aBrowseOnlyRunReopensAnOpenDataset()
     std::unique_ptr<TCustomDBCell> cell = entryCell(false);
     cell->SetDatabaseName(QStringLiteral("aq"));
     QVERIFY(takesAnEdit(cell->DATASET()));
-    QVERIFY(qiv::core::prepareCellRun(*cell, 5, 1, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
+    QVERIFY(qiv::core::prepareCellRun(*cell, 5, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
                                       QStringLiteral("test.noRunForm")));
     QVERIFY(cell->DATASET()->Active());
     QVERIFY(!takesAnEdit(cell->DATASET()));
@@ -161,12 +161,12 @@ void tst_NodeCellRun::aLaterFullRunIsWritableAgain()
 {
     for (const bool queryEntry : {false, true}) {
         std::unique_ptr<TCustomDBCell> cell = entryCell(queryEntry);
-        QVERIFY(qiv::core::prepareCellRun(*cell, 5, 1, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
+        QVERIFY(qiv::core::prepareCellRun(*cell, 5, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
                                           QStringLiteral("test.noRunForm")));
         QVERIFY(!takesAnEdit(cell->DATASET()));
         cell->DATASET()->Close();
         appUser().BrowseOnlyNodes.clear();
-        QVERIFY(qiv::core::prepareCellRun(*cell, 5, 1, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
+        QVERIFY(qiv::core::prepareCellRun(*cell, 5, QStringLiteral("商品"), false, QStringLiteral("aq"), nullptr,
                                           QStringLiteral("test.noRunForm")));
         QVERIFY(!cell->readOnlyRun());
         QVERIFY(takesAnEdit(cell->DATASET()));

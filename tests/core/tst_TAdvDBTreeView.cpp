@@ -119,7 +119,7 @@ private slots:
     void searchFullKeepsSelectionWhenNothingMatches();
 
     void runsTheNodesFormModallyOrForEmbedding();
-    void kindWithoutFormIsNamed();
+    void entryNodeWithoutItsFormIsNamed();
     void eventEditorIsMadeForTableCellsOnly();
     void pictureOfEveryKind();
 
@@ -751,29 +751,28 @@ void tst_TAdvDBTreeView::runsTheNodesFormModallyOrForEmbedding()
     RegisterTableTemplate(QStringLiteral("树测试窗体"), {});
 }
 
-void tst_TAdvDBTreeView::kindWithoutFormIsNamed()
+void tst_TAdvDBTreeView::entryNodeWithoutItsFormIsNamed()
 {
     seed();
     auto tree = shownTree();
-    TAdvDBNode *report = tree->AddChildNode(tree->FindNode(6), 3, QStringLiteral("月报"));
-    QVERIFY(report);
     ScriptedAnswers answers;
-    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
-    tree->RunNodeModal(report, false);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeTree.noRunForm")});
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("报表")));
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("月报")));
-    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
-    QCOMPARE(tree->OpenNodeForm(report, false), nullptr);
     // A node without row or cell runs nothing and asks nothing.
     QCOMPARE(tree->OpenNodeForm(tree->FindNode(6), false), nullptr);
-    QCOMPARE(answers.askedContexts().size(), 2);
+    QCOMPARE(answers.askedContexts(), QStringList());
     // A new entry node has its form in the program but no template chosen yet: it says so.
     TAdvDBNode *entry = tree->AddChildNode(tree->FindNode(6), 1, QStringLiteral("订单"));
     QVERIFY(entry);
     answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
     QCOMPARE(tree->OpenNodeForm(entry, false), nullptr);
     QCOMPARE(answers.asked().last().text, QStringLiteral("节点“订单”还没有选择窗体模板，无法打开。请先用“配置属性”设置它。"));
+    // A template no form answers to is named, so the user knows what to choose again.
+    auto *cell = qobject_cast<TTableCell *>(entry->Cell());
+    QVERIFY(cell);
+    cell->SetTEMPLATE(QStringLiteral("旧模板"));
+    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    tree->RunNodeModal(entry, false);
+    QCOMPARE(answers.asked().last().text, QStringLiteral("节点“订单”的窗体模板“旧模板”不存在，无法打开。请先用“配置属性”重新选择。"));
+    QCOMPARE(answers.askedContexts().size(), 2);
 }
 
 void tst_TAdvDBTreeView::eventEditorIsMadeForTableCellsOnly()
@@ -784,9 +783,6 @@ void tst_TAdvDBTreeView::eventEditorIsMadeForTableCellsOnly()
     QVERIFY(entry);
     tree->SaveNodeCell(entry);
     const int id = entry->NodeID();
-    // Without an event editor installed nothing is made.
-    QCOMPARE(tree->CreateNodeEventDesigner(entry), nullptr);
-
     QStringList calls;
     QWidget editor;
     qiv::core::setEventDesignerFactory([&](TCustomDBCell &cell, TFieldPropList *fields, TSeSkinEngine *, bool flag,

@@ -103,7 +103,6 @@ private slots:
     void openErrorIsShownAndFilteredQueryOpensFindDialog();
     void designTrueWhenConfirmedOrReportFileChanged_data();
     void designTrueWhenConfirmedOrReportFileChanged();
-    void designWithoutTheDesignerSaysSo();
     void paramChangedFiresWithCellAsSender();
 };
 
@@ -426,17 +425,6 @@ void tst_TQueryCell::designTrueWhenConfirmedOrReportFileChanged()
     };
     QCOMPARE(cell.Design(&skin), changed);
     QCOMPARE(cell.DesignSkinEngine(), &skin);
-}
-
-void tst_TQueryCell::designWithoutTheDesignerSaysSo()
-{
-    RecordingQueryHost recorder;
-    qiv::core::sqlDesignHost().executeQueryDesigner = nullptr;
-    TQueryCell cell;
-    ScriptedAnswers answers;
-    answers.answer(QStringLiteral("queryCell.noDesigner"), qiv::ui::IDOK);
-    QVERIFY(!cell.Design(nullptr));
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("queryCell.noDesigner")});
 }
 
 void tst_TQueryCell::paramChangedFiresWithCellAsSender()

@@ -6,6 +6,7 @@
 #include "scripting/rtl/AppFunctions.h"
 #include "scripting/rtl/AppLibraryState.h"
 #include "scripting/api/FullScriptApi.h"
+#include "scripting/api/SheetReportHost.h"
 
 #include "shell/entryform/NodeForms.h"
 #include "shell/dialogs/QueryDialogs.h"
@@ -20,6 +21,7 @@
 #include "core/GlobalState.h"
 #include "core/LoggedInUser.h"
 #include "core/QueryDialogHost.h"
+#include "core/ReportHost.h"
 #include "core/TADOCellTable.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TSelectItemForm.h"
@@ -38,6 +40,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -85,8 +88,8 @@ private slots:
     void execSqlRunsOneStatement();
     void identifiersMustNameTheSchema_data();
     void identifiersMustNameTheSchema();
-    void reportFunctionsNameTheMissingSubsystem_data();
-    void reportFunctionsNameTheMissingSubsystem();
+    void reportFunctionsReachTheSheetModule_data();
+    void reportFunctionsReachTheSheetModule();
     void workflowFollowsTheStepTable();
     void nextStepIsChosenInTheListDialog();
     void userFunctionsWalkTheUserTree();
@@ -447,32 +450,58 @@ void tst_AppFunctions::identifiersMustNameTheSchema()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM goods")), QStringLiteral("3"));
 }
 
-void tst_AppFunctions::reportFunctionsNameTheMissingSubsystem_data()
+void tst_AppFunctions::reportFunctionsReachTheSheetModule_data()
 {
     QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("error");
-    QTest::newRow("RunReport") << QStringLiteral("RunReport(5, 'SELECT * FROM goods', '报表')")
-                               << QStringLiteral("报表子系统尚未提供，RunReport 无法预览报表。");
     QTest::newRow("DoExcelReport") << QStringLiteral("DoExcelReport(1, True, False)")
-                                   << QStringLiteral("电子表格报表模块尚未提供，DoExcelReport 无法执行。");
-    QTest::newRow("ExcelDataSetClear") << QStringLiteral("ExcelDataSetClear")
-                                       << QStringLiteral("电子表格报表模块尚未提供，ExcelDataSetClear 无法执行。");
-    QTest::newRow("ExcelDataSetAdd") << QStringLiteral("ExcelDataSetAdd(nil)")
-                                     << QStringLiteral("电子表格报表模块尚未提供，ExcelDataSetAdd 无法执行。");
-    QTest::newRow("ExcelSetPage") << QStringLiteral("ExcelSetPage(nil, 'id')")
-                                  << QStringLiteral("电子表格报表模块尚未提供，ExcelSetPage 无法执行。");
-    QTest::newRow("PaintForm") << QStringLiteral("PaintForm(nil, nil, True)")
-                               << QStringLiteral("电子表格报表模块尚未提供，PaintForm 无法执行。");
+                                   << QStringLiteral("runTemplateReport 1 1 0") << QString();
+    QTest::newRow("ExcelDataSetClear") << QStringLiteral("ExcelDataSetClear") << QStringLiteral("clearDataSets") << QString();
+    QTest::newRow("ExcelDataSetAdd") << QStringLiteral("ExcelDataSetAdd(nil)") << QStringLiteral("addDataSet 0") << QString();
+    QTest::newRow("ExcelSetPage") << QStringLiteral("ExcelSetPage(nil, 'id')") << QStringLiteral("setPage 0 id") << QString();
+    QTest::newRow("PaintForm") << QStringLiteral("PaintForm(nil, nil, True)") << QStringLiteral("printForm 0 0 1") << QString();
+    QTest::newRow("RunReport on an entry node") << QStringLiteral("RunReport(5, 'SELECT * FROM goods', '报表')") << QString()
+                                               << QStringLiteral("节点 5 不是报表节点，RunReport 无法预览它。");
 }
 
-void tst_AppFunctions::reportFunctionsNameTheMissingSubsystem()
+void tst_AppFunctions::reportFunctionsReachTheSheetModule()
 {
     QFETCH(QString, statement);
+    QFETCH(QString, call);
     QFETCH(QString, error);
     addEntryNode();
     bindMainForm();
+    QStringList calls;
+    qiv::scripting::SheetReportHost host;
+    host.printForm = [&calls](QWidget *control, TDataSet *dataSet, bool multiRecord) {
+        calls << QStringLiteral("printForm %1 %2 %3").arg(control != nullptr).arg(dataSet != nullptr).arg(multiRecord);
+    };
+    host.clearDataSets = [&calls] { calls << QStringLiteral("clearDataSets"); };
+    host.addDataSet = [&calls](TDataSet *dataSet) { calls << QStringLiteral("addDataSet %1").arg(dataSet != nullptr); };
+    host.setPage = [&calls](TDataSet *dataSet, const QString &field) {
+        calls << QStringLiteral("setPage %1 %2").arg(dataSet != nullptr).arg(field);
+    };
+    host.runTemplateReport = [&calls](int id, bool preview, bool automatic) {
+        calls << QStringLiteral("runTemplateReport %1 %2 %3").arg(id).arg(preview).arg(automatic);
+    };
+    qiv::scripting::setSheetReportHost(std::move(host));
+    const auto restore = qScopeGuard([] { qiv::scripting::setSheetReportHost({}); });
+    qiv::core::ReportHost reports;
+    reports.showReport = [&calls](const QString &, TDataSet *, const QString &) -> QWidget * {
+        calls << QStringLiteral("showReport");
+        return nullptr;
+    };
+    qiv::core::setReportHost(std::move(reports));
+    const auto restoreReports = qScopeGuard([] { qiv::core::setReportHost({}); });
     const QString out = run(statement + QLatin1Char(';'));
-    QVERIFY2(out.startsWith(QStringLiteral("<error> ")) && out.contains(error), qPrintable(out));
+    if (error.isEmpty()) {
+        QVERIFY2(!out.startsWith(QStringLiteral("<error> ")), qPrintable(out));
+        QCOMPARE(calls, QStringList{call});
+    } else {
+        QVERIFY2(out.startsWith(QStringLiteral("<error> ")) && out.contains(error), qPrintable(out));
+        QCOMPARE(calls, QStringList());
+    }
 }
 
 void tst_AppFunctions::workflowFollowsTheStepTable()

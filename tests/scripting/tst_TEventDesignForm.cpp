@@ -20,6 +20,8 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtCore/QPointer>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -102,6 +104,7 @@ private slots:
     void ctrlF9CompilesWhicheverKeyIsLetGoFirst_data();
     void ctrlF9CompilesWhicheverKeyIsLetGoFirst();
     void eventPickerListsEveryEventOfTheControl();
+    void controlPickerListsOnlyTheFormsControls();
     void searchAgainInAFreshEditorFindsNothing();
     void cutWithoutSelectionCutsEverything();
     void idMenusListNodesAndTemplatesAndInsertTheId_data();
@@ -372,6 +375,32 @@ void tst_TEventDesignForm::eventPickerListsEveryEventOfTheControl()
     QTest::keyClicks(form->ComboBox2, QStringLiteral("OnEx"));
     QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("OnExit"));
     QCOMPARE(form->windowTitle(), QStringLiteral("编辑事件   Edit1.OnExit"));
+}
+
+void tst_TEventDesignForm::controlPickerListsOnlyTheFormsControls()
+{
+    QPointer<QWidget> running = m_cell->RunForm(QStringLiteral("表单"), nullptr, false);
+    QVERIFY(running);
+    // What design mode hangs on the form: a window of its own (the inspector), and a tab bar whose
+    // scroll buttons Qt names.
+    auto *inspector = new QWidget(running, Qt::Tool);
+    auto *inspectorList = new QListWidget(inspector);
+    inspectorList->setObjectName(QStringLiteral("ListBox1"));
+    auto *tabs = new QTabBar(running);
+    tabs->setObjectName(QStringLiteral("Tabs"));
+    tabs->setUsesScrollButtons(true);
+    for (int i = 0; i < 20; ++i)
+        tabs->addTab(QStringLiteral("第%1页").arg(i));
+    tabs->resize(60, tabs->sizeHint().height());
+    QVERIFY(!tabs->findChildren<QWidget *>(QStringLiteral("ScrollLeftButton")).isEmpty());
+    TEventDesignForm *form = openEditor();
+    QStringList names;
+    for (int i = 0; i < form->ComboBox1->count(); ++i)
+        names << form->ComboBox1->itemText(i);
+    QVERIFY2(names.contains(QStringLiteral("Edit1")), qPrintable(names.join(u',')));
+    QVERIFY2(names.contains(QStringLiteral("Tabs")), qPrintable(names.join(u',')));
+    QVERIFY2(!names.contains(QStringLiteral("ListBox1")), qPrintable(names.join(u',')));
+    QVERIFY2(!names.contains(QStringLiteral("ScrollLeftButton")), qPrintable(names.join(u',')));
 }
 
 void tst_TEventDesignForm::searchAgainInAFreshEditorFindsNothing()

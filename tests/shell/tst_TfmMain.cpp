@@ -149,7 +149,7 @@ private slots:
     void menuModeEmbedsTheConfiguredNodeUnderTheNodeMenu();
     void bankMenuLeavesOutItsFirstItems();
     void eventEditModeWritesOnlyTheNodeLeft();
-    void eventEditModeWithoutTheEditorSaysSo();
+    void eventEditModeShowsNothingForNodesWithoutEvents();
     void leavingEventEditModeKeepsTheEdits();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits();
@@ -395,11 +395,8 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     QPointer<QWidget> second = w.EmbeddedForm();
     QVERIFY(qobject_cast<TEmbedForm *>(second));
     QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前运行程序[订单录入]"));
-    // A kind whose form this program lacks says so, and leaves the area empty.
-    answers.answer(QStringLiteral("nodeTree.noRunForm"), IDOK);
+    // A query, whose result form this window's test does not give, leaves the area empty.
     w.AdvDBTreeView1->SelectNode(3);
-    QCOMPARE(answers.pending(), 0);
-    QVERIFY(answers.asked().constLast().text.contains(QStringLiteral("“查询”")));
     QTRY_VERIFY(!second);
     QVERIFY(!w.EmbeddedForm());
     QCOMPARE(w.StatusPanelText(1), QString());
@@ -601,20 +598,22 @@ void tst_TfmMain::eventEditModeShowsTheSelectedNodeAndKeepsItsEdits()
     QVERIFY(m_table->value(5, QStringLiteral("CellData")).toByteArray() != stored5);
 }
 
-void tst_TfmMain::eventEditModeWithoutTheEditorSaysSo()
+void tst_TfmMain::eventEditModeShowsNothingForNodesWithoutEvents()
 {
+    QList<QPointer<TEventWindow>> windows;
+    installEventWindows(windows);
     TfmMain &w = *showWindow();
     w.CustomItem61->trigger();
     clickNode(w, 2);
-    QPointer<QLabel> notice = qobject_cast<QLabel *>(w.EmbeddedForm());
-    QVERIFY(notice);
-    QVERIFY(notice->isVisible());
-    QVERIFY(notice->text().contains(QStringLiteral("“客户录入”")));
-    QVERIFY(notice->text().contains(QStringLiteral("事件编辑器")));
-    // A report has no events: the area stays empty.
+    QCOMPARE(windows.size(), 1);
+    QPointer<QWidget> editor = w.EmbeddedForm();
+    QCOMPARE(editor, windows.first());
+    QVERIFY(editor->isVisible());
+    // A report has no events: the editor goes and the area stays empty.
     clickNode(w, 6);
-    QTRY_VERIFY(!notice);
+    QTRY_VERIFY(!editor);
     QVERIFY(!w.EmbeddedForm());
+    QCOMPARE(windows.size(), 1);
 }
 
 void tst_TfmMain::treeCommandsBuildFolders()

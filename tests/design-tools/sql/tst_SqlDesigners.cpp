@@ -38,13 +38,17 @@
 #include "platform/widgets/db/GridTypes.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
+#include "platform/text/TIniFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest/QTest>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QAbstractItemView>
@@ -57,6 +61,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 using qiv::designtools::SqlDesignState;
 using qiv::designtools::SqlTreeNode;
@@ -249,6 +254,8 @@ private slots:
     void treeIsBuiltFromTheResourceList();
     void deletingATableTakesItsOrderAndGroupEntries();
     void draggingReordersOnlyWithinOneParent();
+    void calculatedFieldEditorOffersThePickLists_data();
+    void calculatedFieldEditorOffersThePickLists();
     void opensShowingTheDesignedSqlAndEscKeepsItOpen();
     void closeAsksOnlyWithMarks_data();
     void closeAsksOnlyWithMarks();
@@ -258,7 +265,7 @@ private slots:
     void resultPageButtonsFollowTheCellKind();
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode_data();
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode();
-    void reportButtonSaysWhatIsMissing();
+    void reportButtonKeepsTheFileTheDesignerSaved();
     void viewsShowAsViews();
     void resultGridDrawsBooleansAsCheckMarks();
     void savedDesignIsStoredWithTheNode_data();
@@ -444,6 +451,92 @@ void tst_SqlDesigners::draggingReordersOnlyWithinOneParent()
     QCOMPARE(sql.mid(0, 6), (QStringList{QStringLiteral("Select"), QStringLiteral("Orders.Total,"), QStringLiteral("Orders.No "),
                                          QStringLiteral("From"), QStringLiteral("客户,"), QStringLiteral("Orders ")}));
     QVERIFY(!designer.changed());
+}
+
+void tst_SqlDesigners::calculatedFieldEditorOffersThePickLists_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a new field") << false << QStringLiteral("Orders");
+    QTest::newRow("an existing field, opened with F2") << true << QStringLiteral("Orders");
+}
+
+void tst_SqlDesigners::calculatedFieldEditorOffersThePickLists()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, label);
+    Fixture fixture;
+    // The SQL functions the designer offers come from the program's INI file.
+    QTemporaryDir dir;
+    const QString iniFile = dir.filePath(QStringLiteral("qiv.InI"));
+    TIniFile(iniFile).WriteString(QStringLiteral("支持的函数"), QStringLiteral("Sum"), QStringLiteral("Sum(字段) 合计"));
+    TIniFile(iniFile).WriteString(QStringLiteral("支持的函数"), QStringLiteral("Count"), QStringLiteral("Count(字段) 计数"));
+    const QString keptIni = std::exchange(appPaths().IniFileName, iniFile);
+    const auto restoreIni = qScopeGuard([keptIni] { appPaths().IniFileName = keptIni; });
+    SqlDesignState state = ordersDesign();
+    state.data[0].children.append({QStringLiteral("Total*2"), dt::CalcFieldImage, dt::CalcFieldState, {}});
+    auto cell = designedCell<TQueryCell>(state.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    QTreeWidgetItem *orders = childNamed(designer.root(dt::DataRootState), QStringLiteral("Orders"));
+    designer.SQLTree->setFocus();
+    if (existing) {
+        designer.SQLTree->setCurrentItem(childNamed(orders, QStringLiteral("Total*2")));
+        QTest::keyClick(designer.SQLTree, Qt::Key_F2);
+    } else {
+        designer.SQLTree->setCurrentItem(orders);
+        designer.miNewCalcFieldClick();
+    }
+    QTreeWidgetItem *calc = designer.SQLTree->currentItem();
+    QCOMPARE(designer.SQLTree->stateOf(calc), int(dt::CalcFieldState));
+    QCOMPARE(designer.functionNames(), (QStringList{QStringLiteral("Sum"), QStringLiteral("Count")}));
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(designer.SQLTree->indexWidget(designer.SQLTree->currentIndex()));
+    QVERIFY(editor);
+    // Only an empty label offers the SQL functions at once.
+    QCOMPARE(designer.Tips->shown(), !existing);
+    if (designer.Tips->shown()) {
+        QCOMPARE(designer.Tips->Items(), designer.functionNames());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!designer.Tips->shown());
+    }
+    QVERIFY(editor);
+
+    QTest::keyClick(editor, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), designer.functionNames());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), (QStringList{QStringLiteral("No"), QStringLiteral("Total"), QStringLiteral("Cust")}));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(editor, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(designer.Tips2->shown());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!designer.Tips2->shown());
+    // A table chosen from Ctrl+T replaces the selected label text at the caret.
+    QTest::keyClick(editor, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), QStringList{QStringLiteral("Orders")});
+    QTest::keyClick(editor, Qt::Key_O);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!designer.Tips->shown());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), label);
+    // Return ends the edit: the label is the field's, the design changed, and the closed editor is
+    // no target any more.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(calc->text(0), label);
+    QVERIFY(designer.changed());
+    QTest::keyClick(designer.SQLTree, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!designer.Tips->shown());
+    // A designer closed while a label is being edited: the editor commits as the tree goes, which
+    // must reach nothing of the designer already gone.
+    QTest::keyClick(designer.SQLTree, Qt::Key_F2);
+    QVERIFY(designer.SQLTree->indexWidget(designer.SQLTree->currentIndex()));
+    QTest::keyClicks(designer.SQLTree->indexWidget(designer.SQLTree->currentIndex()), QStringLiteral("+1"));
 }
 
 void tst_SqlDesigners::closeAsksOnlyWithMarks_data()
@@ -647,18 +740,29 @@ void tst_SqlDesigners::entryResultPageOpensWithoutScriptsAndRestoresTheMode()
     designer.close();
 }
 
-void tst_SqlDesigners::reportButtonSaysWhatIsMissing()
+void tst_SqlDesigners::reportButtonKeepsTheFileTheDesignerSaved()
 {
     Fixture fixture;
-    qiv::core::setReportHost({});
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("销售.fr3"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList designed;
+    qiv::core::ReportHost host;
+    host.designReport = [&designed, saved](const QString &caption, TDataSet *, const QString &fileName) {
+        designed << caption + QLatin1Char('|') + fileName;
+        return saved;
+    };
+    qiv::core::setReportHost(std::move(host));
+    const auto restore = qScopeGuard([] { qiv::core::setReportHost({}); });
     auto cell = designedCell<TReportCell>(ordersDesign().toBytes());
     TQueryDesignForm designer(nullptr, cell.get());
     designer.btnSetReport->setEnabled(true);
-    ScriptedAnswers answers;
-    answers.answer(QStringLiteral("sqlDesign.noReportDesigner"), qiv::ui::IDOK);
     QTest::mouseClick(designer.btnSetReport, Qt::LeftButton, {}, designer.btnSetReport->rect().center());
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sqlDesign.noReportDesigner")});
-    QVERIFY(!designer.changed());
+    QCOMPARE(designed, QStringList{QStringLiteral("销售查询|")});
+    QCOMPARE(cell->REPORTFILE(), saved);
+    QVERIFY(designer.changed());
 }
 
 void tst_SqlDesigners::viewsShowAsViews()

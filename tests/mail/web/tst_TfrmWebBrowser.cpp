@@ -202,7 +202,7 @@ void tst_TfrmWebBrowser::aWebNodeRunsItsForm()
 {
     FakeWebViews views;
     auto cell = webCell({QStringLiteral("http://a.example/")});
-    QVERIFY(qiv::core::prepareCellRun(*cell, 0, 6, QStringLiteral("公司网站"), false, QString(), nullptr, QStringLiteral("test.noRunForm")));
+    QVERIFY(qiv::core::prepareCellRun(*cell, 0, QStringLiteral("公司网站"), false, QString(), nullptr, QStringLiteral("test.noRunForm")));
     QPointer<QWidget> form = cell->RunForm(QStringLiteral("公司网站"), nullptr, false);
     QVERIFY(qobject_cast<TfrmWebBrowser *>(form.data()));
     QCOMPARE(form->windowTitle(), QStringLiteral("公司网站"));

@@ -26,6 +26,7 @@
 #include "core/GlobalState.h"
 #include "core/NodeRepository.h"
 #include "core/QueryDialogHost.h"
+#include "core/ReportHost.h"
 #include "core/ScriptHost.h"
 #include "core/TCustomAdvDBTreeView.h"
 #include "core/TEvent.h"
@@ -48,6 +49,9 @@
 #include "platform/vcl/PublishedProperties.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QInputMethodEvent>
 #include <QtSql/QSqlDatabase>
@@ -151,7 +155,7 @@ private slots:
     void enterMovesTheFocusOnTheFormPage();
     void filterIsExpandedAndApplied();
     void cancelledFilterParametersOpenNoForm();
-    void printingSaysTheReportsAreMissing();
+    void printingShowsTheCellsReportOverTheFormsData();
     void designModeRefusesClosingAndStoresTheLayout();
     void ordinaryUserSeesNoCaptionButtons();
     void narrowFormPutsTheCaptionButtonsUnderTheRecordButtons();
@@ -478,18 +482,34 @@ void tst_TCellDataForm::cancelledFilterParametersOpenNoForm()
     QCOMPARE(answers.askedContexts(), QStringList());
 }
 
-void tst_TCellDataForm::printingSaysTheReportsAreMissing()
+void tst_TCellDataForm::printingShowsTheCellsReportOverTheFormsData()
 {
     TRecordingCell *cell = newCell();
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("商品.fr3"));
+    QFile file(layout);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    cell->SetREPORTFILE(layout);
+    QStringList shown;
+    TDataSet *formData = nullptr;
+    qiv::core::ReportHost host;
+    host.showReport = [&shown, &formData](const QString &caption, TDataSet *dataSet, const QString &fileName) -> QWidget * {
+        shown << caption + QLatin1Char('|') + fileName;
+        formData = dataSet;
+        return nullptr;
+    };
+    qiv::core::setReportHost(std::move(host));
+    const auto restore = qScopeGuard([] { qiv::core::setReportHost({}); });
     ScriptedAnswers answers;
-    answers.answer(QStringLiteral("nodeForm.noReport"), qiv::ui::IDOK);
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         QTest::mouseClick(form->btnSetReport, Qt::LeftButton);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nodeForm.noReport")});
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("报表")));
+    QCOMPARE(shown, QStringList{cell->Caption() + QLatin1Char('|') + layout});
+    QCOMPARE(formData, cell->DATASET());
+    QCOMPARE(answers.askedContexts(), QStringList());
 }
 
 void tst_TCellDataForm::designModeRefusesClosingAndStoresTheLayout()

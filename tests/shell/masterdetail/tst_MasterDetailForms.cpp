@@ -623,44 +623,35 @@ void tst_MasterDetailForms::detailCellsGoWithTheForm()
 }
 
 // "设定副表" of a data-entry master opens the detail's cell design dialog for a new detail of this
-// master; the detail the dialog records shows as a tab. Without the dialog the form says so.
+// master; the detail the dialog records shows as a tab.
 void tst_MasterDetailForms::newDetailIsDesignedUnderItsMaster_data()
 {
-    QTest::addColumn<bool>("withDialog");
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<int>("tabs");
-    QTest::addColumn<QStringList>("asked");
-    QTest::newRow("confirmed") << true << true << 1 << QStringList();
-    QTest::newRow("cancelled") << true << false << 0 << QStringList();
-    QTest::newRow("no dialog in the program") << false << false << 0 << QStringList{"masterDetail.noDetailDesigner"};
+    QTest::newRow("confirmed") << true << 1;
+    QTest::newRow("cancelled") << false << 0;
 }
 
 void tst_MasterDetailForms::newDetailIsDesignedUnderItsMaster()
 {
-    QFETCH(bool, withDialog);
     QFETCH(bool, confirmed);
     QFETCH(int, tabs);
-    QFETCH(QStringList, asked);
     TTableCell *master = newMaster();
     int masterSeen = -1;
     QString masterName;
     qiv::core::TableCellHost host;
-    if (withDialog) {
-        host.executeDetailCellDesignDlg = [&](TTableCell &detail, bool shown, TSeSkinEngine *) {
-            masterSeen = appRuntime().DetailMasterCellID;
-            masterName = detail.MASTERNAME();
-            if (!shown || !detail.ISMASTERDETAIL() || !confirmed)
-                return false;
-            detail.SetDataSetName(QStringLiteral("items"));
-            detail.SetINDEXFIELDS(QStringLiteral("order_id"));
-            addLink(QStringLiteral("orders"), appRuntime().DetailMasterCellID, detail, QStringLiteral("明细"));
-            return true;
-        };
-    }
+    host.executeDetailCellDesignDlg = [&](TTableCell &detail, bool shown, TSeSkinEngine *) {
+        masterSeen = appRuntime().DetailMasterCellID;
+        masterName = detail.MASTERNAME();
+        if (!shown || !detail.ISMASTERDETAIL() || !confirmed)
+            return false;
+        detail.SetDataSetName(QStringLiteral("items"));
+        detail.SetINDEXFIELDS(QStringLiteral("order_id"));
+        addLink(QStringLiteral("orders"), appRuntime().DetailMasterCellID, detail, QStringLiteral("明细"));
+        return true;
+    };
     qiv::core::setTableCellHost(host);
     ScriptedAnswers answers;
-    for (const QString &context : asked)
-        answers.answer(context, qiv::ui::IDOK);
     qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
         form->spdBtnSetDetailClick();
         QCOMPARE(form->pane()->Tab->count(), tabs);
@@ -668,11 +659,9 @@ void tst_MasterDetailForms::newDetailIsDesignedUnderItsMaster()
     });
     master->RunForm(QStringLiteral("订单"), nullptr, true);
     qiv::core::setTableCellHost({});
-    QCOMPARE(answers.askedContexts(), asked);
-    if (withDialog) {
-        QCOMPARE(masterSeen, 7);
-        QCOMPARE(masterName, QStringLiteral("orders"));
-    }
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(masterSeen, 7);
+    QCOMPARE(masterName, QStringLiteral("orders"));
 }
 
 void tst_MasterDetailForms::masterWithoutDetailsShowsNoTabs()
@@ -1002,7 +991,7 @@ void tst_MasterDetailForms::browseOnlyNodeShowsItsDetailsReadOnlyToo()
     if (browseOnly)
         appUser().BrowseOnlyNodes = QStringList{QString::number(master->GetCellID())};
     // Run as every node view runs a node.
-    QVERIFY(qiv::core::prepareCellRun(*master, master->GetCellID(), queryForm ? 10 : 1, QStringLiteral("订单"), false, kSys,
+    QVERIFY(qiv::core::prepareCellRun(*master, master->GetCellID(), QStringLiteral("订单"), false, kSys,
                                       nullptr, QStringLiteral("test.noRunForm")));
     QStringList seen;
     const auto inspect = [&](auto *form) {
