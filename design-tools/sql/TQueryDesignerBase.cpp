@@ -920,8 +920,6 @@ bool TQueryDesignerBase::needsSaveQuestion() const
 
 void TQueryDesignerBase::closeEvent(QCloseEvent *event)
 {
-    if (m_cell && m_cell->DATASET())
-        m_cell->DATASET()->Close();
     // What "保存" wrote is in the cell: the designer closes with OK so that its caller stores the
     // cell, also when nothing changed since or the last changes are dropped with "否".
     int code = m_saved ? QDialog::Accepted : QDialog::Rejected;
@@ -945,6 +943,9 @@ void TQueryDesignerBase::closeEvent(QCloseEvent *event)
             code = QDialog::Accepted;
         }
     }
+    // The result page keeps its rows while the user can still say 取消 and stay.
+    if (m_cell && m_cell->DATASET())
+        m_cell->DATASET()->Close();
     event->accept();
     QDialog::done(code);
 }

@@ -259,6 +259,7 @@ private slots:
     void opensShowingTheDesignedSqlAndEscKeepsItOpen();
     void closeAsksOnlyWithMarks_data();
     void closeAsksOnlyWithMarks();
+    void cancelledCloseKeepsTheResultRows();
     void savingWithoutTableKeepsTheStoredDesign();
     void handWrittenSqlHidesTheStructurePage();
     void resultPageButtonsFollowTheCellKind_data();
@@ -695,6 +696,29 @@ void tst_SqlDesigners::resultPageButtonsFollowTheCellKind()
     QVERIFY(!designer.btnSetChart->isEnabled());
     QVERIFY(designer.btnOpenFile->isEnabled());
     designer.close();
+}
+
+void tst_SqlDesigners::cancelledCloseKeepsTheResultRows()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    QTest::mouseClick(designer.ChkFilter, Qt::LeftButton, {}, designer.ChkFilter->rect().center());
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QVERIFY(cell->DATASET()->Active());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDCANCEL);
+    designer.close();
+    QVERIFY(designer.isVisible());
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+    QVERIFY(!designer.isVisible());
+    QVERIFY(!cell->DATASET()->Active());
 }
 
 void tst_SqlDesigners::entryResultPageOpensWithoutScriptsAndRestoresTheMode_data()
