@@ -955,11 +955,18 @@ void TDBGrid::DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AS
     m_link->SetActiveRecord(old);
 }
 
+TField *TDBGrid::fillDefaultCell(QPainter &canvas, const QRect &Rect, const TColumn *Column)
+{
+    if (canvas.brush().style() != Qt::NoBrush)
+        canvas.fillRect(Rect, canvas.brush());
+    return Column ? Column->Field() : nullptr;
+}
+
 void TDBGrid::DefaultDrawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State)
 {
     Q_UNUSED(DataCol);
     Q_UNUSED(State);
-    TField *field = Column ? Column->Field() : nullptr;
+    TField *field = fillDefaultCell(canvas, Rect, Column);
     if (!field)
         return;
     const int align = Column->Alignment() == taRightJustify ? Qt::AlignRight

@@ -193,6 +193,11 @@ public:
     std::function<void(QObject *Sender, QPainter &Canvas, const QRect &Rect, int DataCol, TColumn *Column, int State)>
         OnDrawColumnCell;
     std::function<void(QObject *Sender, QPainter &Canvas, const QRect &Rect, TField *Field, int State)> OnDrawDataCell;
+
+    // The grid's own look of a data cell's content, drawn with the painter's brush (filling the
+    // rectangle, unless it has none), font and pen: the text clipped to the rectangle, with
+    // margins and the column's alignment. The row is the data link's active record.
+    virtual void DefaultDrawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State);
     std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
 
 protected:
@@ -201,9 +206,10 @@ protected:
     // --- painting: the painter draws on the viewport in client coordinates
     virtual void Paint(QPainter &canvas);
     virtual void DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState);
-    // Text of a data cell clipped to its rectangle, with margins and the column's alignment.
-    void DefaultDrawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State);
     virtual bool HighlightCell(int DataCol, int DataRow, const QString &Value, int AState) const;
+    // The start of a default cell: its background in the painter's brush (when it has one) and
+    // the field the column shows (null when none).
+    static TField *fillDefaultCell(QPainter &canvas, const QRect &Rect, const TColumn *Column);
     // Whether the cell at grid coordinates is the current one.
     bool isCurrentCell(int ACol, int ARow) const;
     // Whether the grid has the keyboard focus (its editor included).

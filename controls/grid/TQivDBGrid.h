@@ -241,6 +241,13 @@ public:
     void UpdateTitleHeight();
     virtual int GetIconIndex(TColumn *Column);
     virtual void DrawCheckBox(QPainter &canvas, const QRect &Rect, int State, int Alignment);
+    // The content of a data cell as the grid shows it (a picture, a memo's text, a check box for a
+    // Boolean, else the text clipped with the column's alignment), with the painter's brush as
+    // background and its font and pen for the text. The row is the data link's active record.
+    void DefaultDrawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State) override;
+    // A footer cell as the grid shows it (the column's footer text of footer row Row, wrapped, cut
+    // with an ellipsis or aligned as the column says), with the painter's brush, font and pen.
+    void DefaultDrawFooterCell(QPainter &canvas, const QRect &Rect, int DataCol, int Row, TColumn *Column, int State);
     QRect GetClientRect() const override;
     // Whether the grid was placed on a form that is being designed (nothing runs then).
     bool designing() const { return m_designing; }
@@ -263,6 +270,10 @@ public:
 
     TOnSortEvent OnSort;
     TOnDrawTitleEvent OnDrawTitle;
+    // Runs for every footer cell the grid paints, after its default look (unless DefaultDrawing
+    // is off), while the grid's canvas draws on the cell: its font and brush start as the cell's.
+    std::function<void(QObject *Sender, int DataCol, int Row, TColumn *Column, const QRect &Rect, int State)>
+        OnDrawFooterCell;
     TGetCellParamsEvent OnGetCellParams;
     TOnGetIconIndexEvent OnGetIconIndex;
     TNotifyEvent OnHideIncEditor;

@@ -4,6 +4,7 @@
 #include "platform/widgets/db/TColCellParamsEh.h"
 #include "controls/grid/TColumnDefValuesEh.h"
 #include "controls/grid/TIncEdit.h"
+#include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataLink.h"
@@ -376,6 +377,55 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
     }
     if (OnDrawColumnCell)
         OnDrawColumnCell(this, canvas, Rect, DataCol, Column, State);
+}
+
+void TQivDBGrid::DefaultDrawFooterCell(QPainter &canvas, const QRect &Rect, int DataCol, int Row, TColumn *Column,
+                                       int State)
+{
+    Q_UNUSED(State);
+    if (canvas.brush().style() != Qt::NoBrush)
+        canvas.fillRect(Rect, canvas.brush());
+    auto *column = qobject_cast<TQivColumn *>(Column);
+    if (!column)
+        return;
+    // The grid has one footer row; the others are empty.
+    const QString text = Row == 0 ? column->FooterString() : QString();
+    const QFontMetrics metrics(canvas.font());
+    int align = qtAlignment(column->FooterAlig());
+    if (metrics.horizontalAdvance(text) > Rect.width())
+        align = DataCol < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
+    canvas.save();
+    canvas.setClipRect(Rect, Qt::IntersectClip);
+    const QRect inner = Rect.adjusted(2, 0, -2, 0);
+    if (column->footerWordWrap())
+        canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    else if (column->footerEndEllipsis())
+        canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextSingleLine,
+                        metrics.elidedText(text, Qt::ElideRight, inner.width()));
+    else
+        canvas.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    canvas.restore();
+}
+
+void TQivDBGrid::DefaultDrawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol, TColumn *Column, int State)
+{
+    Q_UNUSED(DataCol);
+    Q_UNUSED(State);
+    TField *field = fillDefaultCell(canvas, Rect, Column);
+    if (!field)
+        return;
+    const TFieldType type = field->DataType();
+    if (isPictureType(type) && m_showImages) {
+        drawPicture(canvas, Rect, field);
+    } else if ((type == ftMemo || type == ftFmtMemo) && m_showMemoText) {
+        const QString text = field->AsString();
+        const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        canvas.drawText(Rect.adjusted(1, 1, -1 - scrollBar, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    } else if (type == ftBoolean && m_drawBooleans) {
+        DrawCheckBox(canvas, Rect, field->IsNull() ? 0 : (field->AsBoolean() ? 1 : 0), 2);
+    } else {
+        drawTextClipped(canvas, Rect, 2, Column->Alignment(), field->DisplayText(), 2);
+    }
 }
 
 void TQivDBGrid::drawPicture(QPainter &canvas, const QRect &rect, TField *field)
@@ -766,7 +816,16 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
                 break;
             const int left = leftCell.isEmpty() ? rightCell.left() : leftCell.left();
             const QRect cell(left, footer.top(), rightCell.right() - left + 1, footer.height());
-            canvas.fillRect(cell, toQColor(column->FooterColor()));
+            const QColor fill = toQColor(column->FooterColor());
+            const QColor textColor = toQColor(qiv::controls::clWindowText);
+            if (DefaultDrawing() || !OnDrawFooterCell) {
+                canvas.save();
+                canvas.setBrush(fill);
+                canvas.setFont(column->FooterFont());
+                canvas.setPen(textColor);
+                DefaultDrawFooterCell(canvas, cell, c, 0, column, 0);
+                canvas.restore();
+            }
             if (raisedCell(c + IndicatorOffset(), RowCount()) && !m_flat)
                 drawEdge(canvas, cell, true);
             if (Options().contains(dgRowLines) && Options().contains(dgColLines) && lw > 0) {
@@ -777,23 +836,17 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
                                 toQColor(m_lineColor));
                 canvas.restore();
             }
-            const QString text = column->FooterString();
-            canvas.setFont(column->FooterFont());
-            const QFontMetrics metrics(column->FooterFont());
-            int align = qtAlignment(column->FooterAlig());
-            if (metrics.horizontalAdvance(text) > cell.width())
-                align = c < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
-            canvas.save();
-            canvas.setClipRect(cell, Qt::IntersectClip);
-            const QRect inner = cell.adjusted(2, 0, -2, 0);
-            if (column->footerWordWrap())
-                canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextWordWrap, text);
-            else if (column->footerEndEllipsis())
-                canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextSingleLine,
-                                metrics.elidedText(text, Qt::ElideRight, inner.width()));
-            else
-                canvas.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
-            canvas.restore();
+            if (OnDrawFooterCell) {
+                TCanvas *own = TCanvas::of(this);
+                own->setLook(column->FooterFont(), textColor, fill);
+                canvas.save();
+                canvas.setClipRect(cell, Qt::IntersectClip);
+                {
+                    const TCanvas::PaintScope scope(own, &canvas);
+                    OnDrawFooterCell(this, c, 0, column, cell, 0);
+                }
+                canvas.restore();
+            }
         } catch (...) {
             // A formula that fails ends the footer here; the columns before it keep their texts.
             break;

@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/data/SqlText.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOQuery.h"
@@ -51,10 +52,14 @@ std::optional<double> sourceSum(const TField *field)
             TDatabase *database = query->Database();
             if (!database)
                 return std::nullopt;
-            return sumOverSelect(*database->sqlConnection(), query->Text(), field->FieldName(),
-                                 [query](const QString &name) -> std::optional<QVariant> {
+            SqlConnection &db = *database->sqlConnection();
+            // Bound as the query binds them: a date parameter gives its date only.
+            return sumOverSelect(db, query->Text(), field->FieldName(),
+                                 [query, &db](const QString &name) -> std::optional<QVariant> {
                                      TParam *param = query->Params()->FindParam(name);
-                                     return param ? std::optional<QVariant>(param->Value()) : std::nullopt;
+                                     if (!param)
+                                         return std::nullopt;
+                                     return toDatabase(param->Value(), param->DataType(), db.driver());
                                  });
         }
         if (auto *query = qobject_cast<TADOQuery *>(ds)) {

@@ -66,6 +66,9 @@ void TParam::Clear()
 
 QString TParam::AsString() const
 {
+    // A date or time parameter's text is its date or its time, whatever else its value holds.
+    if ((m_dataType == ftDate || m_dataType == ftTime) && !isNull(m_value))
+        return valueToText(convertTo(m_value, m_dataType));
     return valueToText(m_value);
 }
 

@@ -59,10 +59,12 @@ public:
     void SetAsBoolean(bool value) { setTyped(value, ftBoolean); }
     QDateTime AsDateTime() const;
     void SetAsDateTime(const QDateTime &value) { setTyped(value, ftDateTime); }
+    // A date or time parameter keeps the whole value it was given and reads it back whole; the
+    // statement gets only its date or its time part (the binding converts by the data type).
     QDateTime AsDate() const { return AsDateTime(); }
-    void SetAsDate(const QDateTime &value) { setTyped(value.date(), ftDate); }
+    void SetAsDate(const QDateTime &value) { setTyped(value, ftDate); }
     QDateTime AsTime() const { return AsDateTime(); }
-    void SetAsTime(const QDateTime &value) { setTyped(value.time(), ftTime); }
+    void SetAsTime(const QDateTime &value) { setTyped(value, ftTime); }
     QString AsMemo() const { return AsString(); }
     void SetAsMemo(const QString &value) { setTyped(value, ftMemo); }
     QByteArray AsBlob() const;

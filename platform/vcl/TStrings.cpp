@@ -407,7 +407,8 @@ bool TStringList::Find(const QString &S, int &Index) const
     bool found = false;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const int cmp = m_items[size_t(mid)].text.compare(S, Qt::CaseInsensitive);
+        // Through Get, so that a subclass keeping its strings elsewhere is searched too.
+        const int cmp = Get(mid).compare(S, Qt::CaseInsensitive);
         if (cmp < 0) {
             lo = mid + 1;
         } else {

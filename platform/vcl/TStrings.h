@@ -109,7 +109,7 @@ public:
     virtual void Sort();
 
     bool Sorted() const { return m_sorted; }
-    void SetSorted(bool Value);
+    virtual void SetSorted(bool Value);
     TDuplicates Duplicates() const { return m_duplicates; }
     void SetDuplicates(TDuplicates Value) { m_duplicates = Value; }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "scripting/bindings/DBGridDrawing.h"
 #include "scripting/bindings/GridBinding.h"
+#include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
@@ -174,6 +176,10 @@ void cellParamsState(NativeCall &c);
 
 #define QIV_GRIDEH_AUTOFIT QIV_PROP("AutoFitColWidths", &TDBGridEh::AutoFitColWidths, &TDBGridEh::SetAutoFitColWidths)
 
+// The footer cells' drawing event, declared on both grid classes.
+#define QIV_GRIDEH_DRAW_FOOTER                                                                                        \
+    QIV_TYPED_EVENT("OnDrawFooterCell", ::qiv::scripting::binding::DrawFooterCellHandler, &TQivDBGrid::OnDrawFooterCell)
+
 #define QIV_DBGRIDEH_ROWS                                                                                             \
     QIV_GRIDEH_SETTINGS, QIV_GRIDEH_AUTOFIT,                                                                           \
         QIV_HELPERS("Visible", ::qiv::scripting::gridEh::readVisible, ::qiv::scripting::gridEh::writeVisible),         \
@@ -181,7 +187,8 @@ void cellParamsState(NativeCall &c);
         QIV_EVENT_OF("OnColEnter", &TDBGrid::OnColEnter), QIV_EVENT_OF("OnColExit", &TDBGrid::OnColExit),              \
         QIV_PROP("RowCount", &TDBGrid::RowCount, &TDBGrid::SetRowCount), QIV_GRIDEH_GRID_SETTINGS,                     \
         QIV_TYPED_EVENT("OnColumnMoved", ::qiv::scripting::gridEh::ColumnMovedHandler,               \
-                        &TDBGridEh::OnColumnMoved)
+                        &TDBGridEh::OnColumnMoved),                                                                    \
+        QIV_GRIDEH_DRAW_FOOTER, QIV_HELPERS("Canvas", ::qiv::scripting::readControlCanvas, ::qiv::scripting::binding::refuseCanvasWrite)
 
 #define QIV_CUSTOMDBGRIDEH_ROWS                                                                                       \
     QIV_GRIDEH_SETTINGS, QIV_GRIDEH_AUTOFIT, QIV_PROP("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource),    \
@@ -219,7 +226,10 @@ void cellParamsState(NativeCall &c);
         QIV_METHOD("SaveColumnsLayoutIni", &TDBGridEh::SaveColumnsLayoutIni),                                          \
         QIV_METHOD("SaveGridLayout", &TDBGridEh::SaveGridLayout),                                                      \
         QIV_METHOD("SaveGridLayoutIni", &TDBGridEh::SaveGridLayoutIni),                                                \
-        QIV_METHOD("SetSortMarkedColumns", &TDBGridEh::SetSortMarkedColumns)
+        QIV_METHOD("SetSortMarkedColumns", &TDBGridEh::SetSortMarkedColumns), QIV_GRIDEH_DRAW_FOOTER,                 \
+        QIV_BIND(Method, "DefaultDrawColumnCell", ::qiv::scripting::binding::defaultDrawColumnCell),                   \
+        QIV_BIND(Method, "DefaultDrawDataCell", ::qiv::scripting::binding::defaultDrawDataCell),                       \
+        QIV_BIND(Method, "DefaultDrawFooterCell", ::qiv::scripting::binding::defaultDrawFooterCell)
 
 #define QIV_COLUMNSEH_ROWS                                                                                            \
     QIV_HELPERS("Items", ::qiv::scripting::gridEh::columnsItems, ::qiv::scripting::gridEh::setColumnsItems),           \

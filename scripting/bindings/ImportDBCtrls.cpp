@@ -37,6 +37,9 @@
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TStrings.h"
 
+#include "platform/pascal/ScriptApi.h"
+#include "platform/vcl/ClassRegistry.h"
+
 #include <QtWidgets/QLineEdit>
 
 namespace qiv::scripting {
@@ -47,9 +50,15 @@ using pascal::NativeCall;
 using namespace binding;
 
 // A control made by a script belongs to the owner given when that is a control, else to the script.
+// A descendant that inherits the constructor (TDrawDBMemo.Create reaches TDBMemo's) is made as
+// the class the script named.
 template <class T>
 void constructWidget(NativeCall &c)
 {
+    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
+    const auto *named = cls ? vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)) : nullptr;
+    if (named && named->metaObject != &T::staticMetaObject && named->metaObject->inherits(&T::staticMetaObject))
+        return component::create(c);
     auto *parent = qobject_cast<QWidget *>(toQObject(c.arg(1)));
     putObject(c.result(), new T(parent), parent == nullptr);
 }
@@ -597,7 +606,9 @@ const ClassBindings kBindingsTail[] = {
       QIV_PROP("SelectedIndex", &TDBGrid::SelectedIndex, &TDBGrid::SetSelectedIndex),
       QIV_PROP("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource),
       QIV_BIND(Constructor, "Create", constructWidget<TDBGrid>), QIV_NO_ACTIONS,
-      QIV_BIND(Method, "ValidFieldIndex", gridValidFieldIndex)}},
+      QIV_BIND(Method, "ValidFieldIndex", gridValidFieldIndex),
+      QIV_BIND(Method, "DefaultDrawDataCell", defaultDrawDataCell),
+      QIV_BIND(Method, "DefaultDrawColumnCell", defaultDrawColumnCell)}},
 };
 
 } // namespace

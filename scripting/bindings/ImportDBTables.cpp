@@ -116,6 +116,13 @@ void querySetParams(NativeCall &c)
     }
 }
 void queryText(NativeCall &c) { putString(c.result(), self<TQuery>(c)->Text()); }
+// No engine keeps a compiled form of a statement here: the statement's binary form is its text in
+// the system's encoding, and writing one gives the query that text.
+void querySqlBinary(NativeCall &c) { putString(c.result(), self<TQuery>(c)->Text()); }
+void querySetSqlBinary(NativeCall &c)
+{
+    self<TQuery>(c)->SetSQL(toQString(c.arg(1)).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')));
+}
 // TUpdateSQL
 void updateSqlSql(NativeCall &c)
 {
@@ -417,7 +424,8 @@ const ClassBindings kBindings[] = {
      &TQuery::staticMetaObject,
      {QIV_STRINGS("SQL", TQuery, SQL, SetSQL), QIV_HELPERS("PARAMS", queryParams, querySetParams), QIV_PROP("PREPARED", &TQuery::Prepared, &TQuery::SetPrepared),
       QIV_READ("LOCAL", &TQuery::Local), QIV_READ("PARAMCOUNT", &TQuery::ParamCount),
-      QIV_READ("ROWSAFFECTED", &TQuery::RowsAffected), QIV_HELPERS("TEXT", queryText, {}), QIV_CREATES_AS(TQuery),
+      QIV_READ("ROWSAFFECTED", &TQuery::RowsAffected), QIV_HELPERS("TEXT", queryText, {}),
+      QIV_HELPERS("SQLBINARY", querySqlBinary, querySetSqlBinary), QIV_CREATES_AS(TQuery),
       QIV_METHOD("EXECSQL", &TQuery::ExecSQL), QIV_BIND(Method, "GETDETAILLINKFIELDS", detailLinkFields),
       QIV_METHOD("PARAMBYNAME", &TQuery::ParamByName), QIV_METHOD("PREPARE", &TQuery::Prepare),
       QIV_METHOD("UNPREPARE", &TQuery::UnPrepare)}},

@@ -43,6 +43,15 @@ void dialogSetHistory(NativeCall &c)
     auto *from = take<TStrings *>(c, c.arg(1));
     self<TOpenDialog>(c)->SetHistoryList(from ? from->toStringList() : QStringList());
 }
+// OnIncludeItem: the file's full path, and whether the dialog lists it.
+using IncludeItemHandler = EventHandler<QObject *, const QString &, bool &>;
+
+// The dialog asks about each file by its path: the system's shell item the platform passes has no
+// counterpart here.
+const AreaTypeDecl kTypes[] = {
+    {"TIncludeItemEvent", "procedure(Sender: TObject; const FileName: string; var Include: Boolean) of object"},
+};
+
 struct CanCloseHandler {
     ScriptHandler handler;
     void operator()(QObject *Sender, bool &CanClose) const
@@ -80,7 +89,7 @@ const ClassDecls kDeclarations[] = {
      {{"DEFAULTEXT", "String"}, {"FILENAME", "TFileName"}, {"Filter", "String"}, {"FILTER", "String"},
       {"FILTERINDEX", "Integer"}, {"INITIALDIR", "String"}, {"TITLE", "String"}, {"ONSHOW", "TNotifyEvent"},
       {"ONCLOSE", "TNotifyEvent"}, {"ONCANCLOSE", "TCloseQueryEvent"}, {"ONFOLDERCHANGE", "TNotifyEvent"},
-      {"ONSELECTIONCHANGE", "TNotifyEvent"}, {"ONTYPECHANGE", "TNotifyEvent"}, {"FILEEDITSTYLE", "TFileEditStyle"},
+      {"ONSELECTIONCHANGE", "TNotifyEvent"}, {"ONTYPECHANGE", "TNotifyEvent"}, {"ONINCLUDEITEM", "TIncludeItemEvent"}, {"FILEEDITSTYLE", "TFileEditStyle"},
       {"FILES", "TStrings", 1}, {"HISTORYLIST", "TStrings"}, {"HANDLE", "Integer"}},
      {"function Execute: Boolean", "constructor CREATE"}},
     {"TColorDialog",
@@ -101,6 +110,7 @@ const ClassBindings kBindings[] = {
       QIV_EVENT_OF("ONFOLDERCHANGE", &TOpenDialog::OnFolderChange),
       QIV_EVENT_OF("ONSELECTIONCHANGE", &TOpenDialog::OnSelectionChange),
       QIV_EVENT_OF("ONTYPECHANGE", &TOpenDialog::OnTypeChange),
+      QIV_TYPED_EVENT("ONINCLUDEITEM", IncludeItemHandler, &TOpenDialog::OnIncludeItem),
       QIV_PROP("FILEEDITSTYLE", &TOpenDialog::FileEditStyle, &TOpenDialog::SetFileEditStyle),
       QIV_HELPERS("FILES", dialogFiles, {}), QIV_HELPERS("HISTORYLIST", dialogHistory, dialogSetHistory),
       QIV_VIRTUAL("EXECUTE", &TOpenDialog::Execute), QIV_BIND(Constructor, "CREATE", dialogCreate)}},
@@ -125,11 +135,15 @@ const ClassBindings kBindings[] = {
 
 } // namespace
 
+std::span<const AreaTypeDecl> dialogsTypes() { return kTypes; }
 std::span<const ClassDecls> dialogsDeclarations() { return kDeclarations; }
 std::span<const ClassBindings> dialogsBindings() { return kBindings; }
 
 } // namespace qiv::scripting
 
-void CompImportDialogs(qiv::pascal::ApiBuilder &x) { qiv::scripting::declareArea(x, {}, qiv::scripting::dialogsDeclarations()); }
+void CompImportDialogs(qiv::pascal::ApiBuilder &x)
+{
+    qiv::scripting::declareArea(x, qiv::scripting::dialogsTypes(), qiv::scripting::dialogsDeclarations());
+}
 
 void ExecImportDialogs(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::dialogsBindings()); }

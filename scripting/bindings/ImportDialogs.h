@@ -12,6 +12,8 @@ class ApiBuilder;
 // The Dialogs area: the common dialogs: open, save, picture, colour and font.
 namespace qiv::scripting {
 
+// The event type the area declares before its classes.
+std::span<const AreaTypeDecl> dialogsTypes();
 std::span<const ClassDecls> dialogsDeclarations();
 std::span<const ClassBindings> dialogsBindings();
 

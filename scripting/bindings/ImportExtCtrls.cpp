@@ -155,6 +155,26 @@ void loadFromClipboardFormat(NativeCall &c)
     QIV_BIND(Method, "LOADFROMCLIPBOARDFORMAT", loadFromClipboardFormat<T>),                        \
         QIV_BIND(Method, "SAVETOCLIPBOARDFORMAT", saveToClipboardFormat<T>)
 
+// Pictures here are true colour: no palette is held, so a palette reads as none and one written is
+// not kept.
+void noPalette(NativeCall &c)
+{
+    self<TGraphic>(c);
+    c.result().i = 0;
+}
+void ignorePalette(NativeCall &c) { self<TGraphic>(c); }
+// The program links in no picture resources for scripts to name.
+void loadFromResourceName(NativeCall &c)
+{
+    self<TBitmap>(c);
+    throw EReadError(QStringLiteral("Resource %1 not found").arg(toQString(c.arg(2))));
+}
+void loadFromResourceId(NativeCall &c)
+{
+    self<TBitmap>(c);
+    throw EReadError(QStringLiteral("Resource %1 not found").arg(c.arg(2).i));
+}
+
 // The designer's selection as a pointer list of its components, made at each read: changing the
 // list leaves the selection as it is, and a component freed meanwhile is left out.
 void selectionList(NativeCall &c)
@@ -439,10 +459,14 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "ASSIGN", assignFrom<TBitmap>), QIV_METHOD("DORMANT", &TBitmap::Dormant),
       QIV_METHOD("FREEIMAGE", &TBitmap::FreeImage), QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TBitmap>),
       QIV_METHOD("MASK", &TBitmap::Mask), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TBitmap>),
-      QIV_CLIPBOARD_FORMATS(TBitmap)}},
+      QIV_PROP("HANDLE", &TBitmap::Handle, &TBitmap::SetHandle),
+      QIV_PROP("MASKHANDLE", &TBitmap::MaskHandle, &TBitmap::SetMaskHandle),
+      QIV_METHOD("RELEASEHANDLE", &TBitmap::ReleaseHandle), QIV_METHOD("RELEASEMASKHANDLE", &TBitmap::ReleaseMaskHandle),
+      QIV_BIND(Method, "RELEASEPALETTE", noPalette), QIV_BIND(Method, "LOADFROMRESOURCENAME", loadFromResourceName),
+      QIV_BIND(Method, "LOADFROMRESOURCEID", loadFromResourceId), QIV_CLIPBOARD_FORMATS(TBitmap)}},
     {"TGraphic",
      &TGraphic::staticMetaObject,
-     {QIV_READ("EMPTY", &TGraphic::Empty), QIV_GRAPHIC_EVENTS(TGraphic),
+     {QIV_READ("EMPTY", &TGraphic::Empty), QIV_GRAPHIC_EVENTS(TGraphic), QIV_HELPERS("PALETTE", noPalette, ignorePalette),
       QIV_VIRTUAL("LOADFROMFILE", &TGraphic::LoadFromFile),
       QIV_VIRTUAL("SAVETOFILE", &TGraphic::SaveToFile),
       QIV_BIND(VirtualMethod, "LOADFROMSTREAM", loadFromStream<TGraphic>),
@@ -471,7 +495,7 @@ const ClassBindings kBindings[] = {
      &TIcon::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", createFree<TIcon>), QIV_BIND(Method, "ASSIGN", assignFrom<TIcon>),
       QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TIcon>), QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TIcon>),
-      QIV_CLIPBOARD_FORMATS(TIcon)}},
+      QIV_METHOD("RELEASEHANDLE", &TIcon::ReleaseHandle), QIV_CLIPBOARD_FORMATS(TIcon)}},
     {"TRubberband", &TRubberband::staticMetaObject, {}},
     {"TMetafile",
      &TMetafile::staticMetaObject,
@@ -479,6 +503,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Constructor, "CREATE", createFree<TMetafile>), QIV_METHOD("CLEAR", &TMetafile::Clear),
       QIV_BIND(Method, "LOADFROMSTREAM", loadFromStream<TMetafile>), QIV_METHOD("SAVETOFILE", &TMetafile::SaveToFile),
       QIV_BIND(Method, "SAVETOSTREAM", saveToStream<TMetafile>), QIV_BIND(Method, "ASSIGN", assignFrom<TMetafile>),
+      QIV_PROP("HANDLE", &TMetafile::Handle, &TMetafile::SetHandle), QIV_METHOD("RELEASEHANDLE", &TMetafile::ReleaseHandle),
       QIV_CLIPBOARD_FORMATS(TMetafile)}},
     {"TSelectedComponents",
      &TSelectedComponents::staticMetaObject,

@@ -158,6 +158,13 @@ void listInsert(NativeCall &c)
     const int added = l->Add(imageOf(c, 2), imageOf(c, 3));
     l->Move(added, at);
 }
+// The program links in no picture resources for scripts to name: every resource load finds
+// nothing and says so by its result.
+void listNoResource(NativeCall &c)
+{
+    list(c);
+    c.result().i = 0;
+}
 void listImageBitmap(NativeCall &c) { c.result().i = list(c)->ImageBitmap(); }
 void listMaskBitmap(NativeCall &c) { c.result().i = list(c)->MaskBitmap(); }
 
@@ -219,7 +226,9 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "ADDICON", listAddIcon), QIV_BIND(Method, "INSERTICON", listInsertIcon),
       QIV_BIND(Method, "REPLACEICON", listReplaceIcon), QIV_BIND(Method, "GETICON", listGetIcon),
       QIV_BIND(Method, "INSERT", listInsert), QIV_BIND(Method, "GETIMAGEBITMAP", listImageBitmap),
-      QIV_BIND(Method, "GETMASKBITMAP", listMaskBitmap)}},
+      QIV_BIND(Method, "GETMASKBITMAP", listMaskBitmap), QIV_PROP("HANDLE", &TImageList::Handle, &TImageList::SetHandle),
+      QIV_BIND(Method, "GETRESOURCE", listNoResource), QIV_BIND(Method, "GETINSTRES", listNoResource),
+      QIV_BIND(Method, "RESOURCELOAD", listNoResource), QIV_BIND(Method, "RESINSTLOAD", listNoResource)}},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/OwnerDrawHandlers.h"
 
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -56,6 +57,14 @@ void menuProcessMenuChar(NativeCall &c)
     w->s[5].i = result;
 }
 void menuParentBiDiModeChanged(NativeCall &c) { menu(c)->ParentBiDiModeChanged(); }
+
+// TMainMenu: a menu shared with an OLE object active in place. No OLE object is ever active in
+// place here, so there is no shared menu or accelerator table to build: the calls say so.
+void mainMenuNoOle(NativeCall &c)
+{
+    self<TMainMenu>(c);
+    throw EInvalidOperation(QStringLiteral("本程序没有就地激活的 OLE 对象，菜单不能与之共用"));
+}
 
 // TMenuItem
 TMenuItem *item(NativeCall &c) { return self<TMenuItem>(c); }
@@ -119,7 +128,9 @@ const ClassDecls kDeclarations[] = {
 const ClassBindings kBindings[] = {
     {"TMainMenu",
      &TMainMenu::staticMetaObject,
-     {QIV_METHOD("MERGE", &TMainMenu::Merge), QIV_METHOD("UNMERGE", &TMainMenu::Unmerge)}},
+     {QIV_METHOD("MERGE", &TMainMenu::Merge), QIV_METHOD("UNMERGE", &TMainMenu::Unmerge),
+      QIV_BIND(Method, "GETOLE2ACCELERATORTABLE", mainMenuNoOle), QIV_BIND(Method, "POPULATEOLE2MENU", mainMenuNoOle),
+      QIV_BIND(Method, "SETOLE2MENUHANDLE", mainMenuNoOle)}},
     {"TMenu",
      &TMenu::staticMetaObject,
      {QIV_PROP("AUTOHOTKEYS", &TMenu::AutoHotkeys, &TMenu::SetAutoHotkeys),

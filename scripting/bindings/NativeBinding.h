@@ -24,15 +24,25 @@ class TList;
 namespace qiv::scripting::binding {
 
 // Self as the native class; a script object of another class raises, like a failed typecast,
-// and a plain object (made for a class that has no native here) says that it is one.
+// and a plain object (made for a class that has no native here) says that it is one. A cell's
+// event or field-property list stands for itself as the list class it descends from for scripts
+// (InheritedListViews.h), so the inherited members reach it.
 QObject *selfOf(pascal::NativeCall &c);
 [[noreturn]] void badTypecast();
 [[noreturn]] void badTypecast(const QObject *object);
+QObject *inheritedView(QObject *object, const QMetaObject &wanted);
+template <class T>
+T *as(QObject *object)
+{
+    if (auto *same = qobject_cast<T *>(object))
+        return same;
+    return object ? static_cast<T *>(inheritedView(object, T::staticMetaObject)) : nullptr;
+}
 template <class T>
 T *self(pascal::NativeCall &c)
 {
     QObject *found = selfOf(c);
-    auto *object = qobject_cast<T *>(found);
+    auto *object = as<T>(found);
     if (!object)
         badTypecast(found);
     return object;
@@ -81,7 +91,7 @@ std::remove_cvref_t<T> take(pascal::NativeCall &c, const pascal::Slot &s)
     else if constexpr (IsEnumSet<U>::value)
         return U::fromBits(toSetBits(s));
     else if constexpr (std::is_pointer_v<U>)
-        return qobject_cast<U>(toQObject(s));
+        return as<std::remove_pointer_t<U>>(toQObject(s));
     else
         static_assert(sizeof(U) == 0, "no conversion from a script value");
 }

@@ -374,7 +374,7 @@ void tst_DBCtrlsArea::membersWithoutCounterpartFailToLoad()
 {
     const Outcome r = runScriptWith(
         {{"F", "TWinControl", m_form}},
-        QStringLiteral("var G: TCustomDBGridEh; R: TRect; begin G.DefaultDrawDataCell(R, nil, []); end."));
+        QStringLiteral("var G: TDBGridEh; C: TDBGridColumnsEh; begin C := G.GridHeight; end."));
     QVERIFY(!r.compiled || !r.ran);
     QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
     // Writing SelectedIndex of the data grid is allowed.

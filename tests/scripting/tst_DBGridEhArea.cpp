@@ -11,6 +11,7 @@
 #include "platform/data/TField.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QFontMetrics>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -37,6 +38,7 @@ private slots:
     void footerFollowsPostsOnceHooked();
     void columnFootersSetTheGridsFooter();
     void gridMadeByScriptIsTheProgramsOwn();
+    void scriptDrawsFooterCellsOnTheGridsCanvas();
     void badIndexesRaise_data();
     void badIndexesRaise();
 
@@ -365,6 +367,52 @@ void tst_DBGridEhArea::gridMadeByScriptIsTheProgramsOwn()
     auto *made = m_form->findChild<TDBGridEh *>(QStringLiteral("Browse"));
     QVERIFY(made);
     QCOMPARE(made->DataSource(), m_source);
+}
+
+// A footer cell's drawing event gets the grid's canvas on the cell being painted, starting with
+// the cell's brush; the default drawings draw there with the brush the script chose. Outside a
+// paint the canvas refuses to draw.
+void tst_DBGridEhArea::scriptDrawsFooterCellsOnTheGridsCanvas()
+{
+    for (int i : {1, 2, 3}) {
+        auto *column = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(i));
+        QVERIFY(column);
+        column->SetFooterType(cfoStatic);
+        column->SetFooterString(QStringLiteral("X"));
+        column->SetFooterColor(0x123456);
+    }
+    m_grid->SetFooterRowCount(1);
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Foot(Sender: TObject; DataCol, Row: Longint; Column: TColumnEh; Rect: TRect; State: TGridDrawState);\n"
+        "begin\n"
+        "  if (DataCol = 1) and (Sender = G) then WriteLn('brush ', G.Canvas.Brush.Color = $123456, ' ', Column.FieldName);\n"
+        "  case DataCol of\n"
+        "    1: begin G.Canvas.Brush.Color := clAqua; C.DefaultDrawColumnCell(Rect, DataCol, Column, State); end;\n"
+        "    2: begin G.Canvas.Brush.Color := clYellow; C.DefaultDrawFooterCell(Rect, DataCol, Row, Column, State); end;\n"
+        "    3: begin G.Canvas.Brush.Color := clLime; G.Canvas.FillRect(Rect); end;\n"
+        "  end;\n"
+        "end;\n"
+        "var R: TRect;\n"
+        "begin\n"
+        "  G.OnDrawFooterCell := @Foot;\n"
+        "  R := C.CellRect(1, 1);\n"
+        "  try C.DefaultDrawFooterCell(R, 0, 0, G.Columns.Items[0], []); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  try G.Canvas.FillRect(R); except on E: Exception do WriteLn(E.Message); end;\n"
+        "end."), {{"G", "TDBGridEh", m_grid}, {"C", "TCustomDBGridEh", m_grid}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("Canvas does not allow drawing\nCanvas does not allow drawing\n"));
+    const QImage shot = m_grid->viewport()->grab().toImage();
+    QVERIFY2(script.output().contains(QStringLiteral("brush TRUE name\n")), qPrintable(script.output()));
+    const QRect footer = m_grid->footerRect();
+    const int lastRow = m_grid->RowCount() - 1;
+    const auto pixelOf = [&](int dataCol) {
+        const QRect cell = m_grid->CellRect(dataCol + m_grid->IndicatorOffset(), lastRow);
+        return shot.pixelColor(QPoint(cell.right() - 3, footer.center().y()));
+    };
+    QCOMPARE(pixelOf(1), QColor(Qt::cyan));
+    QCOMPARE(pixelOf(2), QColor(Qt::yellow));
+    QCOMPARE(pixelOf(3), QColor(Qt::green));
 }
 
 void tst_DBGridEhArea::badIndexesRaise_data()

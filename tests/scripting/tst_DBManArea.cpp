@@ -9,6 +9,7 @@
 #include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/vcl/TForm.h"
 #include "platform/widgets/db/TNewDBEdit.h"
+#include "platform/widgets/db/TNewDBMemo.h"
 #include "core/TDBTemplate.h"
 #include "core/TFieldProp.h"
 #include "core/TQueryCell.h"
@@ -72,6 +73,9 @@ private slots:
     void baseStoreThroughABaseVariableWritesTheBasePart();
     void paramChangedRunsTheScriptProcedure();
     void userDefinedCellStreamsItsAddresses();
+    void cellListsOfferTheirInheritedListMembers();
+    void inheritedListChangesKeepTheCellListsRules_data();
+    void inheritedListChangesKeepTheCellListsRules();
     void runFormMadeAndClosedByScript();
 
 private:
@@ -136,16 +140,19 @@ void tst_DBManArea::scriptDrivesSystemControls()
 void tst_DBManArea::scriptMakesSystemControls()
 {
     const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var E: TNewDBEdit; C: TAdvDBComboBox; M: TNewDBMemo; B: TCustomAdvCheckBox;\n"
+        "var E: TNewDBEdit; C: TAdvDBComboBox; M: TNewDBMemo; B: TCustomAdvCheckBox; D: TDrawDBMemo;\n"
         "begin\n"
         "  E := TNewDBEdit.Create(Form); E.Parent := Form;\n"
         "  C := TAdvDBComboBox.Create(Form); C.UnderLine := True;\n"
         "  M := TNewDBMemo.Create(Form); M.InColor := clAqua;\n"
         "  B := TAdvCheckBox.Create(Form); B.CreateWnd;\n"
-        "  WriteLn(E.GetNamePath, ' ', C.GetNamePath, ' ', M.GetNamePath, ' ', B.GetNamePath);\n"
+        "  D := TDrawDBMemo.Create(Form);\n"
+        "  WriteLn(E.GetNamePath, ' ', C.GetNamePath, ' ', M.GetNamePath, ' ', B.GetNamePath, ' ', D.GetNamePath);\n"
         "end."), "Form", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("TNewDBEdit TAdvDBComboBox TNewDBMemo TAdvCheckBox\n"));
+    // A class that inherits its constructor (TDrawDBMemo from TDBMemo) is still made as itself.
+    QCOMPARE(r.output, QStringLiteral("TNewDBEdit TAdvDBComboBox TNewDBMemo TAdvCheckBox TDrawDBMemo\n"));
+    QVERIFY(m_form->findChild<TDrawDBMemo *>());
     auto *edit = m_form->findChild<TNewDBEdit *>();
     QVERIFY(edit);
     QCOMPARE(edit->parentWidget(), m_form);
@@ -428,6 +435,70 @@ void tst_DBManArea::runFormMadeAndClosedByScript()
     QVERIFY(!form->close()); // the handler keeps it open the first time
     QVERIFY(form->close());
     QCOMPARE(script.output(), QStringLiteral("closing 1\nclosing 2\n"));
+}
+
+// A cell's event list is a sorted string list of the event names with the events as objects, and
+// its field-property list a pointer list of the properties: what those lists inherit works on them.
+void tst_DBManArea::cellListsOfferTheirInheritedListMembers()
+{
+    auto *cell = new TTableCell(m_form);
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var L: TEventList; P: TFieldPropList;\n"
+        "begin\n"
+        "  Cell.UpdateEvent(TEvent.Create('OnFormShow')); Cell.UpdateEvent(TEvent.Create('Button1.OnClick'));\n"
+        "  L := Cell.Events;\n"
+        "  WriteLn(L.Count, ' ', L.Strings[0], ' ', L.IndexOf('onformshow'), ' ', L.Sorted, ' ', L.CommaText);\n"
+        "  WriteLn(L.Objects[1] = L.Events[1], ' ', TEvent(L.Objects[0]).Name, ' ', Length(L.Text));\n"
+        "  WriteLn(L.Add('OnFormClose'), ' ', L.Add('onformclose'), ' ', L.Count);\n"
+        "  L.Delete(0); WriteLn(L.CommaText, ' ', Cell.Events.FindEvent('Button1.OnClick') = nil);\n"
+        "  P := Cell.FieldProps;\n"
+        "  P.AddProp(TFieldProp.Create('a')); P.AddProp(TFieldProp.Create('b')); P.AddProp(TFieldProp.Create('c'));\n"
+        "  WriteLn(P.Count, ' ', TFieldProp(P.Items[2]).Name, ' ', P.IndexOf('b').Name, ' ', P.Items[1] = P.Items[1]);\n"
+        "  P.Exchange(0, 2); P.Delete(1);\n"
+        "  WriteLn(P.Count, ' ', TFieldProp(P.First).Name, TFieldProp(P.Last).Name);\n"
+        "end."), "Cell", "TTableCell", cell);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 Button1.OnClick 1 TRUE Button1.OnClick,OnFormShow\n"
+                                      "TRUE Button1.OnClick 29\n"
+                                      "1 1 3\n"
+                                      "OnFormClose,OnFormShow TRUE\n"
+                                      "3 c b TRUE\n"
+                                      "2 ca\n"));
+    // The script changed the cell's own lists.
+    QCOMPARE(cell->EVENTS()->Names(), QStringList({QStringLiteral("OnFormClose"), QStringLiteral("OnFormShow")}));
+    QCOMPARE(cell->FIELDPROPS()->Count(), 2);
+    QCOMPARE(cell->FIELDPROPS()->GetProp(0)->NAME(), QStringLiteral("c"));
+}
+
+void tst_DBManArea::inheritedListChangesKeepTheCellListsRules_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unsorting the events") << "Cell.Events.Sorted := False" << "事件列表总是按事件名排序";
+    QTest::newRow("inserting an event at a place") << "Cell.Events.Insert(0, 'X')" << "Operation not allowed on sorted list";
+    QTest::newRow("renaming in place") << "Cell.Events.Strings[0] := 'X'" << "Operation not allowed on sorted list";
+    QTest::newRow("another object for an event") << "Cell.Events.Objects[0] := Cell" << "不能换成别的对象";
+    QTest::newRow("a stranger among the properties") << "Cell.FieldProps.Add(Cell)" << "只能放入 TFieldProp 对象";
+    QTest::newRow("a property of another list") << "Cell.FieldProps.Add(Cell.FieldProps.Items[0])" << "已经在一个列表里";
+    QTest::newRow("growing without properties") << "Cell.FieldProps.Count := 5" << "List count out of bounds (5)";
+    QTest::newRow("an index past the end") << "Cell.Events.Delete(3)" << "List index out of bounds (3)";
+}
+
+void tst_DBManArea::inheritedListChangesKeepTheCellListsRules()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    auto *cell = new TTableCell(m_form);
+    cell->UpdateEvent(TEvent(QStringLiteral("OnFormShow")), QString());
+    cell->FIELDPROPS()->AddProp(new TFieldProp(QStringLiteral("a")));
+    const ScriptOutcome r = runWithObject(
+        QStringLiteral("begin\n  try %1; except on E: Exception do WriteLn(E.Message); end;\n"
+                       "  WriteLn(Cell.Events.CommaText, ' ', Cell.FieldProps.Count);\nend.").arg(statement),
+        "Cell", "TTableCell", cell);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY2(r.output.contains(message), qPrintable(r.output));
+    // Nothing of either list was lost or left half changed.
+    QVERIFY2(r.output.endsWith(QStringLiteral("OnFormShow 1\n")), qPrintable(r.output));
 }
 
 QTEST_MAIN(tst_DBManArea)

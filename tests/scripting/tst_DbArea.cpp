@@ -278,9 +278,9 @@ void tst_DbArea::paramsByNameAndTheirDataTypes()
         "  P.ParamValues['who'] := 42;\n"
         "  WriteLn(P.ParamByName('who').AsInteger + 1);\n"
         "  P.ParamByName('who').AsDate := 45000.5;\n"
-        "  Write(Ord(P.ParamByName('who').DataType), ' ');\n"
+        "  Write(Ord(P.ParamByName('who').DataType), ' ', P.ParamByName('who').AsDate = 45000.5, ' ');\n"
         "  P.ParamByName('who').AsTime := 45000.5;\n"
-        "  Write(Ord(P.ParamByName('who').DataType), ' ');\n"
+        "  Write(Ord(P.ParamByName('who').DataType), ' ', P.ParamByName('who').AsTime = 45000.5, ' ');\n"
         "  P.ParamByName('who').AsDateTime := 45000.5;\n"
         "  WriteLn(Ord(P.ParamByName('who').DataType), ' ', P.ParamByName('who').AsDateTime = 45000.5);\n"
         "  WriteLn(P.FindParam('none') = nil);\n"
@@ -290,7 +290,7 @@ void tst_DbArea::paramsByNameAndTheirDataTypes()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.error));
     // A name that names nothing is not found, like any other.
-    QCOMPARE(r.output, QStringLiteral("张三 FALSE\n43\n9 10 11 TRUE\nTRUE\n参数“”没有找到\n参数“;”没有找到\n"));
+    QCOMPARE(r.output, QStringLiteral("张三 FALSE\n43\n9 TRUE 10 TRUE 11 TRUE\nTRUE\n参数“”没有找到\n参数“;”没有找到\n"));
 }
 
 void tst_DbArea::scriptHandlerOnBeforePostChangesAField()

@@ -24,6 +24,8 @@ private slots:
     void queryWalksTheRecords();
     void queryValuesAreBoundNotPasted_data() { qiv::test::addDriverRows(); }
     void queryValuesAreBoundNotPasted();
+    void dateParamsKeepTheirValueAndBindTheirPart_data() { qiv::test::addDriverRows(); }
+    void dateParamsKeepTheirValueAndBindTheirPart();
     void badSqlIsAScriptError();
     void tableKeysRangesAndSession_data() { qiv::test::addDriverRows(); }
     void tableKeysRangesAndSession();
@@ -125,6 +127,33 @@ void tst_EngineDatasetScripts::queryValuesAreBoundNotPasted()
     QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM staff")).toInt(), 5);
     QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT name FROM staff WHERE id = 9")).toString(),
              QStringLiteral("x'); DELETE FROM staff; --"));
+}
+
+// A date or time parameter reads back the whole value written, and the statement gets its date
+// (or its time) only; a statement's binary form is its text.
+void tst_EngineDatasetScripts::dateParamsKeepTheirValueAndBindTheirPart()
+{
+    if (!setUp())
+        return;
+    m_fixture.recreate(QStringLiteral("days"), QStringLiteral("id INTEGER PRIMARY KEY, d DATE, t TIME"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var Q: TQuery; At: TDateTime;\n"
+        "begin\n"
+        "  Q := TQuery.Create(nil);\n"
+        "  Q.DatabaseName := 'qivtest';\n"
+        "  Q.SQLBinary := 'INSERT INTO days (id, d, t)'#13#10'VALUES (1, :d, :t)';\n"
+        "  WriteLn(Q.SQL.Count, ' ', Q.ParamCount, ' ', Q.SQLBinary = Q.Text);\n"
+        "  At := EncodeDate(2024, 3, 5) + EncodeTime(18, 30, 0, 0);\n"
+        "  Q.ParamByName('d').AsDate := At; Q.ParamByName('t').AsTime := At;\n"
+        "  WriteLn(Q.ParamByName('d').AsDate = At, ' ', Q.ParamByName('t').AsTime = At, ' ',\n"
+        "    Q.ParamByName('d').AsDateTime = At, ' ', Ord(Q.ParamByName('d').DataType), ' ', Ord(Q.ParamByName('t').DataType));\n"
+        "  Q.ExecSQL;\n"
+        "  Q.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 2 TRUE\nTRUE TRUE TRUE 9 10\n"));
+    QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT d FROM days WHERE id = 1")).toString(), QStringLiteral("2024-03-05"));
+    QVERIFY(m_fixture.scalar(QStringLiteral("SELECT t FROM days WHERE id = 1")).toString().startsWith(QLatin1String("18:30:00")));
 }
 
 void tst_EngineDatasetScripts::badSqlIsAScriptError()

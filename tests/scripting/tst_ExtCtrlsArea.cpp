@@ -81,6 +81,7 @@ private slots:
     void explorerButtonSizeKinds();
     void membersWithoutCounterpartFailToLoad_data();
     void membersWithoutCounterpartFailToLoad();
+    void handlesCarryPicturesBetweenObjects();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
 
@@ -577,11 +578,50 @@ void tst_ExtCtrlsArea::explorerButtonSizeKinds()
 void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad_data()
 {
     QTest::addColumn<QString>("use");
-    QTest::newRow("bitmap handle") << QStringLiteral("B := TBitmap.Create; WriteLn(B.Handle)");
-    QTest::newRow("palette") << QStringLiteral("B := TBitmap.Create; WriteLn(B.Palette)");
     QTest::newRow("icon handle") << QStringLiteral("I := TIcon.Create; WriteLn(I.Handle)");
-    QTest::newRow("module resource") << QStringLiteral("B := TBitmap.Create; B.LoadFromResourceName(0, 'LOGO')");
-    QTest::newRow("metafile handle") << QStringLiteral("M := TMetafile.Create; WriteLn(M.ReleaseHandle)");
+    QTest::newRow("bitmap handle kind") << QStringLiteral("B := TBitmap.Create; WriteLn(Ord(B.HandleType))");
+}
+
+// A handle is a number that names a picture inside the program: what one object gives out another
+// takes in, and releasing it hands the picture over and empties the object.
+void tst_ExtCtrlsArea::handlesCarryPicturesBetweenObjects()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var A, B: TBitmap; I: TIcon; M, N: TMetafile; L, K: TImageList; S: TMemoryStream; H: HBITMAP;\n"
+        "begin\n"
+        "  A := TBitmap.Create; A.Width := 4; A.Height := 3; A.Canvas.Pixels[1, 1] := clRed;\n"
+        "  B := TBitmap.Create; B.Handle := A.Handle;\n"
+        "  WriteLn(B.Width, 'x', B.Height, ' ', B.Canvas.Pixels[1, 1] = clRed, ' ', A.Handle = A.Handle, ' ', B.Handle <> A.Handle);\n"
+        "  A.Mask(clRed); B.MaskHandle := A.MaskHandle; WriteLn(B.MaskHandle <> 0, ' ', A.ReleaseMaskHandle <> 0, ' ', A.MaskHandle);\n"
+        "  L := TImageList.CreateSize(4, 3); L.AddMasked(A, clNone); L.AddMasked(A, clNone);\n"
+        "  B.Handle := L.GetImageBitmap; WriteLn(B.Width, 'x', B.Height);\n"
+        "  K := TImageList.CreateSize(8, 8); K.Handle := L.Handle; WriteLn(K.Count, ' ', K.Width, ' ', K.Handle <> L.Handle);\n"
+        "  I := TIcon.Create; L.GetIcon(0, I); WriteLn(I.Empty, ' ', I.ReleaseHandle <> 0, ' ', I.Empty);\n"
+        "  H := A.ReleaseHandle; WriteLn(A.Empty, ' ', H <> 0, ' ', A.Handle);\n"
+        "  B.Handle := H; WriteLn(B.Canvas.Pixels[1, 1] = clRed); B.Handle := 0; WriteLn(B.Empty);\n"
+        "  S := TMemoryStream.Create; S.Write('0123456789', 10); S.Position := 0;\n"
+        "  M := TMetafile.Create; WriteLn(M.Handle); M.LoadFromStream(S);\n"
+        "  N := TMetafile.Create; N.Handle := M.Handle; WriteLn(N.Empty, ' ', M.ReleaseHandle <> 0, ' ', M.Empty);\n"
+        "  WriteLn(A.Palette, ' ', A.ReleasePalette);\n"
+        "  try B.Handle := 999999; except on E: Exception do WriteLn(E.Message); end;\n"
+        "  try K.Handle := 999999; except on E: Exception do WriteLn(E.Message); end;\n"
+        "  try A.LoadFromResourceName(0, 'LOGO'); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  WriteLn(L.GetResource(rtBitmap, 'LOGO', 4, [], clNone), ' ', L.ResourceLoad(rtBitmap, 'LOGO', clNone));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("4x3 TRUE TRUE TRUE\n"
+                                      "TRUE TRUE 0\n"
+                                      "8x3\n"
+                                      "2 4 TRUE\n"
+                                      "FALSE TRUE TRUE\n"
+                                      "TRUE TRUE 0\n"
+                                      "TRUE\nTRUE\n"
+                                      "0\nFALSE TRUE TRUE\n"
+                                      "0 0\n"
+                                      "无效的位图句柄 999999\n"
+                                      "无效的图像列表句柄 999999\n"
+                                      "Resource LOGO not found\n"
+                                      "FALSE FALSE\n"));
 }
 
 void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad()

@@ -17,10 +17,12 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 
+#include <QtCore/QAbstractProxyModel>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -79,6 +81,7 @@ private slots:
     void applicationEventsHandleActions();
 
     void openDialogChoosesFiles();
+    void openDialogListsWhatTheScriptIncludes();
     void openDialogCancelled();
     void saveDialogCreatedWithoutOwner();
     void colorDialogGivesTheColour();
@@ -259,6 +262,16 @@ void tst_MenuDialogScripts::mainMenuHandleDoesNotLoad()
         "Form1", "TForm", m_form);
     QVERIFY2(ok.ran, qPrintable(ok.report));
     QCOMPARE(ok.output, QStringLiteral("TRUE\n"));
+    // The menu sharing of an OLE object active in place loads, and says there is none.
+    const ScriptOutcome ole = runWithObject(QStringLiteral(
+        "var M: TMainMenu; A: HAccel; N: Integer; W: array of Longint;\n"
+        "begin M := TMainMenu.Create(Form1); SetLength(W, 6);\n"
+        "  try M.GetOle2AcceleratorTable(A, N, [0, 2]) except on E: Exception do WriteLn(E.Message) end;\n"
+        "  try M.PopulateOle2Menu(0, [0], W) except on E: Exception do WriteLn(E.Message) end;\n"
+        "  try M.SetOle2MenuHandle(0) except on E: Exception do WriteLn(E.Message) end;\n"
+        "end."), "Form1", "TForm", m_form);
+    QVERIFY2(ole.ran, qPrintable(ole.report));
+    QCOMPARE(ole.output, QStringLiteral("本程序没有就地激活的 OLE 对象，菜单不能与之共用\n").repeated(3));
 }
 
 void tst_MenuDialogScripts::popupMenuOfEveryControl_data()
@@ -679,6 +692,45 @@ void tst_MenuDialogScripts::openDialogChoosesFiles()
         "end.").arg(dir.path()), "Form1", "TForm", m_form);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TRUE 1 二.txt 1 1\n"));
+}
+
+// The script's OnIncludeItem decides which files the dialog lists; folders stay.
+void tst_MenuDialogScripts::openDialogListsWhatTheScriptIncludes()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"一.txt", "二.txt", "三.dat"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("二号文件夹")));
+    const QStringList expected{QStringLiteral("一.txt"), QStringLiteral("三.dat"), QStringLiteral("二号文件夹")};
+    bool checked = false;
+    onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(files && dialog->proxyModel());
+        const auto listed = [&] {
+            const QModelIndex root = dialog->proxyModel()->mapFromSource(files->index(dir.path()));
+            QStringList names;
+            for (int i = 0; i < dialog->proxyModel()->rowCount(root); ++i)
+                names << dialog->proxyModel()->index(i, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(listed(), expected);
+        checked = true;
+        dialog->reject();
+    });
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "procedure Include(Sender: TObject; const FileName: string; var Include: Boolean);\n"
+        "begin Include := Pos('二', ExtractFileName(FileName)) = 0; end;\n"
+        "var D: TOpenDialog;\n"
+        "begin\n"
+        "  D := TOpenDialog.Create; D.InitialDir := '%1'; D.OnIncludeItem := @Include;\n"
+        "  WriteLn(D.Execute);\n"
+        "end.").arg(dir.path()), "Form1", "TForm", m_form);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("FALSE\n"));
+    QVERIFY(checked);
 }
 
 void tst_MenuDialogScripts::openDialogCancelled()

@@ -1,5 +1,7 @@
 #include "platform/widgets/vcl/TBitmap.h"
 
+#include "platform/widgets/vcl/GraphicHandles.h"
+
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/vcl/TReader.h"
@@ -21,6 +23,51 @@ constexpr int kClDefault = 0x20000000;
 TBitmap::TBitmap(QObject *parent) : TGraphic(parent) {}
 
 TBitmap::TBitmap(const QImage &image, QObject *parent) : TGraphic(parent) { setImage(image); }
+
+TBitmap::~TBitmap()
+{
+    qiv::controls::graphicHandles::drop(m_handle);
+    qiv::controls::graphicHandles::drop(m_maskHandle);
+}
+
+namespace {
+QImage pictureOfHandle(quint32 handle)
+{
+    const QImage image = qiv::controls::graphicHandles::image(handle);
+    if (handle && image.isNull())
+        throw EInvalidGraphic(QStringLiteral("无效的位图句柄 %1").arg(handle));
+    return image;
+}
+} // namespace
+
+quint32 TBitmap::Handle() { return m_image.isNull() ? 0 : qiv::controls::graphicHandles::keep(m_handle, m_image); }
+
+void TBitmap::SetHandle(quint32 Value)
+{
+    if (Value != 0 && Value == m_handle)
+        return;
+    setImage(pictureOfHandle(Value));
+}
+
+quint32 TBitmap::MaskHandle() { return m_mask.isNull() ? 0 : qiv::controls::graphicHandles::keep(m_maskHandle, m_mask); }
+
+void TBitmap::SetMaskHandle(quint32 Value)
+{
+    const QImage mask = pictureOfHandle(Value);
+    m_mask = mask.isNull() ? QImage() : mask.convertToFormat(QImage::Format_Mono);
+    Changed();
+}
+
+quint32 TBitmap::ReleaseHandle() { return qiv::controls::graphicHandles::releaseImageOf(*this); }
+
+quint32 TBitmap::ReleaseMaskHandle()
+{
+    if (m_mask.isNull())
+        return 0;
+    const quint32 handle = qiv::controls::graphicHandles::give(m_mask);
+    m_mask = QImage();
+    return handle;
+}
 
 TCanvas *TBitmap::Canvas()
 {

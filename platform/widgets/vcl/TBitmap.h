@@ -29,6 +29,7 @@ public:
 
     Q_INVOKABLE explicit TBitmap(QObject *parent = nullptr);
     explicit TBitmap(const QImage &image, QObject *parent = nullptr);
+    ~TBitmap() override;
 
     int Width() const override { return m_width; }
     void SetWidth(int value) override { resize(value, m_height); }
@@ -53,6 +54,16 @@ public:
     // Builds the mask: the pixels of that colour are the transparent ones.
     void Mask(int TransparentColor);
     const QImage &mask() const { return m_mask; }
+    // The bitmap's handle and its mask's: the picture kept under a number (GraphicHandles.h).
+    // Setting one takes the picture that number holds (0 empties); a number that holds none raises
+    // EInvalidGraphic. Releasing hands the picture out under a number of its own and empties the
+    // bitmap (or drops the mask).
+    quint32 Handle();
+    void SetHandle(quint32 Value);
+    quint32 MaskHandle();
+    void SetMaskHandle(quint32 Value);
+    quint32 ReleaseHandle();
+    quint32 ReleaseMaskHandle();
     // Nothing is held for drawing besides the pixels, so there is nothing to free.
     void Dormant() {}
     void FreeImage() {}
@@ -92,4 +103,6 @@ private:
     TPixelFormat m_pixelFormat = pfDevice;
     TTransparentMode m_transparentMode = tmAuto;
     QPointer<TCanvas> m_canvas;
+    quint32 m_handle = 0;
+    quint32 m_maskHandle = 0;
 };

@@ -128,6 +128,19 @@ void TCanvas::PaintWidget(QWidget *control, int X, int Y)
     paint([&](QPainter &p) { control->render(&p, QPoint(X, Y), QRegion(), QWidget::DrawChildren); });
 }
 
+void TCanvas::drawWith(const std::function<void(QPainter &)> &draw) { paint(draw); }
+
+void TCanvas::setLook(const QFont &font, const QColor &fontColor, const QColor &brushColor)
+{
+    m_font->SetName(font.family());
+    if (font.pointSize() > 0)
+        m_font->SetSize(font.pointSize());
+    m_font->SetStyle(TFont::stylesOf(font));
+    m_font->SetColor(qiv::controls::tColorFromColor(fontColor));
+    m_brush->SetStyle(TBrush::bsSolid);
+    m_brush->SetColor(qiv::controls::tColorFromColor(brushColor));
+}
+
 const QImage *TCanvas::image() const { return m_bitmap ? &m_bitmap->image() : nullptr; }
 
 // One drawing operation: OnChanging, the painter with the canvas's pen, brush and font, OnChange.

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QColor;
 class QFont;
 class QImage;
 class QPainter;
@@ -86,6 +87,14 @@ public:
     void Lock() { ++m_lockCount; }
     bool TryLock();
     void Unlock() { m_lockCount = std::max(0, m_lockCount - 1); }
+
+    // A drawing of the program's own (a control's default look of a cell) as one operation of the
+    // canvas: on its surface, with its pen, brush and font set on the painter; raises as every
+    // drawing does when the canvas has nothing to draw on.
+    void drawWith(const std::function<void(QPainter &)> &draw);
+    // The font and brush a control sets before it hands its canvas to a drawing event (the look
+    // of the cell about to be drawn), so that the event draws on from there.
+    void setLook(const QFont &font, const QColor &fontColor, const QColor &brushColor);
 
     // A number that names this canvas as a device context (PaintTo draws on the canvas it names).
     qint64 Handle();

@@ -5,6 +5,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -33,6 +36,35 @@ protected:
         if (!canClose || canClose(selectedFiles()))
             QFileDialog::accept();
     }
+};
+
+// The files a dialog lists, each as OnIncludeItem decides.
+class IncludeItemFilter : public QSortFilterProxyModel
+{
+public:
+    IncludeItemFilter(TOpenDialog *owner, QObject *parent) : QSortFilterProxyModel(parent), m_owner(owner) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files || !m_owner || !m_owner->OnIncludeItem)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index))
+            return true;
+        bool include = true;
+        try {
+            m_owner->OnIncludeItem(m_owner, files->filePath(index), include);
+        } catch (const std::exception &) {
+            // A handler that fails decides nothing: the file stays listed.
+            include = true;
+        }
+        return include;
+    }
+
+private:
+    QPointer<TOpenDialog> m_owner;
 };
 
 } // namespace
@@ -95,6 +127,8 @@ bool TOpenDialog::Execute()
     if (!m_fileName.isEmpty())
         dialog.selectFile(current.fileName());
     dialog.setHistory(m_history);
+    if (OnIncludeItem)
+        dialog.setProxyModel(new IncludeItemFilter(this, &dialog));
     connect(&dialog, &QFileDialog::directoryEntered, this, [this] {
         if (OnFolderChange)
             OnFolderChange(this);
@@ -233,17 +267,8 @@ bool TFontDialog::Execute()
         size = std::max(size, m_minFontSize);
     if (m_maxFontSize > 0)
         size = std::min(size, m_maxFontSize);
-    TFont::TFontStyles style;
-    if (chosen.bold())
-        style |= TFont::fsBold;
-    if (chosen.italic())
-        style |= TFont::fsItalic;
-    if (chosen.underline())
-        style |= TFont::fsUnderline;
-    if (chosen.strikeOut())
-        style |= TFont::fsStrikeOut;
     m_font->SetName(chosen.family());
     m_font->SetSize(size);
-    m_font->SetStyle(style);
+    m_font->SetStyle(TFont::stylesOf(chosen));
     return true;
 }

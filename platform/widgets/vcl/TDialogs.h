@@ -93,6 +93,9 @@ public:
     std::function<void(QObject *Sender)> OnFolderChange;
     std::function<void(QObject *Sender)> OnSelectionChange;
     std::function<void(QObject *Sender)> OnTypeChange;
+    // Asked for every file the dialog would list, with its full path: Include false leaves it out.
+    // Folders are always listed, so that the user can still move through them.
+    std::function<void(QObject *Sender, const QString &FileName, bool &Include)> OnIncludeItem;
 
     // The Qt name filters of Filter ("文本文件 (*.txt)").
     QStringList nameFilters() const;

@@ -134,3 +134,17 @@ void TFont::changed()
     if (OnChange)
         OnChange();
 }
+
+TFont::TFontStyles TFont::stylesOf(const QFont &font)
+{
+    TFontStyles style;
+    if (font.bold())
+        style |= fsBold;
+    if (font.italic())
+        style |= fsItalic;
+    if (font.underline())
+        style |= fsUnderline;
+    if (font.strikeOut())
+        style |= fsStrikeOut;
+    return style;
+}

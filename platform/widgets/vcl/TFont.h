@@ -52,6 +52,8 @@ public:
     int PixelsPerInch() const { return 96; }
 
     void Assign(const TFont *Source);
+    // The style set a QFont's bold, italic, underline and strike-out make.
+    static TFontStyles stylesOf(const QFont &font);
     // Called after every change, for a font that stands for a value kept elsewhere.
     std::function<void()> OnChange;
     // Copies this font onto a widget.

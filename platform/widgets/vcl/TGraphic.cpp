@@ -1,5 +1,8 @@
 #include "platform/widgets/vcl/TGraphic.h"
 
+#include "platform/widgets/vcl/GraphicHandles.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
@@ -97,6 +100,8 @@ void TIcon::setImage(const QImage &image)
     Changed();
 }
 
+quint32 TIcon::ReleaseHandle() { return qiv::controls::graphicHandles::releaseImageOf(*this); }
+
 void TIcon::Assign(const QObject *Source)
 {
     if (!Source) {
@@ -149,6 +154,35 @@ void TMetafile::SetEnhanced(bool Value)
 {
     m_enhanced = Value;
     Changed();
+}
+
+TMetafile::~TMetafile() { qiv::controls::graphicHandles::drop(m_handle); }
+
+quint32 TMetafile::Handle() { return m_data.isEmpty() ? 0 : qiv::controls::graphicHandles::keep(m_handle, m_data); }
+
+void TMetafile::SetHandle(quint32 Value)
+{
+    if (Value == 0) {
+        Clear();
+        return;
+    }
+    if (Value == m_handle)
+        return;
+    QByteArray bytes = qiv::controls::graphicHandles::bytes(Value);
+    if (bytes.isEmpty())
+        throw EInvalidGraphic(QStringLiteral("无效的图元文件句柄 %1").arg(Value));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
+}
+
+quint32 TMetafile::ReleaseHandle()
+{
+    if (m_data.isEmpty())
+        return 0;
+    const quint32 handle = qiv::controls::graphicHandles::give(m_data);
+    Clear();
+    return handle;
 }
 
 void TMetafile::Clear()

@@ -97,6 +97,8 @@ public:
     QImage toImage() const override { return m_image; }
     // The icon's picture; a null image empties it.
     void setImage(const QImage &image);
+    // Hands the picture out under a handle of its own (GraphicHandles.h) and empties the icon.
+    quint32 ReleaseHandle();
 
 private:
     QImage m_image;
@@ -142,6 +144,13 @@ public:
     void Assign(const QObject *Source) override;
     QImage toImage() const override { return {}; }
     const QByteArray &data() const { return m_data; }
+    // The metafile's handle: its bytes kept under a number (GraphicHandles.h). Setting one reads the
+    // bytes that number holds (0 empties; a number holding none raises EInvalidGraphic); releasing
+    // hands them out under a number of their own and empties the metafile.
+    quint32 Handle();
+    void SetHandle(quint32 Value);
+    quint32 ReleaseHandle();
+    ~TMetafile() override;
 
 private:
     void readEnhancedHeader();
@@ -155,4 +164,5 @@ private:
     int m_mmHeight = 0;
     int m_inch = 0;
     bool m_enhanced = true;
+    quint32 m_handle = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/widgets/vcl/TImageList.h"
 
+#include "platform/widgets/vcl/GraphicHandles.h"
 #include "platform/widgets/vcl/ImageListData.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
@@ -20,22 +22,11 @@ QImage withTransparent(const QImage &image, const QColor &color)
                 masked.setPixel(x, y, qRgba(0, 0, 0, 0));
     return masked;
 }
-// The strips handed out by handle, and the last handle given.
-QHash<quint32, QImage> &handedOut()
+// The lists by the handle each gave out.
+QHash<quint32, TImageList *> &listHandles()
 {
-    static QHash<quint32, QImage> strips;
-    return strips;
-}
-quint32 handOut(quint32 &slot, const QImage &image)
-{
-    static quint32 last = 0;
-    handedOut().remove(slot);
-    do
-        ++last;
-    while (last == 0 || handedOut().contains(last));
-    slot = last;
-    handedOut().insert(slot, image);
-    return slot;
+    static QHash<quint32, TImageList *> lists;
+    return lists;
 }
 } // namespace
 
@@ -43,8 +34,9 @@ TImageList::TImageList(QObject *AOwner) : QObject(AOwner) {}
 
 TImageList::~TImageList()
 {
-    handedOut().remove(m_imageHandle);
-    handedOut().remove(m_maskHandle);
+    qiv::controls::graphicHandles::drop(m_imageHandle);
+    qiv::controls::graphicHandles::drop(m_maskHandle);
+    listHandles().remove(m_listHandle);
     for (const QPointer<TChangeLink> &link : std::as_const(m_links))
         if (link && link->Sender() == this)
             link->SetSender(nullptr);
@@ -260,8 +252,31 @@ QImage TImageList::maskStrip() const
     return mask;
 }
 
-quint32 TImageList::ImageBitmap() { return handOut(m_imageHandle, imageStrip()); }
+quint32 TImageList::ImageBitmap() { return qiv::controls::graphicHandles::renew(m_imageHandle, imageStrip()); }
 
-quint32 TImageList::MaskBitmap() { return handOut(m_maskHandle, maskStrip()); }
+quint32 TImageList::MaskBitmap() { return qiv::controls::graphicHandles::renew(m_maskHandle, maskStrip()); }
 
-QImage TImageList::imageOfHandle(quint32 handle) { return handle ? handedOut().value(handle) : QImage(); }
+QImage TImageList::imageOfHandle(quint32 handle) { return qiv::controls::graphicHandles::image(handle); }
+
+quint32 TImageList::Handle()
+{
+    if (!m_listHandle) {
+        static quint32 last = 0x40000000; // apart from the pictures' numbers
+        m_listHandle = ++last;
+        listHandles().insert(m_listHandle, this);
+    }
+    return m_listHandle;
+}
+
+void TImageList::SetHandle(quint32 value)
+{
+    if (value == 0) {
+        Clear();
+        return;
+    }
+    TImageList *source = listHandles().value(value);
+    if (!source)
+        throw EInvalidOperation(QStringLiteral("无效的图像列表句柄 %1").arg(value));
+    if (source != this)
+        Assign(source);
+}

@@ -64,6 +64,10 @@ public:
     quint32 ImageBitmap();
     quint32 MaskBitmap();
     static QImage imageOfHandle(quint32 handle);
+    // The number that names the list while it lives; setting one makes the list take the images
+    // and size of the list it names (0 empties it). A number no list gave raises EInvalidOperation.
+    quint32 Handle();
+    void SetHandle(quint32 value);
 
     // Kept as the platform keeps them; drawing here always blends with what lies beneath.
     int AllocBy = 4;
@@ -92,6 +96,7 @@ private:
     std::array<int, 4> m_overlays{-1, -1, -1, -1};
     quint32 m_imageHandle = 0;
     quint32 m_maskHandle = 0;
+    quint32 m_listHandle = 0;
     int m_width = 16;
     int m_height = 16;
 };
