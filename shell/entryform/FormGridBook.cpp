@@ -1,5 +1,7 @@
 #include "shell/entryform/FormGridBook.h"
 
+#include "shell/mainwin/TSeSkinSpeedButton.h"
+
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/grid/TQivDBGrid.h"
@@ -52,12 +54,13 @@ void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &
     members.gridPage = addPage(names.gridPage, QStringLiteral("表格"), grid);
 }
 
-QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
+TSeSkinSpeedButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new TSeSkinSpeedButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    button->setToolTip(hint);
+    button->SetShowHint(true);
+    button->SetHint(hint);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     return button;

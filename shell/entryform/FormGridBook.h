@@ -10,6 +10,7 @@ class QToolButton;
 class QWidget;
 class TDsnStage;
 class TQivDBGrid;
+class TSeSkinSpeedButton;
 class TSeSkinItem;
 class TSeSkinMenuBar;
 
@@ -42,8 +43,9 @@ struct FormGridBookMembers
 // page with its browse grid. The book is a child of the parent; the stage belongs to the form.
 void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members);
 
-// A flat text button of a form's tool bar, named so that layouts and scripts find it.
-QToolButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+// A flat text button of a form's tool bar, named so that layouts and scripts find it, its hint
+// shown.
+TSeSkinSpeedButton *makeFormButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
 
 // An entry of a form's skinned menu bar, owned by the form and named so that scripts find it;
 // choosing it runs the handler, its errors reported.

@@ -2,6 +2,7 @@
 
 #include "shell/dialogs/TParamDialog.h"
 #include "shell/entryform/FormGridBook.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "core/GlobalState.h"
 #include "core/TQueryTableCell.h"
@@ -14,7 +15,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -52,17 +52,22 @@ TCellQueryForm::TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm
         outer->insertWidget(0, SeSkinMenuBar1);
 
     // The refresh button and its menu serve only the engine's query; the ADO road hides them.
-    ButRefresh = new QToolButton(PanelToolBar);
-    ButRefresh->setObjectName(QStringLiteral("ButRefresh"));
-    ButRefresh->setText(QStringLiteral("刷新"));
-    ButRefresh->setPopupMode(QToolButton::MenuButtonPopup);
-    auto *refreshMenu = new QMenu(ButRefresh);
-    refreshMenu->setObjectName(QStringLiteral("SeSkinPopupMenu1"));
-    refreshMenu->addAction(QStringLiteral("自动提交"))->setCheckable(true);
-    refreshMenu->addAction(QStringLiteral("手工提交"))->setCheckable(true);
-    btnParam = refreshMenu->addAction(QStringLiteral("改变参数"));
-    btnParam->setObjectName(QStringLiteral("btnParam"));
-    ButRefresh->setMenu(refreshMenu);
+    ButRefresh = qiv::shell::makeFormButton(PanelToolBar, "ButRefresh", QStringLiteral("刷新"));
+    SeSkinPopupMenu1 = new TSeSkinPopupMenu(this);
+    SeSkinPopupMenu1->setObjectName(QStringLiteral("SeSkinPopupMenu1"));
+    const auto menuItem = [this](const char *name, const QString &caption) {
+        auto *entry = new TSeSkinItem(this);
+        entry->setObjectName(QLatin1String(name));
+        entry->SetCaption(caption);
+        SeSkinPopupMenu1->SkinItems()->Add(entry);
+        return entry;
+    };
+    ItemAuto = menuItem("ItemAuto", QStringLiteral("自动提交"));
+    ItemAuto->SetChecked(true);
+    NoAutoItem = menuItem("NoAutoItem", QStringLiteral("手工提交"));
+    btnParam = menuItem("btnParam", QStringLiteral("改变参数"));
+    ButRefresh->SetShowChevron(true);
+    ButRefresh->SetChevronMenu(SeSkinPopupMenu1);
     ButRefresh->hide();
 
     // Design mode does not hold the form open: a design not ended is stored as an ended one.
@@ -125,7 +130,7 @@ void TCellQueryForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *)
     Captionbtn->hide();
     SeSkinMenuBar1->setVisible(appUser().IsAdmin);
     TQueryTableCell *cell = queryCell();
-    btnParam->setEnabled(cell && cell->ParamCount() > 0);
+    btnParam->SetEnabled(cell && cell->ParamCount() > 0);
     ButRefresh->hide();
 }
 

@@ -5,6 +5,8 @@
 class TQueryTableCell;
 class TSeSkinItem;
 class TSeSkinMenuBar;
+class TSeSkinPopupMenu;
+class TSeSkinSpeedButton;
 
 // The run form of query-entry nodes (template "浏览编辑" of query-entry cells): the records of the
 // cell's query, edited as an entry form edits a table's. The query is built and its parameters
@@ -29,8 +31,12 @@ public:
     // "恢复窗体布局", and the entry of its submenu.
     TSeSkinItem *CustomItem1 = nullptr;
     TSeSkinItem *CustomItem1Reset = nullptr;
-    QToolButton *ButRefresh = nullptr;
-    QAction *btnParam = nullptr;
+    // "刷新" and its chevron menu: "自动提交", "手工提交" and "改变参数".
+    TSeSkinSpeedButton *ButRefresh = nullptr;
+    TSeSkinPopupMenu *SeSkinPopupMenu1 = nullptr;
+    TSeSkinItem *ItemAuto = nullptr;
+    TSeSkinItem *NoAutoItem = nullptr;
+    TSeSkinItem *btnParam = nullptr;
 
     TQueryTableCell *queryCell() const;
     // 3 (nothing shown) without SQL, with cancelled parameters, without a database or dataset, or

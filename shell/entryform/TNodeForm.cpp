@@ -9,10 +9,12 @@
 #include "shell/entryform/HandleDataSetKey.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/StageFocusWalk.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "designer/stage/TDsnStage.h"
 
 #include "controls/grid/TQivDBGrid.h"
+#include "platform/widgets/db/TDataSetAction.h"
 #include "platform/widgets/db/TNewDBMemo.h"
 #include "platform/widgets/std/TCustomAdvButtonEdit.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
@@ -153,6 +155,8 @@ TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, 
             focusNewRecord();
         };
         DataSource1->OnDataChange = [this](QObject *, TField *) { updateActions(); };
+        for (TDataSetAction *a : std::as_const(m_actions))
+            a->SetDataSource(DataSource1);
         // The cell outlives its forms: the handlers it keeps check that this form is still there.
         QPointer<TNodeForm> self(this);
         cell->ONIMPORTUSERVAR = [self](TIFPSPascalCompiler &c) {
@@ -164,8 +168,8 @@ TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, 
                 self->BindScriptObjects(e);
         };
     }
-    for (QAction *a : std::as_const(m_actions))
-        a->setEnabled(false);
+    for (TDataSetAction *a : std::as_const(m_actions))
+        a->SetEnabled(false);
     // Key preview: the form sees its controls' keys before they do.
     qApp->installEventFilter(this);
     ONCLOSE = [this](QObject *, TCloseAction &Action) {
@@ -225,7 +229,7 @@ void TNodeForm::buildForm()
                        static_cast<QWidget *>(btnSetReport), static_cast<QWidget *>(DBNavigator1)})
         bar->addWidget(w);
     buildActions();
-    for (QToolButton *b : std::as_const(m_actionButtons))
+    for (TSeSkinSpeedButton *b : std::as_const(m_actionButtons))
         bar->addWidget(b);
     bar->addWidget(btnClose);
     titleRow->addWidget(PanelToolBar, 0, 0);
@@ -236,9 +240,14 @@ void TNodeForm::buildForm()
     auto *captionRow = new QHBoxLayout(Captionbtn);
     captionRow->setContentsMargins(0, 0, 0, 0);
     captionRow->setSpacing(2);
+    // The caption bar's buttons are its own parts, not components that scripts name.
     for (int i = 0; i < CaptionButtonCount; ++i) {
-        QToolButton *b = qiv::shell::makeFormButton(Captionbtn, "", kCaptionButtons[i].caption, kCaptionButtons[i].hint);
+        auto *b = new QToolButton(Captionbtn);
         b->setObjectName(QStringLiteral("Captionbtn%1").arg(i));
+        b->setText(kCaptionButtons[i].caption);
+        b->setToolTip(kCaptionButtons[i].hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
         captionRow->addWidget(b);
         m_captionButtons << b;
     }
@@ -296,20 +305,44 @@ void TNodeForm::buildForm()
 
 void TNodeForm::buildActions()
 {
+    using Make = TDataSetAction *(*)(QObject *);
+    const Make make[] = {
+        [](QObject *o) -> TDataSetAction * { return new TDataSetFirst(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetPrior(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetNext(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetLast(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetInsert(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetEdit(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetPost(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetCancel(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetDelete(o); },
+        [](QObject *o) -> TDataSetAction * { return new TDataSetRefresh(o); },
+    };
+    static_assert(std::size(make) == ActionCount);
     for (int i = 0; i < ActionCount; ++i) {
-        auto *a = new QAction(kActionCaptions[i], this);
+        TDataSetAction *a = make[i](this);
         a->setObjectName(QLatin1String(kActionNames[i]));
-        a->setToolTip(QString(kActionCaptions[i]).remove(QLatin1Char('&')));
-        const auto which = RecordAction(i);
-        connect(a, &QAction::triggered, this, [this, which] { qiv::ui::guarded(this, [&] { runAction(which); }); });
+        a->SetCaption(kActionCaptions[i]);
+        a->SetHint(QString(kActionCaptions[i]).remove(QLatin1Char('&')));
+        // Whoever runs the action (its button, a key, a script), the form shows the state after.
+        connect(a, &TDataSetAction::executed, this, [this] { updateActions(); });
         m_actions << a;
-        auto *b = new QToolButton(PanelToolBar);
+        auto *b = new TSeSkinSpeedButton(PanelToolBar);
         b->setObjectName(QLatin1String(kActionButtons[i]));
-        b->setDefaultAction(a);
+        b->setDefaultAction(a->qaction());
         b->setAutoRaise(true);
-        b->setVisible(which == Cancel);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setVisible(RecordAction(i) == Cancel);
         m_actionButtons << b;
     }
+    // Refreshing shows the form's records again, without a filter the user set by finding.
+    connect(m_actions[Refresh], &TDataSetAction::executing, this, [](TDataSet *ds) { qiv::shell::clearFindFilter(*ds); });
+}
+
+QAction *TNodeForm::action(RecordAction which) const
+{
+    TDataSetAction *a = m_actions.value(which);
+    return a ? a->qaction() : nullptr;
 }
 
 TCustomDBCell *TNodeForm::stageCell(const TDsnStage *) const
@@ -329,46 +362,15 @@ TDataSet *TNodeForm::dataSet() const
 
 bool TNodeForm::runAction(RecordAction which)
 {
-    updateActions();
-    TDataSet *ds = dataSet();
-    if (!ds || !m_actions.value(which) || !m_actions[which]->isEnabled())
-        return false;
-    switch (which) {
-    case First: ds->First(); break;
-    case Prior: ds->Prior(); break;
-    case Next: ds->Next(); break;
-    case Last: ds->Last(); break;
-    case Insert: ds->Insert(); break;
-    case Edit: ds->Edit(); break;
-    case Post: ds->Post(); break;
-    case Cancel: ds->Cancel(); break;
-    case Delete: ds->Delete(); break;
-    case Refresh:
-        // Refreshing shows the form's records again, without a filter the user set by finding.
-        qiv::shell::clearFindFilter(*ds);
-        ds->Refresh();
-        break;
-    case ActionCount: break;
-    }
-    updateActions();
-    return true;
+    TDataSetAction *a = m_actions.value(which);
+    return a && a->Execute();
 }
 
-// Enabled as the dataset's state allows each action, as the platform's dataset actions are.
+// Each action enabled as the dataset's state allows it.
 void TNodeForm::updateActions()
 {
-    TDataSet *ds = dataSet();
-    const bool active = ds && ds->Active();
-    const bool browsing = active && ds->State() == dsBrowse;
-    const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
-    const bool canModify = active && ds->CanModify();
-    const bool empty = !active || ds->IsEmpty();
-    const bool enabled[] = {
-        browsing && !ds->Bof(), browsing && !ds->Bof(), browsing && !ds->Eof(), browsing && !ds->Eof(),
-        canModify, canModify && !editing && !empty, editing, editing, canModify && !empty && !editing, browsing,
-    };
-    for (int i = 0; i < ActionCount && i < m_actions.size(); ++i)
-        m_actions[i]->setEnabled(enabled[i]);
+    for (TDataSetAction *a : std::as_const(m_actions))
+        a->Update();
 }
 
 void TNodeForm::focusNewRecord()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/entryform/FormScriptObjects.h"
+// The toolbar buttons are members that callers click and read.
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "core/TDBTemplate.h"
 
@@ -31,6 +33,7 @@ class TDsnStage;
 class TIFPS3CompExec;
 class TIFPSPascalCompiler;
 class TQivDBGrid;
+class TDataSetAction;
 class TSeSkinNavigator;
 
 // The base of the node forms: a title bar with the toolbar and the administrator's caption
@@ -54,16 +57,17 @@ public:
     ~TNodeForm() override;
 
     // Components, named as scripts and layouts name them. The layout owns the controls of the
-    // stage; the rest belong to the form.
+    // stage; the rest belong to the form. The toolbar's buttons and the record actions are of the
+    // classes scripts know, so scripts reach them by name.
     TDsnStage *DsnStage1 = nullptr;
     QFrame *TitlePanel = nullptr;
     QFrame *PanelToolBar = nullptr;
-    QToolButton *SeSkinSpeedButton1 = nullptr;
-    QToolButton *SeSkinSpeedButton2 = nullptr;
-    QToolButton *btnSetDefault = nullptr;
-    QToolButton *btnFind = nullptr;
-    QToolButton *btnSetReport = nullptr;
-    QToolButton *btnClose = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton1 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton2 = nullptr;
+    TSeSkinSpeedButton *btnSetDefault = nullptr;
+    TSeSkinSpeedButton *btnFind = nullptr;
+    TSeSkinSpeedButton *btnSetReport = nullptr;
+    TSeSkinSpeedButton *btnClose = nullptr;
     TSeSkinNavigator *DBNavigator1 = nullptr;
     QFrame *Captionbtn = nullptr;
     QTabWidget *Book = nullptr;
@@ -74,8 +78,10 @@ public:
     TDataSource *DataSource1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
-    QAction *action(RecordAction which) const { return m_actions.value(which); }
-    QToolButton *actionButton(RecordAction which) const { return m_actionButtons.value(which); }
+    // The record action (DataSetFirst1 to DataSetRefresh1), and the Qt action its button shows.
+    TDataSetAction *dataSetAction(RecordAction which) const { return m_actions.value(which); }
+    QAction *action(RecordAction which) const;
+    TSeSkinSpeedButton *actionButton(RecordAction which) const { return m_actionButtons.value(which); }
     QToolButton *captionButton(CaptionButton which) const { return m_captionButtons.value(which); }
 
     // The node's dataset (nullptr without a cell).
@@ -256,8 +262,8 @@ private:
     void applyAdminLook();
     void moveTargets(int dx, int dy);
 
-    QList<QAction *> m_actions;
-    QList<QToolButton *> m_actionButtons;
+    QList<TDataSetAction *> m_actions;
+    QList<TSeSkinSpeedButton *> m_actionButtons;
     QList<QToolButton *> m_captionButtons;
     QPointer<QLabel> m_titleLabel;
     // The components the last compile declared, which the run then binds.

@@ -5,6 +5,7 @@
 #include "shell/entryform/FormTitleLabel.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/TNodeForm.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "designer/stage/TDsnStage.h"
 

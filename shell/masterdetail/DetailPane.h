@@ -21,6 +21,7 @@ class QScrollArea;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
+class TSeSkinSpeedButton;
 class TCustomDBCell;
 class TDataSet;
 class TDataSource;
@@ -72,10 +73,10 @@ public:
     // Components, named as scripts and layouts name them.
     QTabBar *Tab = nullptr;
     QFrame *Panel1 = nullptr;
-    QToolButton *SeSkinSpeedButton3 = nullptr;
-    QToolButton *SeSkinSpeedButton4 = nullptr;
-    QToolButton *SeSkinSpeedButton5 = nullptr;
-    QToolButton *SeSkinSpeedButton6 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton3 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton4 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton5 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton6 = nullptr;
     TSeSkinNavigator *DBNavigator2 = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;

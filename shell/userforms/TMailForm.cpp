@@ -146,7 +146,7 @@ void TMailForm::buildMailPage()
     MailTitlePanel->resize(MailTitlePanel->width(), buttonSide + 6);
     const struct
     {
-        QToolButton *&button;
+        TSeSkinSpeedButton *&button;
         const char *name;
         QString caption;
         QString hint;

@@ -10,6 +10,7 @@ class TQuery;
 class TSeSkinItem;
 class TSeSkinMenuBar;
 class TSeSkinPanel;
+class TSeSkinSpeedButton;
 class TSplitter;
 class TSQLDBTreeView;
 class TStatusBar;
@@ -39,10 +40,10 @@ public:
     // The page on the stage. SeSkinSpeedButton1 and 2 are the base's members, holding the
     // buttons "新邮件" and "接收" here.
     TSeSkinPanel *MailTitlePanel = nullptr;
-    QToolButton *SeSkinSpeedButton3 = nullptr;
-    QToolButton *SeSkinSpeedButton4 = nullptr;
-    QToolButton *SeSkinSpeedButton5 = nullptr;
-    QToolButton *SeSkinSpeedButton6 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton3 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton4 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton5 = nullptr;
+    TSeSkinSpeedButton *SeSkinSpeedButton6 = nullptr;
     TSQLDBTreeView *SQLDBTreeView1 = nullptr;
     TSplitter *Splitter1 = nullptr;
     TStatusBar *StatusBar1 = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/userforms/TNullForm.h"
 
+#include "shell/mainwin/TSeSkinSpeedButton.h"
+
 #include "shell/entryform/ControlEventRoute.h"
 #include "shell/entryform/StageFocusWalk.h"
 
@@ -130,10 +132,10 @@ void TNullForm::buildToolBar()
     reportBut->setText(QStringLiteral("▾"));
     reportBut->setToolTip(QStringLiteral("打印更多"));
     reportBut->setAutoRaise(true);
-    btnSetReport->setToolTip(QStringLiteral("打印"));
-    btnFind->setToolTip(QStringLiteral("查找"));
-    btnClose->setToolTip(QStringLiteral("退出"));
-    btnSetDefault->setToolTip(QStringLiteral("默认"));
+    btnSetReport->SetHint(QStringLiteral("打印"));
+    btnFind->SetHint(QStringLiteral("查找"));
+    btnClose->SetHint(QStringLiteral("退出"));
+    btnSetDefault->SetHint(QStringLiteral("默认"));
     const QList<QWidget *> order = {
         actionButton(Prior), actionButton(Next),   nullptr,      actionButton(Insert), actionButton(Delete), nullptr,
         actionButton(Post),  actionButton(Cancel), actionButton(Refresh), btnSetDefault, nullptr,     btnSetReport,

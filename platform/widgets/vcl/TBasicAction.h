@@ -21,8 +21,8 @@ public:
     ~TBasicAction() override;
 
     // True when OnExecute is assigned (and has run).
-    bool Execute();
-    bool Update();
+    virtual bool Execute();
+    virtual bool Update();
     virtual bool HandlesTarget(QObject *) { return false; }
     virtual void UpdateTarget(QObject *) {}
     virtual void ExecuteTarget(QObject *) {}

@@ -167,6 +167,7 @@ private slots:
     void aLinkThatFailsSaysSo();
     void skinEngineOfTheFormGoesToTheTargets();
     void scriptsSeeTheFormsObjects();
+    void scriptsReachTheToolbarAndTheRecordActions();
     void readonlyAndRedesignFromScripts();
     void redesignIsTheRequestingNodesOwn();
     void recordLocateUsesTheShownForm();
@@ -851,6 +852,40 @@ void tst_TCellDataForm::scriptsSeeTheFormsObjects()
     QCOMPARE(answers.askedContexts(), QStringList());
     QCOMPARE(trace(), (QStringList{QStringLiteral("goods"), QStringLiteral("苹果"), QStringLiteral("BrowseGrid"),
                                    QStringLiteral("CellDataForm")}));
+}
+
+void tst_TCellDataForm::scriptsReachTheToolbarAndTheRecordActions()
+{
+    TRecordingCell *cell = newCell();
+    addEvent(*cell, QStringLiteral("OnFormShow"),
+             QStringLiteral("Trace(btnFind.Caption + ' ' + btnFind.Hint);\n"
+                            "btnFind.Caption := '找';\n"
+                            "btnClose.Hint := '关闭窗体';\n"
+                            "if DataSetPrior1.Execute then Trace('prior') else Trace('no prior');\n"
+                            "if DataSetNext1.Execute then Trace(MainTable.FieldByName('name').AsString);\n"
+                            "Trace(DataSetNext1.Name);\n"
+                            "aNext.Visible := True;\n"
+                            "btnSetDefault.Action := DataSetLast1;"));
+    ScriptedAnswers answers;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TDataSet *ds = cell->DATASET();
+        QCOMPARE(form->btnFind->text(), QStringLiteral("找"));
+        QCOMPARE(form->btnClose->toolTip(), QStringLiteral("关闭窗体"));
+        QVERIFY(form->actionButton(TNodeForm::Next)->isVisible());
+        // The script's move shows on the form: the previous record can be reached now.
+        QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+        QVERIFY(form->action(TNodeForm::Prior)->isEnabled());
+        // A button given an action by a script runs it.
+        QTest::mouseClick(form->btnSetDefault, Qt::LeftButton);
+        QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+        QVERIFY(!form->action(TNodeForm::Next)->isEnabled());
+        QVERIFY(!form->actionButton(TNodeForm::Next)->isEnabled());
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), (QStringList{QStringLiteral("查找 查找定位记录"), QStringLiteral("no prior"), QStringLiteral("香蕉"),
+                                   QStringLiteral("DataSetNext1")}));
 }
 
 void tst_TCellDataForm::readonlyAndRedesignFromScripts()

@@ -860,17 +860,25 @@ void tst_MasterDetailForms::noLinkSetBeforeTheDetailShowsUnlinksIt()
 void tst_MasterDetailForms::queryEntryFormRunsItsQuery()
 {
     TQueryTableCell *cell = newQueryMaster();
+    // The refresh button's menu is scripts' to reach, as every component of the form.
+    addEvent(*cell, QStringLiteral("OnFormShow"),
+             QStringLiteral("Trace(ButRefresh.Caption + ' ' + ItemAuto.Caption + ' ' + btnParam.Caption);\n"
+                            "btnParam.Caption := '参数';\n"
+                            "btnFind.Caption := '找';"));
     ScriptedAnswers answers;
     qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
         QCOMPARE(rowsOf(cell->DATASET()), 3);
         QVERIFY(form->SeSkinMenuBar1->isVisible());
         QVERIFY(!form->Captionbtn->isVisible());
-        QVERIFY(!form->btnParam->isEnabled());
+        QVERIFY(!form->btnParam->Enabled());
+        QCOMPARE(form->btnParam->Caption(), QStringLiteral("参数"));
+        QCOMPARE(form->btnFind->text(), QStringLiteral("找"));
         QVERIFY(form->autoLayout());
         form->close();
     });
     cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
     QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(trace(), QStringList{QStringLiteral("刷新 自动提交 改变参数")});
     QVERIFY(!cell->DATASET()->Active());
     // An ordinary user sees no menu bar.
     appUser().IsAdmin = false;
