@@ -26,7 +26,10 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -87,12 +90,13 @@ QString mailKeyFile()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("mail.key"));
 }
 
-QToolButton *mailButton(QWidget *parent, const char *name, const QString &caption)
+TToolButton *mailButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new TToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    button->setToolTip(caption);
+    button->SetShowHint(true);
+    button->SetHint(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     const QFontMetrics fm(button->font());
@@ -241,13 +245,13 @@ void TfrmMiniEMail::miShowDesignBarClick()
 
 void TfrmMiniEMail::buildMailPage()
 {
-    BkPanel = new QWidget;
+    BkPanel = new TSeSkinPanel;
     BkPanel->setObjectName(QStringLiteral("BkPanel"));
     auto *layout = new QVBoxLayout(BkPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ToolBar = new QFrame(BkPanel);
+    ToolBar = new TToolBar(BkPanel);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     auto *bar = new QHBoxLayout(ToolBar);
     bar->setContentsMargins(2, 2, 2, 2);
@@ -338,7 +342,7 @@ void TfrmMiniEMail::buildMailPage()
         return label;
     };
     const auto value = [header](const char *name) {
-        auto *label = new QLabel(header);
+        auto *label = new TLabel(header);
         label->setObjectName(QLatin1String(name));
         label->setTextFormat(Qt::PlainText);
         return label;
@@ -359,18 +363,21 @@ void TfrmMiniEMail::buildMailPage()
     line2->addWidget(bold(QStringLiteral("主题：")));
     line2->addWidget(lblSubject, 1);
     hl->addLayout(line2, 1, 0);
-    BtnAttach = new QToolButton(header);
+    BtnAttach = new TToolButton(header);
     BtnAttach->setObjectName(QStringLiteral("BtnAttach"));
-    BtnAttach->setToolTip(QStringLiteral("附件"));
+    BtnAttach->SetShowHint(true);
+    BtnAttach->SetHint(QStringLiteral("附件"));
     BtnAttach->setIcon(qApp->style()->standardIcon(QStyle::SP_FileIcon));
     BtnAttach->setIconSize(QSize(32, 32));
     BtnAttach->setAutoRaise(true);
     BtnAttach->hide();
     hl->addWidget(BtnAttach, 0, 1, 2, 1);
     pv->addWidget(header);
-    MailText = new QPlainTextEdit(preview);
+    MailText = new TMemo(preview);
     MailText->setObjectName(QStringLiteral("MailText"));
     MailText->setReadOnly(true);
+    // A long message scrolls.
+    MailText->SetScrollBars(TMemo::ssVertical);
     pv->addWidget(MailText, 1);
     MailSplitter->setStretchFactor(0, 1);
     MailSplitter->setStretchFactor(1, 1);

@@ -237,6 +237,11 @@ TToolBar::TToolBar(QWidget *parent) : QFrame(parent)
     resize(150, 29);
 }
 
+TToolButton::TToolButton(QWidget *parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+}
+
 // TStatusBar
 
 TStatusBar::TStatusBar(QWidget *parent) : QFrame(parent), m_panels(new TStatusPanels(this))

@@ -11,6 +11,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
@@ -430,6 +431,17 @@ private:
     int m_buttonWidth = 23;
     bool m_flat = false;
     bool m_showCaptions = false;
+};
+
+// A button of a tool bar: its caption, and the drop-down menu a drop-down button shows.
+class TToolButton : public QToolButton, public qiv::controls::VclControl<TToolButton>
+{
+    Q_OBJECT
+    QIV_VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+
+public:
+    Q_INVOKABLE explicit TToolButton(QWidget *parent = nullptr);
 };
 
 // One panel of a status bar: its text, its width and its bevel style.

@@ -9,13 +9,20 @@
 
 #include "controls/ControlClasses.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/PublishedProperties.h"
+#include "platform/pascal/PublishedProperty.h"
 
 #include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/skin/TSeSkinControls.h"
+#include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
+#include "scripting/api/FullScriptApi.h"
 #include "designer/stage/TDsnStage.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/TDBTemplate.h"
+#include "core/ScriptHost.h"
+#include "core/TEvent.h"
 #include "core/TUserDefinedCell.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
@@ -98,6 +105,7 @@ private slots:
     void designMenuStoresOrDropsTheLayout();
     void designMenuEditsEventsAndTogglesTheInspector();
     void designMenuIsTheAdministratorsOnly();
+    void scriptsReachTheMailPage();
 
 private:
     // Stores a message in the folder for the person and returns its InnerID.
@@ -588,6 +596,39 @@ void tst_TfrmMiniEMail::designMenuIsTheAdministratorsOnly()
     QVERIFY(!cell.ISDESIGN());
     form.close();
     qiv::shell::setNodeFormDesigner(nullptr);
+}
+
+void tst_TfrmMiniEMail::scriptsReachTheMailPage()
+{
+    qiv::core::ScriptHost host;
+    host.api = [] { return qiv::scripting::fullScriptApi().api; };
+    host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
+    qiv::core::setScriptHost(host);
+    // Published properties reach scripts as the program installs them.
+    qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
+    TUserDefinedCell cell;
+    cell.SetCELLTYPE(ct_EMail);
+    cell.SetTEMPLATE(TfrmMiniEMail::templateName());
+    TEvent show(QStringLiteral("OnFormShow"));
+    show.SetText(QStringLiteral("begin\n"
+                                "BtnOption.Visible := True;\n"
+                                "BtnDel.Enabled := not MailText.Visible;\n"
+                                "lblSubject.Caption := '主题一';\n"
+                                "BkPanel.Hint := ToolBar.Name;\n"
+                                "tbAddrBook.Hint := '联系人';\n"
+                                "end."));
+    cell.UpdateEvent(show, QString());
+    ScriptedAnswers answers;
+    TfrmMiniEMail form(nullptr, &cell);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(form.BtnOption->isVisible());
+    QVERIFY(!form.BtnDel->isEnabled());
+    QCOMPARE(form.lblSubject->text(), QStringLiteral("主题一"));
+    QCOMPARE(form.BkPanel->Hint(), QStringLiteral("ToolBar"));
+    QCOMPARE(form.tbAddrBook->toolTip(), QStringLiteral("联系人"));
+    qiv::core::setScriptHost({});
 }
 
 QTEST_MAIN(tst_TfrmMiniEMail)
