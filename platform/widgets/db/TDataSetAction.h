@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/TDataSource.h"
 #include "platform/widgets/vcl/TBasicAction.h"
 
 #include <QtCore/QPointer>
@@ -7,7 +8,6 @@
 
 class QAction;
 class TDataSet;
-class TDataSource;
 
 // A record command on the dataset of its data source: move, insert, edit, post, cancel, delete or
 // refresh. Update enables it as the dataset's state allows; Execute runs a script's OnExecute when
