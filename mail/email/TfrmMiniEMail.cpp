@@ -228,14 +228,9 @@ void TfrmMiniEMail::CancelClick()
 {
     if (!appUser().IsAdmin)
         return;
-    if (designMode())
-        StartClick();
+    cancelDesign();
     start->SetCaption(QStringLiteral("开始设计"));
     Cancel->SetEnabled(false);
-    if (CELL())
-        CELL()->ClearControls();
-    // The layout stored before stays: what was placed since is not written at close.
-    clearLayoutChanged();
 }
 
 void TfrmMiniEMail::miShowDesignBarClick()

@@ -145,13 +145,9 @@ void TCellQueryForm::CancelClick()
 {
     if (!appUser().IsAdmin)
         return;
-    if (designMode())
-        StartClick();
+    cancelDesign();
     start->SetCaption(QStringLiteral("开始设计"));
     Cancel->SetEnabled(false);
-    if (CELL())
-        CELL()->ClearControls();
-    clearLayoutChanged();
 }
 
 void TCellQueryForm::resetQueryLayout()

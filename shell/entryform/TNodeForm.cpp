@@ -846,6 +846,15 @@ void TNodeForm::SpeedButton1Click()
         editor->deleteLater();
 }
 
+void TNodeForm::cancelDesign()
+{
+    if (designMode())
+        StartClick();
+    if (CELL())
+        CELL()->ClearControls();
+    m_layoutChanged = false;
+}
+
 void TNodeForm::StartClick()
 {
     // Hidden buttons are not the only guard: scripts and keys reach the handlers too.

@@ -236,8 +236,9 @@ protected:
     void declareComponents(TIFPSPascalCompiler &ACompiler, QStringList ATaken);
     // Fields shown in check boxes get tag 1, so that grids draw them as check marks.
     void markCheckBoxFields();
-    // Undoes the mark that design mode was started: nothing is stored at close.
-    void clearLayoutChanged() { m_layoutChanged = false; }
+    // 撤销设计: leaves design mode and drops what was placed since; the layout stored before stays,
+    // since nothing is written at close. Menus that offer it set their own captions.
+    void cancelDesign();
     void bindComponents(TIFPS3CompExec &AEngine);
     // Shows a window modally until it is closed or gone.
     void showModalWindow(QWidget *window);

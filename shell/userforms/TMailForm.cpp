@@ -429,14 +429,9 @@ void TMailForm::CancelClick()
 {
     if (!appUser().IsAdmin)
         return;
-    if (designMode())
-        TNodeForm::StartClick();
+    cancelDesign();
     start->SetCaption(QStringLiteral("开始设计"));
     Cancel->SetEnabled(false);
-    // The stored layout stays as it was: what was placed since is not written at close.
-    if (CELL())
-        CELL()->ClearControls();
-    clearLayoutChanged();
 }
 
 void TMailForm::SeSkinSpeedButton6Click()
