@@ -16,6 +16,9 @@ void TFakePopupMenu::Popup()
 TColorToolButton::TColorToolButton(QWidget *parent) : QToolButton(parent), m_menu(new TFakePopupMenu(this))
 {
     setAutoRaise(true);
+    // Face and arrow as two parts: in the default delayed mode the style takes the whole button for
+    // the arrow's part, and under the mouse paints that part's panel over the caption.
+    setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void TColorToolButton::SetColor(TColor Value)
@@ -29,17 +32,8 @@ void TColorToolButton::SetColor(TColor Value)
 void TColorToolButton::styleOption(QStyleOptionToolButton &option) const
 {
     initStyleOption(&option);
-    option.features |= QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-    option.subControls |= QStyle::SC_ToolButtonMenu;
-}
-
-QSize TColorToolButton::sizeHint() const
-{
-    QSize size = QToolButton::sizeHint();
-    QStyleOptionToolButton option;
-    styleOption(option);
-    size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
-    return size;
+    // The fake menu is no QMenu, so the button would not know it has one.
+    option.features |= QStyleOptionToolButton::HasMenu;
 }
 
 QRect TColorToolButton::arrowRect() const

@@ -39,7 +39,6 @@ public:
 
     std::function<void(QObject *Sender)> OnDropDown;
 
-    QSize sizeHint() const override;
     // Where the drop-down arrow is, in the button's coordinates.
     QRect arrowRect() const;
 

@@ -20,6 +20,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 
 using namespace qiv::web;
@@ -78,6 +79,8 @@ private slots:
     void theSnippetsArePasted();
     void insertTableTakesTheDialog();
     void autoInThePaletteClearsTheColour();
+    void theColourButtonsKeepTheirFaceUnderTheMouse_data();
+    void theColourButtonsKeepTheirFaceUnderTheMouse();
     void theToolBarSwitchesHideTheirBars();
 };
 
@@ -412,6 +415,70 @@ void tst_TDHTMLEditForm::autoInThePaletteClearsTheColour()
     editor.Colors->SetActiveIndex(27);
     QCOMPARE(views.editor->calls.last(), QStringLiteral("exec 5042 0 #00FF00"));
     editor.ColorsClick();
+}
+
+namespace {
+
+// The dark pixels of a button's face, left of its arrow and above its colour bar: the caption.
+int captionPixels(const QImage &image, int arrowWidth)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height() - 5; ++y)
+        for (int x = 0; x < image.width() - arrowWidth; ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+void tst_TDHTMLEditForm::theColourButtonsKeepTheirFaceUnderTheMouse_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QString>("mouse");
+    for (const bool background : {false, true}) {
+        const char *button = background ? "background colour, " : "text colour, ";
+        QTest::addRow("%sover the face", button) << background << "face";
+        QTest::addRow("%sover the arrow", button) << background << "arrow";
+        QTest::addRow("%spressed on the face", button) << background << "pressed";
+    }
+}
+
+void tst_TDHTMLEditForm::theColourButtonsKeepTheirFaceUnderTheMouse()
+{
+    QFETCH(bool, background);
+    QFETCH(QString, mouse);
+    FakeWebViews views;
+    TDHTMLEditForm editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TColorToolButton *button = background ? editor.btnBGColor : editor.btnTextColor;
+    button->SetColor(0x0000FF);
+    const int arrowWidth = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    const QPoint away = button->rect().bottomRight() + QPoint(40, 40);
+    QTest::mouseMove(button, away);
+    const QImage resting = button->grab().toImage();
+    const int caption = captionPixels(resting, arrowWidth);
+    QVERIFY2(caption > 20, "the button at rest shows its caption");
+
+    const QPoint face(button->width() / 4, button->height() / 2);
+    QTest::mouseMove(button, mouse == QLatin1String("arrow") ? button->arrowRect().center() : face);
+    QTRY_VERIFY(button->underMouse());
+    if (mouse == QLatin1String("pressed"))
+        QTest::mousePress(button, Qt::LeftButton, {}, face);
+    const QImage touched = button->grab().toImage();
+    if (mouse == QLatin1String("pressed")) {
+        QVERIFY(button->isDown());
+        // Let go away from the button: no click, no palette.
+        QTest::mouseMove(button, away);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, away);
+    }
+    QVERIFY(!editor.PopupColors->isPoppedUp());
+    // The same caption as at rest; the panel under the mouse only lightens the ground around it.
+    const int shown = captionPixels(touched, arrowWidth);
+    QVERIFY2(shown >= caption * 8 / 10 && shown <= caption * 12 / 10,
+             qPrintable(QStringLiteral("%1 caption pixels at rest, %2 under the mouse").arg(caption).arg(shown)));
+    QCOMPARE(touched.pixelColor(10, touched.height() - 3), QColor(Qt::red));
 }
 
 void tst_TDHTMLEditForm::theToolBarSwitchesHideTheirBars()
