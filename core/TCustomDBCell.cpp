@@ -25,6 +25,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/data/TQuery.h"
+#include "platform/os/LocalPath.h"
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"
@@ -239,7 +240,7 @@ void TCustomDBCell::Load(TReader &AReader)
             ys << AReader.ReadString();
         }
         if (!report.isEmpty())
-            report = appPaths().ReportPath + QFileInfo(QString(report).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+            report = appPaths().ReportPath + QFileInfo(qiv::os::localPath(report)).fileName();
         m_reportFile = report;
         SERIESNAME += names;
         SERIESTYPE += types;

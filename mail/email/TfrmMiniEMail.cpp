@@ -22,6 +22,7 @@
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/os/LocalPath.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
@@ -124,9 +125,7 @@ QIcon priorityIcon(int image)
 // Only the last part of a name that came with received mail: no folder of the sender's choosing.
 QString attachmentBaseName(const QString &name)
 {
-    QString plain = name;
-    plain.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    plain = QFileInfo(plain).fileName().trimmed();
+    const QString plain = QFileInfo(qiv::os::localPath(name)).fileName().trimmed();
     if (plain == QLatin1String(".") || plain == QLatin1String(".."))
         return {};
     return plain;
