@@ -32,6 +32,8 @@ constexpr std::array<StandardColor, 18> kComboColors{{
 }};
 
 constexpr int kColorRole = Qt::UserRole + 1;
+// Where an item's name begins, right of its swatch.
+constexpr int kNameIndent = 28;
 
 QColor swatchColor(TColor colour)
 {
@@ -61,7 +63,7 @@ void paintColorItem(QPainter *painter, const QRect &rect, const QPalette &palett
     painter->fillRect(swatch.adjusted(1, 1, -1, -1), fill);
     if (displayNames) {
         painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
-        painter->drawText(rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
+        painter->drawText(rect.adjusted(kNameIndent, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
     }
     painter->restore();
 }
@@ -270,6 +272,23 @@ void TColorComboBox::insertColorItem(int index, const QString &name, TColor colo
     m_building = false;
 }
 
+QSize TColorComboBox::sizeHint() const
+{
+    // The box measures its names as if drawn from the field's edge; they stand right of the swatch.
+    QSize size = TOwnerDrawComboBox::sizeHint();
+    if (m_displayNames)
+        size.rwidth() += kNameIndent;
+    return size;
+}
+
+QSize TColorComboBox::minimumSizeHint() const
+{
+    QSize size = TOwnerDrawComboBox::minimumSizeHint();
+    if (m_displayNames)
+        size.rwidth() += kNameIndent;
+    return size;
+}
+
 TColor TColorComboBox::itemColor(int index) const
 {
     return itemData(index, kColorRole).toInt();
@@ -316,6 +335,7 @@ void TColorComboBox::SetColorNames(const QStringList &Value)
 void TColorComboBox::SetDisplayNames(bool Value)
 {
     m_displayNames = Value;
+    updateGeometry();
     update();
 }
 

@@ -71,6 +71,9 @@ public:
     int Options() const { return m_options; }
     void SetOptions(int Value);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The colour an item carries.
     TColor itemColor(int index) const;
     // Puts an item of our own among the colours (the dialogs' "默认" entry); it is dropped when the

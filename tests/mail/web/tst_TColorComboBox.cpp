@@ -21,6 +21,8 @@ private slots:
     void typedTextIsReadAsAColour_data();
     void typedTextIsReadAsAColour();
     void theClosedListShowsItsColour();
+    void everyNameFitsBesideItsSwatch_data();
+    void everyNameFitsBesideItsSwatch();
     void theSimpleStyleShowsItsListAlways();
 };
 
@@ -157,6 +159,36 @@ void tst_TColorComboBox::theClosedListShowsItsColour()
     combo.SetColorValue(0x00FF00);
     const QImage lime = combo.grab().toImage();
     QCOMPARE(lime.pixelColor(middle * lime.devicePixelRatio()), QColor(0, 255, 0));
+}
+
+void tst_TColorComboBox::everyNameFitsBesideItsSwatch_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("options");
+    QTest::newRow("standard names") << QStringList() << 0;
+    QTest::newRow("none and default") << QStringList() << int(TColorComboBox::coIncludeNone | TColorComboBox::coIncludeDefault);
+    QTest::newRow("a long name of our own") << QStringList{QStringLiteral("深黑色（正文用）")} << 0;
+}
+
+void tst_TColorComboBox::everyNameFitsBesideItsSwatch()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, options);
+    TColorComboBox combo;
+    combo.SetOptions(options);
+    combo.SetColorNames(names);
+    combo.insertColorItem(0, QStringLiteral("默认"), clDefaultColor);
+    combo.resize(combo.sizeHint());
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    for (int i = 0; i < combo.count(); ++i) {
+        // Names are drawn 28 pixels into the field, right of the swatch.
+        const int needed = 28 + combo.fontMetrics().horizontalAdvance(combo.itemText(i));
+        QVERIFY2(field.width() >= needed,
+                 qPrintable(QStringLiteral("%1: field %2 wide, needs %3").arg(combo.itemText(i)).arg(field.width()).arg(needed)));
+    }
 }
 
 void tst_TColorComboBox::theSimpleStyleShowsItsListAlways()

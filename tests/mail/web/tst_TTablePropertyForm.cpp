@@ -12,6 +12,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QToolButton>
 
 using qiv::test::onModal;
@@ -26,6 +28,7 @@ private slots:
     void thePictureCheckRulesItsEditAndButton();
     void thePictureButtonFillsThePath();
     void valuesCannotBreakOutOfTheirAttribute();
+    void theColourCombosShowTheirDefaultWhole();
 };
 
 void tst_TTablePropertyForm::acceptedUnchangedGivesTheDefaults()
@@ -143,6 +146,23 @@ void tst_TTablePropertyForm::valuesCannotBreakOutOfTheirAttribute()
     QVERIFY2(!form.tableAttributes().contains(QStringLiteral("\" onload")), qPrintable(form.tableAttributes()));
     QCOMPARE(qiv::web::htmlAttribute(QStringLiteral("bgcolor"), QStringLiteral("a\"<b>&")),
              QStringLiteral("bgcolor=\"a&quot;&lt;b&gt;&amp;\""));
+}
+
+void tst_TTablePropertyForm::theColourCombosShowTheirDefaultWhole()
+{
+    TTablePropertyForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (TColorComboBox *combo : {form.ccbTableBG, form.ccbTableBorder, form.ccbCellBG, form.ccbCellBorder}) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        // The name is drawn 28 pixels into the field, right of the swatch.
+        const int needed = 28 + combo->fontMetrics().horizontalAdvance(QStringLiteral("默认"));
+        QVERIFY2(field.width() >= needed, qPrintable(QStringLiteral("%1: field %2 wide, \"默认\" needs %3")
+                                                        .arg(combo->objectName()).arg(field.width()).arg(needed)));
+    }
 }
 
 QTEST_MAIN(tst_TTablePropertyForm)
