@@ -26,11 +26,17 @@ const FormulaShape kShapes[] = {
 
 } // namespace
 
-void footerOf(const TQivColumn *column, int &kind, QString &text)
+void footerOf(const TQivColumn *column, int &kind, QString &text, int row)
 {
-    const QString formula = column->FooterFormula().join(QLatin1Char('\n'));
-    text = column->storedFooterString();
-    switch (column->FooterType()) {
+    if (row < 0 || row >= column->footerCount()) {
+        kind = fkNone;
+        text.clear();
+        return;
+    }
+    const TQivColumn::FooterCell &cell = column->footerCell(row);
+    const QString formula = cell.formula.join(QLatin1Char('\n'));
+    text = cell.text;
+    switch (cell.type) {
     case cfoNone:
         kind = formula.isEmpty() ? fkNone : -1;
         return;
@@ -41,7 +47,7 @@ void footerOf(const TQivColumn *column, int &kind, QString &text)
         break;
     }
     for (const FormulaShape &shape : kShapes) {
-        if (shape.type != column->FooterType())
+        if (shape.type != cell.type)
             continue;
         if (formula.isEmpty()) {
             // A computed kind without a field yet.
@@ -67,14 +73,20 @@ void footerOf(const TQivColumn *column, int &kind, QString &text)
     text = formula;
 }
 
-void setFooter(TQivColumn *column, int kind, const QString &text)
+void setFooter(TQivColumn *column, int kind, const QString &text, int row)
 {
+    if (row < 0)
+        return;
+    if (row >= column->footerCount())
+        column->setFooterCount(row + 1);
+    TQivColumn::FooterCell cell = column->footerCell(row);
     switch (kind) {
     case fkNone:
     case fkStaticText:
-        column->SetFooterFormula({});
-        column->SetFooterString(text);
-        column->SetFooterType(kind == fkNone ? cfoNone : cfoStatic);
+        cell.formula.clear();
+        cell.text = text;
+        cell.type = kind == fkNone ? cfoNone : cfoStatic;
+        column->setFooterCell(row, cell);
         return;
     default:
         break;
@@ -82,10 +94,11 @@ void setFooter(TQivColumn *column, int kind, const QString &text)
     for (const FormulaShape &shape : kShapes) {
         if (shape.kind != kind)
             continue;
-        column->SetFooterType(shape.type);
-        column->setStoredFooterString(QString());
-        column->SetFooterFormula(text.trimmed().isEmpty() ? QStringList()
-                                                          : QStringList{QString::fromLatin1(shape.text).arg(text.trimmed())});
+        cell.type = shape.type;
+        cell.text.clear();
+        cell.formula = text.trimmed().isEmpty() ? QStringList()
+                                                : QStringList{QString::fromLatin1(shape.text).arg(text.trimmed())};
+        column->setFooterCell(row, cell);
         return;
     }
 }

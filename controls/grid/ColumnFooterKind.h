@@ -12,9 +12,10 @@ class TQivColumn;
 namespace qiv::controls {
 
 enum FooterKind { fkNone, fkSum, fkAvg, fkCount, fkFieldValue, fkStaticText };
-// The kind and text a column's footer shows (kind -1: a formula of its own, the text).
-void footerOf(const TQivColumn *column, int &kind, QString &text);
-// Gives the column the footer of that kind and text.
-void setFooter(TQivColumn *column, int kind, const QString &text);
+// The kind and text the column's footer of that row shows (kind -1: a formula of its own, the
+// text); a row the column has no cell for shows nothing.
+void footerOf(const TQivColumn *column, int &kind, QString &text, int row = 0);
+// Gives the column the footer of that kind and text in that row, making the cells up to it.
+void setFooter(TQivColumn *column, int kind, const QString &text, int row = 0);
 
 } // namespace qiv::controls

@@ -9,39 +9,64 @@ using namespace qiv::controls;
 
 // ---------------------------------------------------------------- TColumnFooterEh
 
-TColumnFooterEh::TColumnFooterEh(TQivColumn *column) : QObject(column), m_column(column) {}
+TColumnFooterEh::TColumnFooterEh(TQivColumn *column, int row) : QObject(column), m_column(column), m_row(row) {}
 
-TColumnFooterEh *TColumnFooterEh::of(TQivColumn *column)
+TColumnFooterEh *TColumnFooterEh::of(TQivColumn *column, int row)
 {
-    if (!column)
+    if (!column || row < 0)
         return nullptr;
-    if (auto *footer = column->findChild<TColumnFooterEh *>(QString(), Qt::FindDirectChildrenOnly))
-        return footer;
-    return new TColumnFooterEh(column);
+    for (auto *footer : column->findChildren<TColumnFooterEh *>(QString(), Qt::FindDirectChildrenOnly))
+        if (footer->m_row == row)
+            return footer;
+    return new TColumnFooterEh(column, row);
 }
 
-int TColumnFooterEh::Color() const { return m_column ? m_column->FooterColor() : DefaultColor(); }
+TColumnFootersEh *TColumnFooterEh::Collection() const { return TColumnFootersEh::of(m_column); }
+
+TQivColumn::FooterCell TColumnFooterEh::cell() const
+{
+    if (!m_column)
+        return {};
+    if (m_row < m_column->footerCount())
+        return m_column->footerCell(m_row);
+    TQivColumn::FooterCell blank;
+    blank.color = m_column->FooterColor();
+    blank.font = m_column->FooterFont();
+    blank.alignment = m_column->FooterAlig();
+    return blank;
+}
+
+template <class F>
+void TColumnFooterEh::change(F &&f)
+{
+    if (!m_column)
+        return;
+    if (m_row >= m_column->footerCount())
+        m_column->setFooterCount(m_row + 1);
+    TQivColumn::FooterCell changed = m_column->footerCell(m_row);
+    f(changed);
+    m_column->setFooterCell(m_row, changed);
+}
+
+int TColumnFooterEh::Color() const { return m_column ? cell().color : DefaultColor(); }
 
 void TColumnFooterEh::SetColor(int value)
 {
-    if (m_column)
-        m_column->SetFooterColor(value);
+    change([value](TQivColumn::FooterCell &c) { c.color = value; });
 }
 
-QFont TColumnFooterEh::Font() const { return m_column ? m_column->FooterFont() : QFont(); }
+QFont TColumnFooterEh::Font() const { return cell().font; }
 
 void TColumnFooterEh::SetFont(const QFont &value)
 {
-    if (m_column)
-        m_column->SetFooterFont(value);
+    change([&value](TQivColumn::FooterCell &c) { c.font = value; });
 }
 
-QString TColumnFooterEh::Value() const { return m_column ? m_column->storedFooterString() : QString(); }
+QString TColumnFooterEh::Value() const { return cell().text; }
 
 void TColumnFooterEh::SetValue(const QString &value)
 {
-    if (m_column)
-        m_column->SetFooterString(value);
+    change([&value](TQivColumn::FooterCell &c) { c.text = value; });
 }
 
 int TColumnFooterEh::ValueType() const
@@ -50,7 +75,7 @@ int TColumnFooterEh::ValueType() const
         return fkNone;
     int kind = fkNone;
     QString text;
-    footerOf(m_column, kind, text);
+    footerOf(m_column, kind, text, m_row);
     return kind < 0 ? fkFieldValue : kind;
 }
 
@@ -67,7 +92,7 @@ QString TColumnFooterEh::FieldName() const
         return QString();
     int kind = fkNone;
     QString text;
-    footerOf(m_column, kind, text);
+    footerOf(m_column, kind, text, m_row);
     if (kind > fkNone && kind < fkStaticText && !text.isEmpty())
         return text;
     return m_fieldName.isEmpty() ? m_column->FieldName() : m_fieldName;
@@ -86,7 +111,7 @@ void TColumnFooterEh::apply(int kind, const QString &fieldName)
     if (!m_column)
         return;
     // A static footer keeps its text; the computed kinds take the field's name as theirs.
-    setFooter(m_column, kind, kind == fkStaticText || kind == fkNone ? m_column->storedFooterString() : fieldName);
+    setFooter(m_column, kind, kind == fkStaticText || kind == fkNone ? cell().text : fieldName, m_row);
 }
 
 int TColumnFooterEh::DefaultColor() const
@@ -101,20 +126,18 @@ QFont TColumnFooterEh::DefaultFont() const
     return grid ? grid->FooterFont() : QFont();
 }
 
-bool TColumnFooterEh::EndEllipsis() const { return m_column && m_column->footerEndEllipsis(); }
+bool TColumnFooterEh::EndEllipsis() const { return m_column && cell().endEllipsis; }
 
 void TColumnFooterEh::SetEndEllipsis(bool value)
 {
-    if (m_column)
-        m_column->setFooterEndEllipsis(value);
+    change([value](TQivColumn::FooterCell &c) { c.endEllipsis = value; });
 }
 
-bool TColumnFooterEh::WordWrap() const { return m_column && m_column->footerWordWrap(); }
+bool TColumnFooterEh::WordWrap() const { return m_column && cell().wordWrap; }
 
 void TColumnFooterEh::SetWordWrap(bool value)
 {
-    if (m_column)
-        m_column->setFooterWordWrap(value);
+    change([value](TQivColumn::FooterCell &c) { c.wordWrap = value; });
 }
 
 // What differs from what the grid gives a footer counts as the footer's own.
@@ -122,12 +145,13 @@ int TColumnFooterEh::AssignedValues() const
 {
     if (!m_column)
         return 0;
+    const TQivColumn::FooterCell own = cell();
     int bits = 0;
-    if (m_column->FooterAlig() != taLeftJustify)
+    if (own.alignment != taLeftJustify)
         bits |= cvFooterAlignment;
-    if (m_column->FooterFont() != DefaultFont())
+    if (own.font != DefaultFont())
         bits |= cvFooterFont;
-    if (m_column->FooterColor() != DefaultColor())
+    if (own.color != DefaultColor())
         bits |= cvFooterColor;
     return bits;
 }
@@ -137,24 +161,29 @@ void TColumnFooterEh::Assign(const TColumnFooterEh *source)
     if (!source || !source->m_column || !m_column || source == this)
         return;
     m_fieldName = source->m_fieldName;
-    m_column->SetFooterColor(source->Color());
-    m_column->SetFooterFont(source->Font());
-    m_column->setStoredFooterString(source->Value());
-    m_column->setFooterEndEllipsis(source->EndEllipsis());
-    m_column->setFooterWordWrap(source->WordWrap());
+    const TQivColumn::FooterCell from = source->cell();
+    change([&from](TQivColumn::FooterCell &c) {
+        c.color = from.color;
+        c.font = from.font;
+        c.text = from.text;
+        c.endEllipsis = from.endEllipsis;
+        c.wordWrap = from.wordWrap;
+    });
     const int kind = source->ValueType();
     if (kind > fkNone && kind < fkStaticText)
         apply(kind, source->FieldName());
-    else {
-        m_column->SetFooterFormula(source->m_column->FooterFormula());
-        m_column->SetFooterType(source->m_column->FooterType());
-    }
+    else
+        change([&from](TQivColumn::FooterCell &c) {
+            c.formula = from.formula;
+            c.type = from.type;
+        });
 }
 
 void TColumnFooterEh::EnsureSumValue()
 {
-    if (TQivDBGrid *grid = m_column ? m_column->qivGrid() : nullptr; grid && m_column->FooterType() != cfoNone)
-        grid->footerText(m_column);
+    TQivDBGrid *grid = m_column ? m_column->qivGrid() : nullptr;
+    if (grid && m_row < m_column->footerCount() && m_column->footerCell(m_row).type != cfoNone)
+        grid->footerText(m_column, m_row);
 }
 
 void TColumnFooterEh::RestoreDefaults()
@@ -162,10 +191,13 @@ void TColumnFooterEh::RestoreDefaults()
     if (!m_column)
         return;
     m_fieldName.clear();
-    setFooter(m_column, fkNone, QString());
-    m_column->SetFooterColor(DefaultColor());
-    if (const TQivDBGrid *grid = m_column->qivGrid())
-        m_column->SetFooterFont(grid->FooterFont());
+    setFooter(m_column, fkNone, QString(), m_row);
+    const int color = DefaultColor();
+    const QFont font = DefaultFont();
+    change([&](TQivColumn::FooterCell &c) {
+        c.color = color;
+        c.font = font;
+    });
 }
 
 // ---------------------------------------------------------------- TColumnFootersEh
@@ -181,14 +213,81 @@ TColumnFootersEh *TColumnFootersEh::of(TQivColumn *column)
     return new TColumnFootersEh(column);
 }
 
+int TColumnFootersEh::Count() const
+{
+    if (!m_column)
+        return 0;
+    const TQivColumn::FooterCell &own = m_column->footerCell(0);
+    const bool empty = m_column->footerCount() == 1 && own.type == cfoNone && own.formula.isEmpty();
+    return m_cleared && empty ? 0 : m_column->footerCount();
+}
+
 TColumnFooterEh *TColumnFootersEh::Items(int index) const
 {
-    if (index != 0)
+    if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return TColumnFooterEh::of(m_column);
+    return TColumnFooterEh::of(m_column, index);
 }
 
 TColumnFooterEh *TColumnFootersEh::Add()
 {
-    throw EListError(QStringLiteral("表格只有一行表尾，不能再添加"));
+    if (!m_column)
+        throw EListError(QStringLiteral("表尾需要所属的列"));
+    const int row = Count();
+    m_cleared = false;
+    m_column->setFooterCount(row + 1);
+    return TColumnFooterEh::of(m_column, row);
+}
+
+void TColumnFootersEh::forgetRow(int row)
+{
+    for (auto *footer : m_column->findChildren<TColumnFooterEh *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (footer->m_row == row) {
+            // A script may still hold it: its handle goes nil, and it is off the column at once.
+            footer->setParent(nullptr);
+            footer->deleteLater();
+        } else if (footer->m_row > row) {
+            --footer->m_row;
+        }
+    }
+}
+
+void TColumnFootersEh::Delete(int index)
+{
+    Items(index);
+    if (Count() == 1) {
+        Clear();
+        return;
+    }
+    forgetRow(index);
+    m_column->removeFooterCell(index);
+}
+
+void TColumnFootersEh::Clear()
+{
+    if (!m_column)
+        return;
+    for (int row = m_column->footerCount() - 1; row > 0; --row) {
+        forgetRow(row);
+        m_column->removeFooterCell(row);
+    }
+    m_column->removeFooterCell(0);
+    m_cleared = true;
+}
+
+TColumnFooterEh *TColumnFootersEh::usedFooter(int row) const
+{
+    const TQivDBGrid *grid = m_column ? m_column->qivGrid() : nullptr;
+    if (row >= 0 && row >= Count() && grid && row < grid->footerRows())
+        return TColumnFooterEh::of(m_column, row);
+    return Items(row);
+}
+
+void TColumnFootersEh::Assign(const TColumnFootersEh *source)
+{
+    if (!source || !source->m_column || !m_column || source == this)
+        return;
+    Clear();
+    for (int row = 0; row < source->Count(); ++row)
+        Add()->Assign(source->Items(row));
 }

@@ -6,10 +6,13 @@
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
 
-// The footer cell of a browse grid's column as scripts see it: its kind (ValueType), the field a sum,
-// average, count or value is taken of, its fixed text, colour and font. It reads and writes the
-// column's own footer, so the grid and its footer editor show the same. The program's grid has one
-// footer row, so a column has exactly one footer.
+class TColumnFootersEh;
+
+// The footer cell of a browse grid's column in one footer row, as scripts see it: its kind
+// (ValueType), the field a sum, average, count or value is taken of, its fixed text, colour and font.
+// It reads and writes the column's own footer cell of that row (the first row's is the column's own
+// footer), so the grid and its footer editor show the same. A row the column has no cell for reads
+// as no footer; writing it gives the column the cells up to that row.
 class TColumnFooterEh : public QObject
 {
     Q_OBJECT
@@ -18,10 +21,13 @@ class TColumnFooterEh : public QObject
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 
 public:
-    // The column's footer (made on first use, freed with the column).
-    static TColumnFooterEh *of(TQivColumn *column);
+    // The column's footer of that row (made on first use, freed with the column).
+    static TColumnFooterEh *of(TQivColumn *column, int row = 0);
 
     TQivColumn *Column() const { return m_column.data(); }
+    // The column's footers, which hold this one.
+    TColumnFootersEh *Collection() const;
+    int row() const { return m_row; }
     int Color() const;
     void SetColor(int value);
     QFont Font() const;
@@ -53,14 +59,22 @@ public:
     void RestoreDefaults();
 
 private:
-    explicit TColumnFooterEh(TQivColumn *column);
+    friend class TColumnFootersEh;
+    TColumnFooterEh(TQivColumn *column, int row);
+    // The cell of the row (a blank one, looking like the column's first, when it has none).
+    TQivColumn::FooterCell cell() const;
+    // Changes the row's cell, making the cells up to it.
+    template <class F>
+    void change(F &&f);
     void apply(int kind, const QString &fieldName);
 
     QPointer<TQivColumn> m_column;
+    int m_row = 0;
     QString m_fieldName;
 };
 
-// The footers of a column: its one footer.
+// The footers of a column, one per footer row it has a cell for, its own footer first. Cleared, the
+// column keeps its own footer empty and the collection counts none until the next Add gives it back.
 class TColumnFootersEh : public QObject
 {
     Q_OBJECT
@@ -69,13 +83,24 @@ public:
     static TColumnFootersEh *of(TQivColumn *column);
 
     TQivColumn *Column() const { return m_column.data(); }
-    int Count() const { return 1; }
+    int Count() const;
+    // Raises EListError outside 0 .. Count() - 1.
     TColumnFooterEh *Items(int index) const;
-    // A second footer row cannot be added: raises.
+    // A footer for the next row, showing nothing yet.
     TColumnFooterEh *Add();
+    // The footers of the rows below move up; a footer object held for the row taken out is freed.
+    void Delete(int index);
+    void Clear();
+    // The footer the grid shows in that row: Items, or for a footer row the column has no cell for
+    // yet, that row's footer to set; raises EListError outside both.
+    TColumnFooterEh *usedFooter(int row) const;
+    // Makes the footers copies of the source's, as many as it has.
+    void Assign(const TColumnFootersEh *source);
 
 private:
     explicit TColumnFootersEh(TQivColumn *column);
+    void forgetRow(int row);
 
     QPointer<TQivColumn> m_column;
+    bool m_cleared = false;
 };

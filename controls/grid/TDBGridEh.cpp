@@ -329,10 +329,15 @@ int TDBGridEh::titleRowHeight() const
     return qMax(height, m_titleHeight) + m_vTitleMargin;
 }
 
+int TDBGridEh::FooterRowCount() const { return footerRows(); }
+
 void TDBGridEh::SetFooterRowCount(int value)
 {
-    m_footerRowCount = qMax(0, value);
-    SetFooterType(m_footerRowCount > 0 ? foColumn : foNone);
+    value = qBound(0, value, int(maxFooterRows));
+    // The count of column footer rows is kept while the footer is off, for when it is on again.
+    if (value > 0)
+        setFooterRows(value);
+    SetFooterType(value > 0 ? foColumn : foNone);
 }
 
 QRect TDBGridEh::DataRect() const
@@ -350,9 +355,9 @@ QRect TDBGridEh::DataRect() const
 QString TDBGridEh::GetFooterValue(int Row, TColumn *Column)
 {
     auto *column = qobject_cast<TQivColumn *>(Column);
-    if (Row != 0 || !column || column->Grid() != this)
+    if (Row < 0 || Row >= FooterRowCount() || !column || column->Grid() != this)
         return QString();
-    return footerText(column);
+    return footerText(column, Row);
 }
 
 void TDBGridEh::InvalidateFooter() { viewport()->update(footerRect()); }

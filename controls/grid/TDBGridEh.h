@@ -87,6 +87,7 @@ class TDBGridEh : public TQivDBGrid
     Q_PROPERTY(bool ColumnDefValuesAssign READ ColumnDefValuesAssign WRITE SetColumnDefValuesAssign)
     Q_PROPERTY(DBGridEhOptions::TDBGridEhOptions OptionsEh READ optionsEhSet WRITE setOptionsEhSet)
     Q_PROPERTY(TColumnDefValuesEh *ColumnDefValues READ ColumnDefValues)
+    Q_PROPERTY(int FooterRowCount READ FooterRowCount WRITE SetFooterRowCount)
 
 public:
     Q_INVOKABLE explicit TDBGridEh(QWidget *parent = nullptr);
@@ -117,9 +118,11 @@ public:
     void SetTitleLines(int value);
     int VTitleMargin() const { return m_vTitleMargin; }
     void SetVTitleMargin(int value);
-    // The footer shows while there is at least one footer row.
-    int FooterRowCount() const { return m_footerRowCount; }
+    // The footer rows under the cells, each column's n-th footer in the n-th row; the footer
+    // shows while there is at least one (FooterType foNone is none). At most maxFooterRows.
+    int FooterRowCount() const;
     void SetFooterRowCount(int value);
+    static constexpr int maxFooterRows = 32;
     // Boolean fields are drawn as check boxes (else as their texts).
     bool DefDrawBool() const { return drawBooleans(); }
     void SetDefDrawBool(bool value) { setDrawBooleans(value); }
@@ -128,7 +131,7 @@ public:
     QRect DataRect() const;
     // Data rows that fit the grid.
     int DataRowCount() const { return VisibleRowCount(); }
-    // The text a footer cell shows (the program's grid has one footer row).
+    // The text the column's footer of that row shows (empty outside the footer rows).
     QString GetFooterValue(int Row, TColumn *Column);
     void InvalidateFooter();
     // The current record, kept across changes of the dataset by SaveBookmark and RestoreBookmark.
@@ -291,7 +294,6 @@ private:
     int m_titleHeight = 0;
     int m_titleLines = 0;
     int m_vTitleMargin = 0;
-    int m_footerRowCount = 0;
     bool m_autoFit = false;
     bool m_fitting = false;
     bool m_columnDefValues = true;

@@ -171,8 +171,10 @@ void TDBGridEhSumList::computeSums()
     if (!g)
         return;
     for (TColumn *item : g->Columns()->items())
-        if (auto *column = qobject_cast<TQivColumn *>(item); column && column->FooterType() != cfoNone)
-            g->footerText(column);
+        if (auto *column = qobject_cast<TQivColumn *>(item))
+            for (int row = 0; row < column->footerCount(); ++row)
+                if (column->footerCell(row).type != cfoNone)
+                    g->footerText(column, row);
     g->InvalidateFooter();
     if (g->OnSumListRecalcAll)
         g->OnSumListRecalcAll(g);
@@ -184,7 +186,9 @@ void TDBGridEhSumList::ClearSumValues()
     if (!g)
         return;
     for (TColumn *item : g->Columns()->items())
-        if (auto *column = qobject_cast<TQivColumn *>(item); column && !column->FooterFormula().isEmpty())
-            column->setStoredFooterString(QString());
+        if (auto *column = qobject_cast<TQivColumn *>(item))
+            for (int row = 0; row < column->footerCount(); ++row)
+                if (!column->footerCell(row).formula.isEmpty())
+                    column->storeFooterText(row, QString());
     g->InvalidateFooter();
 }

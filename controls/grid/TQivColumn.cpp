@@ -1,5 +1,8 @@
 #include "controls/grid/TQivColumn.h"
 
+#include "controls/grid/FooterCellItem.h"
+#include "platform/vcl/TReader.h"
+#include "platform/vcl/TWriter.h"
 #include "platform/widgets/db/TColCellParamsEh.h"
 #include "controls/grid/TColumnDefValuesEh.h"
 #include "platform/widgets/vcl/TImageList.h"
@@ -8,12 +11,15 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 
+#include <memory>
+#include <vector>
+
 TQivColumn::TQivColumn(TDBGridColumns *collection) : TColumn(collection)
 {
     // A black footer under black text would hide the footer: a new column takes its grid's
     // footer colour instead of the platform's 0.
     if (TQivDBGrid *grid = qivGrid())
-        m_footerColor = grid->FooterColor();
+        m_footers.first().color = grid->FooterColor();
 }
 
 TQivDBGrid *TQivColumn::qivGrid() const
@@ -29,39 +35,31 @@ void TQivColumn::footerChanged()
 
 void TQivColumn::SetFooterColor(int value)
 {
-    m_footerColor = value;
+    m_footers.first().color = value;
     footerChanged();
 }
 
 void TQivColumn::SetFooterFormula(const QStringList &value)
 {
-    m_footerFormula = value;
+    m_footers.first().formula = value;
     footerChanged();
-}
-
-QString TQivColumn::FooterString() const
-{
-    TQivDBGrid *grid = qivGrid();
-    if (!grid || m_footerFormula.join(QLatin1Char('\n')).isEmpty())
-        return m_footerString;
-    return grid->footerText(this);
 }
 
 void TQivColumn::SetFooterString(const QString &value)
 {
-    m_footerString = value;
+    m_footers.first().text = value;
     footerChanged();
 }
 
 void TQivColumn::SetFooterAlig(TAlignment value)
 {
-    m_footerAlig = value;
+    m_footers.first().alignment = value;
     footerChanged();
 }
 
 void TQivColumn::SetFooterType(TColumnFooterType value)
 {
-    m_footerType = value;
+    m_footers.first().type = value;
     footerChanged();
 }
 
@@ -74,8 +72,99 @@ void TQivColumn::SetFooterValue(const QStringList &value)
 
 void TQivColumn::SetFooterFont(const QFont &value)
 {
-    m_footerFont = value;
+    m_footers.first().font = value;
     footerChanged();
+}
+
+void TQivColumn::setFooterCell(int row, const FooterCell &cell)
+{
+    if (row < 0 || row >= m_footers.size())
+        return;
+    m_footers[row] = cell;
+    footerChanged();
+}
+
+void TQivColumn::setFooterCount(int count)
+{
+    count = qMax(1, count);
+    if (count == m_footers.size())
+        return;
+    FooterCell blank;
+    blank.color = m_footers.first().color;
+    blank.font = m_footers.first().font;
+    blank.alignment = m_footers.first().alignment;
+    blank.endEllipsis = m_footers.first().endEllipsis;
+    blank.wordWrap = m_footers.first().wordWrap;
+    m_footers.resize(count, blank);
+    footerChanged();
+}
+
+void TQivColumn::removeFooterCell(int row)
+{
+    if (row < 0 || row >= m_footers.size())
+        return;
+    if (m_footers.size() > 1) {
+        m_footers.removeAt(row);
+    } else {
+        FooterCell &own = m_footers.first();
+        own.type = cfoNone;
+        own.formula.clear();
+        own.text.clear();
+    }
+    footerChanged();
+}
+
+QString TQivColumn::footerString(int row) const
+{
+    if (row < 0 || row >= m_footers.size())
+        return QString();
+    const FooterCell &cell = m_footers.at(row);
+    TQivDBGrid *grid = qivGrid();
+    if (!grid || cell.formula.join(QLatin1Char('\n')).isEmpty())
+        return cell.text;
+    return grid->footerText(this, row);
+}
+
+void TQivColumn::storeFooterText(int row, const QString &text)
+{
+    if (row >= 0 && row < m_footers.size())
+        m_footers[row].text = text;
+}
+
+void TQivColumn::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    if (m_footers.size() < 2)
+        return;
+    // Every cell, the first too, so that the collection reads as the column's footers in order.
+    std::vector<std::unique_ptr<qiv::controls::FooterCellItem>> items;
+    QList<QObject *> objects;
+    for (const FooterCell &cell : m_footers) {
+        items.push_back(std::make_unique<qiv::controls::FooterCellItem>());
+        items.back()->cell = cell;
+        objects << items.back().get();
+    }
+    writer.WriteStr(prefix + QStringLiteral("Footers"));
+    writer.WriteCollection(objects);
+}
+
+bool TQivColumn::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(QLatin1StringView("Footers"), Qt::CaseInsensitive) != 0)
+        return false;
+    std::vector<std::unique_ptr<qiv::controls::FooterCellItem>> items;
+    reader.ReadCollection([&items]() -> QObject * {
+        items.push_back(std::make_unique<qiv::controls::FooterCellItem>());
+        return items.back().get();
+    });
+    // A damaged collection has raised above, leaving the cells as they were; an empty one names
+    // no cell, not even the column's own footer, which stays.
+    if (items.empty())
+        return true;
+    m_footers.clear();
+    for (const auto &item : items)
+        m_footers << item->cell;
+    footerChanged();
+    return true;
 }
 
 void TQivColumn::SetImageIndex(int value)
@@ -98,11 +187,11 @@ void TQivColumn::Assign(TColumn *Source)
     if (!from)
         return;
     m_footerValue = from->m_footerValue;
-    m_footerFont = from->m_footerFont;
+    m_footers.first().font = from->FooterFont();
     m_hint = from->m_hint;
     if (TQivDBGrid *grid = from->qivGrid())
-        m_footerColor = grid->FooterColor();
-    m_footerAlig = from->Alignment();
+        m_footers.first().color = grid->FooterColor();
+    m_footers.first().alignment = from->Alignment();
     m_imageList = from->m_imageList;
     m_popupMenu = from->m_popupMenu;
     m_imeName = from->m_imeName;
@@ -116,8 +205,8 @@ void TQivColumn::Assign(TColumn *Source)
     m_minWidth = from->m_minWidth;
     m_notInKeyListIndex = from->m_notInKeyListIndex;
     m_autoFitColWidth = from->m_autoFitColWidth;
-    m_footerEndEllipsis = from->m_footerEndEllipsis;
-    m_footerWordWrap = from->m_footerWordWrap;
+    m_footers.first().endEllipsis = from->footerEndEllipsis();
+    m_footers.first().wordWrap = from->footerWordWrap();
 }
 
 // ---------------------------------------------------------------- the browse grid's settings
@@ -374,13 +463,13 @@ void TQivColumn::GetColCellParams(bool EditMode, TColCellParamsEh *params)
 
 void TQivColumn::setFooterEndEllipsis(bool value)
 {
-    m_footerEndEllipsis = value;
+    m_footers.first().endEllipsis = value;
     footerChanged();
 }
 
 void TQivColumn::setFooterWordWrap(bool value)
 {
-    m_footerWordWrap = value;
+    m_footers.first().wordWrap = value;
     footerChanged();
 }
 

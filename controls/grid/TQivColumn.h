@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/grid/TColumn.h"
+#include "platform/vcl/DefinedProperties.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TMenus.h"
 
@@ -22,8 +23,9 @@ using TColCellUpdateDataEventEh =
     std::function<void(QObject *Sender, QString &Text, QVariant &Value, bool &UseText, bool &Handled)>;
 
 // A grid column with a footer cell (fixed text or a formula of the expression language), a title
-// hint, a title image and a key list. Reading FooterString runs the formula.
-class TQivColumn : public TColumn
+// hint, a title image and a key list. Reading FooterString runs the formula. The browse grid shows
+// more footer rows: the column keeps one footer cell per row, the first being its own footer.
+class TQivColumn : public TColumn, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(int FooterColor READ FooterColor WRITE SetFooterColor)
@@ -60,28 +62,62 @@ class TQivColumn : public TColumn
 public:
     Q_INVOKABLE explicit TQivColumn(TDBGridColumns *collection = nullptr);
 
+    // One footer cell: what the column shows in one footer row.
+    struct FooterCell
+    {
+        TColumnFooterType type = cfoNone;
+        QStringList formula;
+        // The fixed text, or the formula's last result.
+        QString text;
+        int color = 0;
+        QFont font;
+        TAlignment alignment = taLeftJustify;
+        bool endEllipsis = false;
+        bool wordWrap = false;
+    };
+
     TQivDBGrid *qivGrid() const;
-    int FooterColor() const { return m_footerColor; }
+    int FooterColor() const { return m_footers.first().color; }
     void SetFooterColor(int value);
-    QStringList FooterFormula() const { return m_footerFormula; }
+    QStringList FooterFormula() const { return m_footers.first().formula; }
     void SetFooterFormula(const QStringList &value);
     // The footer text: the stored text, or what the formula hands to Result when it has one (empty
     // while the grid loads or is designed). Errors of the formula reach the reader.
-    QString FooterString() const;
+    QString FooterString() const { return footerString(0); }
     void SetFooterString(const QString &value);
     // The stored footer text, without running the formula.
-    QString storedFooterString() const { return m_footerString; }
-    void setStoredFooterString(const QString &value) { m_footerString = value; }
-    TAlignment FooterAlig() const { return m_footerAlig; }
+    QString storedFooterString() const { return m_footers.first().text; }
+    void setStoredFooterString(const QString &value) { m_footers.first().text = value; }
+    TAlignment FooterAlig() const { return m_footers.first().alignment; }
     void SetFooterAlig(TAlignment value);
-    TColumnFooterType FooterType() const { return m_footerType; }
+    TColumnFooterType FooterType() const { return m_footers.first().type; }
     void SetFooterType(TColumnFooterType value);
     QStringList FooterValue() const { return m_footerValue; }
     void SetFooterValue(const QStringList &value);
     // Stores the values without a new footer height or a repaint.
     void storeFooterValue(const QStringList &value) { m_footerValue = value; }
-    QFont FooterFont() const { return m_footerFont; }
+    QFont FooterFont() const { return m_footers.first().font; }
     void SetFooterFont(const QFont &value);
+
+    // --- the footer cells, one per footer row (at least one: the column's own footer above). A row
+    // the column has no cell for shows nothing.
+    int footerCount() const { return int(m_footers.size()); }
+    // row: 0 .. footerCount() - 1.
+    const FooterCell &footerCell(int row) const { return m_footers.at(row); }
+    void setFooterCell(int row, const FooterCell &cell);
+    // Cells added look like the first (colour, font, alignment) and show nothing.
+    void setFooterCount(int count);
+    // Takes the row's cell out, the rows below moving up; the last one left is only emptied.
+    void removeFooterCell(int row);
+    // The text of the row's cell, running its formula (empty for a row without a cell).
+    QString footerString(int row) const;
+    // Keeps a formula's result as the cell's text, without a repaint.
+    void storeFooterText(int row, const QString &text);
+
+    // The cells after the first are stored as the collection "Footers" (the first is stored in the
+    // column's own footer properties).
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
     QString Hint() const { return m_hint; }
     void SetHint(const QString &value) { m_hint = value; }
     int ImageIndex() const { return m_imageIndex; }
@@ -180,9 +216,9 @@ public:
     void DropDown();
     int boundedWidth(int value) const override;
     // The footer's text: cut with an ellipsis, or wrapped at words over the footer's lines.
-    bool footerEndEllipsis() const { return m_footerEndEllipsis; }
+    bool footerEndEllipsis() const { return m_footers.first().endEllipsis; }
     void setFooterEndEllipsis(bool value);
-    bool footerWordWrap() const { return m_footerWordWrap; }
+    bool footerWordWrap() const { return m_footers.first().wordWrap; }
     void setFooterWordWrap(bool value);
 
     TGetColCellParamsEventEh OnGetCellParams;
@@ -198,16 +234,12 @@ private:
     const TColumnDefValuesEh *defaults() const;
     void repaint();
 
-    QStringList m_footerFormula;
+    // Never empty.
+    QList<FooterCell> m_footers{FooterCell()};
     QStringList m_footerValue;
     QStringList m_keyList;
-    QString m_footerString;
     QString m_hint;
-    QFont m_footerFont;
-    int m_footerColor = 0;
     int m_imageIndex = -1;
-    TAlignment m_footerAlig = taLeftJustify;
-    TColumnFooterType m_footerType = cfoNone;
     QPointer<TImageList> m_imageList;
     QPointer<TPopupMenu> m_popupMenu;
     QString m_imeName;
@@ -221,8 +253,6 @@ private:
     int m_minWidth = 0;
     int m_notInKeyListIndex = -1;
     bool m_autoFitColWidth = true;
-    bool m_footerEndEllipsis = false;
-    bool m_footerWordWrap = false;
 };
 
 // The columns of a TQivDBGrid: never left empty by a change that names a column.

@@ -284,8 +284,7 @@ int TQivDBGrid::titleRowHeight() const
 QRect TQivDBGrid::GetClientRect() const
 {
     QRect rect = TDBGrid::GetClientRect();
-    if (m_footerType != foNone)
-        rect.setBottom(rect.bottom() - m_footerHeight);
+    rect.setBottom(rect.bottom() - footerRows() * m_footerHeight);
     return rect;
 }
 

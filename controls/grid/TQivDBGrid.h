@@ -38,7 +38,8 @@ using TMouseEvent =
 // check boxes in cells, colours for the focused, highlighted and searched cells, a footer row of
 // texts or expression formulas, incremental search, cell actions by field type, and tab-separated
 // copy and paste of records. Footer formulas are compiled once per text and run at every paint of
-// the footer, with the grid's dataset held still.
+// the footer, with the grid's dataset held still. The browse grid, derived from it, shows several
+// footer rows.
 class TQivDBGrid : public TDBGrid
 {
     Q_OBJECT
@@ -224,10 +225,15 @@ public:
     // --- footer, sorting, searching, fitting
     void DrawFooter(TColumn *Column);
     void UpdateFooterHeight(TColumn *Column);
+    // The height of one footer row.
     int footerHeight() const { return m_footerHeight; }
+    // The footer rows shown: none, the static text's one, or one per footer row of the columns
+    // (this grid has one; the browse grid sets how many).
+    int footerRows() const;
+    // The whole footer, below the cells.
     QRect footerRect() const;
-    // The column's footer text, running its formula (errors reach the caller).
-    QString footerText(const TQivColumn *column);
+    // The text of the column's footer in that row, running its formula (errors reach the caller).
+    QString footerText(const TQivColumn *column, int row = 0);
     bool SortByField(TField *Field, bool Apply);
     bool ascending() const { return m_ascending; }
     bool StartIncSearch();
@@ -328,6 +334,8 @@ protected:
     virtual bool titleButtonEnabled(int dataCol);
     // Draws one of the column's pictures centred in the rectangle; false without one.
     bool drawColumnImage(QPainter &canvas, TQivColumn *column, int index, const QRect &rect);
+    // The footer rows of a column footer (at least one).
+    void setFooterRows(int rows);
 
 private:
     struct Formula;
@@ -343,6 +351,7 @@ private:
     void drawEllipsis(QPainter &canvas, const QRect &Rect, const QString &Text, const QColor &background);
     void drawTitleFiller(QPainter &canvas);
     void drawFooter(QPainter &canvas, TQivColumn *only);
+    void drawFooterRow(QPainter &canvas, int row, const QRect &band, TQivColumn *only);
     void drawPicture(QPainter &canvas, const QRect &rect, TField *field);
     void resizeTitlesState();
     QFont titleFontOf(TColumn *column) const;
@@ -383,6 +392,7 @@ private:
     int m_selColumColor = 16756059;
     int m_selColumFontColor = 0xFFFFFF;
     int m_footerHeight = 0;
+    int m_footerRows = 1;
     int m_pressedTitle = -1;
     int m_pressedDataColumn = -1;
     int m_fitCounter = 0;

@@ -65,11 +65,13 @@ void TQivDBGrid::holdingCursor(F &&f)
     restore();
 }
 
-QString TQivDBGrid::footerText(const TQivColumn *column)
+QString TQivDBGrid::footerText(const TQivColumn *column, int row)
 {
-    const QString text = column->FooterFormula().join(QLatin1Char('\n'));
+    if (row < 0 || row >= column->footerCount())
+        return QString();
+    const QString text = column->footerCell(row).formula.join(QLatin1Char('\n'));
     if (text.isEmpty())
-        return column->storedFooterString();
+        return column->footerCell(row).text;
     if (loading() || m_designing)
         return QString();
     Formula &formula = formulaFor(text);
@@ -77,6 +79,6 @@ QString TQivDBGrid::footerText(const TQivColumn *column)
         std::rethrow_exception(formula.error);
     const QString result = qiv::text::fromAnsi(
         qiv::expr::stdLibraryState().runForResult([&] { holdingCursor([&] { formula.program->Run(); }); }));
-    const_cast<TQivColumn *>(column)->setStoredFooterString(result);
+    const_cast<TQivColumn *>(column)->storeFooterText(row, result);
     return result;
 }

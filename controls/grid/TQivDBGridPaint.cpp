@@ -386,21 +386,22 @@ void TQivDBGrid::DefaultDrawFooterCell(QPainter &canvas, const QRect &Rect, int 
     if (canvas.brush().style() != Qt::NoBrush)
         canvas.fillRect(Rect, canvas.brush());
     auto *column = qobject_cast<TQivColumn *>(Column);
-    if (!column)
+    if (!column || Row < 0 || Row >= column->footerCount())
         return;
-    // The grid has one footer row; the others are empty.
-    const QString text = Row == 0 ? column->FooterString() : QString();
+    // A copy: running the formula stores its result in the cell.
+    const TQivColumn::FooterCell look = column->footerCell(Row);
+    const QString text = column->footerString(Row);
     const QFontMetrics metrics(canvas.font());
-    int align = qtAlignment(column->FooterAlig());
+    int align = qtAlignment(look.alignment);
     if (metrics.horizontalAdvance(text) > Rect.width())
         align = DataCol < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
     canvas.save();
     canvas.setClipRect(Rect, Qt::IntersectClip);
     const QRect inner = Rect.adjusted(2, 0, -2, 0);
-    if (column->footerWordWrap())
-        canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextWordWrap, text);
-    else if (column->footerEndEllipsis())
-        canvas.drawText(inner, qtAlignment(column->FooterAlig()) | Qt::AlignVCenter | Qt::TextSingleLine,
+    if (look.wordWrap)
+        canvas.drawText(inner, qtAlignment(look.alignment) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    else if (look.endEllipsis)
+        canvas.drawText(inner, qtAlignment(look.alignment) | Qt::AlignVCenter | Qt::TextSingleLine,
                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
     else
         canvas.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -744,10 +745,32 @@ void TQivDBGrid::drawTitleFiller(QPainter &canvas)
 
 // ---------------------------------------------------------------- footer
 
+int TQivDBGrid::footerRows() const
+{
+    switch (m_footerType) {
+    case foNone:
+        return 0;
+    case foStatic:
+        return 1;
+    default:
+        return m_footerRows;
+    }
+}
+
+void TQivDBGrid::setFooterRows(int rows)
+{
+    rows = qMax(1, rows);
+    if (rows == m_footerRows)
+        return;
+    m_footerRows = rows;
+    LayoutChanged();
+    viewport()->update();
+}
+
 QRect TQivDBGrid::footerRect() const
 {
     const QRect client = GetClientRect();
-    return QRect(client.left(), client.bottom() + 1, client.width(), m_footerHeight);
+    return QRect(client.left(), client.bottom() + 1, client.width(), footerRows() * m_footerHeight);
 }
 
 void TQivDBGrid::DrawFooter(TColumn *Column)
@@ -794,6 +817,20 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
         canvas.restore();
         return;
     }
+    const int lw = GridLineWidth();
+    for (int row = 0; row < footerRows(); ++row) {
+        const QRect band(footer.left(), footer.top() + row * m_footerHeight, footer.width(), m_footerHeight);
+        // The rows are parted by the grid's row lines, as the data rows are.
+        if (row > 0 && Options().contains(dgRowLines) && lw > 0 && !only)
+            canvas.fillRect(QRect(band.left(), band.top(), band.width(), lw), toQColor(m_lineColor));
+        drawFooterRow(canvas, row, row > 0 && Options().contains(dgRowLines) && lw > 0 ? band.adjusted(0, lw, 0, 0) : band,
+                      only);
+    }
+    canvas.restore();
+}
+
+void TQivDBGrid::drawFooterRow(QPainter &canvas, int row, const QRect &band, TQivColumn *only)
+{
     const int lastRow = RowCount() - 1;
     const int lw = GridLineWidth();
     int skipped = 0;
@@ -804,7 +841,8 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
             continue;
         if (!column || (only && column != only))
             continue;
-        if (column->FooterType() == cfoNone) {
+        // A column without a cell of its own in this row leaves its place to the next one's.
+        if (row >= column->footerCount() || column->footerCell(row).type == cfoNone) {
             if (!only)
                 ++skipped;
             continue;
@@ -815,15 +853,17 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
             if (rightCell.isEmpty())
                 break;
             const int left = leftCell.isEmpty() ? rightCell.left() : leftCell.left();
-            const QRect cell(left, footer.top(), rightCell.right() - left + 1, footer.height());
-            const QColor fill = toQColor(column->FooterColor());
+            const QRect cell(left, band.top(), rightCell.right() - left + 1, band.height());
+            const TQivColumn::FooterCell look = column->footerCell(row);
+            const QColor fill = toQColor(look.color);
+            const QFont font = look.font;
             const QColor textColor = toQColor(qiv::controls::clWindowText);
             if (DefaultDrawing() || !OnDrawFooterCell) {
                 canvas.save();
                 canvas.setBrush(fill);
-                canvas.setFont(column->FooterFont());
+                canvas.setFont(font);
                 canvas.setPen(textColor);
-                DefaultDrawFooterCell(canvas, cell, c, 0, column, 0);
+                DefaultDrawFooterCell(canvas, cell, c, row, column, 0);
                 canvas.restore();
             }
             if (raisedCell(c + IndicatorOffset(), RowCount()) && !m_flat)
@@ -832,28 +872,28 @@ void TQivDBGrid::drawFooter(QPainter &canvas, TQivColumn *only)
                 const int x = cell.right() + lw - 1;
                 canvas.save();
                 canvas.setClipping(false);
-                canvas.fillRect(QRect(x, footer.top() - 20, lw, footer.bottom() - footer.top() + 21),
-                                toQColor(m_lineColor));
+                // The first row's line goes up into the cells' last line, which it joins.
+                const int top = row == 0 ? band.top() - 20 : band.top();
+                canvas.fillRect(QRect(x, top, lw, band.bottom() - top + 1), toQColor(m_lineColor));
                 canvas.restore();
             }
             if (OnDrawFooterCell) {
                 TCanvas *own = TCanvas::of(this);
-                own->setLook(column->FooterFont(), textColor, fill);
+                own->setLook(font, textColor, fill);
                 canvas.save();
                 canvas.setClipRect(cell, Qt::IntersectClip);
                 {
                     const TCanvas::PaintScope scope(own, &canvas);
-                    OnDrawFooterCell(this, c, 0, column, cell, 0);
+                    OnDrawFooterCell(this, c, row, column, cell, 0);
                 }
                 canvas.restore();
             }
         } catch (...) {
-            // A formula that fails ends the footer here; the columns before it keep their texts.
+            // A formula that fails ends its footer row here; the columns before it keep their texts.
             break;
         }
         skipped = 0;
     }
-    canvas.restore();
 }
 
 int TQivDBGrid::titleSortMark(const TColumn *column) const

@@ -1,6 +1,7 @@
 #include "designer/editors/TSetFooterForm.h"
 
 #include "designer/editors/EditorButtons.h"
+#include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivColumn.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/data/TDataSet.h"
@@ -136,7 +137,7 @@ bool TSetFooterForm::prepare()
     TDBGridColumns *columns = m_grid->Columns();
     for (int i = 0; i < columns->Count(); ++i)
         m_shown << columns->Items(i)->FieldName();
-    m_rows = m_grid->FooterType() == foNone ? 0 : 1;
+    m_rows = m_grid->footerRows();
     Edit2->setText(QString::number(m_rows));
     BuildFooterTree();
     return true;
@@ -169,7 +170,7 @@ void TSetFooterForm::addRows(QTreeWidgetItem *field, const QString &fieldName)
         int kind = fkNone;
         QString text;
         if (column)
-            footerOf(column, kind, text);
+            footerOf(column, kind, text, n - 1);
         row->setData(0, KindRole, kind);
         row->setData(0, TextRole, text);
         row->setData(0, SavedRole, false);
@@ -246,6 +247,19 @@ void TSetFooterForm::Button9Click()
     }
 }
 
+int TSetFooterForm::maxRows() const
+{
+    return qobject_cast<TDBGridEh *>(m_grid) ? int(TDBGridEh::maxFooterRows) : 1;
+}
+
+void TSetFooterForm::setGridRows(int rows)
+{
+    if (auto *browse = qobject_cast<TDBGridEh *>(m_grid))
+        browse->SetFooterRowCount(rows);
+    else
+        m_grid->SetFooterType(rows == 0 ? foNone : foColumn);
+}
+
 void TSetFooterForm::ApplyFooterRowCount()
 {
     bool ok = false;
@@ -254,15 +268,23 @@ void TSetFooterForm::ApplyFooterRowCount()
         qiv::ui::showException(this, QStringLiteral("“%1”不是有效的整数").arg(Edit2->text()));
         return;
     }
-    if (count < 0 || count > 1) {
-        qiv::ui::showException(this, QStringLiteral("这个表格只有一行底栏，底端行数只能是 0 或 1"));
+    if (count < 0 || count > maxRows()) {
+        qiv::ui::showException(this, maxRows() == 1
+                                         ? QStringLiteral("这个表格只有一行底栏，底端行数只能是 0 或 1")
+                                         : QStringLiteral("底端行数只能是 0 到 %1").arg(maxRows()));
         return;
     }
     if (count == m_rows)
         return;
     m_rows = count;
-    // The grid's footer follows at once; what "保存" took in the tree stays until the dialog closes.
-    m_grid->SetFooterType(m_rows == 0 ? foNone : foColumn);
+    // The grid follows at once: every column gets blank footers for the new rows or loses those
+    // of the rows taken away (its own footer stays while the footer is off). What "保存" took in
+    // the tree for the remaining rows stays until the dialog closes.
+    TDBGridColumns *columns = m_grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto *column = qobject_cast<TQivColumn *>(columns->Items(i)))
+            column->setFooterCount(qMax(1, m_rows));
+    setGridRows(m_rows);
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *field = TreeView1->topLevelItem(i);
         while (field->childCount() > m_rows)
@@ -316,20 +338,21 @@ void TSetFooterForm::apply()
             shown->Title()->SetSortMarker(field->data(0, SortRole).toInt());
             changed = true;
         }
-        if (field->childCount() == 0 || !field->child(0)->data(0, SavedRole).toBool())
-            continue;
-        if (TQivColumn *column = lastColumnOf(field->data(0, FieldRole).toString())) {
-            setFooter(column, field->child(0)->data(0, KindRole).toInt(), field->child(0)->data(0, TextRole).toString());
+        TQivColumn *column = lastColumnOf(field->data(0, FieldRole).toString());
+        for (int n = 0; column && n < field->childCount(); ++n) {
+            const QTreeWidgetItem *row = field->child(n);
+            if (!row->data(0, SavedRole).toBool())
+                continue;
+            setFooter(column, row->data(0, KindRole).toInt(), row->data(0, TextRole).toString(), n);
             changed = true;
         }
     }
     if (changed)
         columns->SetState(csCustomized);
     columns->EndUpdate();
-    if (m_rows == 0 && m_grid->FooterType() != foNone)
-        m_grid->SetFooterType(foNone);
-    else if (m_rows > 0 && m_grid->FooterType() == foNone)
-        m_grid->SetFooterType(foColumn);
+    // A static footer is one row too: it stays as it is.
+    if (m_grid->footerRows() != m_rows)
+        setGridRows(m_rows);
 }
 
 void TSetFooterForm::closeEvent(QCloseEvent *event)

@@ -36,7 +36,8 @@ QStringList footerKindCaptions();
 // is a column of the grid one node per footer row. "确定" sets the grid's row count at once; the
 // rest goes into the grid when the dialog ends with "退出" or its close box (there is no cancel):
 // the shown fields' columns in the dataset's field order, each keeping its title, width and colours,
-// the rows and sort markers saved with "保存". The grid has one footer row, so the row count is 0 or 1.
+// the rows and sort markers saved with "保存". The browse grid has up to TDBGridEh::maxFooterRows
+// footer rows; the system's own grid has one, so its row count is 0 or 1.
 class TSetFooterForm : public QDialog
 {
     Q_OBJECT
@@ -71,6 +72,9 @@ private:
     void ApplyFooterRowCount();
     void addRows(QTreeWidgetItem *field, const QString &fieldName);
     TQivColumn *lastColumnOf(const QString &fieldName) const;
+    // The most footer rows the grid can show, and showing that many.
+    int maxRows() const;
+    void setGridRows(int rows);
 
     QPointer<TDataSet> m_dataSet;
     QPointer<TQivDBGrid> m_grid;

@@ -73,6 +73,8 @@ void ComponentWriter::writeCollection(const QList<QObject *> &items)
     for (QObject *item : items) {
         m_writer.WriteListBegin();
         writeProperties(item, false, QByteArray(), registry.defaultValues(item->metaObject()));
+        if (const auto *defined = dynamic_cast<const DefinedProperties *>(item))
+            defined->writeDefinedProperties(m_writer, QString());
         m_writer.WriteListEnd();
     }
     m_writer.WriteListEnd();

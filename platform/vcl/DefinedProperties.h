@@ -12,8 +12,8 @@ namespace qiv::vcl {
 // class do: the items of a list view or the nodes of a tree view, kept as a binary value under a
 // name of their own ("Items.Data"), or the pixels of a button's glyph ("Glyph.Data"). A class
 // offering such values derives from this interface too: the component streams write a
-// component's after its published properties and events, a sub-object's after the sub-object's
-// published properties, and hand every property name the object does not publish to
+// component's after its published properties and events, a sub-object's or a collection item's
+// after its published properties, and hand every property name the object does not publish to
 // readDefinedProperty before calling it unknown.
 class DefinedProperties
 {

@@ -1,6 +1,7 @@
 #include "scripting/bindings/CollectionAdapter.h"
 
 #include "controls/grid/TColumn.h"
+#include "controls/grid/TColumnFooterEh.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TListItems.h"
 #include "platform/widgets/std/TWorkAreas.h"
@@ -111,6 +112,7 @@ const CollectionOps kCollections[] = {
     opsOf<TFieldDefs, [](TFieldDefs *c) { return c->AddFieldDef(); }>("FieldDefs"),
     opsOf<TIndexDefs, [](TIndexDefs *c) { return c->AddIndexDef(); }>("IndexDefs"),
     opsOf<TDBGridColumns, [](TDBGridColumns *c) { return c->Add(); }>("Columns"),
+    opsOf<TColumnFootersEh, [](TColumnFootersEh *c) { return c->Add(); }>("Footers"),
     opsOf<TListColumns, [](TListColumns *c) { return c->Add(); }>("Columns"),
     opsOf<TStatusPanels, [](TStatusPanels *c) { return c->Add(); }>("Panels"),
     opsOf<TWorkAreas, [](TWorkAreas *c) { return c->Add(); }>("WorkAreas"),

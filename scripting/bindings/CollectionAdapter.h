@@ -4,9 +4,9 @@
 #include <QtCore/QString>
 
 // The program's collections (statement and command parameters, field and index definitions, grid
-// and list columns, status panels, work areas) share no native base class. Scripts reach every one
-// of them as a TCollection of TCollectionItems through this one set of operations, each made once
-// from the collection class's own members.
+// and list columns, a grid column's footers, status panels, work areas) share no native base
+// class. Scripts reach every one of them as a TCollection of TCollectionItems through this one set
+// of operations, each made once from the collection class's own members.
 namespace qiv::scripting::binding {
 
 struct CollectionOps;

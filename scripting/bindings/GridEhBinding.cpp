@@ -148,7 +148,8 @@ void existFooterValueType(NativeCall &c)
     bool found = false;
     for (const TColumn *item : self<TDBGridColumns>(c)->items())
         if (const auto *column = qobject_cast<const TQivColumn *>(item))
-            found = found || column->FooterType() == wanted;
+            for (int row = 0; row < column->footerCount() && !found; ++row)
+                found = column->footerCell(row).type == wanted;
     c.result().i = found;
 }
 
@@ -245,21 +246,21 @@ void columnFooter(NativeCall &c) { putObject(c.result(), TColumnFooterEh::of(qiv
 void columnSetFooter(NativeCall &c) { TColumnFooterEh::of(qivColumn(c))->Assign(take<TColumnFooterEh *>(c, c.arg(1))); }
 void columnFooters(NativeCall &c) { putObject(c.result(), TColumnFootersEh::of(qivColumn(c))); }
 
-// Writing the footers copies the given column's footer.
+// Writing the footers copies the given column's footers, every row.
 void columnSetFooters(NativeCall &c)
 {
     if (auto *from = take<TColumnFootersEh *>(c, c.arg(1)))
-        TColumnFooterEh::of(qivColumn(c))->Assign(from->Items(0));
+        TColumnFootersEh::of(qivColumn(c))->Assign(from);
 }
 
 void columnUsedFooter(NativeCall &c)
 {
-    putObject(c.result(), TColumnFootersEh::of(qivColumn(c))->Items(int(c.arg(1).i)));
+    putObject(c.result(), TColumnFootersEh::of(qivColumn(c))->usedFooter(int(c.arg(1).i)));
 }
 
 // ---------------------------------------------------------------- TColumnFooterEh, TColumnFootersEh
 
-// A footer made in a column's footers is a new footer row, which the grid does not have.
+// A footer made in a column's footers is the column's footer of the next row.
 void footerCreate(NativeCall &c)
 {
     auto *footers = take<TColumnFootersEh *>(c, c.arg(1));

@@ -336,12 +336,20 @@ void tst_DBGridEhArea::columnFootersSetTheGridsFooter()
         "  if Name.UsedFooter(0) = Name.Footer then WriteLn('one footer');\n"
         "  G.Columns.Items[3].Footer := F;\n"
         "  WriteLn(IntToStr(Ord(G.Columns.Items[3].Footer.ValueType)) + ' ' + G.Columns.Items[3].Footer.FieldName);\n"
-        "  Name.Footers.Add;\n"
+        // A second row: a footer added to the column's footers, and one the column has no cell for yet.
+        "  G.FooterRowCount := 2;\n"
+        "  Name.Footers.Add.ValueType := fvtCount;\n"
+        "  Amount.UsedFooter(1).ValueType := fvtSum;\n"
+        "  WriteLn(IntToStr(Name.Footers.Count) + ' ' + C.GetFooterValue(1, Name) + ' ' + C.GetFooterValue(1, Amount)"
+        " + ' [' + C.GetFooterValue(2, Amount) + ']');\n"
+        "  G.Columns.Items[3].Footers := Amount.Footers;\n"
+        "  WriteLn(IntToStr(G.Columns.Items[3].Footers.Count) + ' ' + G.Columns.Items[3].Footers.Items[1].FieldName);\n"
+        "  Name.Footers.Items[2].Value := 'x';\n"
         "end."));
     QVERIFY(r.compiled);
     QVERIFY(!r.ran);
-    QVERIFY2(r.report.contains(QStringLiteral("表格只有一行表尾")), qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("none\namount 8\n6\none footer\n1 id\n"));
+    QVERIFY2(r.report.contains(QStringLiteral("List index out of bounds (2)")), qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("none\namount 8\n6\none footer\n1 id\n2 3 8 []\n2 amount\n"));
     auto *amount = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(2));
     auto *name = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(1));
     QCOMPARE(amount->FooterType(), cfoSum);
@@ -349,7 +357,11 @@ void tst_DBGridEhArea::columnFootersSetTheGridsFooter()
     QCOMPARE(amount->FooterColor(), 0xA2D0FF);
     QCOMPARE(name->FooterType(), cfoStatic);
     QCOMPARE(name->storedFooterString(), QStringLiteral("合计"));
-    QCOMPARE(qobject_cast<TQivColumn *>(m_grid->Columns()->Items(3))->FooterType(), cfoSum);
+    QCOMPARE(name->footerCount(), 2);
+    QCOMPARE(name->footerCell(1).type, cfoCount);
+    auto *paid = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(3));
+    QCOMPARE(paid->FooterType(), cfoSum);
+    QCOMPARE(paid->footerCell(1).formula, QStringList{QStringLiteral("begin Result(Str(Sum(amount))); end")});
 }
 
 void tst_DBGridEhArea::gridMadeByScriptIsTheProgramsOwn()
