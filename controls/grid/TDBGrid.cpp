@@ -424,7 +424,12 @@ void TDBGrid::SetCol(int value)
     if (m_col >= firstScrollingCol() && m_col < m_leftCol) {
         SetLeftCol(m_col);
     } else if (m_col >= firstScrollingCol()) {
-        while (m_leftCol < m_col && CellRect(m_col, FixedRows()).right() >= ClientWidth())
+        // A column past the right edge has no rectangle yet: it scrolls in as well.
+        const auto outOfView = [this] {
+            const QRect rect = CellRect(m_col, FixedRows());
+            return rect.isEmpty() || rect.right() >= ClientWidth();
+        };
+        while (m_leftCol < m_col && outOfView())
             SetLeftCol(m_leftCol + 1);
     }
     ColEnter();

@@ -1,0 +1,229 @@
+#include "controls/grid/ColumnFooterKind.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TQivColumn.h"
+#include "expr/StdFunctions.h"
+#include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
+
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <map>
+#include <memory>
+
+using qiv::controls::toQColor;
+using namespace qiv::controls;
+
+namespace {
+
+// One footer cell a case sets: its row, column, kind and text, and the text the grid shows for it.
+struct FooterSpec
+{
+    int row;
+    int column;
+    int kind;
+    QString text;
+    QString shown;
+};
+
+// What one paint of the grid drew in the footer: per row and column, the cell and its text.
+struct DrawnFooter
+{
+    QRect rect;
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<FooterSpec>)
+
+// The browse grid's footer rows: each column's n-th footer drawn in the n-th row below the cells,
+// in the footer's colour, scrolled with the columns, the cells ending above the footer.
+class tst_TDBGridEh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void footerRowsShowEachColumnsFooters_data();
+    void footerRowsShowEachColumnsFooters();
+    void footerRowsScrollWithTheColumns();
+    void cellsEndAboveTheFooterRows();
+
+private:
+    // Paints the grid; what the footer drew, keyed by row and data column.
+    std::map<std::pair<int, int>, DrawnFooter> paintFooter(QImage *shot = nullptr);
+    TQivColumn *column(int index) const { return qobject_cast<TQivColumn *>(m_grid->Columns()->Items(index)); }
+
+    std::unique_ptr<QWidget> m_form;
+    TClientDataSet *m_data = nullptr;
+    TDBGridEh *m_grid = nullptr;
+};
+
+void tst_TDBGridEh::initTestCase()
+{
+    if (!qiv::expr::functionLibrary().FindFunction("Sum"))
+        RegisterStdFunctions();
+}
+
+// Four goods (编号, 名称, 金额 3, 5, 4, 6) in a grid of their three columns.
+void tst_TDBGridEh::init()
+{
+    m_form = std::make_unique<QWidget>();
+    m_form->resize(420, 300);
+    m_data = new TClientDataSet(m_form.get());
+    m_data->setObjectName(QStringLiteral("Goods"));
+    m_data->FieldDefs()->Add(QStringLiteral("编号"), ftInteger);
+    m_data->FieldDefs()->Add(QStringLiteral("名称"), ftString, 20);
+    m_data->FieldDefs()->Add(QStringLiteral("金额"), ftInteger);
+    m_data->CreateDataSet();
+    int id = 0;
+    for (int amount : {3, 5, 4, 6})
+        m_data->AppendRecord({++id, QStringLiteral("物品%1").arg(id), amount});
+    m_data->First();
+    auto *source = new TDataSource(m_form.get());
+    source->SetDataSet(m_data);
+    m_grid = new TDBGridEh(m_form.get());
+    m_grid->setGeometry(0, 0, 420, 300);
+    for (const char *name : {"编号", "名称", "金额"})
+        m_grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (m_grid->Columns()->Count() > 3)
+        m_grid->Columns()->Delete(0);
+    m_grid->SetDataSource(source);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void tst_TDBGridEh::cleanup()
+{
+    m_form.reset();
+}
+
+std::map<std::pair<int, int>, DrawnFooter> tst_TDBGridEh::paintFooter(QImage *shot)
+{
+    std::map<std::pair<int, int>, DrawnFooter> drawn;
+    // The grid hands each footer cell it paints to this event, after drawing it its own way.
+    m_grid->OnDrawFooterCell = [&](QObject *, int dataCol, int row, TColumn *c, const QRect &rect, int) {
+        drawn[{row, dataCol}] = {rect, m_grid->GetFooterValue(row, c)};
+    };
+    const QImage image = m_grid->viewport()->grab().toImage();
+    m_grid->OnDrawFooterCell = nullptr;
+    if (shot)
+        *shot = image;
+    return drawn;
+}
+
+void tst_TDBGridEh::footerRowsShowEachColumnsFooters_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<FooterSpec>>("footers");
+    QTest::newRow("one row, a sum") << 1 << QList<FooterSpec>{{0, 2, fkSum, "金额", "18"}};
+    QTest::newRow("two rows, a sum and a count")
+        << 2 << QList<FooterSpec>{{0, 2, fkSum, "金额", "18"}, {1, 1, fkCount, "编号", "4"}};
+    QTest::newRow("three rows of every kind")
+        << 3
+        << QList<FooterSpec>{{0, 0, fkStaticText, "合计", "合计"}, {0, 2, fkSum, "金额", "18"},
+                             {1, 2, fkAvg, "金额", "4.5"}, {1, 1, fkCount, "编号", "4"},
+                             {2, 1, fkFieldValue, "名称", "物品1"}, {2, 2, fkStaticText, "元", "元"}};
+    // A row the columns have no footer for stays empty; the next row still shows.
+    QTest::newRow("an empty row between") << 3 << QList<FooterSpec>{{2, 0, fkCount, "编号", "4"}};
+}
+
+void tst_TDBGridEh::footerRowsShowEachColumnsFooters()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<FooterSpec>, footers);
+    m_grid->SetFooterRowCount(rows);
+    QCOMPARE(m_grid->FooterRowCount(), rows);
+    // Each row's cells in a colour of their own, so the paint can be read back.
+    const QList<int> fills{0xFFD0A0, 0x80E0FF, 0xC0F0C0};
+    for (const FooterSpec &f : footers) {
+        setFooter(column(f.column), f.kind, f.text, f.row);
+        TQivColumn::FooterCell cell = column(f.column)->footerCell(f.row);
+        cell.color = fills.at(f.row);
+        column(f.column)->setFooterCell(f.row, cell);
+    }
+    QImage shot;
+    const auto drawn = paintFooter(&shot);
+    const QRect footer = m_grid->footerRect();
+    const int h = m_grid->footerHeight();
+    QCOMPARE(footer.height(), rows * h);
+    QCOMPARE(footer.bottom(), m_grid->viewport()->rect().bottom());
+    QCOMPARE(int(drawn.size()), int(footers.size()));
+    for (const FooterSpec &f : footers) {
+        const auto it = drawn.find({f.row, f.column});
+        QVERIFY2(it != drawn.end(), qPrintable(QStringLiteral("row %1 column %2 not drawn").arg(f.row).arg(f.column)));
+        const QRect rect = it->second.rect;
+        QCOMPARE(it->second.text, f.shown);
+        // In its row's band, under its own column.
+        const QRect band(footer.left(), footer.top() + f.row * h, footer.width(), h);
+        QVERIFY2(band.contains(rect), qPrintable(QStringLiteral("row %1: %2,%3 %4x%5").arg(f.row).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+        const QRect under = m_grid->CellRect(f.column + m_grid->IndicatorOffset(), m_grid->TopRow());
+        QCOMPARE(rect.right(), under.right());
+        // Filled with the footer's colour (away from the text at the left).
+        QCOMPARE(shot.pixelColor(rect.right() - 2, rect.top() + 1), toQColor(fills.at(f.row)));
+        QCOMPARE(m_grid->GetFooterValue(f.row, column(f.column)), f.shown);
+    }
+    QCOMPARE(m_grid->GetFooterValue(rows, column(0)), QString());
+}
+
+void tst_TDBGridEh::footerRowsScrollWithTheColumns()
+{
+    m_grid->SetFooterRowCount(2);
+    for (int i = 0; i < 3; ++i)
+        column(i)->SetWidth(240);
+    setFooter(column(1), fkCount, QStringLiteral("编号"), 1);
+    setFooter(column(2), fkSum, QStringLiteral("金额"), 1);
+    auto drawn = paintFooter();
+    QVERIFY(drawn.count({1, 1}));
+    // A column without a footer in the row gives its place to the next one's cell.
+    const int before = drawn.at({1, 1}).rect.right();
+    QCOMPARE(before, m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->TopRow()).right());
+    // Scrolled to the last column with the keyboard, as the user does (End goes there at once).
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_End);
+    QVERIFY(m_grid->LeftCol() > m_grid->IndicatorOffset());
+    drawn = paintFooter();
+    QVERIFY(drawn.count({1, 2}));
+    const QRect last = m_grid->CellRect(2 + m_grid->IndicatorOffset(), m_grid->TopRow());
+    QCOMPARE(drawn.at({1, 2}).rect.right(), last.right());
+    QCOMPARE(drawn.at({1, 2}).text, QStringLiteral("18"));
+    // The footers moved left with their columns; one scrolled out to the left is not drawn.
+    QVERIFY(!drawn.count({1, 0}));
+    QVERIFY(drawn.count({1, 1}) == 0 || drawn.at({1, 1}).rect.right() < before);
+}
+
+void tst_TDBGridEh::cellsEndAboveTheFooterRows()
+{
+    // Enough records that the cells fill the grid.
+    for (int i = 5; i <= 40; ++i)
+        m_data->AppendRecord({i, QStringLiteral("物品%1").arg(i), i});
+    m_data->First();
+    int lastVisible = -1;
+    for (int rows : {0, 1, 3}) {
+        m_grid->SetFooterRowCount(rows);
+        const QRect footer = m_grid->footerRect();
+        const int visible = m_grid->VisibleRowCount();
+        const QRect lastCell = m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->TopRow() + visible - 1);
+        QVERIFY2(lastCell.bottom() < m_grid->viewport()->height() - rows * m_grid->footerHeight(),
+                 qPrintable(QStringLiteral("%1 rows: cell ends at %2").arg(rows).arg(lastCell.bottom())));
+        if (rows > 0)
+            QCOMPARE(footer.top(), m_grid->GetClientRect().bottom() + 1);
+        if (lastVisible >= 0)
+            QVERIFY(visible < lastVisible);
+        lastVisible = visible;
+    }
+    // Moving to the last record scrolls it into the cells above the footer.
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_data->RecNo(), m_data->RecordCount());
+    const QRect current = m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->Row());
+    QVERIFY(current.bottom() < m_grid->footerRect().top());
+}
+
+QTEST_MAIN(tst_TDBGridEh)
+#include "tst_TDBGridEh.moc"
