@@ -141,6 +141,9 @@ void TQivColumn::writeDefinedProperties(TWriter &writer, const QString &prefix) 
     for (const FooterCell &cell : m_footers) {
         items.push_back(std::make_unique<qiv::controls::FooterCellItem>());
         items.back()->cell = cell;
+        // A formula's last result is computed again when shown; it does not belong to the layout.
+        if (!cell.formula.isEmpty())
+            items.back()->cell.text.clear();
         objects << items.back().get();
     }
     writer.WriteStr(prefix + QStringLiteral("Footers"));

@@ -1,5 +1,7 @@
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/designer/DesignedForm_helper.h"
 
+#include "controls/ControlClasses.h"
 #include "controls/grid/TQivColumn.h"
 #include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivDBGrid.h"
@@ -77,10 +79,82 @@ struct Fixture
     }
 };
 
-QTreeWidgetItem *rowOf(TSetFooterForm *form, const QString &field)
+QTreeWidgetItem *rowOf(TSetFooterForm *form, const QString &field, int n = 1)
 {
     QTreeWidgetItem *node = form->fieldNode(field);
-    return node ? node->child(0) : nullptr;
+    return node ? node->child(n - 1) : nullptr;
+}
+
+// The browse grid on the fixture's data, with columns 名称 and 金额 and that many footer rows.
+TDBGridEh *browseGrid(Fixture &f, int rows, QWidget *parent = nullptr)
+{
+    auto *grid = new TDBGridEh(parent ? parent : &f.form);
+    for (const char *name : {"名称", "金额"})
+        grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (grid->Columns()->Count() > 2)
+        grid->Columns()->Delete(0);
+    grid->SetFooterRowCount(rows);
+    grid->SetDataSource(f.source);
+    return grid;
+}
+
+// The rows of the tree under each field, and the footers of each column of the grid, as texts.
+QStringList rowsOf(TSetFooterForm *form)
+{
+    QStringList lines;
+    for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *field = form->TreeView1->topLevelItem(i);
+        QStringList rows;
+        for (int n = 0; n < field->childCount(); ++n)
+            rows << field->child(n)->text(0);
+        lines << field->text(0) + QLatin1Char(':') + rows.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+QStringList footersOf(const TQivDBGrid *grid)
+{
+    QStringList lines;
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+        auto *column = qobject_cast<TQivColumn *>(grid->Columns()->Items(i));
+        QStringList cells;
+        for (int row = 0; row < column->footerCount(); ++row) {
+            int kind = 0;
+            QString text;
+            qiv::designer::footerOf(column, kind, text, row);
+            cells << QStringLiteral("%1 %2").arg(kind).arg(text);
+        }
+        lines << column->FieldName() + QLatin1Char(':') + cells.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+// Types a row count into "底端行数" and presses "确定".
+void applyRowCount(TSetFooterForm *form, int count)
+{
+    form->Edit2->setFocus();
+    form->Edit2->selectAll();
+    QTest::keyClicks(form->Edit2, QString::number(count));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+}
+
+// Chooses a footer row of a field, its kind and text, and presses "保存".
+void saveRow(TSetFooterForm *form, const QString &field, int n, int kind, const QString &text)
+{
+    QTreeWidgetItem *row = rowOf(form, field, n);
+    QVERIFY(row);
+    const QRect at = form->TreeView1->visualItemRect(row);
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+    QCOMPARE(form->TreeView1->currentItem(), row);
+    QTest::mouseClick(form->kinds->button(kind), Qt::LeftButton);
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    // Chinese text arrives as typed characters, one key event each.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(form->Edit1->text(), text);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
 }
 
 } // namespace
@@ -99,11 +173,21 @@ private slots:
     void rowCountTurnsTheFooterOffAndOn();
     void ownFormulasAreRecognisedOrLeftAlone_data();
     void ownFormulasAreRecognisedOrLeftAlone();
+    void rowCountAddsAndRemovesRowsOfEveryColumn_data();
+    void rowCountAddsAndRemovesRowsOfEveryColumn();
+    void rowsSavedGoToTheirRowsAndReopen();
+    void severalRowsAreStoredWithTheLayout();
+
+private:
+    qiv::vcl::ClassRegistry m_registry;
 };
 
 void tst_TSetFooterForm::initTestCase()
 {
     RegisterStdFunctions();
+    qiv::controls::registerControlClasses(m_registry);
+    // The browse grid of the palette is a class the designer registers.
+    m_registry.RegisterClass<TDBGridEh, QWidget>();
 }
 
 void tst_TSetFooterForm::treeShowsVisibleFieldsAndTheirRows()
@@ -331,6 +415,155 @@ void tst_TSetFooterForm::ownFormulasAreRecognisedOrLeftAlone()
         QVERIFY(!column->FooterString().isEmpty());
     if (kind == qiv::designer::fkAvg)
         QCOMPARE(column->FooterString(), QStringLiteral("4.5"));
+}
+
+void tst_TSetFooterForm::rowCountAddsAndRemovesRowsOfEveryColumn_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("one to three") << 1 << 3;
+    QTest::newRow("four to two keeps the first two") << 4 << 2;
+    QTest::newRow("two to none") << 2 << 0;
+    QTest::newRow("none to two") << 0 << 2;
+    QTest::newRow("unchanged") << 2 << 2;
+}
+
+// "确定" changes the grid at once: every column gets or loses the footers of the rows, the first
+// rows keep theirs, and the shown fields' rows in the tree follow.
+void tst_TSetFooterForm::rowCountAddsAndRemovesRowsOfEveryColumn()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f;
+    TDBGridEh *grid = browseGrid(f, from);
+    // Every row of every column a fixed text naming its place.
+    for (int i = 0; i < 2; ++i)
+        for (int row = 0; row < from; ++row)
+            qiv::designer::setFooter(qobject_cast<TQivColumn *>(grid->Columns()->Items(i)), qiv::designer::fkStaticText,
+                                     QStringLiteral("%1-%2").arg(i).arg(row + 1), row);
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        QCOMPARE(form->Edit2->text(), QString::number(from));
+        QCOMPARE(form->fieldNode(QStringLiteral("名称"))->childCount(), from);
+        applyRowCount(form, to);
+        QCOMPARE(grid->FooterRowCount(), to);
+        QCOMPARE(grid->FooterType(), to == 0 ? foNone : foColumn);
+        QStringList rows;
+        for (int n = 1; n <= to; ++n)
+            rows << QStringLiteral("第[%1]行").arg(n);
+        QCOMPARE(rowsOf(form), (QStringList{QStringLiteral("编号:"), QStringLiteral("名称:") + rows.join(QLatin1Char(',')),
+                                            QStringLiteral("金额:") + rows.join(QLatin1Char(','))}));
+        // The kept rows show their footers, the new ones none.
+        for (int n = 1; n <= to; ++n) {
+            form->TreeView1->setCurrentItem(rowOf(form, QStringLiteral("金额"), n));
+            QCOMPARE(form->kinds->checkedId(), n <= from ? int(qiv::designer::fkStaticText) : int(qiv::designer::fkNone));
+            QCOMPARE(form->Edit1->text(), n <= from ? QStringLiteral("1-%1").arg(n) : QString());
+        }
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, grid));
+    QCOMPARE(grid->FooterRowCount(), to);
+    QStringList expected;
+    for (int i = 0; i < 2; ++i) {
+        QStringList cells;
+        for (int row = 0; row < qMax(1, to); ++row)
+            cells << (row < from ? QStringLiteral("5 %1-%2").arg(i).arg(row + 1) : QStringLiteral("0 "));
+        expected << QString::fromUtf8(i == 0 ? "名称:" : "金额:") + cells.join(QLatin1Char(','));
+    }
+    QCOMPARE(footersOf(grid), expected);
+}
+
+// Each tree row saved with "保存" becomes the footer of that row of its column; the grid shows
+// them all, and the dialog opened again shows them in their rows.
+void tst_TSetFooterForm::rowsSavedGoToTheirRowsAndReopen()
+{
+    Fixture f;
+    TDBGridEh *grid = browseGrid(f, 1);
+    using namespace qiv::designer;
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        applyRowCount(form, 3);
+        saveRow(form, QStringLiteral("金额"), 1, fkSum, QStringLiteral("金额"));
+        saveRow(form, QStringLiteral("金额"), 2, fkAvg, QStringLiteral("金额"));
+        saveRow(form, QStringLiteral("名称"), 2, fkStaticText, QStringLiteral("合计"));
+        saveRow(form, QStringLiteral("名称"), 3, fkCount, QStringLiteral("编号"));
+        // 编号 becomes a column with three rows, its last a field value.
+        form->TreeView1->setCurrentItem(form->fieldNode(QStringLiteral("编号")));
+        QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, form->CheckBox1->height() / 2));
+        QVERIFY(form->CheckBox1->isChecked());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->fieldNode(QStringLiteral("编号"))->childCount(), 3);
+        saveRow(form, QStringLiteral("编号"), 3, fkFieldValue, QStringLiteral("名称"));
+        // A choice without "保存" is not taken.
+        form->TreeView1->setCurrentItem(rowOf(form, QStringLiteral("金额"), 3));
+        QTest::mouseClick(form->kinds->button(fkCount), Qt::LeftButton);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, grid));
+    QCOMPARE(grid->FooterRowCount(), 3);
+    QCOMPARE(footersOf(grid), (QStringList{QStringLiteral("编号:0 ,0 ,4 名称"), QStringLiteral("名称:0 ,5 合计,3 编号"),
+                                           QStringLiteral("金额:1 金额,2 金额,0 ")}));
+    const auto shown = [grid](int row, int column) { return grid->GetFooterValue(row, grid->Columns()->Items(column)); };
+    QCOMPARE(shown(0, 2), QStringLiteral("18"));
+    QCOMPARE(shown(1, 2), QStringLiteral("4.5"));
+    QCOMPARE(shown(1, 1), QStringLiteral("合计"));
+    QCOMPARE(shown(2, 1), QStringLiteral("4"));
+    // The current record's value.
+    QCOMPARE(shown(2, 0), f.data->FieldByName(QStringLiteral("名称"))->AsString());
+
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        QCOMPARE(form->Edit2->text(), QStringLiteral("3"));
+        form->TreeView1->setCurrentItem(rowOf(form, QStringLiteral("名称"), 3));
+        QCOMPARE(form->kinds->checkedId(), int(fkCount));
+        QCOMPARE(form->Edit1->text(), QStringLiteral("编号"));
+        form->TreeView1->setCurrentItem(rowOf(form, QStringLiteral("金额"), 2));
+        QCOMPARE(form->kinds->checkedId(), int(fkAvg));
+        form->close();
+    });
+    QVERIFY(EditGridFooters(f.data, grid));
+    QCOMPARE(grid->FooterRowCount(), 3);
+}
+
+// The rows and their footers are kept with the form's layout: read back, the grid has them all.
+void tst_TSetFooterForm::severalRowsAreStoredWithTheLayout()
+{
+    Fixture f;
+    qiv::test::DesignedForm designed(m_registry);
+    auto *source = new TDataSource(designed.form.get());
+    source->setObjectName(QStringLiteral("DataSource1"));
+    source->SetDataSet(f.data);
+    auto *grid = designed.add<TDBGridEh>(QStringLiteral("DBGridEh1"));
+    for (const char *name : {"名称", "金额"})
+        grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (grid->Columns()->Count() > 2)
+        grid->Columns()->Delete(0);
+    grid->SetDataSource(source);
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        applyRowCount(form, 2);
+        saveRow(form, QStringLiteral("金额"), 1, qiv::designer::fkSum, QStringLiteral("金额"));
+        saveRow(form, QStringLiteral("名称"), 2, qiv::designer::fkCount, QStringLiteral("编号"));
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, grid));
+    const QStringList footers = footersOf(grid);
+    const QByteArray layout = designed.save();
+
+    qiv::test::DesignedForm reopened(m_registry);
+    auto *again = new TDataSource(reopened.form.get());
+    again->setObjectName(QStringLiteral("DataSource1"));
+    again->SetDataSet(f.data);
+    reopened.load(layout);
+    auto *read = reopened.find<TDBGridEh>(QStringLiteral("DBGridEh1"));
+    QVERIFY(read);
+    QCOMPARE(read->DataSource(), again);
+    QCOMPARE(read->FooterRowCount(), 2);
+    QCOMPARE(footersOf(read), footers);
+    QCOMPARE(reopened.save(), layout);
+    QCOMPARE(read->GetFooterValue(0, read->Columns()->Items(1)), QStringLiteral("18"));
+    QCOMPARE(read->GetFooterValue(1, read->Columns()->Items(0)), QStringLiteral("4"));
+    // Taken back to one row, the layout keeps no second footer.
+    read->SetFooterRowCount(1);
+    for (int i = 0; i < 2; ++i)
+        qobject_cast<TQivColumn *>(read->Columns()->Items(i))->setFooterCount(1);
+    QVERIFY(!reopened.save().contains("Footers"));
 }
 
 QTEST_MAIN(tst_TSetFooterForm)
