@@ -37,6 +37,7 @@ private slots:
     void sumListComputesTheFooters();
     void footerFollowsPostsOnceHooked();
     void columnFootersSetTheGridsFooter();
+    void columnFootersAreACollection();
     void gridMadeByScriptIsTheProgramsOwn();
     void scriptDrawsFooterCellsOnTheGridsCanvas();
     void badIndexesRaise_data();
@@ -362,6 +363,39 @@ void tst_DBGridEhArea::columnFootersSetTheGridsFooter()
     auto *paid = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(3));
     QCOMPARE(paid->FooterType(), cfoSum);
     QCOMPARE(paid->footerCell(1).formula, QStringList{QStringLiteral("begin Result(Str(Sum(amount))); end")});
+}
+
+// The footers as the collection they are: counted, deleted with the rows below moving up, cleared
+// down to none and copied whole.
+void tst_DBGridEhArea::columnFootersAreACollection()
+{
+    m_grid->SetFooterRowCount(3);
+    const ScriptOutcome r = run(QStringLiteral(
+        "var Name, Paid: TColumnEh; F: TColumnFooterEh;\n"
+        "begin\n"
+        "  Name := G.Columns.Items[1];\n"
+        "  Paid := G.Columns.Items[3];\n"
+        "  Name.Footer.ValueType := fvtStaticText;\n"
+        "  Name.Footer.Value := 'a';\n"
+        "  F := Name.Footers.Add;\n"
+        "  F.ValueType := fvtStaticText;\n"
+        "  F.Value := 'b';\n"
+        "  Name.Footers.Add.ValueType := fvtCount;\n"
+        "  WriteLn(IntToStr(Name.Footers.Count) + ' ' + C.GetFooterValue(1, Name) + ' ' + C.GetFooterValue(2, Name));\n"
+        "  Paid.Footers.Assign(Name.Footers);\n"
+        "  Name.Footers.Delete(0);\n"
+        "  WriteLn(IntToStr(Name.Footers.Count) + ' ' + C.GetFooterValue(0, Name) + ' ' + C.GetFooterValue(1, Name)"
+        " + ' [' + C.GetFooterValue(2, Name) + ']');\n"
+        "  if F = Name.Footers.Items[0] then WriteLn('moved up');\n"
+        "  Name.Footers.Clear;\n"
+        "  WriteLn(IntToStr(Name.Footers.Count) + ' [' + C.GetFooterValue(0, Name) + ']');\n"
+        "  WriteLn(IntToStr(Paid.Footers.Count) + ' ' + C.GetFooterValue(0, Paid) + ' ' + C.GetFooterValue(2, Paid));\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("3 b 3\n2 b 3 []\nmoved up\n0 []\n3 a 3\n"));
+    auto *name = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(1));
+    QCOMPARE(name->footerCount(), 1);
+    QCOMPARE(name->FooterType(), cfoNone);
 }
 
 void tst_DBGridEhArea::gridMadeByScriptIsTheProgramsOwn()

@@ -85,8 +85,9 @@ QTreeWidgetItem *rowOf(TSetFooterForm *form, const QString &field, int n = 1)
     return node ? node->child(n - 1) : nullptr;
 }
 
-// The browse grid on the fixture's data, with columns 名称 and 金额 and that many footer rows.
-TDBGridEh *browseGrid(Fixture &f, int rows, QWidget *parent = nullptr)
+// A browse grid on the fixture's data (through another source when given), with columns 名称 and
+// 金额 and that many footer rows.
+TDBGridEh *browseGrid(Fixture &f, int rows, QWidget *parent = nullptr, TDataSource *source = nullptr)
 {
     auto *grid = new TDBGridEh(parent ? parent : &f.form);
     for (const char *name : {"名称", "金额"})
@@ -94,7 +95,7 @@ TDBGridEh *browseGrid(Fixture &f, int rows, QWidget *parent = nullptr)
     while (grid->Columns()->Count() > 2)
         grid->Columns()->Delete(0);
     grid->SetFooterRowCount(rows);
-    grid->SetDataSource(f.source);
+    grid->SetDataSource(source ? source : f.source);
     return grid;
 }
 
@@ -530,12 +531,8 @@ void tst_TSetFooterForm::severalRowsAreStoredWithTheLayout()
     auto *source = new TDataSource(designed.form.get());
     source->setObjectName(QStringLiteral("DataSource1"));
     source->SetDataSet(f.data);
-    auto *grid = designed.add<TDBGridEh>(QStringLiteral("DBGridEh1"));
-    for (const char *name : {"名称", "金额"})
-        grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
-    while (grid->Columns()->Count() > 2)
-        grid->Columns()->Delete(0);
-    grid->SetDataSource(source);
+    TDBGridEh *grid = browseGrid(f, 1, designed.stage, source);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
     onModal<TSetFooterForm>([&](TSetFooterForm *form) {
         applyRowCount(form, 2);
         saveRow(form, QStringLiteral("金额"), 1, qiv::designer::fkSum, QStringLiteral("金额"));
