@@ -217,8 +217,17 @@ void tst_TDBGridEh::cellsEndAboveTheFooterRows()
             QVERIFY(visible < lastVisible);
         lastVisible = visible;
     }
-    // Moving to the last record scrolls it into the cells above the footer.
+    // More rows than the grid has room for leave no cell to show; the grid still paints and moves.
+    m_grid->SetFooterRowCount(TDBGridEh::maxFooterRows + 5);
+    QCOMPARE(m_grid->FooterRowCount(), int(TDBGridEh::maxFooterRows));
+    setFooter(column(2), fkSum, QStringLiteral("金额"), 0);
+    paintFooter();
     m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_data->RecNo(), 2);
+    m_grid->SetFooterRowCount(3);
+    QVERIFY(paintFooter().count({0, 2}));
+    // Moving to the last record scrolls it into the cells above the footer.
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_data->RecNo(), m_data->RecordCount());
     const QRect current = m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->Row());

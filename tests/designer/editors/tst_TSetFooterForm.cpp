@@ -480,7 +480,13 @@ void tst_TSetFooterForm::rowsSavedGoToTheirRowsAndReopen()
     Fixture f;
     TDBGridEh *grid = browseGrid(f, 1);
     using namespace qiv::designer;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        // More rows than a grid can have are refused in words, and nothing changes.
+        applyRowCount(form, TDBGridEh::maxFooterRows + 1);
+        QCOMPARE(grid->FooterRowCount(), 1);
+        QCOMPARE(form->fieldNode(QStringLiteral("金额"))->childCount(), 1);
         applyRowCount(form, 3);
         saveRow(form, QStringLiteral("金额"), 1, fkSum, QStringLiteral("金额"));
         saveRow(form, QStringLiteral("金额"), 2, fkAvg, QStringLiteral("金额"));
@@ -499,6 +505,8 @@ void tst_TSetFooterForm::rowsSavedGoToTheirRowsAndReopen()
         QTest::mouseClick(form->Button5, Qt::LeftButton);
     });
     QVERIFY(EditGridFooters(f.data, grid));
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("底端行数只能是 0 到 %1").arg(TDBGridEh::maxFooterRows));
     QCOMPARE(grid->FooterRowCount(), 3);
     QCOMPARE(footersOf(grid), (QStringList{QStringLiteral("编号:0 ,0 ,4 名称"), QStringLiteral("名称:0 ,5 合计,3 编号"),
                                            QStringLiteral("金额:1 金额,2 金额,0 ")}));
