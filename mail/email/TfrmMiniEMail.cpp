@@ -16,8 +16,16 @@
 #include "core/TCustomDBCell.h"
 #include "core/TWaitCursor.h"
 
+#include "platform/widgets/db/TColCellParamsEh.h"
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TQivColumn.h"
+
+#include "platform/data/ControlsGuard.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/data/TDatabase.h"
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/PasswordBox.h"
@@ -29,16 +37,22 @@
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/widgets/skin/TSeSkinTabControl.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/vcl/TMenus.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
@@ -51,9 +65,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -61,7 +73,8 @@ using namespace qiv::mail;
 
 namespace {
 
-constexpr int kInnerIdRole = Qt::UserRole + 1;
+// Room for the longest address lists and subjects that mail brings.
+constexpr int kTextSize = 4000;
 
 // The folder and the visible columns of each tab.
 struct MailTab
@@ -77,12 +90,13 @@ const MailTab kMailTabs[] = {
 
 struct MailColumn
 {
+    const char *field;
     const char16_t *title;
     int width; // 0: the default
 };
 const MailColumn kMailColumns[] = {
-    {u"优先级", 20}, {u"附件", 20}, {u"发件人", 150}, {u"收件人", 150},
-    {u"主题", 150},  {u"接收时间", 0}, {u"发送时间", 0}, {u"帐户", 200},
+    {"PRI", u"优先级", 20},   {"HaveAttach", u"附件", 20},      {"SendMan", u"发件人", 150},  {"ReceiveMan", u"收件人", 150},
+    {"Subject", u"主题", 150}, {"ReceiveTime", u"接收时间", 0}, {"SendTime", u"发送时间", 0}, {"Mark", u"帐户", 200},
 };
 
 // The key that seals this person's remembered passwords, in the user's data folder.
@@ -113,13 +127,6 @@ int priorityImage(int pri)
     if (pri == 3 || pri == 4)
         return 3;
     return -1;
-}
-
-QIcon priorityIcon(int image)
-{
-    if (image < 0)
-        return {};
-    return qApp->style()->standardIcon(image == 2 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
 }
 
 // Only the last part of a name that came with received mail: no folder of the sender's choosing.
@@ -267,58 +274,26 @@ void TfrmMiniEMail::buildMailPage()
     bar->addStretch();
     layout->addWidget(ToolBar);
 
-    PopupReceiveSend = new QMenu(this);
-    PopupReceiveSend->setObjectName(QStringLiteral("PopupReceiveSend"));
-    miSendReceiveAll = PopupReceiveSend->addAction(QStringLiteral("发送和接收全部邮件"));
-    miSendReceiveAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    miReceiveMail = PopupReceiveSend->addAction(QStringLiteral("接收全部邮件(&R)"));
-    miSendMail = PopupReceiveSend->addAction(QStringLiteral("发送全部邮件(&S)"));
-    PopupReceiveSend->addSeparator();
-    // The short cut works while the menu is closed too.
-    addAction(miSendReceiveAll);
-    tbSendReceive->setMenu(PopupReceiveSend);
-    tbSendReceive->setPopupMode(QToolButton::MenuButtonPopup);
+    buildSendReceiveMenu();
 
-    TabControl = new QTabBar(BkPanel);
+    TabControl = new TSeSkinTabControl(BkPanel);
     TabControl->setObjectName(QStringLiteral("TabControl"));
-    TabControl->setExpanding(false);
+    TabControl->SetRaggedRight(true);
+    QStringList tabs;
     for (const MailTab &tab : kMailTabs)
-        TabControl->addTab(QString::fromUtf16(tab.caption));
-    layout->addWidget(TabControl);
+        tabs << QString::fromUtf16(tab.caption);
+    TabControl->SetTabs(tabs);
+    // Every tab shows the one list and preview: they move onto the page of the tab chosen.
+    for (int i = 0; i < TabControl->count(); ++i) {
+        auto *page = new QVBoxLayout(TabControl->widget(i));
+        page->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(TabControl, 1);
 
-    MailSplitter = new QSplitter(Qt::Vertical, BkPanel);
+    MailSplitter = new QSplitter(Qt::Vertical, TabControl->widget(0));
     MailSplitter->setObjectName(QStringLiteral("MailSplitter"));
-    EMailList = new QTableWidget(0, ColumnCount, MailSplitter);
-    EMailList->setObjectName(QStringLiteral("EMailList"));
-    EMailList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    EMailList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    EMailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    EMailList->verticalHeader()->hide();
-    EMailList->horizontalHeader()->setStretchLastSection(true);
-    EMailList->setWordWrap(false);
-    {
-        QPalette p = EMailList->palette();
-        // The selected rows in the list's own blue (BGR 14765396) with white text.
-        p.setColor(QPalette::Highlight, QColor(0x54, 0x4E, 0xE1));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        EMailList->setPalette(p);
-    }
-    const QFontMetrics fm(font());
-    for (int c = 0; c < ColumnCount; ++c) {
-        auto *title = new QTableWidgetItem(c <= colHaveAttach ? QString() : QString::fromUtf16(kMailColumns[c].title));
-        title->setToolTip(QString::fromUtf16(kMailColumns[c].title));
-        if (c == colPRI)
-            title->setIcon(qApp->style()->standardIcon(QStyle::SP_MessageBoxWarning));
-        else if (c == colHaveAttach)
-            title->setIcon(qApp->style()->standardIcon(QStyle::SP_FileIcon));
-        EMailList->setHorizontalHeaderItem(c, title);
-        if (kMailColumns[c].width == 20)
-            EMailList->setColumnWidth(c, fm.height() + 12);
-        else if (kMailColumns[c].width > 0)
-            EMailList->setColumnWidth(c, kMailColumns[c].width * fm.height() / 12);
-        else
-            EMailList->setColumnWidth(c, fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + fm.height());
-    }
+    TabControl->widget(0)->layout()->addWidget(MailSplitter);
+    buildMailList(MailSplitter);
 
     auto *preview = new QWidget(MailSplitter);
     preview->setObjectName(QStringLiteral("PreviewPanel"));
@@ -375,7 +350,6 @@ void TfrmMiniEMail::buildMailPage()
     pv->addWidget(MailText, 1);
     MailSplitter->setStretchFactor(0, 1);
     MailSplitter->setStretchFactor(1, 1);
-    layout->addWidget(MailSplitter, 1);
 
     PopupSaveAttach = new QMenu(this);
     PopupSaveAttach->setObjectName(QStringLiteral("PopupSaveAttach"));
@@ -395,6 +369,7 @@ void TfrmMiniEMail::buildMailPage()
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     pageLayout->addWidget(split);
+    const QFontMetrics fm(font());
     resize(674 * fm.height() / 12, 467 * fm.height() / 12);
 
     const auto on = [this](QObject *sender, auto signal, void (TfrmMiniEMail::*handler)()) {
@@ -403,17 +378,124 @@ void TfrmMiniEMail::buildMailPage()
     };
     on(BtnNewMail, &QToolButton::clicked, &TfrmMiniEMail::BtnNewMailClick);
     on(tbSendReceive, &QToolButton::clicked, &TfrmMiniEMail::tbSendReceiveClick);
-    on(miSendReceiveAll, &QAction::triggered, &TfrmMiniEMail::tbSendReceiveClick);
-    on(miReceiveMail, &QAction::triggered, &TfrmMiniEMail::miReceiveMailClick);
-    on(miSendMail, &QAction::triggered, &TfrmMiniEMail::miSendMailClick);
     on(BtnDel, &QToolButton::clicked, &TfrmMiniEMail::BtnDelClick);
     on(BtnAccount, &QToolButton::clicked, &TfrmMiniEMail::BtnAccountClick);
     on(BtnOption, &QToolButton::clicked, &TfrmMiniEMail::BtnOptionClick);
     on(tbAddrBook, &QToolButton::clicked, &TfrmMiniEMail::tbAddrBookClick);
     on(BtnAttach, &QToolButton::clicked, &TfrmMiniEMail::BtnAttachClick);
-    on(TabControl, &QTabBar::currentChanged, &TfrmMiniEMail::TabControlChange);
-    on(EMailList, &QTableWidget::itemSelectionChanged, &TfrmMiniEMail::EMailListCurrentChanged);
-    on(EMailList, &QTableWidget::cellDoubleClicked, &TfrmMiniEMail::EMailListDblClick);
+    on(TabControl, &QTabWidget::currentChanged, &TfrmMiniEMail::TabControlChange);
+}
+
+void TfrmMiniEMail::buildSendReceiveMenu()
+{
+    PopupReceiveSend = new TPopupMenu(this);
+    PopupReceiveSend->setObjectName(QStringLiteral("PopupReceiveSend"));
+    const auto item = [this](TMenuItem *&member, const char *name, const QString &caption, void (TfrmMiniEMail::*handler)()) {
+        member = new TMenuItem(this);
+        member->setObjectName(QLatin1String(name));
+        member->SetCaption(caption);
+        member->OnClick = [this, handler](QObject *) { qiv::ui::guarded(this, [&] { (this->*handler)(); }); };
+        PopupReceiveSend->Items()->Add(member);
+    };
+    item(miSendReceiveAll, "miSendReceiveAll", QStringLiteral("发送和接收全部邮件"), &TfrmMiniEMail::tbSendReceiveClick);
+    miSendReceiveAll->SetShortCut(0x4000 | 'M');
+    item(miReceiveMail, "miReceiveMail", QStringLiteral("接收全部邮件(&R)"), &TfrmMiniEMail::miReceiveMailClick);
+    item(miSendMail, "miSendMail", QStringLiteral("发送全部邮件(&S)"), &TfrmMiniEMail::miSendMailClick);
+    auto *line = new TMenuItem(this);
+    line->SetCaption(QStringLiteral("-"));
+    PopupReceiveSend->Items()->Add(line);
+
+    // The tool button's drop-down shows the menu's items as they are now.
+    auto *dropDown = new QMenu(tbSendReceive);
+    connect(dropDown, &QMenu::aboutToShow, this, [this, dropDown] {
+        dropDown->clear();
+        if (PopupReceiveSend->OnPopup)
+            qiv::ui::guarded(this, [&] { PopupReceiveSend->OnPopup(PopupReceiveSend); });
+        PopupReceiveSend->Items()->fillMenu(dropDown);
+    });
+    tbSendReceive->setMenu(dropDown);
+    tbSendReceive->setPopupMode(QToolButton::MenuButtonPopup);
+    // The menu's short cuts work while it is closed too.
+    auto *shortCut = new QShortcut(this);
+    shortCut->setKey(qiv::controls::keySequence(miSendReceiveAll->ShortCut()));
+    connect(shortCut, &QShortcut::activated, this, [this] { PopupReceiveSend->IsShortCut(miSendReceiveAll->ShortCut()); });
+}
+
+void TfrmMiniEMail::buildMailList(QWidget *parent)
+{
+    QryMailData = new TClientDataSet(this);
+    QryMailData->setObjectName(QStringLiteral("QryMailData"));
+    TFieldDefs *defs = QryMailData->FieldDefs();
+    defs->Add(QStringLiteral("InnerID"), ftInteger);
+    defs->Add(QStringLiteral("Mark"), ftString, kTextSize);
+    defs->Add(QStringLiteral("Type"), ftInteger);
+    defs->Add(QStringLiteral("HaveAttach"), ftBoolean);
+    defs->Add(QStringLiteral("PRI"), ftInteger);
+    defs->Add(QStringLiteral("ReceiveMan"), ftString, kTextSize);
+    defs->Add(QStringLiteral("Subject"), ftString, kTextSize);
+    defs->Add(QStringLiteral("ReceiveTime"), ftString, 40);
+    defs->Add(QStringLiteral("SendMan"), ftString, kTextSize);
+    defs->Add(QStringLiteral("SendTime"), ftString, 40);
+    defs->Add(QStringLiteral("Text"), ftMemo);
+    QryMailData->CreateDataSet();
+    QryMailData->SetReadOnly(true);
+    QryMailData->AfterScroll = [this](TDataSet *) {
+        if (m_listQuiet)
+            return;
+        followCurrentRow();
+        EMailListCurrentChanged();
+    };
+    DsMailData = new TDataSource(this);
+    DsMailData->setObjectName(QStringLiteral("DsMailData"));
+    DsMailData->SetDataSet(QryMailData);
+
+    const QFontMetrics fm(font());
+    MailImages = new TImageList(this);
+    MailImages->setObjectName(QStringLiteral("MailImages"));
+    MailImages->SetWidth(14);
+    MailImages->SetHeight(14);
+    for (QStyle::StandardPixmap image : {QStyle::SP_MessageBoxWarning, QStyle::SP_FileIcon, QStyle::SP_ArrowUp, QStyle::SP_ArrowDown})
+        MailImages->Add(qApp->style()->standardIcon(image).pixmap(14, 14).toImage());
+
+    EMailList = new TDBGridEh(parent);
+    EMailList->setObjectName(QStringLiteral("EMailList"));
+    EMailList->SetOptions(TDBGridOptions{dgTitles, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
+                                         dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect});
+    EMailList->SetReadOnly(true);
+    EMailList->SetAllowedOperations(0);
+    // The chosen rows in the list's own blue with white text.
+    EMailList->SetSelectedColor(14765396);
+    EMailList->SetSelectedFontColor(0xFFFFFF);
+    EMailList->SetTitleImages(MailImages);
+    EMailList->SetDataSource(DsMailData);
+    // The list's own columns in place of one per field.
+    EMailList->Columns()->Clear();
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto *column = static_cast<TQivColumn *>(EMailList->Columns()->Add());
+        const QString title = QString::fromUtf16(kMailColumns[c].title);
+        column->SetFieldName(QLatin1String(kMailColumns[c].field));
+        column->SetHint(title);
+        if (kMailColumns[c].width == 20)
+            column->SetWidth(fm.height() + 12);
+        else if (kMailColumns[c].width > 0)
+            column->SetWidth(kMailColumns[c].width * fm.height() / 12);
+        else
+            column->SetWidth(fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + fm.height());
+        if (c > colHaveAttach) {
+            column->Title()->SetCaption(title);
+            continue;
+        }
+        // The two icon columns show an image of the list, or nothing, never their values.
+        column->SetImageIndex(c);
+        column->SetImageList(MailImages);
+        column->OnGetCellParams = [this, c](QObject *, bool, TColCellParamsEh *params) {
+            params->SetImageIndex(listImage(c));
+        };
+    }
+    EMailList->OnMouseDown = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers shift, int, int) { m_inputModifiers = shift; };
+    EMailList->OnKeyDown = [this](QObject *, int &, Qt::KeyboardModifiers shift) { m_inputModifiers = shift; };
+    EMailList->OnCellClick = [this](TColumn *) { qiv::ui::guarded(this, [&] { followCurrentRow(); }); };
+    EMailList->OnDblClick = [this](QObject *) { qiv::ui::guarded(this, [&] { EMailListDblClick(); }); };
 }
 
 int TfrmMiniEMail::PrepareData()
@@ -492,11 +574,16 @@ void TfrmMiniEMail::TabControlChange()
     const int index = TabControl->currentIndex();
     if (index < 0 || index >= int(std::size(kMailTabs)))
         return;
+    if (QWidget *page = TabControl->widget(index); page && MailSplitter->parentWidget() != page) {
+        page->layout()->addWidget(MailSplitter);
+        MailSplitter->show();
+    }
     const MailTab &tab = kMailTabs[index];
-    EMailList->setColumnHidden(colSendMan, !tab.senderColumns);
-    EMailList->setColumnHidden(colReceiveTime, !tab.senderColumns);
-    EMailList->setColumnHidden(colReceiveMan, tab.senderColumns);
-    EMailList->setColumnHidden(colSendTime, tab.senderColumns);
+    TDBGridColumns *columns = EMailList->Columns();
+    columns->Items(colSendMan)->SetVisible(tab.senderColumns);
+    columns->Items(colReceiveTime)->SetVisible(tab.senderColumns);
+    columns->Items(colReceiveMan)->SetVisible(!tab.senderColumns);
+    columns->Items(colSendTime)->SetVisible(!tab.senderColumns);
     SelectFolder(tab.folder);
 }
 
@@ -513,81 +600,87 @@ void TfrmMiniEMail::RefreshList()
 
 void TfrmMiniEMail::RefreshListKeepRow()
 {
-    fillList(innerIdAt(EMailList->currentRow()));
+    fillList(currentInnerId());
 }
 
 void TfrmMiniEMail::fillList(int keepInnerId)
 {
-    const QSignalBlocker block(EMailList);
-    EMailList->clearContents();
-    EMailList->setRowCount(0);
     QList<MailRow> rows;
     if (m_store)
         rows = m_store->folderRows(m_folder);
-    EMailList->setRowCount(int(rows.size()));
-    int current = rows.isEmpty() ? -1 : 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        const MailRow &row = rows[r];
-        const QStringList texts = {QString(),      QString(),       row.SendMan,  row.ReceiveMan,
-                                   row.Subject,    row.ReceiveTime, row.SendTime, row.Mark};
-        for (int c = 0; c < ColumnCount; ++c) {
-            auto *item = new QTableWidgetItem(texts[c]);
-            item->setData(kInnerIdRole, row.InnerID);
-            if (c == colPRI) {
-                const int image = priorityImage(row.PRI);
-                item->setIcon(priorityIcon(image));
-                item->setData(TfrmMiniEMail::ImageRole, image);
-            } else if (c == colHaveAttach) {
-                if (row.HaveAttach)
-                    item->setIcon(qApp->style()->standardIcon(QStyle::SP_FileIcon));
-                item->setData(Qt::UserRole, row.HaveAttach);
-            } else if (c == colSubject) {
-                item->setData(Qt::UserRole, row.Text);
-            }
-            EMailList->setItem(r, c, item);
-        }
-        if (row.InnerID == keepInnerId)
-            current = r;
+    {
+        const QScopedValueRollback quiet(m_listQuiet, true);
+        const qiv::data::ControlsGuard controls(*QryMailData);
+        QryMailData->SetReadOnly(false);
+        const auto readOnly = qScopeGuard([this] { QryMailData->SetReadOnly(true); });
+        QryMailData->EmptyDataSet();
+        for (const MailRow &row : std::as_const(rows))
+            QryMailData->AppendRecord({row.InnerID, row.Mark, row.Type, row.HaveAttach, row.PRI, row.ReceiveMan, row.Subject,
+                                       row.ReceiveTime, row.SendMan, row.SendTime, row.Text});
+        if (keepInnerId < 0 || !QryMailData->Locate(QStringLiteral("InnerID"), keepInnerId, {}))
+            QryMailData->First();
     }
-    if (current >= 0)
-        EMailList->selectRow(current);
+    m_inputModifiers = Qt::NoModifier;
+    followCurrentRow();
     EMailListCurrentChanged();
 }
 
-int TfrmMiniEMail::innerIdAt(int row) const
+void TfrmMiniEMail::followCurrentRow()
 {
-    QTableWidgetItem *item = row >= 0 ? EMailList->item(row, colSubject) : nullptr;
-    return item ? item->data(kInnerIdRole).toInt() : -1;
+    if (m_inputModifiers & (Qt::ControlModifier | Qt::ShiftModifier))
+        return;
+    EMailList->clearSelectedRows();
+    if (!QryMailData->IsEmpty())
+        EMailList->selectRow(QryMailData->GetBookmark(), true);
+}
+
+int TfrmMiniEMail::listImage(int column) const
+{
+    if (column == colPRI)
+        return priorityImage(QryMailData->FieldByName(QStringLiteral("PRI"))->AsInteger());
+    if (column == colHaveAttach && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean())
+        return colHaveAttach;
+    return -1;
+}
+
+int TfrmMiniEMail::currentInnerId() const
+{
+    return QryMailData->IsEmpty() ? -1 : QryMailData->FieldByName(QStringLiteral("InnerID"))->AsInteger();
 }
 
 void TfrmMiniEMail::EMailListCurrentChanged()
 {
-    const int row = EMailList->currentRow();
-    const auto text = [this, row](int column) {
-        QTableWidgetItem *item = row >= 0 ? EMailList->item(row, column) : nullptr;
-        return item ? item->text() : QString();
+    const bool row = !QryMailData->IsEmpty();
+    const auto text = [this, row](const char *field) {
+        return row ? QryMailData->FieldByName(QLatin1String(field))->AsString() : QString();
     };
-    lblSend->setText(text(colSendMan));
-    lblReceive->setText(text(colReceiveMan));
-    lblSubject->setText(text(colSubject));
-    QTableWidgetItem *subject = row >= 0 ? EMailList->item(row, colSubject) : nullptr;
-    MailText->setPlainText(subject ? subject->data(Qt::UserRole).toString() : QString());
-    QTableWidgetItem *attach = row >= 0 ? EMailList->item(row, colHaveAttach) : nullptr;
-    BtnAttach->setVisible(attach && attach->data(Qt::UserRole).toBool());
+    lblSend->setText(text("SendMan"));
+    lblReceive->setText(text("ReceiveMan"));
+    lblSubject->setText(text("Subject"));
+    MailText->setPlainText(text("Text"));
+    BtnAttach->setVisible(row && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean());
 }
 
-QList<int> TfrmMiniEMail::selectedInnerIds() const
+QList<int> TfrmMiniEMail::selectedInnerIds()
 {
     QList<int> ids;
-    const QModelIndexList rows = EMailList->selectionModel()->selectedRows(colSubject);
-    for (const QModelIndex &index : rows)
-        ids.append(index.data(kInnerIdRole).toInt());
+    const QList<TBookmark> rows = EMailList->SelectedRows();
+    if (rows.isEmpty() || QryMailData->IsEmpty())
+        return ids;
+    const QScopedValueRollback quiet(m_listQuiet, true);
+    const qiv::data::ControlsGuard controls(*QryMailData);
+    const TBookmark here = QryMailData->GetBookmark();
+    const auto back = qScopeGuard([&] { QryMailData->GotoBookmark(here); });
+    for (const TBookmark &mark : rows) {
+        QryMailData->GotoBookmark(mark);
+        ids.append(QryMailData->FieldByName(QStringLiteral("InnerID"))->AsInteger());
+    }
     return ids;
 }
 
 bool TfrmMiniEMail::LoadCurrentMessage()
 {
-    const int innerId = innerIdAt(EMailList->currentRow());
+    const int innerId = currentInnerId();
     if (innerId < 0 || !m_store)
         return false;
     std::unique_ptr<TSakMsg> msg = m_store->message(innerId);
@@ -603,7 +696,7 @@ bool TfrmMiniEMail::LoadCurrentMessage()
 void TfrmMiniEMail::EMailListDblClick()
 {
     guardedMail([this] {
-        const int innerId = innerIdAt(EMailList->currentRow());
+        const int innerId = currentInnerId();
         if (innerId < 0 || !LoadCurrentMessage())
             return;
         if (OpenMail(innerId, m_current.get(), m_accounts, m_store.get(), this))
@@ -664,7 +757,7 @@ void TfrmMiniEMail::AccountEntryClick(const QString &mark)
 
 void TfrmMiniEMail::BtnDelClick()
 {
-    if (EMailList->rowCount() == 0 || !m_store)
+    if (QryMailData->IsEmpty() || !m_store)
         return;
     const QList<int> ids = selectedInnerIds();
     if (ids.isEmpty())
@@ -700,14 +793,15 @@ void TfrmMiniEMail::ApplyAccountChanges(const QList<TAccountMsg> &added, const Q
         });
         if (record == m_accounts.end())
             continue;
-        const auto entry = std::find_if(m_accountEntries.begin(), m_accountEntries.end(), [&](QAction *a) {
-            return a->text().compare(record->MailMark, Qt::CaseInsensitive) == 0;
-        });
+        TMenuItem *entry = nullptr;
+        for (int i = 0; i < PopupReceiveSend->Items()->Count() && !entry; ++i)
+            if (PopupReceiveSend->Items()->Items(i)->Caption().compare(record->MailMark, Qt::CaseInsensitive) == 0)
+                entry = PopupReceiveSend->Items()->Items(i);
         // A mark whose entry is gone stays in the list.
-        if (entry == m_accountEntries.end())
+        if (!entry)
             continue;
-        delete *entry;
-        m_accountEntries.erase(entry);
+        m_accountEntries.removeAll(entry);
+        delete entry;
         m_accounts.erase(record);
     }
     for (const TAccountMsg &record : added) {
@@ -731,8 +825,8 @@ void TfrmMiniEMail::tbAddrBookClick()
 
 void TfrmMiniEMail::LoadAccounts()
 {
-    for (QAction *entry : std::as_const(m_accountEntries))
-        delete entry;
+    for (const QPointer<TMenuItem> &entry : std::as_const(m_accountEntries))
+        delete entry.data();
     m_accountEntries.clear();
     m_accounts.clear();
     if (!m_store)
@@ -744,9 +838,10 @@ void TfrmMiniEMail::LoadAccounts()
 
 void TfrmMiniEMail::addAccountEntry(const QString &mark)
 {
-    QAction *entry = PopupReceiveSend->addAction(mark);
-    entry->setObjectName(QString());
-    connect(entry, &QAction::triggered, this, [this, mark] { qiv::ui::guarded(this, [&] { AccountEntryClick(mark); }); });
+    auto *entry = new TMenuItem(this);
+    entry->SetCaption(mark);
+    entry->OnClick = [this, mark](QObject *) { qiv::ui::guarded(this, [&] { AccountEntryClick(mark); }); };
+    PopupReceiveSend->Items()->Add(entry);
     m_accountEntries.append(entry);
 }
 

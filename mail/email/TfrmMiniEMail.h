@@ -5,19 +5,25 @@
 #include "platform/mail/MailStore.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QSplitter;
-class QTabBar;
-class QTableWidget;
+class TClientDataSet;
+class TDBGridEh;
+class TDataSet;
+class TDataSource;
+class TImageList;
 class TLabel;
 class TMemo;
+class TMenuItem;
+class TPopupMenu;
 class TSakMsg;
+class TSeSkinTabControl;
 class TSeSkinItem;
 class TSeSkinMenuBar;
 class TSeSkinPanel;
@@ -53,9 +59,6 @@ public:
     // The list's columns in order.
     enum Column { colPRI, colHaveAttach, colSendMan, colReceiveMan, colSubject, colReceiveTime, colSendTime, colMark, ColumnCount };
 
-    // The priority column's image: 2 high, 3 low, -1 none.
-    static constexpr int ImageRole = Qt::UserRole + 2;
-
     // The administrator's design menu: "编辑事件", "开始设计"/"结束设计", "撤销设计" (kept hidden,
     // enabled while designing) and "工具栏".
     TSeSkinMenuBar *DesignMenuBar = nullptr;
@@ -71,9 +74,14 @@ public:
     TToolButton *BtnAccount = nullptr;
     TToolButton *BtnOption = nullptr;
     TToolButton *tbAddrBook = nullptr;
-    QTabBar *TabControl = nullptr;
+    TSeSkinTabControl *TabControl = nullptr;
     QSplitter *MailSplitter = nullptr;
-    QTableWidget *EMailList = nullptr;
+    // The current folder's rows (read only: the list changes the store, then reads it again).
+    TClientDataSet *QryMailData = nullptr;
+    TDataSource *DsMailData = nullptr;
+    // 14 x 14: the titles of the priority and attachment columns, then high and low priority.
+    TImageList *MailImages = nullptr;
+    TDBGridEh *EMailList = nullptr;
     QLabel *lblSendCaption = nullptr;
     QLabel *lblReceiveCaption = nullptr;
     TLabel *lblSend = nullptr;
@@ -81,18 +89,18 @@ public:
     TLabel *lblSubject = nullptr;
     TToolButton *BtnAttach = nullptr;
     TMemo *MailText = nullptr;
-    QMenu *PopupReceiveSend = nullptr;
-    QAction *miSendReceiveAll = nullptr;
-    QAction *miReceiveMail = nullptr;
-    QAction *miSendMail = nullptr;
+    TPopupMenu *PopupReceiveSend = nullptr;
+    TMenuItem *miSendReceiveAll = nullptr;
+    TMenuItem *miReceiveMail = nullptr;
+    TMenuItem *miSendMail = nullptr;
     QMenu *PopupSaveAttach = nullptr;
 
     // The folder of the current tab (MailFolder).
     int currentFolder() const { return m_folder; }
     const QList<qiv::mail::TAccountMsg> &accounts() const { return m_accounts; }
     qiv::mail::MailStore *store() const { return m_store.get(); }
-    // The InnerID of the list's row, -1 for none.
-    int innerIdAt(int row) const;
+    // The InnerID of the list's current row, -1 for none.
+    int currentInnerId() const;
     // The message of the current row as last loaded (nullptr before one was).
     TSakMsg *currentMessage() const { return m_current.get(); }
 
@@ -146,9 +154,15 @@ protected:
 private:
     void buildDesignMenu();
     void buildMailPage();
+    void buildMailList(QWidget *parent);
+    void buildSendReceiveMenu();
     void fillList(int keepInnerId);
+    // The chosen rows follow the current one unless the input that moved it held Ctrl or Shift.
+    void followCurrentRow();
+    // The image the current row shows in an icon column, -1 for none.
+    int listImage(int column) const;
     void addAccountEntry(const QString &mark);
-    QList<int> selectedInnerIds() const;
+    QList<int> selectedInnerIds();
     // Runs a mail operation, telling the user what failed.
     void guardedMail(const std::function<void()> &work);
 
@@ -156,7 +170,11 @@ private:
     std::unique_ptr<qiv::mail::PasswordBox> m_box;
     std::unique_ptr<qiv::mail::MailStore> m_store;
     QList<qiv::mail::TAccountMsg> m_accounts;
-    QList<QAction *> m_accountEntries;
+    QList<QPointer<TMenuItem>> m_accountEntries;
+    // The modifiers of the last key or mouse press on the list.
+    Qt::KeyboardModifiers m_inputModifiers;
+    // While the form moves through the rows itself, the preview and the choice stay.
+    bool m_listQuiet = false;
     std::unique_ptr<TSakMsg> m_current;
     int m_folder = qiv::mail::mfInbox;
 };

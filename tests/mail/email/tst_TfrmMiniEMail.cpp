@@ -4,6 +4,7 @@
 #include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmMailAccount.h"
 #include "mail/email/TfmViewAccount.h"
+#include "mail/email/TfmWriteMail.h"
 
 #include "shell/entryform/NodeFormDesigner.h"
 
@@ -47,6 +48,14 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableWidget>
+
+#include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TQivColumn.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataLink.h"
+#include "platform/widgets/db/TColCellParamsEh.h"
+#include "platform/widgets/skin/TSeSkinTabControl.h"
+#include "platform/widgets/vcl/TMenus.h"
 #include <QtWidgets/QToolButton>
 
 using namespace qiv::mail;
@@ -95,6 +104,8 @@ private slots:
     void deleteMovesOrRemovesTheSelectedRows_data();
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
+    void keysMoveTheChosenRow();
+    void doubleClickOpensTheRowsMessage();
     void accountEntriesFollowTheFixedOnes();
     void accountDialogChangesReachTheMenu();
     void optionButtonOpensTheOptions();
@@ -106,15 +117,23 @@ private slots:
     void designMenuEditsEventsAndTogglesTheInspector();
     void designMenuIsTheAdministratorsOnly();
     void scriptsReachTheMailPage();
+    void scriptsReachTheListTabsAndMenu();
 
 private:
     // Stores a message in the folder for the person and returns its InnerID.
     int storeIn(int folder, const QString &subject, int uid = 7, int pri = TSakMsg::prNormal,
                 const QList<TSakAttachment> &attachments = {});
-    std::unique_ptr<TfrmMiniEMail> openForm();
+    std::unique_ptr<TfrmMiniEMail> openForm(TUserDefinedCell *cell = nullptr);
     QStringList subjects(TfrmMiniEMail &form) const;
     void clickTab(TfrmMiniEMail &form, int index);
     void clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // The captions of the send and receive menu, "-" for a line.
+    static QStringList menuCaptions(TfrmMiniEMail &form);
+    // The full script API, as the program installs it.
+    static void useScriptApi();
+    // The form of an e-mail node cell whose OnFormShow runs the script, shown; a question the
+    // script leads to fails the test.
+    std::unique_ptr<TfrmMiniEMail> openScripted(TUserDefinedCell &cell, const QString &script);
 
     std::unique_ptr<MailFixture> m_fixture;
 };
@@ -155,9 +174,9 @@ int tst_TfrmMiniEMail::storeIn(int folder, const QString &subject, int uid, int 
     return id;
 }
 
-std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm()
+std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm(TUserDefinedCell *cell)
 {
-    auto form = std::make_unique<TfrmMiniEMail>(nullptr, nullptr);
+    auto form = std::make_unique<TfrmMiniEMail>(nullptr, cell);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
@@ -166,22 +185,34 @@ std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm()
 
 QStringList tst_TfrmMiniEMail::subjects(TfrmMiniEMail &form) const
 {
+    // The rows as the grid draws them (the fixtures' rows all fit the list).
     QStringList list;
-    for (int r = 0; r < form.EMailList->rowCount(); ++r)
-        list << form.EMailList->item(r, TfrmMiniEMail::colSubject)->text();
+    auto *column = static_cast<TQivColumn *>(form.EMailList->Columns()->Items(TfrmMiniEMail::colSubject));
+    for (int r = 0; r < form.EMailList->DataLink()->RecordCount(); ++r)
+        list << form.EMailList->cellText(column, r);
     return list;
 }
 
 void tst_TfrmMiniEMail::clickTab(TfrmMiniEMail &form, int index)
 {
-    QTest::mouseClick(form.TabControl, Qt::LeftButton, {}, form.TabControl->tabRect(index).center());
+    QTabBar *bar = form.TabControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
 void tst_TfrmMiniEMail::clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods)
 {
-    QTableWidget *list = form.EMailList;
-    const QRect cell = list->visualItemRect(list->item(row, TfrmMiniEMail::colSubject));
+    TDBGridEh *list = form.EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), row + list->TitleOffset());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
+}
+
+QStringList tst_TfrmMiniEMail::menuCaptions(TfrmMiniEMail &form)
+{
+    QStringList captions;
+    TMenuItem *items = form.PopupReceiveSend->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        captions << items->Items(i)->Caption();
+    return captions;
 }
 
 void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns_data()
@@ -216,10 +247,14 @@ void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns()
     clickTab(*form, tab);
     QCOMPARE(form->TabControl->currentIndex(), tab);
     QCOMPARE(subjects(*form), shown);
-    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colSendMan), !senderColumns);
-    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colReceiveTime), !senderColumns);
-    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colReceiveMan), senderColumns);
-    QCOMPARE(form->EMailList->isColumnHidden(TfrmMiniEMail::colSendTime), senderColumns);
+    TDBGridColumns *columns = form->EMailList->Columns();
+    QCOMPARE(columns->Items(TfrmMiniEMail::colSendMan)->Visible(), senderColumns);
+    QCOMPARE(columns->Items(TfrmMiniEMail::colReceiveTime)->Visible(), senderColumns);
+    QCOMPARE(columns->Items(TfrmMiniEMail::colReceiveMan)->Visible(), !senderColumns);
+    QCOMPARE(columns->Items(TfrmMiniEMail::colSendTime)->Visible(), !senderColumns);
+    // The one list shows on the page of the tab chosen.
+    QVERIFY(form->EMailList->isVisible());
+    QVERIFY(form->TabControl->currentWidget()->isAncestorOf(form->EMailList));
 }
 
 void tst_TfrmMiniEMail::previewFollowsTheCurrentRow()
@@ -261,9 +296,19 @@ void tst_TfrmMiniEMail::priorityIconsByLevel()
         storeIn(mfInbox, QString::number(p), 7, p);
     auto form = openForm();
     QVERIFY(form);
-    QTableWidgetItem *item = form->EMailList->item(pri, TfrmMiniEMail::colPRI);
-    QCOMPARE(item->data(TfrmMiniEMail::ImageRole).toInt(), image);
-    QCOMPARE(item->icon().isNull(), image < 0);
+    // The image the grid draws in the row's priority cell.
+    auto *column = static_cast<TQivColumn *>(form->EMailList->Columns()->Items(TfrmMiniEMail::colPRI));
+    TDataLink *link = form->EMailList->DataLink();
+    QVERIFY(pri < link->RecordCount());
+    const int active = link->ActiveRecord();
+    link->SetActiveRecord(pri);
+    TColCellParamsEh params;
+    column->FillColCellParams(&params);
+    column->GetColCellParams(false, &params);
+    link->SetActiveRecord(active);
+    QCOMPARE(params.ImageIndex(), image);
+    QCOMPARE(column->ImageList(), form->MailImages);
+    QCOMPARE(form->MailImages->Count(), 4);
 }
 
 void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows_data()
@@ -309,7 +354,7 @@ void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows()
     QCOMPARE(answers.asked().size(), 1);
     QCOMPARE(answers.asked().first().text, question);
     QCOMPARE(answers.asked().first().caption, QStringLiteral("询问"));
-    QCOMPARE(form->EMailList->rowCount(), leftInFolder);
+    QCOMPARE(form->QryMailData->RecordCount(), leftInFolder);
     if (leftInFolder == 1)
         QCOMPARE(subjects(*form), QStringList{QStringLiteral("二")});
     qiv::data::SqlConnection &db = m_fixture->connection();
@@ -330,10 +375,54 @@ void tst_TfrmMiniEMail::deleteWithoutSelectionAsksNothing()
     storeIn(mfInbox, QStringLiteral("一"));
     auto form = openForm();
     QVERIFY(form);
-    form->EMailList->clearSelection();
+    form->EMailList->clearSelectedRows();
     QTest::mouseClick(form->BtnDel, Qt::LeftButton);
     QVERIFY(answers.asked().isEmpty());
     QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 1);
+}
+
+void tst_TfrmMiniEMail::keysMoveTheChosenRow()
+{
+    for (const char *subject : {"一", "二", "三"})
+        storeIn(mfInbox, QString::fromUtf8(subject));
+    auto form = openForm();
+    QVERIFY(form);
+    form->EMailList->setFocus();
+    QTest::keyClick(form->EMailList, Qt::Key_Down);
+    QCOMPARE(form->lblSubject->text(), QStringLiteral("二"));
+    QCOMPARE(form->EMailList->SelectedRows().size(), 1);
+    // Ctrl keeps the rows chosen while the current row moves on.
+    clickRow(*form, 2, Qt::ControlModifier);
+    QCOMPARE(form->EMailList->SelectedRows().size(), 2);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.delete"), qiv::ui::IDOK);
+    QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("一")});
+    // A plain click chooses the row alone again.
+    clickRow(*form, 0);
+    QCOMPARE(form->EMailList->SelectedRows().size(), 1);
+}
+
+void tst_TfrmMiniEMail::doubleClickOpensTheRowsMessage()
+{
+    storeIn(mfInbox, QStringLiteral("第一封"));
+    storeIn(mfInbox, QStringLiteral("第二封"));
+    auto form = openForm();
+    QVERIFY(form);
+    QString opened;
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        opened = w->EdtT->text();
+        w->reject();
+    });
+    TDBGridEh *list = form->EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), 1 + list->TitleOffset());
+    // A double click's first press chooses the row, the second opens it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(opened, QStringLiteral("第二封"));
+    // The list is read again and keeps its row.
+    QCOMPARE(form->lblSubject->text(), QStringLiteral("第二封"));
+    QCOMPARE(subjects(*form), (QStringList{QStringLiteral("第一封"), QStringLiteral("第二封")}));
 }
 
 void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
@@ -341,8 +430,8 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     {
         auto form = openForm();
         QVERIFY(form);
-        QCOMPARE(form->PopupReceiveSend->actions().size(), 4);
-        QVERIFY(form->PopupReceiveSend->actions().at(3)->isSeparator());
+        QCOMPARE(menuCaptions(*form), (QStringList{QStringLiteral("发送和接收全部邮件"), QStringLiteral("接收全部邮件(&R)"),
+                                                   QStringLiteral("发送全部邮件(&S)"), QStringLiteral("-")}));
     }
     MailStore store = m_fixture->store(7);
     for (const char *address : {"zhangsan@qiv.test", "lisi@qiv.test"}) {
@@ -356,13 +445,13 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     }
     auto form = openForm();
     QVERIFY(form);
-    const QList<QAction *> entries = form->PopupReceiveSend->actions();
+    const QStringList entries = menuCaptions(*form);
     QCOMPARE(entries.size(), 6);
     QCOMPARE(form->accounts().size(), 2);
     // One entry per account, in the order of the account list.
-    QCOMPARE(entries.at(4)->text(), form->accounts().at(0).MailMark);
-    QCOMPARE(entries.at(5)->text(), form->accounts().at(1).MailMark);
-    QCOMPARE(QSet<QString>({entries.at(4)->text(), entries.at(5)->text()}),
+    QCOMPARE(entries.at(4), form->accounts().at(0).MailMark);
+    QCOMPARE(entries.at(5), form->accounts().at(1).MailMark);
+    QCOMPARE(QSet<QString>({entries.at(4), entries.at(5)}),
              QSet<QString>({QStringLiteral("zhangsan@qiv.test"), QStringLiteral("lisi@qiv.test")}));
 }
 
@@ -397,10 +486,10 @@ void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
     });
     QTest::mouseClick(form->BtnAccount, Qt::LeftButton);
     QCOMPARE(answers.asked().size(), 1);
-    const QList<QAction *> entries = form->PopupReceiveSend->actions();
+    const QStringList entries = menuCaptions(*form);
     QCOMPARE(entries.size(), 6);
-    QCOMPARE(entries.at(4)->text(), QStringLiteral("b@qiv.test"));
-    QCOMPARE(entries.at(5)->text(), QStringLiteral("c@qiv.test"));
+    QCOMPARE(entries.at(4), QStringLiteral("b@qiv.test"));
+    QCOMPARE(entries.at(5), QStringLiteral("c@qiv.test"));
     QStringList marks;
     for (const TAccountMsg &a : form->accounts())
         marks << a.MailMark;
@@ -598,7 +687,7 @@ void tst_TfrmMiniEMail::designMenuIsTheAdministratorsOnly()
     qiv::shell::setNodeFormDesigner(nullptr);
 }
 
-void tst_TfrmMiniEMail::scriptsReachTheMailPage()
+void tst_TfrmMiniEMail::useScriptApi()
 {
     qiv::core::ScriptHost host;
     host.api = [] { return qiv::scripting::fullScriptApi().api; };
@@ -606,28 +695,75 @@ void tst_TfrmMiniEMail::scriptsReachTheMailPage()
     qiv::core::setScriptHost(host);
     // Published properties reach scripts as the program installs them.
     qiv::pascal::PublishedProperty::install<qiv::vcl::ScriptPublishedProperties>();
-    TUserDefinedCell cell;
+}
+
+std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openScripted(TUserDefinedCell &cell, const QString &script)
+{
     cell.SetCELLTYPE(ct_EMail);
     cell.SetTEMPLATE(TfrmMiniEMail::templateName());
     TEvent show(QStringLiteral("OnFormShow"));
-    show.SetText(QStringLiteral("begin\n"
-                                "BtnOption.Visible := True;\n"
-                                "BtnDel.Enabled := not MailText.Visible;\n"
-                                "lblSubject.Caption := '主题一';\n"
-                                "BkPanel.Hint := ToolBar.Name;\n"
-                                "tbAddrBook.Hint := '联系人';\n"
-                                "end."));
+    show.SetText(script);
     cell.UpdateEvent(show, QString());
     ScriptedAnswers answers;
-    TfrmMiniEMail form(nullptr, &cell);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(answers.askedContexts(), QStringList());
+    return openForm(&cell);
+}
+
+void tst_TfrmMiniEMail::scriptsReachTheMailPage()
+{
+    useScriptApi();
+    TUserDefinedCell cell;
+    auto opened = openScripted(cell, QStringLiteral("begin\n"
+                                                    "BtnOption.Visible := True;\n"
+                                                    "BtnDel.Enabled := not MailText.Visible;\n"
+                                                    "lblSubject.Caption := '主题一';\n"
+                                                    "BkPanel.Hint := ToolBar.Name;\n"
+                                                    "tbAddrBook.Hint := '联系人';\n"
+                                                    "end."));
+    QVERIFY(opened);
+    TfrmMiniEMail &form = *opened;
     QVERIFY(form.BtnOption->isVisible());
     QVERIFY(!form.BtnDel->isEnabled());
     QCOMPARE(form.lblSubject->text(), QStringLiteral("主题一"));
     QCOMPARE(form.BkPanel->Hint(), QStringLiteral("ToolBar"));
     QCOMPARE(form.tbAddrBook->toolTip(), QStringLiteral("联系人"));
+    qiv::core::setScriptHost({});
+}
+
+void tst_TfrmMiniEMail::scriptsReachTheListTabsAndMenu()
+{
+    useScriptApi();
+    // The skinned tab control's own declarations have no run-time side: its tab index is reached
+    // through the tab control class it comes from.
+    storeIn(mfInbox, QStringLiteral("收到的"));
+    storeIn(mfDrafts, QStringLiteral("草稿一"));
+    TUserDefinedCell cell;
+    auto opened = openScripted(cell, QStringLiteral("begin\n"
+                                                    "TKsCustomTabControl(TabControl).TabIndex := 4;\n"
+                                                    "BkPanel.Hint := EMailList.DataSource.DataSet.FieldByName('Subject').AsString + '/' +\n"
+                                                    "  IntToStr(TKsCustomTabControl(TabControl).TabIndex) + '/' + IntToStr(EMailList.DataSource.DataSet.RecordCount);\n"
+                                                    "EMailList.Columns.Items[7].Visible := False;\n"
+                                                    "miReceiveMail.Caption := '只收信';\n"
+                                                    "PopupReceiveSend.Items.Items[0].Enabled := False;\n"
+                                                    "tbAddrBook.Hint := IntToStr(PopupReceiveSend.Items.Count) + PopupReceiveSend.Items.Items[3].Caption;\n"
+                                                    "end."));
+    QVERIFY(opened);
+    TfrmMiniEMail &form = *opened;
+    // The tab's folder is open in the list, its rows reached through the grid's data source.
+    QCOMPARE(form.TabControl->currentIndex(), 4);
+    QCOMPARE(form.currentFolder(), int(mfDrafts));
+    QCOMPARE(form.BkPanel->Hint(), QStringLiteral("草稿一/4/1"));
+    QCOMPARE(form.lblSubject->text(), QStringLiteral("草稿一"));
+    QVERIFY(!form.EMailList->Columns()->Items(TfrmMiniEMail::colMark)->Visible());
+    QCOMPARE(form.tbAddrBook->toolTip(), QStringLiteral("4-"));
+    // The drop-down shows the items as the script left them.
+    QMenu *dropDown = form.tbSendReceive->menu();
+    QVERIFY(dropDown);
+    QMetaObject::invokeMethod(dropDown, "aboutToShow");
+    const QList<QAction *> shown = dropDown->actions();
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(!shown.at(0)->isEnabled());
+    QCOMPARE(shown.at(1)->text(), QStringLiteral("只收信"));
+    QVERIFY(shown.at(3)->isSeparator());
     qiv::core::setScriptHost({});
 }
 
