@@ -485,7 +485,10 @@ void TfrmMiniEMail::buildMailList(QWidget *parent)
             column->Title()->SetCaption(title);
             continue;
         }
-        // The two icon columns show an image of the list, or nothing, never their values.
+        // The two icon columns show an image of the list, or nothing, never their values; their
+        // titles are their images, the caption only a hint.
+        column->Title()->SetCaption(QString());
+        column->SetAlignment(taCenter);
         column->SetImageIndex(c);
         column->SetImageList(MailImages);
         column->OnGetCellParams = [this, c](QObject *, bool, TColCellParamsEh *params) {
@@ -636,6 +639,9 @@ void TfrmMiniEMail::followCurrentRow()
 
 int TfrmMiniEMail::listImage(int column) const
 {
+    // An empty folder's blank row shows nothing.
+    if (QryMailData->IsEmpty())
+        return -1;
     if (column == colPRI)
         return priorityImage(QryMailData->FieldByName(QStringLiteral("PRI"))->AsInteger());
     if (column == colHaveAttach && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean())

@@ -101,6 +101,7 @@ private slots:
     void previewFollowsTheCurrentRow();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
+    void emptyFolderShowsNoIcons();
     void deleteMovesOrRemovesTheSelectedRows_data();
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
@@ -129,6 +130,9 @@ private:
     void clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // The captions of the send and receive menu, "-" for a line.
     static QStringList menuCaptions(TfrmMiniEMail &form);
+    // The image of the list the grid draws in a cell of an icon column (-1 none, -2 when the
+    // column draws no images of the list).
+    static int cellImage(TfrmMiniEMail &form, int column, int row);
     // The full script API, as the program installs it.
     static void useScriptApi();
     // The form of an e-mail node cell whose OnFormShow runs the script, shown; a question the
@@ -296,19 +300,37 @@ void tst_TfrmMiniEMail::priorityIconsByLevel()
         storeIn(mfInbox, QString::number(p), 7, p);
     auto form = openForm();
     QVERIFY(form);
-    // The image the grid draws in the row's priority cell.
-    auto *column = static_cast<TQivColumn *>(form->EMailList->Columns()->Items(TfrmMiniEMail::colPRI));
-    TDataLink *link = form->EMailList->DataLink();
-    QVERIFY(pri < link->RecordCount());
+    QVERIFY(pri < form->EMailList->DataLink()->RecordCount());
+    QCOMPARE(cellImage(*form, TfrmMiniEMail::colPRI, pri), image);
+    QCOMPARE(cellImage(*form, TfrmMiniEMail::colHaveAttach, pri), -1);
+}
+
+void tst_TfrmMiniEMail::emptyFolderShowsNoIcons()
+{
+    auto form = openForm();
+    QVERIFY(form);
+    // The grid still draws its one blank row.
+    QCOMPARE(cellImage(*form, TfrmMiniEMail::colPRI, 0), -1);
+    QCOMPARE(cellImage(*form, TfrmMiniEMail::colHaveAttach, 0), -1);
+    QCOMPARE(form->lblSubject->text(), QString());
+    QVERIFY(!form->BtnAttach->isVisible());
+}
+
+int tst_TfrmMiniEMail::cellImage(TfrmMiniEMail &form, int column, int row)
+{
+    // The image the grid draws in the cell: the column's image list at the index its cell
+    // parameters give.
+    auto *col = static_cast<TQivColumn *>(form.EMailList->Columns()->Items(column));
+    if (col->ImageList() != form.MailImages)
+        return -2;
+    TDataLink *link = form.EMailList->DataLink();
     const int active = link->ActiveRecord();
-    link->SetActiveRecord(pri);
+    link->SetActiveRecord(row);
     TColCellParamsEh params;
-    column->FillColCellParams(&params);
-    column->GetColCellParams(false, &params);
+    col->FillColCellParams(&params);
+    col->GetColCellParams(false, &params);
     link->SetActiveRecord(active);
-    QCOMPARE(params.ImageIndex(), image);
-    QCOMPARE(column->ImageList(), form->MailImages);
-    QCOMPARE(form->MailImages->Count(), 4);
+    return params.ImageIndex();
 }
 
 void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows_data()
