@@ -239,7 +239,11 @@ void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, i
             try {
                 TField *field = column->Field();
                 const QString text = field ? field->DisplayText() : QString();
-                if (HighlightCell(ACol - IndicatorOffset(), r, text, AState)) {
+                // The chosen rows are found from the current record's row of the window.
+                link->SetActiveRecord(active);
+                const bool highlighted = HighlightCell(ACol - IndicatorOffset(), r, text, AState);
+                link->SetActiveRecord(r);
+                if (highlighted) {
                     brush = toQColor(m_selColumColor);
                     canvas.setPen(toQColor(m_selColumFontColor));
                 }

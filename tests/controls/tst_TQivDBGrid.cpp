@@ -84,6 +84,7 @@ private slots:
     void failedReopenRestoresTheOldSql();
     void tableSortsByIndexFields();
     void sortingClosedDatasetKeepsTheName();
+    void onlyChosenRowsAreHighlighted();
     void titleButtonStyles();
     void clientDataSetSortsByItsIndexes();
     void rightPressOverChosenRowsOpensTheMenu();
@@ -519,6 +520,25 @@ void tst_TQivDBGrid::rightPressOverChosenRowsOpensTheMenu()
     QTest::mouseRelease(m_grid->viewport(), Qt::RightButton, {}, cell(1, 3).center());
     QTest::mousePress(m_grid->viewport(), Qt::RightButton, Qt::ControlModifier, cell(1, 3).center());
     QVERIFY(!menu->isVisible());
+}
+
+// The chosen rows, and only they, are drawn in the chosen colour wherever the current row is.
+void tst_TQivDBGrid::onlyChosenRowsAreHighlighted()
+{
+    openQuery(QStringLiteral("select id, name from items order by id"));
+    m_grid->SetOptions(m_grid->Options() << dgMultiSelect << dgRowSelect);
+    show(nullptr);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(1, 0).center());
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_grid->SelectedRows().size(), 1);
+    QCOMPARE(m_grid->dataSet()->RecNo(), 3);
+    const QImage image = shot();
+    const auto background = [&](int row) { return image.pixelColor(cell(1, row).topLeft() + QPoint(1, 1)); };
+    const QColor chosen = background(0);
+    QCOMPARE(chosen, toQColor(m_grid->SelColumColor()));
+    QVERIFY(background(1) != chosen);
+    QVERIFY(background(2) != chosen);
 }
 
 void tst_TQivDBGrid::titleButtonStyles()
