@@ -106,9 +106,11 @@ private slots:
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
     void keysMoveTheChosenRow();
+    void titleClickSortsTheRows();
     void doubleClickOpensTheRowsMessage();
     void accountEntriesFollowTheFixedOnes();
     void accountDialogChangesReachTheMenu();
+    void ctrlMRunsTheMenusFirstItem();
     void optionButtonOpensTheOptions();
     void attachmentIsSavedUnderItsBaseName_data();
     void attachmentIsSavedUnderItsBaseName();
@@ -425,6 +427,23 @@ void tst_TfrmMiniEMail::keysMoveTheChosenRow()
     QCOMPARE(form->EMailList->SelectedRows().size(), 1);
 }
 
+void tst_TfrmMiniEMail::titleClickSortsTheRows()
+{
+    for (const char *subject : {"b", "c", "a"})
+        storeIn(mfInbox, QString::fromLatin1(subject));
+    auto form = openForm();
+    QVERIFY(form);
+    clickRow(*form, 1);
+    TDBGridEh *list = form->EMailList;
+    const QRect title = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, title.center());
+    QCOMPARE(subjects(*form), (QStringList{"a", "b", "c"}));
+    // The row that was current is still current and chosen, and the preview shows it.
+    QCOMPARE(form->lblSubject->text(), QStringLiteral("c"));
+    QCOMPARE(list->SelectedRows().size(), 1);
+    QCOMPARE(list->SelectedRows().first(), form->QryMailData->GetBookmark());
+}
+
 void tst_TfrmMiniEMail::doubleClickOpensTheRowsMessage()
 {
     storeIn(mfInbox, QStringLiteral("第一封"));
@@ -518,6 +537,22 @@ void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
     QCOMPARE(marks, (QStringList{QStringLiteral("b@qiv.test"), QStringLiteral("c@qiv.test")}));
     // The new account works at once: the entry's account is known with its servers.
     QCOMPARE(form->accounts().last().SmtpServ, QStringLiteral("smtp.qiv.test"));
+}
+
+void tst_TfrmMiniEMail::ctrlMRunsTheMenusFirstItem()
+{
+    auto form = openForm();
+    QVERIFY(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    int clicks = 0;
+    form->miSendReceiveAll->OnClick = [&](QObject *) { ++clicks; };
+    // The short cut works with the menu closed, as the item is now.
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(clicks, 1);
+    form->miSendReceiveAll->SetEnabled(false);
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(clicks, 1);
 }
 
 void tst_TfrmMiniEMail::optionButtonOpensTheOptions()
