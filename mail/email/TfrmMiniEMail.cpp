@@ -65,6 +65,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -283,16 +284,17 @@ void TfrmMiniEMail::buildMailPage()
     for (const MailTab &tab : kMailTabs)
         tabs << QString::fromUtf16(tab.caption);
     TabControl->SetTabs(tabs);
-    // Every tab shows the one list and preview: they move onto the page of the tab chosen.
-    for (int i = 0; i < TabControl->count(); ++i) {
-        auto *page = new QVBoxLayout(TabControl->widget(i));
-        page->setContentsMargins(0, 0, 0, 0);
-    }
     layout->addWidget(TabControl, 1);
 
-    MailSplitter = new QSplitter(Qt::Vertical, TabControl->widget(0));
+    MailSplitter = new QSplitter(Qt::Vertical, TabControl);
     MailSplitter->setObjectName(QStringLiteral("MailSplitter"));
-    TabControl->widget(0)->layout()->addWidget(MailSplitter);
+    showMailOnPage(0);
+    // A page that a script's tab lines drop gives the list and preview back before it goes.
+    if (auto *pages = TabControl->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        connect(pages, &QStackedWidget::widgetRemoved, this, [this, pages] {
+            if (pages->indexOf(MailSplitter->parentWidget()) < 0)
+                showMailOnPage(TabControl->currentIndex());
+        });
     buildMailList(MailSplitter);
 
     auto *preview = new QWidget(MailSplitter);
@@ -577,10 +579,7 @@ void TfrmMiniEMail::TabControlChange()
     const int index = TabControl->currentIndex();
     if (index < 0 || index >= int(std::size(kMailTabs)))
         return;
-    if (QWidget *page = TabControl->widget(index); page && MailSplitter->parentWidget() != page) {
-        page->layout()->addWidget(MailSplitter);
-        MailSplitter->show();
-    }
+    showMailOnPage(index);
     const MailTab &tab = kMailTabs[index];
     TDBGridColumns *columns = EMailList->Columns();
     columns->Items(colSendMan)->SetVisible(tab.senderColumns);
@@ -588,6 +587,26 @@ void TfrmMiniEMail::TabControlChange()
     columns->Items(colReceiveMan)->SetVisible(!tab.senderColumns);
     columns->Items(colSendTime)->SetVisible(!tab.senderColumns);
     SelectFolder(tab.folder);
+}
+
+void TfrmMiniEMail::showMailOnPage(int index)
+{
+    // Every tab shows the one list and preview: they move onto the page of the tab chosen (a page
+    // a script's tab lines made gets its layout here); without a tab they wait on the control.
+    QWidget *page = TabControl->widget(index);
+    if (!page) {
+        MailSplitter->hide();
+        MailSplitter->setParent(TabControl);
+        return;
+    }
+    if (MailSplitter->parentWidget() == page)
+        return;
+    if (!page->layout()) {
+        auto *fill = new QVBoxLayout(page);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
+    page->layout()->addWidget(MailSplitter);
+    MailSplitter->show();
 }
 
 void TfrmMiniEMail::SelectFolder(int Type)

@@ -155,6 +155,7 @@ private:
     void buildDesignMenu();
     void buildMailPage();
     void buildMailList(QWidget *parent);
+    void showMailOnPage(int index);
     void buildSendReceiveMenu();
     void fillList(int keepInnerId);
     // The chosen rows follow the current one unless the input that moved it held Ctrl or Shift.

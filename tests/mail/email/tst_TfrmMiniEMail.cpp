@@ -44,6 +44,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
@@ -98,6 +99,7 @@ private slots:
     void cleanup();
     void tabsShowTheirFolderAndColumns_data();
     void tabsShowTheirFolderAndColumns();
+    void tabsMadeAgainStillShowTheList();
     void previewFollowsTheCurrentRow();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
@@ -261,6 +263,24 @@ void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns()
     // The one list shows on the page of the tab chosen.
     QVERIFY(form->EMailList->isVisible());
     QVERIFY(form->TabControl->currentWidget()->isAncestorOf(form->EMailList));
+}
+
+void tst_TfrmMiniEMail::tabsMadeAgainStillShowTheList()
+{
+    storeIn(mfDeleted, QStringLiteral("删掉的"));
+    auto form = openForm();
+    QVERIFY(form);
+    // A script's tab lines drop pages, the current one too, and make new ones.
+    clickTab(*form, 4);
+    const QStringList tabs = form->TabControl->Tabs();
+    form->TabControl->SetTabs(tabs.mid(0, 2));
+    QVERIFY(form->EMailList->isVisible());
+    form->TabControl->SetTabs(tabs);
+    clickTab(*form, 3);
+    QCOMPARE(form->currentFolder(), int(mfDeleted));
+    QVERIFY(form->TabControl->currentWidget()->isAncestorOf(form->EMailList));
+    QVERIFY(form->EMailList->isVisible());
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("删掉的")});
 }
 
 void tst_TfrmMiniEMail::previewFollowsTheCurrentRow()
