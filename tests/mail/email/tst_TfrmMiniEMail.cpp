@@ -3,6 +3,7 @@
 #include "mail/email/MailForms.h"
 #include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmMailAccount.h"
+#include "mail/email/TfmSendReceive.h"
 #include "mail/email/TfmViewAccount.h"
 #include "mail/email/TfmWriteMail.h"
 
@@ -26,6 +27,8 @@
 #include "core/TEvent.h"
 #include "core/TUserDefinedCell.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/core/ModalDriver_helper.h"
@@ -33,10 +36,13 @@
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/shell/RecordingDesigner_helper.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtWidgets/QDialog>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -113,6 +119,7 @@ private slots:
     void accountEntriesFollowTheFixedOnes();
     void accountDialogChangesReachTheMenu();
     void ctrlMRunsTheMenusFirstItem();
+    void accountEntryReceivesThatAccountsMail();
     void optionButtonOpensTheOptions();
     void attachmentIsSavedUnderItsBaseName_data();
     void attachmentIsSavedUnderItsBaseName();
@@ -573,6 +580,71 @@ void tst_TfrmMiniEMail::ctrlMRunsTheMenusFirstItem()
     form->miSendReceiveAll->SetEnabled(false);
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(clicks, 1);
+}
+
+// Against the loopback servers of scripts/mail-servers.sh: the entry of one account in the
+// drop-down of "发送/接收" fetches that account's waiting mail into the list, and no other's.
+void tst_TfrmMiniEMail::accountEntryReceivesThatAccountsMail()
+{
+    if (qEnvironmentVariable("QIV_SMTP_SERVER").isEmpty())
+        QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
+    QHash<QString, QString> passwords;
+    for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
+        passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+    // The accounts are stored as the form reads them: passwords sealed with the person's key.
+    const PasswordBox box(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("mail.key")));
+    MailStore store(m_fixture->connection(), 7, &box);
+    QHash<QString, TAccountMsg> accounts;
+    for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+        MailAccountSettings a;
+        a.DisplayName = user;
+        a.UEmail = user + QLatin1Char('@') + qEnvironmentVariable("QIV_MAIL_DOMAIN");
+        a.AccountName = user;
+        a.Password = passwords.value(user);
+        a.ReceiveServ = qEnvironmentVariable("QIV_POP3_SERVER");
+        a.SmtpServ = qEnvironmentVariable("QIV_SMTP_SERVER");
+        a.Security = msPlainAllowed;
+        accounts.insert(user, store.addAccount(a));
+    }
+    // A message waits for Bob on the server.
+    TSakMsg msg;
+    msg.From = accounts[QStringLiteral("bob")].UEmail;
+    msg.SendTo = msg.From;
+    msg.Subject = QStringLiteral("菜单 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    MailTransport().send(msg, accounts[QStringLiteral("bob")]);
+    QDeadlineTimer delivered(15000);
+    bool waiting = false;
+    while (!waiting && !delivered.hasExpired()) {
+        for (const auto &m : MailTransport().receive(accounts[QStringLiteral("bob")], {}))
+            waiting = waiting || m->Subject == msg.Subject;
+        if (!waiting)
+            QThread::msleep(200);
+    }
+    QVERIFY(waiting);
+    auto form = openForm();
+    QVERIFY(form);
+    QMenu *dropDown = form->tbSendReceive->menu();
+    QMetaObject::invokeMethod(dropDown, "aboutToShow");
+    QAction *bobsEntry = nullptr;
+    for (QAction *a : dropDown->actions())
+        if (a->text() == accounts[QStringLiteral("bob")].MailMark)
+            bobsEntry = a;
+    QVERIFY(bobsEntry);
+    int errors = -1;
+    QString report;
+    qiv::test::onModal<TfmSendReceive>([&](TfmSendReceive *run) {
+        QTRY_VERIFY_WITH_TIMEOUT(run->isFinished(), 60000);
+        errors = run->errors();
+        report = run->MemoErr->toPlainText();
+        if (run->isVisible())
+            run->BtnClose->click();
+    });
+    bobsEntry->trigger();
+    QVERIFY2(errors == 0, qPrintable(report));
+    QVERIFY(subjects(*form).contains(msg.Subject));
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Mark = ?"),
+                                            {accounts[QStringLiteral("alice")].MailMark}).toInt(),
+             0);
 }
 
 void tst_TfrmMiniEMail::optionButtonOpensTheOptions()
