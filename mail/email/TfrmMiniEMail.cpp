@@ -16,7 +16,6 @@
 #include "core/TCustomDBCell.h"
 #include "core/TWaitCursor.h"
 
-#include "platform/widgets/db/TColCellParamsEh.h"
 #include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivColumn.h"
 
@@ -35,6 +34,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/TColCellParamsEh.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/widgets/skin/TSeSkinTabControl.h"

@@ -15,7 +15,6 @@ class QMenu;
 class QSplitter;
 class TClientDataSet;
 class TDBGridEh;
-class TDataSet;
 class TDataSource;
 class TImageList;
 class TLabel;
