@@ -34,6 +34,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/Component.h"
 #include "platform/widgets/db/TColCellParamsEh.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
@@ -353,12 +354,22 @@ void TfrmMiniEMail::buildMailPage()
     MailSplitter->setStretchFactor(0, 1);
     MailSplitter->setStretchFactor(1, 1);
 
-    PopupSaveAttach = new QMenu(this);
+    PopupSaveAttach = new TPopupMenu(this);
     PopupSaveAttach->setObjectName(QStringLiteral("PopupSaveAttach"));
-    QAction *saveItem = PopupSaveAttach->addAction(QStringLiteral("保存附件..."));
-    saveItem->setData(-1);
-    PopupSaveAttach->addSeparator()->setData(-1);
-    connect(saveItem, &QAction::triggered, this, [this] { SaveAttachment(-1, QString()); });
+    AttachImages = new TImageList(this);
+    AttachImages->setObjectName(QStringLiteral("AttachImages"));
+    PopupSaveAttach->SetImages(AttachImages);
+    miSaveAttach = new TMenuItem(this);
+    miSaveAttach->setObjectName(QStringLiteral("miSaveAttach"));
+    miSaveAttach->SetCaption(QStringLiteral("保存附件..."));
+    miSaveAttach->OnClick = [this](QObject *) { SaveAttachment(-1, QString()); };
+    auto *attachLine = new TMenuItem(this);
+    attachLine->SetCaption(QStringLiteral("-"));
+    // The fixed entries carry the tag -1; the attachments' entries their index.
+    for (TMenuItem *fixed : {miSaveAttach, attachLine}) {
+        qiv::vcl::setComponentTag(fixed, -1);
+        PopupSaveAttach->Items()->Add(fixed);
+    }
 
     // The mail page above the administrator's stage, which shows only when it holds controls or
     // is being designed.
@@ -874,25 +885,32 @@ void TfrmMiniEMail::addAccountEntry(const QString &mark)
 
 void TfrmMiniEMail::BtnAttachClick()
 {
-    if (fillAttachMenu())
-        PopupSaveAttach->popup(QCursor::pos());
+    if (fillAttachMenu()) {
+        const QPoint at = QCursor::pos();
+        PopupSaveAttach->Popup(at.x(), at.y());
+    }
 }
 
 bool TfrmMiniEMail::fillAttachMenu()
 {
     if (!LoadCurrentMessage())
         return false;
-    const QList<QAction *> items = PopupSaveAttach->actions();
-    for (QAction *item : items)
-        if (item->data().toInt() != -1)
-            delete item;
+    TMenuItem *items = PopupSaveAttach->Items();
+    for (int i = items->Count() - 1; i >= 0; --i)
+        if (qiv::vcl::componentTag(items->Items(i)) != -1)
+            delete items->Items(i);
+    AttachImages->Clear();
     for (int i = 0; i < m_current->Attachments.size(); ++i) {
         const QString name = m_current->Attachments[i].FileName;
-        QAction *item = PopupSaveAttach->addAction(name);
-        item->setData(i);
-        if (!name.isEmpty())
-            item->setIcon(GetFileIcon(attachmentBaseName(name), 1));
-        connect(item, &QAction::triggered, this, [this, i, name] { qiv::ui::guarded(this, [&] { SaveAttachment(i, name); }); });
+        auto *item = new TMenuItem(this);
+        item->SetCaption(name);
+        qiv::vcl::setComponentTag(item, i);
+        item->OnClick = [this, i, name](QObject *) { qiv::ui::guarded(this, [&] { SaveAttachment(i, name); }); };
+        // A name of no known kind has no icon.
+        const QIcon icon = name.isEmpty() ? QIcon() : GetFileIcon(attachmentBaseName(name), 1);
+        if (!icon.isNull())
+            item->SetImageIndex(AttachImages->Add(icon.pixmap(AttachImages->Width(), AttachImages->Height()).toImage()));
+        items->Add(item);
     }
     return !m_current->Attachments.isEmpty();
 }

@@ -92,7 +92,10 @@ public:
     TMenuItem *miSendReceiveAll = nullptr;
     TMenuItem *miReceiveMail = nullptr;
     TMenuItem *miSendMail = nullptr;
-    QMenu *PopupSaveAttach = nullptr;
+    // "保存附件...", a line, then one entry per attachment of the current message with its icon.
+    TPopupMenu *PopupSaveAttach = nullptr;
+    TMenuItem *miSaveAttach = nullptr;
+    TImageList *AttachImages = nullptr;
 
     // The folder of the current tab (MailFolder).
     int currentFolder() const { return m_folder; }

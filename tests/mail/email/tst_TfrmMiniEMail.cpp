@@ -59,6 +59,7 @@
 #include "controls/grid/TDBGridEh.h"
 #include "controls/grid/TQivColumn.h"
 #include "platform/data/TClientDataSet.h"
+#include "platform/data/TField.h"
 #include "platform/data/TDataLink.h"
 #include "platform/widgets/db/TColCellParamsEh.h"
 #include "platform/widgets/skin/TSeSkinTabControl.h"
@@ -139,8 +140,8 @@ private:
     QStringList subjects(TfrmMiniEMail &form) const;
     void clickTab(TfrmMiniEMail &form, int index);
     void clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
-    // The captions of the send and receive menu, "-" for a line.
-    static QStringList menuCaptions(TfrmMiniEMail &form);
+    // The captions of a menu's entries, "-" for a line.
+    static QStringList menuCaptions(TPopupMenu &menu);
     // The image of the list the grid draws in a cell of an icon column (-1 none, -2 when the
     // column draws no images of the list).
     static int cellImage(TfrmMiniEMail &form, int column, int row);
@@ -221,10 +222,10 @@ void tst_TfrmMiniEMail::clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModif
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
 }
 
-QStringList tst_TfrmMiniEMail::menuCaptions(TfrmMiniEMail &form)
+QStringList tst_TfrmMiniEMail::menuCaptions(TPopupMenu &menu)
 {
     QStringList captions;
-    TMenuItem *items = form.PopupReceiveSend->Items();
+    TMenuItem *items = menu.Items();
     for (int i = 0; i < items->Count(); ++i)
         captions << items->Items(i)->Caption();
     return captions;
@@ -498,7 +499,7 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     {
         auto form = openForm();
         QVERIFY(form);
-        QCOMPARE(menuCaptions(*form), (QStringList{QStringLiteral("发送和接收全部邮件"), QStringLiteral("接收全部邮件(&R)"),
+        QCOMPARE(menuCaptions(*form->PopupReceiveSend), (QStringList{QStringLiteral("发送和接收全部邮件"), QStringLiteral("接收全部邮件(&R)"),
                                                    QStringLiteral("发送全部邮件(&S)"), QStringLiteral("-")}));
     }
     MailStore store = m_fixture->store(7);
@@ -513,7 +514,7 @@ void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
     }
     auto form = openForm();
     QVERIFY(form);
-    const QStringList entries = menuCaptions(*form);
+    const QStringList entries = menuCaptions(*form->PopupReceiveSend);
     QCOMPARE(entries.size(), 6);
     QCOMPARE(form->accounts().size(), 2);
     // One entry per account, in the order of the account list.
@@ -554,7 +555,7 @@ void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
     });
     QTest::mouseClick(form->BtnAccount, Qt::LeftButton);
     QCOMPARE(answers.asked().size(), 1);
-    const QStringList entries = menuCaptions(*form);
+    const QStringList entries = menuCaptions(*form->PopupReceiveSend);
     QCOMPARE(entries.size(), 6);
     QCOMPARE(entries.at(4), QStringLiteral("b@qiv.test"));
     QCOMPARE(entries.at(5), QStringLiteral("c@qiv.test"));
@@ -641,7 +642,9 @@ void tst_TfrmMiniEMail::accountEntryReceivesThatAccountsMail()
     });
     bobsEntry->trigger();
     QVERIFY2(errors == 0, qPrintable(report));
-    QVERIFY(subjects(*form).contains(msg.Subject));
+    // Bob's box keeps the mail of earlier runs: the new row is looked for among all the list's rows.
+    QVERIFY(form->QryMailData->Locate(QStringLiteral("Subject"), msg.Subject, {}));
+    QCOMPARE(form->QryMailData->FieldByName(QStringLiteral("Mark"))->AsString(), accounts[QStringLiteral("bob")].MailMark);
     QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Mark = ?"),
                                             {accounts[QStringLiteral("alice")].MailMark}).toInt(),
              0);
@@ -706,17 +709,22 @@ void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
     auto form = openForm();
     QVERIFY(form);
     QVERIFY(form->BtnAttach->isVisible());
+    // Filled twice: the entries of the first filling go.
     QVERIFY(form->fillAttachMenu());
-    const QList<QAction *> items = form->PopupSaveAttach->actions();
+    QVERIFY(form->fillAttachMenu());
+    TMenuItem *items = form->PopupSaveAttach->Items();
     // "保存附件...", the separator, then one entry per attachment.
-    QCOMPARE(items.size(), 4);
-    QCOMPARE(items.at(3)->text(), name);
+    QCOMPARE(menuCaptions(*form->PopupSaveAttach), (QStringList{QStringLiteral("保存附件..."), QStringLiteral("-"),
+                                                                QStringLiteral("不要.txt"), name}));
+    // A file kind the desktop knows shows its icon from the menu's images.
+    QVERIFY(items->Items(2)->ImageIndex() >= 0);
+    QVERIFY(items->Items(2)->ImageIndex() < form->AttachImages->Count());
     ScriptedAnswers answers;
     if (exists)
         answers.answer(QStringLiteral("miniEMail.overwrite"), overwrite);
-    items.at(0)->trigger();
+    items->Items(0)->Click();
     QVERIFY(suggested.isEmpty());
-    items.at(3)->trigger();
+    items->Items(3)->Click();
     QCOMPARE(QFileInfo(suggested).fileName(), base);
     QCOMPARE(answers.asked().size(), exists ? 1 : 0);
     QFile saved(target);
@@ -894,6 +902,7 @@ void tst_TfrmMiniEMail::scriptsReachTheListTabsAndMenu()
                                                     "miReceiveMail.Caption := '只收信';\n"
                                                     "PopupReceiveSend.Items.Items[0].Enabled := False;\n"
                                                     "tbAddrBook.Hint := IntToStr(PopupReceiveSend.Items.Count) + PopupReceiveSend.Items.Items[3].Caption;\n"
+                                                    "BtnDel.Hint := miSaveAttach.Caption + IntToStr(PopupSaveAttach.Items.Count);\n"
                                                     "end."));
     QVERIFY(opened);
     TfrmMiniEMail &form = *opened;
@@ -904,6 +913,7 @@ void tst_TfrmMiniEMail::scriptsReachTheListTabsAndMenu()
     QCOMPARE(form.lblSubject->text(), QStringLiteral("草稿一"));
     QVERIFY(!form.EMailList->Columns()->Items(TfrmMiniEMail::colMark)->Visible());
     QCOMPARE(form.tbAddrBook->toolTip(), QStringLiteral("4-"));
+    QCOMPARE(form.BtnDel->toolTip(), QStringLiteral("保存附件...2"));
     // The drop-down shows the items as the script left them.
     QMenu *dropDown = form.tbSendReceive->menu();
     QVERIFY(dropDown);
