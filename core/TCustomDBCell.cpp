@@ -688,7 +688,8 @@ void TCustomDBCell::RemoveEvent(const QString &AName)
     if (!m_events)
         return;
     m_events->RemoveEvent(AName);
-    if (m_events->Count() == 0)
+    // A script told of the change may have removed the last event itself, and the list with it.
+    if (m_events && m_events->Count() == 0)
         setEvents(nullptr);
 }
 

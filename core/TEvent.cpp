@@ -3,7 +3,10 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+
+#include <algorithm>
 
 TEvent::TEvent(const QString &AName, QObject *parent) : QObject(parent), m_name(AName) {}
 
@@ -47,10 +50,8 @@ void TEvent::LoadWithBreakPoints(TReader &AReader)
 
 TEventList::TEventList(QObject *parent) : QObject(parent) {}
 
-TEventList::~TEventList()
-{
-    Clear();
-}
+// Quietly: nobody is told of a list that goes away.
+TEventList::~TEventList() { qDeleteAll(m_events); }
 
 QStringList TEventList::Names() const
 {
@@ -60,6 +61,13 @@ QStringList TEventList::Names() const
     return names;
 }
 
+namespace {
+bool sameName(const TEvent *event, const QString &name)
+{
+    return QString::compare(event->GetName(), name, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 int TEventList::lowerBound(const QString &AName) const
 {
     const auto it = std::lower_bound(m_events.cbegin(), m_events.cend(), AName, [](const TEvent *e, const QString &name) {
@@ -68,12 +76,21 @@ int TEventList::lowerBound(const QString &AName) const
     return int(it - m_events.cbegin());
 }
 
+int TEventList::placeFor(const QString &AName, int Index) const
+{
+    if (m_sorted)
+        return lowerBound(AName);
+    return Index < 0 || Index > Count() ? Count() : Index;
+}
+
 int TEventList::IndexOf(const QString &AName) const
 {
+    if (!m_sorted) {
+        const auto it = std::find_if(m_events.cbegin(), m_events.cend(), [&](const TEvent *e) { return sameName(e, AName); });
+        return it == m_events.cend() ? -1 : int(it - m_events.cbegin());
+    }
     const int at = lowerBound(AName);
-    if (at < m_events.size() && QString::compare(m_events[at]->GetName(), AName, Qt::CaseInsensitive) == 0)
-        return at;
-    return -1;
+    return at < m_events.size() && sameName(m_events[at], AName) ? at : -1;
 }
 
 TEvent *TEventList::FindEvent(const QString &AName) const
@@ -82,21 +99,35 @@ TEvent *TEventList::FindEvent(const QString &AName) const
     return at < 0 ? nullptr : m_events[at];
 }
 
-bool TEventList::AddEvent(TEvent *AEvent)
+bool TEventList::AddEvent(TEvent *AEvent) { return InsertEvent(Count(), AEvent); }
+
+// Places are found after the watchers were told, since a watcher may change the list itself.
+bool TEventList::InsertEvent(int Index, TEvent *AEvent)
 {
     if (IndexOf(AEvent->GetName()) >= 0) {
         delete AEvent;
         return false;
     }
-    AEvent->setParent(this);
-    m_events.insert(lowerBound(AEvent->GetName()), AEvent);
-    return true;
+    emit changing();
+    const bool added = IndexOf(AEvent->GetName()) < 0;
+    if (added) {
+        AEvent->setParent(this);
+        m_events.insert(placeFor(AEvent->GetName(), Index), AEvent);
+    } else {
+        delete AEvent;
+    }
+    emit changed();
+    return added;
 }
 
 TEvent *TEventList::UpdateEvent(const QString &AName, const QString &AText, const QString &AOldName,
                                 const QString &ABreakPoints)
 {
     const QString key = AOldName.isEmpty() ? AName : AOldName;
+    // Only adding or refiling changes the names listed; a new text alone does not.
+    const bool refiling = !AOldName.isEmpty() || !FindEvent(key);
+    if (refiling)
+        emit changing();
     TEvent *event = FindEvent(key);
     // An old name that is not listed falls back to the event already filed under the new name:
     // adding a second one would give two events of one name, and a reload keeps only one.
@@ -104,34 +135,102 @@ TEvent *TEventList::UpdateEvent(const QString &AName, const QString &AText, cons
         event = FindEvent(AName);
     if (!event) {
         event = new TEvent(AName, this);
-        m_events.insert(lowerBound(AName), event);
+        m_events.insert(placeFor(AName, Count()), event);
     } else if (!AOldName.isEmpty()) {
-        // Refiled under the new name; a second event already filed there is dropped, so each
-        // name stays once in the list.
-        m_events.removeOne(event);
-        if (TEvent *other = FindEvent(AName)) {
+        // Renamed, and refiled when sorted (an unsorted list keeps its place); a second event
+        // already listed under the new name is dropped, so each name stays once in the list.
+        if (TEvent *other = FindEvent(AName); other && other != event) {
             m_events.removeOne(other);
             delete other;
         }
         event->SetName(AName);
-        m_events.insert(lowerBound(AName), event);
+        if (m_sorted) {
+            m_events.removeOne(event);
+            m_events.insert(lowerBound(AName), event);
+        }
     }
     event->SetText(AText);
     event->SetBreakPoints(ABreakPoints);
-    return event;
+    // A watcher told of the change may remove the event again.
+    const QPointer<TEvent> updated(event);
+    if (refiling)
+        emit changed();
+    return updated.data();
 }
 
 void TEventList::RemoveEvent(const QString &AName)
 {
-    const int at = IndexOf(AName);
-    if (at >= 0)
+    if (IndexOf(AName) < 0)
+        return;
+    emit changing();
+    if (const int at = IndexOf(AName); at >= 0)
         delete m_events.takeAt(at);
+    emit changed();
 }
 
 void TEventList::Clear()
 {
+    if (m_events.isEmpty())
+        return;
+    emit changing();
     qDeleteAll(m_events);
     m_events.clear();
+    emit changed();
+}
+
+void TEventList::Sort()
+{
+    if (m_sorted || Count() < 2)
+        return;
+    emit changing();
+    std::stable_sort(m_events.begin(), m_events.end(), [](const TEvent *a, const TEvent *b) {
+        return QString::compare(a->GetName(), b->GetName(), Qt::CaseInsensitive) < 0;
+    });
+    emit changed();
+}
+
+void TEventList::SetSorted(bool Value)
+{
+    if (Value == m_sorted)
+        return;
+    if (Value)
+        Sort();
+    m_sorted = Value;
+}
+
+bool TEventList::RenameEvent(int Index, const QString &AName)
+{
+    if (const int other = IndexOf(AName); other >= 0 && other != Index)
+        return false;
+    emit changing();
+    if (Index >= 0 && Index < Count()) {
+        TEvent *event = m_events[Index];
+        event->SetName(AName);
+        if (m_sorted) {
+            m_events.removeAt(Index);
+            m_events.insert(lowerBound(AName), event);
+        }
+    }
+    emit changed();
+    return true;
+}
+
+void TEventList::MoveEvent(int CurIndex, int NewIndex) { reorder(CurIndex, NewIndex, false); }
+
+void TEventList::ExchangeEvents(int Index1, int Index2) { reorder(Index1, Index2, true); }
+
+void TEventList::reorder(int Index1, int Index2, bool exchange)
+{
+    if (Index1 == Index2)
+        return;
+    emit changing();
+    if (Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count()) {
+        if (exchange)
+            m_events.swapItemsAt(Index1, Index2);
+        else
+            m_events.move(Index1, Index2);
+    }
+    emit changed();
 }
 
 void TEventList::StoreBlock(TWriter &AWriter, const TEventList *AList)

@@ -40,7 +40,9 @@ private:
 };
 
 // The events of one cell, sorted by name without regard to case, each name once. The list owns
-// its events.
+// its events. Unsorted (a script may ask for it), it keeps them in the order they were put in, and
+// names are still looked up without regard to case and listed once; a list is sorted again as it
+// is made and loaded.
 class TEventList : public QObject
 {
     Q_OBJECT
@@ -61,9 +63,21 @@ public:
                         const QString &ABreakPoints = QString());
     void RemoveEvent(const QString &AName);
     TEvent *FindEvent(const QString &AName) const;
-    // Files an event the list takes over; false (and the event is freed) when the name is taken.
+    // Files an event the list takes over (at Index of an unsorted list, else by its name); false
+    // (and the event is freed) when the name is taken.
     bool AddEvent(TEvent *AEvent);
+    bool InsertEvent(int Index, TEvent *AEvent);
     void Clear();
+
+    bool Sorted() const { return m_sorted; }
+    // Sorting files every event by its name again.
+    void SetSorted(bool Value);
+    void Sort();
+    // The order of an unsorted list; callers keep indexes in range. Renaming is refused (false)
+    // when another event has the name.
+    bool RenameEvent(int Index, const QString &AName);
+    void MoveEvent(int CurIndex, int NewIndex);
+    void ExchangeEvents(int Index1, int Index2);
 
     // The event block of a cell stream: False, or True, a list of events and the list end.
     static void StoreBlock(TWriter &AWriter, const TEventList *AList);
@@ -71,9 +85,19 @@ public:
     // breakpoints were kept (two strings an event) are recognised by their shape alone.
     static TEventList *LoadBlock(TReader &AReader, QObject *AParent);
 
+signals:
+    // Before and after the names listed, or their order, change (not an event's text).
+    void changing();
+    void changed();
+
 private:
     // The position at which AName is or would be filed.
     int lowerBound(const QString &AName) const;
+    // Where a new event named AName goes: by name, or at Index of an unsorted list.
+    int placeFor(const QString &AName, int Index) const;
+    // Moves the event at Index1 to Index2, or exchanges the two.
+    void reorder(int Index1, int Index2, bool exchange);
 
     QList<TEvent *> m_events;
+    bool m_sorted = true;
 };

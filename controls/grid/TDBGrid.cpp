@@ -411,6 +411,15 @@ int TDBGrid::VisibleRowCount() const
     return qMax(0, RowCount() - FixedRows());
 }
 
+int TDBGrid::GridHeight() const
+{
+    const int lw = qMax(0, m_gridLineWidth);
+    int height = 0;
+    for (const int rowHeight : m_rowHeights)
+        height += rowHeight + lw;
+    return qMin(height, ClientHeight());
+}
+
 void TDBGrid::SetCol(int value)
 {
     if (value < FixedCols() || value >= ColCount() || value == m_col)

@@ -141,6 +141,9 @@ public:
     // Scrolling columns that fit, the last possibly cut (at least one when any exists).
     int VisibleColCount() const;
     int VisibleRowCount() const;
+    // The height of the titles and the rows laid out, each with its line below, as far as the
+    // cells' area reaches: what lies below it is the grid's empty background.
+    int GridHeight() const;
     int Col() const { return m_col; }
     void SetCol(int value);
     int Row() const;

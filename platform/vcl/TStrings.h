@@ -111,7 +111,7 @@ public:
     bool Sorted() const { return m_sorted; }
     virtual void SetSorted(bool Value);
     TDuplicates Duplicates() const { return m_duplicates; }
-    void SetDuplicates(TDuplicates Value) { m_duplicates = Value; }
+    virtual void SetDuplicates(TDuplicates Value) { m_duplicates = Value; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;

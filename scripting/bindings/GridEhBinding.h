@@ -185,7 +185,8 @@ void cellParamsState(NativeCall &c);
         QIV_HELPERS("Visible", ::qiv::scripting::gridEh::readVisible, ::qiv::scripting::gridEh::writeVisible),         \
         QIV_EVENT_OF("OnCellClick", &TDBGrid::OnCellClick), QIV_EVENT_OF("OnTitleClick", &TDBGrid::OnTitleClick),      \
         QIV_EVENT_OF("OnColEnter", &TDBGrid::OnColEnter), QIV_EVENT_OF("OnColExit", &TDBGrid::OnColExit),              \
-        QIV_PROP("RowCount", &TDBGrid::RowCount, &TDBGrid::SetRowCount), QIV_GRIDEH_GRID_SETTINGS,                     \
+        QIV_PROP("RowCount", &TDBGrid::RowCount, &TDBGrid::SetRowCount), QIV_READ("GridHeight", &TDBGrid::GridHeight), \
+        QIV_GRIDEH_GRID_SETTINGS,                                                                                      \
         QIV_TYPED_EVENT("OnColumnMoved", ::qiv::scripting::gridEh::ColumnMovedHandler,               \
                         &TDBGridEh::OnColumnMoved),                                                                    \
         QIV_GRIDEH_DRAW_FOOTER, QIV_HELPERS("Canvas", ::qiv::scripting::readControlCanvas, ::qiv::scripting::binding::refuseCanvasWrite)

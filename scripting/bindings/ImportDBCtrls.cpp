@@ -356,7 +356,7 @@ const ClassDecls kDeclarations[] = {
       {"SelectedColor", "TColor"}, {"SelectedFontColor", "TColor"}, {"OnCellClick", "TDBGridEhClickEvent"},
       {"OnColEnter", "TNotifyEvent"}, {"OnColExit", "TNotifyEvent"}, {"OnColumnMoved", "TMovedEvent"},
       {"OnTitleClick", "TDBGridEhClickEvent"}, QIV_GRID_EVENTS, {"Canvas", "TCanvas"},
-      {"GridHeight", "TDBGridColumnsEh"}, {"RowCount", "Longint"}},
+      {"GridHeight", "Integer", 1}, {"RowCount", "Longint"}},
      {}},
     {"TCustomDBGridEh",
      {QIV_GRID_SETTINGS, {"DataSource", "TDataSource"}, {"SelectedField", "TField"}, {"VTitleMargin", "Integer"},

@@ -60,10 +60,19 @@ void menuParentBiDiModeChanged(NativeCall &c) { menu(c)->ParentBiDiModeChanged()
 
 // TMainMenu: a menu shared with an OLE object active in place. No OLE object is ever active in
 // place here, so there is no shared menu or accelerator table to build: the calls say so.
+[[noreturn]] void noOleMenu() { throw EInvalidOperation(QStringLiteral("本程序没有就地激活的 OLE 对象，菜单不能与之共用")); }
 void mainMenuNoOle(NativeCall &c)
 {
     self<TMainMenu>(c);
-    throw EInvalidOperation(QStringLiteral("本程序没有就地激活的 OLE 对象，菜单不能与之共用"));
+    noOleMenu();
+}
+// The handle a main menu shows is its own menu's number, as a menu's: another menu's (one shared
+// with an OLE object) it cannot take, so it keeps its own, and 0 (nothing shared) leaves it as it is.
+void mainMenuSetHandle(NativeCall &c)
+{
+    const qint64 value = qint64(quint32(c.arg(1).i));
+    if (value != 0 && value != self<TMainMenu>(c)->Handle())
+        noOleMenu();
 }
 
 // TMenuItem
@@ -128,7 +137,8 @@ const ClassDecls kDeclarations[] = {
 const ClassBindings kBindings[] = {
     {"TMainMenu",
      &TMainMenu::staticMetaObject,
-     {QIV_METHOD("MERGE", &TMainMenu::Merge), QIV_METHOD("UNMERGE", &TMainMenu::Unmerge),
+     {QIV_HELPERS("HANDLE", menuHandle, mainMenuSetHandle), QIV_METHOD("MERGE", &TMainMenu::Merge),
+      QIV_METHOD("UNMERGE", &TMainMenu::Unmerge),
       QIV_BIND(Method, "GETOLE2ACCELERATORTABLE", mainMenuNoOle), QIV_BIND(Method, "POPULATEOLE2MENU", mainMenuNoOle),
       QIV_BIND(Method, "SETOLE2MENUHANDLE", mainMenuNoOle)}},
     {"TMenu",

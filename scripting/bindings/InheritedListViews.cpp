@@ -4,6 +4,8 @@
 #include "core/TFieldProp.h"
 #include "platform/vcl/EListError.h"
 
+#include <QtCore/QScopedValueRollback>
+
 namespace qiv::scripting::binding {
 
 namespace {
@@ -33,7 +35,21 @@ QObject *inheritedView(QObject *object, const QMetaObject &wanted)
 
 EventListStrings::EventListStrings(TEventList *events) : TStringList(events), m_events(events)
 {
-    TStringList::SetSorted(true);
+    {
+        const QScopedValueRollback following(m_followingList, true);
+        TStringList::SetSorted(events->Sorted());
+    }
+    connect(events, &TEventList::changing, this, [this] { tell(OnChanging); });
+    connect(events, &TEventList::changed, this, [this] { tell(OnChange); });
+}
+
+// Through a copy: the handler may free the list, and this view and its handlers with it.
+void EventListStrings::tell(const TNotifyEvent &handler) const
+{
+    if (updating() || !handler)
+        return;
+    const TNotifyEvent call = handler;
+    call(m_events.data());
 }
 
 TEventList *EventListStrings::events() const
@@ -41,6 +57,12 @@ TEventList *EventListStrings::events() const
     if (!m_events)
         throw EStringListError(QStringLiteral("事件列表已经不在了"));
     return m_events;
+}
+
+void EventListStrings::requireUnsorted() const
+{
+    if (Sorted())
+        sortedListError();
 }
 
 int EventListStrings::Count() const { return m_events ? m_events->Count() : 0; }
@@ -59,9 +81,12 @@ QObject *EventListStrings::GetObject(int Index) const
 
 void EventListStrings::Put(int Index, const QString &S)
 {
-    Q_UNUSED(Index);
-    Q_UNUSED(S);
-    sortedListError();
+    requireUnsorted();
+    checkIndex(Index, Count());
+    if (S.trimmed().isEmpty())
+        throw EStringListError(QStringLiteral("事件名不能为空"));
+    if (!events()->RenameEvent(Index, S))
+        throw EStringListError(QStringLiteral("事件列表里已经有事件“%1”").arg(S));
 }
 
 void EventListStrings::PutObject(int Index, QObject *AObject)
@@ -72,14 +97,7 @@ void EventListStrings::PutObject(int Index, QObject *AObject)
         throw EStringListError(QStringLiteral("事件列表的对象就是它的事件，不能换成别的对象"));
 }
 
-void EventListStrings::Insert(int Index, const QString &S)
-{
-    Q_UNUSED(Index);
-    Q_UNUSED(S);
-    sortedListError();
-}
-
-int EventListStrings::Add(const QString &S)
+int EventListStrings::insertEvent(int Index, const QString &S)
 {
     TEventList *list = events();
     if (const int at = list->IndexOf(S); at >= 0) {
@@ -89,9 +107,18 @@ int EventListStrings::Add(const QString &S)
     }
     if (S.trimmed().isEmpty())
         throw EStringListError(QStringLiteral("事件名不能为空"));
-    list->AddEvent(new TEvent(S));
+    list->InsertEvent(Index, new TEvent(S));
     return list->IndexOf(S);
 }
+
+void EventListStrings::Insert(int Index, const QString &S)
+{
+    requireUnsorted();
+    checkIndex(Index, Count() + 1);
+    insertEvent(Index, S);
+}
+
+int EventListStrings::Add(const QString &S) { return insertEvent(Count(), S); }
 
 void EventListStrings::Delete(int Index)
 {
@@ -107,18 +134,47 @@ void EventListStrings::Clear()
 
 int EventListStrings::IndexOf(const QString &S) const { return m_events ? m_events->IndexOf(S) : -1; }
 
-void EventListStrings::Exchange(int Index1, int Index2)
+bool EventListStrings::reorders(int Index1, int Index2) const
 {
     checkIndex(Index1, Count());
     checkIndex(Index2, Count());
-    if (Index1 != Index2)
-        sortedListError();
+    if (Index1 == Index2)
+        return false;
+    requireUnsorted();
+    return true;
+}
+
+void EventListStrings::Exchange(int Index1, int Index2)
+{
+    if (reorders(Index1, Index2))
+        events()->ExchangeEvents(Index1, Index2);
+}
+
+// The base class's Move deletes and inserts again, which would free the event.
+void EventListStrings::Move(int CurIndex, int NewIndex)
+{
+    if (reorders(CurIndex, NewIndex))
+        events()->MoveEvent(CurIndex, NewIndex);
+}
+
+void EventListStrings::Sort()
+{
+    if (!m_followingList)
+        events()->Sort();
 }
 
 void EventListStrings::SetSorted(bool Value)
 {
-    if (!Value)
-        throw EStringListError(QStringLiteral("事件列表总是按事件名排序"));
+    events()->SetSorted(Value);
+    const QScopedValueRollback following(m_followingList, true);
+    TStringList::SetSorted(Value);
+}
+
+void EventListStrings::SetDuplicates(TDuplicates Value)
+{
+    if (Value == dupAccept)
+        throw EStringListError(QStringLiteral("事件列表里每个事件名只能有一个，不能接受重复的事件名"));
+    TStringList::SetDuplicates(Value);
 }
 
 // FieldPropPointers

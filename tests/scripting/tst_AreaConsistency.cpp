@@ -120,23 +120,17 @@ QList<Area> areas()
                 "TMediaPlayer.NOTIFYVALUE", "TMediaPlayer.STARTPOS", "TMediaPlayer.ENDPOS", "TMediaPlayer.DEVICEID",
                 "TMediaPlayer.TIMEFORMAT", "TMediaPlayer.DISPLAYRECT"}),
          {}, {}},
-        {"DBCtrls", dbCtrlsDeclarations(),
-         // GridHeight is declared with a collection type no height can be.
-         names({"TDBGridEh.GRIDHEIGHT"}),
-         {},
-         {}},
+        {"DBCtrls", dbCtrlsDeclarations(), {}, {}, {}},
         {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
         {"DBCtrls tail", dbCtrlsDeclarationsTail(), {}, {}, {}},
         {"Grids", gridsDeclarations(), {}, {}, {}},
         {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
         {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
         {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
-        // A bitmap's handle kind and palette switch have no counterpart here (pictures are Qt images
-        // in true colour); the abstract clipboard methods are reached through the concrete classes.
+        // The abstract clipboard methods are reached through the concrete classes.
         {"ExtCtrls", extCtrlsDeclarations(),
-         names({"TBitmap.HANDLETYPE", "TBitmap.IGNOREPALETTE", "TGraphic.LOADFROMCLIPBOARDFORMAT",
-                "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT", "TPicture.SAVETOCLIPBOARDFORMAT",
-                "TIcon.HANDLE"}),
+         names({"TGraphic.LOADFROMCLIPBOARDFORMAT", "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT",
+                "TPicture.SAVETOCLIPBOARDFORMAT"}),
          {}, {}},
         // The cells, events, field properties, run-form base and cell datasets, then the system's own
         // controls and the simple node tree. OpenDict of a query-entry cell and DoSetDefault and
@@ -176,7 +170,7 @@ QList<Area> areas()
          {}},
         {"DBTables", dbTablesDeclarations(), {}, {}, {}},
         {"DBClient", dbClientDeclarations(), {}, {}, {}},
-        {"Menus", menusDeclarations(), names({"TMainMenu.HANDLE"}),
+        {"Menus", menusDeclarations(), {},
          {}, {}},
         {"Dialogs", dialogsDeclarations(), names({"TCommonDialog.HANDLE", "TOpenDialog.HANDLE"}), {}, {}},
         {"CheckLst", checkLstDeclarations(), {}, {}, {}},

@@ -47,7 +47,7 @@ private slots:
     void controlsMadeByScriptsAreTheProgramsOwn();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
-    void membersWithoutCounterpartFailToLoad();
+    void selectedIndexOfTheDataGridIsWritable();
 
 private:
     QWidget *m_form = nullptr;
@@ -355,6 +355,8 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment_data()
                                           << QStringLiteral("Property 'Kind' is read only");
     QTest::newRow("Grid of the columns") << QStringLiteral("var C: TDBGridColumnsEh; begin C.Grid := nil; end.")
                                          << QStringLiteral("Property 'Grid' is read only");
+    QTest::newRow("GridHeight of the browse grid") << QStringLiteral("var G: TDBGridEh; begin G.GridHeight := 1; end.")
+                                                   << QStringLiteral("Property 'GridHeight' is read only");
     QTest::newRow("a member the area does not offer")
         << QStringLiteral("var C: TColumnEh; begin C.Alignment := taLeftJustify; end.")
         << QStringLiteral("Unknown identifier 'Alignment'");
@@ -369,15 +371,9 @@ void tst_DBCtrlsArea::readOnlyMembersRefuseAssignment()
     QVERIFY2(r.report.contains(message), qPrintable(r.report));
 }
 
-// A member with no counterpart here compiles, and the script that uses it does not load.
-void tst_DBCtrlsArea::membersWithoutCounterpartFailToLoad()
+// Writing SelectedIndex of the data grid is allowed.
+void tst_DBCtrlsArea::selectedIndexOfTheDataGridIsWritable()
 {
-    const Outcome r = runScriptWith(
-        {{"F", "TWinControl", m_form}},
-        QStringLiteral("var G: TDBGridEh; C: TDBGridColumnsEh; begin C := G.GridHeight; end."));
-    QVERIFY(!r.compiled || !r.ran);
-    QVERIFY2(r.report.contains(QStringLiteral("Cannot Import")), qPrintable(r.report));
-    // Writing SelectedIndex of the data grid is allowed.
     auto *grid = new TDBGrid(m_form);
     grid->SetDataSource(m_source);
     const Outcome ok = runScriptWith({{"G", "TDBGrid", grid}}, QStringLiteral("begin G.SelectedIndex := 1; end."));

@@ -29,6 +29,7 @@ private slots:
     void cleanup();
 
     void gridSettingsChangeItsLayout();
+    void gridHeightReachesTheLastRowShown();
     void fieldsAndSelectedField();
     void columnsAndTheirFields();
     void scrollBarsFollowTheirSettings();
@@ -130,6 +131,29 @@ void tst_DBGridEhArea::gridSettingsChangeItsLayout()
     QVERIFY2(back.ran, qPrintable(back.report));
     QCOMPARE(m_grid->FooterType(), foNone);
     QCOMPARE(m_grid->DefaultRowHeight(), 40);
+}
+
+// The titles and the records' rows with their lines, and no more than the cells' area when the
+// grid is shorter than its rows.
+void tst_DBGridEhArea::gridHeightReachesTheLastRowShown()
+{
+    const ScriptOutcome r = run(QStringLiteral(
+        "begin\n"
+        "  G.RowHeight := 30; WriteLn(G.GridHeight);\n"
+        "  G.RowHeight := 40; WriteLn(G.GridHeight);\n"
+        "  DS.DataSet.Last; DS.DataSet.Delete; WriteLn(G.GridHeight);\n"
+        "  G.Height := 50; WriteLn(G.GridHeight);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QStringList heights = r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(heights.size(), 4);
+    const int lw = qMax(0, m_grid->GridLineWidth());
+    const int titles = m_grid->RowHeights(0) + lw;
+    QCOMPARE(heights[0].toInt(), titles + 3 * (30 + lw));
+    QCOMPARE(heights[1].toInt(), titles + 3 * (40 + lw));
+    QCOMPARE(heights[2].toInt(), titles + 2 * (40 + lw));
+    QVERIFY2(titles + 40 + lw > m_grid->ClientHeight(), "the grid is meant to be shorter than its rows");
+    QCOMPARE(heights[3].toInt(), m_grid->ClientHeight());
 }
 
 void tst_DBGridEhArea::fieldsAndSelectedField()

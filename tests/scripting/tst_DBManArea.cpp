@@ -76,6 +76,9 @@ private slots:
     void cellListsOfferTheirInheritedListMembers();
     void inheritedListChangesKeepTheCellListsRules_data();
     void inheritedListChangesKeepTheCellListsRules();
+    void unsortedEventListKeepsTheScriptsOrder();
+    void eventListTellsItsChangeHandlers();
+    void eventListHandlerMayRemoveTheLastEvent();
     void runFormMadeAndClosedByScript();
 
 private:
@@ -474,7 +477,11 @@ void tst_DBManArea::inheritedListChangesKeepTheCellListsRules_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unsorting the events") << "Cell.Events.Sorted := False" << "事件列表总是按事件名排序";
+    QTest::newRow("accepting a name twice") << "Cell.Events.Duplicates := dupAccept" << "不能接受重复的事件名";
+    QTest::newRow("refusing a listed name") << "Cell.Events.Duplicates := dupError; Cell.Events.Add('onformshow')"
+                                            << "String list does not allow duplicates";
+    QTest::newRow("an event without a name") << "Cell.Events.Sorted := False; Cell.Events.Strings[0] := ' '"
+                                             << "事件名不能为空";
     QTest::newRow("inserting an event at a place") << "Cell.Events.Insert(0, 'X')" << "Operation not allowed on sorted list";
     QTest::newRow("renaming in place") << "Cell.Events.Strings[0] := 'X'" << "Operation not allowed on sorted list";
     QTest::newRow("another object for an event") << "Cell.Events.Objects[0] := Cell" << "不能换成别的对象";
@@ -482,6 +489,8 @@ void tst_DBManArea::inheritedListChangesKeepTheCellListsRules_data()
     QTest::newRow("a property of another list") << "Cell.FieldProps.Add(Cell.FieldProps.Items[0])" << "已经在一个列表里";
     QTest::newRow("growing without properties") << "Cell.FieldProps.Count := 5" << "List count out of bounds (5)";
     QTest::newRow("an index past the end") << "Cell.Events.Delete(3)" << "List index out of bounds (3)";
+    QTest::newRow("moving past the end") << "Cell.Events.Sorted := False; Cell.Events.Move(0, 1)"
+                                         << "List index out of bounds (1)";
 }
 
 void tst_DBManArea::inheritedListChangesKeepTheCellListsRules()
@@ -499,6 +508,112 @@ void tst_DBManArea::inheritedListChangesKeepTheCellListsRules()
     QVERIFY2(r.output.contains(message), qPrintable(r.output));
     // Nothing of either list was lost or left half changed.
     QVERIFY2(r.output.endsWith(QStringLiteral("OnFormShow 1\n")), qPrintable(r.output));
+}
+
+// Unsorted, the cell's events keep the order the script gives them, and a name is still listed once
+// and found without regard to case; each event keeps its text wherever it goes, and the cell's
+// stream brings the events back sorted.
+void tst_DBManArea::unsortedEventListKeepsTheScriptsOrder()
+{
+    TTableCell cell;
+    TTableCell copy;
+    const ScriptOutcome r = runWithObjects(QStringLiteral(
+        "var L: TEventList; Ev: TEvent; S: TMemoryStream; W: TWriter; R: TReader;\n"
+        "begin\n"
+        "  Ev := TEvent.Create('OnFormShow'); Ev.TEXT := 'begin WriteLn(1) end.'; Cell.UpdateEvent(Ev);\n"
+        "  Cell.UpdateEvent(TEvent.Create('Button1.OnClick'));\n"
+        "  L := Cell.Events;\n"
+        "  try L.Move(0, 1); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  L.Sorted := False;\n"
+        "  WriteLn(L.Sorted, ' ', L.Add('Alpha.OnClick'), ' ', L.CommaText);\n"
+        "  L.Insert(0, 'Zed.OnExit'); L.Move(1, 3); L.Exchange(0, 1); WriteLn(L.CommaText);\n"
+        "  L.Strings[1] := 'Zed.OnEnter';\n"
+        "  WriteLn(L.IndexOf('zed.onenter'), ' ', TEvent(L.Objects[1]).NAME, ' ', L.Events[0].TEXT);\n"
+        "  WriteLn(L.Add('onformshow'), ' ', L.Count, ' ', Cell.Events.FindEvent('ALPHA.ONCLICK') <> nil);\n"
+        "  try L.Strings[2] := 'ONFORMSHOW'; except on E: Exception do WriteLn(E.Message); end;\n"
+        "  try L.Insert(1, 'onformshow'); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  L.Duplicates := dupError;\n"
+        "  try L.Insert(0, 'Button1.OnClick'); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  WriteLn(L.CommaText);\n"
+        "  S := TMemoryStream.Create;\n"
+        "  W := TWriter.Create(S, 4096); Cell.Store(W); W.Free;\n"
+        "  S.Position := 0;\n"
+        "  R := TReader.Create(S, 4096); Copy.Load(R); R.Free; S.Free;\n"
+        "  WriteLn(Copy.Events.Sorted, ' ', Copy.Events.CommaText, ' ', Copy.Events.FindEvent('OnFormShow').TEXT);\n"
+        "  L.Sort; WriteLn(L.Sorted, ' ', L.CommaText);\n"
+        "  L.Insert(0, 'Beta.OnClick'); L.Sorted := True; WriteLn(L.Sorted, ' ', L.CommaText);\n"
+        "end."), {{"Cell", "TTableCell", &cell}, {"Copy", "TTableCell", &copy}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output,
+             QStringLiteral("Operation not allowed on sorted list\n"
+                            "FALSE 2 Button1.OnClick,OnFormShow,Alpha.OnClick\n"
+                            "OnFormShow,Zed.OnExit,Alpha.OnClick,Button1.OnClick\n"
+                            "1 Zed.OnEnter begin WriteLn(1) end.\n"
+                            "0 4 TRUE\n"
+                            "事件列表里已经有事件“ONFORMSHOW”\n"
+                            "String list does not allow duplicates\n"
+                            "OnFormShow,Zed.OnEnter,Alpha.OnClick,Button1.OnClick\n"
+                            "TRUE Alpha.OnClick,Button1.OnClick,OnFormShow,Zed.OnEnter begin WriteLn(1) end.\n"
+                            "FALSE Alpha.OnClick,Button1.OnClick,OnFormShow,Zed.OnEnter\n"
+                            "TRUE Alpha.OnClick,Beta.OnClick,Button1.OnClick,OnFormShow,Zed.OnEnter\n"));
+    // The script changed the cell's own list, and finding events by name still works on it.
+    QCOMPARE(cell.EVENTS()->Count(), 5);
+    QCOMPARE(cell.EVENTS()->FindEvent(QStringLiteral("zed.onenter"))->GetName(), QStringLiteral("Zed.OnEnter"));
+    QCOMPARE(cell.GetCreatedEvent(QStringLiteral("OnFormShow"))->GetText(), QStringLiteral("begin WriteLn(1) end."));
+}
+
+// OnChanging and OnChange of the event list hear of every change of the names listed or their
+// order, whichever road it takes (the list's string members, its own methods, the cell's), with
+// the list as sender; a new text for a listed event changes no line.
+void tst_DBManArea::eventListTellsItsChangeHandlers()
+{
+    TTableCell cell;
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "var L: TEventList; E: TEvent;\n"
+        "procedure Changing(Sender: TObject); begin WriteLn('changing ', TStringList(Sender).Count); end;\n"
+        "procedure Changed(Sender: TObject);\n"
+        "begin WriteLn('changed ', TStringList(Sender).CommaText, ' ', Sender = Cell.Events); end;\n"
+        "begin\n"
+        "  Cell.UpdateEvent(TEvent.Create('OnFormShow'));\n"
+        "  L := Cell.Events; L.OnChanging := @Changing; L.OnChange := @Changed;\n"
+        "  L.Add('Button1.OnClick');\n"
+        "  E := TEvent.Create('OnFormShow'); E.TEXT := 'begin end.'; Cell.UpdateEvent(E);\n"
+        "  Cell.UpdateEvent(TEvent.Create('OnFormClose'));\n"
+        "  Cell.Events.RemoveEvent('Button1.OnClick');\n"
+        "  L.Sorted := False; L.Exchange(0, 1);\n"
+        "  L.BeginUpdate; L.Add('X'); L.EndUpdate;\n"
+        "  L.OnChange := nil; L.Delete(0); WriteLn(L.CommaText);\n"
+        "end."), "Cell", "TTableCell", &cell);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("changing 1\n"
+                                      "changed Button1.OnClick,OnFormShow TRUE\n"
+                                      "changing 2\n"
+                                      "changed Button1.OnClick,OnFormClose,OnFormShow TRUE\n"
+                                      "changing 3\n"
+                                      "changed OnFormClose,OnFormShow TRUE\n"
+                                      "changing 2\n"
+                                      "changed OnFormShow,OnFormClose TRUE\n"
+                                      "changing 3\n"
+                                      "OnFormClose,X\n"));
+}
+
+// A handler that empties the cell's event list while it is told of a removal leaves the cell
+// without a list, and nothing else happens.
+void tst_DBManArea::eventListHandlerMayRemoveTheLastEvent()
+{
+    TTableCell cell;
+    const ScriptOutcome r = runWithObject(QStringLiteral(
+        "procedure Changed(Sender: TObject);\n"
+        "begin if Cell.Events.Count = 1 then Cell.RemoveEvent(Cell.Events.Strings[0]); end;\n"
+        "begin\n"
+        "  Cell.UpdateEvent(TEvent.Create('A')); Cell.UpdateEvent(TEvent.Create('B'));\n"
+        "  Cell.Events.OnChange := @Changed;\n"
+        "  Cell.RemoveEvent('A');\n"
+        "  WriteLn(Cell.Events = nil);\n"
+        "end."), "Cell", "TTableCell", &cell);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n"));
+    QVERIFY(!cell.EVENTS());
 }
 
 QTEST_MAIN(tst_DBManArea)

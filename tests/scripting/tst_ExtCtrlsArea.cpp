@@ -79,8 +79,8 @@ private slots:
     void explorerButtonGlyphFollowsTheMouseAndState();
     void explorerButtonDropsItsMenuDown();
     void explorerButtonSizeKinds();
-    void membersWithoutCounterpartFailToLoad_data();
-    void membersWithoutCounterpartFailToLoad();
+    void iconHandleNamesItsPicture();
+    void bitmapHandleKindAndPaletteSwitchAreKept();
     void handlesCarryPicturesBetweenObjects();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
@@ -575,13 +575,6 @@ void tst_ExtCtrlsArea::explorerButtonSizeKinds()
     QCOMPARE(r.output, QStringLiteral("40 24\n44\n44\n50 50\n"));
 }
 
-void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad_data()
-{
-    QTest::addColumn<QString>("use");
-    QTest::newRow("icon handle") << QStringLiteral("I := TIcon.Create; WriteLn(I.Handle)");
-    QTest::newRow("bitmap handle kind") << QStringLiteral("B := TBitmap.Create; WriteLn(Ord(B.HandleType))");
-}
-
 // A handle is a number that names a picture inside the program: what one object gives out another
 // takes in, and releasing it hands the picture over and empties the object.
 void tst_ExtCtrlsArea::handlesCarryPicturesBetweenObjects()
@@ -624,13 +617,56 @@ void tst_ExtCtrlsArea::handlesCarryPicturesBetweenObjects()
                                       "FALSE FALSE\n"));
 }
 
-void tst_ExtCtrlsArea::membersWithoutCounterpartFailToLoad()
+// An icon's handle names its picture as a bitmap's does: either takes the other's, and the number
+// goes with the icon when it is freed.
+void tst_ExtCtrlsArea::iconHandleNamesItsPicture()
 {
-    QFETCH(QString, use);
-    const ScriptOutcome r = runScript(
-        QStringLiteral("var B: TBitmap; I: TIcon; M: TMetafile;\nbegin\n  %1;\nend.").arg(use));
-    QVERIFY(!r.compiled);
-    QVERIFY2(r.report.contains(QLatin1String("Cannot Import ")), qPrintable(r.report));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var A: TBitmap; I, J, K: TIcon; H: HICON;\n"
+        "begin\n"
+        "  I := TIcon.Create; WriteLn(I.Handle);\n"
+        "  A := TBitmap.Create; A.Width := 5; A.Height := 4; A.Canvas.Pixels[2, 1] := clRed;\n"
+        "  I.Handle := A.Handle; WriteLn(I.Width, 'x', I.Height, ' ', I.Empty);\n"
+        "  J := TIcon.Create; J.Handle := I.Handle;\n"
+        "  WriteLn(J.Width, 'x', J.Height, ' ', I.Handle = I.Handle, ' ', J.Handle <> I.Handle);\n"
+        "  A.Width := 1; A.Handle := J.Handle; WriteLn(A.Width, ' ', A.Canvas.Pixels[2, 1] = clRed);\n"
+        "  try J.Handle := 999999; except on E: Exception do WriteLn(E.Message); end;\n"
+        "  WriteLn(J.Width);\n"
+        "  K := TIcon.Create; K.Handle := A.Handle; H := K.Handle; K.Free;\n"
+        "  try J.Handle := H; except on E: Exception do WriteLn(E.Message = '无效的图标句柄 ' + IntToStr(H)); end;\n"
+        "  J.Handle := 0; WriteLn(J.Empty, ' ', J.Handle);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0\n"
+                                      "5x4 FALSE\n"
+                                      "5x4 TRUE TRUE\n"
+                                      "5 TRUE\n"
+                                      "无效的图标句柄 999999\n"
+                                      "5\n"
+                                      "TRUE\n"
+                                      "TRUE 0\n"));
+}
+
+// A bitmap's handle kind and palette switch read back what was written and leave the pixels alone;
+// the kind goes with the picture when it is assigned, the switch stays with its bitmap.
+void tst_ExtCtrlsArea::bitmapHandleKindAndPaletteSwitchAreKept()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var A, B: TBitmap;\n"
+        "begin\n"
+        "  A := TBitmap.Create; WriteLn(A.HandleType = bmDIB, ' ', A.IgnorePalette);\n"
+        "  A.Width := 3; A.Height := 2; A.Canvas.Pixels[1, 1] := clBlue;\n"
+        "  A.HandleType := bmDDB; A.IgnorePalette := True;\n"
+        "  WriteLn(A.HandleType = bmDDB, ' ', A.IgnorePalette, ' ', A.Canvas.Pixels[1, 1] = clBlue, ' ', A.Width);\n"
+        "  B := TBitmap.Create; B.Assign(A); WriteLn(B.HandleType = bmDDB, ' ', B.IgnorePalette);\n"
+        "  A.HandleType := bmDIB; A.IgnorePalette := False;\n"
+        "  WriteLn(A.HandleType = bmDIB, ' ', A.IgnorePalette, ' ', B.HandleType = bmDDB);\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE FALSE\n"
+                                      "TRUE TRUE TRUE 3\n"
+                                      "TRUE FALSE\n"
+                                      "TRUE FALSE TRUE\n"));
 }
 
 void tst_ExtCtrlsArea::readOnlyMembersRefuseAssignment_data()

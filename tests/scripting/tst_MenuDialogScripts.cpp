@@ -56,7 +56,7 @@ private slots:
     void menuItemAddedTwiceIsAScriptError_data();
     void menuItemAddedTwiceIsAScriptError();
     void mainMenuMergesAndDispatches();
-    void mainMenuHandleDoesNotLoad();
+    void mainMenuHandleNamesItsMenu();
     void popupMenuOfEveryControl_data();
     void popupMenuOfEveryControl();
     void ownerDrawnMenuItemsDrawAndMeasure_data();
@@ -250,18 +250,28 @@ void tst_MenuDialogScripts::mainMenuMergesAndDispatches()
     QCOMPARE(script.output(), QStringLiteral("hit 文件\n"));
 }
 
-void tst_MenuDialogScripts::mainMenuHandleDoesNotLoad()
+// A main menu's handle is its menu's number, the one its root item gives once it holds items; it
+// takes no other menu's, since only an OLE object's menu could be shared.
+void tst_MenuDialogScripts::mainMenuHandleNamesItsMenu()
 {
     const ScriptOutcome r = runWithObject(QStringLiteral(
-        "var M: TMainMenu; begin M := TMainMenu.Create(Form1); WriteLn(M.Handle); end."),
+        "var M, N: TMainMenu; I: TMenuItem; H: HMENU;\n"
+        "begin\n"
+        "  M := TMainMenu.Create(Form1); N := TMainMenu.Create(Form1); H := M.Handle;\n"
+        "  WriteLn(H <> 0, ' ', H = TMenu(M).Handle, ' ', H <> N.Handle, ' ', M.Items.Handle = 0);\n"
+        "  I := TMenuItem.Create(Form1); I.Caption := '文件'; M.Items.Add(I);\n"
+        "  WriteLn(M.Items.Handle = H);\n"
+        "  M.Handle := H; M.Handle := 0; WriteLn(M.Handle = H);\n"
+        "  try M.Handle := N.Handle; except on E: Exception do WriteLn(E.Message); end;\n"
+        "  WriteLn(M.Handle = H, ' ', M.Items.Count);\n"
+        "end."),
         "Form1", "TForm", m_form);
-    QVERIFY(!r.compiled);
-    QVERIFY2(r.report.contains(QLatin1String("Cannot Import")), qPrintable(r.report));
-    const ScriptOutcome ok = runWithObject(QStringLiteral(
-        "var M: TMainMenu; begin M := TMainMenu.Create(Form1); WriteLn(M.Items.Handle = 0); end."),
-        "Form1", "TForm", m_form);
-    QVERIFY2(ok.ran, qPrintable(ok.report));
-    QCOMPARE(ok.output, QStringLiteral("TRUE\n"));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE TRUE TRUE\n"
+                                      "TRUE\n"
+                                      "TRUE\n"
+                                      "本程序没有就地激活的 OLE 对象，菜单不能与之共用\n"
+                                      "TRUE 1\n"));
     // The menu sharing of an OLE object active in place loads, and says there is none.
     const ScriptOutcome ole = runWithObject(QStringLiteral(
         "var M: TMainMenu; A: HAccel; N: Integer; W: array of Longint;\n"

@@ -198,6 +198,7 @@ void TBitmap::Assign(const QObject *Source)
     m_pixelFormat = bitmap->m_pixelFormat;
     m_transparentColor = bitmap->m_transparentColor;
     m_transparentMode = bitmap->m_transparentMode;
+    m_handleType = bitmap->m_handleType;
     SetTransparent(bitmap->Transparent());
     // The size too: a bitmap with one side 0 has no pixels but keeps the other side.
     m_image = bitmap->m_image;

@@ -20,12 +20,16 @@ class TBitmap : public TGraphic, public qiv::vcl::DefinedProperties
     Q_PROPERTY(TPixelFormat PixelFormat READ PixelFormat WRITE SetPixelFormat STORED false)
     Q_PROPERTY(int TransparentColor READ TransparentColor WRITE SetTransparentColor STORED false)
     Q_PROPERTY(TTransparentMode TransparentMode READ TransparentMode WRITE SetTransparentMode STORED false)
+    Q_PROPERTY(TBitmapHandleType HandleType READ HandleType WRITE SetHandleType STORED false)
+    Q_PROPERTY(bool IgnorePalette READ IgnorePalette WRITE SetIgnorePalette STORED false)
 
 public:
     enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
     Q_ENUM(TPixelFormat)
     enum TTransparentMode { tmAuto, tmFixed };
     Q_ENUM(TTransparentMode)
+    enum TBitmapHandleType { bmDIB, bmDDB };
+    Q_ENUM(TBitmapHandleType)
 
     Q_INVOKABLE explicit TBitmap(QObject *parent = nullptr);
     explicit TBitmap(const QImage &image, QObject *parent = nullptr);
@@ -50,6 +54,14 @@ public:
     void SetTransparentColor(int Value);
     TTransparentMode TransparentMode() const { return m_transparentMode; }
     void SetTransparentMode(TTransparentMode Value) { m_transparentMode = Value; }
+    // Whether the picture counts as device-independent (bmDIB, as a new one) or device-dependent,
+    // and whether drawing it should leave the palette alone. Pixels here are the same either way
+    // and every picture is true colour, so both are settings kept for whoever reads them back; the
+    // kind travels with the picture when it is assigned.
+    TBitmapHandleType HandleType() const { return m_handleType; }
+    void SetHandleType(TBitmapHandleType Value) { m_handleType = Value; }
+    bool IgnorePalette() const { return m_ignorePalette; }
+    void SetIgnorePalette(bool Value) { m_ignorePalette = Value; }
 
     // Builds the mask: the pixels of that colour are the transparent ones.
     void Mask(int TransparentColor);
@@ -102,6 +114,8 @@ private:
     int m_transparentColor = 0;
     TPixelFormat m_pixelFormat = pfDevice;
     TTransparentMode m_transparentMode = tmAuto;
+    TBitmapHandleType m_handleType = bmDIB;
+    bool m_ignorePalette = false;
     QPointer<TCanvas> m_canvas;
     quint32 m_handle = 0;
     quint32 m_maskHandle = 0;

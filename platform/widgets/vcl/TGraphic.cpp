@@ -100,6 +100,20 @@ void TIcon::setImage(const QImage &image)
     Changed();
 }
 
+TIcon::~TIcon() { qiv::controls::graphicHandles::drop(m_handle); }
+
+quint32 TIcon::Handle() { return m_image.isNull() ? 0 : qiv::controls::graphicHandles::keep(m_handle, m_image); }
+
+void TIcon::SetHandle(quint32 Value)
+{
+    if (Value != 0 && Value == m_handle)
+        return;
+    const QImage image = qiv::controls::graphicHandles::image(Value);
+    if (Value && image.isNull())
+        throw EInvalidGraphic(QStringLiteral("无效的图标句柄 %1").arg(Value));
+    setImage(image);
+}
+
 quint32 TIcon::ReleaseHandle() { return qiv::controls::graphicHandles::releaseImageOf(*this); }
 
 void TIcon::Assign(const QObject *Source)

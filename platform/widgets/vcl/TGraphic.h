@@ -84,6 +84,7 @@ class TIcon : public TGraphic
 
 public:
     Q_INVOKABLE explicit TIcon(QObject *parent = nullptr) : TGraphic(parent) {}
+    ~TIcon() override;
 
     int Width() const override { return m_image.width(); }
     void SetWidth(int Value) override;
@@ -97,11 +98,17 @@ public:
     QImage toImage() const override { return m_image; }
     // The icon's picture; a null image empties it.
     void setImage(const QImage &image);
-    // Hands the picture out under a handle of its own (GraphicHandles.h) and empties the icon.
+    // The icon's handle: its picture kept under a number (GraphicHandles.h), 0 while empty.
+    // Setting one takes the picture that number holds (a bitmap's as well; 0 empties); a number
+    // that holds none raises EInvalidGraphic.
+    quint32 Handle();
+    void SetHandle(quint32 Value);
+    // Hands the picture out under a handle of its own and empties the icon.
     quint32 ReleaseHandle();
 
 private:
     QImage m_image;
+    quint32 m_handle = 0;
 };
 
 // A vector picture of the Windows metafile formats. It cannot be drawn here: its bytes, size and
