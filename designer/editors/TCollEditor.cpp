@@ -1,6 +1,7 @@
 #include "designer/editors/TCollEditor.h"
 
 #include "controls/grid/TColumn.h"
+#include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QMimeData>
@@ -26,30 +27,48 @@ QList<QPointer<TCollEditor>> &editors()
     return list;
 }
 
-class GridColumns : public EditedCollection
+// A collection class of the controls (grid columns, status bar panels): Count, Items, Add,
+// Delete, Clear and Move, and BeginUpdate/EndUpdate where it has them.
+template <class C>
+class ItemsCollection : public EditedCollection
 {
 public:
-    explicit GridColumns(TDBGridColumns *columns) : m_columns(columns) {}
-    QObject *object() const override { return m_columns; }
-    int count() const override { return m_columns ? m_columns->Count() : 0; }
-    QObject *item(int index) const override { return m_columns ? m_columns->Items(index) : nullptr; }
+    explicit ItemsCollection(C *items) : m_items(items) {}
+    QObject *object() const override { return m_items; }
+    int count() const override { return m_items ? m_items->Count() : 0; }
+    QObject *item(int index) const override
+    {
+        return m_items && index >= 0 && index < m_items->Count() ? m_items->Items(index) : nullptr;
+    }
     QString displayName(int index) const override
     {
-        TColumn *column = m_columns ? m_columns->Items(index) : nullptr;
-        if (!column)
+        const auto *it = m_items && index >= 0 && index < m_items->Count() ? m_items->Items(index) : nullptr;
+        if (!it)
             return QString();
-        const QString name = column->DisplayName();
-        return name.isEmpty() ? QString::fromLatin1(column->metaObject()->className()) : name;
+        QString name;
+        if constexpr (requires { it->DisplayName(); })
+            name = it->DisplayName();
+        else
+            name = it->Text();
+        return name.isEmpty() ? QString::fromLatin1(it->metaObject()->className()) : name;
     }
-    void add() override { m_columns->Add(); }
-    void remove(int index) override { m_columns->Delete(index); }
-    void clear() override { m_columns->Clear(); }
-    void move(int from, int to) override { m_columns->Move(from, to); }
-    void beginUpdate() override { m_columns->BeginUpdate(); }
-    void endUpdate() override { m_columns->EndUpdate(); }
+    void add() override { m_items->Add(); }
+    void remove(int index) override { m_items->Delete(index); }
+    void clear() override { m_items->Clear(); }
+    void move(int from, int to) override { m_items->Move(from, to); }
+    void beginUpdate() override
+    {
+        if constexpr (requires(C *c) { c->BeginUpdate(); })
+            m_items->BeginUpdate();
+    }
+    void endUpdate() override
+    {
+        if constexpr (requires(C *c) { c->EndUpdate(); })
+            m_items->EndUpdate();
+    }
 
 private:
-    QPointer<TDBGridColumns> m_columns;
+    QPointer<C> m_items;
 };
 
 // The rows a list drags name the list they come from, so that a drop is taken only from the same
@@ -88,7 +107,16 @@ namespace qiv::designer {
 
 std::unique_ptr<EditedCollection> gridColumnsCollection(TDBGridColumns *columns)
 {
-    return std::make_unique<GridColumns>(columns);
+    return std::make_unique<ItemsCollection<TDBGridColumns>>(columns);
+}
+
+std::unique_ptr<EditedCollection> editedCollectionOf(QObject *collection)
+{
+    if (auto *columns = qobject_cast<TDBGridColumns *>(collection))
+        return gridColumnsCollection(columns);
+    if (auto *panels = qobject_cast<TStatusPanels *>(collection))
+        return std::make_unique<ItemsCollection<TStatusPanels>>(panels);
+    return nullptr;
 }
 
 } // namespace qiv::designer

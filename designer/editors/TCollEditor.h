@@ -41,6 +41,9 @@ public:
 
 // The columns of a grid as an edited collection.
 std::unique_ptr<EditedCollection> gridColumnsCollection(TDBGridColumns *columns);
+// The collection a designed control publishes (a grid's Columns, a status bar's Panels) as an
+// edited collection; none for any other object.
+std::unique_ptr<EditedCollection> editedCollectionOf(QObject *collection);
 
 // What the editor asks of the inspector that opened it.
 struct CollectionInspector

@@ -457,8 +457,8 @@ void InspectorButtonActions::skin(const Call &call) const
 
 void InspectorButtonActions::chooseAction(const Call &call) const
 {
-    QObject *list = actionList ? actionList() : nullptr;
-    if (!list || list->children().isEmpty())
+    const QList<TBasicAction *> list = actionList ? actionList() : QList<TBasicAction *>();
+    if (list.isEmpty())
         return;
     // A failed choice leaves the control as it was, without a message.
     try {

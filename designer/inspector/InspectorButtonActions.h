@@ -9,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class TBasicAction;
 class QWidget;
 
 namespace qiv::designer {
@@ -66,7 +67,8 @@ public:
     // Links the target's event to the form's handler of that name; false when it cannot.
     std::function<bool(QObject *target, const QString &event, const QString &handler)> linkEvent;
     std::function<QObject *()> skinEngine;
-    std::function<QObject *()> actionList;
+    // The form's actions, in list order, that "Action" offers.
+    std::function<QList<TBasicAction *>()> actionList;
     // Replaces the table's action of a name for this form.
     void setOverride(const QString &propName, Action action) { m_overrides.insert(propName, std::move(action)); }
 

@@ -53,7 +53,7 @@ InspectorEditorEntries missingEditors()
         reportMissingEditor(parent, QStringLiteral("字段选择"));
         return std::nullopt;
     };
-    e.selectAction = [](QWidget *parent, QObject *) -> QObject * {
+    e.selectAction = [](QWidget *parent, const QList<TBasicAction *> &) -> QObject * {
         reportMissingEditor(parent, QStringLiteral("动作选择"));
         return nullptr;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -10,6 +11,7 @@ class QImage;
 class QObject;
 class QWidget;
 class TDataSet;
+class TBasicAction;
 class TDataSource;
 
 namespace qiv::designer {
@@ -41,7 +43,8 @@ struct InspectorEditorEntries
     // nothing when no chooser answered (the value then stays).
     std::function<std::optional<QString>(QWidget *parent, const QString &dataSourceName, QObject *form)>
         selectDataField;
-    std::function<QObject *(QWidget *parent, QObject *actionList)> selectAction;
+    // One of the actions, or none after "取消" (which clears the targets' Action).
+    std::function<QObject *(QWidget *parent, const QList<TBasicAction *> &actions)> selectAction;
     // The columns and footers of a grid over the dataset.
     std::function<bool(QWidget *parent, TDataSet *dataSet, QObject *grid)> editGridFooters;
 };

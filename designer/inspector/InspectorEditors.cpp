@@ -99,8 +99,8 @@ bool editOptionSet(QWidget *parent, const QString &propName, const QStringList &
 
 void editCollection(QWidget *window, QObject *component, QObject *collection, const QString &editorName)
 {
-    auto *columns = qobject_cast<TDBGridColumns *>(collection);
-    if (!columns) {
+    std::unique_ptr<EditedCollection> edited = editedCollectionOf(collection);
+    if (!edited) {
         qiv::ui::messageBox(window, QStringLiteral("inspector.collectionUnknown"),
                             QStringLiteral("“%1”的项目不能在集合编辑器中编辑。").arg(editorName),
                             QStringLiteral("属性编辑"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
@@ -116,19 +116,7 @@ void editCollection(QWidget *window, QObject *component, QObject *collection, co
         if (inspector)
             inspector->ShowObject(shown);
     };
-    EditCollection(window, component, gridColumnsCollection(columns), editorName, hooks);
-}
-
-QObject *chooseAction(QObject *actionList)
-{
-    QList<TBasicAction *> actions;
-    if (actionList) {
-        for (QObject *child : actionList->children()) {
-            if (auto *action = qobject_cast<TBasicAction *>(child))
-                actions << action;
-        }
-    }
-    return SelectAction(actions);
+    EditCollection(window, component, std::move(edited), editorName, hooks);
 }
 
 } // namespace
@@ -151,7 +139,7 @@ void installInspectorEditors(InspectorEditorEntries &entries)
     entries.selectDataField = [](QWidget *, const QString &dataSourceName, QObject *form) -> std::optional<QString> {
         return SelectDataField(dataSourceName, nullptr, form).value_or(QString());
     };
-    entries.selectAction = [](QWidget *, QObject *actionList) { return chooseAction(actionList); };
+    entries.selectAction = [](QWidget *, const QList<TBasicAction *> &actions) -> QObject * { return SelectAction(actions); };
     entries.editGridFooters = [](QWidget *, TDataSet *dataSet, QObject *grid) {
         auto *qivGrid = qobject_cast<TQivDBGrid *>(grid);
         return qivGrid && dataSet && EditGridFooters(dataSet, qivGrid);

@@ -7,6 +7,8 @@
 #include "designer/inspector/PropertyEditorTable.h"
 #include "designer/inspector/TListScreen.h"
 
+#include "designer/editors/TCollEditor.h"
+
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/ui/Guarded.h"
 
@@ -159,7 +161,7 @@ void InspectorPropertyView::nameAction(const QModelIndex &index)
     QObject *held = InspectorRowModel::objectValue(*row);
     if (!InspectorRowModel::isSetRow(*row) && !held)
         return;
-    if (held && (held->inherits("TDBGridColumns") || held->inherits("TCollection")) && onEditCollection) {
+    if (held && qiv::designer::editedCollectionOf(held) && onEditCollection) {
         onEditCollection(held, InspectorRowModel::declaredClassName(row->property));
         return;
     }

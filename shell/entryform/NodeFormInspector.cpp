@@ -15,6 +15,7 @@
 
 #include "core/EventDesignerHook.h"
 #include "core/TCustomDBCell.h"
+#include "platform/widgets/db/TDataSetAction.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -32,6 +33,13 @@ qiv::designer::InspectorButtonActions inspectorActionsFor(TNodeForm &form, qiv::
     };
     // The engine the form was run with: "SkinEngine" and "SeSkinEngine" hand it to the targets.
     actions.skinEngine = [self]() -> QObject * { return self ? self->SKINENGINE() : nullptr; };
+    // Its record actions (DataSetFirst1 to DataSetRefresh1), which "Action" gives a button.
+    actions.actionList = [self] {
+        QList<TBasicAction *> list;
+        for (int i = 0; self && i < TNodeForm::ActionCount; ++i)
+            list << self->dataSetAction(TNodeForm::RecordAction(i));
+        return list;
+    };
     return actions;
 }
 

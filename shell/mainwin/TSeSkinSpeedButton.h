@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtCore/QByteArray>
@@ -41,10 +42,12 @@ private:
 // quick button, the id of the node it opens as its Tag. Down is the state of a toggle button.
 // With ShowChevron the button carries a chevron at its side: a press on it runs OnChevronClick and
 // pops the ChevronMenu up beside the button (MenuPosition kcpRight) or below it (kcpBottom).
-class TSeSkinSpeedButton : public QToolButton, public qiv::controls::VclControl<TSeSkinSpeedButton>
+class TSeSkinSpeedButton : public QToolButton, public qiv::controls::VclControl<TSeSkinSpeedButton>,
+                                  public qiv::controls::ActionControl<TSeSkinSpeedButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Flat READ autoRaise WRITE setAutoRaise)
     Q_PROPERTY(TButtonLayout Layout READ Layout WRITE SetLayout)

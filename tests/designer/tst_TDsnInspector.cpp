@@ -13,12 +13,14 @@
 #include "designer/inspector/TMultiProps.h"
 #include "designer/stage/AttachedComponents.h"
 #include "designer/editors/TFlagSetForm.h"
+#include "designer/editors/TSetDataSourceForm.h"
 
 #include "tests/core/ModalDriver_helper.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/db/TDataSetAction.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/std/TStdCtrls.h"
@@ -44,6 +46,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
@@ -130,6 +133,7 @@ private slots:
     void commonGridAppliesToEverySelected();
     void imagesButtonGivesTheMainWindowsIcons();
     void gridColumnsRowOpensTheFooterEditor();
+    void actionRowOffersTheFormsActions();
     void doubleClickOnClickLinksAndOpensTheScript();
     void clearingALinkedEventUnlinksIt();
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
@@ -560,6 +564,79 @@ void tst_TDsnInspector::gridColumnsRowOpensTheFooterEditor()
     const QModelIndex width = list->rowModel()->indexOfProperty(QStringLiteral("Width"));
     QCOMPARE(list->rowModel()->editorKind(width), InspectorRowModel::TextEditor);
     QVERIFY(!list->rowModel()->runsFormAction(list->rowModel()->indexOfProperty(QStringLiteral("TitleFont"))));
+}
+
+void tst_TDsnInspector::actionRowOffersTheFormsActions()
+{
+    auto *first = new TDataSetFirst(m_form);
+    first->setObjectName(QStringLiteral("DataSetFirst1"));
+    first->SetCaption(QStringLiteral("&第一条"));
+    auto *last = new TDataSetLast(m_form);
+    last->setObjectName(QStringLiteral("DataSetLast1"));
+    last->SetCaption(QStringLiteral("&最后"));
+    last->SetEnabled(false);
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    m_actions.actionList = [&] { return QList<TBasicAction *>{first, last}; };
+    m_inspector->SetSelfProps({QStringLiteral("Caption|标题"), QStringLiteral("Action|动作")});
+    m_inspector->SetBtnProps({QStringLiteral("Action")});
+    click(m_button);
+    InspectorPropertyView *list = window()->ListBox1;
+    const auto ellipsis = [&] {
+        const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Action"));
+        QVERIFY(row.isValid());
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QToolButton *shown = nullptr;
+        for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis")))
+            if (button->isVisible())
+                shown = button;
+        QVERIFY(shown);
+        QTest::mouseClick(shown, Qt::LeftButton);
+    };
+    QStringList offered;
+    qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) {
+        for (int i = 0; i < dialog->ListBox1->count(); ++i)
+            offered << dialog->ListBox1->item(i)->text();
+        QListWidgetItem *item = dialog->ListBox1->item(1);
+        QTest::mouseClick(dialog->ListBox1->viewport(), Qt::LeftButton, {}, dialog->ListBox1->visualItemRect(item).center());
+        qiv::test::click(dialog, QStringLiteral("确定"));
+    });
+    ellipsis();
+    QCOMPARE(offered, (QStringList{QStringLiteral("DataSetFirst1"), QStringLiteral("DataSetLast1")}));
+    // The button runs the action and shows its caption and state from now on.
+    QCOMPARE(m_button->Action(), last);
+    QCOMPARE(m_button->text(), QStringLiteral("&最后"));
+    QVERIFY(!m_button->isEnabled());
+    last->SetEnabled(true);
+    QVERIFY(m_button->isEnabled());
+    QCOMPARE(list->rowModel()->valueText(*list->rowModel()->rowAt(list->rowModel()->indexOfProperty(QStringLiteral("Action")))),
+             QStringLiteral("DataSetLast1"));
+    // Cancel takes the action away.
+    qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) { qiv::test::click(dialog, QStringLiteral("取消")); });
+    ellipsis();
+    QCOMPARE(m_button->Action(), nullptr);
+    last->SetCaption(QStringLiteral("别的"));
+    QCOMPARE(m_button->text(), QStringLiteral("&最后"));
+
+    // A form without actions, and the navigation form, open no dialog.
+    int asked = 0;
+    qiv::designer::inspectorEditors().selectAction = [&](QWidget *, const QList<TBasicAction *> &) -> QObject * {
+        ++asked;
+        return first;
+    };
+    QString value;
+    qiv::designer::InspectorButtonActions::Call call;
+    call.targets = {m_button};
+    call.propName = QStringLiteral("Action");
+    call.value = &value;
+    qiv::designer::InspectorButtonActions navigation(qiv::designer::InspectorFormProfile::navigation());
+    navigation.actionList = m_actions.actionList;
+    navigation.run(call);
+    m_actions.actionList = [] { return QList<TBasicAction *>(); };
+    m_actions.run(call);
+    QCOMPARE(asked, 0);
+    QCOMPARE(m_button->Action(), nullptr);
 }
 
 void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()

@@ -36,7 +36,7 @@ public:
     void SetVisible(bool value);
     TDataSource *DataSource() const { return m_dataSource; }
     void SetDataSource(TDataSource *value) { m_dataSource = value; }
-    QAction *qaction() const { return m_action; }
+    QAction *qaction() const override { return m_action; }
 
     bool Execute() override;
     bool Update() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtWidgets/QPushButton>
@@ -36,10 +37,12 @@ private:
 
 // The bitmap button, the speed button and the explorer-style button of designed forms.
 
-class TBitBtn : public QPushButton, public qiv::controls::VclControl<TBitBtn>
+class TBitBtn : public QPushButton, public qiv::controls::VclControl<TBitBtn>,
+                       public qiv::controls::ActionControl<TBitBtn>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(TBitBtnKind Kind READ Kind WRITE SetKind)
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
@@ -96,10 +99,12 @@ private:
 // A flat button that can stay down. Buttons of one parent with the same non-zero GroupIndex are
 // exclusive: pressing one lets the others up; unless AllowAllUp, a down button stays down when
 // clicked again.
-class TSpeedButton : public QToolButton, public qiv::controls::VclControl<TSpeedButton>
+class TSpeedButton : public QToolButton, public qiv::controls::VclControl<TSpeedButton>,
+                            public qiv::controls::ActionControl<TSpeedButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
     Q_PROPERTY(bool Down READ Down WRITE SetDown)

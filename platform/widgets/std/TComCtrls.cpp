@@ -434,6 +434,24 @@ void TStatusPanels::Clear()
     m_bar->update();
 }
 void TStatusPanels::Delete(int index) { delete Items(index); }
+
+void TStatusPanels::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    // A bar without panels stores nothing, as a new bar has none.
+    if (m_panels.isEmpty() || !prefix.endsWith(QLatin1Char('.')))
+        return;
+    writer.WriteStr(prefix.chopped(1));
+    writer.WriteCollection(QList<QObject *>(m_panels.cbegin(), m_panels.cend()));
+}
+
+bool TStatusPanels::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (!name.isEmpty())
+        return false;
+    Clear();
+    reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
+    return true;
+}
 void TStatusPanels::Move(int from, int to)
 {
     Items(from);

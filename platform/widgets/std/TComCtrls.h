@@ -491,7 +491,8 @@ private:
 };
 
 // The panels of a status bar, left to right.
-class TStatusPanels : public QObject
+// The panels of a status bar; a layout stores them as a collection under the bar's "Panels".
+class TStatusPanels : public QObject, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
 
@@ -510,6 +511,9 @@ public:
     int indexOf(const TStatusPanel *panel) const { return int(m_panels.indexOf(const_cast<TStatusPanel *>(panel))); }
     void adopt(TStatusPanel *panel);
 
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
+
 private:
     TStatusBar *m_bar;
     QList<TStatusPanel *> m_panels;
@@ -524,6 +528,7 @@ class TStatusBar : public QFrame, public qiv::controls::VclControl<TStatusBar>
     Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
     Q_PROPERTY(bool AutoHint READ AutoHint WRITE SetAutoHint)
     Q_PROPERTY(bool UseSystemFont READ UseSystemFont WRITE SetUseSystemFont)
+    Q_PROPERTY(TStatusPanels *Panels READ Panels)
 
 public:
     Q_INVOKABLE explicit TStatusBar(QWidget *parent = nullptr);

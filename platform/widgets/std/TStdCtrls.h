@@ -2,6 +2,7 @@
 
 #include "platform/widgets/std/LabelAlignment.h"
 #include "platform/widgets/std/OwnerDrawItems.h"
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/VclControl.h"
 #include "platform/vcl/TNotifyEvent.h"
 
@@ -302,10 +303,12 @@ private:
     int m_itemHeight = 0;
 };
 
-class TButton : public QPushButton, public qiv::controls::VclControl<TButton>
+class TButton : public QPushButton, public qiv::controls::VclControl<TButton>,
+                       public qiv::controls::ActionControl<TButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
@@ -326,10 +329,12 @@ private:
     int m_modalResult = 0;
 };
 
-class TCheckBox : public QCheckBox, public qiv::controls::VclControl<TCheckBox>
+class TCheckBox : public QCheckBox, public qiv::controls::VclControl<TCheckBox>,
+                         public qiv::controls::ActionControl<TCheckBox>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
     Q_PROPERTY(bool AllowGrayed READ isTristate WRITE setTristate)
@@ -345,10 +350,12 @@ public:
     void SetState(TCheckBoxState value);
 };
 
-class TRadioButton : public QRadioButton, public qiv::controls::VclControl<TRadioButton>
+class TRadioButton : public QRadioButton, public qiv::controls::VclControl<TRadioButton>,
+                            public qiv::controls::ActionControl<TRadioButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include "platform/widgets/vcl/TImageList.h"
@@ -9,10 +10,12 @@
 
 // A flat button drawn in the colours of its state (normal, focused, pressed) with a border and an
 // optional shadow; a click runs its OnClick.
-class TmxXPButton : public QAbstractButton, public qiv::controls::VclControl<TmxXPButton>
+class TmxXPButton : public QAbstractButton, public qiv::controls::VclControl<TmxXPButton>,
+                           public qiv::controls::ActionControl<TmxXPButton>
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES
+    QIV_VCL_ACTION_PROPERTY
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(int FocusedColor READ FocusedColor WRITE SetFocusedColor)
     Q_PROPERTY(int PressedColor READ PressedColor WRITE SetPressedColor)

@@ -3,18 +3,31 @@
 #include "platform/widgets/vcl/TApplicationEvents.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 
 namespace {
-// Which action each control runs, and the connection that runs it.
+// Which action each control runs, the connection that runs it and the one that shows its changes.
 struct ControlAction {
     QPointer<TBasicAction> action;
     QMetaObject::Connection clicked;
+    QMetaObject::Connection changed;
+    QMetaObject::Connection destroyed;
 };
 QHash<QWidget *, ControlAction> &controlActions()
 {
     static QHash<QWidget *, ControlAction> all;
     return all;
+}
+
+// A button shows the action's caption, hint and enabled state, as the action link of the
+// platform's buttons does.
+void showAction(QAbstractButton *button, const QAction *shown)
+{
+    button->setText(shown->text());
+    button->setEnabled(shown->isEnabled());
+    if (button->metaObject()->indexOfProperty("Hint") >= 0)
+        button->setProperty("Hint", shown->toolTip());
 }
 } // namespace
 
@@ -82,22 +95,41 @@ TBasicAction *TBasicAction::actionOf(QWidget *control)
 
 void TBasicAction::setActionOf(QWidget *control, TBasicAction *action)
 {
-    ControlAction &entry = controlActions()[control];
-    QObject::disconnect(entry.clicked);
-    entry.action = action;
+    if (!control)
+        return;
     if (!action) {
-        controlActions().remove(control);
+        const auto it = controlActions().find(control);
+        if (it != controlActions().end()) {
+            QObject::disconnect(it->clicked);
+            QObject::disconnect(it->changed);
+            QObject::disconnect(it->destroyed);
+            controlActions().erase(it);
+        }
         return;
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        entry.clicked = QObject::connect(button, &QAbstractButton::clicked, action, [action] {
-            // From the event loop: an action that fails stops only itself.
-            try {
-                action->Execute();
-            } catch (const std::exception &) {
-            }
-        });
-    QObject::connect(control, &QObject::destroyed, [control] { controlActions().remove(control); });
+    ControlAction &entry = controlActions()[control];
+    QObject::disconnect(entry.clicked);
+    QObject::disconnect(entry.changed);
+    entry.action = action;
+    if (!entry.destroyed)
+        entry.destroyed = QObject::connect(control, &QObject::destroyed, [control] { controlActions().remove(control); });
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (!button)
+        return;
+    if (QAction *shown = action->qaction()) {
+        // The Qt action runs the command and shows its errors above the action's window.
+        entry.clicked = QObject::connect(button, &QAbstractButton::clicked, shown, [shown] { shown->trigger(); });
+        showAction(button, shown);
+        entry.changed = QObject::connect(shown, &QAction::changed, button, [button, shown] { showAction(button, shown); });
+        return;
+    }
+    entry.clicked = QObject::connect(button, &QAbstractButton::clicked, action, [action] {
+        // From the event loop: an action that fails stops only itself.
+        try {
+            action->Execute();
+        } catch (const std::exception &) {
+        }
+    });
 }
 
 TBasicActionLink::~TBasicActionLink()

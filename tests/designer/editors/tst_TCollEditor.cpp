@@ -1,6 +1,7 @@
 #include "controls/grid/TColumn.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "designer/editors/TCollEditor.h"
+#include "platform/widgets/std/TComCtrls.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QAction>
@@ -8,6 +9,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
@@ -51,6 +53,7 @@ private slots:
     void draggedRowsMoveToTheRowTheyAreDroppedOn();
     void clickShowsTheItemAndClosingShowsTheComponent();
     void typingDoesNothingAndColumnsShowHeaders();
+    void statusBarPanelsChangeOnTheBarAtOnce();
 
 private:
     QStringList fieldNames() const;
@@ -241,6 +244,72 @@ void tst_TCollEditor::typingDoesNothingAndColumnsShowHeaders()
     QVERIFY(columns->AddCmd->isEnabled());
     QVERIFY(!columns->DeleteCmd->isEnabled());
     QVERIFY(!columns->MoveUpCmd->isEnabled());
+}
+
+namespace {
+
+QString panelTexts(const TStatusBar &bar)
+{
+    QStringList texts;
+    for (int i = 0; i < bar.Panels()->Count(); ++i)
+        texts << (bar.Panels()->Items(i)->Text().isEmpty() ? QStringLiteral("_") : bar.Panels()->Items(i)->Text());
+    return texts.join(QString());
+}
+
+void clickRow(QTreeWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+} // namespace
+
+void tst_TCollEditor::statusBarPanelsChangeOnTheBarAtOnce()
+{
+    TStatusBar bar;
+    bar.setObjectName(QStringLiteral("StatusBar1"));
+    bar.resize(300, 24);
+    for (const char *text : {"甲", "乙", "丙"})
+        bar.Panels()->Add()->SetText(QString::fromUtf8(text));
+    CollectionInspector hooks;
+    hooks.showItem = [this](QObject *item) { m_shown << item; };
+    TCollEditor *editor = EditCollection(m_inspector, &bar, qiv::designer::editedCollectionOf(bar.Panels()),
+                                         QStringLiteral("TStatusPanels"), hooks);
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("StatusBar1.TStatusPanels"));
+    QTreeWidget *list = editor->ListView1;
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("1 - 乙"));
+    const auto press = [editor](QAction *action) {
+        QWidget *button = editor->ToolBar1->widgetForAction(action);
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // A new panel stands on the bar at once, last, and is the one the list selects.
+    press(editor->AddCmd);
+    QCOMPARE(panelTexts(bar), QStringLiteral("甲乙丙_"));
+    QCOMPARE(bar.panelRects().size(), 4);
+    QCOMPARE(list->topLevelItem(3)->text(0), QStringLiteral("3 - TStatusPanel"));
+    QCOMPARE(editor->selectedRows(), QList<int>{3});
+    // A click shows the panel in the inspector; Move Up puts it before its neighbour on the bar.
+    clickRow(list, 2);
+    QCOMPARE(m_shown.constLast(), bar.Panels()->Items(2));
+    press(editor->MoveUpCmd);
+    QCOMPARE(panelTexts(bar), QStringLiteral("甲丙乙_"));
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("1 - 丙"));
+    // Dragging the first two onto the last row moves them behind it.
+    clickRow(list, 0);
+    clickRow(list, 1, Qt::ShiftModifier);
+    QCOMPARE(editor->selectedRows(), (QList<int>{0, 1}));
+    QModelIndexList indexes{list->model()->index(0, 0), list->model()->index(1, 0)};
+    std::unique_ptr<QMimeData> data(list->model()->mimeData(indexes));
+    QVERIFY(dropOnRow(list, *data, 3));
+    QCOMPARE(panelTexts(bar), QStringLiteral("乙_甲丙"));
+    // Deleting takes the panel off the bar.
+    clickRow(list, 1);
+    press(editor->DeleteCmd);
+    QCOMPARE(panelTexts(bar), QStringLiteral("乙甲丙"));
+    QCOMPARE(bar.panelRects().size(), 3);
+    QCOMPARE(list->topLevelItemCount(), 3);
 }
 
 QTEST_MAIN(tst_TCollEditor)

@@ -14,7 +14,13 @@
 #include "designer/palette/ComponentPalette.h"
 #include "designer/palette/DesignClasses.h"
 #include "designer/stage/FormDesignMode.h"
+#include "designer/editors/TCollEditor.h"
+#include "designer/editors/TSetDataSourceForm.h"
+#include "designer/inspector/InspectorEditorEntries.h"
+#include "designer/inspector/InspectorEditors.h"
 #include "designer/inspector/InspectorEventHost.h"
+#include "designer/inspector/InspectorPropertyView.h"
+#include "designer/inspector/InspectorRowModel.h"
 #include "designer/inspector/InspectorFactory.h"
 #include "designer/inspector/TDsnInspector.h"
 #include "designer/inspector/TInspectorFm.h"
@@ -29,6 +35,9 @@
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/widgets/db/TDataSetAction.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
 
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -61,6 +70,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -110,9 +122,57 @@ void doubleClickRow(QTreeWidget *list, QTreeWidgetItem *row)
 QWidget *place(ComponentPalette *palette, TDsnDpRegister *controller, TDsnStage *stage, const QString &prototype,
                QRect at)
 {
-    QTest::mouseClick(palette->buttonFor(prototype), Qt::LeftButton);
+    TDsnButton *button = palette->buttonFor(prototype);
+    // A button of another page: its tab first.
+    QTabWidget *pages = palette->PageControl2;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (i != pages->currentIndex() && pages->widget(i)->isAncestorOf(button))
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
     drag(stage, at.topLeft(), at.bottomRight() + QPoint(1, 1));
     return controller->selectedControls().value(0);
+}
+
+// The "..." of a row of the inspector's properties page, pressed as the user does: a click on the
+// row's value, then on its button.
+void pressEllipsis(TInspectorFm *window, const QString &property)
+{
+    InspectorPropertyView *list = window->ListBox1;
+    window->PageControl1->setCurrentIndex(TInspectorFm::PropertiesPage);
+    const QModelIndex row = list->rowModel()->indexOfProperty(property);
+    QVERIFY2(row.isValid(), qPrintable(property));
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis"))) {
+        if (button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL("the row shows no \"...\"");
+}
+
+// Picks the named row of the action dialog and presses "确定" (or "取消" without a name).
+void answerActionDialog(const QString &name)
+{
+    qiv::test::onModal<TSetDataSourceForm>([name](TSetDataSourceForm *dialog) {
+        if (name.isEmpty()) {
+            qiv::test::click(dialog, QStringLiteral("取消"));
+            return;
+        }
+        const QList<QListWidgetItem *> rows = dialog->ListBox1->findItems(name, Qt::MatchExactly);
+        QVERIFY(!rows.isEmpty());
+        QTest::mouseClick(dialog->ListBox1->viewport(), Qt::LeftButton, {},
+                          dialog->ListBox1->visualItemRect(rows.first()).center());
+        qiv::test::click(dialog, QStringLiteral("确定"));
+    });
+}
+
+QString currentName(TNodeForm *form)
+{
+    return form->dataSet()->FieldByName(QStringLiteral("name"))->AsString();
 }
 
 } // namespace
@@ -129,6 +189,8 @@ private slots:
     void undoToDesignStartRestoresTheFields();
     void titleStaysAfterADesignChangeAcrossARestart();
     void mainWindowIconsChosenInTheInspectorComeBack();
+    void recordActionChosenForAButtonRunsAfterARestart();
+    void statusPanelsEditedInTheCollectionEditorComeBack();
 
 private:
     TTableCell *newCell();
@@ -183,6 +245,7 @@ void tst_FormDesignEndToEnd::cleanup()
     qiv::shell::setNodeFormDesigner(nullptr);
     qiv::designer::setInspectorFactory({});
     qiv::designer::setInspectorEventHost(nullptr);
+    qiv::designer::inspectorEditors() = qiv::designer::missingEditors();
     m_fixture.reset();
     appDatabases().UseADO = false;
     appUser().IsAdmin = false;
@@ -467,6 +530,126 @@ void tst_FormDesignEndToEnd::mainWindowIconsChosenInTheInspectorComeBack()
     QVERIFY(found);
     appLook().DefaultIco = nullptr;
     qiv::vcl::setGlobalFormFinder({});
+}
+
+void tst_FormDesignEndToEnd::recordActionChosenForAButtonRunsAfterARestart()
+{
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    nodes.insertRow({2, 0, QStringLiteral("商品录入"), 1, 0, QString(), 0}, std::nullopt, QByteArray());
+    TTableCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        TInspectorFm *window = inspectorOf(form)->window();
+        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
+        QWidget *placed = place(qiv::designer::formPalette(form), qiv::designer::formController(form), form->DsnStage1,
+                                QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
+        auto *button = qobject_cast<TButton *>(placed);
+        QVERIFY(button);
+        QCOMPARE(window->shownObject(), button);
+        // Cancel leaves the button without an action; a chosen one gives it its caption.
+        answerActionDialog(QString());
+        pressEllipsis(window, QStringLiteral("Action"));
+        QCOMPARE(button->Action(), nullptr);
+        answerActionDialog(QStringLiteral("DataSetLast1"));
+        pressEllipsis(window, QStringLiteral("Action"));
+        QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
+        QCOMPARE(button->text(), form->dataSetAction(TNodeForm::Last)->Caption());
+        QTest::mouseClick(design, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    nodes.saveCell(2, *cell);
+
+    // The next start reads the node anew: the button still runs the form's "last record".
+    TTableCell read(m_owner.get());
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    QStringList seen;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+        QVERIFY(button);
+        QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
+        QVERIFY(button->isEnabled());
+        seen << currentName(form);
+        QTest::mouseClick(button, Qt::LeftButton);
+        seen << currentName(form);
+        // On the last record there is nothing further to go to.
+        QVERIFY(!button->isEnabled());
+        form->close();
+    });
+    read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(seen, (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+}
+
+void tst_FormDesignEndToEnd::statusPanelsEditedInTheCollectionEditorComeBack()
+{
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    nodes.insertRow({2, 0, QStringLiteral("商品录入"), 1, 0, QString(), 0}, std::nullopt, QByteArray());
+    TTableCell *cell = newCell();
+    const auto texts = [](TStatusBar *bar) {
+        QStringList list;
+        for (int i = 0; i < bar->Panels()->Count(); ++i)
+            list << bar->Panels()->Items(i)->Text();
+        return list;
+    };
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        TInspectorFm *window = inspectorOf(form)->window();
+        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
+        auto *bar = qobject_cast<TStatusBar *>(place(qiv::designer::formPalette(form), qiv::designer::formController(form),
+                                                     form->DsnStage1, QStringLiteral("Dpst_TStatusBar"),
+                                                     QRect(400, 300, 300, 24)));
+        QVERIFY(bar);
+        // A double-click on the name "Panels" opens the collection editor of the bar's panels.
+        InspectorPropertyView *list = window->ListBox1;
+        const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Panels"));
+        QVERIFY(row.isValid());
+        list->scrollTo(row);
+        const QModelIndex name = list->model()->index(row.row(), InspectorRowModel::NameColumn, row.parent());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+        TCollEditor *editor = TCollEditor::openEditors().value(0);
+        QVERIFY(editor);
+        QCOMPARE(editor->Collection(), bar->Panels());
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWidget *add = editor->ToolBar1->widgetForAction(editor->AddCmd);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(bar->Panels()->Count(), 3);
+        for (int i = 0; i < 3; ++i)
+            bar->Panels()->Items(i)->SetText(QStringLiteral("栏%1").arg(i + 1));
+        editor->RefreshItemList();
+        // The third panel moved to the front, the second deleted.
+        QTreeWidget *rows = editor->ListView1;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(2)).center());
+        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->MoveUpCmd), Qt::LeftButton);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(1)).center());
+        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->MoveUpCmd), Qt::LeftButton);
+        QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1"), QStringLiteral("栏2")}));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(2)).center());
+        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->DeleteCmd), Qt::LeftButton);
+        QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
+        editor->close();
+        QTest::mouseClick(design, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    nodes.saveCell(2, *cell);
+
+    TTableCell read(m_owner.get());
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    QStringList shown;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        if (auto *bar = form->DsnStage1->findChild<TStatusBar *>())
+            shown = texts(bar);
+        form->close();
+    });
+    read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(shown, (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
 }
 
 #include "tst_FormDesignEndToEnd.moc"
