@@ -16,6 +16,7 @@
 #include "designer/editors/TSetDataSourceForm.h"
 
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/designer/InspectorEllipsis_helper.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/ControlClasses.h"
@@ -536,19 +537,7 @@ void tst_TDsnInspector::gridColumnsRowOpensTheFooterEditor()
     };
     click(grid, QPoint(60, 60));
     InspectorPropertyView *list = window()->ListBox1;
-    const auto ellipsis = [&](const QString &property) {
-        const QModelIndex row = list->rowModel()->indexOfProperty(property);
-        list->scrollTo(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis"))) {
-            if (button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    };
+    const auto ellipsis = [&](const QString &property) { return qiv::test::pressEllipsis(list, property); };
     // Without a data source the editor has no fields to offer: the user is told so.
     {
         ScriptedAnswers answers;
@@ -581,19 +570,7 @@ void tst_TDsnInspector::actionRowOffersTheFormsActions()
     m_inspector->SetBtnProps({QStringLiteral("Action")});
     click(m_button);
     InspectorPropertyView *list = window()->ListBox1;
-    const auto ellipsis = [&] {
-        const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Action"));
-        QVERIFY(row.isValid());
-        list->scrollTo(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QToolButton *shown = nullptr;
-        for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis")))
-            if (button->isVisible())
-                shown = button;
-        QVERIFY(shown);
-        QTest::mouseClick(shown, Qt::LeftButton);
-    };
+    const auto ellipsis = [&] { QVERIFY(qiv::test::pressEllipsis(list, QStringLiteral("Action"))); };
     QStringList offered;
     qiv::test::onModal<TSetDataSourceForm>([&](TSetDataSourceForm *dialog) {
         for (int i = 0; i < dialog->ListBox1->count(); ++i)

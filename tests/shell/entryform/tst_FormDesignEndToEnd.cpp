@@ -62,6 +62,7 @@
 #include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/PublishedProperties.h"
 
+#include "tests/designer/InspectorEllipsis_helper.h"
 #include "tests/designer/MouseDrag_helper.h"
 
 #include <QtGui/QMouseEvent>
@@ -75,6 +76,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+
+#include <functional>
 
 using qiv::test::drag;
 
@@ -134,24 +137,11 @@ QWidget *place(ComponentPalette *palette, TDsnDpRegister *controller, TDsnStage 
     return controller->selectedControls().value(0);
 }
 
-// The "..." of a row of the inspector's properties page, pressed as the user does: a click on the
-// row's value, then on its button.
+// The "..." of a row of the inspector's properties page.
 void pressEllipsis(TInspectorFm *window, const QString &property)
 {
-    InspectorPropertyView *list = window->ListBox1;
     window->PageControl1->setCurrentIndex(TInspectorFm::PropertiesPage);
-    const QModelIndex row = list->rowModel()->indexOfProperty(property);
-    QVERIFY2(row.isValid(), qPrintable(property));
-    list->scrollTo(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QToolButton *button : list->findChildren<QToolButton *>(QStringLiteral("inspectorEllipsis"))) {
-        if (button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    QFAIL("the row shows no \"...\"");
+    QVERIFY2(qiv::test::pressEllipsis(window->ListBox1, property), qPrintable(property));
 }
 
 // Picks the named row of the action dialog and presses "确定" (or "取消" without a name).
@@ -194,6 +184,10 @@ private slots:
 
 private:
     TTableCell *newCell();
+    // Designs a new node's form with `design` (in design mode, the palette rolled down), stores
+    // the node, reads it anew as a restarted program does and hands its form to `check`.
+    void designThenRestart(const std::function<void(TCellDataForm *, TInspectorFm *)> &design,
+                           const std::function<void(TCellDataForm *)> &check);
 
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
     std::unique_ptr<QObject> m_owner;
@@ -532,7 +526,8 @@ void tst_FormDesignEndToEnd::mainWindowIconsChosenInTheInspectorComeBack()
     qiv::vcl::setGlobalFormFinder({});
 }
 
-void tst_FormDesignEndToEnd::recordActionChosenForAButtonRunsAfterARestart()
+void tst_FormDesignEndToEnd::designThenRestart(const std::function<void(TCellDataForm *, TInspectorFm *)> &design,
+                                               const std::function<void(TCellDataForm *)> &check)
 {
     qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
     qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
@@ -540,115 +535,116 @@ void tst_FormDesignEndToEnd::recordActionChosenForAButtonRunsAfterARestart()
     TTableCell *cell = newCell();
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         form->DsnStage1->setMinimumSize(800, 600);
-        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
-        QTest::mouseClick(design, Qt::LeftButton);
+        QToolButton *designButton = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(designButton, Qt::LeftButton);
         TInspectorFm *window = inspectorOf(form)->window();
         QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
-        QWidget *placed = place(qiv::designer::formPalette(form), qiv::designer::formController(form), form->DsnStage1,
-                                QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
-        auto *button = qobject_cast<TButton *>(placed);
-        QVERIFY(button);
-        QCOMPARE(window->shownObject(), button);
-        // Cancel leaves the button without an action; a chosen one gives it its caption.
-        answerActionDialog(QString());
-        pressEllipsis(window, QStringLiteral("Action"));
-        QCOMPARE(button->Action(), nullptr);
-        answerActionDialog(QStringLiteral("DataSetLast1"));
-        pressEllipsis(window, QStringLiteral("Action"));
-        QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
-        QCOMPARE(button->text(), form->dataSetAction(TNodeForm::Last)->Caption());
-        QTest::mouseClick(design, Qt::LeftButton);
+        design(form, window);
+        QTest::mouseClick(designButton, Qt::LeftButton);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     nodes.saveCell(2, *cell);
-
-    // The next start reads the node anew: the button still runs the form's "last record".
+    // The next start reads the node anew.
     TTableCell read(m_owner.get());
     QVERIFY(nodes.loadCell(2, &read, {}));
-    QStringList seen;
+    bool checked = false;
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
-        auto *button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
-        QVERIFY(button);
-        QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
-        QVERIFY(button->isEnabled());
-        seen << currentName(form);
-        QTest::mouseClick(button, Qt::LeftButton);
-        seen << currentName(form);
-        // On the last record there is nothing further to go to.
-        QVERIFY(!button->isEnabled());
+        check(form);
+        checked = true;
         form->close();
     });
     read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(checked);
+}
+
+void tst_FormDesignEndToEnd::recordActionChosenForAButtonRunsAfterARestart()
+{
+    QStringList seen;
+    designThenRestart(
+        [](TCellDataForm *form, TInspectorFm *window) {
+            auto *button = qobject_cast<TButton *>(place(qiv::designer::formPalette(form), qiv::designer::formController(form),
+                                                         form->DsnStage1, QStringLiteral("Dpst_TButton"),
+                                                         QRect(480, 96, 96, 32)));
+            QVERIFY(button);
+            QCOMPARE(window->shownObject(), button);
+            // Cancel leaves the button without an action; a chosen one gives it its caption.
+            answerActionDialog(QString());
+            pressEllipsis(window, QStringLiteral("Action"));
+            QCOMPARE(button->Action(), nullptr);
+            answerActionDialog(QStringLiteral("DataSetLast1"));
+            pressEllipsis(window, QStringLiteral("Action"));
+            QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
+            QCOMPARE(button->text(), form->dataSetAction(TNodeForm::Last)->Caption());
+        },
+        [&](TCellDataForm *form) {
+            // The button still runs the form's "last record".
+            auto *button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+            QVERIFY(button);
+            QCOMPARE(button->Action(), form->dataSetAction(TNodeForm::Last));
+            QVERIFY(button->isEnabled());
+            seen << currentName(form);
+            QTest::mouseClick(button, Qt::LeftButton);
+            seen << currentName(form);
+            // On the last record there is nothing further to go to.
+            QVERIFY(!button->isEnabled());
+        });
     QCOMPARE(seen, (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉")}));
 }
 
 void tst_FormDesignEndToEnd::statusPanelsEditedInTheCollectionEditorComeBack()
 {
-    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
-    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
-    nodes.insertRow({2, 0, QStringLiteral("商品录入"), 1, 0, QString(), 0}, std::nullopt, QByteArray());
-    TTableCell *cell = newCell();
     const auto texts = [](TStatusBar *bar) {
         QStringList list;
         for (int i = 0; i < bar->Panels()->Count(); ++i)
             list << bar->Panels()->Items(i)->Text();
         return list;
     };
-    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
-        form->DsnStage1->setMinimumSize(800, 600);
-        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
-        QTest::mouseClick(design, Qt::LeftButton);
-        TInspectorFm *window = inspectorOf(form)->window();
-        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
-        auto *bar = qobject_cast<TStatusBar *>(place(qiv::designer::formPalette(form), qiv::designer::formController(form),
-                                                     form->DsnStage1, QStringLiteral("Dpst_TStatusBar"),
-                                                     QRect(400, 300, 300, 24)));
-        QVERIFY(bar);
-        // A double-click on the name "Panels" opens the collection editor of the bar's panels.
-        InspectorPropertyView *list = window->ListBox1;
-        const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Panels"));
-        QVERIFY(row.isValid());
-        list->scrollTo(row);
-        const QModelIndex name = list->model()->index(row.row(), InspectorRowModel::NameColumn, row.parent());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
-        TCollEditor *editor = TCollEditor::openEditors().value(0);
-        QVERIFY(editor);
-        QCOMPARE(editor->Collection(), bar->Panels());
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        QWidget *add = editor->ToolBar1->widgetForAction(editor->AddCmd);
-        for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(bar->Panels()->Count(), 3);
-        for (int i = 0; i < 3; ++i)
-            bar->Panels()->Items(i)->SetText(QStringLiteral("栏%1").arg(i + 1));
-        editor->RefreshItemList();
-        // The third panel moved to the front, the second deleted.
-        QTreeWidget *rows = editor->ListView1;
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(2)).center());
-        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->MoveUpCmd), Qt::LeftButton);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(1)).center());
-        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->MoveUpCmd), Qt::LeftButton);
-        QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1"), QStringLiteral("栏2")}));
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(2)).center());
-        QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->DeleteCmd), Qt::LeftButton);
-        QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
-        editor->close();
-        QTest::mouseClick(design, Qt::LeftButton);
-        form->close();
-    });
-    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
-    nodes.saveCell(2, *cell);
-
-    TTableCell read(m_owner.get());
-    QVERIFY(nodes.loadCell(2, &read, {}));
+    const auto clickRow = [](QTreeWidget *rows, int row) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(row)).center());
+    };
     QStringList shown;
-    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
-        if (auto *bar = form->DsnStage1->findChild<TStatusBar *>())
-            shown = texts(bar);
-        form->close();
-    });
-    read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+    designThenRestart(
+        [&](TCellDataForm *form, TInspectorFm *window) {
+            auto *bar = qobject_cast<TStatusBar *>(place(qiv::designer::formPalette(form),
+                                                         qiv::designer::formController(form), form->DsnStage1,
+                                                         QStringLiteral("Dpst_TStatusBar"), QRect(400, 300, 300, 24)));
+            QVERIFY(bar);
+            // A double-click on the name "Panels" opens the collection editor of the bar's panels.
+            InspectorPropertyView *list = window->ListBox1;
+            const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Panels"));
+            QVERIFY(row.isValid());
+            list->scrollTo(row);
+            const QModelIndex name = list->model()->index(row.row(), InspectorRowModel::NameColumn, row.parent());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+            TCollEditor *editor = TCollEditor::openEditors().value(0);
+            QVERIFY(editor);
+            QCOMPARE(editor->Collection(), bar->Panels());
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            const auto press = [editor](QAction *action) {
+                QTest::mouseClick(editor->ToolBar1->widgetForAction(action), Qt::LeftButton);
+            };
+            for (int i = 0; i < 3; ++i)
+                press(editor->AddCmd);
+            QCOMPARE(bar->Panels()->Count(), 3);
+            for (int i = 0; i < 3; ++i)
+                bar->Panels()->Items(i)->SetText(QStringLiteral("栏%1").arg(i + 1));
+            editor->RefreshItemList();
+            // The third panel moved to the front, the second deleted.
+            clickRow(editor->ListView1, 2);
+            press(editor->MoveUpCmd);
+            clickRow(editor->ListView1, 1);
+            press(editor->MoveUpCmd);
+            QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1"), QStringLiteral("栏2")}));
+            clickRow(editor->ListView1, 2);
+            press(editor->DeleteCmd);
+            QCOMPARE(texts(bar), (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
+            editor->close();
+        },
+        [&](TCellDataForm *form) {
+            if (auto *bar = form->DsnStage1->findChild<TStatusBar *>())
+                shown = texts(bar);
+        });
     QCOMPARE(shown, (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
 }
 
