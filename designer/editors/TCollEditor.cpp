@@ -209,6 +209,19 @@ QList<TCollEditor *> TCollEditor::openEditors()
     return list;
 }
 
+void TCollEditor::itemChanged(QObject *item)
+{
+    for (TCollEditor *editor : openEditors()) {
+        const EditedCollection *c = editor->m_collection.get();
+        for (int i = 0; c && item && i < c->count(); ++i) {
+            if (c->item(i) == item) {
+                editor->RefreshItemList();
+                break;
+            }
+        }
+    }
+}
+
 QObject *TCollEditor::Collection() const
 {
     return m_collectionObject;

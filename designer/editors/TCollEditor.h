@@ -79,6 +79,9 @@ public:
     void selectRows(const QList<int> &rows);
 
     static QList<TCollEditor *> openEditors();
+    // An item was changed elsewhere (its caption in the inspector): the editors listing it show
+    // it anew.
+    static void itemChanged(QObject *item);
 
     QToolBar *ToolBar1 = nullptr;
     QTreeWidget *ListView1 = nullptr;

@@ -5,6 +5,7 @@
 #include "designer/inspector/InspectorEventHost.h"
 #include "designer/inspector/InspectorPropertyView.h"
 #include "designer/inspector/InspectorRowModel.h"
+#include "designer/editors/TCollEditor.h"
 #include "designer/editors/TConnectionStringDlg.h"
 #include "designer/editors/TDatabaseParamsDlg.h"
 #include "designer/inspector/TDsnInspector.h"
@@ -313,6 +314,9 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
                 Qt::QueuedConnection);
         });
     }
+
+    // A collection item's caption typed here shows in its collection editor at once.
+    connect(ListBox3, &InspectorPropertyView::valueWritten, this, [](QObject *item) { TCollEditor::itemChanged(item); });
 
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(QLatin1Char('M')) * 48, metrics.height() * 24);

@@ -63,6 +63,7 @@
 #include "platform/vcl/PublishedProperties.h"
 
 #include "tests/designer/InspectorEllipsis_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
 #include "tests/designer/MouseDrag_helper.h"
 
 #include <QtGui/QMouseEvent>
@@ -627,9 +628,25 @@ void tst_FormDesignEndToEnd::statusPanelsEditedInTheCollectionEditorComeBack()
             for (int i = 0; i < 3; ++i)
                 press(editor->AddCmd);
             QCOMPARE(bar->Panels()->Count(), 3);
-            for (int i = 0; i < 3; ++i)
-                bar->Panels()->Items(i)->SetText(QStringLiteral("栏%1").arg(i + 1));
-            editor->RefreshItemList();
+            // A click on a panel shows it in the inspector, where its text is typed; the editor
+            // lists it by that text at once.
+            InspectorPropertyView *item = window->ListBox3;
+            for (int i = 0; i < 3; ++i) {
+                clickRow(editor->ListView1, i);
+                QCOMPARE(item->rowModel()->object(), bar->Panels()->Items(i));
+                const QModelIndex text = item->rowModel()->indexOfProperty(QStringLiteral("Text"));
+                QTest::mouseClick(item->viewport(), Qt::LeftButton, {}, item->visualRect(text).center());
+                QLineEdit *typed = nullptr;
+                for (QLineEdit *edit : item->findChildren<QLineEdit *>())
+                    if (edit->isVisible())
+                        typed = edit;
+                QVERIFY(typed);
+                qiv::test::imeType(typed, QStringLiteral("栏%1").arg(i + 1));
+                QTest::keyClick(typed, Qt::Key_Return);
+                // The view commits an editor's Return later.
+                QCoreApplication::processEvents();
+                QCOMPARE(editor->ListView1->topLevelItem(i)->text(0), QStringLiteral("%1 - 栏%2").arg(i).arg(i + 1));
+            }
             // The third panel moved to the front, the second deleted.
             clickRow(editor->ListView1, 2);
             press(editor->MoveUpCmd);
