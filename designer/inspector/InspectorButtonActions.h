@@ -9,8 +9,8 @@
 #include <functional>
 
 class QObject;
-class TBasicAction;
 class QWidget;
+class TBasicAction;
 
 namespace qiv::designer {
 

@@ -10,8 +10,8 @@
 class QImage;
 class QObject;
 class QWidget;
-class TDataSet;
 class TBasicAction;
+class TDataSet;
 class TDataSource;
 
 namespace qiv::designer {

@@ -15,7 +15,6 @@
 #include "designer/editors/Tf_StrListEd.h"
 
 #include "platform/widgets/vcl/TBasicAction.h"
-#include "controls/grid/TColumn.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/widgets/vcl/TImageList.h"

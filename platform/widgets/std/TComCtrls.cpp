@@ -434,6 +434,13 @@ void TStatusPanels::Clear()
     m_bar->update();
 }
 void TStatusPanels::Delete(int index) { delete Items(index); }
+void TStatusPanels::Move(int from, int to)
+{
+    Items(from);
+    Items(to);
+    m_panels.move(from, to);
+    m_bar->update();
+}
 
 void TStatusPanels::writeDefinedProperties(TWriter &writer, const QString &prefix) const
 {
@@ -451,13 +458,6 @@ bool TStatusPanels::readDefinedProperty(TReader &reader, QStringView name)
     Clear();
     reader.ReadCollection([this] { return static_cast<QObject *>(Add()); });
     return true;
-}
-void TStatusPanels::Move(int from, int to)
-{
-    Items(from);
-    Items(to);
-    m_panels.move(from, to);
-    m_bar->update();
 }
 
 // TStatusBar (panels)

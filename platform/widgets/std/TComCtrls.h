@@ -490,8 +490,8 @@ private:
     bool m_parentBiDiMode = true;
 };
 
-// The panels of a status bar, left to right.
-// The panels of a status bar; a layout stores them as a collection under the bar's "Panels".
+// The panels of a status bar, left to right; a layout stores them as a collection under the bar's
+// "Panels".
 class TStatusPanels : public QObject, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
