@@ -357,6 +357,14 @@ void TCollEditor::DeleteClick()
     if (row >= 0)
         selectRows({row});
     StoreSelection();
+    // The inspector showed a deleted item: it shows the one now selected, or the component once
+    // none is left.
+    if (QObject *shown = row >= 0 ? m_collection->item(row) : nullptr) {
+        if (m_inspector.showItem)
+            m_inspector.showItem(shown);
+    } else if (m_component && m_inspector.showComponent) {
+        m_inspector.showComponent(m_component);
+    }
 }
 
 namespace {

@@ -122,13 +122,15 @@ void tst_TCollEditor::addAndDeleteGoStraightIntoTheCollection()
     editor->selectRows({1, 2});
     editor->DeleteCmd->trigger();
     QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("丁"), QString()}));
-    // The row at the noted place is selected again.
+    // The row at the noted place is selected again, and the inspector shows its item.
     QCOMPARE(editor->selectedRows(), QList<int>{1});
+    QCOMPARE(m_shown.constLast(), m_grid->Columns()->Items(1));
     // Every row selected: the collection is cleared in one step.
     editor->SelectAllCmd->trigger();
     editor->DeleteCmd->trigger();
     QCOMPARE(m_grid->Columns()->Count(), 0);
     QCOMPARE(editor->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(m_shown.constLast(), m_grid);
     QVERIFY(!editor->DeleteCmd->isEnabled());
 }
 
