@@ -2,8 +2,12 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/PgCursor.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/Values.h"
 
 #include <sqlite3.h>
+
+#include <limits>
 
 namespace qiv::data {
 
@@ -91,6 +95,69 @@ QVariant SqlRows::value(int column) const
     default:
         return QVariant();
     }
+}
+
+QVariant SqlRows::value(int column, TFieldType type) const
+{
+    if (!m_statement)
+        return fromDatabase(value(column), type);
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qlonglong n = sqlite3_column_int64(m_statement, column);
+        switch (type) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc:
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return QVariant(int(n));
+            return QVariant(n);
+        case ftLargeint: case ftUnknown: case ftVariant:
+            return QVariant(n);
+        default:
+            break;
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        switch (type) {
+        case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftUnknown: case ftVariant:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        default:
+            break;
+        }
+        break;
+    case SQLITE_TEXT:
+        switch (type) {
+        case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftFmtMemo: case ftGuid:
+        case ftUnknown: case ftVariant: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        case ftDate: {
+            // A date is short ASCII text; anything else takes the general way.
+            const auto *text = sqlite3_column_text(m_statement, column);
+            const int size = sqlite3_column_bytes(m_statement, column);
+            char16_t wide[16];
+            if (size > int(std::size(wide)))
+                break;
+            for (int i = 0; i < size; ++i) {
+                if (text[i] >= 0x80)
+                    return fromDatabase(value(column), type);
+                wide[i] = text[i];
+            }
+            const QDate date = parseDate(QStringView(wide, size));
+            if (date.isValid())
+                return QVariant(date);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return fromDatabase(value(column), type);
 }
 
 } // namespace qiv::data
