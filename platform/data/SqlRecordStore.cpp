@@ -713,11 +713,11 @@ QVariant SqlRecordStore::keyOf(const SqlRows &query) const
 Record SqlRecordStore::dataOf(const SqlRows &query) const
 {
     const int offset = m_keyed ? int(m_keyColumns.size()) : 0;
-    Record data;
-    data.reserve(m_columns.size());
+    Record data(m_columns.size());
+    QVariant *out = data.data();
     // A null comes as a null value, which stays one (asking first would read each column twice).
     for (int c = 0; c < m_columns.size(); ++c)
-        data.append(query.value(offset + c, m_columns[c].type));
+        out[c] = query.value(offset + c, m_columns[c].type);
     return data;
 }
 
