@@ -76,23 +76,14 @@ bool SqlRows::isNull(int column) const
 
 namespace {
 
-// A column of the current row as SQLite keeps it. One call per column: each sqlite3_column_*
-// call takes the connection's lock and looks the column up again, and a scan reads every column
-// of every row. The value is read at once, on the connection's own thread, as SQLite asks of the
-// values sqlite3_column_value gives.
-sqlite3_value *columnOf(sqlite3_stmt *statement, int column)
-{
-    return sqlite3_column_value(statement, column);
-}
-
-QString textOf(sqlite3_value *value)
+QString sqliteText(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     return QString::fromUtf8(text, sqlite3_value_bytes(value));
 }
 
 // yyyy-MM-dd, the form dates are written in: read from the bytes; nullopt for any other text.
-std::optional<QDate> isoDateOf(const unsigned char *text, int size)
+std::optional<QDate> isoDate(const unsigned char *text, int size)
 {
     const auto digit = [text](int i) { return text[i] >= '0' && text[i] <= '9'; };
     const auto number = [text](int from, int count) {
@@ -109,7 +100,8 @@ std::optional<QDate> isoDateOf(const unsigned char *text, int size)
     return QDate(number(0, 4), number(5, 2), number(8, 2));
 }
 
-QVariant rawValue(sqlite3_value *value)
+// A column's value as SQLite keeps it.
+QVariant sqliteValue(sqlite3_value *value)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -117,7 +109,7 @@ QVariant rawValue(sqlite3_value *value)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return QVariant(textOf(value));
+        return QVariant(sqliteText(value));
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(value);
         return QVariant(QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(value)));
@@ -135,14 +127,17 @@ QVariant SqlRows::value(int column) const
         return m_cursor->value(column);
     if (!m_statement)
         return m_query.value(column);
-    return rawValue(columnOf(m_statement, column));
+    return sqliteValue(sqlite3_column_value(m_statement, column));
 }
 
 QVariant SqlRows::value(int column, TFieldType type) const
 {
     if (!m_statement)
         return fromDatabase(value(column), type);
-    sqlite3_value *v = columnOf(m_statement, column);
+    // One call per column: each sqlite3_column_* call takes the connection's lock and looks the
+    // column up again, and a scan reads every column of every row. The value is read at once, on
+    // the connection's own thread, as SQLite asks of the values sqlite3_column_value gives.
+    sqlite3_value *v = sqlite3_column_value(m_statement, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return QVariant();
@@ -172,11 +167,11 @@ QVariant SqlRows::value(int column, TFieldType type) const
         switch (type) {
         case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftFmtMemo: case ftGuid:
         case ftUnknown: case ftVariant:
-            return QVariant(textOf(v));
+            return QVariant(sqliteText(v));
         case ftDate: {
             const auto *text = sqlite3_value_text(v);
             const int size = sqlite3_value_bytes(v);
-            if (const std::optional<QDate> iso = isoDateOf(text, size); iso && iso->isValid())
+            if (const std::optional<QDate> iso = isoDate(text, size); iso && iso->isValid())
                 return QVariant(*iso);
             // Another form of date is short ASCII text too; anything else takes the general way.
             char16_t wide[16];
@@ -184,7 +179,7 @@ QVariant SqlRows::value(int column, TFieldType type) const
                 break;
             for (int i = 0; i < size; ++i) {
                 if (text[i] >= 0x80)
-                    return fromDatabase(rawValue(v), type);
+                    return fromDatabase(sqliteValue(v), type);
                 wide[i] = text[i];
             }
             const QDate date = parseDate(QStringView(wide, size));
@@ -199,7 +194,7 @@ QVariant SqlRows::value(int column, TFieldType type) const
     default:
         break;
     }
-    return fromDatabase(rawValue(v), type);
+    return fromDatabase(sqliteValue(v), type);
 }
 
 } // namespace qiv::data
