@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace qiv::bench {
 
@@ -31,15 +32,6 @@ double timed(const PeerComparison::Body &body)
     const double start = threadSeconds();
     body();
     return threadSeconds() - start;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 // Shows the usual console report and keeps the median of each pair's counters.
@@ -96,9 +88,9 @@ void PeerComparison::add(const std::string &name, Body ours, Body peer, double b
             peerTimes.push_back(b);
             ratios.push_back(b > 0 ? a / b : 0.0);
         }
-        state.counters[kOurs] = median(oursTimes) * 1e3;
-        state.counters[kPeer] = median(peerTimes) * 1e3;
-        state.counters[kRatio] = median(ratios);
+        state.counters[kOurs] = medianOf(oursTimes) * 1e3;
+        state.counters[kPeer] = medianOf(peerTimes) * 1e3;
+        state.counters[kRatio] = medianOf(ratios);
     };
     benchmark::RegisterBenchmark(name.c_str(), measure)
         ->Repetitions(m_repetitions)
@@ -136,6 +128,44 @@ int PeerComparison::run(int argc, char **argv)
     return status;
 }
 
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+namespace {
+
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double cpuMsOf(int who, const std::function<void()> &body)
+{
+    const double start = cpuMs(who);
+    body();
+    return cpuMs(who) - start;
+}
+
+} // namespace
+
+double processCpuMs(const std::function<void()> &body)
+{
+    return cpuMsOf(RUSAGE_SELF, body);
+}
+
+double childrenCpuMs(const std::function<void()> &body)
+{
+    return cpuMsOf(RUSAGE_CHILDREN, body);
+}
+
 double medianWallMs(int runs, const std::function<void()> &body)
 {
     std::vector<double> times;
@@ -144,7 +174,7 @@ double medianWallMs(int runs, const std::function<void()> &body)
         body();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    return median(times);
+    return medianOf(times);
 }
 
 long statusKb(const char *key)

@@ -47,6 +47,15 @@ private:
 // ratios (a peer in another process, growth between two sizes) rather than through PeerComparison.
 double medianWallMs(int runs, const std::function<void()> &body);
 
+// The CPU time, user and system, in milliseconds, that this process spends in body; and that the
+// child processes which end and are waited for in body spend: a peer that is a program of its own
+// is timed on its CPU clock as ours is, so that other programs' load on the machine weighs on
+// neither side of a ratio.
+double processCpuMs(const std::function<void()> &body);
+double childrenCpuMs(const std::function<void()> &body);
+// The middle value (of an even count, the upper one of the two in the middle); 0 for none.
+double medianOf(std::vector<double> values);
+
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS"); -1 when it cannot be read.
 long statusKb(const char *key);
 // Resets the peak so that the next reading of "VmHWM" shows the peak of what runs in between.

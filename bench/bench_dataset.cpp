@@ -2,12 +2,13 @@
 // with Chinese, date):
 //  (a) Open to the first record must cost the same at 1,000 and at 1,000,000 rows (within 1.4x,
 //      measured 0.9-1.1x): opening reads one block, never the table;
-//  (b) a full scan First..Next to Eof reading every field may take at most 1.8 times what the
-//      sqlite3 shell takes to select the same rows into /dev/null, measured in the same run
-//      (measured 1.3-1.7 while other builds shared the machine: the bound sits near a quarter above);
+//  (b) a full scan First..Next to Eof reading every field may take at most 1.2 times what the
+//      sqlite3 shell takes to select the same rows into /dev/null, measured in the same run in
+//      rounds of the two, each on its CPU clock (the shell's is its own process's); measured
+//      0.71-1.15, median 0.92, while other builds shared the machine (1.36-1.39 before the rows
+//      were read straight into the fields' types): the bound sits near a quarter above;
 //  (c) the peak memory of the scan is reported.
-// Wall-clock medians of a few runs; the shell is a child process, so its CPU time is not ours to
-// count. Exits non-zero when a bound is missed.
+// Open to the first record: wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
 
@@ -36,9 +37,10 @@ using qiv::bench::resetPeak;
 using qiv::bench::statusKb;
 
 constexpr double kOpenBound = 1.4;
-constexpr double kScanBound = 1.8;
+constexpr double kScanBound = 1.2;
 constexpr int kBigRows = 1000000;
 constexpr int kSmallRows = 1000;
+constexpr int kScanRounds = 5;
 
 void makeTable(qiv::data::SqlConnection &c, const QString &name, int rows)
 {
@@ -88,8 +90,10 @@ int main(int argc, char **argv)
     }
 
     int status = 0;
-    const auto judge = [&status](const char *what, double ours, double peer, double bound) {
-        const double ratio = ours / peer;
+    // ratio: when not that of the two times, the median of the rounds' ratios.
+    const auto judge = [&status](const char *what, double ours, double peer, double bound, double ratio = 0) {
+        if (ratio == 0)
+            ratio = ours / peer;
         const bool within = ratio <= bound;
         std::printf("%-34s %10.3f ms %10.3f ms  ratio %6.3f  bound %.1f  %s\n", what, ours, peer, ratio, bound,
                     within ? "ok" : "MISSED");
@@ -122,11 +126,13 @@ int main(int argc, char **argv)
     const double queryBig = qiv::bench::medianWallMs(21, [&] { openFirst(bigQuery); });
     judge("query: Open to first record", queryBig, querySmall, kOpenBound);
 
-    // (b) The full scan against the shell, and (c) its peak memory.
+    // (b) The full scan against the shell, and (c) its peak memory. Rounds of the two one after the
+    // other (who goes first alternating), each side on its CPU clock; the median of the rounds'
+    // ratios counts.
     const long rssBefore = statusKb("VmRSS");
     resetPeak();
     qint64 rows = 0;
-    const double scan = qiv::bench::medianWallMs(3, [&] {
+    const auto scanOurs = [&] {
         big.Open();
         const QList<TField *> fields = big.Fields()->list();
         rows = 0;
@@ -136,22 +142,40 @@ int main(int argc, char **argv)
             ++rows;
         }
         big.Close();
-    });
-    const long peak = statusKb("VmHWM");
-    if (rows != kBigRows) {
-        std::fprintf(stderr, "the scan read %lld rows, not %d\n", rows, kBigRows);
-        return 1;
-    }
-    const double peer = qiv::bench::medianWallMs(3, [&] {
+    };
+    const auto scanPeer = [&] {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(shell, {file, QStringLiteral("SELECT * FROM big ORDER BY id;")});
         p.waitForFinished(-1);
         if (p.exitCode() != 0)
             std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-    });
+    };
+    std::vector<double> scanTimes;
+    std::vector<double> peerTimes;
+    std::vector<double> scanRatios;
+    for (int round = 0; round < kScanRounds; ++round) {
+        double ours = 0;
+        double peer = 0;
+        if (round % 2 == 0) {
+            ours = qiv::bench::processCpuMs(scanOurs);
+            peer = qiv::bench::childrenCpuMs(scanPeer);
+        } else {
+            peer = qiv::bench::childrenCpuMs(scanPeer);
+            ours = qiv::bench::processCpuMs(scanOurs);
+        }
+        scanTimes.push_back(ours);
+        peerTimes.push_back(peer);
+        scanRatios.push_back(ours / peer);
+    }
+    const long peak = statusKb("VmHWM");
+    if (rows != kBigRows) {
+        std::fprintf(stderr, "the scan read %lld rows, not %d\n", rows, kBigRows);
+        return 1;
+    }
     std::printf("\n%-34s %13s %13s\n", "", "ours", "sqlite3 shell");
-    judge("scan of 1,000,000 rows", scan, peer, kScanBound);
+    judge("scan of 1,000,000 rows", qiv::bench::medianOf(scanTimes), qiv::bench::medianOf(peerTimes), kScanBound,
+          qiv::bench::medianOf(scanRatios));
     std::printf("\nmemory: resident before the scan %ld KB, peak during it %ld KB (%+ld KB)\n", rssBefore, peak,
                 peak - rssBefore);
     return status;

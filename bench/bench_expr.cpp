@@ -1,8 +1,8 @@
 // A filter-like expression with five operators over two fields, evaluated for every record of an
 // in-memory dataset of a million rows, against SQLite computing the same condition in a
-// SELECT SUM(...) over the same rows: ours may take at most 1.55 times SQLite's time (measured
-// 1.21-1.24: the bound sits a quarter above). The expression is parsed once before the walk; each
-// record only reads the tree.
+// SELECT SUM(...) over the same rows: ours may take at most 0.92 times SQLite's time (measured
+// 0.70-0.76, 1.24-1.37 while fields were read through a copy of their variant: the bound sits a
+// quarter above). The expression is parsed once before the walk; each record only reads the tree.
 // And parsing: a long sum in parenthesised groups, parsed and read once, against SQLite preparing
 // and stepping SELECT of the same sum: ours may take at most 0.37 times SQLite's time (measured
 // 0.17-0.31). The linear tree builder measured 0.7 here, the quadratic one it replaced 1.8.
@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr double kBound = 1.55;
+constexpr double kBound = 0.92;
 const char *const kExpression = "A * 2 + B > 1000 and A < 5000";
 const char *const kSql = "SELECT SUM(A * 2 + B > 1000 AND A < 5000) FROM t";
 constexpr int kGroups = 50;

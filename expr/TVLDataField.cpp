@@ -81,16 +81,19 @@ double TVLDataField::GetAsFloat()
 {
     // Numbers stored as numbers are taken as they are (filters read fields once per record);
     // every other value goes through the field's own conversion.
+    // They are read where the record keeps them, without a copy of the variant.
     TField *f = field();
-    const QVariant value = f->AsVariant();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-        return value.toInt();
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
-        return f->AsFloat();
+    if (const QVariant *value = f->valueInPlace()) {
+        switch (value->typeId()) {
+        case QMetaType::Int:
+            return *static_cast<const int *>(value->constData());
+        case QMetaType::Double:
+            return *static_cast<const double *>(value->constData());
+        default:
+            break;
+        }
     }
+    return f->AsFloat();
 }
 
 QByteArray TVLDataField::GetAsString()

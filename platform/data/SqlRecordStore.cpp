@@ -714,9 +714,10 @@ Record SqlRecordStore::dataOf(const SqlRows &query) const
 {
     const int offset = m_keyed ? int(m_keyColumns.size()) : 0;
     Record data(m_columns.size());
+    QVariant *out = data.data();
     // A null comes as a null value, which stays one (asking first would read each column twice).
     for (int c = 0; c < m_columns.size(); ++c)
-        data[c] = fromDatabase(query.value(offset + c), m_columns[c].type);
+        out[c] = query.value(offset + c, m_columns[c].type);
     return data;
 }
 
@@ -727,6 +728,21 @@ SqlRecordStore::Taken SqlRecordStore::takeRows(SqlRows &query, int limit, const 
     const bool towardTail = m_slots.gap() > 0;
     const bool checkTail = towardTail && !table && m_keyed;
     const bool checkWritten = m_keyed && !m_written.isEmpty();
+    // A table's next block continues after the last row read: noted once, when the reading ends
+    // (however it ends), not for every row.
+    struct Frontier
+    {
+        SqlRecordStore *store;
+        Record data; // only what the order columns need
+        QVariant key;
+        bool seen = false;
+        ~Frontier()
+        {
+            if (seen)
+                store->rememberFrontier(data, key, false);
+        }
+    } frontier{this, {}, {}};
+    const bool orderValues = !m_orderData.isEmpty();
     while (got.taken < limit && query.next()) {
         ++got.raw;
         const QVariant key = m_keyed ? keyOf(query) : QVariant(m_rawRows + got.raw - 1);
@@ -740,8 +756,12 @@ SqlRecordStore::Taken SqlRecordStore::takeRows(SqlRows &query, int limit, const 
             break;
         }
         Record data = dataOf(query);
-        if (table)
-            rememberFrontier(data, key, false);
+        if (table) {
+            frontier.key = key;
+            if (orderValues)
+                frontier.data = data;
+            frontier.seen = true;
+        }
         if (checkWritten && m_written.contains(m_integerKeys ? keyText(key) : text))
             continue;
         if (!passesRead(data))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/DbTypes.h"
+
 #include <QtCore/QVariant>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
@@ -34,6 +36,10 @@ public:
     bool finished() const;
     bool isNull(int column) const;
     QVariant value(int column) const;
+    // The value as fromDatabase(value(column), type) gives it; what SQLite keeps in the type's own
+    // form (integers, floats, text, ISO dates) is made straight from the statement, without the
+    // raw value in between, since every column of every record read passes here.
+    QVariant value(int column, TFieldType type) const;
     // Only for rows read through QSqlQuery.
     bool isSelect() const { return m_query.isSelect(); }
     QSqlRecord record() const { return m_query.record(); }

@@ -375,6 +375,12 @@ Record TDataSet::blankRecord() const
 
 QVariant TDataSet::fieldValue(const TField *field) const
 {
+    const QVariant *value = fieldValueInPlace(field);
+    return value ? *value : QVariant();
+}
+
+const QVariant *TDataSet::fieldValueInPlace(const TField *field) const
+{
     const View *view = m_tempView ? m_tempView : (m_rowView ? &m_rowView->view : nullptr);
     const Record *data = nullptr;
     const Record *calc = nullptr;
@@ -391,18 +397,21 @@ QVariant TDataSet::fieldValue(const TField *field) const
             data = &m_keyBuffers[int(m_keyIndex)].values;
             break;
         case dsInactive:
-            return QVariant();
+            return nullptr;
         default:
             data = &m_current;
             calc = &m_calc;
             break;
         }
     }
+    const auto at = [](const Record *record, int index) -> const QVariant * {
+        return record && index < record->size() ? &record->at(index) : nullptr;
+    };
     if (field->m_column >= 0)
-        return data ? data->value(field->m_column) : QVariant();
+        return at(data, field->m_column);
     if (field->m_calcSlot >= 0)
-        return calc ? calc->value(field->m_calcSlot) : QVariant();
-    return QVariant();
+        return at(calc, field->m_calcSlot);
+    return nullptr;
 }
 
 QVariant TDataSet::oldFieldValue(const TField *field) const
@@ -573,6 +582,9 @@ void TDataSet::notifyDataSources(TDataEvent event, qintptr info)
             m_enableEvent = deLayoutChange;
         return;
     }
+    // Most datasets a loop walks (filters, sums, reports) show in no control.
+    if (m_dataSources.isEmpty())
+        return;
     const QList<TDataSource *> sources = m_dataSources;
     for (TDataSource *source : sources)
         if (m_dataSources.contains(source))

@@ -312,6 +312,8 @@ private:
 
     // Field access for TField.
     QVariant fieldValue(const TField *field) const;
+    // Where the presented record keeps the field's value; nullptr when it keeps none (a null).
+    const QVariant *fieldValueInPlace(const TField *field) const;
     QVariant oldFieldValue(const TField *field) const;
     void setFieldValue(TField *field, const QVariant &value);
     void fieldAdded(TField *field);

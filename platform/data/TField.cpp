@@ -259,11 +259,17 @@ void TField::SetFieldType(TFieldType type)
     Q_UNUSED(type); // a field's type is its class's; the platform ignores the request too
 }
 
-QVariant TField::GetAsVariant() const
+const QVariant *TField::valueInPlace() const
 {
     if (m_presented)
-        return *m_presented;
-    return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
+        return &*m_presented;
+    return m_dataSet ? m_dataSet->fieldValueInPlace(this) : nullptr;
+}
+
+QVariant TField::GetAsVariant() const
+{
+    const QVariant *value = valueInPlace();
+    return value ? *value : QVariant();
 }
 
 QString TField::GetAsString() const

@@ -139,6 +139,11 @@ public:
     QVariant Value() const { return GetAsVariant(); }
     void SetValue(const QVariant &value) { SetAsVariant(value); }
     QVariant AsVariant() const { return GetAsVariant(); }
+    // The value Value() gives, where the record keeps it, without a copy: readers of every record
+    // (filters, sums) look at its type and number in place. nullptr when the field has no such
+    // value (no record presented, no column); Value() then gives a null. Valid until the dataset
+    // moves or the value changes.
+    const QVariant *valueInPlace() const;
     void SetAsVariant(const QVariant &value) { SetVarValue(value); }
     QString AsString() const { return GetAsString(); }
     void SetAsString(const QString &value) { SetAsStringValue(value); }

@@ -26,8 +26,9 @@ int readNumber(QStringView t, qsizetype &pos, int maxDigits)
     return digits > 0 ? value : -1;
 }
 
-// y-M-d with "-", "/" or "." between the parts, or yyyyMMdd. Written out by hand: the format
-// parser of QDate costs more than the rest of reading a record.
+} // namespace
+
+// Written out by hand: the format parser of QDate costs more than the rest of reading a record.
 QDate parseDate(QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -56,6 +57,8 @@ QDate parseDate(QStringView text)
         return QDate();
     return QDate(y, m, d);
 }
+
+namespace {
 
 // H:mm, H:mm:ss or H:mm:ss.zzz (fewer digits of milliseconds count as tenths, hundredths).
 QTime parseTime(QStringView text)

@@ -20,6 +20,10 @@ inline bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 // false (leaving the value as it was) when it cannot be converted.
 QVariant convertTo(const QVariant &value, TFieldType type, bool *ok = nullptr);
 
+// A date written y-M-d with "-", "/" or "." between the parts, or yyyyMMdd (blanks around it
+// pass); an invalid date for any other text.
+QDate parseDate(QStringView text);
+
 // Whether values of the type are compared as numbers, as text, as date-times or as booleans.
 enum class ValueClass { Number, Text, DateTime, Boolean, Bytes, Other };
 ValueClass classOf(TFieldType type);

@@ -72,6 +72,7 @@ private slots:
     void writingOutsideEditIsRefused();
     void readOnlyFieldIsRefused();
     void validateCanRejectAValue();
+    void valueInPlaceIsTheValueOfEveryState();
     void changeEventFollowsEveryWrite();
     void textEventsReplaceTexts();
     void formatsShapeDisplayText_data();
@@ -236,6 +237,32 @@ void tst_TField::validateCanRejectAValue()
     QCOMPARE(i->AsInteger(), 7); // the refused value never stays
     i->SetAsInteger(3);
     QCOMPARE(i->AsInteger(), 3);
+}
+
+void tst_TField::valueInPlaceIsTheValueOfEveryState()
+{
+    TField *i = m_cds->FieldByName(QStringLiteral("i"));
+    const auto inPlace = [i]() -> QVariant {
+        const QVariant *value = i->valueInPlace();
+        return value ? *value : QVariant();
+    };
+    QCOMPARE(inPlace(), QVariant(7));
+    m_cds->Edit();
+    i->SetAsInteger(9);
+    QCOMPARE(inPlace(), QVariant(9)); // the edited record, not the one read
+    QVariant presented;
+    i->OnValidate = [&](TField *) { presented = inPlace(); };
+    i->Validate(QVariant(5));
+    QCOMPARE(presented, QVariant(5)); // what Validate presents to its handler
+    QCOMPARE(inPlace(), QVariant(9));
+    i->OnValidate = nullptr;
+    m_cds->Cancel();
+    QCOMPARE(inPlace(), QVariant(7));
+    m_cds->Append();
+    QVERIFY(!inPlace().isValid()); // a new record holds nulls
+    m_cds->Cancel();
+    m_cds->Close();
+    QVERIFY(!i->valueInPlace());
 }
 
 void tst_TField::changeEventFollowsEveryWrite()

@@ -152,6 +152,48 @@ private slots:
         QCOMPARE(id.GetAsFloat(), 7.0);
     }
 
+    void fieldsReadAsNumbers_data()
+    {
+        QTest::addColumn<int>("fieldType");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("reading"); // the number, or the error
+        QTest::newRow("integer") << int(ftInteger) << QVariant(7) << QStringLiteral("7");
+        QTest::newRow("null integer") << int(ftInteger) << QVariant() << QStringLiteral("0");
+        QTest::newRow("float") << int(ftFloat) << QVariant(2.5) << QStringLiteral("2.5");
+        QTest::newRow("null float") << int(ftFloat) << QVariant() << QStringLiteral("0");
+        QTest::newRow("large integer") << int(ftLargeint) << QVariant(qlonglong(3000000000)) << QStringLiteral("3000000000");
+        QTest::newRow("text of a number") << int(ftString) << QVariant(QStringLiteral("12.5")) << QStringLiteral("12.5");
+        QTest::newRow("text of no number") << int(ftString) << QVariant(QStringLiteral("甲")) << QStringLiteral("“甲”不是有效的数值");
+    }
+    void fieldsReadAsNumbers()
+    {
+        QFETCH(int, fieldType);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, reading);
+        MemoryTable t(QStringLiteral("T"), {{QStringLiteral("F"), TFieldType(fieldType)}}, {{stored}});
+        t.Open();
+        TVLDataField f(t.FieldByName(QStringLiteral("F")));
+        QString got;
+        const QString error = exprtest::errorOf([&] { got = QString::number(f.GetAsFloat(), 'g', 15); });
+        QCOMPARE(error == QStringLiteral("(no error)") ? got : error, reading);
+    }
+
+    void filterReadsEachRecordsOwnValues()
+    {
+        // Nulls read as 0; every reading is of the record the walk stands on.
+        MemoryTable t(QStringLiteral("T"), {{QStringLiteral("A"), ftInteger}, {QStringLiteral("B"), ftFloat}},
+                      {{600, 0.5}, {QVariant(), 2000.0}, {400, 300.0}, {6000, 1.0}, {100, QVariant()}});
+        t.Open();
+        TVLDatasetList lists;
+        lists.Add(&t);
+        TVLExpression e(&lists, nullptr);
+        e.SetExpression(QStringLiteral("A * 2 + B > 1000 and A < 5000"));
+        QList<bool> passed;
+        for (t.First(); !t.Eof(); t.Next())
+            passed << e.GetAsBoolean();
+        QCOMPARE(passed, (QList<bool>{true, true, true, false, false}));
+    }
+
     void writingAFieldEditsTheDataset()
     {
         MemoryTable t(QStringLiteral("T"), {{QStringLiteral("Qty"), ftInteger}}, {{1}, {2}});
