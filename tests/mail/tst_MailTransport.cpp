@@ -305,7 +305,10 @@ void tst_MailTransport::progressFollowsEachMessage()
     events.progress = [&](int p) { receiving << p; };
     events.beforeMessage = [&](int, int) { ++started; };
     const auto got = MailTransport().receive(alice, others, events);
-    QCOMPARE(got.size(), size_t(1));
+    // Mail another case sent may land between the two calls: it is fetched too, but nothing skipped.
+    QCOMPARE(std::count_if(got.begin(), got.end(), [&](const auto &m) { return m->UIDL == arrived->UIDL; }), std::ptrdiff_t(1));
+    for (const auto &m : got)
+        QVERIFY(!others.contains(m->UIDL));
     QVERIFY(started >= 1);
     checkProgress(receiving);
 }
