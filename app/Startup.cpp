@@ -28,6 +28,7 @@
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/mail/MailEngine.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
@@ -269,6 +270,10 @@ void installProgramServices()
     // The browser's web views are loaded from the library beside the program when the first one opens.
     qiv::web::setWebViewModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                + QLatin1String(qiv::web::WebViewModuleName));
+    // Mail is sent, received and read through the mail engine, loaded from the module beside the
+    // program on first use.
+    qiv::mail::setMailEngineModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   + QLatin1String(qiv::mail::MailEngineModuleName));
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.
