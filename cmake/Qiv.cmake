@@ -78,6 +78,11 @@ function(qiv_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  # The relative relocations (pointers in tables and vtables) packed into bitmaps: the program
+  # loads all of these libraries at every start, and their relocation tables in the plain form
+  # were a megabyte of its pages. GNU ld marks such a library as glibc (2.36 and later) requires;
+  # lld 14 cannot.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
 endfunction()
 
 # qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
