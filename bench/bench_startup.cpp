@@ -6,9 +6,11 @@
 // reports its peak resident memory at the moment the window is shown.
 // The peer, in the same run, is the smallest Qt program that shows a main window
 // (bench_startup_window, linked with Qt Widgets alone), started the same way: the ratios show what our start-up adds to Qt's own, in time and in peak memory (the
-// largest peak of the starts on each side). Bounds, at 1,000 nodes, a quarter above what they
-// measured: the time ratio 5.5 (measured 2.7-5.0 while other builds shared the machine: the bare
-// window takes 100-200 ms there) and the memory ratio 3.3 (measured 2.66: 67 MB against 25 MB).
+// largest peak of the starts on each side). Bounds, at 1,000 nodes, about a quarter above what they
+// measured: the time ratio 5.5 (measured 3.0-4.2: 190-270 ms against 60-70 ms; 2.7-5.0 while
+// other builds shared the machine) and the memory ratio 3.0 (measured 2.38: 59.6 MB against 25.1 MB;
+// the rest above the bare window is the pages of the program's own libraries, the CJK font's
+// glyphs, Qt's widgets, SQLite and its heap).
 // Exits non-zero when a bound is missed.
 #include "bench/PeerComparison.h"
 
@@ -37,7 +39,7 @@
 namespace {
 
 constexpr double kTimeBound = 5.5;
-constexpr double kMemoryBound = 3.3;
+constexpr double kMemoryBound = 3.0;
 constexpr int kRuns = 10;
 constexpr int kUserId = 100;
 
