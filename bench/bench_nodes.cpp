@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr double kTimeBoundMs = 180.0; // measured 142 ms (the menu bar)
+constexpr double kTimeBoundMs = 180.0; // measured 55-100 ms (the menu bar)
 constexpr double kGrowthSlack = 2.0;
 constexpr int kFolderSize = 1000; // children of each top folder
 constexpr int kSubFolders = 40;   // of them empty folders
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
          [&] { BuildNodeMenu(true, bar, -1, QStringLiteral("CellData"), QStringLiteral("NodeType"),
                              QStringLiteral("NodeIndex"), QStringLiteral("Display"), QStringLiteral("ParentID"),
                              QStringLiteral("NodeID"), kCells, kSys, [](QObject *) {}); },
-         6.75}, // measured 5.40
+         6.0}, // measured 3.56-4.85
     };
 
     int status = 0;
