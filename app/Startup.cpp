@@ -3,10 +3,10 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "design-tools/ChartModule.h"
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/report/TReportDlgForm.h"
-#include "design-tools/chart/TfmChartDlg.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -281,8 +281,10 @@ void installProgramServices()
     // Query, report, chart and query-entry nodes build their SQL from their stored designs, which
     // the SQL designers edit.
     qiv::designtools::installSqlDesigners();
-    // Chart nodes, the query result form and the SQL designers open the chart windows.
-    qiv::designtools::installChartDialogs();
+    // Chart nodes, the query result form and the SQL designers open the chart windows, and reports
+    // draw their charts, from the chart library beside the program, loaded when the first opens.
+    qiv::designtools::installChartModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                         + QLatin1String(qiv::designtools::ChartModuleName));
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.
