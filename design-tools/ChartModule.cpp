@@ -1,8 +1,7 @@
 #include "design-tools/ChartModule.h"
 
 #include "platform/text/Exception.h"
-
-#include <QtCore/QLibrary>
+#include "platform/vcl/ModuleFunction.h"
 
 namespace qiv::designtools {
 
@@ -25,17 +24,13 @@ const ChartModule &chartModule()
     if (const ChartModule *module = loadedModule())
         return *module;
     const QString path = modulePath();
-    // Never unloaded: chart windows and their Qt Charts objects may outlive any caller.
-    static QLibrary library;
-    library.setFileName(path);
     const auto fail = [&path](const QString &reason) {
         return Exception(QStringLiteral("无法加载图表组件“%1”：%2").arg(path, reason));
     };
-    if (!library.load())
-        throw fail(library.errorString());
-    const auto entry = reinterpret_cast<ChartModuleFunction>(library.resolve(ChartModuleEntry));
+    QString reason;
+    const auto entry = reinterpret_cast<ChartModuleFunction>(qiv::vcl::loadModuleFunction(path, ChartModuleEntry, &reason));
     if (!entry)
-        throw fail(library.errorString());
+        throw fail(reason);
     const ChartModule *module = entry();
     if (!module)
         throw fail(QStringLiteral("组件没有提供图表"));

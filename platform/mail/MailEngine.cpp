@@ -1,8 +1,7 @@
 #include "platform/mail/MailEngine.h"
 
 #include "platform/mail/EMailError.h"
-
-#include <QtCore/QLibrary>
+#include "platform/vcl/ModuleFunction.h"
 
 #include <mutex>
 
@@ -41,17 +40,13 @@ MailEngine &mailEngine()
     const QString path = modulePath();
     if (path.isEmpty())
         throw EMailError(QStringLiteral("无法加载邮件组件：程序没有指明它的位置"));
-    // Never unloaded: VMime and GnuTLS keep process-wide state once started.
-    static QLibrary library;
-    library.setFileName(path);
     const auto fail = [&path](const QString &reason) {
         return EMailError(QStringLiteral("无法加载邮件组件“%1”：%2").arg(path, reason));
     };
-    if (!library.load())
-        throw fail(library.errorString());
-    const auto entry = reinterpret_cast<MailEngineFunction>(library.resolve(MailEngineEntry));
+    QString reason;
+    const auto entry = reinterpret_cast<MailEngineFunction>(qiv::vcl::loadModuleFunction(path, MailEngineEntry, &reason));
     if (!entry)
-        throw fail(library.errorString());
+        throw fail(reason);
     MailEngine *engine = entry();
     if (!engine)
         throw fail(QStringLiteral("组件没有提供邮件功能"));
