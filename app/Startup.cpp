@@ -2,6 +2,7 @@
 
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/EntryFormLook.h"
+#include "platform/widgets/std/MediaPlayback.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/ChartModule.h"
 #include "design-tools/TCellDesignDlg.h"
@@ -274,6 +275,10 @@ void installProgramServices()
     // program on first use.
     qiv::mail::setMailEngineModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                    + QLatin1String(qiv::mail::MailEngineModuleName));
+    // Media players play through the media library beside the program, loaded when one first
+    // opens a file.
+    qiv::widgets::setMediaPlaybackModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                         + QLatin1String(qiv::widgets::MediaPlaybackModuleName));
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.
