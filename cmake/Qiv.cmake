@@ -85,6 +85,20 @@ function(qiv_library target)
   target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
 endfunction()
 
+# qiv_module(<target> [RESOURCES <qrc files...>] DEPS <targets...>)
+# The calling folder as a library that nothing links: the program loads it on first use. It is built
+# beside the program (build/bin), where the start-up looks for it.
+function(qiv_module target)
+  cmake_parse_arguments(ARG "" "" "RESOURCES;DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} MODULE ${ARG_RESOURCES})
+  qiv_batch_sources(${target} SOURCES ${_src})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
 # qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
 # Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test. The test
 # helpers (tests/**/*_helper.cpp) are compiled once, into qiv_test_support, which every test links;
