@@ -9,9 +9,9 @@
 // largest peak of the starts on each side). Bounds, at 1,000 nodes, about a quarter above what they
 // measured while other builds shared the machine: the time ratio 7.0 (measured 2.5-5.6: 190-380 ms
 // against 60-100 ms; the bare window starts so quickly that a neighbour's load moves the ratio by
-// half) and the memory ratio 2.9 (measured 2.32-2.33: 58.4 MB against 25.1 MB; what lies above the
-// bare window is the pages of the program's own libraries, the CJK font's glyphs, more of Qt's
-// widgets, SQLite, Qt Multimedia, QScintilla and the heap).
+// half) and the memory ratio 2.8 (measured 2.22: 55.8 MB against 25.1 MB; what lies above the bare
+// window is the pages of the program's own libraries, the CJK font's glyphs, more of Qt's widgets,
+// SQLite, QScintilla and the heap).
 // Exits non-zero when a bound is missed.
 #include "bench/PeerComparison.h"
 
@@ -40,7 +40,7 @@
 namespace {
 
 constexpr double kTimeBound = 7.0;
-constexpr double kMemoryBound = 2.9;
+constexpr double kMemoryBound = 2.8;
 constexpr int kRuns = 10;
 constexpr int kUserId = 100;
 
