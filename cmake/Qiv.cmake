@@ -81,8 +81,11 @@ function(qiv_library target)
   # The relative relocations (pointers in tables and vtables) packed into bitmaps: the program
   # loads all of these libraries at every start, and their relocation tables in the plain form
   # were a megabyte of its pages. GNU ld marks such a library as glibc (2.36 and later) requires;
-  # lld 14 cannot.
-  target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  # lld 14 cannot. A library's own functions are bound within it (as Qt binds its own; everything
+  # is compiled with -fPIC, which that asks for): its vtables and tables of functions then point
+  # at them by relative relocations, packed like the rest, where each was a symbol the loader
+  # looked up through every library's tables at every start.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs LINKER:-Bsymbolic-functions)
 endfunction()
 
 # qiv_module(<target> [RESOURCES <qrc files...>] DEPS <targets...>)
