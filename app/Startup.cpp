@@ -5,6 +5,7 @@
 #include "platform/widgets/std/MediaPlayback.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/ChartModule.h"
+#include "design-tools/sheet/PdfPagesModule.h"
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/report/TReportDlgForm.h"
@@ -290,6 +291,10 @@ void installProgramServices()
     // draw their charts, from the chart library beside the program, loaded when the first opens.
     qiv::designtools::installChartModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                          + QLatin1String(qiv::designtools::ChartModuleName));
+    // A workbook's printed pages are read from LibreOffice's PDF by the module beside the program,
+    // loaded when the first of them is shown.
+    qiv::designtools::setPdfPagesModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                        + QLatin1String(qiv::designtools::PdfPagesModuleName));
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.

@@ -20,4 +20,11 @@ QFunctionPointer loadModuleFunction(const QString &path, const char *entry, QStr
     return function;
 }
 
+QFunctionPointer ModuleEntry::function(QString *error)
+{
+    if (!m_function && !m_path.isEmpty())
+        m_function = loadModuleFunction(m_path, m_entry, error);
+    return m_function;
+}
+
 } // namespace qiv::vcl

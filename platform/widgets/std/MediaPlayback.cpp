@@ -7,15 +7,9 @@ namespace qiv::widgets {
 
 namespace {
 
-QString &modulePath()
+qiv::vcl::ModuleEntry &playbackModule()
 {
-    static QString path;
-    return path;
-}
-
-MediaPlaybackFunction &loadedEntry()
-{
-    static MediaPlaybackFunction entry = nullptr;
+    static qiv::vcl::ModuleEntry entry(MediaPlaybackEntry);
     return entry;
 }
 
@@ -23,28 +17,23 @@ MediaPlaybackFunction &loadedEntry()
 
 MediaPlayback *createMediaPlayback(QObject *parent, QWidget *videoParent)
 {
-    if (!loadedEntry()) {
-        const QString path = modulePath();
-        if (path.isEmpty())
-            throw EInvalidOperation(QStringLiteral("无法加载媒体组件：程序没有指明它的位置"));
-        QString reason;
-        const auto entry =
-            reinterpret_cast<MediaPlaybackFunction>(qiv::vcl::loadModuleFunction(path, MediaPlaybackEntry, &reason));
-        if (!entry)
-            throw EInvalidOperation(QStringLiteral("无法加载媒体组件“%1”：%2").arg(path, reason));
-        loadedEntry() = entry;
-    }
-    return loadedEntry()(parent, videoParent);
+    QString reason;
+    const auto create = reinterpret_cast<MediaPlaybackFunction>(playbackModule().function(&reason));
+    if (!create && playbackModule().path().isEmpty())
+        throw EInvalidOperation(QStringLiteral("无法加载媒体组件：程序没有指明它的位置"));
+    if (!create)
+        throw EInvalidOperation(QStringLiteral("无法加载媒体组件“%1”：%2").arg(playbackModule().path(), reason));
+    return create(parent, videoParent);
 }
 
 void setMediaPlaybackModule(const QString &path)
 {
-    modulePath() = path;
+    playbackModule().setPath(path);
 }
 
 bool mediaPlaybackLoaded()
 {
-    return loadedEntry() != nullptr;
+    return playbackModule().loaded();
 }
 
 } // namespace qiv::widgets
