@@ -2,11 +2,13 @@
 
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/EntryFormLook.h"
+#include "platform/widgets/std/MediaPlayback.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "design-tools/ChartModule.h"
+#include "design-tools/sheet/PdfPagesModule.h"
 #include "design-tools/TCellDesignDlg.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/report/TReportDlgForm.h"
-#include "design-tools/chart/TfmChartDlg.h"
 #include "core/BdeSetup.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
@@ -28,6 +30,7 @@
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/mail/MailEngine.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
@@ -269,6 +272,14 @@ void installProgramServices()
     // The browser's web views are loaded from the library beside the program when the first one opens.
     qiv::web::setWebViewModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                + QLatin1String(qiv::web::WebViewModuleName));
+    // Mail is sent, received and read through the mail engine, loaded from the module beside the
+    // program on first use.
+    qiv::mail::setMailEngineModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   + QLatin1String(qiv::mail::MailEngineModuleName));
+    // Media players play through the media library beside the program, loaded when one first
+    // opens a file.
+    qiv::widgets::setMediaPlaybackModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                         + QLatin1String(qiv::widgets::MediaPlaybackModuleName));
     // The node forms and the main window's event-edit mode open the script event editor.
     qiv::scripting::installEventDesigner();
     // Entry nodes get their table, fields and dictionary in the cell property dialog.
@@ -276,8 +287,14 @@ void installProgramServices()
     // Query, report, chart and query-entry nodes build their SQL from their stored designs, which
     // the SQL designers edit.
     qiv::designtools::installSqlDesigners();
-    // Chart nodes, the query result form and the SQL designers open the chart windows.
-    qiv::designtools::installChartDialogs();
+    // Chart nodes, the query result form and the SQL designers open the chart windows, and reports
+    // draw their charts, from the chart library beside the program, loaded when the first opens.
+    qiv::designtools::installChartModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                         + QLatin1String(qiv::designtools::ChartModuleName));
+    // A workbook's printed pages are read from LibreOffice's PDF by the module beside the program,
+    // loaded when the first of them is shown.
+    qiv::designtools::setPdfPagesModule(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                        + QLatin1String(qiv::designtools::PdfPagesModuleName));
     // The administrator lays the node forms out in the run-time form designer.
     qiv::shell::setNodeFormDesigner(std::make_unique<qiv::shell::NodeFormDesignMode>());
     // Its inspector stands beside the form with the palette; the events page opens the event editor.

@@ -6,9 +6,12 @@
 // reports its peak resident memory at the moment the window is shown.
 // The peer, in the same run, is the smallest Qt program that shows a main window
 // (bench_startup_window, linked with Qt Widgets alone), started the same way: the ratios show what our start-up adds to Qt's own, in time and in peak memory (the
-// largest peak of the starts on each side). Bounds, at 1,000 nodes, a quarter above what they
-// measured: the time ratio 5.5 (measured 2.7-5.0 while other builds shared the machine: the bare
-// window takes 100-200 ms there) and the memory ratio 3.3 (measured 2.66: 67 MB against 25 MB).
+// largest peak of the starts on each side). Bounds, at 1,000 nodes, about a quarter above what they
+// measured while other builds shared the machine: the time ratio 7.0 (measured 2.2-5.6: 130-395 ms
+// against 44-154 ms; the bare window starts so quickly that a neighbour's load moves the ratio by
+// half) and the memory ratio 2.65 (measured 2.13: 53.2 MB against 25.0 MB; what lies above the bare
+// window is the pages of the program's own libraries, the CJK font's glyphs, more of Qt's widgets,
+// SQLite, QScintilla and the heap).
 // Exits non-zero when a bound is missed.
 #include "bench/PeerComparison.h"
 
@@ -36,8 +39,8 @@
 
 namespace {
 
-constexpr double kTimeBound = 5.5;
-constexpr double kMemoryBound = 3.3;
+constexpr double kTimeBound = 7.0;
+constexpr double kMemoryBound = 2.65;
 constexpr int kRuns = 10;
 constexpr int kUserId = 100;
 

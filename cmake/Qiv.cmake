@@ -78,6 +78,28 @@ function(qiv_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  # The relative relocations (pointers in tables and vtables) packed into bitmaps: the program
+  # loads all of these libraries at every start, and their relocation tables in the plain form
+  # were a megabyte of its pages. GNU ld marks such a library as glibc (2.36 and later) requires;
+  # lld 14 cannot. A library's own functions are bound within it (as Qt binds its own; everything
+  # is compiled with -fPIC, which that asks for): its vtables and tables of functions then point
+  # at them by relative relocations, packed like the rest, where each was a symbol the loader
+  # looked up through every library's tables at every start.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs LINKER:-Bsymbolic-functions)
+endfunction()
+
+# qiv_module(<target> [RESOURCES <qrc files...>] DEPS <targets...>)
+# The calling folder as a library that nothing links: the program loads it on first use. It is built
+# beside the program (build/bin), where the start-up looks for it.
+function(qiv_module target)
+  cmake_parse_arguments(ARG "" "" "RESOURCES;DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} MODULE ${ARG_RESOURCES})
+  qiv_batch_sources(${target} SOURCES ${_src})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
 # qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)

@@ -61,6 +61,10 @@ TAdvCell *NodeMenuCommand::Cell()
 namespace {
 
 // Removes the bar's items and, below its sub-menus, theirs; each is deleted wherever it is owned.
+// They go in the order they were made (the bar's, then each sub-menu's, level by level): Qt finds a
+// deleted child in its parent's list from the front, so in this order a window holding the ten
+// thousand items of a large tree finds each at once, where the reverse order searched the whole list
+// for each item.
 void clearBar(QMenuBar *bar)
 {
     std::vector<QAction *> pending;
@@ -68,9 +72,8 @@ void clearBar(QMenuBar *bar)
         pending.push_back(a);
     bar->clear();
     QSet<QObject *> seen;
-    while (!pending.empty()) {
-        QAction *action = pending.back();
-        pending.pop_back();
+    for (std::size_t next = 0; next < pending.size(); ++next) {
+        QAction *action = pending[next];
         if (seen.contains(action))
             continue;
         seen.insert(action);

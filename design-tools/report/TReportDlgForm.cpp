@@ -1,6 +1,5 @@
 #include "design-tools/report/TReportDlgForm.h"
 
-#include "design-tools/chart/ReportChartPainter.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/ReportEvaluator.h"
 #include "design-tools/report/ReportPreview.h"
@@ -288,8 +287,8 @@ void installReportWindows()
     host.designReport = design(false);
     host.designRecordReport = design(true);
     qiv::core::setReportHost(std::move(host));
-    // The report engine draws its chart objects with the chart windows' chart.
-    qiv::report::setChartPainter(&paintReportChart);
+    // The report engine draws its chart objects with the chart windows' chart, which the chart
+    // library gives it when it is loaded (installChartModule).
 }
 
 } // namespace qiv::designtools

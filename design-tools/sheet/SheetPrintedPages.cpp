@@ -1,12 +1,12 @@
 #include "design-tools/sheet/SheetPrintedPages.h"
 
+#include "design-tools/sheet/PdfPagesModule.h"
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/OfficeProgram.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
-#include <QtPdf/QPdfDocument>
 
 namespace qiv::designtools {
 
@@ -32,16 +32,14 @@ qiv::report::PreparedReport SheetPrintedPages::of(const QString &workbookFile, c
 
 qiv::report::PreparedReport SheetPrintedPages::fromPdf(const QString &pdfFile, const QString &title)
 {
-    QPdfDocument document;
-    if (document.load(pdfFile) != QPdfDocument::Error::None || document.pageCount() < 1)
-        throw ESheetError(QStringLiteral("无法读取打印页面文件“%1”。").arg(QFileInfo(pdfFile).fileName()));
     qiv::report::PreparedReport report;
     report.title = title;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        const QSizeF size = document.pagePointSize(i) * kDesignPerPoint;
-        QImage picture = document.render(i, (size * kDotsPerDesignUnit).toSize());
+    const auto addPage = [&](const QSizeF &points, const QImage &picture) {
         if (picture.isNull())
-            throw ESheetError(QStringLiteral("无法显示打印页面文件“%1”的第 %2 页。").arg(QFileInfo(pdfFile).fileName()).arg(i + 1));
+            throw ESheetError(QStringLiteral("无法显示打印页面文件“%1”的第 %2 页。")
+                                  .arg(QFileInfo(pdfFile).fileName())
+                                  .arg(report.pages.size() + 1));
+        const QSizeF size = points * kDesignPerPoint;
         // The renderer leaves the paper transparent; the page is white paper.
         QImage page(picture.size(), QImage::Format_RGB888);
         page.fill(Qt::white);
@@ -58,7 +56,9 @@ qiv::report::PreparedReport SheetPrintedPages::fromPdf(const QString &pdfFile, c
         item.picture = std::move(page);
         prepared.items.append(item);
         report.pages.append(prepared);
-    }
+    };
+    if (!pdfPages()(pdfFile, kDesignPerPoint * kDotsPerDesignUnit, addPage))
+        throw ESheetError(QStringLiteral("无法读取打印页面文件“%1”。").arg(QFileInfo(pdfFile).fileName()));
     return report;
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/os/ServiceReplacement.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/ModuleFunction.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QLibrary>
 #include <QtGui/QOpenGLContext>
 
 QT_BEGIN_NAMESPACE
@@ -55,17 +55,15 @@ WebViewFactory &loadModule()
     if (path.isEmpty())
         throw Exception(QStringLiteral("无法加载网页组件：程序没有指明它的位置"));
     prepareSharedOpenGLContext();
-    // Never unloaded: Qt WebEngine cannot be started twice in one process.
-    static QLibrary library;
-    library.setFileName(path);
+    // Loaded for good: Qt WebEngine cannot be started twice in one process.
     const auto fail = [&path](const QString &reason) {
         return Exception(QStringLiteral("无法加载网页组件“%1”：%2").arg(path, reason));
     };
-    if (!library.load())
-        throw fail(library.errorString());
-    const auto entry = reinterpret_cast<WebViewFactoryFunction>(library.resolve(WebViewFactoryEntry));
+    QString reason;
+    const auto entry =
+        reinterpret_cast<WebViewFactoryFunction>(qiv::vcl::loadModuleFunction(path, WebViewFactoryEntry, &reason));
     if (!entry)
-        throw fail(library.errorString());
+        throw fail(reason);
     WebViewFactory *factory = entry();
     if (!factory)
         throw fail(QStringLiteral("组件没有提供网页视图"));

@@ -5,6 +5,7 @@
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QLibrary>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
@@ -28,6 +29,38 @@ constexpr Oid kInt8Type = 20;
 constexpr Oid kInt4Type = 23;
 constexpr Oid kNumericType = 1700;
 constexpr int kLargestPage = 8192;
+
+// The four calls of PostgreSQL's client library that Qt's driver does not offer, taken from the
+// library that driver has loaded for the connection: linked into the program, the library (with
+// OpenSSL, LDAP and SASL behind it) would be mapped at every start, also by one that never sees
+// PostgreSQL. Null when it cannot be found; the caller then reads on the first connection.
+struct ClientLibrary
+{
+    decltype(&PQexecParams) execParams = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&PQclear) clear = nullptr;
+};
+
+const ClientLibrary *clientLibrary()
+{
+    static const ClientLibrary *const loaded = [] () -> const ClientLibrary * {
+        // Never unloaded: Qt's driver holds it while a connection is open.
+        static QLibrary library(QStringLiteral("pq"), 5);
+        if (!library.load())
+            return nullptr;
+        static ClientLibrary calls;
+        calls.execParams = reinterpret_cast<decltype(&PQexecParams)>(library.resolve("PQexecParams"));
+        calls.resultStatus = reinterpret_cast<decltype(&PQresultStatus)>(library.resolve("PQresultStatus"));
+        calls.resultErrorMessage =
+            reinterpret_cast<decltype(&PQresultErrorMessage)>(library.resolve("PQresultErrorMessage"));
+        calls.clear = reinterpret_cast<decltype(&PQclear)>(library.resolve("PQclear"));
+        if (!calls.execParams || !calls.resultStatus || !calls.resultErrorMessage || !calls.clear)
+            return nullptr;
+        return &calls;
+    }();
+    return loaded;
+}
 
 struct BoundValues
 {
@@ -159,17 +192,20 @@ bool PgReader::declare(const QString &name, const QString &sql, const QVariantLi
     // Qt names the type by libpq's struct ("pg_conn*").
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return false;
+    const ClientLibrary *pq = clientLibrary();
+    if (!pq)
+        return false;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     // DECLARE cannot be prepared, so Qt cannot bind its values; the protocol's own parameters do.
     const QByteArray text = (QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + numberedPlaceholders(sql))
                                 .toUtf8();
     const BoundValues b = bind(values);
-    PGresult *result = PQexecParams(connection, text.constData(), int(values.size()), b.types.data(), b.values.data(),
+    PGresult *result = pq->execParams(connection, text.constData(), int(values.size()), b.types.data(), b.values.data(),
                                     b.lengths.data(), b.formats.data(), 0);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const bool ok = pq->resultStatus(result) == PGRES_COMMAND_OK;
     if (!ok && error)
-        *error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
+        *error = QString::fromUtf8(pq->resultErrorMessage(result)).trimmed();
+    pq->clear(result);
     return ok;
 }
 

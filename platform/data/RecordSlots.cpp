@@ -1,11 +1,20 @@
 #include "platform/data/RecordSlots.h"
 
+#include <new>
+#include <type_traits>
+
 namespace qiv::data {
 
 void RecordSlots::Entries::push_back(Entry entry)
 {
-    if (m_size == m_blocks.size() * kBlock)
-        m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>,
+                  "entries are written into raw memory");
+    if (m_size == m_blocks.size() * kBlock) {
+        auto *block = static_cast<Entry *>(std::malloc(kBlock * sizeof(Entry)));
+        if (!block)
+            throw std::bad_alloc();
+        m_blocks.emplace_back(block);
+    }
     (*this)[m_size++] = entry;
 }
 

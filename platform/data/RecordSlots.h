@@ -2,6 +2,7 @@
 
 #include "platform/data/RecordStore.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,9 @@ private:
         qint64 key = 0;
         int kept = -1; // the place of its values in the pool, -1 when they are not kept
     };
-    // Entries in blocks of a fixed size: growing never moves those already there.
+    // Entries in blocks of a fixed size: growing never moves those already there. A block's memory is
+    // left as the system hands it over, untouched until an entry is written there, so that a
+    // dataset of ten records holds a page of it, not the megabyte of a whole block.
     class Entries
     {
     public:
@@ -92,7 +95,11 @@ private:
 
     private:
         static constexpr std::size_t kBlock = 65536;
-        std::vector<std::unique_ptr<Entry[]>> m_blocks;
+        struct FreeBlock
+        {
+            void operator()(Entry *block) const { std::free(block); }
+        };
+        std::vector<std::unique_ptr<Entry[], FreeBlock>> m_blocks;
         std::size_t m_size = 0;
     };
 

@@ -7,6 +7,7 @@
 // the X display the test command starts (QIV_TEST_DISPLAY) and fails without one.
 
 #include "app/Startup.h"
+#include "design-tools/ChartModule.h"
 #include "tests/app/ProgramRun_helper.h"
 #include "tests/designer/editors/FileDialog_helper.h"
 #include "tests/core/ModalDriver_helper.h"
@@ -22,8 +23,8 @@
 #include "mail/web/WebViewFactory.h"
 
 #include "design-tools/TCellDesignDlg.h"
-#include "design-tools/chart/TDBChart.h"
-#include "design-tools/chart/TfmChartDlg.h"
+#include "charts/TDBChart.h"
+#include "charts/TfmChartDlg.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "design-tools/sql/SqlTreeWidget.h"
 #include "design-tools/sql/TQueryDesignForm.h"
@@ -743,12 +744,23 @@ void tst_FirstApplication::groupAndPersonAreThere(TfmMain &w)
         QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(u'|')));
 }
 
+namespace {
+
+// The program finds the chart library beside itself; this test program lies elsewhere.
+void useChartModule()
+{
+    qiv::designtools::installChartModule(QStringLiteral(QIV_CHARTS_MODULE));
+}
+
+} // namespace
+
 void tst_FirstApplication::theFirstApplicationOutlivesARestart()
 {
     {
         qiv::test::logInAsAdministrator(true);
         Startup program(exe());
         QVERIFY(program.start());
+        useChartModule();
         TfmMain &w = *program.mainWindow();
         w.resize(1100, 700);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -778,6 +790,7 @@ void tst_FirstApplication::theFirstApplicationOutlivesARestart()
     qiv::test::logInAsAdministrator(false);
     Startup program(exe());
     QVERIFY(program.start());
+    useChartModule();
     TfmMain &w = *program.mainWindow();
     w.resize(1100, 700);
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -3,6 +3,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqlRows.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TADOTable.h"
@@ -39,6 +40,7 @@ private slots:
     void duplicateDatabaseNameIsRefused();
     void rollbackUndoesWrites();
     void guardRollsBackUnlessCommitted();
+    void cursorReadsBoundSelectBesideOtherStatements();
     void failedWriteInsideTransactionLeavesItUsable();
     void adoConnectionSharesTheDatabase();
     void adoStringOfATargetReachesIt_data();
@@ -165,6 +167,24 @@ void tst_TDatabase::guardRollsBackUnlessCommitted()
         guard.commit();
     }
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT amount FROM acct WHERE id = 2")).toInt(), 80);
+}
+
+// A select with a bound value is read forward from a cursor that stays open while other statements
+// run on the connection (on PostgreSQL a server-side cursor, declared through the client library
+// that Qt's driver loaded).
+void tst_TDatabase::cursorReadsBoundSelectBesideOtherStatements()
+{
+    qiv::data::SqlConnection &c = m_db.sql();
+    const std::shared_ptr<qiv::data::SqlRows> rows =
+        c.openCursor(QStringLiteral("SELECT owner, amount FROM acct WHERE amount >= ? ORDER BY id"), {50});
+    QVERIFY(rows);
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0).toString(), QStringLiteral("甲"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM acct")).toInt(), 2);
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0).toString(), QStringLiteral("乙"));
+    QCOMPARE(rows->value(1).toInt(), 50);
+    QVERIFY(!rows->next());
 }
 
 void tst_TDatabase::failedWriteInsideTransactionLeavesItUsable()

@@ -1,4 +1,5 @@
 #include "platform/mail/CertificateCheck.h"
+#include "tests/mail/MailEngineModule_helper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -28,6 +29,7 @@ private:
 
 void tst_CertificateCheck::initTestCase()
 {
+    qiv::test::useMailEngineModule();
     m_tls = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/tls");
     if (!QFile::exists(m_tls + QStringLiteral("/good.chain")))
         QFAIL("没有测试证书：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");

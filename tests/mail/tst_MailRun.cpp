@@ -1,6 +1,7 @@
 #include "platform/mail/MailRun.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
+#include "tests/mail/MailEngineModule_helper.h"
 
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
@@ -30,6 +31,7 @@ private:
 
 void tst_MailRun::initTestCase()
 {
+    qiv::test::useMailEngineModule();
     m_smtp = qEnvironmentVariable("QIV_SMTP_SERVER");
     m_pop3 = qEnvironmentVariable("QIV_POP3_SERVER");
     m_domain = qEnvironmentVariable("QIV_MAIL_DOMAIN");

@@ -1,9 +1,11 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/CertificateCheck.h"
 #include "platform/mail/MailData.h"
+#include "platform/mail/MailEngine.h"
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
+#include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QBuffer>
@@ -27,6 +29,8 @@ class tst_MailTransport : public QObject
 
 private slots:
     void initTestCase();
+    // First: it needs a process that has not loaded the mail engine yet.
+    void engineIsLoadedOnFirstUseAndAMissingModuleIsNamed();
     void chineseMailWithCcAndAttachmentArrivesByPop3AndImap();
     void receivingTwiceStoresOnce();
     void progressFollowsEachMessage();
@@ -78,6 +82,7 @@ QString token() { return QStringLiteral("u") + QUuid::createUuid().toString(QUui
 
 void tst_MailTransport::initTestCase()
 {
+    qiv::test::useMailEngineModule();
     m_smtp = qEnvironmentVariable("QIV_SMTP_SERVER");
     m_pop3 = qEnvironmentVariable("QIV_POP3_SERVER");
     m_imap = qEnvironmentVariable("QIV_IMAP_SERVER");
@@ -90,6 +95,39 @@ void tst_MailTransport::initTestCase()
         m_tlsHosts.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     if (m_tlsHosts.isEmpty() || qEnvironmentVariable("QIV_MAIL_TLS_CA").isEmpty())
         QFAIL("邮件测试服务器没有加密连接：请用 scripts/test.sh 运行");
+}
+
+// VMime and GnuTLS are mapped only once mail is sent or read; a module that is not there is a
+// Chinese error that names its file, and the next send with the module in place goes out.
+void tst_MailTransport::engineIsLoadedOnFirstUseAndAMissingModuleIsNamed()
+{
+    const auto mapped = [](const char *library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    };
+    QVERIFY(!qiv::mail::mailEngineLoaded());
+    QVERIFY(!mapped("libvmime"));
+    QVERIFY(!mapped("libgnutls"));
+
+    TSakMsg msg;
+    msg.From = QStringLiteral("alice@%1").arg(m_domain);
+    msg.SendTo = QStringLiteral("bob@%1").arg(m_domain);
+    msg.Subject = QStringLiteral("组件");
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"), false);
+    qiv::mail::setMailEngineModule(QStringLiteral("/nonexistent/libqiv_mailengine.so"));
+    try {
+        MailTransport().send(msg, alice);
+        QFAIL("a missing module was loaded");
+    } catch (const EMailError &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("无法加载邮件组件“/nonexistent/libqiv_mailengine.so”")),
+                 qPrintable(e.Message));
+    }
+    QVERIFY(!qiv::mail::mailEngineLoaded());
+
+    qiv::test::useMailEngineModule();
+    MailTransport().send(msg, alice);
+    QVERIFY(qiv::mail::mailEngineLoaded());
+    QVERIFY(mapped("libvmime"));
 }
 
 TAccountMsg tst_MailTransport::tlsAccount(const QString &user, const QString &name, const QString &protocol,

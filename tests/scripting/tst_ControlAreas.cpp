@@ -8,6 +8,8 @@
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/std/MediaPlayback.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/std/TMediaPlayer.h"
 #include "platform/widgets/std/TOleContainer.h"
 #include "platform/widgets/std/TPageControles.h"
@@ -57,6 +59,8 @@ private slots:
     void oleAndMediaMembersThatNeedTheSystemFail_data();
     void oleAndMediaMembersThatNeedTheSystemFail();
     void mediaPlayerButtonsRunTheScriptsEvents();
+    // Before the first file is played: it needs a process that has not loaded the media library.
+    void mediaPlayerNamesAMissingLibrary();
     void mediaPlayerPlaysASoundToItsEnd();
     void mediaPlayerRefusesAFileThatIsNoMedium();
     void pageControlEditorVerbs();
@@ -79,6 +83,7 @@ void tst_ControlAreas::initTestCase()
 {
     installScriptWiring();
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    qiv::widgets::setMediaPlaybackModule(QStringLiteral(QIV_MEDIAPLAYBACK_MODULE));
 }
 
 void tst_ControlAreas::init()
@@ -392,6 +397,37 @@ void writeTone(const QString &fileName, int milliseconds)
     file.write(wave + pcm);
 }
 } // namespace
+
+// Qt Multimedia is mapped only once a player opens a file; a media library that is not there is a
+// Chinese error that names its file, and the player stays closed.
+void tst_ControlAreas::mediaPlayerNamesAMissingLibrary()
+{
+    const auto mapped = [](const char *library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    };
+    QVERIFY(!mapped("libQt6Multimedia"));
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("提示音.wav"));
+    writeTone(wav, 500);
+    auto *player = new TMediaPlayer(m_form);
+    player->SetFileName(wav);
+    qiv::widgets::setMediaPlaybackModule(QStringLiteral("/nonexistent/libqiv_mediaplayback.so"));
+    try {
+        player->Open();
+        QFAIL("a missing library was loaded");
+    } catch (const EInvalidOperation &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("无法加载媒体组件“/nonexistent/libqiv_mediaplayback.so”")),
+                 qPrintable(e.Message));
+    }
+    QVERIFY(!player->IsOpen());
+    QVERIFY(!qiv::widgets::mediaPlaybackLoaded());
+    QVERIFY(!mapped("libQt6Multimedia"));
+    qiv::widgets::setMediaPlaybackModule(QStringLiteral(QIV_MEDIAPLAYBACK_MODULE));
+    player->Open();
+    QVERIFY(player->IsOpen());
+    QVERIFY(mapped("libQt6Multimedia"));
+}
 
 // A script opens a short sound and plays it: the position moves and the end is notified. Then the
 // seeking operations move the position, the play button plays it again from the start (AutoRewind),

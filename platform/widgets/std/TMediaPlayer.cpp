@@ -1,19 +1,13 @@
 #include "platform/widgets/std/TMediaPlayer.h"
 
+#include "platform/widgets/std/MediaPlayback.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtMultimedia/QAudioOutput>
-#include <QtMultimedia/QMediaMetaData>
-#include <QtMultimedia/QMediaPlayer>
-#include <QtMultimediaWidgets/QVideoWidget>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -131,34 +125,12 @@ void TMediaPlayer::Open()
     if (!file.isFile())
         throw EInvalidOperation(QStringLiteral("找不到媒体文件“%1”").arg(name));
     Close();
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(m_player);
-    m_player->setAudioOutput(m_audio);
-    m_video = new QVideoWidget(m_display);
-    m_video->hide();
-    m_player->setVideoOutput(m_video);
-    connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this] { placeVideo(); });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            mediaEnded();
-    });
-    m_player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    // Loading runs in the background; the file is open once the medium is known to play.
-    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia && m_player->error() == QMediaPlayer::NoError) {
-        QEventLoop loading;
-        QTimer::singleShot(15000, &loading, &QEventLoop::quit);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, &loading, [&loading](QMediaPlayer::MediaStatus status) {
-            if (status != QMediaPlayer::LoadingMedia)
-                loading.quit();
-        });
-        connect(m_player, &QMediaPlayer::errorOccurred, &loading, &QEventLoop::quit);
-        loading.exec();
-    }
-    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-    if (m_player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia
-        || status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia) {
-        const QString reason = m_player->errorString().isEmpty() ? QStringLiteral("不是可以播放的媒体文件")
-                                                                 : m_player->errorString();
+    m_player = qiv::widgets::createMediaPlayback(this, m_display);
+    m_video = m_player->videoWidget();
+    connect(m_player, &MediaPlayback::videoChanged, this, [this] { placeVideo(); });
+    connect(m_player, &MediaPlayback::ended, this, [this] { mediaEnded(); });
+    const QString reason = m_player->open(file.absoluteFilePath());
+    if (!reason.isEmpty()) {
         Close();
         throw EInvalidOperation(QStringLiteral("无法打开媒体文件“%1”：%2").arg(name, reason));
     }
@@ -170,13 +142,11 @@ void TMediaPlayer::Close()
 {
     m_open = false;
     if (m_player) {
-        m_player->stop();
-        m_player->setVideoOutput(nullptr);
+        m_player->release();
         m_player->disconnect(this);
         // Closing may come from OnNotify, inside a signal of the player itself.
         m_player->deleteLater();
         m_player = nullptr;
-        m_audio = nullptr;
     }
     delete m_video;
 }
@@ -222,13 +192,13 @@ qint64 TMediaPlayer::LengthMs() const { return m_player ? m_player->duration() :
 
 bool TMediaPlayer::IsPlaying() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 void TMediaPlayer::Play()
 {
     requireOpen("PLAY");
-    const bool atEnd = m_player->mediaStatus() == QMediaPlayer::EndOfMedia
+    const bool atEnd = m_player->atEnd()
                        || (m_player->duration() > 0 && m_player->position() >= m_player->duration());
     if (atEnd) {
         if (!m_autoRewind) {
@@ -253,7 +223,7 @@ void TMediaPlayer::Pause()
     requireOpen("PAUSE");
     if (IsPlaying())
         m_player->pause();
-    else if (m_player->playbackState() == QMediaPlayer::PausedState)
+    else if (m_player->isPaused())
         m_player->play();
 }
 
@@ -267,7 +237,7 @@ void TMediaPlayer::PauseOnly()
 void TMediaPlayer::Resume()
 {
     requireOpen("RESUME");
-    if (m_player->playbackState() == QMediaPlayer::PausedState)
+    if (m_player->isPaused())
         m_player->play();
 }
 
@@ -295,7 +265,7 @@ qint64 TMediaPlayer::stepMs() const
 {
     if (!m_player->hasVideo())
         return 1000;
-    const double rate = m_player->metaData().value(QMediaMetaData::VideoFrameRate).toDouble();
+    const double rate = m_player->frameRate();
     return rate > 0 ? std::max<qint64>(1, qint64(1000.0 / rate)) : 40;
 }
 

@@ -8,12 +8,11 @@
 #include <array>
 #include <functional>
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaPlayback;
 class QToolButton;
-class QVideoWidget;
 
-// The media player: a media file played by Qt Multimedia (sound through the default audio output,
+// The media player: a media file played by Qt Multimedia (loaded when the first file opens: see
+// MediaPlayback; sound through the default audio output,
 // pictures in the Display control or, without one, in a window of their own) and its button bar
 // of nine buttons (play, pause, stop, next, previous, step, back, record, eject), shown and enabled
 // by the button sets. A click runs OnClick, which may keep the button's operation from running
@@ -110,9 +109,8 @@ private:
     void mediaEnded();
     qint64 stepMs() const;
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QPointer<QVideoWidget> m_video;
+    MediaPlayback *m_player = nullptr;
+    QPointer<QWidget> m_video;
     bool m_open = false;
     bool m_autoOpened = false;
 

@@ -1,3 +1,4 @@
+#include "design-tools/ChartModule.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/ReportPreview.h"
 #include "design-tools/report/TReportDlgForm.h"
@@ -6,6 +7,7 @@
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
 
+#include "core/ChartHost.h"
 #include "core/GlobalState.h"
 #include "core/ReportHost.h"
 #include "platform/data/TClientDataSet.h"
@@ -14,6 +16,7 @@
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -51,6 +54,8 @@ private slots:
     void designReportBuildsDefaultAndReturnsTheSavedName();
     void designReportRangeFollowsTheCaller();
     void brokenFileCancelsTheDesign();
+    // Before the drawing: it needs a process that has not loaded the chart library yet.
+    void missingChartLibraryIsNamed();
     void chartObjectIsDrawnByTheChartWindowsChart_data();
     void chartObjectIsDrawnByTheChartWindowsChart();
 
@@ -443,6 +448,33 @@ void tst_TReportDlgForm::brokenFileCancelsTheDesign()
     QVERIFY(scriptShared().ReportVarList.isEmpty());
 }
 
+namespace {
+
+bool mapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+} // namespace
+
+// Qt Charts is mapped only once a chart is opened or drawn; a chart library that is not there is a
+// Chinese error that names its file.
+void tst_TReportDlgForm::missingChartLibraryIsNamed()
+{
+    qiv::designtools::installChartModule(QStringLiteral("/nonexistent/libqiv_charts.so"));
+    QVERIFY(!mapped("libQt6Charts"));
+    try {
+        qiv::core::chartHost().showChartDlg4(QStringLiteral("图表"), nullptr, nullptr);
+        QFAIL("a missing library was loaded");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("无法加载图表组件“/nonexistent/libqiv_charts.so”")),
+                 qPrintable(e.Message));
+    }
+    QVERIFY(!qiv::designtools::chartModuleLoaded());
+    QVERIFY(!mapped("libQt6Charts"));
+}
+
 void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart_data()
 {
     QTest::addColumn<int>("type");
@@ -455,6 +487,7 @@ void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart()
 {
     QFETCH(int, type);
     qiv::designtools::installReportWindows();
+    qiv::designtools::installChartModule(QStringLiteral(QIV_CHARTS_MODULE));
     auto records = qiv::test::salesRecords(5);
     ReportLayout layout;
     ReportPage page;
@@ -473,6 +506,8 @@ void tst_TReportDlgForm::chartObjectIsDrawnByTheChartWindowsChart()
     ReportLayoutFile::save(layout, file);
     std::unique_ptr<TReportDlgForm> form(ShowReport(QStringLiteral("图表"), records.get(), file, true, false, false));
     QVERIFY(form);
+    QVERIFY(qiv::designtools::chartModuleLoaded());
+    QVERIFY(mapped("libQt6Charts"));
     const PreparedReport &report = form->frPreview1()->report();
     QCOMPARE(report.pages[0].items.size(), 1);
     const QImage chartImage = report.pages[0].items[0].picture;

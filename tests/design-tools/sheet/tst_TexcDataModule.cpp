@@ -2,6 +2,7 @@
 // filled from node datasets and delivered (opened, shown, printed), and the scripts' host.
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/design-tools/sheet/PdfPagesModule_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
 
 #include "design-tools/sheet/SheetGrid.h"
@@ -86,6 +87,7 @@ private:
 void tst_TexcDataModule::initTestCase()
 {
     qiv::designtools::installSheetTools();
+    qiv::test::usePdfPagesModule();
     m_module = excDataModule();
     QVERIFY(m_module);
 }

@@ -3,7 +3,7 @@
 #include "tests/designer/editors/Typing_helper.h"
 
 #include "design-tools/FieldListGrid.h"
-#include "design-tools/chart/TfmChartDlg.h"
+#include "charts/TfmChartDlg.h"
 #include "design-tools/sql/SqlDesignState.h"
 #include "design-tools/sql/SqlDesigners.h"
 #include "design-tools/sql/SqlTreeWidget.h"

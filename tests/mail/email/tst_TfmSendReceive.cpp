@@ -4,6 +4,7 @@
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QElapsedTimer>
@@ -39,6 +40,7 @@ private:
 
 void tst_TfmSendReceive::initTestCase()
 {
+    qiv::test::useMailEngineModule();
     if (qEnvironmentVariable("QIV_SMTP_SERVER").isEmpty())
         QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
     for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))

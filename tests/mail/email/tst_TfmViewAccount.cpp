@@ -4,6 +4,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "tests/mail/MailEngineModule_helper.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/mail/email/AccountWizard_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
@@ -94,6 +95,7 @@ private:
 
 void tst_TfmViewAccount::init()
 {
+    qiv::test::useMailEngineModule();
     m_fixture = std::make_unique<MailFixture>();
 }
 

@@ -33,6 +33,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/mail/email/AccountWizard_helper.h"
+#include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/shell/RecordingDesigner_helper.h"
 
@@ -157,6 +158,8 @@ private:
 void tst_TfrmMiniEMail::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Mail goes through the mail engine's module, as in the program.
+    qiv::test::useMailEngineModule();
     // The controls a designed page may hold, as the program registers them.
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
 }

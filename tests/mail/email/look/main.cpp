@@ -13,6 +13,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ProgramLook.h"
+#include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QTimer>
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qiv::ui::applyProgramLook();
+    qiv::test::useMailEngineModule();
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("compose");
     const QString picture = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     qiv::test::MailFixture fixture;

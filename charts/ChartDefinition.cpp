@@ -1,4 +1,4 @@
-#include "design-tools/chart/ChartDefinition.h"
+#include "charts/ChartDefinition.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design-tools/chart/ChartDefinition.h"
+#include "charts/ChartDefinition.h"
 
 #include "platform/widgets/vcl/TForm.h"
 

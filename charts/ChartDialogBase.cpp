@@ -1,6 +1,6 @@
-#include "design-tools/chart/ChartDialogBase.h"
+#include "charts/ChartDialogBase.h"
 
-#include "design-tools/chart/TDBChart.h"
+#include "charts/TDBChart.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/os/Clipboard.h"

@@ -1,7 +1,7 @@
-#include "design-tools/chart/TfmChartDlg.h"
+#include "charts/TfmChartDlg.h"
 
-#include "design-tools/chart/TDBChart.h"
-#include "design-tools/chart/TfmChartDlg4.h"
+#include "charts/TDBChart.h"
+#include "charts/TfmChartDlg4.h"
 
 #include "core/ChartHost.h"
 #include "core/GlobalState.h"
@@ -129,7 +129,7 @@ void BuildSeries(TDBChart *Chart, TDataSet *DataSet, const QStringList &Names, c
 
 namespace qiv::designtools {
 
-void installChartDialogs()
+qiv::core::ChartHost chartDialogs()
 {
     qiv::core::ChartHost host;
     host.createChartDlg = [](const QString &caption, TDataSet *dataSet, const QStringList &names, const QStringList &types,
@@ -145,7 +145,12 @@ void installChartDialogs()
         QStringList names, charts, yValues, xValues, types;
         ShowChartDlg4(caption, dataSet, names, skin, charts, yValues, xValues, types);
     };
-    qiv::core::setChartHost(std::move(host));
+    return host;
+}
+
+void installChartDialogs()
+{
+    qiv::core::setChartHost(chartDialogs());
 }
 
 } // namespace qiv::designtools

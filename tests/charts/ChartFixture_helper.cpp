@@ -1,4 +1,4 @@
-#include "tests/design-tools/chart/ChartFixture_helper.h"
+#include "tests/charts/ChartFixture_helper.h"
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"

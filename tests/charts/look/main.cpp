@@ -1,11 +1,11 @@
 // The chart windows over Chinese fixture data, shown for a look: a bar chart, a pie chart and the
 // four-chart window. With a folder argument each window is also written there as a PNG and the
 // program ends after a moment.
-#include "design-tools/chart/TDBChart.h"
-#include "design-tools/chart/TfmChartDlg.h"
-#include "design-tools/chart/TfmChartDlg4.h"
+#include "charts/TDBChart.h"
+#include "charts/TfmChartDlg.h"
+#include "charts/TfmChartDlg4.h"
 
-#include "tests/design-tools/chart/ChartFixture_helper.h"
+#include "tests/charts/ChartFixture_helper.h"
 
 #include "platform/data/TQuery.h"
 #include "platform/ui/ProgramLook.h"

@@ -1,4 +1,4 @@
-#include "design-tools/chart/Chart3DLayer.h"
+#include "charts/Chart3DLayer.h"
 
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>

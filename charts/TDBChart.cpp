@@ -1,7 +1,7 @@
-#include "design-tools/chart/TDBChart.h"
+#include "charts/TDBChart.h"
 
-#include "design-tools/chart/Chart3DLayer.h"
-#include "design-tools/chart/ChartDefinition.h"
+#include "charts/Chart3DLayer.h"
+#include "charts/ChartDefinition.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design-tools/chart/ChartDialogBase.h"
+#include "charts/ChartDialogBase.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

@@ -1,10 +1,10 @@
-#include "design-tools/chart/ChartDefinition.h"
-#include "design-tools/chart/TDBChart.h"
-#include "design-tools/chart/TfmChartDlg.h"
-#include "design-tools/chart/TfmChartDlg4.h"
+#include "charts/ChartDefinition.h"
+#include "charts/TDBChart.h"
+#include "charts/TfmChartDlg.h"
+#include "charts/TfmChartDlg4.h"
 
 #include "tests/core/ModalDriver_helper.h"
-#include "tests/design-tools/chart/ChartFixture_helper.h"
+#include "tests/charts/ChartFixture_helper.h"
 
 #include "core/ChartHost.h"
 #include "core/GlobalState.h"

@@ -1,7 +1,7 @@
-#include "design-tools/chart/ReportChartPainter.h"
+#include "charts/ReportChartPainter.h"
 
-#include "design-tools/chart/ChartDefinition.h"
-#include "design-tools/chart/TDBChart.h"
+#include "charts/ChartDefinition.h"
+#include "charts/TDBChart.h"
 
 #include <QtGui/QPalette>
 

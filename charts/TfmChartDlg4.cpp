@@ -1,6 +1,6 @@
-#include "design-tools/chart/TfmChartDlg4.h"
+#include "charts/TfmChartDlg4.h"
 
-#include "design-tools/chart/TDBChart.h"
+#include "charts/TDBChart.h"
 
 #include "platform/ui/Guarded.h"
 

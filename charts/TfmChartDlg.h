@@ -1,6 +1,7 @@
 #pragma once
 
-#include "design-tools/chart/ChartDialogBase.h"
+#include "core/ChartHost.h"
+#include "charts/ChartDialogBase.h"
 
 #include <QtCore/QStringList>
 
@@ -46,8 +47,9 @@ void BuildSeries(TDBChart *Chart, TDataSet *DataSet, const QStringList &Names, c
 
 namespace qiv::designtools {
 
-// Makes the chart cells, the query result form and the SQL designers open these windows; called
-// once at start-up.
+// What makes the chart cells, the query result form and the SQL designers open these windows.
+qiv::core::ChartHost chartDialogs();
+// Gives them to the chart host at once (a program that links this library).
 void installChartDialogs();
 
 } // namespace qiv::designtools

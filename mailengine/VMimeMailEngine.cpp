@@ -1,0 +1,566 @@
+#include "mailengine/VMimeMailEngine.h"
+
+#include "mailengine/GnuTlsCertificateCheck.h"
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/HtmlText.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/text/Codec.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QUuid>
+
+#include <vmime/net/smtp/SMTPConnection.hpp>
+#include <vmime/net/smtp/SMTPTransport.hpp>
+#include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/vmime.hpp>
+
+#include <mutex>
+
+namespace qiv::mail {
+
+namespace {
+
+constexpr int kTimeoutSeconds = 60;
+const vmime::charset &gbCharset()
+{
+    static const vmime::charset cs("gb18030");
+    return cs;
+}
+
+std::string std8(const QString &s) { return s.toStdString(); }
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+void ensurePlatform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+}
+
+// Checks a server's chain with GnuTLS itself (CertificateCheck) against the name the account gives
+// for the server, never the name VMime finds by reverse lookup of a numeric address. It keeps what it
+// found, so that a refusal reaches the user with the certificate, and whether it was asked at all
+// (a TLS handshake got as far as the certificate).
+class ServerVerifier : public vmime::security::cert::certificateVerifier
+{
+public:
+    ServerVerifier(QString host, CertificateTrust trust) : m_host(std::move(host)), m_trust(std::move(trust)) {}
+
+    void verify(std::shared_ptr<vmime::security::cert::certificateChain> chain, const std::string &) override
+    {
+        m_asked = true;
+        QList<QByteArray> der;
+        for (size_t i = 0; chain && i < chain->getCount(); ++i) {
+            const vmime::byteArray bytes = chain->getAt(i)->getEncoded();
+            der.append(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        }
+        m_verdict = engine::checkServerCertificate(der, m_host, m_trust);
+        if (!m_verdict.trusted)
+            throw vmime::security::cert::certificateException(std8(m_verdict.reason));
+    }
+
+    bool asked() const { return m_asked; }
+    bool refused() const { return m_asked && !m_verdict.trusted; }
+
+    // Raises EMailCertificateError when the server's certificate was refused.
+    void raiseIfRefused() const
+    {
+        if (!refused())
+            return;
+        QStringList lines{QStringLiteral("邮件服务器 %1 的证书未通过验证：%2").arg(m_host, m_verdict.reason)};
+        if (!m_verdict.fingerprint.isEmpty())
+            lines << m_verdict.describe();
+        throw EMailCertificateError(lines.join(QLatin1Char('\n')), m_host, m_verdict.fingerprint);
+    }
+
+private:
+    QString m_host;
+    CertificateTrust m_trust;
+    CertificateVerdict m_verdict;
+    bool m_asked = false;
+};
+
+class DeadlineHandler : public vmime::net::timeoutHandler
+{
+public:
+    DeadlineHandler() { m_timer.start(); }
+    bool isTimeOut() override { return m_timer.elapsed() > kTimeoutSeconds * 1000; }
+    void resetTimeOut() override { m_timer.restart(); }
+    bool handleTimeOut() override { return false; }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+class DeadlineFactory : public vmime::net::timeoutHandlerFactory
+{
+public:
+    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<DeadlineHandler>(); }
+};
+
+struct Server
+{
+    QString host;
+    int port = 0;
+};
+
+Server parseServer(const QString &text, int defaultPort)
+{
+    Server s;
+    const QString t = text.trimmed();
+    const qsizetype colon = t.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? t.mid(colon + 1).toInt(&ok) : 0;
+    if (ok && port > 0 && port < 65536) {
+        s.host = t.left(colon);
+        s.port = port;
+    } else {
+        s.host = t;
+        s.port = defaultPort;
+    }
+    return s;
+}
+
+// Sets up a service of the account's credentials and certificate checks. STARTTLS is asked for unless
+// the port speaks TLS from the start (implicitTls); its failure always ends the connection, so that a
+// caller alone decides whether plain text may follow (only where the server offers no TLS). The
+// password goes only where authenticate says.
+template <typename Service>
+std::shared_ptr<ServerVerifier> configure(Service &service, const TAccountMsg &account, const QString &host,
+                                          bool implicitTls, bool startTls, bool authenticate)
+{
+    service.setProperty("connection.tls", startTls && !implicitTls);
+    service.setProperty("connection.tls.required", startTls && !implicitTls);
+    service.setProperty("auth.username", std8(account.AccountName));
+    service.setProperty("auth.password", std8(authenticate ? account.AccountPswd : QString()));
+    service.setProperty("options.need-authentication", authenticate);
+    auto verifier = std::make_shared<ServerVerifier>(host, CertificateTrust{account.CaFile, account.TrustedCerts});
+    service.setCertificateVerifier(verifier);
+    service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>());
+    return verifier;
+}
+
+QString replyOf(const vmime::exception &e)
+{
+    if (const auto *a = dynamic_cast<const vmime::exceptions::authentication_error *>(&e))
+        return qs(a->response()).trimmed();
+    if (const auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e))
+        return qs(c->response()).trimmed();
+    if (const auto *g = dynamic_cast<const vmime::exceptions::connection_greeting_error *>(&e))
+        return qs(g->response()).trimmed();
+    return qs(e.what());
+}
+
+bool isConnectFailure(const vmime::exception &e)
+{
+    return dynamic_cast<const vmime::exceptions::socket_exception *>(&e)
+        || dynamic_cast<const vmime::exceptions::connection_error *>(&e)
+        || dynamic_cast<const vmime::exceptions::operation_timed_out *>(&e);
+}
+
+bool isLoginFailure(const vmime::exception &e)
+{
+    return dynamic_cast<const vmime::exceptions::authentication_error *>(&e)
+        || dynamic_cast<const vmime::exceptions::authentication_exception *>(&e);
+}
+
+// Whether e is the server's refusal of a command that begins with name.
+bool refused(const vmime::exception &e, const char *name)
+{
+    const auto *c = dynamic_cast<const vmime::exceptions::command_error *>(&e);
+    return c && qs(c->command()).trimmed().startsWith(QLatin1String(name), Qt::CaseInsensitive);
+}
+
+[[noreturn]] void raiseFrom(const vmime::exception &e, const QString &host)
+{
+    if (isLoginFailure(e))
+        throw EMailLoginError(replyOf(e));
+    if (refused(e, "STARTTLS") || refused(e, "STLS"))
+        throw EMailError(QStringLiteral("邮件服务器 %1 不提供加密连接（%2），没有发送任何内容。").arg(host, replyOf(e)));
+    if (isConnectFailure(e))
+        throw EMailConnectError(QStringLiteral("无法连接邮件服务器 %1：%2").arg(host, qs(e.what())));
+    if (dynamic_cast<const vmime::exceptions::tls_exception *>(&e)
+        || dynamic_cast<const vmime::exceptions::operation_not_supported *>(&e))
+        throw EMailError(QStringLiteral("邮件服务器 %1 不能建立加密连接（%2）").arg(host, qs(e.what())));
+    throw EMailError(replyOf(e));
+}
+
+vmime::text encodedText(const QString &value)
+{
+    // Plain ASCII stays as it is; anything else goes out as GB18030 encoded words.
+    bool ascii = true;
+    for (const QChar c : value)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return vmime::text(vmime::word(std8(value), vmime::charsets::US_ASCII));
+    const QByteArray bytes = qiv::text::toAnsi(value);
+    return vmime::text(vmime::word(std::string(bytes.constData(), size_t(bytes.size())), gbCharset()));
+}
+
+QString decoded(const vmime::text &t) { return qs(t.getConvertedText(vmime::charsets::UTF_8)); }
+
+QString mailboxText(const vmime::mailbox &mb)
+{
+    const QString email = qs(mb.getEmail().toString());
+    const QString name = decoded(mb.getName()).trimmed();
+    return name.isEmpty() ? email : QStringLiteral("%1 <%2>").arg(name, email);
+}
+
+QString addressListText(const std::shared_ptr<const vmime::addressList> &list)
+{
+    QStringList parts;
+    if (!list)
+        return {};
+    for (const auto &mb : list->toMailboxList()->getMailboxList())
+        parts << mailboxText(*mb);
+    return parts.join(QStringLiteral(", "));
+}
+
+void appendAddresses(vmime::addressList &list, const QString &text)
+{
+    for (const QString &address : splitAddresses(text)) {
+        auto mb = std::make_shared<vmime::mailbox>(vmime::emailAddress());
+        mb->parse(std8(address));
+        if (mb->getEmail().isEmpty())
+            throw EMailError(QStringLiteral("邮件地址“%1”无效").arg(address));
+        list.appendAddress(mb);
+    }
+}
+
+const char *priorityHeader(TSakMsg::TPriority p)
+{
+    switch (p) {
+    case TSakMsg::prHighest: return "1 (Highest)";
+    case TSakMsg::prHigh: return "2 (High)";
+    case TSakMsg::prNormal: return "3 (Normal)";
+    case TSakMsg::prLow: return "4 (Low)";
+    case TSakMsg::prLowest: return "5 (Lowest)";
+    }
+    return "3 (Normal)";
+}
+
+QStringList crlfLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::string contentOf(const std::shared_ptr<const vmime::contentHandler> &data)
+{
+    std::string out;
+    vmime::utility::outputStreamStringAdapter os(out);
+    data->extract(os);
+    return out;
+}
+
+std::shared_ptr<vmime::message> buildMessage(TSakMsg &msg)
+{
+    vmime::messageBuilder builder;
+    if (msg.From.trimmed().isEmpty())
+        throw EMailError(QStringLiteral("邮件没有发件人地址"));
+    vmime::mailbox from{vmime::emailAddress()};
+    from.parse(std8(msg.From.trimmed()));
+    builder.setExpeditor(from);
+    appendAddresses(builder.getRecipients(), msg.SendTo);
+    appendAddresses(builder.getCopyRecipients(), msg.CC);
+    appendAddresses(builder.getBlindCopyRecipients(), msg.BCC);
+    if (builder.getRecipients().isEmpty() && builder.getCopyRecipients().isEmpty()
+        && builder.getBlindCopyRecipients().isEmpty())
+        throw EMailError(QStringLiteral("邮件没有收件人地址"));
+    builder.setSubject(encodedText(msg.Subject));
+    const QByteArray body = qiv::text::toAnsi(msg.Text.join(QStringLiteral("\r\n")));
+    builder.getTextPart()->setCharset(gbCharset());
+    builder.getTextPart()->setText(std::make_shared<vmime::stringContentHandler>(std::string(body.constData(), size_t(body.size()))));
+    QMimeDatabase mimes;
+    for (const TSakAttachment &a : msg.Attachments) {
+        const QString type = mimes.mimeTypeForFile(a.FileName, QMimeDatabase::MatchExtension).name();
+        auto content = std::make_shared<vmime::stringContentHandler>(std::string(a.BodyBin.constData(), size_t(a.BodyBin.size())));
+        const QByteArray name = qiv::text::toAnsi(a.FileName);
+        auto att = std::make_shared<vmime::defaultAttachment>(
+            content, vmime::mediaType(std8(type)), vmime::NULL_TEXT,
+            vmime::word(std::string(name.constData(), size_t(name.size())), gbCharset()));
+        builder.appendAttachment(att);
+    }
+    auto message = builder.construct();
+    auto header = message->getHeader();
+    header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Priority", priorityHeader(msg.Priority)));
+    if (!msg.XMailer.isEmpty())
+        header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", std8(msg.XMailer)));
+    return message;
+}
+
+// Hands the transfer of one message on as whole percents, each once, 0 at its start and 100 at its end.
+// expected: the message's size where the server told it; a POP3 retrieval reports no total of its own.
+class PercentListener : public vmime::utility::progressListener
+{
+public:
+    explicit PercentListener(const TransferEvents &events, size_t expected = 0) : m_events(events), m_expected(expected) {}
+
+    void start(const size_t) override { report(0); }
+    void progress(const size_t current, const size_t total) override
+    {
+        const size_t whole = m_expected > 0 && (total == 0 || total == current) ? m_expected : total;
+        if (whole > 0)
+            report(int(std::min(current, whole) * 100 / whole));
+    }
+    void stop(const size_t) override { report(100); }
+
+private:
+    void report(int percent)
+    {
+        if (percent == m_last || !m_events.progress)
+            return;
+        m_last = percent;
+        m_events.progress(percent);
+    }
+
+    const TransferEvents &m_events;
+    size_t m_expected = 0;
+    int m_last = -1;
+};
+
+} // namespace
+
+VMimeMailEngine::VMimeMailEngine()
+{
+    ensurePlatform();
+}
+
+QByteArray VMimeMailEngine::toMime(TSakMsg &msg)
+{
+    ensurePlatform();
+    try {
+        auto message = buildMessage(msg);
+        auto header = message->getHeader();
+        header->Date()->setValue(vmime::datetime::now());
+        msg.Date = qs(header->Date()->getValue()->generate());
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@')
+            + (msg.From.contains(QLatin1Char('@')) ? msg.From.section(QLatin1Char('@'), -1).remove(QLatin1Char('>')).trimmed()
+                                                   : QStringLiteral("localhost"));
+        header->MessageId()->setValue(vmime::messageId(std8(id)));
+        msg.MessageId = QLatin1Char('<') + id + QLatin1Char('>');
+        const std::string raw = message->generate();
+        const std::string head = message->getHeader()->generate();
+        msg.HeaderLines = crlfLines(QByteArray::fromStdString(head));
+        msg.RawLines = crlfLines(QByteArray::fromStdString(raw));
+        msg.SizeInBytes = int(raw.size());
+        return QByteArray::fromStdString(raw);
+    } catch (const vmime::exception &e) {
+        throw EMailError(QStringLiteral("邮件无法生成：%1").arg(qs(e.what())));
+    }
+}
+
+void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
+{
+    ensurePlatform();
+    try {
+        vmime::message message;
+        message.parse(mime.toStdString());
+        auto header = message.getHeader();
+        if (header->hasField(vmime::fields::FROM))
+            msg.From = mailboxText(*header->From()->getValue<vmime::mailbox>());
+        if (header->hasField(vmime::fields::TO))
+            msg.SendTo = addressListText(header->To()->getValue<vmime::addressList>());
+        if (header->hasField(vmime::fields::CC))
+            msg.CC = addressListText(header->Cc()->getValue<vmime::addressList>());
+        if (header->hasField(vmime::fields::SUBJECT))
+            msg.Subject = decoded(*header->Subject()->getValue<vmime::text>());
+        if (header->hasField(vmime::fields::DATE))
+            msg.Date = qs(header->Date()->getValue()->generate());
+        if (header->hasField(vmime::fields::MESSAGE_ID))
+            msg.MessageId = qs(header->MessageId()->getValue()->generate());
+        if (header->hasField(vmime::fields::REPLY_TO))
+            msg.ReplyTo = qs(header->ReplyTo()->getValue()->generate());
+        if (header->hasField("X-Priority")) {
+            const int p = qs(header->findField("X-Priority")->getValue()->generate()).trimmed().left(1).toInt();
+            if (p >= 1 && p <= 5)
+                msg.Priority = TSakMsg::TPriority(p - 1);
+        }
+        if (header->hasField("X-Mailer"))
+            msg.XMailer = qs(header->findField("X-Mailer")->getValue()->generate()).trimmed();
+        vmime::messageParser parser(std::make_shared<vmime::message>(message));
+        // The plain text where the message has one, else its first text part.
+        const auto parts = parser.getTextPartList();
+        std::shared_ptr<const vmime::textPart> body;
+        for (const auto &part : parts) {
+            if (part->getType().getSubType() == vmime::mediaTypes::TEXT_PLAIN) {
+                body = part;
+                break;
+            }
+        }
+        if (!body && !parts.empty())
+            body = parts.front();
+        if (body) {
+            std::string utf8;
+            vmime::charset::convert(contentOf(body->getText()), utf8, body->getCharset(), vmime::charsets::UTF_8);
+            QString text = QString::fromStdString(utf8);
+            // A body only in HTML is kept as the text it shows: its markup is never shown, and
+            // nothing of it (scripts, remote pictures) is run or loaded.
+            if (body->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
+                text = htmlToPlainText(text);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            msg.Text = text.split(QLatin1Char('\n'));
+            if (!msg.Text.isEmpty() && msg.Text.last().isEmpty())
+                msg.Text.removeLast();
+        }
+        msg.Attachments.clear();
+        for (const auto &att : parser.getAttachmentList()) {
+            TSakAttachment a;
+            a.FileName = qs(att->getName().getConvertedText(vmime::charsets::UTF_8));
+            // A received name is only a name: no folder part may steer where it is saved.
+            a.FileName = a.FileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+            const std::string data = contentOf(att->getData());
+            a.BodyBin = QByteArray(data.data(), qsizetype(data.size()));
+            msg.Attachments.append(a);
+        }
+        msg.HeaderLines = crlfLines(QByteArray::fromStdString(header->generate()));
+        msg.RawLines = crlfLines(mime);
+        msg.SizeInBytes = int(mime.size());
+    } catch (const vmime::exception &e) {
+        throw EMailError(QStringLiteral("邮件无法解析：%1").arg(qs(e.what())));
+    }
+}
+
+void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const TransferEvents &events,
+                           const std::atomic<bool> *)
+{
+    const Server server = parseServer(msg.SendServ.isEmpty() ? account.SmtpServ : msg.SendServ, 25);
+    const QByteArray raw = toMime(msg);
+    try {
+        auto session = vmime::net::session::create();
+        const bool implicitTls = server.port == 465;
+        const bool plainAllowed = account.Security == msPlainAllowed;
+        vmime::utility::url url(implicitTls ? "smtps" : "smtp", std8(server.host), vmime::port_t(server.port));
+        // The first try asks for TLS and logs in; what the server offers decides a second try.
+        bool startTls = !implicitTls;
+        bool login = !account.AccountName.isEmpty();
+        std::shared_ptr<vmime::net::transport> transport;
+        for (;;) {
+            transport = session->getTransport(url);
+            const auto verifier = configure(*transport, account, server.host, implicitTls, startTls, login);
+            try {
+                transport->connect();
+                break;
+            } catch (const vmime::exception &e) {
+                // A refused certificate ends it: nothing, a password least of all, goes to that server.
+                verifier->raiseIfRefused();
+                const auto smtp = std::dynamic_pointer_cast<vmime::net::smtp::SMTPTransport>(transport);
+                const auto connection = smtp ? smtp->getConnection() : nullptr;
+                if (!connection || isConnectFailure(e))
+                    throw;
+                // Plain text only where the account allows it and the server offers no TLS at all (its
+                // greeting named no STARTTLS and no handshake began); a login only where it asks for one.
+                if (startTls && plainAllowed && !verifier->asked() && !connection->hasExtension("STARTTLS")) {
+                    startTls = false;
+                    login = login && connection->hasExtension("AUTH");
+                    continue;
+                }
+                const bool loginFailed = isLoginFailure(e) || refused(e, "AUTH");
+                if (login && loginFailed && !connection->hasExtension("AUTH")) {
+                    login = false;
+                    continue;
+                }
+                throw;
+            }
+        }
+        vmime::message message;
+        message.parse(raw.toStdString());
+        try {
+            PercentListener listener(events);
+            transport->send(std::make_shared<vmime::message>(message), &listener);
+        } catch (...) {
+            try {
+                transport->disconnect();
+            } catch (const vmime::exception &) {
+            }
+            throw;
+        }
+        transport->disconnect();
+    } catch (const vmime::exception &e) {
+        raiseFrom(e, server.host);
+    }
+}
+
+std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg &account, const QSet<QString> &known,
+                                                               const TransferEvents &events,
+                                                               const std::atomic<bool> *cancel)
+{
+    std::vector<std::unique_ptr<TSakMsg>> received;
+    const bool imap = account.ReceiveType == 1;
+    if (account.ReceiveType == 2)
+        throw EMailError(QStringLiteral("不支持 HTTP 邮件服务器，请改用 POP3 或 IMAP。"));
+    const int plainPort = imap ? 143 : 110;
+    const int tlsPort = imap ? 993 : 995;
+    const Server server = parseServer(account.ReceiveServ, account.Security == msTlsRequired ? tlsPort : plainPort);
+    const bool implicitTls = server.port == tlsPort;
+    try {
+        auto session = vmime::net::session::create();
+        const std::string protocol = imap ? (implicitTls ? "imaps" : "imap") : (implicitTls ? "pop3s" : "pop3");
+        vmime::utility::url url(protocol, std8(server.host), vmime::port_t(server.port));
+        auto store = session->getStore(url);
+        // POP3 and IMAP go on in plain text only when the server refuses STLS or STARTTLS; a
+        // certificate that fails its check ends the connection before the login.
+        const auto verifier = configure(*store, account, server.host, implicitTls, true, true);
+        store->setProperty("connection.tls.required", account.Security == msTlsRequired && !implicitTls);
+        try {
+            store->connect();
+        } catch (const vmime::exception &) {
+            verifier->raiseIfRefused();
+            throw;
+        }
+        auto folder = store->getDefaultFolder();
+        folder->open(vmime::net::folder::MODE_READ_ONLY);
+        const size_t count = folder->getMessageCount();
+        if (count > 0) {
+            auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
+            folder->fetchMessages(messages, vmime::net::fetchAttributes(vmime::net::fetchAttributes::UID
+                                                                        | vmime::net::fetchAttributes::SIZE));
+            for (size_t i = 0; i < messages.size(); ++i) {
+                if (cancel && cancel->load())
+                    break;
+                if (events.beforeMessage)
+                    events.beforeMessage(int(i) + 1, int(count));
+                const QString uid = qs(messages[i]->getUID());
+                if (known.contains(uid))
+                    continue;
+                std::string raw;
+                vmime::utility::outputStreamStringAdapter os(raw);
+                PercentListener listener(events, messages[i]->getSize());
+                messages[i]->extract(os, &listener);
+                auto msg = std::make_unique<TSakMsg>();
+                fromMime(QByteArray::fromStdString(raw), *msg);
+                msg->UIDL = uid;
+                msg->UserName = account.AccountName;
+                msg->NewMailMsg = false;
+                received.push_back(std::move(msg));
+            }
+        }
+        folder->close(false);
+        store->disconnect();
+    } catch (const vmime::exception &e) {
+        raiseFrom(e, server.host);
+    }
+    return received;
+}
+
+CertificateVerdict VMimeMailEngine::checkServerCertificate(const QList<QByteArray> &derChain, const QString &host,
+                                                           const CertificateTrust &trust)
+{
+    return engine::checkServerCertificate(derChain, host, trust);
+}
+
+QString VMimeMailEngine::caFileProblem(const QString &path)
+{
+    return engine::caFileProblem(path);
+}
+
+} // namespace qiv::mail
+
+qiv::mail::MailEngine *qivMailEngine()
+{
+    static qiv::mail::VMimeMailEngine engine;
+    return &engine;
+}
