@@ -207,13 +207,16 @@ void TNullForm::FormShow()
         TNodeForm::FormShow();
         return;
     }
-    // Without a table there is nothing to lay out: the form events run over an empty page.
+    // Without a table there are no fields to lay out, but what the administrator designed on the
+    // free page is shown: hidden, it would be written over by the next design and lost.
     TWaitCursor wait;
     QPointer<TNullForm> self(this);
     runCellEvent(QStringLiteral("OnBeforeFormShow"));
     if (!self)
         return;
     Captionbtn->setVisible(appUser().IsAdmin);
+    applyTemplateProps();
+    loadStoredLayout();
     runCellEvent(QStringLiteral("OnFormShow"));
 }
 

@@ -209,8 +209,6 @@ void tst_TNullForm::aControlsOwnKeyPressScriptGetsEveryKey()
 void tst_TNullForm::withoutTableOnlyTheFormEventsRun()
 {
     TRecordingUserCell *cell = newCell(QString());
-    // Whatever layout is stored, a form without a table shows none.
-    cell->SetDESIGNSTREAM(QByteArray(40, '\x01'));
     ScriptedAnswers answers;
     QStringList atShow;
     qiv::test::onModal<TNullForm>([&](TNullForm *form) {

@@ -37,8 +37,7 @@
 using qiv::test::UserFormsFixture;
 
 // The custom, navigation and mail-view forms switch design mode on and off with the program's own
-// designer, as the data-entry form does, and keep what was designed. A custom form without a table
-// shows no layout, whatever is stored.
+// designer, as the data-entry form does, and keep what was designed, with or without a table.
 class tst_UserFormsDesignMode : public QObject
 {
     Q_OBJECT
@@ -114,7 +113,7 @@ void tst_UserFormsDesignMode::designOnAndOffKeepsTheLayout()
             if (pass == 1) {
                 // What was placed stands on the stage again, and design mode is off.
                 QVERIFY(!form->designMode());
-                QCOMPARE(bool(form->DsnStage1->findChild<TEdit *>(placed)), !(cellType == ct_Null && table.isEmpty()));
+                QVERIFY(form->DsnStage1->findChild<TEdit *>(placed));
                 form->close();
                 return;
             }
@@ -209,6 +208,15 @@ void tst_UserFormsDesignMode::pageDesignedThroughTheNodeIsStored()
     QVERIFY(nodes.loadCell(2, &read, {}));
     QCOMPARE(read.TEMPLATE(), templateName);
     QVERIFY(read.DESIGNSTREAM().contains("PageEdit1"));
+    // Opened anew from what was read, the page shows the edit placed on it.
+    bool reopened = false;
+    qiv::test::onModal<TNodeForm>([&](TNodeForm *form) {
+        reopened = true;
+        QVERIFY(form->DsnStage1->findChild<TEdit *>(QStringLiteral("PageEdit1")));
+        form->close();
+    });
+    read.RunForm(QStringLiteral("首页"), nullptr, true);
+    QVERIFY(reopened);
     // Designing again and closing without a change stores nothing new, and says so.
     const QByteArray stored = nodes.cellStream(2).value();
     qiv::test::onModal<TNodeForm>([&](TNodeForm *form) { form->close(); });
