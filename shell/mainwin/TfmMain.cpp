@@ -1409,6 +1409,9 @@ void TfmMain::closeEvent(QCloseEvent *event)
     // Closing is never refused.
     qiv::ui::guarded(this, [&] { FormClose(); });
     event->accept();
+    // The main window ends the program: node windows still open (a web page, a form opened beside
+    // it) are closed with it, each asking what it asks, rather than keeping an invisible program alive.
+    QCoreApplication::quit();
 }
 
 void TfmMain::FormClose()

@@ -115,6 +115,7 @@ private slots:
     void missingEngineSettingsHaltSilently();
     void databaseObjectsAreBuiltNotOpened();
     void mainWindowComesUpAndClosesCleanly();
+    void closingTheMainWindowEndsTheProgramWithOtherWindowsOpen();
     void loginRunsAfterTheMainWindowIsMade();
     void cancelledLoginEndsWithCodeZeroAndNoWindow();
     void loggedInPersonReachesStateAndFunctions();
@@ -343,6 +344,30 @@ void tst_Startup::mainWindowComesUpAndClosesCleanly()
     QCOMPARE(appLook().AppSkinEngine.data(), main->SeSkinEngine1);
     QTimer::singleShot(0, main, [main] { main->close(); });
     QCOMPARE(s.exec(), 0);
+    QVERIFY(!main->isVisible());
+}
+
+void tst_Startup::closingTheMainWindowEndsTheProgramWithOtherWindowsOpen()
+{
+    touch(QStringLiteral("qiv.InI"));
+    Startup s(exe(), adminLogin);
+    QVERIFY(s.start());
+    TfmMain *main = s.mainWindow();
+    // A node's window opened beside the main window, as a web node's page is.
+    QWidget page;
+    page.setWindowTitle(QStringLiteral("网页"));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    bool stillRunning = false;
+    QTimer::singleShot(0, main, [main] { main->close(); });
+    // Without the main window's ending, the loop would wait for the page to be closed by hand.
+    QTimer::singleShot(5000, &page, [&] {
+        stillRunning = true;
+        page.close();
+    });
+    QCOMPARE(s.exec(), 0);
+    QVERIFY(!stillRunning);
+    QVERIFY(!page.isVisible());
     QVERIFY(!main->isVisible());
 }
 
