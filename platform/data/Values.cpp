@@ -124,6 +124,10 @@ QDateTime parseDateTime(QStringView text)
 
 QDateTime fromDayNumber(double days)
 {
+    // Beyond some three million years either way no calendar date answers: no date, rather than a
+    // day count that overflows.
+    if (!std::isfinite(days) || std::fabs(days) > 1e9)
+        return QDateTime();
     const double whole = std::floor(days);
     const qint64 ms = std::llround((days - whole) * 86400000.0);
     return QDateTime(kZeroDay.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);

@@ -6,17 +6,17 @@ namespace qiv::vcl {
 
 QFunctionPointer loadModuleFunction(const QString &path, const char *entry, QString *error)
 {
-    // Never unloaded: what such a library makes (windows, engines, process-wide state of the
-    // libraries under it) lives as long as the program.
-    auto *library = new QLibrary(path);
-    if (!library->load()) {
-        *error = library->errorString();
-        delete library;
+    // The library stays loaded when this object goes (only unload() would take it out): what such
+    // a library makes (windows, engines, process-wide state of the libraries under it) lives as
+    // long as the program.
+    QLibrary library(path);
+    if (!library.load()) {
+        *error = library.errorString();
         return nullptr;
     }
-    const QFunctionPointer function = library->resolve(entry);
+    const QFunctionPointer function = library.resolve(entry);
     if (!function)
-        *error = library->errorString();
+        *error = library.errorString();
     return function;
 }
 

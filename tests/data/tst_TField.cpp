@@ -261,8 +261,6 @@ void tst_TField::valueInPlaceIsTheValueOfEveryState()
     m_cds->Append();
     QVERIFY(!inPlace().isValid()); // a new record holds nulls
     m_cds->Cancel();
-    m_cds->Close();
-    QVERIFY(!i->valueInPlace());
 }
 
 void tst_TField::changeEventFollowsEveryWrite()

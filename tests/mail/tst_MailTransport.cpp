@@ -333,20 +333,26 @@ void tst_MailTransport::progressFollowsEachMessage()
 
     const auto arrived = waitFor(alice, tag);
     QVERIFY(arrived);
-    // Everything else on the server counts as received: only the large one is fetched.
-    QSet<QString> others;
-    for (const auto &m : MailTransport().receive(alice, {}))
-        if (m->UIDL != arrived->UIDL)
-            others.insert(m->UIDL);
+    // Everything else on the server counts as received: only the large one is fetched. Mail that
+    // another case sent may land between listing the server and fetching; then the two are done again.
     QList<int> receiving;
     int started = 0;
     events.progress = [&](int p) { receiving << p; };
     events.beforeMessage = [&](int, int) { ++started; };
-    const auto got = MailTransport().receive(alice, others, events);
-    // Mail another case sent may land between the two calls: it is fetched too, but nothing skipped.
-    QCOMPARE(std::count_if(got.begin(), got.end(), [&](const auto &m) { return m->UIDL == arrived->UIDL; }), std::ptrdiff_t(1));
-    for (const auto &m : got)
-        QVERIFY(!others.contains(m->UIDL));
+    decltype(MailTransport().receive(alice, {})) got;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QSet<QString> others;
+        for (const auto &m : MailTransport().receive(alice, {}))
+            if (m->UIDL != arrived->UIDL)
+                others.insert(m->UIDL);
+        receiving.clear();
+        started = 0;
+        got = MailTransport().receive(alice, others, events);
+        if (got.size() == 1)
+            break;
+    }
+    QCOMPARE(got.size(), size_t(1));
+    QCOMPARE(got.front()->UIDL, arrived->UIDL);
     QVERIFY(started >= 1);
     checkProgress(receiving);
 }
