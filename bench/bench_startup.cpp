@@ -4,14 +4,18 @@
 // by a login function that this benchmark gives the start-up (the program itself has no way to
 // skip it): it checks nothing and puts the user's rights in place as the dialog would. Each start
 // reports its peak resident memory at the moment the window is shown.
-// The peer, in the same run, is the smallest Qt program that shows a main window
-// (bench_startup_window, linked with Qt Widgets alone), started the same way: the ratios show what our start-up adds to Qt's own, in time and in peak memory (the
-// largest peak of the starts on each side). Bounds, at 1,000 nodes, about a quarter above what they
-// measured while other builds shared the machine: the time ratio 7.0 (measured 2.2-5.6: 130-395 ms
-// against 44-154 ms; the bare window starts so quickly that a neighbour's load moves the ratio by
-// half) and the memory ratio 2.65 (measured 2.13: 53.2 MB against 25.0 MB; what lies above the bare
-// window is the pages of the program's own libraries, the CJK font's glyphs, more of Qt's widgets,
-// SQLite, QScintilla and the heap).
+// Two peers, in the same run, started the same way: the smallest Qt program that shows a main
+// window (bench_startup_window, linked with Qt Widgets alone), and a plain Qt program that shows
+// what the main window shows (bench_startup_content: the font, the locale, menus, tool bar, status
+// bar, the tree of the same nodes read from the same database). The ratios to the first show what
+// our start-up adds to Qt's own, in time and in peak memory (the largest peak of the starts on each
+// side); the memory ratio to the second, what the program adds to what any program showing that
+// window pays. Bounds, at 1,000 nodes, about a quarter above what they measured: the time ratio 7.0
+// (measured 2.2-5.6 while builds shared the machine: the bare window starts so quickly that a
+// neighbour's load moves the ratio by half), the memory ratio to the bare window 2.6 (measured 2.09:
+// 52.3 MB against 25.0 MB) and to the plain window 1.8 (measured 1.47 against 35.7 MB; what lies
+// above it is the pages of the program's own libraries, their symbol and relocation tables, ICU's
+// converter for the GBK settings file, QScintilla and the heap).
 // Exits non-zero when a bound is missed.
 #include "bench/PeerComparison.h"
 
@@ -40,7 +44,8 @@
 namespace {
 
 constexpr double kTimeBound = 7.0;
-constexpr double kMemoryBound = 2.65;
+constexpr double kMemoryBound = 2.6;
+constexpr double kContentMemoryBound = 1.8;
 constexpr int kRuns = 10;
 constexpr int kUserId = 100;
 
@@ -185,12 +190,13 @@ int main(int argc, char **argv)
     const QString home = dir.filePath(QStringLiteral("home"));
     const QString self = QCoreApplication::applicationFilePath();
     const QString window = QStringLiteral(QIV_STARTUP_PEER);
+    const QString content = QStringLiteral(QIV_STARTUP_CONTENT_PEER);
     const Start peer = [&] {
         startOnce(window, {}, home);
         return medianOf(window, {}, home);
     }();
     bool ok = peer.ms >= 0;
-    std::printf("%-28s %10s %10s %8s %12s %12s %8s\n", "start until the window shows", "ours ms", "peer ms", "ratio",
+    std::printf("%-32s %10s %10s %8s %12s %12s %8s\n", "start until the window shows", "ours ms", "peer ms", "ratio",
                 "ours peak kB", "peer peak kB", "ratio");
     for (int nodes : {10, 1000}) {
         const QString appDir = dir.filePath(QStringLiteral("app%1").arg(nodes));
@@ -198,20 +204,28 @@ int main(int argc, char **argv)
         // The first start makes the local copies of the node tables; the measured ones find them current.
         startOnce(self, {QStringLiteral("--child"), appDir}, home);
         const Start ours = medianOf(self, {QStringLiteral("--child"), appDir}, home);
-        if (ours.ms < 0) {
+        const Start plain = medianOf(content, {appDir}, home);
+        if (ours.ms < 0 || plain.ms < 0) {
             ok = false;
             continue;
         }
         const double timeRatio = ours.ms / peer.ms;
         const double memoryRatio = double(ours.peakKb) / double(peer.peakKb);
-        std::printf("%-28s %10.1f %10.1f %8.2f %12ld %12ld %8.2f\n", qPrintable(QStringLiteral("%1 nodes").arg(nodes)),
-                    ours.ms, peer.ms, timeRatio, ours.peakKb, peer.peakKb, memoryRatio);
+        const double contentRatio = double(ours.peakKb) / double(plain.peakKb);
+        std::printf("%-32s %10.1f %10.1f %8.2f %12ld %12ld %8.2f\n",
+                    qPrintable(QStringLiteral("%1 nodes, bare window").arg(nodes)), ours.ms, peer.ms, timeRatio,
+                    ours.peakKb, peer.peakKb, memoryRatio);
+        std::printf("%-32s %10.1f %10.1f %8.2f %12ld %12ld %8.2f\n",
+                    qPrintable(QStringLiteral("%1 nodes, plain window").arg(nodes)), ours.ms, plain.ms,
+                    ours.ms / plain.ms, ours.peakKb, plain.peakKb, contentRatio);
         if (nodes == 1000) {
             const bool timeOk = timeRatio <= kTimeBound;
             const bool memoryOk = memoryRatio <= kMemoryBound;
-            std::printf("bounds: time ratio %.2f %s, memory ratio %.2f %s\n", kTimeBound, timeOk ? "ok" : "MISSED",
-                        kMemoryBound, memoryOk ? "ok" : "MISSED");
-            ok = ok && timeOk && memoryOk;
+            const bool contentOk = contentRatio <= kContentMemoryBound;
+            std::printf("bounds: time ratio %.2f %s, memory ratio %.2f %s, to the plain window %.2f %s\n", kTimeBound,
+                        timeOk ? "ok" : "MISSED", kMemoryBound, memoryOk ? "ok" : "MISSED", kContentMemoryBound,
+                        contentOk ? "ok" : "MISSED");
+            ok = ok && timeOk && memoryOk && contentOk;
         }
     }
     return ok ? 0 : 1;

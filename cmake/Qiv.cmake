@@ -76,7 +76,10 @@ function(qiv_library target)
   add_library(${target} SHARED ${_qrc})
   qiv_batch_sources(${target} ALONE ${ARG_ALONE} SOURCES ${_src})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
+  # Inline functions are compiled into each library that uses them and need no entry in its table
+  # of symbols: the loader's tables were a third of the pages each library brought to the start.
+  # Their static variables stay one per program.
+  target_compile_options(${target} PRIVATE ${QIV_WARNINGS} -fvisibility-inlines-hidden)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   # The relative relocations (pointers in tables and vtables) packed into bitmaps: the program
   # loads all of these libraries at every start, and their relocation tables in the plain form
@@ -97,7 +100,7 @@ function(qiv_module target)
   add_library(${target} MODULE ${ARG_RESOURCES})
   qiv_batch_sources(${target} SOURCES ${_src})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${QIV_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QIV_WARNINGS} -fvisibility-inlines-hidden)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
