@@ -12,8 +12,9 @@
 // side); the memory ratio to the second, what the program adds to what any program showing that
 // window pays. Bounds, at 1,000 nodes, about a quarter above what they measured: the time ratio 7.0
 // (measured 2.2-5.6 while builds shared the machine: the bare window starts so quickly that a
-// neighbour's load moves the ratio by half), the memory ratio to the bare window 2.6 (measured 2.09:
-// 52.3 MB against 25.0 MB) and to the plain window 1.8 (measured 1.47 against 35.7 MB; what lies
+// neighbour's load moves the ratio by half), the memory ratio to the bare window 2.6 (measured
+// 2.07-2.08: 51.8-52.0 MB against 25.0 MB) and to the plain window 1.8 (measured 1.43 against
+// 36.3 MB, itself 1.45 times the bare window; what lies
 // above it is the pages of the program's own libraries, their symbol and relocation tables, ICU's
 // converter for the GBK settings file, QScintilla and the heap).
 // Exits non-zero when a bound is missed.
