@@ -7,42 +7,26 @@ namespace qiv::designtools {
 
 namespace {
 
-QString &modulePath()
+qiv::vcl::ModuleEntry &module()
 {
-    static QString path;
-    return path;
-}
-
-const ChartModule *&loadedModule()
-{
-    static const ChartModule *module = nullptr;
-    return module;
+    static qiv::vcl::ModuleEntry entry(ChartModuleEntry);
+    return entry;
 }
 
 const ChartModule &chartModule()
 {
-    if (const ChartModule *module = loadedModule())
-        return *module;
-    const QString path = modulePath();
-    const auto fail = [&path](const QString &reason) {
-        return Exception(QStringLiteral("无法加载图表组件“%1”：%2").arg(path, reason));
-    };
-    QString reason;
-    const auto entry = reinterpret_cast<ChartModuleFunction>(qiv::vcl::loadModuleFunction(path, ChartModuleEntry, &reason));
-    if (!entry)
-        throw fail(reason);
-    const ChartModule *module = entry();
-    if (!module)
-        throw fail(QStringLiteral("组件没有提供图表"));
-    loadedModule() = module;
-    return *module;
+    QString error;
+    const ChartModule *loaded = module().object<const ChartModule>(QStringLiteral("图表组件"), QStringLiteral("组件没有提供图表"), &error);
+    if (!loaded)
+        throw Exception(error);
+    return *loaded;
 }
 
 } // namespace
 
 void installChartModule(const QString &path)
 {
-    modulePath() = path;
+    module().setPath(path);
     qiv::core::ChartHost host;
     host.createChartDlg = [](const QString &caption, TDataSet *dataSet, const QStringList &names,
                              const QStringList &types, const QStringList &xValues, const QStringList &yValues,
@@ -63,7 +47,7 @@ void installChartModule(const QString &path)
 
 bool chartModuleLoaded()
 {
-    return loadedModule() != nullptr;
+    return module().loaded();
 }
 
 } // namespace qiv::designtools

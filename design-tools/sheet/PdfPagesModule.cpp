@@ -20,9 +20,7 @@ PdfPagesFunction pdfPages()
     QString reason;
     if (const auto function = reinterpret_cast<PdfPagesFunction>(pdfModule().function(&reason)))
         return function;
-    if (pdfModule().path().isEmpty())
-        throw ESheetError(QStringLiteral("无法加载打印页面组件：程序没有指明它的位置。"));
-    throw ESheetError(QStringLiteral("无法加载打印页面组件“%1”：%2。").arg(pdfModule().path(), reason));
+    throw ESheetError(pdfModule().failure(QStringLiteral("打印页面组件"), reason) + QStringLiteral("。"));
 }
 
 void setPdfPagesModule(const QString &path)

@@ -16,16 +16,10 @@ namespace qiv::web {
 
 namespace {
 
-QString &modulePath()
+qiv::vcl::ModuleEntry &viewModule()
 {
-    static QString path;
-    return path;
-}
-
-WebViewFactory *&loadedFactory()
-{
-    static WebViewFactory *factory = nullptr;
-    return factory;
+    static qiv::vcl::ModuleEntry entry(WebViewFactoryEntry);
+    return entry;
 }
 
 // What Qt WebEngine asks for before the application object when it is linked into the program:
@@ -49,25 +43,13 @@ void prepareSharedOpenGLContext()
 
 WebViewFactory &loadModule()
 {
-    if (WebViewFactory *factory = loadedFactory())
-        return *factory;
-    const QString path = webViewModule();
-    if (path.isEmpty())
-        throw Exception(QStringLiteral("无法加载网页组件：程序没有指明它的位置"));
-    prepareSharedOpenGLContext();
+    if (!viewModule().loaded() && !viewModule().path().isEmpty())
+        prepareSharedOpenGLContext();
     // Loaded for good: Qt WebEngine cannot be started twice in one process.
-    const auto fail = [&path](const QString &reason) {
-        return Exception(QStringLiteral("无法加载网页组件“%1”：%2").arg(path, reason));
-    };
-    QString reason;
-    const auto entry =
-        reinterpret_cast<WebViewFactoryFunction>(qiv::vcl::loadModuleFunction(path, WebViewFactoryEntry, &reason));
-    if (!entry)
-        throw fail(reason);
-    WebViewFactory *factory = entry();
+    QString error;
+    WebViewFactory *factory = viewModule().object<WebViewFactory>(QStringLiteral("网页组件"), QStringLiteral("组件没有提供网页视图"), &error);
     if (!factory)
-        throw fail(QStringLiteral("组件没有提供网页视图"));
-    loadedFactory() = factory;
+        throw Exception(error);
     return *factory;
 }
 
@@ -75,17 +57,17 @@ WebViewFactory &loadModule()
 
 void setWebViewModule(const QString &path)
 {
-    modulePath() = path;
+    viewModule().setPath(path);
 }
 
 QString webViewModule()
 {
-    return modulePath();
+    return viewModule().path();
 }
 
 bool webViewModuleLoaded()
 {
-    return loadedFactory() != nullptr;
+    return viewModule().loaded();
 }
 
 } // namespace qiv::web

@@ -15,10 +15,10 @@ std::mutex &engineMutex()
     return mutex;
 }
 
-QString &modulePath()
+qiv::vcl::ModuleEntry &engineModule()
 {
-    static QString path;
-    return path;
+    static qiv::vcl::ModuleEntry entry(MailEngineEntry);
+    return entry;
 }
 
 std::atomic<MailEngine *> &loadedEngine()
@@ -37,19 +37,10 @@ MailEngine &mailEngine()
     const std::lock_guard lock(engineMutex());
     if (MailEngine *engine = loadedEngine().load())
         return *engine;
-    const QString path = modulePath();
-    if (path.isEmpty())
-        throw EMailError(QStringLiteral("无法加载邮件组件：程序没有指明它的位置"));
-    const auto fail = [&path](const QString &reason) {
-        return EMailError(QStringLiteral("无法加载邮件组件“%1”：%2").arg(path, reason));
-    };
-    QString reason;
-    const auto entry = reinterpret_cast<MailEngineFunction>(qiv::vcl::loadModuleFunction(path, MailEngineEntry, &reason));
-    if (!entry)
-        throw fail(reason);
-    MailEngine *engine = entry();
+    QString error;
+    MailEngine *engine = engineModule().object<MailEngine>(QStringLiteral("邮件组件"), QStringLiteral("组件没有提供邮件功能"), &error);
     if (!engine)
-        throw fail(QStringLiteral("组件没有提供邮件功能"));
+        throw EMailError(error);
     loadedEngine().store(engine);
     return *engine;
 }
@@ -57,13 +48,13 @@ MailEngine &mailEngine()
 void setMailEngineModule(const QString &path)
 {
     const std::lock_guard lock(engineMutex());
-    modulePath() = path;
+    engineModule().setPath(path);
 }
 
 QString mailEngineModule()
 {
     const std::lock_guard lock(engineMutex());
-    return modulePath();
+    return engineModule().path();
 }
 
 bool mailEngineLoaded()

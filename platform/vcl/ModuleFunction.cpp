@@ -27,4 +27,11 @@ QFunctionPointer ModuleEntry::function(QString *error)
     return m_function;
 }
 
+QString ModuleEntry::failure(const QString &name, const QString &reason) const
+{
+    if (m_path.isEmpty())
+        return QStringLiteral("无法加载%1：程序没有指明它的位置").arg(name);
+    return QStringLiteral("无法加载%1“%2”：%3").arg(name, m_path, reason);
+}
+
 } // namespace qiv::vcl

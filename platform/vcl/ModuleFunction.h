@@ -11,7 +11,7 @@ namespace qiv::vcl {
 QFunctionPointer loadModuleFunction(const QString &path, const char *entry, QString *error);
 
 // A module loaded on first use through one function: where the start-up says it is and, once
-// loaded, that function.
+// loaded, that function (or the object it hands over). Not for use from several threads at once.
 class ModuleEntry
 {
 public:
@@ -23,11 +23,33 @@ public:
     // The function, loading the module on the first call; null, with the reason in *error, when
     // it cannot be loaded (an empty reason: no path was set).
     QFunctionPointer function(QString *error);
+    // The object that the module's function (T *entry()) hands over, asked for once and kept. Null
+    // when there is none, with *error saying why in the program's words; name is what the module
+    // is to the user ("邮件组件"), nothing what to say when the function hands over nothing.
+    template<typename T>
+    T *object(const QString &name, const QString &nothing, QString *error)
+    {
+        if (!m_object) {
+            QString reason;
+            const auto entry = reinterpret_cast<T *(*)()>(function(&reason));
+            T *made = entry ? entry() : nullptr;
+            if (!made) {
+                *error = failure(name, entry ? nothing : reason);
+                return nullptr;
+            }
+            m_object = const_cast<void *>(static_cast<const void *>(made));
+        }
+        return static_cast<T *>(m_object);
+    }
+    // Why the module named name cannot be loaded: that the start-up named no place for it, or the
+    // place and the reason.
+    QString failure(const QString &name, const QString &reason) const;
 
 private:
     const char *m_entry;
     QString m_path;
     QFunctionPointer m_function = nullptr;
+    void *m_object = nullptr;
 };
 
 } // namespace qiv::vcl

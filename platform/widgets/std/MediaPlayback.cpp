@@ -19,10 +19,8 @@ MediaPlayback *createMediaPlayback(QObject *parent, QWidget *videoParent)
 {
     QString reason;
     const auto create = reinterpret_cast<MediaPlaybackFunction>(playbackModule().function(&reason));
-    if (!create && playbackModule().path().isEmpty())
-        throw EInvalidOperation(QStringLiteral("无法加载媒体组件：程序没有指明它的位置"));
     if (!create)
-        throw EInvalidOperation(QStringLiteral("无法加载媒体组件“%1”：%2").arg(playbackModule().path(), reason));
+        throw EInvalidOperation(playbackModule().failure(QStringLiteral("媒体组件"), reason));
     return create(parent, videoParent);
 }
 
