@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace qiv::bench {
@@ -193,6 +194,17 @@ void resetPeak()
     // not what the allocator kept from the one before.
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void pinToOneCpu()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 } // namespace qiv::bench

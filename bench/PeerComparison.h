@@ -61,4 +61,9 @@ long statusKb(const char *key);
 // Resets the peak so that the next reading of "VmHWM" shows the peak of what runs in between.
 void resetPeak();
 
+// Keeps this process, and the children it starts from now on, on the processor it runs on: on a
+// virtual machine one processor can be a third slower than another for seconds at a time, and a
+// ratio should not depend on which side landed where.
+void pinToOneCpu();
+
 } // namespace qiv::bench

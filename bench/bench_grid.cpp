@@ -8,8 +8,9 @@
 //      records a screen further on);
 //  (d) a footer formula with Sum over the million rows takes at most 1.25 times SQLite's own SUM
 //      over the same column;
-//  (e) a query of the million rows scrolled to its end and back takes at most 0.83 of what the
-//      table does: the query is read forward, not page by page from its start;
+//  (e) a query of the million rows scrolled to its end and back (every hundredth screen painted)
+//      takes at most 0.083 of what the table does: the query is read forward, not page by page
+//      from its start (measured 0.053-0.066: 2.9-3.0 s against 45.5-55.0 s);
 //  (f) the last screen (Ctrl+End) takes at most 2.4 times what SQLite takes to count the rows
 //      and read the last screen's rows: the grid reads from the end, not every row before it; the
 //      peak memory from opening through the last screen, screens back from it and a jump into the
@@ -65,7 +66,7 @@ constexpr double kOpenBound = 1.55;
 constexpr double kOpenLimitMs = 8.0;
 constexpr double kPeakLimitMb = 85.0;
 constexpr double kSumBound = 1.25;
-constexpr double kQueryScrollBound = 0.83;
+constexpr double kQueryScrollBound = 0.083;
 constexpr double kLastBound = 2.4;
 constexpr double kPgQueryScrollBound = 1.28;
 constexpr double kPgLastBound = 1.53;
@@ -359,22 +360,29 @@ int main(int argc, char **argv)
     std::printf("%-40s %13s %13s\n", "", "footer Sum", "SQLite SUM");
     judge("Sum over 1,000,000 rows", ours, peer, kSumBound);
 
-    // (e) The same scroll over a query of the table.
+    // (e) The same scroll over a query of the table, against the table's, every hundredth screen
+    // painted on both sides: painting every screen takes nine tenths of either scroll and would
+    // hide how each reads its rows.
+    const auto scrollReading = [&](TDataSet &data) { return scrollScreens(data, true, 100); };
+    source.SetDataSet(&table);
+    table.First();
+    const Scroll tableReading = scrollReading(table);
     TQuery scrollQuery;
     scrollQuery.setObjectName(QStringLiteral("Q"));
     scrollQuery.SetDatabaseName(QStringLiteral("bench"));
     scrollQuery.SetSQL({QStringLiteral("SELECT * FROM big")});
     source.SetDataSet(&scrollQuery);
     scrollQuery.Open();
-    const Scroll queryScroll = scrollThrough(scrollQuery);
-    std::printf("\nquery scrolled to the end and back: %d screens painted in %.0f ms (%d out of place)\n",
-                queryScroll.screens, queryScroll.ms, queryScroll.misplaced);
-    if (queryScroll.misplaced != 0 || queryScroll.screens < wanted) {
+    const Scroll queryScroll = scrollReading(scrollQuery);
+    std::printf("\nscrolled to the end and back, every hundredth screen painted: table %.0f ms, query %.0f ms "
+                "(%d and %d out of place)\n",
+                tableReading.ms, queryScroll.ms, tableReading.misplaced, queryScroll.misplaced);
+    if (tableReading.misplaced != 0 || queryScroll.misplaced != 0 || queryScroll.screens < wanted) {
         std::printf("query scrolling MISSED: %d screens, %d wanted\n", queryScroll.screens, wanted);
         status = 1;
     }
     std::printf("%-40s %13s %13s\n", "", "query", "table");
-    judge("scroll 1,000,000 rows to the end and back", queryScroll.ms, tableScroll.ms, kQueryScrollBound);
+    judge("scroll 1,000,000 rows to the end and back", queryScroll.ms, tableReading.ms, kQueryScrollBound);
     scrollQuery.Close();
     sumQuery.Close();
 

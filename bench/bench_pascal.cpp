@@ -1,11 +1,14 @@
 // The script VM against Lua 5.4 on the same six programs (bench/pascal/*.pas and *.lua): each
 // program runs in our engine in this process (compile, load and run) and in the lua5.4 program
-// as a child process (its start-up included, a millisecond or two); the median wall-clock time
-// of several runs of each gives the ratio ours / Lua, which may be at most the program's bound
-// (about a quarter above what it measured, so that a slip of a quarter fails). The outputs must
-// agree. native.pas calls a method and a property of a bound native object, which only this
+// as a child process (its start-up included, a millisecond or two). Each round runs both back to
+// back, in alternating order, each timed on its own CPU clock (this process's, the child's) and on
+// the same processor, so that other programs' load on the machine weighs on neither side; the median of the rounds'
+// ratios ours / Lua may be at most the program's bound (about a quarter above what it measured,
+// so that a slip of a quarter fails). Wall-clock medians moved by a third between runs on a quiet
+// machine, more than the slip a bound is to catch. The outputs must agree. native.pas calls a method and a property of a bound native object, which only this
 // bench provides. Exits non-zero when a bound is missed, an output differs or Lua is missing.
 
+#include "bench/PeerComparison.h"
 #include "platform/pascal/ApiBuilder.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -13,7 +16,6 @@
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -32,10 +34,11 @@ struct Program
     const char *name;
     double bound;
 };
-// Measured: fib 1.01, loop 0.55, mandel 0.93, strcat 0.03, qsort 0.48, native 0.39.
-constexpr Program kPrograms[] = {{"fib", 1.27}, {"loop", 0.69}, {"mandel", 1.17},
-                                 {"strcat", 0.05}, {"qsort", 0.60}, {"native", 0.49}};
-constexpr int kRuns = 5;
+// Measured in four runs (the spread is the processor each run landed on): fib 0.89-0.93, loop
+// 0.55-0.66, mandel 0.83-1.14, strcat 0.05, qsort 0.62-0.72, native 0.59-0.62.
+constexpr Program kPrograms[] = {{"fib", 1.16}, {"loop", 0.83}, {"mandel", 1.43},
+                                 {"strcat", 0.07}, {"qsort", 0.9}, {"native", 0.78}};
+constexpr int kRounds = 9;
 
 class TCounter : public QObject
 {
@@ -69,19 +72,6 @@ struct Host {
         rc->BindPropertyHelpers({counterValueRead, nullptr}, {counterValueWrite, nullptr}, "Value");
     }
 };
-
-double medianMs(const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QByteArray runOurs(const QByteArray &source, Host &host)
 {
@@ -121,6 +111,7 @@ int main(int argc, char **argv)
         std::printf("lua5.4 is not installed: no peer to compare with\n");
         return 1;
     }
+    qiv::bench::pinToOneCpu();
     Host host;
     int status = 0;
     std::printf("%-8s %12s %12s %8s %8s\n", "program", "ours (ms)", "lua (ms)", "ratio", "bound");
@@ -140,9 +131,25 @@ int main(int argc, char **argv)
             status = 1;
             continue;
         }
-        const double ours = medianMs([&] { runOurs(source, host); });
-        const double peer = medianMs([&] { runLua(lua); });
-        const double ratio = ours / peer;
+        std::vector<double> oursMs, peerMs, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            double o = 0, l = 0;
+            const auto timeOurs = [&] { o = qiv::bench::processCpuMs([&] { runOurs(source, host); }); };
+            const auto timeLua = [&] { l = qiv::bench::childrenCpuMs([&] { runLua(lua); }); };
+            if (round % 2 == 0) {
+                timeOurs();
+                timeLua();
+            } else {
+                timeLua();
+                timeOurs();
+            }
+            oursMs.push_back(o);
+            peerMs.push_back(l);
+            ratios.push_back(o / l);
+        }
+        const double ours = qiv::bench::medianOf(oursMs);
+        const double peer = qiv::bench::medianOf(peerMs);
+        const double ratio = qiv::bench::medianOf(ratios);
         const bool within = ratio <= bound;
         std::printf("%-8s %12.2f %12.2f %8.2f %8.2f %s\n", name, ours, peer, ratio, bound, within ? "ok" : "TOO SLOW");
         if (!within)
