@@ -22,6 +22,11 @@ inline QString paramNotFound(const QString &name) { return QStringLiteral("参�
 inline QString odbcNotSupported(const QString &name) { return QStringLiteral("不支持ODBC数据源：") + name; }
 inline QString unknownDatabase(const QString &name) { return QStringLiteral("未知的数据库：%1").arg(name); }
 inline QString unknownDriver(const QString &name) { return QStringLiteral("不支持的数据库驱动：%1").arg(name); }
+// A database that would not open: which one, then the database's own words for why.
+inline QString cannotOpen(const QString &name, const QString &reason)
+{
+    return QStringLiteral("无法打开数据库“%1”：%2").arg(name, reason);
+}
 inline QString noTableName() { return QStringLiteral("没有指定表名"); }
 inline QString noSql() { return QStringLiteral("没有SQL语句"); }
 inline QString severalStatements() { return QStringLiteral("一次只能执行一条SQL语句"); }

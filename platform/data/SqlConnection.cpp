@@ -143,7 +143,7 @@ void SqlConnection::open(bool shared)
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!db.open())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
     if (sqlite && shared && m_target.database != QLatin1String(":memory:")) {
         // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
         // program's writer, nor the writer the readers. A file this program may not write keeps

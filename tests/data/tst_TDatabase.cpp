@@ -47,6 +47,8 @@ private slots:
     void adoStringOfATargetReachesIt();
     void passwordlessServerStringTakesTheObjectsPassword();
     void failedOpenWithAUserForgetsTheUser();
+    void failedOpenSaysWhichDatabase_data();
+    void failedOpenSaysWhichDatabase();
     void closingDatabaseClosesItsDataSets();
     void tableCommandsWork();
     void adoTableFollowsIndexAndMaster();
@@ -217,6 +219,44 @@ void tst_TDatabase::failedOpenWithAUserForgetsTheUser()
     // The user given for that one Open is not the connection's from now on.
     QCOMPARE(ado.target().user, QString());
     QCOMPARE(ado.target().password, QString());
+}
+
+void tst_TDatabase::failedOpenSaysWhichDatabase_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("file in no folder") << QStringLiteral("STANDARD")
+                                       << QStringList{QStringLiteral("DATABASE NAME=/nonexistent-folder/none.db")}
+                                       << QStringLiteral("/nonexistent-folder/none.db");
+    // Nothing listens on port 1: the server refuses at once.
+    QTest::newRow("server not listening")
+        << QStringLiteral("POSTGRESQL")
+        << QStringList{QStringLiteral("SERVER NAME=127.0.0.1"), QStringLiteral("PORT=1"),
+                       QStringLiteral("DATABASE NAME=aq"), QStringLiteral("USER NAME=nobody")}
+        << QStringLiteral("aq");
+}
+
+void tst_TDatabase::failedOpenSaysWhichDatabase()
+{
+    QFETCH(QString, driver);
+    QFETCH(QStringList, params);
+    QFETCH(QString, name);
+    TDatabase db;
+    db.SetLoginPrompt(false);
+    db.SetDriverName(driver);
+    db.SetParams(params);
+    db.SetDatabaseName(QStringLiteral("refused"));
+    try {
+        db.Open();
+        QFAIL("the database opened");
+    } catch (const EDatabaseError &e) {
+        // The user reads in Chinese which database it was, then the database's own reason.
+        const QString prefix = QStringLiteral("无法打开数据库“%1”：").arg(name);
+        QVERIFY2(e.Message.startsWith(prefix), qPrintable(e.Message));
+        QVERIFY2(e.Message.size() > prefix.size(), qPrintable(e.Message));
+    }
+    QVERIFY(!db.Connected());
 }
 
 void tst_TDatabase::adoConnectionSharesTheDatabase()
