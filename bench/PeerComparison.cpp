@@ -167,6 +167,28 @@ double childrenCpuMs(const std::function<void()> &body)
     return cpuMsOf(RUSAGE_CHILDREN, body);
 }
 
+CpuRounds cpuRounds(int rounds, const std::function<void()> &ours, const std::function<void()> &peer)
+{
+    std::vector<double> oursMs;
+    std::vector<double> peerMs;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double o = 0;
+        double p = 0;
+        if (round % 2 == 0) {
+            o = processCpuMs(ours);
+            p = childrenCpuMs(peer);
+        } else {
+            p = childrenCpuMs(peer);
+            o = processCpuMs(ours);
+        }
+        oursMs.push_back(o);
+        peerMs.push_back(p);
+        ratios.push_back(o / p);
+    }
+    return {medianOf(oursMs), medianOf(peerMs), medianOf(ratios)};
+}
+
 double medianWallMs(int runs, const std::function<void()> &body)
 {
     std::vector<double> times;

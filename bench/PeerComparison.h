@@ -56,6 +56,17 @@ double childrenCpuMs(const std::function<void()> &body);
 // The middle value (of an even count, the upper one of the two in the middle); 0 for none.
 double medianOf(std::vector<double> values);
 
+// Medians of rounds that time ours on this process's CPU clock and a peer that is a program of its
+// own on its children's CPU clock, back to back, who goes first alternating.
+struct CpuRounds
+{
+    double oursMs = 0;
+    double peerMs = 0;
+    // The median of the rounds' ratios ours / peer: what a bound judges.
+    double ratio = 0;
+};
+CpuRounds cpuRounds(int rounds, const std::function<void()> &ours, const std::function<void()> &peer);
+
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS"); -1 when it cannot be read.
 long statusKb(const char *key);
 // Resets the peak so that the next reading of "VmHWM" shows the peak of what runs in between.

@@ -151,31 +151,14 @@ int main(int argc, char **argv)
         if (p.exitCode() != 0)
             std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
     };
-    std::vector<double> scanTimes;
-    std::vector<double> peerTimes;
-    std::vector<double> scanRatios;
-    for (int round = 0; round < kScanRounds; ++round) {
-        double ours = 0;
-        double peer = 0;
-        if (round % 2 == 0) {
-            ours = qiv::bench::processCpuMs(scanOurs);
-            peer = qiv::bench::childrenCpuMs(scanPeer);
-        } else {
-            peer = qiv::bench::childrenCpuMs(scanPeer);
-            ours = qiv::bench::processCpuMs(scanOurs);
-        }
-        scanTimes.push_back(ours);
-        peerTimes.push_back(peer);
-        scanRatios.push_back(ours / peer);
-    }
+    const qiv::bench::CpuRounds scan = qiv::bench::cpuRounds(kScanRounds, scanOurs, scanPeer);
     const long peak = statusKb("VmHWM");
     if (rows != kBigRows) {
         std::fprintf(stderr, "the scan read %lld rows, not %d\n", rows, kBigRows);
         return 1;
     }
     std::printf("\n%-34s %13s %13s\n", "", "ours", "sqlite3 shell");
-    judge("scan of 1,000,000 rows", qiv::bench::medianOf(scanTimes), qiv::bench::medianOf(peerTimes), kScanBound,
-          qiv::bench::medianOf(scanRatios));
+    judge("scan of 1,000,000 rows", scan.oursMs, scan.peerMs, kScanBound, scan.ratio);
     std::printf("\nmemory: resident before the scan %ld KB, peak during it %ld KB (%+ld KB)\n", rssBefore, peak,
                 peak - rssBefore);
     return status;

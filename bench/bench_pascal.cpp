@@ -131,27 +131,11 @@ int main(int argc, char **argv)
             status = 1;
             continue;
         }
-        std::vector<double> oursMs, peerMs, ratios;
-        for (int round = 0; round < kRounds; ++round) {
-            double o = 0, l = 0;
-            const auto timeOurs = [&] { o = qiv::bench::processCpuMs([&] { runOurs(source, host); }); };
-            const auto timeLua = [&] { l = qiv::bench::childrenCpuMs([&] { runLua(lua); }); };
-            if (round % 2 == 0) {
-                timeOurs();
-                timeLua();
-            } else {
-                timeLua();
-                timeOurs();
-            }
-            oursMs.push_back(o);
-            peerMs.push_back(l);
-            ratios.push_back(o / l);
-        }
-        const double ours = qiv::bench::medianOf(oursMs);
-        const double peer = qiv::bench::medianOf(peerMs);
-        const double ratio = qiv::bench::medianOf(ratios);
-        const bool within = ratio <= bound;
-        std::printf("%-8s %12.2f %12.2f %8.2f %8.2f %s\n", name, ours, peer, ratio, bound, within ? "ok" : "TOO SLOW");
+        const qiv::bench::CpuRounds rounds =
+            qiv::bench::cpuRounds(kRounds, [&] { runOurs(source, host); }, [&] { runLua(lua); });
+        const bool within = rounds.ratio <= bound;
+        std::printf("%-8s %12.2f %12.2f %8.2f %8.2f %s\n", name, rounds.oursMs, rounds.peerMs, rounds.ratio, bound,
+                    within ? "ok" : "TOO SLOW");
         if (!within)
             status = 1;
     }
