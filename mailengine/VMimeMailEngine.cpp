@@ -1,6 +1,7 @@
 #include "mailengine/VMimeMailEngine.h"
 
 #include "mailengine/GnuTlsCertificateCheck.h"
+#include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/HtmlText.h"
 #include "platform/mail/TSakMsg.h"
@@ -138,6 +139,7 @@ std::shared_ptr<ServerVerifier> configure(Service &service, const TAccountMsg &a
     auto verifier = std::make_shared<ServerVerifier>(host, CertificateTrust{account.CaFile, account.TrustedCerts});
     service.setCertificateVerifier(verifier);
     service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>());
+    service.setSocketFactory(std::make_shared<engine::VMimeSocketFactory>());
     return verifier;
 }
 

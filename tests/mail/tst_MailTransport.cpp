@@ -11,12 +11,15 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace qiv::mail;
 using qiv::test::MailFixture;
@@ -37,6 +40,7 @@ private slots:
     void htmlOnlyMailArrivesAsItsText();
     void wrongPasswordIsRefusedAndTheNextAccountStillAnswers();
     void deadPortIsAConnectionFailure();
+    void serversByNameAnswerOnThreadsSideBySide();
     void stopEndsAfterTheCurrentMessage();
     void accountRequiringTlsRefusesAPlainServer();
     void messageWithoutRecipientIsRefusedBeforeSending();
@@ -403,6 +407,65 @@ void tst_MailTransport::deadPortIsAConnectionFailure()
     msg.From = dead.UEmail;
     msg.SendTo = dead.UEmail;
     QVERIFY_THROWS_EXCEPTION(EMailConnectError, MailTransport().send(msg, dead));
+}
+
+// A server named by host name is reached on whichever of its addresses answers ("localhost" may give
+// ::1 first, where nothing listens here); connections made on several threads at once each come to
+// their own end, a refused login or a refused connection, and the process goes on.
+void tst_MailTransport::serversByNameAnswerOnThreadsSideBySide()
+{
+    const auto byName = [](QString server) { return server.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")); };
+    TAccountMsg bob = accountOf(QStringLiteral("bob"));
+    bob.ReceiveServ = byName(bob.ReceiveServ);
+    bob.SmtpServ = byName(bob.SmtpServ);
+    const QString subject = QStringLiteral("按名 ") + token();
+    TSakMsg msg;
+    msg.From = bob.UEmail;
+    msg.SendTo = bob.UEmail;
+    msg.Subject = subject;
+    MailTransport().send(msg, bob);
+    QVERIFY(waitFor(bob, subject));
+
+    // Each outcome that is not the one expected, in words.
+    QMutex lock;
+    QStringList wrong;
+    const auto expect = [&](bool login, const TAccountMsg &account) {
+        QString outcome;
+        try {
+            MailTransport().receive(account, {});
+            outcome = QStringLiteral("received");
+        } catch (const EMailLoginError &e) {
+            if (!login)
+                outcome = e.Message;
+        } catch (const EMailConnectError &e) {
+            if (login)
+                outcome = e.Message;
+        } catch (const EMailError &e) {
+            outcome = e.Message;
+        }
+        if (!outcome.isEmpty()) {
+            const QMutexLocker locked(&lock);
+            wrong << outcome;
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 8; ++t) {
+        TAccountMsg refused = accountOf(QStringLiteral("alice"), t % 2 == 1);
+        refused.ReceiveServ = byName(refused.ReceiveServ);
+        refused.AccountPswd = QStringLiteral("not-the-password");
+        TAccountMsg dead = refused;
+        dead.ReceiveServ = QStringLiteral("localhost:9");
+        threads.emplace_back(QThread::create([refused, dead, &expect] {
+            for (int i = 0; i < 4; ++i) {
+                expect(true, refused);
+                expect(false, dead);
+            }
+        }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(QDeadlineTimer(120000)));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('|'))));
 }
 
 void tst_MailTransport::stopEndsAfterTheCurrentMessage()
