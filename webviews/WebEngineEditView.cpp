@@ -177,7 +177,10 @@ void WebEngineEditView::newDocument()
 
 void WebEngineEditView::loadFile(const QString &path)
 {
-    const QFileInfo file(path);
+    // A file may come as its file: address, as the browser shows a local page (with the Chinese of
+    // its name as it is, or encoded).
+    const QUrl address(path);
+    const QFileInfo file(address.isLocalFile() ? address.toLocalFile() : path);
     if (!file.isFile() || !file.isReadable())
         throw Exception(QStringLiteral("文件不存在或不能读取：%1").arg(path));
     m_path = file.absoluteFilePath();

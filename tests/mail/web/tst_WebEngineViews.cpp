@@ -99,6 +99,8 @@ private:
 private slots:
     void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
+    void theEditorOpensTheLocalPageTheBrowserShows_data();
+    void theEditorOpensTheLocalPageTheBrowserShows();
     void everyCommandChangesThePage_data();
     void everyCommandChangesThePage();
     void theFontDialogAppliesTheWholeFont();
@@ -136,6 +138,37 @@ void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
     QVERIFY(mapped("libQt6WebEngineCore"));
     // The contexts of the views share the one made as the library loaded.
     QVERIFY(QOpenGLContext::globalShareContext() && QOpenGLContext::globalShareContext()->isValid());
+}
+
+void tst_WebEngineViews::theEditorOpensTheLocalPageTheBrowserShows_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("as the address box shows it") << int(QUrl::PrettyDecoded);
+    QTest::newRow("encoded") << int(QUrl::FullyEncoded);
+}
+
+// "编辑" in the browser hands the editor the address of the page shown: for a local page with a
+// Chinese name that is a file: address the URL rules do not take, which the editor opens as the file.
+void tst_WebEngineViews::theEditorOpensTheLocalPageTheBrowserShows()
+{
+    QFETCH(int, format);
+    const QString page = writePage(m_dir, QStringLiteral("本地页面.htm"), QStringLiteral("<p id=\"p\">本地的页</p>"));
+    const QString address = QUrl::fromLocalFile(page).toString(QUrl::ComponentFormattingOption(format));
+    QCOMPARE(address.contains(QStringLiteral("本地页面")), format == int(QUrl::PrettyDecoded));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    // A refusal is answered, so that the check below names it.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(address);
+    QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().value(0).text));
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(editor.fileName(), page);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(),
+                              QStringLiteral("本地的页"), 10000);
 }
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
