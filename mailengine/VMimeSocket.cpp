@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
 
 namespace qiv::mail::engine {
@@ -28,26 +27,6 @@ constexpr int kSliceMs = 100;
 bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == EINPROGRESS;
-}
-
-// Waits for a connection in progress on fd; 0 when it is made, else the reason.
-int finishConnect(int fd, const std::function<bool()> &timedOut)
-{
-    for (;;) {
-        pollfd p{fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, kSliceMs);
-        if (ready > 0) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
-                return errno;
-            return error;
-        }
-        if (ready < 0 && errno != EINTR && errno != EAGAIN)
-            return errno;
-        if (timedOut())
-            return ETIMEDOUT;
-    }
 }
 
 } // namespace
@@ -104,8 +83,13 @@ void VMimeSocket::connect(const std::string &address, vmime::port_t port)
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
         int result = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (wouldBlock(result))
-            result = finishConnect(fd, [this] { return timedOut(); });
+        if (wouldBlock(result)) {
+            // Writable once the connection is made or refused; SO_ERROR tells which.
+            result = pollFor(fd, POLLOUT, -1);
+            socklen_t length = sizeof result;
+            if (result == 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) < 0)
+                result = errno;
+        }
         if (result == 0) {
             m_fd = fd;
         } else {
@@ -140,23 +124,38 @@ bool VMimeSocket::isConnected() const
     return n > 0 || (n < 0 && wouldBlock(errno));
 }
 
-bool VMimeSocket::waitFor(short events, int msecs)
+int VMimeSocket::pollFor(int fd, short events, int msecs)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(msecs);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(msecs, 0));
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd p{m_fd, events, 0};
+        const long long left =
+            msecs < 0 ? kSliceMs : std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd p{fd, events, 0};
         const int ready = ::poll(&p, 1, int(std::max<long long>(0, std::min<long long>(left, kSliceMs))));
-        // An error or a hang-up counts as ready: the read or write that follows reports it.
+        // An error or a hang-up counts as ready: the call that follows reports it.
         if (ready > 0)
-            return true;
+            return 0;
         if (ready < 0 && errno != EINTR && errno != EAGAIN)
-            throwError(errno);
+            return errno;
         if (timedOut())
-            throw vmime::exceptions::operation_timed_out();
+            return ETIMEDOUT;
         if (left <= 0)
-            return false;
+            return EAGAIN;
+    }
+}
+
+bool VMimeSocket::waitFor(short events, int msecs)
+{
+    switch (const int result = pollFor(m_fd, events, msecs)) {
+    case 0:
+        return true;
+    case EAGAIN:
+        return false;
+    case ETIMEDOUT:
+        throw vmime::exceptions::operation_timed_out();
+    default:
+        throwError(result);
     }
 }
 

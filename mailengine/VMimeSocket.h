@@ -44,8 +44,10 @@ public:
     std::shared_ptr<vmime::net::tracer> getTracer() override { return m_tracer; }
 
 private:
-    // Waits until the socket can be read or written, up to msecs; throws when the timeout handler
-    // gives up.
+    // Waits in slices until fd is ready for events, msecs have passed (-1: no limit) or the timeout
+    // handler gives up: 0, EAGAIN or ETIMEDOUT; else poll's error.
+    int pollFor(int fd, short events, int msecs);
+    // pollFor on the connected socket; false when msecs have passed, throws when the handler gives up.
     bool waitFor(short events, int msecs);
     // True when the handler's time is up and it does not want to go on waiting.
     bool timedOut();
