@@ -4,6 +4,7 @@
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/PgCursor.h"
+#include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QFileInfo>
@@ -94,7 +95,9 @@ SqlConnection::~SqlConnection()
                 db.rollback();
             // The last one to leave puts the file back into the rollback journal's mode, which
             // needs no log beside it: an installation that its users may only read stays readable.
-            // While another program has it open the change fails and the file stays as it is.
+            // While another program has it open the change fails at once and the file stays as
+            // it is: the change needs the file to itself, and the locks of every other connection
+            // (ours kept apart, see keepSqliteFileLocks) refuse it that.
             if (m_wal)
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             db.close();
@@ -126,6 +129,8 @@ std::unique_ptr<SqlConnection> SqlConnection::openPrivate(const ConnectionTarget
 void SqlConnection::open(bool shared)
 {
     const bool sqlite = m_target.driver == SqlDriver::SQLite;
+    if (sqlite)
+        keepSqliteFileLocks();
     QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
     if (!db.isValid())
         throw EDatabaseError(msg::unknownDriver(sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")));

@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 #include "tests/app/ProgramRun_helper.h"
-#include "tests/TestPaths.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
@@ -19,6 +18,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/text/TIniFile.h"
+#include "platform/widgets/vcl/TDialogs.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -33,6 +33,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -41,6 +43,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -62,6 +65,77 @@ void report(const QString &line)
     std::fflush(stdout);
 }
 
+// Starts this test program again as the child running the test function (and data row) in the
+// folder.
+void startChild(QProcess &child, const QString &folder, const char *function)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFolder), folder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QString which = QString::fromLatin1(function);
+    if (const char *tag = QTest::currentDataTag())
+        which += QLatin1Char(':') + QString::fromLatin1(tag);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), which});
+}
+
+// The first line of the child's that starts with the word; empty (and what the child said in
+// `said`) when it ended or said nothing of the kind for two minutes.
+QString waitForLine(QProcess &child, const QByteArray &word, QByteArray &said)
+{
+    for (int waited = 0; waited < 120; ++waited) {
+        if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running)
+            break;
+        said += child.readAllStandardOutput();
+        for (const QByteArray &line : said.split('\n'))
+            if (line.startsWith(word + ' '))
+                return QString::fromLatin1(line);
+    }
+    said += child.readAllStandardError();
+    return QString();
+}
+
+// The program's first start in the folder, the administrator logged in and the main window shown;
+// null when it did not come up.
+std::unique_ptr<Startup> startFirstTime(const QString &folder)
+{
+    TRegistry::setStoreFolder(QDir(folder).filePath(QStringLiteral("registry")));
+    logInAsAdministrator(true);
+    auto program = std::make_unique<Startup>(QDir(folder).filePath(QStringLiteral("qiv")));
+    if (!program->start())
+        return nullptr;
+    TfmMain &w = *program->mainWindow();
+    w.resize(1000, 700);
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    return program;
+}
+
+// The file dialogs of the program, each opened on the folder: shown until its list holds the
+// database's files with their types, then cancelled.
+void listFolderInFileDialogs(const QString &folder)
+{
+    const auto listAndCancel = [folder](QFileDialog *dialog) {
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(files);
+        const auto listed = [&] {
+            const QModelIndex shm = files->index(QDir(folder).filePath(QStringLiteral("aq.db-shm")));
+            const QModelIndex db = files->index(QDir(folder).filePath(QStringLiteral("aq.db")));
+            return shm.isValid() && db.isValid() && !files->type(shm).isEmpty() && !files->type(db).isEmpty();
+        };
+        QVERIFY2(QTest::qWaitFor(listed, 20000), "the dialog did not list the database's files");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    };
+    // The dialog component that forms and scripts use.
+    qiv::test::onModal<QFileDialog>(listAndCancel);
+    TOpenDialog open;
+    open.SetInitialDir(folder);
+    QVERIFY(!open.Execute());
+    // The one-call dialogs of the designers and windows.
+    qiv::test::onModal<QFileDialog>(listAndCancel);
+    QVERIFY(QFileDialog::getOpenFileName(nullptr, QStringLiteral("打开"), folder).isEmpty());
+}
+
 } // namespace
 
 // The program is killed (SIGKILL, as a crash ends it) right after the user made nodes: what the
@@ -77,7 +151,13 @@ private slots:
     void madeNodesSurviveAKill_data();
     void madeNodesSurviveAKill();
 
+    void committedWorkSurvivesFileDialogsAndAnotherReader();
+
 private:
+    // The child's part of the test above: makes a folder, lists the program's folder in its file
+    // dialogs, waits until the other reader has come and gone, makes a second folder, says so and
+    // waits to be killed.
+    void listFolderAndMakeMore(const QString &folder);
     // The child's part: makes a folder and an entry node in it, says so, and waits to be killed
     // (with the node's property dialog open when asked).
     void makeNodesAndWait(const QString &folder, bool dialogOpen);
@@ -107,13 +187,9 @@ void tst_KilledProgram::madeNodesSurviveAKill_data()
 
 void tst_KilledProgram::makeNodesAndWait(const QString &folder, bool dialogOpen)
 {
-    TRegistry::setStoreFolder(QDir(folder).filePath(QStringLiteral("registry")));
-    logInAsAdministrator(true);
-    Startup program(QDir(folder).filePath(QStringLiteral("qiv")));
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::unique_ptr<Startup> program = startFirstTime(folder);
+    QVERIFY(program);
+    TfmMain &w = *program->mainWindow();
 
     const int folderId = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
     QVERIFY(folderId > 0);
@@ -145,13 +221,7 @@ void tst_KilledProgram::madeNodesSurviveAKill()
     }
 
     QTemporaryDir dir;
-    QFile program(dir.filePath(QStringLiteral("qiv")));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.close();
-    QDir().mkpath(dir.filePath(QStringLiteral("bde")));
-    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), dir.filePath(QStringLiteral("bde/borland.rdf")));
-    QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/qiv.InI")), dir.filePath(QStringLiteral("qiv.InI")));
-    QFile::setPermissions(dir.filePath(QStringLiteral("qiv.InI")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qiv::test::prepareProgramFolder(dir);
 
     // The server's database of this test's own: the first start makes the platform tables in it.
     std::shared_ptr<qiv::data::SqlConnection> admin;
@@ -178,24 +248,11 @@ void tst_KilledProgram::madeNodesSurviveAKill()
     }
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildFolder), dir.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("-nocrashhandler"), QStringLiteral("madeNodesSurviveAKill:") + QString::fromLatin1(QTest::currentDataTag())});
+    startChild(child, dir.path(), "madeNodesSurviveAKill");
     QVERIFY(child.waitForStarted());
-    QString made;
     QByteArray output;
-    for (int waited = 0; made.isEmpty() && waited < 120; ++waited) {
-        if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running)
-            break;
-        output += child.readAllStandardOutput();
-        for (const QByteArray &line : output.split('\n'))
-            if (line.startsWith("MADE "))
-                made = QString::fromLatin1(line);
-    }
-    QVERIFY2(!made.isEmpty(), qPrintable(QString::fromLocal8Bit(output + child.readAllStandardError())));
+    const QString made = waitForLine(child, "MADE", output);
+    QVERIFY2(!made.isEmpty(), qPrintable(QString::fromLocal8Bit(output)));
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -216,6 +273,83 @@ void tst_KilledProgram::madeNodesSurviveAKill()
     emit w.AdvDBTreeView1->itemClicked(folderNode, 0);
     TAdvDBItem *entry = w.AdvDBListView1->FindItem(entryId);
     QVERIFY2(entry, "the entry node made before the kill is gone");
+    w.close();
+}
+
+void tst_KilledProgram::listFolderAndMakeMore(const QString &folder)
+{
+    const std::unique_ptr<Startup> program = startFirstTime(folder);
+    QVERIFY(program);
+    TfmMain &w = *program->mainWindow();
+    const int first = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
+    QVERIFY(first > 0);
+    listFolderInFileDialogs(folder);
+    if (QTest::currentTestFailed())
+        return;
+    report(QStringLiteral("LISTED %1").arg(first));
+    const QString go = QDir(folder).filePath(QStringLiteral("go"));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(go); }, 120000));
+    const int second = qiv::test::makeOpenFolder(w, QStringLiteral("供应商"));
+    QVERIFY(second > 0);
+    report(QStringLiteral("MADE %1 %2").arg(first).arg(second));
+    QApplication::exec();
+}
+
+// An office opens the program's folder in a file dialog and reads the database with another
+// program (the sqlite3 shell) while the program runs; the program is then killed. What it had
+// committed before and after is at the next start: the other program found the database held,
+// and left the log the program writes into.
+void tst_KilledProgram::committedWorkSurvivesFileDialogsAndAnotherReader()
+{
+    if (const QString childFolder = qEnvironmentVariable(kChildFolder); !childFolder.isEmpty()) {
+        listFolderAndMakeMore(childFolder);
+        return;
+    }
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QVERIFY2(!shell.isEmpty(), "the sqlite3 shell is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    qiv::test::prepareProgramFolder(dir);
+    QProcess child;
+    startChild(child, dir.path(), "committedWorkSurvivesFileDialogsAndAnotherReader");
+    QVERIFY(child.waitForStarted());
+    const auto killChild = qScopeGuard([&] {
+        if (child.state() == QProcess::Running) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            child.waitForFinished(30000);
+        }
+    });
+    QByteArray output;
+    QVERIFY2(!waitForLine(child, "LISTED", output).isEmpty(), qPrintable(QString::fromLocal8Bit(output)));
+
+    // Another program reads the database and ends, as the last one out would remove the log.
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    QProcess reader;
+    reader.start(shell, {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), database, QStringLiteral("SELECT count(*) FROM aq_Cells;")});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QVERIFY2(QFile::exists(database + QStringLiteral("-wal")), "the other program removed the log the program writes into");
+
+    QFile go(dir.filePath(QStringLiteral("go")));
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    const QString made = waitForLine(child, "MADE", output);
+    QVERIFY2(!made.isEmpty(), qPrintable(QString::fromLocal8Bit(output)));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(30000));
+
+    TRegistry::setStoreFolder(dir.filePath(QStringLiteral("registry")));
+    logInAsAdministrator(false);
+    Startup again(dir.filePath(QStringLiteral("qiv")));
+    QVERIFY(again.start());
+    TfmMain &w = *again.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList ids = made.split(QLatin1Char(' '));
+    TAdvDBNode *first = w.AdvDBTreeView1->FindNode(ids.value(1).toInt());
+    QVERIFY2(first, "the folder made before the dialogs is gone");
+    QCOMPARE(first->text(0).trimmed(), QStringLiteral("客户"));
+    TAdvDBNode *second = w.AdvDBTreeView1->FindNode(ids.value(2).toInt());
+    QVERIFY2(second, "the folder made after the other program read the database is gone");
+    QCOMPARE(second->text(0).trimmed(), QStringLiteral("供应商"));
     w.close();
 }
 

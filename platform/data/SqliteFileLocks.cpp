@@ -1,0 +1,179 @@
+#include "platform/data/SqliteFileLocks.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qiv::data {
+
+namespace {
+
+using OpenCall = int (*)(const char *, int, int);
+using CloseCall = int (*)(int);
+using FcntlCall = int (*)(int, int, ...);
+
+OpenCall systemOpen = nullptr;
+CloseCall systemClose = nullptr;
+FcntlCall systemFcntl = nullptr;
+
+// One per file (device and inode) that SQLite has open in this process: the descriptor its locks
+// are taken on, and how many of SQLite's own descriptors of the file are open. The lock
+// descriptor is closed with SQLite's last one, when SQLite holds no lock on the file any more (it
+// keeps a descriptor open while a lock of the file is held). A file whose lock descriptor was
+// made for a descriptor SQLite opened before the keeper was installed keeps it to the end.
+struct LockedFile
+{
+    int lockFd = -1;
+    int opened = 0;
+    bool counted = true;
+};
+
+using FileId = std::pair<dev_t, ino_t>;
+
+std::mutex &filesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<FileId, LockedFile> &files()
+{
+    static std::map<FileId, LockedFile> map;
+    return map;
+}
+
+bool fileId(int fd, FileId &id)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+int keptOpen(const char *path, int flags, int mode)
+{
+    const int fd = systemOpen(path, flags, mode);
+    FileId id;
+    if (fd >= 0 && fileId(fd, id)) {
+        const std::lock_guard lock(filesMutex());
+        ++files()[id].opened;
+    }
+    return fd;
+}
+
+int keptClose(int fd)
+{
+    FileId id;
+    const bool known = fileId(fd, id);
+    const int rc = systemClose(fd);
+    if (known) {
+        const std::lock_guard lock(filesMutex());
+        const auto it = files().find(id);
+        if (it != files().end() && it->second.counted && --it->second.opened <= 0) {
+            if (it->second.lockFd >= 0)
+                systemClose(it->second.lockFd);
+            files().erase(it);
+        }
+    }
+    return rc;
+}
+
+// The descriptor the file's locks go to: a second open of the file (the same one, whatever its
+// name is now), never inherited by a program this one starts. -1 where it cannot be had.
+int lockDescriptor(int fd)
+{
+    FileId id;
+    if (!fileId(fd, id))
+        return -1;
+    const std::lock_guard lock(filesMutex());
+    LockedFile &file = files()[id];
+    if (file.opened <= 0)
+        file.counted = false;
+    if (file.lockFd < 0) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        file.lockFd = systemOpen(self, O_RDWR | O_CLOEXEC, 0);
+        if (file.lockFd < 0)
+            file.lockFd = systemOpen(self, O_RDONLY | O_CLOEXEC, 0);
+    }
+    return file.lockFd;
+}
+
+int keptFcntl(int fd, int command, ...)
+{
+    va_list args;
+    va_start(args, command);
+    if (command == F_SETLK || command == F_SETLKW || command == F_GETLK) {
+        auto *request = va_arg(args, struct flock *);
+        va_end(args);
+        const int lockFd = lockDescriptor(fd);
+        if (lockFd < 0)
+            return systemFcntl(fd, command, request);
+        struct flock kept = *request;
+        kept.l_pid = 0; // open-file-description locks ask for it
+        const int ofdCommand = command == F_GETLK ? F_OFD_GETLK : command == F_SETLKW ? F_OFD_SETLKW : F_OFD_SETLK;
+        const int rc = systemFcntl(lockFd, ofdCommand, &kept);
+        if (rc == 0 && command == F_GETLK)
+            *request = kept;
+        return rc;
+    }
+    // SQLite's other calls: F_GETFD and F_GETFL take nothing, F_SETFD and F_SETFL an int.
+    if (command == F_GETFD || command == F_GETFL) {
+        va_end(args);
+        return systemFcntl(fd, command);
+    }
+    const int value = va_arg(args, int);
+    va_end(args);
+    return systemFcntl(fd, command, value);
+}
+
+// Whether the system gives open-file-description locks (Linux 3.15 and later).
+bool systemHasFileLocks()
+{
+    FILE *probe = std::tmpfile();
+    if (!probe)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const bool ok = ::fcntl(::fileno(probe), F_OFD_GETLK, &lock) == 0;
+    std::fclose(probe);
+    return ok;
+}
+
+bool install()
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !systemHasFileLocks())
+        return false;
+    systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+    systemClose = reinterpret_cast<CloseCall>(vfs->xGetSystemCall(vfs, "close"));
+    systemFcntl = reinterpret_cast<FcntlCall>(vfs->xGetSystemCall(vfs, "fcntl"));
+    if (!systemOpen || !systemClose || !systemFcntl)
+        return false;
+    // The unix VFSs share one table of system calls, so every SQLite file of the process is served.
+    vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&keptOpen));
+    vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&keptClose));
+    vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&keptFcntl));
+    return true;
+}
+
+} // namespace
+
+bool keepSqliteFileLocks()
+{
+    static const bool kept = install();
+    return kept;
+}
+
+} // namespace qiv::data
