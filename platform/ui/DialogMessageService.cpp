@@ -4,6 +4,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -141,13 +142,16 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     auto *dialog = new QInputDialog(parent);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(question.caption);
-    dialog->setMinimumWidth(titleWidth(question.caption));
     dialog->setLabelText(question.text);
     dialog->setTextValue(question.value);
     if (question.secret)
         dialog->setTextEchoMode(QLineEdit::Password);
     dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
     dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
+    // The dialog's layout fixes its size (a minimum width set on the dialog is overridden): the
+    // strut that keeps the title whole goes into the layout, as in the message box.
+    if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout()))
+        layout->addSpacerItem(new QSpacerItem(titleWidth(question.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return dialog;
 }
 

@@ -204,7 +204,7 @@ void tst_DialogMessageService::longCaptionIsNotCut()
 }
 
 // The window manager draws the caption followed by the program's name; the box (or the input dialog)
-// leaves room for all of it and for at least three frame buttons of the title bar's height.
+// leaves room for all of it and for the frame's icon and three buttons, each about a bar high.
 void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut_data()
 {
     QTest::addColumn<QString>("caption");
@@ -242,7 +242,7 @@ void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut()
     QFont bold = QApplication::font("QMdiSubWindowTitleBar");
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    const int needed = fm.horizontalAdvance(shown) + 3 * fm.height();
+    const int needed = fm.horizontalAdvance(shown) + 5 * fm.height();
     QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 px for %2 px").arg(box->width()).arg(needed)));
 }
 
