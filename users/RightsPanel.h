@@ -60,8 +60,7 @@ public:
 
 signals:
     void editMarkChanged(bool editing);
-    // The tab changed: the dialog selects the first user node (a non-administrator's own group on
-    // the node tab).
+    // The tab changed: the dialog shows the rights of the user node chosen, or chooses one.
     void tabShown(int tab);
 
 protected:

@@ -104,19 +104,20 @@ TUserDialog::TUserDialog(QWidget *parent)
     connect(btnReset, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { btnResetClick(); }); });
     connect(Rights, &RightsPanel::editMarkChanged, this, [this] { showEditMark(); });
     connect(Rights, &RightsPanel::tabShown, this, [this](int tab) {
-        // A non-administrator edits node-tree rights of his group's persons: his group comes first.
-        QTreeWidgetItem *first = UserGroupTree->topLevelItemCount() > 0 ? UserGroupTree->topLevelItem(0) : nullptr;
-        if (tab == RightsPanel::NodeTab && !appUser().IsAdmin) {
-            first = nullptr;
-            for (QTreeWidgetItemIterator it(UserGroupTree); *it; ++it)
-                if (const auto info = groupInfoOf(*it); info && info->GType == gtGroup) {
-                    first = *it;
-                    break;
-                }
+        // The node chosen in the user tree stays chosen, its rights of the new tab shown. Without
+        // one the first is taken; a non-administrator edits node-tree rights of his group's
+        // persons, so his group comes first there.
+        QTreeWidgetItem *chosen = UserGroupTree->currentItem();
+        if (!chosen && tab == RightsPanel::NodeTab && !appUser().IsAdmin) {
+            for (QTreeWidgetItemIterator it(UserGroupTree); *it && !chosen; ++it)
+                if (const auto info = groupInfoOf(*it); info && info->GType == gtGroup)
+                    chosen = *it;
+        } else if (!chosen && UserGroupTree->topLevelItemCount() > 0) {
+            chosen = UserGroupTree->topLevelItem(0);
         }
-        if (first)
-            UserGroupTree->setCurrentItem(first);
-        Rights->setSelectedNode(groupInfoOf(first));
+        if (chosen)
+            UserGroupTree->setCurrentItem(chosen);
+        Rights->setSelectedNode(groupInfoOf(chosen));
     });
 }
 

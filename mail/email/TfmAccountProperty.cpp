@@ -169,6 +169,8 @@ void TfmAccountProperty::load()
     EdtUEmail->setText(m_settings.UEmail);
     EdtAccountName->setText(m_settings.AccountName);
     EdtAccountPswd->setText(m_settings.Password);
+    if (m_settings.PasswordLost)
+        EdtAccountPswd->setPlaceholderText(QStringLiteral("记住的密码在这台计算机上无法读取，请重新输入"));
     EdtReceiveServ->setText(m_settings.ReceiveServ);
     EdtSmtpServ->setText(m_settings.SmtpServ);
     EdtReceiveServType->setText(receiveTypeName(m_settings.ReceiveType));

@@ -818,7 +818,23 @@ void TfrmMiniEMail::BtnAccountClick()
         QStringList deleted;
         ViewMailAccounts(*m_store, &added, &deleted, this);
         ApplyAccountChanges(added, deleted);
+        RefreshAccountSettings();
     });
+}
+
+void TfrmMiniEMail::RefreshAccountSettings()
+{
+    const QList<TAccountMsg> stored = m_store->accounts();
+    for (TAccountMsg &account : m_accounts) {
+        const auto found = std::find_if(stored.begin(), stored.end(),
+                                        [&](const TAccountMsg &s) { return s.MailMark == account.MailMark; });
+        if (found == stored.end())
+            continue;
+        const QString session = account.AccountPswd;
+        account = *found;
+        if (account.AccountPswd.isEmpty() && !account.PasswordLost)
+            account.AccountPswd = session;
+    }
 }
 
 void TfrmMiniEMail::ApplyAccountChanges(const QList<TAccountMsg> &added, const QStringList &deleted)

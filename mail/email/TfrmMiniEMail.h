@@ -133,6 +133,10 @@ public:
     // Brings the account list and the send and receive menu up to date with what the account
     // dialog added and deleted.
     void ApplyAccountChanges(const QList<qiv::mail::TAccountMsg> &added, const QStringList &deleted);
+    // Takes the stored settings of the listed accounts again, so that a password typed again in
+    // an account's "属性" counts from now on; a password the store does not keep stays as the
+    // session knows it.
+    void RefreshAccountSettings();
     void BtnOptionClick();
     void tbAddrBookClick();
     void BtnAttachClick();

@@ -19,6 +19,13 @@ QString hostOf(const QString &server)
     return ok ? t.left(colon) : t;
 }
 
+// Why an account whose remembered password cannot be opened is not tried, and what to do.
+QStringList lostPasswordLines(const QString &lead, const QString &mark)
+{
+    return {lead + QStringLiteral("帐户“%1”记住的密码在这台计算机上无法读取，没有登录邮件服务器。").arg(mark),
+            QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，重新输入密码。"), QString()};
+}
+
 } // namespace
 
 MailRun::MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
@@ -120,6 +127,13 @@ void MailRun::sendAll()
         }
         if (account.SmtpServ.isEmpty())
             account.SmtpServ = msg.SendServ;
+        // An empty password would be offered in its place, and a server may lock the account.
+        if (account.PasswordLost) {
+            error(lostPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), account.MailMark));
+            emit messageDone(i, false, nullptr);
+            ++failed;
+            continue;
+        }
         try {
             transport.send(msg, account, events);
             // The message as it was sent (Date, raw text) goes back with the outcome.
@@ -179,6 +193,10 @@ void MailRun::receiveAll()
             emit progressChanged(0);
         };
         events.progress = [this](int percent) { emit progressChanged(percent); };
+        if (account.PasswordLost) {
+            error(lostPasswordLines(QStringLiteral("错误："), account.MailMark));
+            continue;
+        }
         try {
             const QSet<QString> known = received ? received->of(account.MailMark) : QSet<QString>();
             auto messages = transport.receive(account, known, events);

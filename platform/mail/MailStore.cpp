@@ -78,6 +78,7 @@ TAccountMsg recordOf(const QString &mark, const MailAccountSettings &settings)
     record.Security = settings.Security;
     record.CaFile = settings.CaFile;
     record.TrustedCerts = settings.TrustedCerts;
+    record.PasswordLost = settings.PasswordLost;
     return record;
 }
 
@@ -183,8 +184,16 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
          settings.ReceiveType, settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
     if (rows != 1)
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    // A remembered password this computer cannot open stays sealed as it was until one is typed:
+    // the account is still not tried, rather than tried with an empty password.
+    QString keptSeal;
+    if (remembers(settings) && settings.PasswordLost && settings.Password.isEmpty())
+        keptSeal = m_connection
+                       .scalar(QStringLiteral("SELECT AccountSecret FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"),
+                               {m_uid, mark})
+                       .toString();
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
-    insertSecret(newMark, settings);
+    insertSecret(newMark, settings, keptSeal);
     ReceivedIds(m_connection, m_uid).rename(mark, newMark);
     guard.commit();
 }
@@ -194,10 +203,12 @@ bool MailStore::remembers(const MailAccountSettings &settings) const
     return settings.RememberPswd && m_box;
 }
 
-void MailStore::insertSecret(const QString &mark, const MailAccountSettings &settings)
+void MailStore::insertSecret(const QString &mark, const MailAccountSettings &settings, const QString &keptSeal)
 {
     // The password is never written in clear: remembered, it goes sealed into AccountSecret.
-    const QString sealed = remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password) : QString();
+    const QString sealed = !keptSeal.isEmpty()                                   ? keptSeal
+                           : remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password)
+                                                                                 : QString();
     m_connection.execCommand(
         QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security, CaFile, TrustedCerts) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -222,8 +233,10 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
         settings.AccountName = query.value(3).toString();
         settings.RememberPswd = query.value(4).toBool();
         const QString sealed = query.value(8).toString();
-        if (settings.RememberPswd && m_box && !sealed.isEmpty())
+        if (settings.RememberPswd && m_box && !sealed.isEmpty()) {
             settings.Password = m_box->open(sealed);
+            settings.PasswordLost = settings.Password.isEmpty();
+        }
         settings.ReceiveType = query.value(5).toInt();
         settings.ReceiveServ = query.value(6).toString();
         settings.SmtpServ = query.value(7).toString();
@@ -264,9 +277,22 @@ void MailStore::trustCertificate(const QString &mark, const QString &fingerprint
 
 QString MailStore::currentTime() const
 {
+    return localTimeText(QDateTime::currentDateTime());
+}
+
+QString MailStore::localTimeText(const QDateTime &when)
+{
     // The system's short date and long time, as its DateTimeToStr and StrToDateTime read them.
-    const QDateTime now = QDateTime::currentDateTime();
-    return text::formatDateTime(QStringLiteral("ddddd tt"), now.date(), now.time());
+    const QDateTime local = when.toLocalTime();
+    return text::formatDateTime(QStringLiteral("ddddd tt"), local.date(), local.time());
+}
+
+QString MailStore::shownSendTime(const QString &dateHeader)
+{
+    // SendTime keeps the message's Date header as it came; the list shows it as it shows
+    // ReceiveTime, in local time. A header that cannot be read is shown as it stands.
+    const QDateTime when = QDateTime::fromString(dateHeader.trimmed(), Qt::RFC2822Date);
+    return when.isValid() ? localTimeText(when) : dateHeader;
 }
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped)
@@ -386,7 +412,7 @@ QList<MailRow> MailStore::folderRows(int folder)
         row.Subject = query.value(6).toString();
         row.ReceiveTime = query.value(7).toString();
         row.SendMan = query.value(8).toString();
-        row.SendTime = query.value(9).toString();
+        row.SendTime = shownSendTime(query.value(9).toString());
         row.Text = query.value(10).toString();
         rows.append(row);
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+class QDateTime;
 class TSakMsg;
 
 namespace qiv::data {
@@ -43,6 +44,9 @@ struct TAccountMsg
     // Trusted besides the system's authorities: a CA file and server certificates by fingerprint.
     QString CaFile;
     QStringList TrustedCerts;
+    // A remembered password that this computer's key cannot open (sealed on another computer, or
+    // the key file was lost): the account is not tried until the password is typed again.
+    bool PasswordLost = false;
 };
 
 // What the account wizard collects and the property dialog edits: an account without its mark.
@@ -59,6 +63,8 @@ struct MailAccountSettings
     int Security = msTlsRequired;
     QString CaFile;
     QStringList TrustedCerts;
+    // Read back only: the remembered password could not be opened here (see TAccountMsg).
+    bool PasswordLost = false;
 };
 
 // A message of a send run and what became of it. InnerID is the stored row it was read from (-1
@@ -147,8 +153,11 @@ public:
     // The rows of the outbox and the drafts with their messages, oldest first.
     std::vector<StoredMail> outgoing();
     std::unique_ptr<TSakMsg> message(int innerId);
-    // The person's rows of one folder, in the order they were stored.
+    // The person's rows of one folder, in the order they were stored; SendTime as shownSendTime gives it.
     QList<MailRow> folderRows(int folder);
+    // A message's Date header as the message list shows it: local date and time written as
+    // ReceiveTime is, or the header as it stands when it is no date.
+    static QString shownSendTime(const QString &dateHeader);
 
     // A new draft (mfDrafts) from the message; its id.
     int insertDraft(TSakMsg &msg);
@@ -161,14 +170,15 @@ private:
     // Whether the account's password is stored (sealed): only when remembered and a box seals it.
     bool remembers(const MailAccountSettings &settings) const;
     // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security
-    // and what the account trusts.
-    void insertSecret(const QString &mark, const MailAccountSettings &settings);
+    // and what the account trusts. keptSeal, when given, is stored instead of sealing the password.
+    void insertSecret(const QString &mark, const MailAccountSettings &settings, const QString &keptSeal = QString());
     // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
     // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.
     QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);
     // The new row's InnerID.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped);
     QString currentTime() const;
+    static QString localTimeText(const QDateTime &when);
 
     data::SqlConnection &m_connection;
     int m_uid = 0;

@@ -1,8 +1,10 @@
 #include "platform/ui/DialogMessageService.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -53,6 +55,28 @@ QMessageBox::Icon iconOf(Icon icon)
 
 } // namespace
 
+QString DialogMessageService::shownTitle(const QString &caption)
+{
+    // As Qt hands a title to the window system: the program's display name follows the caption,
+    // after an em dash, unless the caption already ends with it; an empty caption shows the name.
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || caption.endsWith(name))
+        return caption;
+    return caption.isEmpty() ? name : caption + QStringLiteral(" \u2014 ") + name;
+}
+
+int DialogMessageService::titleWidth(const QString &caption)
+{
+    // Title bars draw in a bold face, often larger than the window's text.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    if (QFontMetrics(font).height() < QFontMetrics(QApplication::font()).height())
+        font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The frame's icon and its minimise, maximise and close buttons, each about a bar high, and margins.
+    return fm.horizontalAdvance(shownTitle(caption)) + 8 * fm.height();
+}
+
 QString DialogMessageService::buttonText(int id)
 {
     switch (id) {
@@ -73,17 +97,12 @@ QString DialogMessageService::buttonText(int id)
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
     auto *box = new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, parent);
-    // The box sizes itself for its text and buttons alone; a short text under a long caption
-    // would have the window's title cut. A strut across the layout keeps the caption whole, room
-    // left for the title bar's icon and buttons (measured in a bold face, as title bars draw).
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()); grid && !question.caption.isEmpty()) {
-        QFont titleFont = box->font();
-        titleFont.setBold(true);
-        const QFontMetrics fm(titleFont);
-        const int width = fm.horizontalAdvance(question.caption) + 5 * fm.height();
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    // The box sizes itself for its text and buttons alone; a short text under a long title would
+    // have the window manager cut the title. A strut across the layout keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(DialogMessageService::titleWidth(question.caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const QList<int> ids = offeredButtons(question);
     const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
     const int escapeId = closeAnswer(question);
@@ -129,6 +148,10 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
         dialog->setTextEchoMode(QLineEdit::Password);
     dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
     dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
+    // The dialog's layout fixes its size (a minimum width set on the dialog is overridden): the
+    // strut that keeps the title whole goes into the layout, as in the message box.
+    if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout()))
+        layout->addSpacerItem(new QSpacerItem(titleWidth(question.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return dialog;
 }
 

@@ -21,6 +21,10 @@ public:
     static int answerOf(const QMessageBox *box, const Question &question);
     static QInputDialog *createInputDialog(QWidget *parent, const Question &question);
     static QString buttonText(int id);
+    // The title the window manager draws for a window of this caption, and the least width that
+    // shows all of it beside the frame's icon and buttons.
+    static QString shownTitle(const QString &caption);
+    static int titleWidth(const QString &caption);
 };
 
 } // namespace qiv::ui

@@ -72,6 +72,8 @@ TfmEventsDemo::TfmEventsDemo(QWidget *parent) : QDialog(parent)
     item(QStringLiteral("拷贝"), [this] { AdvDBTreeView1->CopyNodes(); });
     item(QStringLiteral("粘贴"), [this] { AdvDBTreeView1->PasteNodes(); });
     AdvDBTreeView1->SetPopupMenu(PopupMenu1);
+    // A new database has no samples yet: the menu makes the first.
+    AdvDBTreeView1->SetPopupWhenEmpty(true);
 
     connect(AdvDBTreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { qiv::ui::guarded(this, [&] { AdvDBTreeView1Change(); }); });

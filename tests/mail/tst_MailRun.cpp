@@ -2,7 +2,17 @@
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 #include "tests/mail/MailEngineModule_helper.h"
+#include "tests/mail/MailFixture_helper.h"
 
+#include "platform/mail/PasswordBox.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -19,6 +29,7 @@ private slots:
     void initTestCase();
     void failedAccountsGiveTheirLinesAndTheNextIsPolled();
     void sendRunCountsDownAndReportsEachMessage();
+    void anAccountWhosePasswordIsLostIsNotTried();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -39,6 +50,67 @@ void tst_MailRun::initTestCase()
         QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
     for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
         m_passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+}
+
+// The account was stored with a key that this computer does not have: it is neither polled nor used
+// to send (no server hears of it, no empty password is offered), and the error list says why.
+void tst_MailRun::anAccountWhosePasswordIsLostIsNotTried()
+{
+    // A server that only listens: whatever connects waits in its queue, to be counted at the end.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    const auto closeListener = qScopeGuard([&] { ::close(listener); });
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
+    QVERIFY(::listen(listener, 8) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    qiv::test::MailFixture f;
+    MailAccountSettings settings;
+    settings.DisplayName = QStringLiteral("张三");
+    settings.UEmail = QStringLiteral("zhang@qiv.test");
+    settings.AccountName = QStringLiteral("zhang");
+    settings.Password = QStringLiteral("秘密");
+    settings.ReceiveServ = address;
+    settings.SmtpServ = address;
+    const QString mark = f.store(1).addAccount(settings).MailMark;
+    PasswordBox elsewhere(f.keyFile() + QStringLiteral(".elsewhere"));
+    const QList<TAccountMsg> accounts = MailStore(f.connection(), 1, &elsewhere).accounts();
+
+    std::vector<std::unique_ptr<TSakMsg>> outgoing;
+    outgoing.push_back(std::make_unique<TSakMsg>());
+    outgoing.back()->From = settings.UEmail;
+    outgoing.back()->SendTo = settings.UEmail;
+    outgoing.back()->Subject = QStringLiteral("待发");
+    outgoing.back()->AccountName = mark;
+    outgoing.back()->SendServ = address;
+    MailRun run(MailRun::mrSendReceive, std::move(outgoing), accounts, {});
+    QStringList lines;
+    QList<bool> sent;
+    connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
+    connect(&run, &MailRun::messageDone, this, [&](int, bool ok, TSakMsg *asSent) {
+        sent << ok;
+        delete asSent;
+    });
+    QSignalSpy finished(&run, &MailRun::finished);
+    run.start();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(run.wait(5000));
+    QCoreApplication::processEvents();
+    ::fcntl(listener, F_SETFL, O_NONBLOCK);
+    int connections = 0;
+    for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0; ++connections)
+        ::close(c);
+    QCOMPARE(connections, 0);
+    QCOMPARE(finished.at(0).at(0).toInt(), 2);
+    QCOMPARE(sent, QList<bool>{false});
+    const QString why = QStringLiteral("帐户“%1”记住的密码在这台计算机上无法读取，没有登录邮件服务器。").arg(mark);
+    const QString what = QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，重新输入密码。");
+    QCOMPARE(lines, (QStringList{QStringLiteral("邮件“待发”没有发出：") + why, what, QString(),
+                                 QStringLiteral("错误：") + why, what, QString()}));
 }
 
 TAccountMsg tst_MailRun::accountOf(const QString &user) const

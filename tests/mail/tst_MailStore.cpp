@@ -31,6 +31,7 @@ private slots:
     void likeMetacharactersInAMarkMatchThemselves();
     void rememberedPasswordIsSealedNeverClear();
     void forgottenPasswordIsNotStored();
+    void passwordSealedElsewhereStaysLostUntilTypedAgain();
     void keyFileIsPrivate();
     void editedAccountKeepsMarksUnique_data();
     void editedAccountKeepsMarksUnique();
@@ -44,6 +45,8 @@ private slots:
     void olderDatabaseGetsTheIdsOfItsStoredMail_data();
     void olderDatabaseGetsTheIdsOfItsStoredMail();
     void receiveTimeReadsBackAsTheSystemsDateAndTime();
+    void sentTimeIsListedAsTheReceiveTimeIs_data();
+    void sentTimeIsListedAsTheReceiveTimeIs();
 };
 
 namespace {
@@ -228,6 +231,38 @@ void tst_MailStore::forgottenPasswordIsNotStored()
     QCOMPARE(store.accounts().value(0).AccountPswd, QString());
     QCOMPARE(store.firstDisplayName(), QStringLiteral("张三"));
     QCOMPARE(f.store(2).firstDisplayName(), QString());
+}
+
+// On another computer (or with the key file gone) the remembered password cannot be opened: the
+// account says so, keeps its sealed password through an edit that types none, and works again
+// once a password is typed.
+void tst_MailStore::passwordSealedElsewhereStaysLostUntilTypedAgain()
+{
+    MailFixture f;
+    const TAccountMsg added = f.store(1).addAccount(account(QStringLiteral("zhang@qiv.test")));
+    QVERIFY(!added.PasswordLost);
+    QVERIFY(!f.store(1).accounts().value(0).PasswordLost);
+
+    PasswordBox elsewhere(f.keyFile() + QStringLiteral(".elsewhere"));
+    MailStore there(f.connection(), 1, &elsewhere);
+    const TAccountMsg lost = there.accounts().value(0);
+    QCOMPARE(lost.AccountPswd, QString());
+    QVERIFY(lost.PasswordLost);
+
+    MailAccountSettings edited;
+    QVERIFY(there.readAccount(added.MailMark, edited));
+    QVERIFY(edited.PasswordLost);
+    edited.SmtpServ = QStringLiteral("smtp2.qiv.test");
+    there.updateAccount(added.MailMark, added.MailMark, edited);
+    QVERIFY(there.accounts().value(0).PasswordLost);
+    QCOMPARE(there.accounts().value(0).SmtpServ, QStringLiteral("smtp2.qiv.test"));
+    // Nothing was lost: where the key is, the password still opens.
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+
+    edited.Password = QStringLiteral("新密码");
+    there.updateAccount(added.MailMark, added.MailMark, edited);
+    QCOMPARE(there.accounts().value(0).AccountPswd, QStringLiteral("新密码"));
+    QVERIFY(!there.accounts().value(0).PasswordLost);
 }
 
 void tst_MailStore::editedAccountKeepsMarksUnique_data()
@@ -493,6 +528,37 @@ void tst_MailStore::receiveTimeReadsBackAsTheSystemsDateAndTime()
     QVERIFY2(at >= before && at <= after, qPrintable(text));
     // The seconds are there: the long time, not the short one.
     QCOMPARE(text.count(QLatin1Char(':')), 2);
+}
+
+void tst_MailStore::sentTimeIsListedAsTheReceiveTimeIs_data()
+{
+    QTest::addColumn<QString>("dateHeader");
+    QTest::addColumn<QString>("listed");
+    const auto local = [](int hour) {
+        return QDateTime(QDate(2026, 12, 15), QTime(hour, 33, 36), Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    QTest::newRow("UTC") << QStringLiteral("Tue, 15 Dec 2026 08:33:36 +0000") << local(8);
+    QTest::newRow("Beijing") << QStringLiteral("Tue, 15 Dec 2026 16:33:36 +0800") << local(8);
+    QTest::newRow("no weekday") << QStringLiteral("15 Dec 2026 09:33:36 +0100") << local(8);
+    QTest::newRow("not a date") << QStringLiteral("昨天下午") << QStringLiteral("昨天下午");
+}
+
+// The sent folder lists the time a message went out as the inbox lists the time one came in.
+void tst_MailStore::sentTimeIsListedAsTheReceiveTimeIs()
+{
+    QFETCH(QString, dateHeader);
+    QFETCH(QString, listed);
+    MailFixture f;
+    QObject owner;
+    MailStore store = f.store(1);
+    TSakMsg *msg = message(&owner, QStringLiteral("已发送"));
+    msg->Date = dateHeader;
+    store.storeSendOutcome({{-1, mfDrafts, msg, true}});
+    const QList<MailRow> rows = store.folderRows(mfSent);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).SendTime, listed);
+    // What was stored is the message's own header.
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT SendTime FROM MiniEMailData")).toString(), dateHeader);
 }
 
 QTEST_GUILESS_MAIN(tst_MailStore)

@@ -2,7 +2,10 @@
 
 #include "platform/ui/DialogMessageService.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -53,6 +56,8 @@ private slots:
     void escapeGivesCloseAnswer();
     void inputDialogReturnsTypedText();
     void longCaptionIsNotCut();
+    void titleWithTheProgramsNameIsNotCut_data();
+    void titleWithTheProgramsNameIsNotCut();
     void withoutDisplayQuestionEndsProgram();
 };
 
@@ -196,6 +201,49 @@ void tst_DialogMessageService::longCaptionIsNotCut()
     bold.setBold(true);
     QVERIFY2(box->width() > QFontMetrics(bold).horizontalAdvance(q.caption),
              qPrintable(QStringLiteral("%1 px").arg(box->width())));
+}
+
+// The window manager draws the caption followed by the program's name; the box (or the input dialog)
+// leaves room for all of it and for the frame's icon and three buttons, each about a bar high.
+void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<QString>("shown");
+    const QString name = QStringLiteral("Qiv信息平台");
+    QTest::newRow("short caption") << QStringLiteral("确认") << false << QStringLiteral("确认 \u2014 ") + name;
+    QTest::newRow("no caption") << QString() << false << name;
+    QTest::newRow("caption ending with the name") << name << false << name;
+    QTest::newRow("input box") << QStringLiteral("新建个人节点") << true << QStringLiteral("新建个人节点 \u2014 ") + name;
+}
+
+void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, input);
+    QFETCH(QString, shown);
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Qiv信息平台"));
+    const auto restore = qScopeGuard([&] { QGuiApplication::setApplicationDisplayName(before); });
+    QCOMPARE(DialogMessageService::shownTitle(caption), shown);
+    Question q = question(Buttons::Ok);
+    q.caption = caption;
+    q.text = QStringLiteral("好");
+    std::unique_ptr<QDialog> box;
+    if (input) {
+        q.kind = Question::Input;
+        q.secret = true;
+        box.reset(DialogMessageService::createInputDialog(nullptr, q));
+    } else {
+        box.reset(DialogMessageService::createBox(nullptr, q));
+    }
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int needed = fm.horizontalAdvance(shown) + 5 * fm.height();
+    QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 px for %2 px").arg(box->width()).arg(needed)));
 }
 
 void tst_DialogMessageService::withoutDisplayQuestionEndsProgram()

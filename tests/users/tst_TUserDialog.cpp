@@ -154,6 +154,7 @@ private slots:
     void escapeAsksLikeCloseAndStaysWhenTheFlowCannotBeSaved();
     void escapeStoresATypedName();
     void leavingTheRightsTabAsksAboutUnappliedRights();
+    void chosenNodeStaysChosenThroughApplyAndTabs();
     void rightsOfADutyOrPersonAreRefusedInWords_data();
     void rightsOfADutyOrPersonAreRefusedInWords();
     void aFlowOfFiveStepsIsDrawnAndSaved();
@@ -620,6 +621,49 @@ void tst_TUserDialog::leavingTheRightsTabAsksAboutUnappliedRights()
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QVERIFY(f.scalar(QStringLiteral("SELECT GroupMenu FROM User_aq WHERE GID = 7")).isNull());
+}
+
+// The node chosen in the user tree stays chosen when its changes are applied and when another tab
+// or rights tab is shown: each shows that node's data or rights.
+void tst_TUserDialog::chosenNodeStaysChosenThroughApplyAndTabs()
+{
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    MainWindow main;
+    Dialog w(main.window.menuBar());
+    TUserDialog &d = w.d;
+    RightsPanel *r = d.Rights;
+    const auto chosen = [&] { return d.selectedNode() ? d.selectedNode()->GID : -1; };
+
+    select(d, 4);
+    QTest::keyClicks(d.edtDescript, QStringLiteral("sales"));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(chosen(), 4);
+    QCOMPARE(d.edtName->text(), QStringLiteral("li"));
+
+    select(d, 2);
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    QCOMPARE(chosen(), 2);
+    clickIcon(r->MenuTree, r->menuItem(1));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(chosen(), 2);
+    clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+    QCOMPARE(chosen(), 2);
+    clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(14)));
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(chosen(), 2);
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray()).browseOnly,
+             QStringList{QStringLiteral("14")});
+    clickTab(r->SkinTabControl, RightsPanel::MenuTab);
+    QCOMPARE(chosen(), 2);
+    // The menu tab shows the group's own rights again: "程序外观" denied.
+    QVERIFY(!r->menuModel().items().at(1).enabled);
+    clickTab(d.TabControl, TUserDialog::UsersTab);
+    QCOMPARE(chosen(), 2);
+    QCOMPARE(d.edtName->text(), QStringLiteral("北区"));
+    ScriptedAnswers answers;
+    closeDialog(d, answers);
 }
 
 void tst_TUserDialog::rightsOfADutyOrPersonAreRefusedInWords_data()

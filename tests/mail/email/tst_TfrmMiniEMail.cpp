@@ -4,6 +4,7 @@
 #include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmMailAccount.h"
 #include "mail/email/TfmSendReceive.h"
+#include "mail/email/TfmAccountProperty.h"
 #include "mail/email/TfmViewAccount.h"
 #include "mail/email/TfmWriteMail.h"
 
@@ -120,6 +121,7 @@ private slots:
     void doubleClickOpensTheRowsMessage();
     void accountEntriesFollowTheFixedOnes();
     void accountDialogChangesReachTheMenu();
+    void passwordTypedAgainInThePropertiesCountsAtOnce();
     void ctrlMRunsTheMenusFirstItem();
     void accountEntryReceivesThatAccountsMail();
     void optionButtonOpensTheOptions();
@@ -568,6 +570,40 @@ void tst_TfrmMiniEMail::accountDialogChangesReachTheMenu()
     QCOMPARE(marks, (QStringList{QStringLiteral("b@qiv.test"), QStringLiteral("c@qiv.test")}));
     // The new account works at once: the entry's account is known with its servers.
     QCOMPARE(form->accounts().last().SmtpServ, QStringLiteral("smtp.qiv.test"));
+}
+
+// An account sealed with another key (another computer) has lost its password; typed again in its
+// "属性", the open form sends and receives with it at once.
+void tst_TfrmMiniEMail::passwordTypedAgainInThePropertiesCountsAtOnce()
+{
+    MailAccountSettings a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = QStringLiteral("a@qiv.test");
+    a.AccountName = QStringLiteral("zs");
+    a.Password = QStringLiteral("old");
+    a.ReceiveServ = QStringLiteral("pop.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    m_fixture->store(7).addAccount(a);
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->accounts().value(0).PasswordLost);
+    qiv::test::onModal<TfmViewAccount>([](TfmViewAccount *list) {
+        QTableWidget *grid = list->DBGrid1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+        qiv::test::onModal<TfmAccountProperty>(
+            [](TfmAccountProperty *property) {
+                property->EdtAccountPswd->clear();
+                QTest::keyClicks(property->EdtAccountPswd, QStringLiteral("typed-again"));
+                QTest::mouseClick(property->BtnOK, Qt::LeftButton);
+            },
+            list);
+        QTest::mouseClick(list->BtnPropAccount, Qt::LeftButton);
+        QTest::mouseClick(list->BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnAccount, Qt::LeftButton);
+    QCOMPARE(form->accounts().size(), 1);
+    QCOMPARE(form->accounts().at(0).AccountPswd, QStringLiteral("typed-again"));
+    QVERIFY(!form->accounts().at(0).PasswordLost);
 }
 
 void tst_TfrmMiniEMail::ctrlMRunsTheMenusFirstItem()
