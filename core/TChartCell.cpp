@@ -17,7 +17,7 @@ bool TChartCell::Design(TSeSkinEngine *ASkinEngine)
     return runQueryDesigner(ASkinEngine) == 1;
 }
 
-QWidget *TChartCell::RunForm(const QString &, TSeSkinEngine *ASkinEngine, bool AShowForm)
+QWidget *TChartCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm)
 {
     if (!DATASET()) {
         qiv::ui::messageBox(nullptr, QStringLiteral("chartCell.noDataset"), QStringLiteral("数据源有问题！"), QString(),
@@ -33,7 +33,10 @@ QWidget *TChartCell::RunForm(const QString &, TSeSkinEngine *ASkinEngine, bool A
         return nullptr;
     }
     const auto &create = qiv::core::chartHost().createChartDlg;
-    QWidget *window = create ? create(Caption(), DATASET(), SERIESNAME, SERIESTYPE, SERIESXVALUE, SERIESYVALUE, false, ASkinEngine)
+    // The chart is titled with the cell's caption; a node of the tree keeps its caption itself and
+    // hands it over here.
+    const QString title = Caption().isEmpty() ? ACaption : Caption();
+    QWidget *window = create ? create(title, DATASET(), SERIESNAME, SERIESTYPE, SERIESXVALUE, SERIESYVALUE, false, ASkinEngine)
                              : nullptr;
     return qiv::core::showOrHandOver(window, AShowForm);
 }

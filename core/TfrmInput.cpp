@@ -26,6 +26,10 @@ TfrmInput::TfrmInput(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("路径输入对话框"));
+    // Over a window that stays on top (the debugger) the dialog must stay on top as well, or the
+    // window it was asked from covers it.
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint);
     m_pages = new QStackedWidget(this);
     m_pages->setGeometry(0, 0, clientWidth, clientHeight);
     buildValuePage();
@@ -172,9 +176,9 @@ void TfrmInput::testLine()
 }
 
 bool InputPathQuery(const QString &caption, const QString &prompt, QString &value, TSeSkinEngine *skinEngine,
-                    bool showBrowseButton)
+                    bool showBrowseButton, QWidget *parent)
 {
-    TfrmInput form;
+    TfrmInput form(parent);
     form.setSkinEngine(skinEngine);
     form.setupValuePage(caption, prompt, value, showBrowseButton);
     if (form.exec() != QDialog::Accepted)

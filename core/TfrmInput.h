@@ -57,9 +57,10 @@ private:
 };
 
 // Asks for one value; true and the edited value on OK, false and the value untouched otherwise.
-// The skin engine is kept for the dialogs opened from this one and draws nothing.
+// The skin engine is kept for the dialogs opened from this one and draws nothing. With a parent
+// the dialog is a window of the parent's, shown over it.
 bool InputPathQuery(const QString &caption, const QString &prompt, QString &value, TSeSkinEngine *skinEngine,
-                    bool showBrowseButton);
+                    bool showBrowseButton, QWidget *parent = nullptr);
 // Edits a list of values; on OK the dialog's lines replace the caller's, otherwise the caller's
 // list stays as it was, whatever was added or deleted meanwhile.
 bool InputPathListQuery(const QString &caption, const QString &prompt, QStringList &lines,

@@ -94,10 +94,11 @@ void setFooter(TQivColumn *column, int kind, const QString &text, int row)
     for (const FormulaShape &shape : kShapes) {
         if (shape.kind != kind)
             continue;
+        // Without a field named the footer is taken of its column's field.
+        const QString field = text.trimmed().isEmpty() ? column->FieldName().trimmed() : text.trimmed();
         cell.type = shape.type;
         cell.text.clear();
-        cell.formula = text.trimmed().isEmpty() ? QStringList()
-                                                : QStringList{QString::fromLatin1(shape.text).arg(text.trimmed())};
+        cell.formula = field.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(shape.text).arg(field)};
         column->setFooterCell(row, cell);
         return;
     }

@@ -357,7 +357,7 @@ QString TDBGridEh::GetFooterValue(int Row, TColumn *Column)
     auto *column = qobject_cast<TQivColumn *>(Column);
     if (Row < 0 || Row >= FooterRowCount() || !column || column->Grid() != this)
         return QString();
-    return footerText(column, Row);
+    return footerShownText(column, Row);
 }
 
 void TDBGridEh::InvalidateFooter() { viewport()->update(footerRect()); }

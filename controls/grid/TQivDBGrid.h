@@ -234,6 +234,10 @@ public:
     QRect footerRect() const;
     // The text of the column's footer in that row, running its formula (errors reach the caller).
     QString footerText(const TQivColumn *column, int row = 0);
+    // The footer as it is shown: a sum or an average in the number format of its column's field;
+    // a sum, average, count or field value without an alignment of its own aligned as its column.
+    QString footerShownText(const TQivColumn *column, int row = 0);
+    TAlignment footerAlignment(const TQivColumn *column, int row = 0) const;
     bool SortByField(TField *Field, bool Apply);
     bool ascending() const { return m_ascending; }
     bool StartIncSearch();

@@ -1,12 +1,17 @@
 // The footer formulas of TQivDBGrid: compiled once per text, run with the dataset held still.
 #include "controls/grid/TQivDBGrid.h"
 
+#include "controls/grid/ColumnFooterKind.h"
+
 #include "expr/StdFunctions.h"
 #include "expr/TVLInterpreter.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TNumericField.h"
 #include "platform/text/Codec.h"
+#include "platform/text/NumberFormat.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QScopedValueRollback>
 
 #include <exception>
@@ -81,4 +86,40 @@ QString TQivDBGrid::footerText(const TQivColumn *column, int row)
         qiv::expr::stdLibraryState().runForResult([&] { holdingCursor([&] { formula.program->Run(); }); }));
     const_cast<TQivColumn *>(column)->storeFooterText(row, result);
     return result;
+}
+
+namespace {
+
+// The kind of the footer cell when it is one of the computed kinds (a sum, average, count or
+// field value of the forms the footer editor writes); fkNone otherwise.
+int computedKind(const TQivColumn *column, int row)
+{
+    int kind = qiv::controls::fkNone;
+    QString text;
+    qiv::controls::footerOf(column, kind, text, row);
+    return kind >= qiv::controls::fkSum && kind <= qiv::controls::fkFieldValue ? kind : qiv::controls::fkNone;
+}
+
+} // namespace
+
+QString TQivDBGrid::footerShownText(const TQivColumn *column, int row)
+{
+    const QString text = footerText(column, row);
+    const int kind = computedKind(column, row);
+    if (kind != qiv::controls::fkSum && kind != qiv::controls::fkAvg)
+        return text;
+    const auto *field = qobject_cast<const TNumericField *>(column->Field());
+    const QString format = field ? field->displayNumberFormat() : QString();
+    bool isNumber = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
+    return format.isEmpty() || !isNumber ? text : qiv::text::formatFloat(format, value);
+}
+
+TAlignment TQivDBGrid::footerAlignment(const TQivColumn *column, int row) const
+{
+    if (row < 0 || row >= column->footerCount())
+        return taLeftJustify;
+    // Left is what a footer has until it is given an alignment of its own.
+    const TAlignment own = column->footerCell(row).alignment;
+    return own == taLeftJustify && computedKind(column, row) != qiv::controls::fkNone ? column->Alignment() : own;
 }

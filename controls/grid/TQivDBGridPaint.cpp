@@ -394,18 +394,19 @@ void TQivDBGrid::DefaultDrawFooterCell(QPainter &canvas, const QRect &Rect, int 
         return;
     // A copy: running the formula stores its result in the cell.
     const TQivColumn::FooterCell look = column->footerCell(Row);
-    const QString text = column->footerString(Row);
+    const QString text = footerShownText(column, Row);
     const QFontMetrics metrics(canvas.font());
-    int align = qtAlignment(look.alignment);
+    const int aligned = qtAlignment(footerAlignment(column, Row));
+    int align = aligned;
     if (metrics.horizontalAdvance(text) > Rect.width())
         align = DataCol < LeftCol() + VisibleColCount() ? Qt::AlignRight : Qt::AlignLeft;
     canvas.save();
     canvas.setClipRect(Rect, Qt::IntersectClip);
     const QRect inner = Rect.adjusted(2, 0, -2, 0);
     if (look.wordWrap)
-        canvas.drawText(inner, qtAlignment(look.alignment) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        canvas.drawText(inner, aligned | Qt::AlignVCenter | Qt::TextWordWrap, text);
     else if (look.endEllipsis)
-        canvas.drawText(inner, qtAlignment(look.alignment) | Qt::AlignVCenter | Qt::TextSingleLine,
+        canvas.drawText(inner, aligned | Qt::AlignVCenter | Qt::TextSingleLine,
                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
     else
         canvas.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, text);

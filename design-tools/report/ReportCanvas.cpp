@@ -213,6 +213,12 @@ void ReportCanvas::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     page.objects[object].rect = m_liveRect;
+    if (drag == Drag::Move && page.bandOf(page.objects[object]) < 0) {
+        // Left where it was: outside every band it would never print.
+        update();
+        m_designer->refuseOutsideBands();
+        return;
+    }
     m_designer->changeLayout(layout, drag == Drag::Move ? QStringLiteral("移动") : QStringLiteral("改变大小"));
 }
 

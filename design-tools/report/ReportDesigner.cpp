@@ -206,14 +206,28 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     action("save", QStringLiteral("保存"), [this] { saveClicked(); }, QKeySequence::Save);
     action("saveAs", QStringLiteral("另存为"), [this] { saveAsClicked(); });
     tools->addSeparator();
-    QAction *undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
-    undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    tools->addAction(undo);
-    QAction *redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
-    redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    tools->addAction(redo);
+    // The buttons keep their captions and name the step on their tips: a caption that grew with
+    // the step's name moved every button after it away from under the mouse.
+    const auto stepAction = [this, tools](const char *name, const QString &caption, const QKeySequence &keys,
+                                          auto canChanged, auto textChanged, auto can, auto text, auto run) {
+        auto *a = new QAction(caption, tools);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(keys);
+        const auto refresh = [this, a, caption, can, text] {
+            a->setEnabled((m_undo->*can)());
+            const QString step = (m_undo->*text)();
+            a->setToolTip(step.isEmpty() ? caption : caption + QLatin1Char(' ') + step);
+        };
+        connect(m_undo, canChanged, a, refresh);
+        connect(m_undo, textChanged, a, refresh);
+        connect(a, &QAction::triggered, m_undo, run);
+        refresh();
+        tools->addAction(a);
+    };
+    stepAction("undo", QStringLiteral("撤销"), QKeySequence::Undo, &QUndoStack::canUndoChanged,
+               &QUndoStack::undoTextChanged, &QUndoStack::canUndo, &QUndoStack::undoText, &QUndoStack::undo);
+    stepAction("redo", QStringLiteral("重做"), QKeySequence::Redo, &QUndoStack::canRedoChanged,
+               &QUndoStack::redoTextChanged, &QUndoStack::canRedo, &QUndoStack::redoText, &QUndoStack::redo);
     tools->addSeparator();
     auto *bandButton = new QToolButton(tools);
     bandButton->setText(QStringLiteral("插入栏"));
@@ -328,7 +342,18 @@ void ReportDesigner::refreshPageTabs()
 
 QPointF ReportDesigner::insertPoint() const
 {
-    return QPointF(40, m_band >= 0 ? page().bands[m_band].top + 2 : 40);
+    // Into the selected band, else the page's first: an object outside every band never prints.
+    const int band = m_band >= 0 ? m_band : (page().bands.isEmpty() ? -1 : 0);
+    return QPointF(40, band >= 0 ? page().bands[band].top + 2 : 40);
+}
+
+void ReportDesigner::refuseOutsideBands()
+{
+    const QString text = page().bands.isEmpty()
+                             ? QStringLiteral("这一页还没有栏。对象只有放在栏内才会打印，请先用“插入栏”加一个栏。")
+                             : QStringLiteral("对象只有放在栏内才会打印，这里不在任何栏内。请把它放进一个栏。");
+    qiv::ui::messageBox(this, QStringLiteral("reportDesigner.outsideBands"), text, windowTitle(), qiv::ui::Buttons::Ok,
+                        qiv::ui::Icon::Information);
 }
 
 void ReportDesigner::changeLayout(const ReportLayout &after, const QString &what)
@@ -430,12 +455,17 @@ void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString
         }
         break;
     }
-    // An object put into the selected band stays within its height.
-    if (m_band >= 0 && kind != ObjectKind::Line) {
-        const ReportBand &band = page().bands[m_band];
-        size.setHeight(std::max(1.0, std::min(size.height(), band.top + band.height - std::round(at.y()) - 1)));
-    }
     object.rect = QRectF(QPointF(std::round(at.x()), std::round(at.y())), size);
+    const int into = page().bandOf(object);
+    if (into < 0) {
+        refuseOutsideBands();
+        return;
+    }
+    // An object stays within the height of the band it is put into.
+    if (kind != ObjectKind::Line) {
+        const ReportBand &band = page().bands[into];
+        object.rect.setHeight(std::max(1.0, std::min(size.height(), band.top + band.height - object.rect.top() - 1)));
+    }
     next.pages[m_page].objects.append(object);
     changeLayout(next, QStringLiteral("插入"));
     select(int(page().objects.size()) - 1, -1);

@@ -58,7 +58,11 @@ public:
     void select(int object, int band);
 
     void addBand(qiv::report::BandType type);
+    // An object goes into the band at the point (only what is in a band prints): kept within the
+    // band's height; a point in no band is refused with a word to the user.
     void addObject(qiv::report::ObjectKind kind, const QPointF &at, const QString &text = QString());
+    // Tells the user why an object cannot be put or moved where it was: outside every band.
+    void refuseOutsideBands();
     void deleteSelected();
     // A new page after the current one, on the same paper; the current page goes, unless it is
     // the only one.

@@ -137,6 +137,9 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     : QWidget(parent, Qt::Tool), m_inspector(inspector)
 {
     setObjectName(QStringLiteral("InspectorFm"));
+    // A child of the designed form's window, yet no part of the form: the form's controls are
+    // named and found without the inspector's own.
+    qiv::vcl::markSeparateOwner(this);
     setWindowTitle(QStringLiteral("属性（事件）编辑器"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);

@@ -14,12 +14,23 @@ QString TNumericField::FormatText(bool display) const
     const QVariant v = GetAsVariant();
     if (isNull(v))
         return QString();
-    const QString format = display || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
+    if (display) {
+        const QString format = displayNumberFormat();
+        return format.isEmpty() ? valueToText(v) : qiv::text::formatFloat(format, v.toDouble());
+    }
+    const QString format = m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
     if (!format.isEmpty())
         return qiv::text::formatFloat(format, v.toDouble());
     if (showsAsCurrency())
-        return qiv::text::formatFloat(display ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"), v.toDouble());
+        return qiv::text::formatFloat(QStringLiteral("0.00"), v.toDouble());
     return valueToText(v);
+}
+
+QString TNumericField::displayNumberFormat() const
+{
+    if (!m_displayFormat.isEmpty())
+        return m_displayFormat;
+    return showsAsCurrency() ? QStringLiteral("#,##0.00") : QString();
 }
 
 void TNumericField::SetVarValue(const QVariant &value)

@@ -17,6 +17,9 @@ public:
     void SetDisplayFormat(const QString &format) { m_displayFormat = format; }
     QString EditFormat() const { return m_editFormat; }
     void SetEditFormat(const QString &format) { m_editFormat = format; }
+    // The number format the field's values are shown in: DisplayFormat, or the currency format
+    // of a currency field; empty when they are shown as they are.
+    QString displayNumberFormat() const;
 
 protected:
     QString FormatText(bool display) const override;

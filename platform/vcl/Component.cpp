@@ -26,14 +26,37 @@ void setComponentTag(QObject *component, int tag)
     component->setProperty(tagName, tag);
 }
 
+namespace {
+constexpr char separateOwnerProperty[] = "qivSeparateOwner";
+} // namespace
+
+void markSeparateOwner(QObject *window)
+{
+    window->setProperty(separateOwnerProperty, true);
+}
+
+bool isSeparateOwner(const QObject *object)
+{
+    return object->property(separateOwnerProperty).toBool();
+}
+
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except)
 {
     if (!owner || name.isEmpty())
         return nullptr;
-    const QList<QObject *> all = owner->findChildren<QObject *>();
-    for (QObject *object : all) {
-        if (object != except && object->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return object;
+    // Walked with a list of its own: a window of its own below the owner is passed over whole.
+    QList<const QObject *> pending{owner};
+    while (!pending.isEmpty()) {
+        const QObject *parent = pending.takeLast();
+        const QObjectList &children = parent->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            const QObject *object = *it;
+            if (object->isWidgetType() && isSeparateOwner(object))
+                continue;
+            if (object != except && object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return const_cast<QObject *>(object);
+            pending.append(object);
+        }
     }
     return nullptr;
 }

@@ -8,8 +8,9 @@ struct QMetaObject;
 
 // The component model that streams, the inspector and scripts share, over plain QObjects:
 // - Name is the objectName; the visual parent is the QObject parent.
-// - A component is owned by a root (the form) when it is one of the root's descendants; names are
-//   unique among a root's descendants, without regard to case.
+// - A component is owned by a root (the form) when it is one of the root's descendants, except
+//   what lies in or under a window of its own placed below the root (markSeparateOwner); names
+//   are unique among a root's components, without regard to case.
 // - Published properties are the Q_PROPERTYs that our classes declare, base class first; those of
 //   Qt's own classes (any class whose name begins with 'Q') are not published.
 // - Tag, which every component has: a class that declares no Q_PROPERTY "Tag" keeps it as the
@@ -28,7 +29,13 @@ bool isControlClass(const QMetaObject *metaObject);
 QObject *controlPopupMenu(const QObject *control);
 void setControlPopupMenu(QObject *control, QObject *menu);
 
-// The descendant of owner with that name (any case) other than `except`; nullptr when none or
+// A window that keeps components of its own, such as the designer's inspector, which stands as a
+// child of the form it edits: neither it nor anything on it counts among the form's components,
+// so its controls never take a name from the form's controls or answer for one of them.
+void markSeparateOwner(QObject *window);
+bool isSeparateOwner(const QObject *object);
+
+// The component of owner with that name (any case) other than `except`; nullptr when none or
 // when name is empty.
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except = nullptr);
 

@@ -143,6 +143,9 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget *parent) : TTextSearchDialog(pare
     cbReplaceText = historyBox(this, "cbReplaceText");
     m_textGrid->addWidget(new QLabel(QStringLiteral("替换为"), this), 1, 0);
     m_textGrid->addWidget(cbReplaceText, 1, 1);
+    // The replacement is typed right after the searched text: Tab goes there before the options.
+    setTabOrder(cbSearchText, cbReplaceText);
+    setTabOrder(cbReplaceText, cbSearchCaseSensitive);
     rgSearchDirection->setTitle(QStringLiteral("查找方向"));
 }
 

@@ -529,7 +529,7 @@ void Teditor::editWatch(QListWidgetItem *item, const QString &prefill)
     if (colon >= 0)
         expression.truncate(colon);
     QString value = prefill.isEmpty() ? expression : prefill;
-    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请输入要察看的值："), value, nullptr, false))
+    if (InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请输入要察看的值："), value, nullptr, false, this))
         item->setText(value);
     RefreshWatches();
 }

@@ -159,6 +159,8 @@ private slots:
     void barsHaveDepthTurnedByTheRotation();
     void pieTiltsByTheElevation();
     void chartCellAndQueryResultButtonsOpenTheWindows();
+    void chartNodeIsTitledWithItsCaption_data();
+    void chartNodeIsTitledWithItsCaption();
 
 private:
     std::unique_ptr<qiv::test::ChartFixture> m_fixture;
@@ -684,6 +686,38 @@ void tst_TfmChartDlg::pieTiltsByTheElevation()
     QCOMPARE(chart->Rotation(), 360);
     const auto above = column();
     QVERIFY2(above.first > 0.7 && above.second < 0.02, qPrintable(QStringLiteral("%1 %2").arg(above.first).arg(above.second)));
+}
+
+void tst_TfmChartDlg::chartNodeIsTitledWithItsCaption_data()
+{
+    QTest::addColumn<QString>("cellCaption");
+    QTest::addColumn<QString>("title");
+    // A node of the tree keeps its caption itself; its cell has none of its own.
+    QTest::newRow("node of the tree") << QString() << QStringLiteral("月度销售图");
+    QTest::newRow("cell with a caption") << QStringLiteral("销售图") << QStringLiteral("销售图");
+}
+
+void tst_TfmChartDlg::chartNodeIsTitledWithItsCaption()
+{
+    QFETCH(QString, cellCaption);
+    QFETCH(QString, title);
+    TChartCell chart;
+    chart.SetCaption(cellCaption);
+    chart.SetDatabaseName(QStringLiteral("cdb"));
+    chart.SetMANUALSQL(true);
+    chart.SetSQLText({QStringLiteral("select 月, 数量 from 销售 order by 序号")});
+    chart.SERIESNAME = {QStringLiteral("s1")};
+    chart.SERIESTYPE = {kBarSeries};
+    chart.SERIESXVALUE = {QStringLiteral("月")};
+    chart.SERIESYVALUE = {QStringLiteral("数量")};
+    QString drawn;
+    onModal<TfmChartDlg>([&](TfmChartDlg *dlg) {
+        drawn = dlg->DBChart1->chart()->title();
+        dlg->close();
+    });
+    // The tree runs a node with the node's caption.
+    QCOMPARE(chart.RunForm(QStringLiteral("月度销售图"), nullptr, true), nullptr);
+    QCOMPARE(drawn, title);
 }
 
 QTEST_MAIN(tst_TfmChartDlg)

@@ -7,10 +7,13 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
+#include "platform/data/TNumericField.h"
 
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -36,6 +39,25 @@ struct DrawnFooter
     QString text;
 };
 
+// The left and right ends of what is drawn in the rectangle on its background (the colour at its
+// top left corner); -1, -1 when nothing is.
+std::pair<int, int> inkSpan(const QImage &image, const QRect &rect)
+{
+    const QColor background = image.pixelColor(rect.topLeft());
+    int left = -1, right = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue()) > 120) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    return {left, right};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<FooterSpec>)
@@ -53,6 +75,8 @@ private slots:
     void footerRowsShowEachColumnsFooters();
     void footerRowsScrollWithTheColumns();
     void cellsEndAboveTheFooterRows();
+    void sumFooterShowsLikeItsColumn_data();
+    void sumFooterShowsLikeItsColumn();
 
 private:
     // Paints the grid; what the footer drew, keyed by row and data column.
@@ -232,6 +256,61 @@ void tst_TDBGridEh::cellsEndAboveTheFooterRows()
     QCOMPARE(m_data->RecNo(), m_data->RecordCount());
     const QRect current = m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->Row());
     QVERIFY(current.bottom() < m_grid->footerRect().top());
+}
+
+void tst_TDBGridEh::sumFooterShowsLikeItsColumn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    // A sum without a field of its own named sums its column's.
+    QTest::newRow("sum of the column") << QString() << int(fkSum) << "46.30";
+    QTest::newRow("sum of a named field") << QStringLiteral("单价") << int(fkSum) << "46.30";
+    QTest::newRow("average") << QString() << int(fkAvg) << "15.43";
+}
+
+void tst_TDBGridEh::sumFooterShowsLikeItsColumn()
+{
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    // Prices shown with two decimals, as the column draws them.
+    auto *prices = new TClientDataSet(m_form.get());
+    prices->FieldDefs()->Add(QStringLiteral("名称"), ftString, 20);
+    prices->FieldDefs()->Add(QStringLiteral("单价"), ftFloat);
+    prices->CreateDataSet();
+    auto *price = qobject_cast<TNumericField *>(prices->FieldByName(QStringLiteral("单价")));
+    QVERIFY(price);
+    price->SetDisplayFormat(QStringLiteral("0.00"));
+    prices->AppendRecord({QStringLiteral("笔"), 8.8});
+    prices->AppendRecord({QStringLiteral("本"), 12.5});
+    prices->AppendRecord({QStringLiteral("尺"), 25.0});
+    prices->First();
+    auto *source = new TDataSource(m_form.get());
+    source->SetDataSet(prices);
+    delete m_grid;
+    m_grid = new TDBGridEh(m_form.get());
+    m_grid->setGeometry(0, 0, 420, 300);
+    for (const char *name : {"名称", "单价"})
+        m_grid->Columns()->Add()->SetFieldName(QString::fromUtf8(name));
+    while (m_grid->Columns()->Count() > 2)
+        m_grid->Columns()->Delete(0);
+    m_grid->SetDataSource(source);
+    m_grid->show();
+    m_grid->SetFooterRowCount(1);
+    setFooter(column(1), kind, field, 0);
+
+    QImage shot;
+    const auto drawn = paintFooter(&shot);
+    QVERIFY(drawn.count({0, 1}));
+    QCOMPARE(m_grid->GetFooterValue(0, column(1)), shown);
+    // Its text ends where the column's texts end: at the right, as the column's numbers.
+    const QRect footer = drawn.at({0, 1}).rect.adjusted(0, 1, -1, -1);
+    const QRect cell = m_grid->CellRect(1 + m_grid->IndicatorOffset(), m_grid->TopRow() + 1).adjusted(0, 1, -1, -1);
+    const int footerRight = inkSpan(shot, footer).second;
+    const int cellRight = inkSpan(shot, cell).second;
+    QVERIFY(cellRight > cell.center().x());
+    QVERIFY2(std::abs(footerRight - cellRight) <= 2, qPrintable(QStringLiteral("%1 %2").arg(footerRight).arg(cellRight)));
 }
 
 QTEST_MAIN(tst_TDBGridEh)

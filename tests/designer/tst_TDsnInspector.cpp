@@ -11,6 +11,8 @@
 #include "designer/stage/TMultiHandler.h"
 #include "designer/inspector/TInspectorFm.h"
 #include "designer/inspector/TMultiProps.h"
+#include "designer/palette/ComponentPalette.h"
+#include "designer/palette/TCustomCmpPlt.h"
 #include "designer/stage/AttachedComponents.h"
 #include "designer/editors/TFlagSetForm.h"
 #include "designer/editors/TSetDataSourceForm.h"
@@ -151,6 +153,8 @@ private slots:
     void missingEditorSaysWhichOne();
     void optionSetsOpenTheFlagDialog_data();
     void optionSetsOpenTheFlagDialog();
+    void newControlsAreNamedAmongTheFormsOwn_data();
+    void newControlsAreNamedAmongTheFormsOwn();
 
 private:
     TInspectorFm *window() const { return m_inspector->window(); }
@@ -1010,3 +1014,32 @@ void tst_TDsnInspector::optionSetsOpenTheFlagDialog()
 
 QTEST_MAIN(tst_TDsnInspector)
 #include "tst_TDsnInspector.moc"
+
+void tst_TDsnInspector::newControlsAreNamedAmongTheFormsOwn_data()
+{
+    QTest::addColumn<QString>("prototype");
+    QTest::addColumn<QString>("name");
+    // The inspector's window, a child of the form's, has a combo box and a memo of its own.
+    QTest::newRow("combo box") << "Dpst_TComboBox" << "ComboBox1";
+    QTest::newRow("memo") << "Dpst_TMemo" << "Memo1";
+}
+
+void tst_TDsnInspector::newControlsAreNamedAmongTheFormsOwn()
+{
+    QFETCH(QString, prototype);
+    QFETCH(QString, name);
+    QVERIFY(window() && window()->parentWidget() == m_form);
+    auto *palette = window()->findChild<ComponentPalette *>();
+    QVERIFY(palette && palette->prototype(prototype));
+    m_controller->DsnPanel()->SelectPrototype(palette->prototype(prototype));
+    click(m_stage, QPoint(200, 150));
+    QWidget *made = m_stage->findChild<QWidget *>(name);
+    QVERIFY2(made, qPrintable(name));
+
+    // Reading the layout back, as an undo step does, keeps the control's name and so its scripts.
+    QBuffer layout;
+    layout.open(QIODevice::ReadWrite);
+    m_stage->SaveToStream(layout);
+    m_stage->LoadFromStream(layout);
+    QVERIFY(m_stage->findChild<QWidget *>(name));
+}

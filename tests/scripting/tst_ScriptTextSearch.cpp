@@ -5,6 +5,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 
 using qiv::scripting::SearchOptions;
@@ -47,6 +49,7 @@ private slots:
     void confirmationGoesAboveOrBelowTheHit_data();
     void confirmationGoesAboveOrBelowTheHit();
     void historyKeepsTenTexts();
+    void tabGoesFromTheSearchTextToTheReplacement();
 };
 
 void tst_ScriptTextSearch::findsByTheOptions_data()
@@ -236,6 +239,28 @@ void tst_ScriptTextSearch::historyKeepsTenTexts()
     QCOMPARE(dialog.SearchTextHistory().split(QStringLiteral("\r\n")).first(), QStringLiteral("文本5"));
     QCOMPARE(dialog.cbSearchText->count(), 10);
     QCOMPARE(dialog.ReplaceTextHistory(), QStringLiteral("新"));
+}
+
+void tst_ScriptTextSearch::tabGoesFromTheSearchTextToTheReplacement()
+{
+    TTextReplaceDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.cbSearchText);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.cbReplaceText);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("43"));
+    // From the replacement on to the options, and back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.cbSearchCaseSensitive);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.cbReplaceText);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.SearchText(), QStringLiteral("42"));
+    QCOMPARE(dialog.ReplaceText(), QStringLiteral("43"));
+    QVERIFY(!dialog.SearchCaseSensitive());
 }
 
 QTEST_MAIN(tst_ScriptTextSearch)

@@ -163,6 +163,7 @@ private slots:
     void newFileAsksBeforeDroppingChanges();
     void savedFileLoadsBackWithChineseText();
     void valuesReadAsTheDebuggerShowsThem();
+    void watchDialogOpensOverTheDebugger();
 
 private:
     std::unique_ptr<DebugCell> m_cell;
@@ -577,6 +578,30 @@ void tst_Teditor::objectPathsReachScriptOnlyProperties()
     });
     m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
     QCOMPARE(withEngine, shown);
+}
+
+void tst_Teditor::watchDialogOpensOverTheDebugger()
+{
+    Teditor *w = Teditor::instance();
+    QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget *owner = nullptr;
+    bool onTop = false;
+    QString asked;
+    when([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        asked = dialog->windowTitle();
+        dialog->close();
+    });
+    QTest::keyClick(w, Qt::Key_F5, Qt::ControlModifier);
+    w->hide();
+    QCOMPARE(asked, QStringLiteral("输入对话框"));
+    // A window of the debugger's, kept above as the debugger is: never hidden behind it.
+    QCOMPARE(owner, w);
+    QVERIFY(onTop);
 }
 
 QTEST_MAIN(tst_Teditor)

@@ -8,8 +8,10 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -51,6 +53,9 @@ private slots:
     void openingAnotherLayoutAsksFirst();
     void paletteAddsEveryKindOfObject();
     void richTextIsEditedAsItLooks();
+    void toolBarStaysPutAsStepsAreNamed();
+    void objectsGoOnlyIntoBands_data();
+    void objectsGoOnlyIntoBands();
 
 private:
     QPoint onPage(const QPointF &point) const;
@@ -257,6 +262,15 @@ void tst_ReportDesigner::everyPageIsEditedAddedAndRemoved()
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->currentIndex(), 2);
     QVERIFY(m_designer->layout().pages[2].objects.isEmpty());
+    // A new page has no band yet for an object to go into.
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("reportDesigner.outsideBands"), qiv::ui::IDOK);
+        clickTool("addMemo");
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.outsideBands")});
+    }
+    QVERIFY(m_designer->layout().pages[2].objects.isEmpty());
+    m_designer->addBand(BandType::MasterData);
     clickTool("addMemo");
     QCOMPARE(m_designer->layout().pages[2].objects.size(), 1);
 
@@ -467,6 +481,98 @@ void tst_ReportDesigner::richTextIsEditedAsItLooks()
     QVERIFY(!cursor.charFormat().fontItalic());
     m_designer->undoStack()->undo();
     QCOMPARE(m_designer->layout().pages[0].objects[index].text, QStringLiteral("<b>富文本</b>"));
+}
+
+void tst_ReportDesigner::toolBarStaysPutAsStepsAreNamed()
+{
+    QAction *preview = m_designer->findChild<QAction *>(QStringLiteral("preview"));
+    auto *bar = qobject_cast<QToolBar *>(preview->parent());
+    QVERIFY(bar);
+    QCoreApplication::sendPostedEvents();
+    const QRect before = bar->widgetForAction(preview)->geometry();
+    // A step with a long name done, then undone so that there is one to redo as well.
+    QWidget *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, onPage(QPointF(700, 160)));
+    QTest::mouseMove(canvas, QPoint(700, 180));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(700, 180));
+    m_designer->select(-1, 4);
+    clickTool("addMemo");
+    clickTool("undo");
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(bar->widgetForAction(preview)->geometry(), before);
+    // The steps are named on the buttons' tips.
+    QAction *undo = m_designer->findChild<QAction *>(QStringLiteral("undo"));
+    QAction *redo = m_designer->findChild<QAction *>(QStringLiteral("redo"));
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("撤销 移动栏"));
+    QCOMPARE(redo->toolTip(), QStringLiteral("重做 插入"));
+    clickTool("undo");
+    QCOMPARE(m_designer->layout().pages[0].bands[2].top, 150.0);
+    QVERIFY(!undo->isEnabled());
+}
+
+void tst_ReportDesigner::objectsGoOnlyIntoBands_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("band"); // where the object lands; -1 refused
+    // The bands: title 50-80, header 100-130, data 150-175, page footer 200-230, summary 250-280.
+    QTest::newRow("field dropped on the data band") << "drop" << QPointF(650, 160) << 2;
+    QTest::newRow("field dropped between two bands") << "drop" << QPointF(650, 90) << -1;
+    QTest::newRow("field dropped below the last band") << "drop" << QPointF(650, 400) << -1;
+    QTest::newRow("memo moved between two bands") << "move" << QPointF(390, 92) << -1;
+    QTest::newRow("memo moved into another band") << "move" << QPointF(390, 110) << 1;
+    QTest::newRow("palette without a chosen band") << "palette" << QPointF() << 0;
+    QTest::newRow("palette on a page without bands") << "bare" << QPointF() << -1;
+}
+
+void tst_ReportDesigner::objectsGoOnlyIntoBands()
+{
+    QFETCH(QString, how);
+    QFETCH(QPointF, at);
+    QFETCH(int, band);
+    if (how == QLatin1String("bare")) {
+        ReportLayout bare;
+        bare.pages = {ReportPage()};
+        m_designer->applyLayout(bare, 0);
+    }
+    const ReportLayout before = m_designer->layout();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.outsideBands"), qiv::ui::IDOK);
+    int object = int(before.pages[0].objects.size());
+    if (how == QLatin1String("drop")) {
+        QMimeData data;
+        data.setData(qiv::designtools::ReportCanvas::fieldMimeType(), QStringLiteral("金额").toUtf8());
+        // The field list's drag entering the page and let go over it.
+        QDragEnterEvent enter(onPage(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_designer->canvas(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(onPage(at)), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_designer->canvas(), &drop);
+    } else if (how == QLatin1String("move")) {
+        // The title memo, 300,55 180x20, taken by its middle.
+        object = 0;
+        QWidget *canvas = m_designer->canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, onPage(QPointF(390, 65)));
+        QTest::mouseMove(canvas, QPointF(390, (65 + at.y()) / 2).toPoint());
+        QTest::mouseMove(canvas, at.toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at.toPoint());
+    } else {
+        m_designer->select(-1, -1);
+        clickTool("addMemo");
+    }
+    const ReportPage &page = m_designer->layout().pages[0];
+    if (band < 0) {
+        // Refused in words; the layout stays as it was.
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.outsideBands")});
+        QVERIFY(m_designer->layout() == before);
+        return;
+    }
+    QVERIFY(answers.askedContexts().isEmpty());
+    QVERIFY(object < page.objects.size());
+    QCOMPARE(page.bandOf(page.objects[object]), band);
+    // Within the band it went into.
+    QVERIFY(page.objects[object].rect.bottom() <= page.bands[band].top + page.bands[band].height);
 }
 
 QTEST_MAIN(tst_ReportDesigner)
