@@ -202,11 +202,7 @@ bool Startup::start()
     // would on their first read. The local database is brought up to date where its copies are
     // made, whose failure the program survives.
     qiv::core::ensurePlatformSchema(appDatabases().MainDatabase->sqlConnection()->database(), appDatabases().SysDatabaseName);
-    RegisterStdFunctions();
-    // The formulas run nodes, ask the login name and offer choices through these services; until the
-    // login, the node tree and the run forms bring their own, the node table, the user table and the
-    // item selection dialog serve them.
-    qiv::expr::setStdFunctionHost(qiv::expr::platformStdFunctionHost());
+    installExpressionFunctions();
     appDatabases().DictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns");
     appDatabases().QueryDictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns1");
 
@@ -228,6 +224,15 @@ bool Startup::start()
 int Startup::exec()
 {
     return QApplication::exec();
+}
+
+void installExpressionFunctions()
+{
+    RegisterStdFunctions();
+    // The formulas run nodes, ask the login name and offer choices through these services; until the
+    // login, the node tree and the run forms bring their own, the node table, the user table and the
+    // item selection dialog serve them.
+    qiv::expr::setStdFunctionHost(qiv::expr::platformStdFunctionHost());
 }
 
 void installProgramServices()

@@ -49,6 +49,10 @@ private:
     std::unique_ptr<TfmMain> m_main;
 };
 
+// The expression language's functions, which formulas (a grid's footers, reports, query commands)
+// call, and the services they run nodes and ask the user through. Every start makes them, once its
+// databases are open; so does a tool that runs what the program runs.
+void installExpressionFunctions();
 // What every start needs before the first window: the program's font and locale, the classes
 // streams name, and the services the lower libraries call upward. Once per process.
 void installProgramServices();

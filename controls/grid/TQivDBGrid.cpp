@@ -9,17 +9,39 @@
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/ui/Guarded.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
 using qiv::controls::setVclFontHeight;
 using qiv::controls::vclFontHeight;
+
+namespace {
+
+// The scroll code (scLineUp … scBottom of TScrollCode) of what the user did to the horizontal
+// scroll bar; -1 for nothing.
+int scrollCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return 0;
+    case QAbstractSlider::SliderSingleStepAdd: return 1;
+    case QAbstractSlider::SliderPageStepSub: return 2;
+    case QAbstractSlider::SliderPageStepAdd: return 3;
+    case QAbstractSlider::SliderMove: return 5;
+    case QAbstractSlider::SliderToMinimum: return 6;
+    case QAbstractSlider::SliderToMaximum: return 7;
+    default: return -1;
+    }
+}
+
+} // namespace
 
 TQivDBGrid::TQivDBGrid(QWidget *parent) : TDBGrid(parent), m_footerColor(Color())
 {
@@ -39,6 +61,19 @@ TQivDBGrid::TQivDBGrid(QWidget *parent) : TDBGrid(parent), m_footerColor(Color()
     resizeTitlesState();
     m_footerHeight = DefaultRowHeight();
     LayoutChanged();
+    // What the user does to the horizontal scroll bar is told before the grid scrolls: the bar has
+    // taken its new place, its value (and so the grid) not yet. The place is the one the thumb is
+    // dragged or dropped to, else where the bar stands.
+    QScrollBar *bar = horizontalScrollBar();
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+        const int code = scrollCode(action);
+        if (code >= 0 && OnHScroll)
+            qiv::ui::guarded(this, [&] { OnHScroll(this, code, short(code == 5 ? bar->sliderPosition() : bar->value())); });
+    });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, bar] {
+        if (OnHScroll)
+            qiv::ui::guarded(this, [&] { OnHScroll(this, 4, short(bar->sliderPosition())); });
+    });
 }
 
 TQivDBGrid::~TQivDBGrid()

@@ -287,6 +287,7 @@ public:
     TGetCellParamsEvent OnGetCellParams;
     TOnGetIconIndexEvent OnGetIconIndex;
     TNotifyEvent OnHideIncEditor;
+    // The user's moves of the horizontal scroll bar (a TScrollCode and a place), before the grid scrolls.
     TOnScrollEvent OnHScroll;
     TIncSearchEvent OnIncSearch;
     TOnPasteEvent OnPaste;

@@ -5,6 +5,7 @@
 #include "scripting/api/ScriptAreas.h"
 
 #include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
@@ -12,6 +13,25 @@
 namespace qiv::scripting {
 
 namespace {
+
+// A property whose run side reads but does not write is read only for the compiler, so that an
+// assignment to it is refused where it is written instead of stopping the script when it loads.
+void readOnlyWithoutWriter(pascal::ScriptApi &api, const TIFPSRuntimeClassImporter &importer)
+{
+    for (const pascal::ClassDecl &c : api.classes()) {
+        pascal::ClassDecl *cls = api.mutableClass(c.key);
+        for (pascal::MemberDecl &m : cls->members) {
+            if (m.kind != pascal::MemberKind::Property || m.access != 0 || m.owner != cls)
+                continue;
+            pascal::MemberImport use{pascal::ImportKind::Read, cls, &m};
+            if (!importer.resolve(use))
+                continue;
+            use.kind = pascal::ImportKind::Write;
+            if (!importer.resolve(use))
+                m.access = 1;
+        }
+    }
+}
 
 FullScriptApi build()
 {
@@ -33,6 +53,7 @@ FullScriptApi build()
     for (const RunSideEntry &e : runSideEntries())
         if (e.entry)
             e.entry(*importer);
+    readOnlyWithoutWriter(*api, *importer);
     return {std::move(api), std::move(importer)};
 }
 

@@ -4,7 +4,7 @@
 
 // What a control takes from its parent and how it is dragged, for scripts: Color with
 // ParentColor, ParentFont, ShowHint with ParentShowHint, Ctl3D with ParentCtl3D, DragMode and
-// DragCursor. A switch a script never set follows what the control shows: a control whose colour
+// DragCursor (and DragKind, kept: nothing docks here). A switch a script never set follows what the control shows: a control whose colour
 // or font was set (by its form or a script) has its own; the others follow their parent. While a
 // switch is on the parent's changes reach the control.
 namespace qiv::scripting::look {
@@ -44,4 +44,5 @@ void setDragCursor(pascal::NativeCall &c);
                     ::qiv::scripting::look::setParentShowHint),                                      \
         QIV_HELPERS("CTL3D", ::qiv::scripting::look::ctl3D, ::qiv::scripting::look::setCtl3D),       \
         QIV_HELPERS("DRAGMODE", ::qiv::scripting::look::dragMode, ::qiv::scripting::look::setDragMode), \
-        QIV_HELPERS("DRAGCURSOR", ::qiv::scripting::look::dragCursor, ::qiv::scripting::look::setDragCursor)
+        QIV_HELPERS("DRAGCURSOR", ::qiv::scripting::look::dragCursor, ::qiv::scripting::look::setDragCursor), \
+        QIV_KEPT("DRAGKIND")

@@ -411,7 +411,9 @@ const ClassBindings kBindings[] = {
     {"TADODataSet",
      &TADODataSet::staticMetaObject,
      {QIV_METHOD("CREATEDATASET", &TADODataSet::CreateDataSet), QIV_BIND(Method, "GETINDEXNAMES", dataSetIndexNames),
-      QIV_HELPERS("INDEXDEFS", readIndexDefs<TADODataSet>, setIndexDefs<TADODataSet>), QIV_PARAMETERS(TADODataSet)}},
+      QIV_HELPERS("INDEXDEFS", readIndexDefs<TADODataSet>, setIndexDefs<TADODataSet>), QIV_PARAMETERS(TADODataSet),
+      // The drivers here give no nested tables, so the dataset field a dataset stands for is kept.
+      QIV_KEPT_OBJECT("DATASETFIELD")}},
     {"TADOTable",
      &TADOTable::staticMetaObject,
      {QIV_CREATE(TADOTable), QIV_BIND(Method, "GETINDEXNAMES", tableIndexNames),

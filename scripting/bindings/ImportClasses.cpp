@@ -610,7 +610,8 @@ const ClassBindings kBindings[] = {
       {BindKind::EventProperty, "ONREFERENCENAME", {readerOnReferenceName, nullptr}, {readerSetOnReferenceName, nullptr}}}},
     {"TWriter",
      &WriterObject::staticMetaObject,
-     {QIV_BIND(Method, "DEFINEPROPERTY", filerDefine), QIV_BIND(Method, "DEFINEBINARYPROPERTY", filerDefine),
+     {// Writers look for no ancestors: OnFindAncestor is kept and never raised.
+      QIV_KEPT_EVENT("ONFINDANCESTOR"), QIV_BIND(Method, "DEFINEPROPERTY", filerDefine), QIV_BIND(Method, "DEFINEBINARYPROPERTY", filerDefine),
       QIV_BIND(Method, "FLUSHBUFFER", filerFlush), QIV_BIND(Method, "WRITEBOOLEAN", (writeValue<&TWriter::WriteBoolean, bool>)),
       QIV_BIND(Method, "WRITECOMPONENT", writerWriteComponent), QIV_BIND(Method, "WRITECOLLECTION", writerWriteCollection), QIV_BIND(Method, "WRITECHAR", writerWriteChar),
       QIV_BIND(Method, "WRITEDESCENDENT", writerWriteDescendent),

@@ -42,6 +42,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWhatsThis>
 
+#include <bit>
+
 namespace qiv::scripting {
 
 namespace {
@@ -1201,7 +1203,8 @@ void radioSetGroupIndex(NativeCall &c)
     button->setAutoExclusive(false);
     group->addButton(button);
 }
-void radioItemTabStop(NativeCall &c) { c.result().i = widget(c)->focusPolicy() != Qt::NoFocus; }
+// Whether Tab reaches the button; a click focuses it either way.
+void radioItemTabStop(NativeCall &c) { c.result().i = (widget(c)->focusPolicy() & Qt::TabFocus) != 0; }
 void radioSetItemTabStop(NativeCall &c) { widget(c)->setFocusPolicy(c.arg(1).i ? Qt::StrongFocus : Qt::ClickFocus); }
 void spacingRead(NativeCall &c) { c.result().i = widget(c)->property("qivSpacing").isValid() ? widget(c)->property("qivSpacing").toInt() : 4; }
 void spacingWrite(NativeCall &c)
@@ -1276,11 +1279,6 @@ void gridMouseToCell(NativeCall &c)
 using SelectCellHandler = EventHandler<QObject *, int, int, bool &>;
 using GetEditHandler = EventHandler<QObject *, int, int, QString &>;
 using MovedHandler = EventHandler<QObject *, int, int>;
-// VisibleColCount follows the grid's size and scrolling; a script cannot set it.
-void gridSetVisibleColCount(NativeCall &)
-{
-    throw EInvalidOperation(QStringLiteral("VisibleColCount 是只读属性，不能赋值"));
-}
 using SetEditHandler = EventHandler<QObject *, int, int, const QString &>;
 
 #define QIV_SKIN_DRAG                                                                                \
@@ -1377,7 +1375,23 @@ void speedSetChevronMenu(NativeCall &c) { speedOf(c)->SetChevronMenu(take<TPopup
         QIV_HELPERS("SHOWGLYPH", speedShowGlyph, speedSetShowGlyph), QIV_LOOK("BLACKANDWHITEGLYPH"),  \
         QIV_LOOK("MARGIN"), QIV_LOOK("NUMGLYPHS"), QIV_LOOK("SPACING")
 
-using NavClickHandler = EventHandler<QObject *, TSeSkinNavigator::TSeSkinNavigateBtn>;
+// The skinned navigator's button type is a set of buttons for scripts: a click names its button as
+// the set of that one button, and BtnClick takes the set of the one button to click.
+struct NavClickHandler {
+    ScriptHandler handler;
+    void operator()(QObject *Sender, TSeSkinNavigator::TSeSkinNavigateBtn Button) const
+    {
+        QVariantList values{QVariant::fromValue(Sender), QVariantList{int(Button)}};
+        handler.run(values);
+    }
+};
+void navBtnClick(NativeCall &c)
+{
+    const std::uint32_t bits = toSetBits(c.arg(1));
+    if (!std::has_single_bit(bits) || std::countr_zero(bits) > TSeSkinNavigator::nbRefresh)
+        throw EInvalidOperation(QStringLiteral("BtnClick 一次按一个按钮：集合里要有且只有一个导航按钮"));
+    self<TSeSkinNavigator>(c)->BtnClick(TSeSkinNavigator::TSeSkinNavigateBtn(std::countr_zero(bits)));
+}
 
 #define QIV_CREATES QIV_BIND(Constructor, "CREATE", component::create)
 #define QIV_HOVER_EVENTS QIV_CONTROL_EVENT("ONMOUSEENTER"), QIV_CONTROL_EVENT("ONMOUSELEAVE")
@@ -1441,7 +1455,8 @@ const ClassBindings kBindings[] = {
       {BindKind::Property, "ROWHEIGHTS", {call<&TCustomGrid::RowHeights>, nullptr}, {callIndexFirst<&TCustomGrid::SetRowHeights>, nullptr}},
       {BindKind::Property, "TABSTOPS", {call<&TCustomGrid::TabStops>, nullptr}, {callIndexFirst<&TCustomGrid::SetTabStops>, nullptr}},
       QIV_PROP("GRIDLINEWIDTH", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth),
-      QIV_HELPERS("VISIBLECOLCOUNT", call<&TCustomGrid::VisibleColCount>, gridSetVisibleColCount)}},
+      // VisibleColCount follows the grid's size and scrolling: read only.
+      QIV_READ("VISIBLECOLCOUNT", &TCustomGrid::VisibleColCount)}},
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
@@ -1575,6 +1590,8 @@ const ClassBindings kBindings[] = {
     {"TKsCustomForm",
      &TSeSkinForm::staticMetaObject,
      {QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons), QIV_READ("WIDTH", &TSeSkinForm::Width),
+      // No form here holds MDI children, so tiling and cascading arrange nothing.
+      QIV_NOTHING("TILE"), QIV_NOTHING("CASCADE"), QIV_METHOD("SYSMENU", &TSeSkinForm::SysMenu),
       QIV_READ("HEIGHT", &TSeSkinForm::Height), QIV_LOOK("USE2KFEATURES"), QIV_LOOK("USEXPFEATURES"), QIV_LOOK("DROPSHADOW"),
       QIV_LOOK("SHADOWWIDTH"), QIV_LOOK("MAGNETIC"), QIV_LOOK("MAGNETICVALUE"), QIV_LOOK("MINIMIZEAPPLICATION"),
       QIV_LOOK("SIMPLEDRAG"), QIV_LOOK("SHOWANIMATION"), QIV_LOOK("SHOWANIMATIONTIME"), QIV_POPUP_LOOK("SYSMENU"),
@@ -1594,7 +1611,7 @@ const ClassBindings kBindings[] = {
      &TSeSkinMenuBar::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinMenuBar>), QIV_LOADED,
       QIV_METHOD("SETBOUNDS", &TSeSkinMenuBar::SetBounds), QIV_METHOD("ENTERLOOP", &TSeSkinMenuBar::EnterLoop),
-      QIV_BIND(Method, "ISSHORTCUT", barIsShortCut)}},
+      QIV_BIND(Method, "ISSHORTCUT", barIsShortCut), QIV_NOTHING("SHOWMDIITEMS"), QIV_NOTHING("HIDEMDIITEMS")}},
     {"TKsCustomPopupMenu",
      &TSeSkinPopupMenu::staticMetaObject,
      {QIV_HELPERS("ITEMS", popupItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinPopupMenu>), QIV_LOADED,
@@ -1602,7 +1619,7 @@ const ClassBindings kBindings[] = {
       QIV_VIRTUAL("CLOSE", &TSeSkinPopupMenu::Close)}},
     {"TSeSkinNavigator",
      &TSeSkinNavigator::staticMetaObject,
-     {QIV_CREATES, QIV_METHOD("SETBOUNDS", &TSeSkinNavigator::SetBounds), QIV_METHOD("BTNCLICK", &TSeSkinNavigator::BtnClick),
+     {QIV_CREATES, QIV_METHOD("SETBOUNDS", &TSeSkinNavigator::SetBounds), QIV_BIND(Method, "BTNCLICK", navBtnClick),
       QIV_TYPED_EVENT("BEFOREACTION", NavClickHandler, &TSeSkinNavigator::BeforeAction),
       QIV_TYPED_EVENT("ONCLICK", NavClickHandler, &TSeSkinNavigator::OnClick)}},
     {"TKsCustomMessage",
@@ -1683,7 +1700,8 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("PARENTCOMPONENT", viewParentComponent, viewSetParentComponent),
       QIV_HELPERS("PARENTVIEW", viewParentView, viewSetParentView), QIV_HELPERS("WINDOW", viewWindow, viewSetWindow),
       QIV_HELPERS("LEFT", viewLeft, viewSetLeft), QIV_HELPERS("TOP", viewTop, viewSetTop), QIV_HELPERS("ISMENUBAR", viewIsMenuBar, {}),
-      QIV_BIND(Constructor, "CREATEVIEW", viewCreate), QIV_METHOD("CALCSIZE", &TKsItemView::CalcSize),
+      // Qt runs the menus' message loop: a view has none of its own to run.
+      QIV_NOTHING("MESSAGELOOP"), QIV_BIND(Constructor, "CREATEVIEW", viewCreate), QIV_METHOD("CALCSIZE", &TKsItemView::CalcSize),
       QIV_VIRTUAL("PAINT", &TKsItemView::Paint), QIV_BIND(Method, "GETITEMRECT", viewItemRect)}},
 };
 

@@ -28,6 +28,12 @@ using namespace binding;
 
 namespace component {
 
+namespace {
+// The class a script made a plain object for (a class with no native of its own): the object is
+// a component of its owner like any other the script made.
+constexpr char plainClassProperty[] = "qivPlainClass";
+} // namespace
+
 QObject *owner(QObject *self)
 {
     QObject *up = self->parent();
@@ -45,7 +51,9 @@ QList<QObject *> owned(QObject *self)
         // Qt's own parts and the program's helpers a control keeps (its item painter, its drag,
         // which live in the program's namespaces) are no components of the script's.
         const char *className = o->metaObject()->className();
-        if (!vcl::isQtClass(o->metaObject()) && !std::strstr(className, "::") && owner(o) == self)
+        const bool component = !vcl::isQtClass(o->metaObject()) ? !std::strstr(className, "::")
+                                                                 : o->property(plainClassProperty).isValid();
+        if (component && owner(o) == self)
             result << o;
     }
     return result;
@@ -98,8 +106,10 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
         made = entry->factory(ownerObject);
     else if (const auto maker = scriptMade(cls ? cls->key : QByteArray()))
         made = maker(ownerObject);
-    else
+    else {
         made = new QObject(ownerObject); // a class with no native of its own: a plain object
+        made->setProperty(plainClassProperty, cls ? cls->name : QByteArray("TObject"));
+    }
     if (!made)
         throw EConvertError(QStringLiteral("Cannot create %1 in %2")
                                 .arg(QString::fromLatin1(cls->name), QString::fromLatin1(ownerObject->metaObject()->className())));

@@ -413,9 +413,10 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("MODIFIED", editModified, editSetModified), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
       QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELTEXT", editSelText, editSetSelText),
       QIV_HELPERS("TEXT", editText, editSetText), QIV_HELPERS("CANUNDO", editCanUndo, {})}},
-    {"TEdit", &TEdit::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    // Text is Unicode here, with no OEM code page to pass through: OEMConvert is kept.
+    {"TEdit", &TEdit::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_KEPT("OEMCONVERT")}},
     {"TCustomMemo", &TMemo::staticMetaObject, {QIV_CREATES, QIV_WIDGET_LINES("LINES", QPlainTextEdit, memoLines, setMemoLines)}},
-    {"TMemo", &TMemo::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS}},
+    {"TMemo", &TMemo::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_KEPT("OEMCONVERT")}},
     {"TCustomComboBox",
      &TComboBox::staticMetaObject,
      {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,

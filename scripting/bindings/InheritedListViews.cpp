@@ -1,7 +1,10 @@
 #include "scripting/bindings/InheritedListViews.h"
 
 #include "core/TEvent.h"
+#include "controls/BoundNodeTree.h"
 #include "core/TFieldProp.h"
+#include "platform/widgets/skin/TKsBitmap.h"
+#include "platform/widgets/std/TTreeNodes.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -21,15 +24,6 @@ View *viewOf(List *list)
 [[noreturn]] void sortedListError() { throw EStringListError(QStringLiteral("Operation not allowed on sorted list")); }
 
 } // namespace
-
-QObject *inheritedView(QObject *object, const QMetaObject &wanted)
-{
-    if (auto *events = qobject_cast<TEventList *>(object))
-        return EventListStrings::staticMetaObject.inherits(&wanted) ? viewOf<EventListStrings>(events) : nullptr;
-    if (auto *props = qobject_cast<TFieldPropList *>(object))
-        return FieldPropPointers::staticMetaObject.inherits(&wanted) ? viewOf<FieldPropPointers>(props) : nullptr;
-    return nullptr;
-}
 
 // EventListStrings
 
@@ -177,84 +171,81 @@ void EventListStrings::SetDuplicates(TDuplicates Value)
     TStringList::SetDuplicates(Value);
 }
 
-// FieldPropPointers
+// OwningListPointers
 
-namespace {
-TFieldProp *propOf(const TList::Item &item)
-{
-    if (!pascal::isObjectRep(item))
-        return nullptr;
-    auto *o = static_cast<pascal::ObjRep *>(item.r);
-    return o->isQObject ? qobject_cast<TFieldProp *>(o->qobj.data()) : nullptr;
-}
-} // namespace
+OwningListPointers::OwningListPointers(QObject *list) : TList(list), m_list(list) {}
 
-FieldPropPointers::FieldPropPointers(TFieldPropList *props) : TList(props), m_props(props) {}
-
-FieldPropPointers::~FieldPropPointers()
+OwningListPointers::~OwningListPointers()
 {
     for (Item &handle : m_handles)
         pascal::release(handle.r);
 }
 
-TFieldPropList *FieldPropPointers::props() const
+void OwningListPointers::requireList() const
 {
-    if (!m_props)
-        throw EListError(QStringLiteral("字段属性列表已经不在了"));
-    return m_props;
+    if (!m_list)
+        throw EListError(QStringLiteral("%1列表已经不在了").arg(kindName()));
 }
 
-int FieldPropPointers::Count() const { return m_props ? m_props->Count() : 0; }
+QObject *OwningListPointers::objectOf(const Item &item) const
+{
+    if (!pascal::isObjectRep(item))
+        return nullptr;
+    auto *o = static_cast<pascal::ObjRep *>(item.r);
+    return o->isQObject && o->qobj ? member(o->qobj.data()) : nullptr;
+}
 
-void FieldPropPointers::SetCount(int Value)
+int OwningListPointers::Count() const { return m_list ? listCount() : 0; }
+
+void OwningListPointers::SetCount(int Value)
 {
     if (Value < 0 || Value > Count())
         throw EListError(QStringLiteral("List count out of bounds (%1)").arg(Value));
     while (Count() > Value)
-        props()->Delete(Count() - 1);
+        listDelete(Count() - 1);
 }
 
-TList::Item FieldPropPointers::Items(int Index) const
+TList::Item OwningListPointers::Items(int Index) const
 {
     check(Index);
-    TFieldProp *prop = props()->GetProp(Index);
-    std::erase_if(m_handles, [](Item &handle) {
-        if (propOf(handle))
+    QObject *object = listAt(Index);
+    std::erase_if(m_handles, [this](Item &handle) {
+        if (objectOf(handle))
             return false;
         pascal::release(handle.r);
         return true;
     });
     for (const Item &handle : m_handles)
-        if (propOf(handle) == prop)
+        if (objectOf(handle) == object)
             return handle;
     Item handle{};
-    handle.r = pascal::newObj(prop);
+    handle.r = pascal::newObj(object);
     m_handles.push_back(handle);
     return handle;
 }
 
-void FieldPropPointers::SetItems(int Index, Item Value)
+void OwningListPointers::SetItems(int Index, Item Value)
 {
     check(Index);
-    if (propOf(Value) == props()->GetProp(Index))
+    if (objectOf(Value) == listAt(Index))
         return;
     Insert(Index, Value);
     Delete(Index + 1);
 }
 
-void FieldPropPointers::Clear()
+void OwningListPointers::Clear()
 {
-    if (m_props)
-        m_props->Clear();
+    if (m_list)
+        listClear();
 }
 
-void FieldPropPointers::Delete(int Index)
+void OwningListPointers::Delete(int Index)
 {
     check(Index);
-    props()->Delete(Index);
+    listDelete(Index);
 }
 
-void FieldPropPointers::Exchange(int Index1, int Index2)
+void OwningListPointers::Exchange(int Index1, int Index2)
 {
     check(Index1);
     check(Index2);
@@ -262,52 +253,144 @@ void FieldPropPointers::Exchange(int Index1, int Index2)
     const int high = std::max(Index1, Index2);
     if (low == high)
         return;
-    props()->Move(low, high);
-    props()->Move(high - 1, low);
+    listMove(low, high);
+    listMove(high - 1, low);
 }
 
-TList::Item FieldPropPointers::Extract(Item Value)
+TList::Item OwningListPointers::Extract(Item Value)
 {
     Item out{};
     const int at = IndexOf(Value);
     if (at < 0)
         return out;
-    // The property leaves the list for the script, which frees it with its last reference.
-    out.r = pascal::newObj(props()->Extract(at), true);
+    // The object leaves the list for the script, which frees it with its last reference.
+    out.r = pascal::newObj(listExtract(at), true);
     return out;
 }
 
-int FieldPropPointers::IndexOf(Item Value) const
+int OwningListPointers::IndexOf(Item Value) const
 {
-    const TFieldProp *prop = propOf(Value);
-    for (int i = 0; prop && i < Count(); ++i)
-        if (m_props->GetProp(i) == prop)
+    const QObject *object = objectOf(Value);
+    for (int i = 0; object && i < Count(); ++i)
+        if (listAt(i) == object)
             return i;
     return -1;
 }
 
-void FieldPropPointers::Insert(int Index, Item Value)
+void OwningListPointers::Insert(int Index, Item Value)
 {
     if (Index < 0 || Index > Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    TFieldProp *prop = propOf(Value);
-    if (!prop)
-        throw EListError(QStringLiteral("字段属性列表只能放入 TFieldProp 对象"));
-    if (qobject_cast<TFieldPropList *>(prop->parent()))
-        throw EListError(QStringLiteral("字段属性“%1”已经在一个列表里").arg(prop->NAME()));
-    props()->AddProp(prop);
-    // The list owns the property from now on, not the script's handle.
+    requireList();
+    QObject *object = objectOf(Value);
+    if (!object)
+        throw EListError(QStringLiteral("%1列表只能放入 %2 对象").arg(kindName(), className()));
+    if (inAList(object)) {
+        const QString name = nameOf(object);
+        throw EListError(name.isEmpty() ? QStringLiteral("这个%1已经在一个列表里").arg(kindName())
+                                        : QStringLiteral("%1“%2”已经在一个列表里").arg(kindName(), name));
+    }
+    listAppend(object);
+    // The list owns the object from now on, not the script's handle.
     static_cast<pascal::ObjRep *>(Value.r)->owned = false;
-    props()->Move(Count() - 1, Index);
+    listMove(Count() - 1, Index);
 }
 
-void FieldPropPointers::Move(int CurIndex, int NewIndex)
+void OwningListPointers::Move(int CurIndex, int NewIndex)
 {
     if (CurIndex == NewIndex)
         return;
     check(CurIndex);
     check(NewIndex);
-    props()->Move(CurIndex, NewIndex);
+    listMove(CurIndex, NewIndex);
+}
+
+// The owning lists as pointer lists: how each is reached.
+
+namespace {
+
+template <class List>
+struct ListAccess;
+
+template <>
+struct ListAccess<TFieldPropList> {
+    using Member = TFieldProp;
+    static QString kind() { return QStringLiteral("字段属性"); }
+    static int count(const TFieldPropList *l) { return l->Count(); }
+    static QObject *at(const TFieldPropList *l, int i) { return l->GetProp(i); }
+    static void remove(TFieldPropList *l, int i) { l->Delete(i); }
+    static void clear(TFieldPropList *l) { l->Clear(); }
+    static void move(TFieldPropList *l, int from, int to) { l->Move(from, to); }
+    static QObject *extract(TFieldPropList *l, int i) { return l->Extract(i); }
+    static void append(TFieldPropList *l, Member *m) { l->AddProp(m); }
+    static QString name(const Member *m) { return m->NAME(); }
+};
+
+template <>
+struct ListAccess<TKsBitmapList> {
+    using Member = TKsBitmap;
+    static QString kind() { return QStringLiteral("位图"); }
+    static int count(const TKsBitmapList *l) { return l->count(); }
+    static QObject *at(const TKsBitmapList *l, int i) { return l->Bitmaps(i); }
+    static void remove(TKsBitmapList *l, int i) { delete l->take(i); }
+    static void clear(TKsBitmapList *l) { l->Clear(); }
+    static void move(TKsBitmapList *l, int from, int to) { l->move(from, to); }
+    static QObject *extract(TKsBitmapList *l, int i) { return l->take(i); }
+    static void append(TKsBitmapList *l, Member *m) { l->add(m); }
+    static QString name(const Member *m) { return m->Name(); }
+};
+
+template <class List>
+class ListPointers final : public OwningListPointers
+{
+    using A = ListAccess<List>;
+    using Member = typename A::Member;
+
+public:
+    explicit ListPointers(List *list) : OwningListPointers(list), m_list(list) {}
+
+protected:
+    int listCount() const override { return A::count(m_list); }
+    QObject *listAt(int Index) const override { return A::at(m_list, Index); }
+    void listDelete(int Index) override { A::remove(m_list, Index); }
+    void listClear() override { A::clear(m_list); }
+    void listMove(int CurIndex, int NewIndex) override { A::move(m_list, CurIndex, NewIndex); }
+    QObject *listExtract(int Index) override { return A::extract(m_list, Index); }
+    void listAppend(QObject *object) override { A::append(m_list, static_cast<Member *>(object)); }
+    QObject *member(QObject *object) const override { return qobject_cast<Member *>(object); }
+    bool inAList(const QObject *object) const override { return qobject_cast<const List *>(object->parent()); }
+    QString kindName() const override { return A::kind(); }
+    QString className() const override { return QString::fromLatin1(Member::staticMetaObject.className()); }
+    QString nameOf(const QObject *object) const override { return A::name(static_cast<const Member *>(object)); }
+
+private:
+    List *m_list; // the parent, so alive while this view is
+};
+
+template <class List>
+OwningListPointers *pointersOf(List *list)
+{
+    if (auto *view = list->template findChild<OwningListPointers *>(QString(), Qt::FindDirectChildrenOnly))
+        return view;
+    return new ListPointers<List>(list);
+}
+
+} // namespace
+
+QObject *inheritedView(QObject *object, const QMetaObject &wanted)
+{
+    if (auto *events = qobject_cast<TEventList *>(object))
+        return EventListStrings::staticMetaObject.inherits(&wanted) ? viewOf<EventListStrings>(events) : nullptr;
+    if (auto *props = qobject_cast<TFieldPropList *>(object))
+        return OwningListPointers::staticMetaObject.inherits(&wanted) ? pointersOf(props) : nullptr;
+    if (auto *bitmaps = qobject_cast<TKsBitmapList *>(object))
+        return OwningListPointers::staticMetaObject.inherits(&wanted) ? pointersOf(bitmaps) : nullptr;
+    // A node the tree keeps as an item of its own is a node of the tree's node collection.
+    if (auto *node = qobject_cast<controls::BoundNode *>(object))
+        return TTreeNode::staticMetaObject.inherits(&wanted) && node->treeWidget()
+            ? TTreeNodes::of(node->treeWidget())->nodeOf(node)
+            : nullptr;
+    return nullptr;
 }
 
 } // namespace qiv::scripting::binding

@@ -9,17 +9,17 @@
 #include <vector>
 
 class TEventList;
-class TFieldPropList;
 struct QMetaObject;
 
-// The lists of a cell as the list classes they descend from for scripts: a cell's events are a
-// string list of their names, each with its event as the object, and its field properties are a
-// pointer list of TFieldProp objects. Each view reads and changes the cell's own list, so the rules
-// of that list hold (an event name is listed once, the field properties are owned by their list).
-// A view lives as long as its list, and so do the settings and handlers a script gives it.
+// Native objects as the classes they descend from for scripts. A cell's events are a string list of
+// their names, each with its event as the object, its field properties and a skin's bitmaps are
+// pointer lists of their objects, and a node of a bound tree is a node of its tree view. Each
+// view reads and changes the object itself, so the rules of that object hold (an event name is
+// listed once, the field properties and bitmaps are owned by their list). A view lives as long as
+// its object, and so do the settings and handlers a script gives it.
 namespace qiv::scripting::binding {
 
-// The object as the class wanted when it is one of the lists above and its view is of that
+// The object as the class wanted when it is one of the objects above and its view is of that
 // class; nullptr otherwise (declared in NativeBinding.h, where self and take use it).
 QObject *inheritedView(QObject *object, const QMetaObject &wanted);
 
@@ -66,16 +66,20 @@ private:
     bool m_followingList = false;
 };
 
-class FieldPropPointers : public TList
+// A pointer list over a list that owns its objects of one class: the items are the objects, a
+// handle per object handed out (so that a pointer read twice is the same pointer). What goes in
+// must be such an object that belongs to no list yet, and the list owns it from then on; what
+// Extract takes out belongs to the script. A subclass names the class and reaches the list: a
+// cell's field properties (TFieldProp) and a skin's bitmaps (TKsBitmap) are lists of this kind.
+class OwningListPointers : public TList
 {
     Q_OBJECT
 
 public:
-    explicit FieldPropPointers(TFieldPropList *props);
-    ~FieldPropPointers() override;
+    ~OwningListPointers() override;
 
     int Count() const override;
-    // Shrinks the list; it cannot grow without properties to put in.
+    // Shrinks the list; it cannot grow without objects to put in.
     void SetCount(int Value) override;
     Item Items(int Index) const override;
     void SetItems(int Index, Item Value) override;
@@ -84,16 +88,37 @@ public:
     void Exchange(int Index1, int Index2) override;
     Item Extract(Item Value) override;
     int IndexOf(Item Value) const override;
-    // Takes over a field property that belongs to no list; anything else raises EListError.
+    // Takes over an object of the list's class that belongs to no list; anything else raises EListError.
     void Insert(int Index, Item Value) override;
     void Move(int CurIndex, int NewIndex) override;
     void Pack() override {}
 
-private:
-    TFieldPropList *props() const;
+protected:
+    explicit OwningListPointers(QObject *list);
 
-    QPointer<TFieldPropList> m_props;
-    // One handle per property handed out, so that a pointer read twice is the same pointer.
+    // The list is alive whenever these are called.
+    virtual int listCount() const = 0;
+    virtual QObject *listAt(int Index) const = 0;
+    virtual void listDelete(int Index) = 0;
+    virtual void listClear() = 0;
+    virtual void listMove(int CurIndex, int NewIndex) = 0;
+    // Removes the object from the list, which no longer owns it.
+    virtual QObject *listExtract(int Index) = 0;
+    virtual void listAppend(QObject *object) = 0;
+    // The object as one of the list's class, or nullptr.
+    virtual QObject *member(QObject *object) const = 0;
+    virtual bool inAList(const QObject *object) const = 0;
+    // "字段属性": what the list holds, for its messages; and the class name.
+    virtual QString kindName() const = 0;
+    virtual QString className() const = 0;
+    virtual QString nameOf(const QObject *object) const = 0;
+
+private:
+    QObject *objectOf(const Item &item) const;
+    // Raises when the list is gone.
+    void requireList() const;
+
+    QPointer<QObject> m_list;
     mutable std::vector<Item> m_handles;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/TDateTime.h"
 
+#include <QtCore/QPointer>
+
 namespace qiv::scripting::binding {
 
 QObject *selfOf(pascal::NativeCall &c) { return c.selfObject(); }
@@ -112,6 +114,35 @@ void putSetBits(pascal::Slot &dst, std::uint32_t bits)
     pascal::SetRep *set = pascal::uniqueSet(dst);
     set->bits[0] = bits;
     set->bits[1] = set->bits[2] = set->bits[3] = 0;
+}
+
+namespace {
+QByteArray keptKey(const pascal::NativeCall &c) { return QByteArray("qivKept_") + static_cast<const char *>(c.data); }
+} // namespace
+
+void readKept(pascal::NativeCall &c) { c.result().i = selfOf(c)->property(keptKey(c).constData()).toLongLong(); }
+void writeKept(pascal::NativeCall &c) { selfOf(c)->setProperty(keptKey(c).constData(), qint64(c.arg(1).i)); }
+void readKeptObject(pascal::NativeCall &c)
+{
+    putObject(c.result(), selfOf(c)->property(keptKey(c).constData()).value<QPointer<QObject>>().data());
+}
+void writeKeptObject(pascal::NativeCall &c)
+{
+    selfOf(c)->setProperty(keptKey(c).constData(), QVariant::fromValue(QPointer<QObject>(toQObject(c.arg(1)))));
+}
+void readKeptEvent(pascal::NativeCall &c)
+{
+    c.setMethodResult(selfOf(c)->property(keptKey(c).constData()).value<pascal::ScriptMethod>());
+}
+void writeKeptEvent(pascal::NativeCall &c)
+{
+    selfOf(c)->setProperty(keptKey(c).constData(), QVariant::fromValue(c.methodArg(1)));
+}
+
+void doNothing(pascal::NativeCall &c)
+{
+    selfOf(c);
+    c.result().i = 0;
 }
 
 void ScriptHandler::run(QVariantList &values) const

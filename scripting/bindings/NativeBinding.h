@@ -282,6 +282,20 @@ void writeAdaptedEvent(pascal::NativeCall &c)
         slot = nullptr;
 }
 
+// Settings a script may give that change nothing here (a docking kind where nothing docks, an
+// OEM conversion where text has no OEM code page, the handler of an event that is never raised),
+// kept on the object under the property's name (the row's datum) and read back as given: a
+// number or flag (0 until set), an object (nil once it is freed) or a script procedure.
+void readKept(pascal::NativeCall &c);
+void writeKept(pascal::NativeCall &c);
+void readKeptObject(pascal::NativeCall &c);
+void writeKeptObject(pascal::NativeCall &c);
+void readKeptEvent(pascal::NativeCall &c);
+void writeKeptEvent(pascal::NativeCall &c);
+// A method with nothing to do here (an MDI arrangement without MDI children); a function of it
+// returns 0 (False, nil).
+void doNothing(pascal::NativeCall &c);
+
 } // namespace qiv::scripting::binding
 
 // Table rows of the common kinds, for the areas' binding tables.
@@ -303,3 +317,13 @@ void writeAdaptedEvent(pascal::NativeCall &c)
 #define QIV_EVENT_OF(name, member)                                                                                \
     {::qiv::scripting::BindKind::EventProperty, name, {::qiv::scripting::binding::readEvent<member>, nullptr},        \
      {::qiv::scripting::binding::writeEvent<member>, nullptr}}
+#define QIV_KEPT(name)                                                                                \
+    {::qiv::scripting::BindKind::Property, name, {::qiv::scripting::binding::readKept, name},          \
+     {::qiv::scripting::binding::writeKept, name}}
+#define QIV_KEPT_OBJECT(name)                                                                         \
+    {::qiv::scripting::BindKind::Property, name, {::qiv::scripting::binding::readKeptObject, name},    \
+     {::qiv::scripting::binding::writeKeptObject, name}}
+#define QIV_KEPT_EVENT(name)                                                                          \
+    {::qiv::scripting::BindKind::EventProperty, name, {::qiv::scripting::binding::readKeptEvent, name}, \
+     {::qiv::scripting::binding::writeKeptEvent, name}}
+#define QIV_NOTHING(name) {::qiv::scripting::BindKind::Method, name, {::qiv::scripting::binding::doNothing, nullptr}}

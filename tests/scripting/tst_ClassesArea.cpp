@@ -29,6 +29,8 @@ private slots:
     void eventStoredThroughAScriptWriterLoadsBack();
     void cellSeriesListsAreTheCellsOwn();
     void componentsAndOwner();
+    void componentsMadeWithAnOwnerAreItsComponents_data();
+    void componentsMadeWithAnOwnerAreItsComponents();
     void bitsGrowAndFindTheFirstClearBit();
     void iniFileWritesAndReadsChineseInGB18030();
     void memIniFileWritesOnlyOnUpdate();
@@ -190,6 +192,34 @@ void tst_ClassesArea::componentsAndOwner()
         "end."), "R", "TComponent", &root);
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("2SecondRoot\nSecond1\n"));
+}
+
+void tst_ClassesArea::componentsMadeWithAnOwnerAreItsComponents_data()
+{
+    QTest::addColumn<QString>("ownerClass");
+    QTest::addColumn<QString>("childClass");
+    QTest::newRow("component of a component") << "TComponent" << "TComponent";
+    QTest::newRow("component of a form") << "TForm" << "TComponent";
+    QTest::newRow("timer of a component") << "TComponent" << "TTimer";
+}
+
+// A component a script makes with an owner is counted, indexed and listed among the owner's
+// components, as FindComponent finds it.
+void tst_ClassesArea::componentsMadeWithAnOwnerAreItsComponents()
+{
+    QFETCH(QString, ownerClass);
+    QFETCH(QString, childClass);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var O, C, D: TComponent;\n"
+        "begin\n"
+        "  O := %1.Create(nil); C := %2.Create(O); C.Name := 'Kid'; D := %2.Create(O);\n"
+        "  WriteLn(O.ComponentCount, ' ', C.ComponentIndex, ' ', D.ComponentIndex, ' ', O.Components[0] = C, ' ',\n"
+        "          O.Components[1] = D, ' ', O.FindComponent('kid') = C, ' ', C.Owner = O);\n"
+        "  D.Free; WriteLn(O.ComponentCount);\n"
+        "  O.Free;\n"
+        "end.").arg(ownerClass, childClass));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("2 0 1 TRUE TRUE TRUE TRUE\n1\n"));
 }
 
 void tst_ClassesArea::bitsGrowAndFindTheFirstClearBit()

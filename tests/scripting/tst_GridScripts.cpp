@@ -19,6 +19,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QVBoxLayout>
 
 // Scripts of a designed form that carries the system's database grid over an in-memory dataset
@@ -41,6 +44,7 @@ private slots:
     void defColumnsHoldsTheGivenCollection();
     void columnsSurviveSaveAndLoad();
     void titleClickRunsTheScriptHandler();
+    void horizontalScrollIsToldBeforeTheGridScrolls();
     void drawTitleHandlerChangesTheCaption();
     void copyCallsTheTransferProcedure();
     void readOnlyGridMembersRefuseAssignment_data();
@@ -327,6 +331,43 @@ void tst_GridScripts::titleClickRunsTheScriptHandler()
     QCOMPARE(m_grid->ColAmount(), 11);
     // The click sorted by the column, as a title click does.
     QCOMPARE(m_grid->SortFieldName(), QStringLiteral("name"));
+}
+
+// The user's clicks on the horizontal scroll bar reach OnHScroll with the scroll code and the
+// place the bar stood at, before the grid's columns move.
+void tst_GridScripts::horizontalScrollIsToldBeforeTheGridScrolls()
+{
+    const Outcome r = run(QStringLiteral(
+        "procedure Scrolled(Sender: TObject; Code: Integer; Pos: Smallint);\n"
+        "begin WriteLn(Sender = Grid, ' ', Code, ' ', Pos); end;\n"
+        "begin Grid.ColWidths[1] := 400; Grid.ColWidths[2] := 400; Grid.OnHScroll := @Scrolled; end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QScrollBar *bar = m_grid->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() >= 1);
+    const auto click = [bar](QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
+    };
+    const int leftCol = m_grid->LeftCol();
+    click(QStyle::SC_ScrollBarAddLine);
+    QTRY_COMPARE(m_lastOutput, QStringLiteral("TRUE 1 0\n"));
+    QCOMPARE(m_grid->LeftCol(), leftCol + 1);
+    click(QStyle::SC_ScrollBarSubLine);
+    QTRY_COMPARE(m_lastOutput, QStringLiteral("TRUE 1 0\nTRUE 0 1\n"));
+    QCOMPARE(m_grid->LeftCol(), leftCol);
+    click(QStyle::SC_ScrollBarAddPage);
+    QTRY_COMPARE(m_lastOutput, QStringLiteral("TRUE 1 0\nTRUE 0 1\nTRUE 3 0\n"));
 }
 
 void tst_GridScripts::drawTitleHandlerChangesTheCaption()

@@ -87,6 +87,8 @@ private slots:
     void scriptWalksAndSelectsNodes();
     void scriptAddsANodeOfAKind();
     void nodeMembersReadAndWrite();
+    void nodesOfferTheTreeNodesMembers_data();
+    void nodesOfferTheTreeNodesMembers();
     void readOnlyMembersRefuseAssignment_data();
     void readOnlyMembersRefuseAssignment();
     void runNodeTakesANodeAndAFlag();
@@ -224,6 +226,42 @@ void tst_NodeTreeScripts::nodeMembersReadAndWrite()
     QCOMPARE(node->Update(), 1);
     QCOMPARE(node->Info(), QStringLiteral("新信息"));
     QCOMPARE(node->NodeType(), quint8(ntReport));
+}
+
+void tst_NodeTreeScripts::nodesOfferTheTreeNodesMembers_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("selected node's text") << "WriteLn(T.Selected.Text)" << "子一";
+    QTest::newRow("a node cast to the tree's node") << "N := T.FindNode(3); WriteLn(TTreeNode(N).Text)" << "子二";
+    QTest::newRow("as the collection gives it") << "WriteLn(T.Items.Item[0].Text = T.FindNode(1).Text)" << "TRUE";
+    QTest::newRow("children and level") << "N := T.FindNode(1); WriteLn(N.Count, ' ', N.Level, ' ', T.FindNode(3).Level)"
+                                        << "2 0 1";
+    QTest::newRow("parent and siblings")
+        << "N := T.FindNode(1); WriteLn(T.FindNode(2).Parent.Text, ' ', N.GetFirstChild.GetNextSibling = N.GetLastChild, ' ',\n"
+           "  T.FindNode(3).Index + T.FindNode(2).Index)"
+        << "根 TRUE 1";
+    QTest::newRow("renamed")
+        << "T.FindNode(3).Text := '改名'; WriteLn(T.FindNode(3).Text, ' ', T.Items.Item[T.FindNode(3).AbsoluteIndex].Text)"
+        << "改名 改名";
+    QTest::newRow("is a tree node") << "WriteLn(T.Selected is TTreeNode)" << "TRUE";
+}
+
+// A node of the SQL-bound tree is a node of the tree view for scripts: what TTreeNode offers
+// works on it, as it does on the node the tree's node collection gives.
+void tst_NodeTreeScripts::nodesOfferTheTreeNodesMembers()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, output);
+    auto tree = boundTree<TSQLDBTreeView>(m_source, true);
+    const Outcome r = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral(
+        "var N: TSQLDBNode;\n"
+        "begin\n"
+        "  T.LoadNodesFrame(0, False); T.Selected := T.FindNode(2);\n"
+        "  %1;\n"
+        "end.").arg(statements));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, output + QLatin1Char('\n'));
 }
 
 void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment_data()

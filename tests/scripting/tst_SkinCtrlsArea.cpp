@@ -10,6 +10,7 @@
 #include "platform/widgets/skin/TSeSkinTabControl.h"
 #include "platform/widgets/skin/TSeSkinForm.h"
 #include "platform/widgets/skin/TSeSkinMessage.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
 #include "platform/widgets/skin/TSeSkinObject.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -74,6 +75,12 @@ private slots:
     void skinnedDrawGridLinesAndCells();
     void membersWithoutCounterpart_data();
     void membersWithoutCounterpart();
+    void bitmapListIsAPointerList();
+    void navigatorTellsTheButtonClicked_data();
+    void navigatorTellsTheButtonClicked();
+    void radioSettingsReadBackAsSet_data();
+    void radioSettingsReadBackAsSet();
+    void formWindowMenuOffersTheWindowCommands();
 
 private:
     TForm *m_form = nullptr;
@@ -834,11 +841,8 @@ void tst_SkinCtrlsArea::skinnedDrawGridLinesAndCells()
         "  G.DefaultDrawing := False; G.OnDrawCell := @Draw; G.GridLineWidth := 0;\n"
         "  WriteLn(G.GridLineWidth, ' ', G.VisibleColCount, ' ', TDrawGrid(G).GridHeight);\n"
         "  G.GridLineWidth := 2; WriteLn(TDrawGrid(G).GridHeight);\n"
-        "  G.VisibleColCount := 3;\n"
         "end."), {{"G", "TSeSkinDrawGrid", grid}});
-    QVERIFY(r.compiled);
-    QVERIFY(!r.ran);
-    QVERIFY2(r.report.contains(QStringLiteral("VisibleColCount 是只读属性")), qPrintable(r.report));
+    QVERIFY2(r.ran, qPrintable(r.report));
     const QStringList lines = r.output.split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("0 %1 %2").arg(grid->VisibleColCount()).arg(5 * 24));
     QCOMPARE(lines.value(1), QString::number(5 * (24 + 2)));
@@ -857,6 +861,10 @@ void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
     QTest::newRow("graphic control buffer is read only") << "S.Buffer := nil" << "Property 'Buffer' is read only";
     QTest::newRow("skin object count") << "WriteLn(O.Count)" << "Cannot Import";
     QTest::newRow("skinned item skin object") << "I.SkinObject := 'x'" << "Cannot Import";
+    // What the run side only reads is refused where a script writes it.
+    QTest::newRow("skinned item count is read only") << "I.Count := 3" << "Property 'Count' is read only";
+    QTest::newRow("draw grid visible columns are read only") << "G.VisibleColCount := 3"
+                                                              << "Property 'VisibleColCount' is read only";
 }
 
 void tst_SkinCtrlsArea::membersWithoutCounterpart()
@@ -866,11 +874,129 @@ void tst_SkinCtrlsArea::membersWithoutCounterpart()
     auto *panel = new TSeSkinPanel(m_form);
     auto *engine = new TSeSkinEngine(m_form);
     auto *speed = new TSeSkinSpeedButton(m_form);
-    const ScriptOutcome r = runWithObjects(QStringLiteral("var T: TSeSkinTabControl; O: TSeSkinObject; I: TSeSkinItem; begin %1; end.").arg(statement),
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var T: TSeSkinTabControl; O: TSeSkinObject; I: TSeSkinItem; G: TSeSkinDrawGrid; begin %1; end.").arg(statement),
                                            {{"P", "TSeSkinPanel", panel}, {"E", "TSeSkinEngine", engine}, {"S", "TSeSkinSpeedButton", speed}});
     QVERIFY(!r.ran);
     QVERIFY(!r.compiled);
     QVERIFY2(r.report.contains(report), qPrintable(r.report));
+}
+
+// A skin's bitmap list is the pointer list it descends from: what TList offers works on it, and it
+// holds only bitmaps, which it owns.
+void tst_SkinCtrlsArea::bitmapListIsAPointerList()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var L: TKsBitmapList; B, C: TKsBitmap;\n"
+        "begin\n"
+        "  L := TKsBitmapList.Create; WriteLn(L is TList, ' ', L.Count);\n"
+        "  B := TKsBitmap.Create; B.SetSize(3, 2); C := TKsBitmap.Create;\n"
+        "  WriteLn(L.Add(B), ' ', L.Add(C), ' ', L.Count, ' ', L.Bitmaps[1] = C, ' ', L.IndexOf(C));\n"
+        "  L.Exchange(0, 1); WriteLn(L.Bitmaps[0] = C, ' ', TKsBitmap(L.Items[1]).Width);\n"
+        "  L.Delete(0); WriteLn(L.Count, ' ', TKsBitmap(L.First) = B);\n"
+        "  try L.Add(L); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  try L.Add(L.Bitmaps[0]); except on E: Exception do WriteLn(E.Message); end;\n"
+        "  B.Free; WriteLn(L.Count);\n"
+        "  L.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 0\n0 1 2 TRUE 1\nTRUE 3\n1 TRUE\n位图列表只能放入 TKsBitmap 对象\n这个位图已经在一个列表里\n0\n"));
+}
+
+void tst_SkinCtrlsArea::navigatorTellsTheButtonClicked_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("first") << "nbFirst" << int(TSeSkinNavigator::nbFirst) << "First";
+    QTest::newRow("next") << "nbNext" << int(TSeSkinNavigator::nbNext) << "Next";
+    QTest::newRow("last") << "nbLast" << int(TSeSkinNavigator::nbLast) << "Last";
+    QTest::newRow("refresh") << "nbRefresh" << int(TSeSkinNavigator::nbRefresh) << "Refresh";
+}
+
+// The skinned navigator's buttons are sets of one button for scripts: the button a script clicks,
+// and the one the user clicks, is the one its handlers are told.
+void tst_SkinCtrlsArea::navigatorTellsTheButtonClicked()
+{
+    QFETCH(QString, button);
+    QFETCH(int, index);
+    QFETCH(QString, told);
+    // Three records, the second current, so that every button the user may click is enabled.
+    auto *data = new TClientDataSet(m_form);
+    data->FieldDefs()->Add(QStringLiteral("名称"), ftString, 4);
+    data->CreateDataSet();
+    for (const char *name : {"甲", "乙", "丙"})
+        data->AppendRecord({QString::fromUtf8(name)});
+    auto *source = new TDataSource(m_form);
+    source->SetDataSet(data);
+    auto *nav = new TSeSkinNavigator(m_form);
+    nav->SetDataSource(source);
+    nav->show();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Clicked(Sender: TObject; Button: TSeSkinNavigateBtn);\n"
+        "begin\n"
+        "  if nbFirst in Button then Write('First'); if nbPrior in Button then Write('Prior');\n"
+        "  if nbNext in Button then Write('Next'); if nbLast in Button then Write('Last');\n"
+        "  if nbRefresh in Button then Write('Refresh'); WriteLn(Sender = N);\n"
+        "end;\n"
+        "begin\n"
+        "  N.OnClick := @Clicked; N.BtnClick([%1]);\n"
+        "  try N.BtnClick([]); except on E: Exception do WriteLn(E.Message); end;\n"
+        "end.").arg(button), {{"N", "TSeSkinNavigator", nav}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, told + QStringLiteral("TRUE\nBtnClick 一次按一个按钮：集合里要有且只有一个导航按钮\n"));
+    data->First();
+    data->Next();
+    QVERIFY(nav->button(TSeSkinNavigator::TSeSkinNavigateBtn(index))->isEnabled());
+    QTest::mouseClick(nav->button(TSeSkinNavigator::TSeSkinNavigateBtn(index)), Qt::LeftButton);
+    QCOMPARE(script.output(), told + QStringLiteral("TRUE\n"));
+}
+
+void tst_SkinCtrlsArea::radioSettingsReadBackAsSet_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("button leaves the tab order") << "B.ItemTabStop := False" << "B.ItemTabStop" << "FALSE";
+    QTest::newRow("button comes back to it") << "B.ItemTabStop := False; B.ItemTabStop := True" << "B.ItemTabStop" << "TRUE";
+    QTest::newRow("group keeps its item over columns") << "G.ItemIndex := 1; G.Columns := 2" << "G.ItemIndex" << "1";
+    QTest::newRow("group keeps its item when items change") << "G.ItemIndex := 2; G.Items.Add('d')" << "G.ItemIndex" << "2";
+    QTest::newRow("group loses an item that is gone") << "G.ItemIndex := 2; G.Items.Text := 'a'" << "G.ItemIndex" << "-1";
+}
+
+// What a script sets on skinned radio buttons and groups reads back as set.
+void tst_SkinCtrlsArea::radioSettingsReadBackAsSet()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    auto *button = new TSeSkinRadioButton(m_form);
+    auto *group = new TSeSkinRadioGroup(m_form);
+    group->SetItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const ScriptOutcome r = runWithObjects(QStringLiteral("begin %1; WriteLn(%2); end.").arg(statements, value),
+                                           {{"B", "TSeSkinRadioButton", button}, {"G", "TSeSkinRadioGroup", group}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, expected + QLatin1Char('\n'));
+}
+
+// The frame's SysMenu opens the form's window menu; its entries do what the frame's buttons do.
+void tst_SkinCtrlsArea::formWindowMenuOffersTheWindowCommands()
+{
+    auto *frame = new TSeSkinForm(m_form);
+    Q_UNUSED(frame);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("begin F.BorderIcons := [kbiSystemMenu, kbiMaximize]; F.SysMenu; end."),
+                                           {{"F", "TSeSkinForm", frame}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *menu = m_form->findChild<QMenu *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            entries << a->text() + (a->isEnabled() ? QString() : QStringLiteral("-"));
+    QCOMPARE(entries, QStringList({QStringLiteral("还原-"), QStringLiteral("最小化-"), QStringLiteral("最大化"), QStringLiteral("关闭")}));
+    menu->actions().at(2)->trigger();
+    QTRY_VERIFY(m_form->isMaximized());
 }
 
 QTEST_MAIN(tst_SkinCtrlsArea)

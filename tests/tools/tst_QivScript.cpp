@@ -115,6 +115,18 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
                       "  WriteLn('after')\nend.")
         << 2 << QByteArray()
         << QByteArray("Runtime Error: Exception: 无法回答“继续吗？”：没有图形界面，标准输入也不是终端 at [2:6]\n");
+    QTest::newRow("a grid column's footer formula")
+        << QByteArray("var D: TClientDataSet; S: TDataSource; G: TQivDBGrid; C: TQivColumn;\n"
+                      "begin\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S := TDataSource.Create(nil); S.DataSet := D;\n"
+                      "  G := TQivDBGrid.Create(nil); G.DataSource := S;\n"
+                      "  C := TQivColumn(G.ColumnByField('n'));\n"
+                      "  C.FooterFormula.Text := 'begin Result(''合计''); end';\n"
+                      "  WriteLn(C.FooterString);\n"
+                      "  G.Free; S.Free; D.Free;\n"
+                      "end.")
+        << 0 << QByteArray("合计\n") << QByteArray();
     QTest::newRow("a member without a counterpart says so")
         << QByteArray("var C: TControl;\nbegin\n  C := TControl.Create(nil);\n  C.Visible := True;\nend.") << 2
         << QByteArray()
@@ -122,8 +134,8 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
 }
 
 // The tool installs what the program installs before its first script: the control classes a
-// script makes are the program's, a message goes to the terminal, and what has no counterpart
-// here fails in words.
+// script makes are the program's, their formulas find the expression language's functions, a
+// message goes to the terminal, and what has no counterpart here fails in words.
 void tst_QivScript::scriptsMeetWhatTheProgramInstalls()
 {
     QFETCH(QByteArray, script);

@@ -51,9 +51,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qiv-script: cannot open %s\n", qPrintable(args.first()));
         return 66;
     }
-    // The classes, published properties and upward services the program installs before its
-    // first script, so a script finds here what it finds in the program.
+    // The classes, published properties, upward services and expression functions the program
+    // installs before its first script, so a script finds here what it finds in the program.
     qiv::app::installProgramServices();
+    qiv::app::installExpressionFunctions();
     // A message the script shows goes to the terminal, and a question is answered there (or,
     // without a terminal, fails the script in words): no window waits for a click nobody makes.
     qiv::ui::TerminalMessageService terminal;

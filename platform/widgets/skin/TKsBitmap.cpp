@@ -406,8 +406,33 @@ void TKsBitmapList::add(TKsBitmap *bitmap)
 {
     if (!bitmap || m_bitmaps.contains(bitmap))
         return;
-    bitmap->setParent(this);
+    adopt(bitmap);
     m_bitmaps << bitmap;
+}
+
+void TKsBitmapList::adopt(TKsBitmap *bitmap)
+{
+    bitmap->setParent(this);
+    // A bitmap freed elsewhere (a script's Free) leaves the list.
+    connect(bitmap, &QObject::destroyed, this, [this] { m_bitmaps.removeIf([](const QPointer<TKsBitmap> &b) { return b.isNull(); }); });
+}
+
+TKsBitmap *TKsBitmapList::take(int Index)
+{
+    TKsBitmap *bitmap = Bitmaps(Index);
+    m_bitmaps.removeAt(Index);
+    if (bitmap) {
+        bitmap->disconnect(this);
+        bitmap->setParent(nullptr);
+    }
+    return bitmap;
+}
+
+void TKsBitmapList::move(int CurIndex, int NewIndex)
+{
+    Bitmaps(CurIndex);
+    Bitmaps(NewIndex);
+    m_bitmaps.move(CurIndex, NewIndex);
 }
 
 bool TKsBitmapList::replace(TKsBitmap *Source, TKsBitmap *Dest)
@@ -415,7 +440,7 @@ bool TKsBitmapList::replace(TKsBitmap *Source, TKsBitmap *Dest)
     const qsizetype at = m_bitmaps.indexOf(Source);
     if (at < 0 || !Dest)
         return false;
-    Dest->setParent(this);
+    adopt(Dest);
     m_bitmaps[at] = Dest;
     delete Source;
     return true;

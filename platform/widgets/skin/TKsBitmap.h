@@ -131,6 +131,9 @@ public:
     // The bitmap of that name (case does not matter), or nil.
     TKsBitmap *BitmapByName(const QString &Name) const;
     void add(TKsBitmap *bitmap);
+    // Takes the bitmap at Index out of the list; the caller owns it. EListError outside the list.
+    TKsBitmap *take(int Index);
+    void move(int CurIndex, int NewIndex);
     // Puts Dest where Source stands; true when Source was in the list.
     bool replace(TKsBitmap *Source, TKsBitmap *Dest);
     void Clear();
@@ -139,6 +142,8 @@ public:
     TKsBitmapLink *GetBitmapLink(const QString &Name, const QString &Rect) const;
 
 private:
+    void adopt(TKsBitmap *bitmap);
+
     QList<QPointer<TKsBitmap>> m_bitmaps;
 };
 

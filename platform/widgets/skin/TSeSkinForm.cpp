@@ -8,6 +8,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QWidget>
 
@@ -127,6 +128,26 @@ void TSeSkinForm::Restore()
         form->resize(form->width(), m_rolledHeight);
     }
     form->showNormal();
+}
+
+void TSeSkinForm::SysMenu()
+{
+    QWidget *form = Form();
+    if (!form)
+        return;
+    const bool minimized = form->isMinimized() || InTray();
+    const bool maximized = form->isMaximized();
+    auto *menu = new QMenu(form);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *restore = menu->addAction(QStringLiteral("还原"), this, [this] { qiv::ui::guarded(Form(), [this] { Restore(); }); });
+    restore->setEnabled(minimized || maximized || m_rolled);
+    QAction *minimize = menu->addAction(QStringLiteral("最小化"), this, [this] { qiv::ui::guarded(Form(), [this] { Minimize(); }); });
+    minimize->setEnabled((m_borderIcons & (1 << kbiMinimize)) != 0 && !minimized);
+    QAction *maximize = menu->addAction(QStringLiteral("最大化"), this, [this] { qiv::ui::guarded(Form(), [this] { Maximize(); }); });
+    maximize->setEnabled((m_borderIcons & (1 << kbiMaximize)) != 0 && !maximized);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("关闭"), this, [this] { qiv::ui::guarded(Form(), [this] { Close(); }); });
+    menu->popup(form->mapToGlobal(QPoint(0, 0)));
 }
 
 // Rolling up leaves only the caption bar; rolling again brings the form back.

@@ -81,6 +81,9 @@ public:
     // the icon, or Restore, brings it back. Without a tray the form is minimised.
     void MinToTray();
     bool InTray() const;
+    // The form's window menu at its top left corner: 还原, 最小化 and 最大化 as the border icons and
+    // the form's state allow, and 关闭. It stays open until an entry is chosen or it is dismissed.
+    void SysMenu();
     void UpdateForm() { apply(); }
     // Hooking applies the frame's settings to the form; unhooking gives the form its own back.
     void HookForm();

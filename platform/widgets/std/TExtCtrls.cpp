@@ -183,10 +183,8 @@ TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButt
 
 void TRadioGroup::SetItems(const QStringList &value)
 {
-    const int index = ItemIndex();
     m_items = value;
     rebuild();
-    SetItemIndex(index < m_items.size() ? index : -1);
 }
 
 int TRadioGroup::ItemIndex() const
@@ -213,8 +211,10 @@ void TRadioGroup::SetColumns(int value)
     rebuild();
 }
 
+// The buttons are made anew; the chosen item stays chosen while it is still listed.
 void TRadioGroup::rebuild()
 {
+    const int index = ItemIndex();
     const QList<QAbstractButton *> old = m_group->buttons();
     for (QAbstractButton *button : old) {
         m_group->removeButton(button);
@@ -227,6 +227,7 @@ void TRadioGroup::rebuild()
         m_group->addButton(button, i);
         grid->addWidget(button, rows > 0 ? i % rows : 0, rows > 0 ? i / rows : 0);
     }
+    SetItemIndex(index < m_items.size() ? index : -1);
 }
 
 // TCheckListBox
