@@ -1579,6 +1579,9 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("CONSTRAINTS", formConstraints, formSetConstraints), QIV_HELPERS("MENUBAR", formMenuBar, formSetMenuBar),
       QIV_HELPERS("TRAYMENU", formTrayMenu, formSetTrayMenu), QIV_BIND(Method, "DISABLEDRAWING", formDisableDrawing),
       QIV_BIND(Method, "ENABLEDRAWING", formEnableDrawing), QIV_BIND(Method, "HELP", formHelp),
+      // A frame arranges the MDI children of its form; there are no MDI frames here, so there is
+      // nothing to arrange, as on any form that is not an MDI frame.
+      QIV_BIND(Method, "TILE", component::nothing), QIV_BIND(Method, "CASCADE", component::nothing),
       QIV_CREATES, QIV_LOADED, QIV_METHOD("UPDATE", &TSeSkinForm::UpdateForm),
       QIV_METHOD("CLOSE", &TSeSkinForm::Close), QIV_METHOD("MAXIMIZE", &TSeSkinForm::Maximize),
       QIV_METHOD("MINIMIZE", &TSeSkinForm::Minimize), QIV_METHOD("RESTORE", &TSeSkinForm::Restore),
@@ -1592,6 +1595,8 @@ const ClassBindings kBindings[] = {
      &TSeSkinMenuBar::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinMenuBar>), QIV_LOADED,
       QIV_METHOD("SETBOUNDS", &TSeSkinMenuBar::SetBounds), QIV_METHOD("ENTERLOOP", &TSeSkinMenuBar::EnterLoop),
+      // The items of an MDI form's children: no form here is an MDI frame, so there are none.
+      QIV_BIND(Method, "SHOWMDIITEMS", component::nothing), QIV_BIND(Method, "HIDEMDIITEMS", component::nothing),
       QIV_BIND(Method, "ISSHORTCUT", barIsShortCut)}},
     {"TKsCustomPopupMenu",
      &TSeSkinPopupMenu::staticMetaObject,

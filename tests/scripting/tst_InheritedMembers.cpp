@@ -12,6 +12,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
 
@@ -28,10 +29,10 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void everyDeclaredPropertyRunsOnTheFormsObject_data();
-    void everyDeclaredPropertyRunsOnTheFormsObject();
-    void everyDeclaredPropertyRunsOnWhatTheConstructorMakes_data();
-    void everyDeclaredPropertyRunsOnWhatTheConstructorMakes();
+    void everyDeclaredMemberRunsOnTheFormsObject_data();
+    void everyDeclaredMemberRunsOnTheFormsObject();
+    void everyDeclaredMemberRunsOnWhatTheConstructorMakes_data();
+    void everyDeclaredMemberRunsOnWhatTheConstructorMakes();
     void navigatorIsASkinnedPanel();
     void skinnedPanelCaptionHeight();
     void speedButtonBlends();
@@ -56,9 +57,74 @@ std::optional<qiv::scripting::ClassDecls> declarationsOf(const QByteArray &cls)
     return std::nullopt;
 }
 
-// What failed of the class's declared properties: each is read into a variable of its type and,
-// unless read only, written back, in a script of its own (a member that fails to load stops only
-// its own script). `made` names how O is had: bound to the form's object, or made by the class's
+// The arguments a heading's parameters take, when each is of a plain type (a number, a flag, a
+// text or an object, given as 0, False, '' or nil); none when one is not.
+std::optional<QStringList> plainArguments(const QString &heading)
+{
+    static const QRegularExpression params(QStringLiteral("\\((.*)\\)"));
+    const QRegularExpressionMatch m = params.match(heading);
+    QStringList args;
+    if (!m.hasMatch())
+        return args;
+    for (const QString &group : m.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList nameAndType = group.split(QLatin1Char(':'));
+        if (nameAndType.size() != 2 || group.trimmed().startsWith(QLatin1String("var "), Qt::CaseInsensitive))
+            return std::nullopt;
+        const QString type = nameAndType.at(1).trimmed().toLower();
+        QString value;
+        if (type == u"integer" || type == u"longint" || type == u"byte" || type == u"word" || type == u"cardinal")
+            value = QStringLiteral("0");
+        else if (type == u"boolean")
+            value = QStringLiteral("False");
+        else if (type == u"string")
+            value = QStringLiteral("''");
+        else if (type == u"tcomponent" || type == u"tobject" || type == u"tpersistent")
+            value = QStringLiteral("nil");
+        else
+            return std::nullopt;
+        const qsizetype names = nameAndType.at(0).split(QLatin1Char(',')).size();
+        for (qsizetype i = 0; i < names; ++i)
+            args << value;
+    }
+    return args;
+}
+
+// What failed of the class's declared methods whose parameters are all of plain types, each called
+// in a script of its own as the properties are.
+QStringList methodFailures(QWidget *form, const QByteArray &cls, QObject *object, const qiv::scripting::ClassDecls &decls)
+{
+    static const QRegularExpression method(QStringLiteral("^\\s*(procedure|function)\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    // Messages and questions go to the user (their own tests answer them); the frame's system
+    // menu has no counterpart here yet.
+    static const QStringList asksOrUnbound{QStringLiteral("InputBox"),   QStringLiteral("InputQuery"),
+                                           QStringLiteral("MessageDlg"), QStringLiteral("MessageDlgPos"),
+                                           QStringLiteral("MessageDlgPosHelp"), QStringLiteral("ShowMessage"),
+                                           QStringLiteral("ShowMessageFmt"), QStringLiteral("ShowMessagePos"),
+                                           QStringLiteral("SysMenu")};
+    QStringList failed;
+    for (const char *text : decls.headings) {
+        const QString heading = QString::fromLatin1(text);
+        const QRegularExpressionMatch m = method.match(heading);
+        const std::optional<QStringList> args = plainArguments(heading);
+        if (!m.hasMatch() || !args || asksOrUnbound.contains(m.captured(2), Qt::CaseInsensitive))
+            continue;
+        const QString call = args->isEmpty() ? m.captured(2) : QStringLiteral("%1(%2)").arg(m.captured(2), args->join(QStringLiteral(", ")));
+        const QString source = object ? QStringLiteral("begin O.%1; end.").arg(call)
+                                      : QStringLiteral("var O: %1; begin O := %1.Create(Form); O.%2; end.").arg(QString::fromLatin1(cls), call);
+        QList<ScriptObject> objects{{"Form", "TForm", form}};
+        if (object)
+            objects << ScriptObject{"O", cls, object};
+        const ScriptOutcome r = runWithObjects(source, objects);
+        if (r.report.contains(QLatin1String("Cannot Import")) || r.report.contains(QLatin1String("Invalid class typecast"))
+            || r.report.contains(QStringLiteral("没有这个")))
+            failed << QStringLiteral("%1.%2: %3").arg(QString::fromLatin1(cls), call, r.report.trimmed());
+    }
+    return failed;
+}
+
+// What failed of the class's declared members: each property is read into a variable of its type
+// and, unless read only, written back, and each method of plain parameters called (above), in a
+// script of its own (a member that fails to load stops only its own script). `made` names how O is had: bound to the form's object, or made by the class's
 // constructor with the form as owner. A compile-only member must fail to load, and every other
 // must neither fail to load nor reach an object that is not of its class; what the member itself
 // refuses (an index out of range) is its own business.
@@ -92,7 +158,7 @@ QStringList failures(QWidget *form, const QByteArray &cls, QObject *object, cons
     }
     if (ran == 0 && decls->properties.size() > 0)
         failed << QStringLiteral("%1: no member ran").arg(QString::fromLatin1(cls));
-    return failed;
+    return failed + methodFailures(form, cls, object, *decls);
 }
 
 } // namespace
@@ -119,7 +185,7 @@ void tst_InheritedMembers::cleanup()
     m_form = nullptr;
 }
 
-void tst_InheritedMembers::everyDeclaredPropertyRunsOnTheFormsObject_data()
+void tst_InheritedMembers::everyDeclaredMemberRunsOnTheFormsObject_data()
 {
     QTest::addColumn<QByteArray>("cls");
     QTest::addColumn<MakeObject>("make");
@@ -148,7 +214,7 @@ void tst_InheritedMembers::everyDeclaredPropertyRunsOnTheFormsObject_data()
     QTest::newRow("gradient page control's own") << QByteArray("TPageControles") << pages;
 }
 
-void tst_InheritedMembers::everyDeclaredPropertyRunsOnTheFormsObject()
+void tst_InheritedMembers::everyDeclaredMemberRunsOnTheFormsObject()
 {
     QFETCH(QByteArray, cls);
     QFETCH(MakeObject, make);
@@ -157,7 +223,7 @@ void tst_InheritedMembers::everyDeclaredPropertyRunsOnTheFormsObject()
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
 }
 
-void tst_InheritedMembers::everyDeclaredPropertyRunsOnWhatTheConstructorMakes_data()
+void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes_data()
 {
     QTest::addColumn<QByteArray>("cls");
     QTest::addColumn<QStringList>("compileOnly");
@@ -172,7 +238,7 @@ void tst_InheritedMembers::everyDeclaredPropertyRunsOnWhatTheConstructorMakes_da
     QTest::newRow("TKsCustomComboBox") << QByteArray("TKsCustomComboBox") << QStringList{QStringLiteral("BUTTONPRESSED")};
 }
 
-void tst_InheritedMembers::everyDeclaredPropertyRunsOnWhatTheConstructorMakes()
+void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes()
 {
     QFETCH(QByteArray, cls);
     QFETCH(QStringList, compileOnly);
