@@ -55,13 +55,17 @@ bool acceptsControls(const QWidget *control)
 {
     if (!control)
         return false;
+    // A class says it itself where it tells otherwise than its container base (the data navigator
+    // is a panel that takes no controls).
+    const QMetaObject *meta = control->metaObject();
+    const int info = meta->indexOfClassInfo("AcceptsControls");
+    if (info >= 0)
+        return qstrcmp(meta->classInfo(info).value(), "true") == 0;
     for (const char *name : containerClasses) {
         if (control->inherits(name))
             return true;
     }
-    const QMetaObject *meta = control->metaObject();
-    const int info = meta->indexOfClassInfo("AcceptsControls");
-    return info >= 0 && qstrcmp(meta->classInfo(info).value(), "true") == 0;
+    return false;
 }
 
 QPoint snapToGrid(QPoint p, int stepX, int stepY)

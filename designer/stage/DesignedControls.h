@@ -22,7 +22,8 @@ bool isDesignAid(const QObject *object);
 bool isDesignedControl(const QWidget *widget, const qiv::vcl::ClassRegistry &registry);
 
 // Whether new controls can be placed inside the control: the stage, panels, group boxes, scroll
-// boxes, tab sheets, and any class that declares Q_CLASSINFO("AcceptsControls", "true").
+// boxes, tab sheets, and any class that declares Q_CLASSINFO("AcceptsControls", "true"); a class
+// that declares "false" takes none, whatever its base (the data navigator is a panel).
 bool acceptsControls(const QWidget *control);
 
 // A control's Caption (or Text, for the classes that have no Caption) that reads the name the

@@ -1,7 +1,9 @@
 #include "platform/vcl/PublishedProperties.h"
 
 #include "platform/vcl/Component.h"
+#include "platform/vcl/PersistentAssign.h"
 #include "platform/vcl/PropertyCodec.h"
+#include "platform/vcl/TStrings.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutex>
@@ -88,6 +90,14 @@ bool PublishedProperty::write(QObject *object, const QVariant &value) const
         setComponentTag(object, value.toInt());
         return true;
     }
+    // The object a control owns stays its own: what is given is copied in.
+    if (kind == Kind::SubObject) {
+        QObject *sub = meta.read(object).value<QObject *>();
+        if (!sub)
+            return false;
+        assignPersistent(sub, value.value<QObject *>());
+        return true;
+    }
     // A script's set arrives as the list of its members' ordinals; a property that keeps a set as
     // an integer takes it as bits, as reading gives them back.
     if (value.typeId() == QMetaType::QVariantList) {
@@ -167,6 +177,34 @@ std::optional<PublishedProperty> scriptProperty(const QMetaObject *metaObject, Q
 }
 
 bool isName(QByteArrayView name) { return name.compare(nameProperty, Qt::CaseInsensitive) == 0; }
+
+bool isLines(const PublishedProperty &p) { return p.meta.metaType().id() == QMetaType::QStringList; }
+
+// Lines a class keeps as a plain list are a string list to scripts: a live view whose every read
+// and change goes through the property, so the class's own setter rules apply.
+QObject *linesView(QObject *object, const PublishedProperty &p)
+{
+    const QMetaProperty meta = p.meta;
+    QPointer<QObject> guard(object);
+    return TStringsProxy::of(
+        object, meta.name(), [guard, meta] { return guard ? meta.read(guard.data()).toStringList() : QStringList(); },
+        [guard, meta](const QStringList &lines) {
+            if (guard)
+                meta.write(guard.data(), lines);
+        });
+}
+
+// A string list given for lines is copied in, as its Assign copies; it refuses nil and what is no
+// string list in its own words.
+QVariant linesValue(const QVariant &value)
+{
+    if (value.isValid() && !value.canConvert<QObject *>())
+        return value;
+    TStringList lines;
+    lines.Assign(value.value<QObject *>());
+    return lines.toStringList();
+}
+
 // The PopupMenu every control has (see Component.h), where its class declares none.
 bool isPopupMenu(const QMetaObject *metaObject, QByteArrayView name)
 {
@@ -183,7 +221,7 @@ bool ScriptPublishedProperties::publishes(const QMetaObject *metaObject, QByteAr
 std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, QByteArrayView name)
 {
     if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name))
-        return p->read(object);
+        return isLines(*p) ? QVariant::fromValue(linesView(const_cast<QObject *>(object), *p)) : p->read(object);
     if (isName(name))
         return QVariant(object->objectName());
     if (isPopupMenu(object->metaObject(), name))
@@ -194,7 +232,7 @@ std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, Q
 std::optional<bool> ScriptPublishedProperties::write(QObject *object, QByteArrayView name, const QVariant &value)
 {
     if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name))
-        return p->write(object, value);
+        return p->write(object, isLines(*p) ? linesValue(value) : value);
     if (isPopupMenu(object->metaObject(), name)) {
         setControlPopupMenu(object, value.value<QObject *>());
         return true;

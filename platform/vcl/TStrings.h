@@ -39,7 +39,7 @@ public:
     int AddObject(const QString &S, QObject *AObject);
     void InsertObject(int Index, const QString &S, QObject *AObject);
     virtual void AddStrings(TStrings *Strings);
-    virtual void Assign(QObject *Source);
+    Q_INVOKABLE virtual void Assign(QObject *Source);
     virtual int IndexOf(const QString &S) const;
     int IndexOfName(const QString &Name) const;
     int IndexOfObject(QObject *AObject) const;

@@ -25,7 +25,9 @@ void bindArea(TIFPSRuntimeClassImporter &x, std::span<const ClassBindings> class
         TIFPSRuntimeClass *rc = x.AddRuntimeClass(c.className, c.meta);
         for (const Binding &b : c.bindings) {
             switch (b.kind) {
-            case BindKind::Constructor: rc->BindConstructor(b.fn, b.name); break;
+            case BindKind::Constructor:
+                rc->BindConstructor(b.fn.data ? b.fn : pascal::NativeFn{b.fn.fn, c.meta}, b.name);
+                break;
             case BindKind::Method: rc->BindMethod(b.fn, b.name); break;
             case BindKind::VirtualMethod: rc->BindVirtualMethod(b.fn, b.name); break;
             case BindKind::AbstractMethod: rc->BindAbstractMethod(b.implementingClass, b.fn, b.name); break;

@@ -46,6 +46,9 @@ enum class BindKind : uint8_t {
     EventProperty, // likewise, for a method-pointer property
 };
 
+// A constructor whose row gives no datum gets the class's meta-object as its datum: the native
+// class that serves the script class, which a constructor makes when no stream names the script
+// class (a base class such as TKsCustomEdit), so that the object made works as that class.
 struct Binding {
     BindKind kind;
     const char *name;

@@ -785,7 +785,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "CLEAR", reClear), QIV_BIND(Method, "FINDTEXT", reFindText), QIV_BIND(Method, "GETSELTEXTBUF", reGetSelTextBuf),
       QIV_BIND(Method, "PRINT", rePrint)}},
     {"TCustomTabControl",
-     &QWidget::staticMetaObject,
+     &TTabControl::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_BIND(Method, "INDEXOFTABAT", tabIndexAt),
       QIV_BIND(Method, "ROWCOUNT", tabRowCount), QIV_BIND(Method, "TABRECT", tabRect),
       QIV_BIND(Method, "GETHITTESTINFOAT", listview::tabHitTests), QIV_BIND(Method, "SCROLLTABS", tabScrollTabs)}},

@@ -1354,11 +1354,8 @@ void speedSetGroupIndex(NativeCall &c)
 }
 void speedAllowAllUp(NativeCall &c) { c.result().i = speedOf(c)->property("qivAllowAllUp").toBool(); }
 void speedSetAllowAllUp(NativeCall &c) { speedOf(c)->setProperty("qivAllowAllUp", c.arg(1).i != 0); }
-void speedSkinEngine(NativeCall &c) { putObject(c.result(), speedOf(c)->property("qivSkinEngine").value<QPointer<QObject>>().data()); }
-void speedSetSkinEngine(NativeCall &c)
-{
-    speedOf(c)->setProperty("qivSkinEngine", QVariant::fromValue(QPointer<QObject>(take<TSeSkinEngine *>(c, c.arg(1)))));
-}
+void speedSkinEngine(NativeCall &c) { putObject(c.result(), speedOf(c)->skinEngine()); }
+void speedSetSkinEngine(NativeCall &c) { speedOf(c)->setSkinEngine(take<TSeSkinEngine *>(c, c.arg(1))); }
 void speedSkinObject(NativeCall &c) { putString(c.result(), speedOf(c)->property("qivSkinObject").toString()); }
 void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject", toQString(c.arg(1))); }
 void speedChevronMenu(NativeCall &c) { putObject(c.result(), speedOf(c)->ChevronMenu()); }
@@ -1509,7 +1506,7 @@ const ClassBindings kBindings[] = {
      &TSeSkinGroupBox::staticMetaObject,
      {QIV_HELPERS("CAPTIONMARGIN", captionMargin, setCaptionMargin), QIV_CREATES, QIV_LOADED}},
     {"TKsCustomControl",
-     &QWidget::staticMetaObject,
+     &TSeSkinPanel::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
       QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_CREATES, QIV_LOADED, QIV_HOVER_EVENTS,
       QIV_BIND(Method, "INVALIDATE", ctlInvalidate), QIV_BIND(Method, "REPAINT", ctlRepaint), QIV_BIND(Method, "RESIZE", ctlResize),
@@ -1520,7 +1517,8 @@ const ClassBindings kBindings[] = {
      &QLineEdit::staticMetaObject,
      {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
       QIV_HELPERS("SELTEXT", editSelText, {}), QIV_EDIT_SETTINGS, QIV_POPUP_LOOK("POPUPMENU"), QIV_CONTROL_EVENT("ONCHANGE"),
-      QIV_CREATES, QIV_LOADED,
+      // Made as a skinned edit: the class's own published skin properties stay compile only.
+      QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinEdit>), QIV_LOADED,
       QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
       QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
       QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -1553,7 +1551,7 @@ const ClassBindings kBindings[] = {
      {QIV_SPEED_SETTINGS, QIV_SPEED_CHEVRON, QIV_READ("CHEVRONWIDTH", &TSeSkinSpeedButton::ChevronWidth), QIV_CREATES,
       QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsGraphicControl",
-     &QWidget::staticMetaObject,
+     &TSeSkinSpeedButton::staticMetaObject,
      {QIV_HELPERS("BLEND", blendRead, blendWrite), QIV_HELPERS("BLENDVALUE", blendValueRead, blendValueWrite),
       QIV_HELPERS("TRANSPARENT", transparentRead, transparentWrite), QIV_HELPERS("BUFFER", graphicBuffer, {}), QIV_CREATES,
       QIV_HOVER_EVENTS,

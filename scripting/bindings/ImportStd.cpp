@@ -96,15 +96,21 @@ Maker scriptMade(const QByteArray &key)
 
 // The class the script named (TObject.Create reached through TStringList is a TStringList): made
 // through the class registry with the owner as its parent, so the actual class's constructor runs.
-// An object with an owner belongs to it, one without to the script.
+// A class no stream names is made as the native class its binding serves it with (the datum of
+// the constructor, AreaTable.h): TKsCustomEdit.Create makes a skinned edit. An object with an
+// owner belongs to it, one without to the script.
 QObject *makeObject(NativeCall &c, QObject *ownerObject)
 {
     const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
-    const vcl::ClassRegistry::Entry *entry = cls ? vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)) : nullptr;
+    const vcl::ClassRegistry &registry = vcl::ClassRegistry::global();
+    const vcl::ClassRegistry::Entry *entry = cls ? registry.FindClass(QString::fromLatin1(cls->name)) : nullptr;
+    const auto maker = entry ? nullptr : scriptMade(cls ? cls->key : QByteArray());
+    if (!entry && !maker && c.data)
+        entry = registry.findClassOf(static_cast<const QMetaObject *>(c.data));
     QObject *made = nullptr;
     if (entry && entry->factory)
         made = entry->factory(ownerObject);
-    else if (const auto maker = scriptMade(cls ? cls->key : QByteArray()))
+    else if (maker)
         made = maker(ownerObject);
     else {
         made = new QObject(ownerObject); // a class with no native of its own: a plain object

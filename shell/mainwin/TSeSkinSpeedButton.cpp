@@ -28,6 +28,19 @@ void TSpeedButtonGlyph::setImage(const QImage &image)
     emit changed();
 }
 
+void TSpeedButtonGlyph::Assign(const QObject *Source)
+{
+    if (const auto *glyph = qobject_cast<const TSpeedButtonGlyph *>(Source))
+        setImage(glyph->image());
+    else if (const auto *graphic = qobject_cast<const TGraphic *>(Source))
+        setImage(graphic->toImage());
+    else if (!Source)
+        setImage(QImage());
+    else
+        throw EConvertError(QStringLiteral("Cannot assign a %1 to a TSpeedButtonGlyph")
+                                .arg(QString::fromLatin1(Source->metaObject()->className())));
+}
+
 bool TSpeedButtonGlyph::LoadFromFile(const QString &fileName)
 {
     QImage image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/skin/SkinLook.h"
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/VclControl.h"
 
@@ -28,6 +29,8 @@ public:
     void SetData(const QByteArray &data);
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    // Takes the picture of another glyph or of a graphic (a bitmap); nil empties the glyph.
+    Q_INVOKABLE void Assign(const QObject *Source);
     // False, the glyph unchanged, when the file holds no picture.
     bool LoadFromFile(const QString &fileName);
 
@@ -42,8 +45,10 @@ private:
 // quick button, the id of the node it opens as its Tag. Down is the state of a toggle button.
 // With ShowChevron the button carries a chevron at its side: a press on it runs OnChevronClick and
 // pops the ChevronMenu up beside the button (MenuPosition kcpRight) or below it (kcpBottom).
+// Like every skinned control it keeps what a skin would need (its engine, its blending).
 class TSeSkinSpeedButton : public QToolButton, public qiv::controls::VclControl<TSeSkinSpeedButton>,
-                                  public qiv::controls::ActionControl<TSeSkinSpeedButton>
+                                  public qiv::controls::ActionControl<TSeSkinSpeedButton>,
+                                  public qiv::controls::SkinLook
 {
     Q_OBJECT
     QIV_VCL_CONTROL_PROPERTIES

@@ -47,7 +47,7 @@ public:
     quint32 Pixels(int X, int Y) const;
     void SetPixels(int X, int Y, quint32 Color);
 
-    void Assign(const TKsBitmap *Source);
+    Q_INVOKABLE void Assign(const TKsBitmap *Source);
     // The picture becomes transparent black of that size (none for a size below 1).
     void SetSize(int AWidth, int AHeight);
     bool Empty() const { return m_image.isNull(); }

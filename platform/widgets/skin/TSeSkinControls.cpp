@@ -24,6 +24,8 @@ void applySkinLook(QWidget *control)
     control->setPalette(p);
 }
 
+SkinLook::~SkinLook() = default;
+
 SkinLook *skinOf(QObject *control)
 {
     // Every skinned class keeps its skin through QIV_SKIN_OBJECT_MEMBERS; the list is the classes
@@ -50,7 +52,7 @@ SkinLook *skinOf(QObject *control)
     QIV_SKIN_OF(TSeSkinMenuBar)
     QIV_SKIN_OF(TSeSkinTabControl)
 #undef QIV_SKIN_OF
-    return nullptr;
+    return dynamic_cast<SkinLook *>(control);
 }
 
 } // namespace qiv::controls

@@ -10,6 +10,7 @@
 #include "platform/widgets/std/TExtCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/widgets/skin/SkinLook.h"
 
 #include <QtCore/QPointer>
 
@@ -23,31 +24,6 @@
 namespace qiv::controls {
 // The look every skinned control shares.
 void applySkinLook(QWidget *control);
-
-// What every skinned control keeps of its skin.
-class SkinLook
-{
-public:
-    virtual ~SkinLook() = default;
-
-    TSeSkinEngine *skinEngine() const { return m_skinEngine; }
-    void setSkinEngine(TSeSkinEngine *engine) { m_skinEngine = engine; }
-    QString skinVersion() const { return m_version; }
-    void setSkinVersion(const QString &value) { m_version = value; }
-    bool blend() const { return m_blend; }
-    void setBlend(bool value) { m_blend = value; }
-    int blendValue() const { return m_blendValue; }
-    void setBlendValue(int value) { m_blendValue = std::clamp(value, 0, 255); }
-    bool transparent() const { return m_transparent; }
-    void setTransparent(bool value) { m_transparent = value; }
-
-private:
-    QPointer<TSeSkinEngine> m_skinEngine;
-    QString m_version;
-    int m_blendValue = 255;
-    bool m_blend = false;
-    bool m_transparent = false;
-};
 } // namespace qiv::controls
 
 #define QIV_SKIN_OBJECT_PROPERTY Q_PROPERTY(QString SkinObject READ SkinObject WRITE SetSkinObject)
@@ -348,7 +324,3 @@ public:
     Q_INVOKABLE explicit TSeSkinStringGrid(QWidget *parent = nullptr);
 };
 
-namespace qiv::controls {
-// The skin a control keeps, or nullptr for a control that is not skinned.
-SkinLook *skinOf(QObject *control);
-} // namespace qiv::controls

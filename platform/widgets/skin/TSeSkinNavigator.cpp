@@ -99,8 +99,9 @@ void TSeSkinNavButton::paintEvent(QPaintEvent *event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-TSeSkinNavigator::TSeSkinNavigator(QWidget *parent) : QWidget(parent)
+TSeSkinNavigator::TSeSkinNavigator(QWidget *parent) : TSeSkinPanel(parent)
 {
+    SetBevelOuter(bvNone);
     setFocusPolicy(Qt::NoFocus);
     for (int i = 0; i < ButtonCount; ++i) {
         auto *button = new TSeSkinNavButton(this, i);
@@ -195,7 +196,7 @@ void TSeSkinNavigator::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TSeSkinNavigator::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    TSeSkinPanel::resizeEvent(event);
     if (m_resizing)
         return;
     const QSize adjusted = adjustedSize(size());
@@ -218,7 +219,7 @@ void TSeSkinNavigator::updateButtons()
 
 void TSeSkinNavigator::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    TSeSkinPanel::changeEvent(event);
     // Enabling the navigator re-enables every button, so the dataset's view is applied again.
     if (event->type() == QEvent::EnabledChange)
         updateButtons();
@@ -288,7 +289,7 @@ void TSeSkinNavigator::keyPressEvent(QKeyEvent *event)
         moveFocus(1);
         break;
     default:
-        QWidget::keyPressEvent(event);
+        TSeSkinPanel::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -296,12 +297,12 @@ void TSeSkinNavigator::keyPressEvent(QKeyEvent *event)
 
 void TSeSkinNavigator::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
+    TSeSkinPanel::focusInEvent(event);
     m_buttons[m_focused]->update();
 }
 
 void TSeSkinNavigator::focusOutEvent(QFocusEvent *event)
 {
-    QWidget::focusOutEvent(event);
+    TSeSkinPanel::focusOutEvent(event);
     m_buttons[m_focused]->update();
 }

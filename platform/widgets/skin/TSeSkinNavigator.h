@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/widgets/db/DataBindingProperties.h"
-#include "platform/widgets/vcl/VclGeometry.h"
 #include "platform/widgets/db/NavigatorCore.h"
+#include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/data/TDataLink.h"
 #include "platform/ui/TSeSkinEngine.h"
 
@@ -53,12 +53,13 @@ private:
     bool m_repeat;
 };
 
-// A row of ten record buttons (first ... refresh) on a skinned panel, for a data source. The
-// buttons are made by the navigator and never streamed; their enabled states follow the dataset.
-class TSeSkinNavigator : public QWidget, public qiv::controls::VclGeometry<TSeSkinNavigator>
+// A row of ten record buttons (first ... refresh) on a skinned panel, for a data source: the
+// navigator is that panel, without a bevel of its own, and takes no controls. The buttons are made
+// by the navigator and never streamed; their enabled states follow the dataset.
+class TSeSkinNavigator : public TSeSkinPanel
 {
     Q_OBJECT
-    QIV_VCL_GEOMETRY_PROPERTIES
+    Q_CLASSINFO("AcceptsControls", "false")
     QIV_DATA_SOURCE_PROPERTY
     Q_PROPERTY(DBNav::TButtonSet VisibleButtons READ VisibleButtons WRITE SetVisibleButtons)
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
@@ -66,7 +67,6 @@ class TSeSkinNavigator : public QWidget, public qiv::controls::VclGeometry<TSeSk
     Q_PROPERTY(bool ConfirmDelete READ ConfirmDelete WRITE SetConfirmDelete)
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(TSeSkinEngine *SkinEngine READ SkinEngine WRITE SetSkinEngine)
-    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
 
 public:
@@ -94,8 +94,8 @@ public:
     void SetConfirmDelete(bool value) { m_confirmDelete = value; }
     TAlign Align() const { return m_align; }
     void SetAlign(TAlign value);
-    TSeSkinEngine *SkinEngine() const { return m_skinEngine; }
-    void SetSkinEngine(TSeSkinEngine *value) { m_skinEngine = value; }
+    TSeSkinEngine *SkinEngine() const { return const_cast<TSeSkinNavigator *>(this)->skin().skinEngine(); }
+    void SetSkinEngine(TSeSkinEngine *value) { skin().setSkinEngine(value); }
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus); }
 
@@ -136,7 +136,6 @@ private:
     qiv::controls::NavButtons m_buttons{};
     DBNav::TButtonSet m_visible = qiv::controls::kAllNavButtons;
     QStringList m_hints;
-    QPointer<TSeSkinEngine> m_skinEngine;
     TSeSkinNavigateBtn m_focused = nbFirst;
     TAlign m_align = alNone;
     bool m_flat = false;

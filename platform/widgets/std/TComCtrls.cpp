@@ -14,6 +14,7 @@
 #include "platform/vcl/TWriter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
@@ -484,6 +485,12 @@ void TTabSheet::SetCaption(const QString &value)
     if (m_pageControl)
         m_pageControl->sheetChanged(this);
 }
+void TTabSheet::SetImageIndex(int value)
+{
+    m_imageIndex = value;
+    if (m_pageControl)
+        m_pageControl->sheetChanged(this);
+}
 void TTabSheet::SetHighlighted(bool value)
 {
     m_highlighted = value;
@@ -537,6 +544,7 @@ int TPageControl::ActivePageIndex() const
 }
 void TPageControl::SetActivePageIndex(int value)
 {
+    m_pendingPage = value >= m_pages.size() ? value : -1;
     if (value >= 0 && value < m_pages.size())
         SetActivePage(m_pages[value]);
 }
@@ -566,6 +574,10 @@ void TPageControl::insertPage(TTabSheet *sheet, int index)
     m_pages.removeAll(sheet);
     m_pages.insert(std::clamp(index, 0, int(m_pages.size())), sheet);
     rebuildTabs();
+    if (m_pendingPage >= 0 && m_pendingPage < m_pages.size()) {
+        const int page = std::exchange(m_pendingPage, -1);
+        SetActivePage(m_pages[page]);
+    }
 }
 void TPageControl::removePage(TTabSheet *sheet)
 {
@@ -592,10 +604,12 @@ void TPageControl::rebuildTabs()
     for (const QPointer<TTabSheet> &sheet : std::as_const(m_pages)) {
         if (!sheet)
             continue;
-        if (sheet->TabVisible())
+        if (sheet->TabVisible()) {
             addTab(sheet, sheet->Caption());
-        else
+            sheetChanged(sheet);
+        } else {
             sheet->hide();
+        }
     }
     if (current && indexOf(current) >= 0)
         setCurrentWidget(current);

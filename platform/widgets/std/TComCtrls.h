@@ -588,7 +588,7 @@ public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &value);
     int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int value) { m_imageIndex = value; }
+    void SetImageIndex(int value);
     bool Highlighted() const { return m_highlighted; }
     void SetHighlighted(bool value);
     bool TabVisible() const { return m_tabVisible; }
@@ -609,7 +609,9 @@ private:
     bool m_tabVisible = true;
 };
 
-// Pages with a row of tabs; the pages are TTabSheets in their order, visible tabs or not.
+// Pages with a row of tabs; the pages are TTabSheets in their order, visible tabs or not. A page
+// index given before its page is there (a stream gives it before the pages) is chosen when the
+// page comes.
 class TPageControl : public QTabWidget, public qiv::controls::VclControl<TPageControl>
 {
     Q_OBJECT
@@ -632,12 +634,14 @@ public:
     void insertPage(TTabSheet *sheet, int index);
     void removePage(TTabSheet *sheet);
     int pageIndexOf(const TTabSheet *sheet) const { return int(m_pages.indexOf(const_cast<TTabSheet *>(sheet))); }
-    void sheetChanged(TTabSheet *sheet);
+    // What the sheet's tab shows (its caption, image and colours) after a change of the sheet.
+    virtual void sheetChanged(TTabSheet *sheet);
 
 private:
     void rebuildTabs();
 
     QList<QPointer<TTabSheet>> m_pages;
+    int m_pendingPage = -1;
 };
 
 // A row of tabs over one client area: the tabs are texts, and choosing one changes TabIndex.

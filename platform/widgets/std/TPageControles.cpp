@@ -239,7 +239,7 @@ void PageBackground::paint(QPainter &p, const QRect &rect, const QColor &color, 
 
 } // namespace qiv::controls
 
-TTabSheetes::TTabSheetes(QWidget *parent) : QWidget(parent)
+TTabSheetes::TTabSheetes(QWidget *parent) : TTabSheet(parent)
 {
     if (auto *pages = qobject_cast<TPageControles *>(parent))
         pages->addSheet(this);
@@ -295,55 +295,40 @@ void TTabSheetes::paintEvent(QPaintEvent *)
 
 TPageControles *TTabSheetes::pageControl() const
 {
-    // Inside a tab widget a page's parent is the widget's stack, whose parent is the control.
-    for (QObject *up = parent(); up; up = up->parent())
-        if (auto *pages = qobject_cast<TPageControles *>(up))
-            return pages;
-    return nullptr;
+    return qobject_cast<TPageControles *>(PageControl());
 }
 
-void TTabSheetes::SetCaption(const QString &value)
+void TTabSheetes::tabChanged()
 {
-    m_caption = value;
-    if (TPageControles *pages = pageControl())
+    if (TPageControl *pages = PageControl())
         pages->sheetChanged(this);
 }
 
 void TTabSheetes::SetTabColor(int value)
 {
     m_tabColor = value;
-    if (TPageControles *pages = pageControl())
-        pages->sheetChanged(this);
+    tabChanged();
 }
 
 void TTabSheetes::SetTabEndColor(int value)
 {
     m_tabEndColor = value;
-    if (TPageControles *pages = pageControl())
-        pages->sheetChanged(this);
-}
-
-void TTabSheetes::SetImageIndex(int value)
-{
-    m_imageIndex = value;
-    if (TPageControles *pages = pageControl())
-        pages->relayoutTabs();
+    tabChanged();
 }
 
 void TTabSheetes::SetTabFontColor(int value)
 {
     m_tabFontColor = value;
-    if (TPageControles *pages = pageControl())
-        pages->sheetChanged(this);
+    tabChanged();
 }
 
 void TTabSheetes::activate()
 {
-    if (TPageControles *pages = pageControl())
-        pages->setCurrentWidget(this);
+    if (TPageControl *pages = PageControl())
+        pages->SetActivePage(this);
 }
 
-TPageControles::TPageControles(QWidget *parent) : QTabWidget(parent), m_tabBitmap(new TBitmap(this))
+TPageControles::TPageControles(QWidget *parent) : TPageControl(parent), m_tabBitmap(new TBitmap(this))
 {
     auto *bar = new GradientTabBar(this);
     bar->setAttribute(Qt::WA_Hover);
@@ -362,13 +347,13 @@ bool TPageControles::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             auto *press = static_cast<QMouseEvent *>(event);
             if (press->button() != Qt::LeftButton)
-                return QTabWidget::eventFilter(watched, event);
+                return TPageControl::eventFilter(watched, event);
             wanted = bar->tabAt(press->position().toPoint());
             bar->pressedTab = wanted;
         } else {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
-                return QTabWidget::eventFilter(watched, event);
+                return TPageControl::eventFilter(watched, event);
             wanted = bar->pressedTab;
         }
         if (wanted >= 0 && wanted != currentIndex()) {
@@ -378,7 +363,7 @@ bool TPageControles::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return QTabWidget::eventFilter(watched, event);
+    return TPageControl::eventFilter(watched, event);
 }
 
 void TPageControles::SetTabFillGradient(bool value)
@@ -429,32 +414,22 @@ void TPageControles::SetTabPosition(TTabPosition value)
     setTabPosition(positions[std::clamp(int(value), 0, 3)]);
 }
 
-void TPageControles::sheetChanged(TTabSheetes *sheet)
+void TPageControles::sheetChanged(TTabSheet *sheet)
 {
+    TPageControl::sheetChanged(sheet);
     const int i = indexOf(sheet);
-    if (i < 0)
+    auto *gradient = qobject_cast<TTabSheetes *>(sheet);
+    if (i < 0 || !gradient)
         return;
-    setTabText(i, sheet->Caption());
-    tabBar()->setTabTextColor(i, qiv::controls::colorFromTColor(sheet->TabFontColor()));
-    tabBar()->update();
+    tabBar()->setTabTextColor(i, qiv::controls::colorFromTColor(gradient->TabFontColor()));
+    // The tab may show another image now, or none: the tabs make room for it or give it back.
+    relayoutTabs();
 }
 
 void TPageControles::addSheet(TTabSheetes *sheet)
 {
-    if (sheet && indexOf(sheet) < 0)
-        addTab(sheet, sheet->Caption());
-    sheetChanged(sheet);
-    if (m_pendingPage >= 0 && m_pendingPage == indexOf(sheet)) {
-        m_pendingPage = -1;
-        setCurrentIndex(indexOf(sheet));
-    }
-}
-
-void TPageControles::SetActivePageIndex(int value)
-{
-    m_pendingPage = value >= count() ? value : -1;
-    if (value < count())
-        setCurrentIndex(value);
+    if (sheet)
+        sheet->SetPageControl(this);
 }
 
 void TPageControles::SetBorderInvisible(bool value)
@@ -510,8 +485,8 @@ void TPageControles::paintEvent(QPaintEvent *)
 QList<QObject *> TPageControles::GetChildren() const
 {
     QList<QObject *> children;
-    for (int i = 0; i < count(); ++i)
-        children << widget(i);
+    for (int i = 0; i < PageCount(); ++i)
+        children << Pages(i);
     for (QObject *child : QObject::children())
         if (!children.contains(child))
             children << child;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TExtCtrls.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/VclControl.h"
@@ -49,18 +50,16 @@ private:
 };
 } // namespace qiv::controls
 
-// A page of a gradient page control; made with the control as parent it is its last page (so
-// streams read pages back as pages). Its caption and tab colours make its tab; showing it makes it
-// the current page. Its background: its own Bitmap, else its holder's, else its Color, with bevels.
-class TTabSheetes : public QWidget, public qiv::controls::VclControl<TTabSheetes>
+// A page of a gradient page control, and so a page of a page control: made with the control as
+// parent it is its last page (so streams read pages back as pages). Its caption and tab colours make
+// its tab; showing it makes it the current page. Its background: its own Bitmap, else its holder's,
+// else its Color, with bevels.
+class TTabSheetes : public TTabSheet
 {
     Q_OBJECT
-    QIV_VCL_CONTROL_PROPERTIES
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int TabColor READ TabColor WRITE SetTabColor)
     Q_PROPERTY(int TabEndColor READ TabEndColor WRITE SetTabEndColor)
     Q_PROPERTY(int TabFontColor READ TabFontColor WRITE SetTabFontColor)
-    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(TPanel::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
     Q_PROPERTY(TPanel::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
     Q_PROPERTY(int BorderWidth READ BorderWidth WRITE SetBorderWidth)
@@ -72,18 +71,14 @@ class TTabSheetes : public QWidget, public qiv::controls::VclControl<TTabSheetes
 public:
     Q_INVOKABLE explicit TTabSheetes(QWidget *parent = nullptr);
 
+    // The gradient page control the sheet is a page of, if it is one.
     TPageControles *pageControl() const;
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &value);
     int TabColor() const { return m_tabColor; }
     void SetTabColor(int value);
     int TabEndColor() const { return m_tabEndColor; }
     void SetTabEndColor(int value);
     int TabFontColor() const { return m_tabFontColor; }
     void SetTabFontColor(int value);
-    // The image of the page control's Images shown on the tab; -1 for none.
-    int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int value);
     int BorderWidth() const { return contentsMargins().left(); }
     void SetBorderWidth(int value);
     TPanel::TBevelCut BevelInner() const { return m_background.inner; }
@@ -107,21 +102,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_caption;
+    void tabChanged();
+
     int m_tabColor = int(0x80000000u | 15);
     int m_tabEndColor = 0; // black, where a gradient tab ends
     int m_tabFontColor = int(0x80000000u | 18);
-    int m_imageIndex = -1;
     qiv::controls::PageBackground m_background{this};
 };
 
-// The gradient page control: a tab widget whose pages are TTabSheetes. A sheet whose Parent is
+// The gradient page control: a page control whose pages are TTabSheetes. A sheet whose Parent is
 // set to the control becomes its last page. Behind the tabs and pages it shows its own Bitmap,
 // else its holder's, else its Color, with bevels; TabBitmap is kept but the tabs do not use it.
-class TPageControles : public QTabWidget, public qiv::controls::VclControl<TPageControles>
+class TPageControles : public TPageControl
 {
     Q_OBJECT
-    QIV_VCL_CONTROL_PROPERTIES
     Q_PROPERTY(bool TabFillGradient READ TabFillGradient WRITE SetTabFillGradient)
     Q_PROPERTY(bool HotTrack READ HotTrack WRITE SetHotTrack)
     Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
@@ -133,7 +127,6 @@ class TPageControles : public QTabWidget, public qiv::controls::VclControl<TPage
     Q_PROPERTY(TPanel::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
     Q_PROPERTY(bool BorderInvisible READ BorderInvisible WRITE SetBorderInvisible)
     Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
-    Q_PROPERTY(int ActivePageIndex READ currentIndex WRITE SetActivePageIndex)
 
 public:
     enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
@@ -167,9 +160,8 @@ public:
     void SetTabBitmap(const TBitmap *value);
     TBitmapHolder *BitmapHolder() const;
     void SetBitmapHolder(TBitmapHolder *value) { m_background.setHolder(value); }
-    // A page not there yet (a stream gives the index before the pages) is chosen when it comes.
-    void SetActivePageIndex(int value);
-    void sheetChanged(TTabSheetes *sheet);
+    void sheetChanged(TTabSheet *sheet) override;
+    // Makes the sheet the control's last page.
     void addSheet(TTabSheetes *sheet);
     // What streams write inside the control: its pages in tab order, then its other children.
     Q_INVOKABLE QList<QObject *> GetChildren() const;
@@ -186,7 +178,6 @@ private:
     bool m_tabFillGradient = false;
     bool m_hotTrack = false;
     QPointer<TImageList> m_images;
-    int m_pendingPage = -1;
     qiv::controls::PageBackground m_background{this};
     TBitmap *m_tabBitmap;
 };

@@ -61,7 +61,7 @@ public:
     // The position the content is scrolled to, as the bar shows it.
     int ScrollPos() const { return Position(); }
     bool IsScrollBarVisible() const;
-    void Assign(const TControlScrollBar *Source);
+    Q_INVOKABLE void Assign(const TControlScrollBar *Source);
     void ChangeBiDiPosition() {}
 
     QScrollBar *bar() const { return m_bar; }

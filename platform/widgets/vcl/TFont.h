@@ -51,7 +51,7 @@ public:
     void SetCharset(int value) { m_charset = value; }
     int PixelsPerInch() const { return 96; }
 
-    void Assign(const TFont *Source);
+    Q_INVOKABLE void Assign(const TFont *Source);
     // The style set a QFont's bold, italic, underline and strike-out make.
     static TFontStyles stylesOf(const QFont &font);
     // Called after every change, for a font that stands for a value kept elsewhere.

@@ -55,7 +55,7 @@ public:
     virtual void LoadFromFile(const QString &Filename);
     virtual void SaveToFile(const QString &Filename) const;
     // Takes the picture of another graphic of the same kind; any other raises EConvertError.
-    virtual void Assign(const QObject *Source) = 0;
+    Q_INVOKABLE virtual void Assign(const QObject *Source) = 0;
     // The picture as an image, for drawing it (null when empty).
     virtual QImage toImage() const = 0;
 

@@ -43,7 +43,7 @@ public:
     void SetStyle(int value);
     int Width() const { return m_width; }
     void SetWidth(int value);
-    void Assign(const TPen *Source);
+    Q_INVOKABLE void Assign(const TPen *Source);
 
     QPen qpen() const;
 
@@ -69,7 +69,7 @@ public:
     void SetColor(int value);
     int Style() const { return m_style; }
     void SetStyle(int value);
-    void Assign(const TBrush *Source);
+    Q_INVOKABLE void Assign(const TBrush *Source);
 
     QBrush qbrush() const;
 

@@ -40,7 +40,7 @@ public:
     // An empty picture writes nothing.
     void SaveToFile(const QString &Filename) const;
     // From another picture or a graphic; nil empties it.
-    void Assign(const QObject *Source);
+    Q_INVOKABLE void Assign(const QObject *Source);
 
     // The graphic as a layout keeps it; empty for none. setData also takes a picture file as it
     // stands (the form layouts of earlier versions kept those); bytes that no reader knows leave

@@ -31,7 +31,7 @@ public:
     void SetMinHeight(int value) { set(m_minHeight, value); }
     int MinWidth() const { return m_minWidth; }
     void SetMinWidth(int value) { set(m_minWidth, value); }
-    void Assign(const TSizeConstraints *Source);
+    Q_INVOKABLE void Assign(const TSizeConstraints *Source);
 
     std::function<void(QObject *Sender)> OnChange;
 
