@@ -94,8 +94,8 @@ std::optional<QStringList> plainArguments(const QString &heading)
 QStringList methodFailures(QWidget *form, const QByteArray &cls, QObject *object, const qiv::scripting::ClassDecls &decls)
 {
     static const QRegularExpression method(QStringLiteral("^\\s*(procedure|function)\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    // Messages and questions go to the user (their own tests answer them); the frame's system
-    // menu has no counterpart here yet.
+    // Messages and questions go to the user (their own tests answer them), and so does the
+    // frame's system menu, which waits for a choice.
     static const QStringList asksOrUnbound{QStringLiteral("InputBox"),   QStringLiteral("InputQuery"),
                                            QStringLiteral("MessageDlg"), QStringLiteral("MessageDlgPos"),
                                            QStringLiteral("MessageDlgPosHelp"), QStringLiteral("ShowMessage"),
