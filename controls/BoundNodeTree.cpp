@@ -494,7 +494,7 @@ bool BoundNodeTree::AskFindString()
     q.kind = qiv::ui::Question::Input;
     q.context = QStringLiteral("tree.find");
     q.caption = QStringLiteral("查找");
-    q.text = QStringLiteral("要查找（整个名称，可用通配符 * 和 ?）");
+    q.text = QStringLiteral("要查找");
     q.value = m_searchText;
     q.okCaption = QStringLiteral("开始查找");
     q.cancelCaption = QStringLiteral("取消查找");

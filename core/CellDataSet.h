@@ -79,12 +79,14 @@ protected:
     void DataEvent(TDataEvent Event, qintptr Info) override
     {
         Base::DataEvent(Event, Info);
-        if (Event != deFieldChange || !Info)
-            return;
-        const auto *field = reinterpret_cast<const TField *>(Info);
-        if (field->FieldName().isEmpty())
-            return;
-        fire(field->FieldName() + CellEventPolicy::fieldChangeSuffix(m_variant), CellEventPolicy::Aborting, false);
+        if (Event == deFieldChange && Info) {
+            const auto *field = reinterpret_cast<const TField *>(Info);
+            if (!field->FieldName().isEmpty())
+                fire(field->FieldName() + CellEventPolicy::fieldChangeSuffix(m_variant), CellEventPolicy::Plain,
+                     false);
+        }
+        // Every data event tests the deferred error, whichever script set it.
+        CellEventPolicy::abortIfPending();
     }
 
     // Runs the event of that suffix (or of that whole name) with a policy.

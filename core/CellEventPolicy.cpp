@@ -46,30 +46,34 @@ QString CellEventPolicy::fieldChangeSuffix(Variant variant)
 
 void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
 {
-    if (!cell || kind == None)
+    if (kind == None)
         return;
-    const bool stale = appRuntime().PendingScriptError;
-    const QString staleText = appRuntime().PendingScriptErrorText;
-    appRuntime().PendingScriptError = false;
-    appRuntime().PendingScriptErrorText.clear();
-    cell->ExecuteEvent(name);
-    if (!appRuntime().PendingScriptError) {
-        appRuntime().PendingScriptError = stale;
-        appRuntime().PendingScriptErrorText = staleText;
-        return;
-    }
-    const QString text = appRuntime().PendingScriptErrorText;
+    if (cell)
+        cell->ExecuteEvent(name);
+    // A deferred error counts wherever it was set: in this event's script or in an earlier one
+    // that nothing has tested since. That is how a script hands an error to the next step.
     switch (kind) {
     case Aborting:
-        appRuntime().PendingScriptError = false;
-        appRuntime().PendingScriptErrorText.clear();
-        qiv::ui::messageBox(nullptr, QStringLiteral("cell.scriptError"), text, QString());
-        throw EDatabaseError(text);
+        abortIfPending();
+        break;
     case Raising:
-        throw EDatabaseError(text);
+        if (appRuntime().PendingScriptError)
+            throw EDatabaseError(appRuntime().PendingScriptErrorText);
+        break;
     default:
         break;
     }
+}
+
+void CellEventPolicy::abortIfPending()
+{
+    if (!appRuntime().PendingScriptError)
+        return;
+    const QString text = appRuntime().PendingScriptErrorText;
+    appRuntime().PendingScriptError = false;
+    appRuntime().PendingScriptErrorText.clear();
+    qiv::ui::messageBox(nullptr, QStringLiteral("cell.scriptError"), text, QString());
+    throw EDatabaseError(text);
 }
 
 void CellEventPolicy::postFailed(const std::exception &e)

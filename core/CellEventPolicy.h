@@ -11,8 +11,8 @@ class TCustomDBCell;
 namespace qiv::core {
 
 // What a cell dataset does after each of its script events, and the deferred-error handling
-// they share. Only an error that the event's own script set counts: one left over from an
-// earlier event is kept for whoever tests it next, but never cancels this operation.
+// they share. A deferred error set by a plain event waits for the next point that tests it (an
+// aborting or raising event, a data event, a post), which then ends its own operation with it.
 class CellEventPolicy
 {
 public:
@@ -21,15 +21,18 @@ public:
     enum Kind {
         None,         // no script event
         Plain,        // inherited handling, then the script
-        Aborting,     // plain; a fresh deferred error is shown and raised, and cleared
-        Raising,      // plain; a fresh deferred error is raised and left set for Post
+        Aborting,     // plain; a deferred error is shown and raised, and cleared
+        Raising,      // plain; a deferred error is raised and left set for Post
         RefreshOwner, // no script and no inherited handling: the owner cell's dataset is refreshed
     };
 
     static Kind kindOf(Variant variant, qiv::data::DataSetEvent event);
     static QString fieldChangeSuffix(Variant variant);
-    // Runs the cell's event of that name and applies the kind to a deferred error it set.
+    // Runs the cell's event of that name (none without a cell) and applies the kind to a
+    // deferred error that is set afterwards.
     static void run(TCustomDBCell *cell, const QString &name, Kind kind);
+    // A deferred error is cleared, shown and raised; nothing happens without one.
+    static void abortIfPending();
     // Post failed: the deferred error is cleared and the exception shown.
     static void postFailed(const std::exception &e);
     [[noreturn]] static void abortSilently();

@@ -552,8 +552,7 @@ void TCustomAdvDBTreeView::PasteNodes()
 bool TCustomAdvDBTreeView::AskFindString()
 {
     QString value = m_searchText;
-    // The whole caption is compared, so the prompt names the wildcards that find a part of it.
-    if (!InputQueryBox(QStringLiteral("查找"), QStringLiteral("要查找（整个名称，可用通配符 * 和 ?）"), QStringLiteral("开始查找"), value,
+    if (!InputQueryBox(QStringLiteral("查找"), QStringLiteral("要查找"), QStringLiteral("开始查找"), value,
                        QStringLiteral("取消查找")))
         return false;
     m_searchText = value;

@@ -29,6 +29,8 @@
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/Component.h"
+#include "platform/widgets/vcl/TApplication.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -88,8 +90,13 @@ TCustomDBCell::TCustomDBCell(QObject *parent)
 
 TCustomDBCell::~TCustomDBCell()
 {
-    if (m_dataSet)
-        m_dataSet->Close();
+    // A deferred script error ends the closing with an exception, which must not leave a destructor.
+    if (m_dataSet) {
+        try {
+            m_dataSet->Close();
+        } catch (const std::exception &) {
+        }
+    }
     if (m_currentForm)
         m_currentForm->SetCELL(nullptr);
 }
@@ -282,6 +289,9 @@ QWidget *TCustomDBCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEng
     QCoreApplication::processEvents();
     if (!self)
         return nullptr;
+    // Scripts read the id of the cell whose form runs from the main form's Tag.
+    if (QWidget *mainForm = TApplication::instance()->MainForm())
+        qiv::vcl::setComponentTag(mainForm, m_cellId);
     QPointer<TDBTemplate> form = formClass.CreateFormInstance(nullptr, this);
     if (!self || !form)
         return nullptr;

@@ -1274,6 +1274,14 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
 }
 
+bool TDBGrid::keyDownFrom(const QKeyEvent &event)
+{
+    int key = event.key();
+    const QScopedValueRollback keyText(m_keyText, event.text());
+    const bool finished = qiv::ui::guarded(this, [&] { KeyDown(key, event.modifiers()); });
+    return !finished || key == 0;
+}
+
 void TDBGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     baseKeyDown(Key, Shift);

@@ -259,6 +259,9 @@ protected:
     void baseMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double);
     void baseMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void baseKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    // KeyDown for a key pressed in an editor of the grid's own, as the grid's key handling runs it
+    // (a failure reported); true when the grid handled the key or its handling failed.
+    bool keyDownFrom(const QKeyEvent &event);
     // Shows or hides the in-place editor after a change of cell or state.
     void updateEditor();
     void hideEditor();

@@ -3,7 +3,6 @@
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/grid/TQivDBGrid.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
 
@@ -40,16 +39,17 @@ void TIncEdit::keyPressEvent(QKeyEvent *event)
         finish(Cancelled);
         return;
     }
-    if (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right
-        || key == Qt::Key_Backspace) {
+    if (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Up, Down and the page keys move the grid's record while the search goes on.
-    if (m_grid && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
-        QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
-        QCoreApplication::sendEvent(m_grid, &copy);
-        return;
+    // Every other key is the grid's first (Up, Down and the page keys move its record, Ctrl+R
+    // repaints its footer); what the grid leaves, the editor types.
+    if (m_grid) {
+        const QPointer<TIncEdit> self(this);
+        const bool handled = m_grid->incEditorKeyDown(*event);
+        if (!self || handled || key == Qt::Key_Up || key == Qt::Key_Down)
+            return;
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && m_grid && !m_grid->IsValidIncChar(text.at(0))) {

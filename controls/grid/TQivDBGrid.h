@@ -246,6 +246,8 @@ public:
     bool IsValidIncChar(QChar Char) const;
     // Called by the search editor when it is left (reason: TIncEdit::Reason).
     void incEditorLeft(int reason);
+    // The search editor's keys go to the grid's key handling first; true when it handled them.
+    bool incEditorKeyDown(const QKeyEvent &event) { return keyDownFrom(event); }
     bool BestFitColumn(QPoint Point, bool UpdateTitles);
     void FitColumns(int First);
     void UpdateTitleHeight();

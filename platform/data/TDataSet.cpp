@@ -789,20 +789,22 @@ void TDataSet::endInsertAppend()
     m_old = blankRecord();
     m_assigned = QBitArray(columnCount());
     m_calc = Record(m_calcCount);
-    SetState(dsInsert);
+    // A new record that its initialisation or the notifications of its start refuse is no
+    // insert: the dataset goes back to the record it was on.
     try {
+        SetState(dsInsert);
         assignMasterValues();
         DoOnNewRecord();
+        m_modified = false;
+        if (hasCalculatedValues())
+            calculateFields(m_edit, m_calc);
+        DataEvent(deDataSetChange, 0);
     } catch (...) {
         SetState(dsBrowse);
         loadCurrent();
         DataEvent(deDataSetChange, 0);
         throw;
     }
-    m_modified = false;
-    if (hasCalculatedValues())
-        calculateFields(m_edit, m_calc);
-    DataEvent(deDataSetChange, 0);
     DoAfterInsert();
     DoAfterScroll();
 }

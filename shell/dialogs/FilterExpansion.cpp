@@ -241,12 +241,21 @@ QString ExpandFilterParams(const QString &text, const std::function<QString(cons
         const QString name = text.mid(pos + 1, end - pos - 1);
         const QString value = valueOf(name);
         pos = end;
+        // The character that ends a name is copied as it is: it opens neither a quoted part nor
+        // a further parameter (":a:b" is the parameter a followed by ":b").
+        const auto copyEnding = [&] {
+            if (pos < text.size())
+                out += text[pos++];
+        };
         if (value != QLatin1String("%")) {
             out += quotedFilterValue(value);
+            copyEnding();
             continue;
         }
-        if (replaceComparisonBefore(out))
+        if (replaceComparisonBefore(out)) {
+            copyEnding();
             continue;
+        }
         QString field;
         const qsizetype after = comparisonAfter(text, pos, &field);
         if (after >= 0) {
@@ -254,6 +263,7 @@ QString ExpandFilterParams(const QString &text, const std::function<QString(cons
             pos = after;
         } else {
             out += QStringLiteral("1=1");
+            copyEnding();
         }
     }
     return out;

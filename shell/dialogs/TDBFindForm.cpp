@@ -60,7 +60,12 @@ public:
     {
         if (--m_form.m_positionDepth == 0 && m_form.m_dataSet) {
             m_form.m_bookmark.clear();
-            m_form.m_dataSet->EnableControls();
+            // The controls' catching up may end in a deferred script error: it was shown, and
+            // must not leave a destructor.
+            try {
+                m_form.m_dataSet->EnableControls();
+            } catch (const std::exception &) {
+            }
         }
     }
     PositionKeeper(const PositionKeeper &) = delete;
@@ -353,11 +358,9 @@ void TDBFindForm::StartLocate()
 void TDBFindForm::ApplyFilter()
 {
     PositionKeeper keep(*this);
-    // With no complete row the user's filter goes and the form's records are all back.
-    if (!ReadCriteria()) {
-        qiv::shell::clearFindFilter(*m_dataSet);
+    // With no complete row the dataset stays as it was, an earlier filter included.
+    if (!ReadCriteria())
         return;
-    }
     qiv::shell::applyFindFilter(*m_dataSet, BuildFilterText());
 }
 
@@ -386,11 +389,7 @@ void TDBFindForm::Button1Click()
         accept();
         return;
     }
-    // Locating looks through all the form's records: a filter the user set before goes.
-    {
-        PositionKeeper keep(*this);
-        qiv::shell::clearFindFilter(*m_dataSet);
-    }
+    // Locating moves among the records shown: a filter set before stays.
     StartLocate();
 }
 

@@ -11,8 +11,9 @@
 
 namespace {
 
-// "*.*" would hide every file without an extension here; all files is what is meant.
-const QString kFilter = QStringLiteral("所有文件 (*)");
+// The filter reads "所有文件 (*.*)" and lists every file: "*.*" alone would hide the files without
+// an extension here, so the pattern is "*" and the dialog shows the text without it.
+const QString kFilter = QStringLiteral("所有文件 (*.*) (*)");
 
 } // namespace
 
@@ -46,10 +47,11 @@ TfrmInputMemo::TfrmInputMemo(QWidget *parent)
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    // The memo's room (265 x 97 at the platform's font) measured in the program's font.
+    // The designed size, unless the program's font needs more for the prompt and the buttons; the
+    // memo takes the room left and scrolls what does not fit.
     const QFontMetrics fm(Memo1->font());
-    Memo1->setMinimumSize(fm.averageCharWidth() * 38, fm.lineSpacing() * 5);
-    setFixedSize(sizeHint().expandedTo(QSize(304, 186)));
+    Memo1->setMinimumSize(fm.averageCharWidth() * 20, fm.lineSpacing() * 3);
+    fitSize();
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -78,8 +80,15 @@ QString TfrmInputMemo::text() const
     return Memo1->toPlainText();
 }
 
+void TfrmInputMemo::fitSize()
+{
+    setFixedSize(QSize(304, 186).expandedTo(minimumSizeHint()));
+}
+
 void TfrmInputMemo::showEvent(QShowEvent *event)
 {
+    // The caller's prompt is in by now.
+    fitSize();
     QDialog::showEvent(event);
     Memo1->setFocus();
 }
@@ -98,6 +107,7 @@ void TfrmInputMemo::SpeedButton1Click()
     if (!m_browseAllowed)
         return;
     QFileDialog dialog(this, QString(), text().trimmed(), kFilter);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

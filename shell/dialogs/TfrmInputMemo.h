@@ -33,6 +33,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The designed size, or what the prompt and the buttons need when that is more.
+    void fitSize();
     void BitBtn1Click();
     void SpeedButton1Click();
 

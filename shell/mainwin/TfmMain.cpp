@@ -354,7 +354,6 @@ QToolButton *TfmMain::addToolButton(QToolBar *bar, const QString &hint, const st
 {
     auto *action = new QAction(hint, this);
     action->setToolTip(hint);
-    action->setStatusTip(hint);
     connect(action, &QAction::triggered, this, [this, handler] { qiv::ui::guarded(this, handler); });
     bar->addAction(action);
     auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
@@ -396,7 +395,6 @@ void TfmMain::buildToolBars()
         button->setObjectName(QString::fromLatin1(name));
         button->setText(hint);
         button->setToolTip(hint);
-        button->setStatusTip(hint);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         SeSkinToolBar2->addWidget(button);
@@ -1387,6 +1385,13 @@ void TfmMain::CustomItem39Click()
     if (qiv::shell::NodeIconView *grid = qiv::shell::NodeIconView::of(*AdvDBListView1))
         grid->setSelectionMode(AdvDBListView1->selectionMode());
     CustomItem39->setChecked(multiple);
+}
+
+bool TfmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 bool TfmMain::eventFilter(QObject *watched, QEvent *event)

@@ -206,6 +206,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Status tips of the buttons and menus under the mouse are not shown: the status bar's
+    // panels keep their texts.
+    bool event(QEvent *event) override;
 
 private:
     void buildMenus();

@@ -21,6 +21,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -102,7 +103,7 @@ private slots:
     void rowsWithACheckedValueAreMarked();
     void pictureKeepsItsAspectRatio();
     void brokenPictureLeavesCellEmpty();
-    void nullBooleanShowsAnEmptyBox();
+    void booleanCellsShowACentredBoxCheckedForTrue();
 
     void copyGivesTheExactText();
     void transferProcedureStopsTheCopy();
@@ -110,6 +111,7 @@ private slots:
     void pasteStopsAtTextWithoutTab();
     void escapeDuringSearchReturnsToBookmark();
     void enterDuringSearchKeepsTheRecord();
+    void searchEditorGivesKeysToTheGridFirst();
     void searchRefusesInvalidCharacter();
     void ctrlSWithoutRecordsBeeps();
     void booleanClickToggles();
@@ -786,12 +788,14 @@ void tst_TQivDBGrid::brokenPictureLeavesCellEmpty()
     QVERIFY(m_grid->isVisible());
 }
 
-void tst_TQivDBGrid::nullBooleanShowsAnEmptyBox()
+void tst_TQivDBGrid::booleanCellsShowACentredBoxCheckedForTrue()
 {
     openQuery(QStringLiteral("select done from items"));
     show(nullptr);
     const QImage image = shot();
     const QSize box = TQivDBGrid::CheckBoxSize();
+    const QColor plain = toQColor(m_grid->Color());
+    const auto marked = [&](int x, int y) { return !near(image.pixelColor(x, y), plain, 20); };
     const auto darkPixels = [&](const QRect &c) {
         int dark = 0;
         QRect inner(0, 0, box.width() / 2, box.height() / 2);
@@ -801,15 +805,27 @@ void tst_TQivDBGrid::nullBooleanShowsAnEmptyBox()
                 dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
         return dark;
     };
-    QVERIFY(darkPixels(cell(0, 3)) > 0);  // banana: true
-    QCOMPARE(darkPixels(cell(0, 1)), 0);  // apple: false
-    QCOMPARE(darkPixels(cell(0, 2)), 0);  // melon: null, an empty box
-    // The box is drawn: its frame differs from the plain cell.
-    int frame = 0;
-    const QRect melon = cell(0, 2);
-    for (int x = melon.center().x() - box.width(); x <= melon.center().x() + box.width(); ++x)
-        frame += image.pixelColor(x, melon.center().y()) != toQColor(m_grid->Color()) ? 1 : 0;
-    QVERIFY(frame >= 2);
+    // apple: false, melon: null, banana: true (pear's row is the current one).
+    for (int row : {1, 2, 3}) {
+        const QRect c = cell(0, row);
+        const QRect b(c.left() + (c.width() - box.width()) / 2, c.top() + (c.height() - box.width()) / 2,
+                      box.width(), box.height());
+        // A frame on all four sides of the centred box, nothing just outside it.
+        int left = 0, right = 0, top = 0, bottom = 0;
+        for (int y = b.top() + 3; y <= b.bottom() - 3; ++y) {
+            left += marked(b.left(), y) || marked(b.left() + 1, y) ? 1 : 0;
+            right += marked(b.right(), y) || marked(b.right() - 1, y) ? 1 : 0;
+        }
+        for (int x = b.left() + 3; x <= b.right() - 3; ++x) {
+            top += marked(x, b.top()) || marked(x, b.top() + 1) ? 1 : 0;
+            bottom += marked(x, b.bottom()) || marked(x, b.bottom() - 1) ? 1 : 0;
+        }
+        const int side = box.height() - 6;
+        QVERIFY2(left == side && right == side && top == side && bottom == side, qPrintable(QString::number(row)));
+        for (int y = b.top(); y <= b.bottom(); ++y)
+            QVERIFY(!marked(b.left() - 3, y) && !marked(b.right() + 3, y));
+        QCOMPARE(darkPixels(c) > 0, row == 3);
+    }
 }
 
 // ---------------------------------------------------------------- keys and clipboard
@@ -910,6 +926,52 @@ void tst_TQivDBGrid::enterDuringSearchKeepsTheRecord()
     QVERIFY(!m_grid->FindMode());
     QCOMPARE(hidden, 1);
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("banana"));
+}
+
+void tst_TQivDBGrid::searchEditorGivesKeysToTheGridFirst()
+{
+    TQuery *query = openQuery(QStringLiteral("select id, name from items"));
+    auto *id = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(0));
+    id->SetFooterType(cfoFormula);
+    id->SetFooterFormula({QStringLiteral("var s: string = 'a'; begin s := s + 'a'; Result(s); end")});
+    m_grid->SetReadOnly(true);
+    m_grid->SetAllowIncSearch(true);
+    // The grid's key event sees the editor's keys first and may take them.
+    QList<int> seen;
+    m_grid->OnKeyDown = [&](QObject *, int &Key, Qt::KeyboardModifiers) {
+        seen << Key;
+        if (Key == Qt::Key_X)
+            Key = 0;
+    };
+    // No caret blinking over the grid: only what the keys do repaints it.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    show(query);
+    m_grid->setFocus();
+    m_grid->SetSelectedIndex(1);
+    QTest::keyClick(m_grid, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_grid->FindMode());
+    TIncEdit *editor = m_grid->IncEditor();
+    seen.clear();
+    QTest::keyClicks(editor, QStringLiteral("axp"));
+    QCOMPARE(seen, (QList<int>{Qt::Key_A, Qt::Key_X, Qt::Key_P}));
+    QCOMPARE(m_grid->IncSearchText(), QStringLiteral("ap"));
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
+    QTest::qWait(50); // the repaints the search asked for are done
+    // Ctrl+R in the editor repaints the grid's footer, which runs its formula again.
+    const qsizetype before = id->storedFooterString().size();
+    QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(id->storedFooterString().size() > before);
+    // Down moves the grid's record; the search goes on with its text.
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("melon"));
+    QVERIFY(m_grid->FindMode());
+    QCOMPARE(m_grid->IncSearchText(), QStringLiteral("ap"));
+    // A key the grid leaves is typed; Home is the editor's own.
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_M);
+    QCOMPARE(m_grid->IncSearchText(), QStringLiteral("map"));
 }
 
 void tst_TQivDBGrid::searchRefusesInvalidCharacter()

@@ -422,7 +422,10 @@ void tst_TSQLDBTreeView::searchNeedsWildcardOnceCountShown()
     b.tree->SelectNode(1);
     answers.answerInput(QStringLiteral("tree.find"), QStringLiteral("计数"));
     QVERIFY(b.tree->AskFindString());
+    QCOMPARE(answers.asked().last().caption, QStringLiteral("查找"));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("要查找"));
     QCOMPARE(answers.asked().last().okCaption, QStringLiteral("开始查找"));
+    QCOMPARE(answers.asked().last().cancelCaption, QStringLiteral("取消查找"));
     answers.answer(QStringLiteral("tree.searchFromStart"), qiv::ui::IDYES);
     answers.answer(QStringLiteral("tree.notFound"), qiv::ui::IDOK);
     b.tree->FindNode1(b.tree->Selected());

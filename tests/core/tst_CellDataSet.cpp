@@ -18,6 +18,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <optional>
+
 using qiv::test::program;
 using qiv::test::trace;
 using qiv::ui::ScriptedAnswers;
@@ -37,6 +39,25 @@ void addEvent(TCustomDBCell &cell, const QString &name, const QString &statement
     cell.UpdateEvent(e, QString());
 }
 
+// Runs "edit", "insert", "delete" or "next" on the dataset; the text of the database error that
+// ended it, none when it went through.
+std::optional<QString> runOperation(TDataSet &ds, const QString &operation)
+{
+    try {
+        if (operation == QLatin1String("edit"))
+            ds.Edit();
+        else if (operation == QLatin1String("insert"))
+            ds.Insert();
+        else if (operation == QLatin1String("delete"))
+            ds.Delete();
+        else
+            ds.Next();
+    } catch (const EDatabaseError &e) {
+        return e.Message;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class tst_CellDataSet : public QObject
@@ -53,7 +74,9 @@ private slots:
     void beforePostErrorKeepsRecordInEdit();
     void scriptErrorPolicy_data();
     void scriptErrorPolicy();
-    void staleErrorCancelsNothing();
+    void deferredErrorEndsTheNextOperation_data();
+    void deferredErrorEndsTheNextOperation();
+    void cellFreedWithADeferredErrorCloses();
     void fieldChangeFiresOncePerChange_data();
     void fieldChangeFiresOncePerChange();
     void freeDatasetTakesCurrentCellWhenOpened();
@@ -221,12 +244,14 @@ void tst_CellDataSet::scriptErrorPolicy_data()
     } rows[] = {
         {"ado before edit", AdoTable, ".BeforeEdit", "edit", true},
         {"ado before delete", AdoTable, ".BeforeDelete", "delete", true},
-        {"ado before insert waits", AdoTable, ".BeforeInsert", "insert", false},
+        // A plain event's error waits for the next data event, which the insert itself raises.
+        {"ado before insert, at the insert's next data event", AdoTable, ".BeforeInsert", "insert", true},
         {"ado new record", AdoTable, ".OnNewRecord", "insert", true},
         {"ado after edit waits", AdoTable, ".AfterEdit", "edit", false},
-        {"engine table before insert waits", EngineTable, ".BeforeInsert", "insert", false},
+        {"engine table before insert, at the next data event", EngineTable, ".BeforeInsert", "insert", true},
         {"engine query before insert", EngineQuery, ".BeforeInsert", "insert", true},
-        {"engine query new record waits", EngineQuery, ".OnNewRecord", "insert", false},
+        {"engine query new record, at the next data event", EngineQuery, ".OnNewRecord", "insert", true},
+        {"engine query after insert waits", EngineQuery, ".AfterInsert", "insert", false},
         {"engine query before delete", EngineQuery, ".BeforeDelete", "delete", true},
     };
     for (const auto &r : rows)
@@ -246,45 +271,76 @@ void tst_CellDataSet::scriptErrorPolicy()
     ScriptedAnswers answers;
     if (aborts)
         answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
-    const auto run = [&] {
-        if (operation == QLatin1String("edit"))
-            ds->Edit();
-        else if (operation == QLatin1String("insert"))
-            ds->Insert();
-        else
-            ds->Delete();
-    };
+    const std::optional<QString> error = runOperation(*ds, operation);
     if (aborts) {
-        try {
-            run();
-            QFAIL("the operation went on");
-        } catch (const EDatabaseError &e) {
-            QCOMPARE(e.Message, QStringLiteral("停"));
-        }
+        QCOMPARE(error.value_or(QString()), QStringLiteral("停"));
         QCOMPARE(answers.asked().size(), 1);
         QCOMPARE(answers.asked().first().text, QStringLiteral("停"));
         QVERIFY(!appRuntime().PendingScriptError);
+        // The operation was cancelled, not left half done.
+        QCOMPARE(ds->State(), dsBrowse);
     } else {
-        run();
+        QVERIFY(!error);
         QVERIFY(answers.asked().isEmpty());
         QVERIFY(appRuntime().PendingScriptError);
         QCOMPARE(appRuntime().PendingScriptErrorText, QStringLiteral("停"));
     }
 }
 
-void tst_CellDataSet::staleErrorCancelsNothing()
+// A script defers its error to the next step: an error set in a plain event ends the next
+// operation at its first data event, shown once, before anything of that operation happened.
+void tst_CellDataSet::deferredErrorEndsTheNextOperation_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("ado table, edit") << int(AdoTable) << "edit";
+    QTest::newRow("engine table, insert") << int(EngineTable) << "insert";
+    QTest::newRow("engine query, delete") << int(EngineQuery) << "delete";
+    QTest::newRow("ado table, move") << int(AdoTable) << "next";
+}
+
+void tst_CellDataSet::deferredErrorEndsTheNextOperation()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, operation);
     TFixDBCell cell;
-    TDataSet *ds = makeDataset(AdoTable, cell);
-    addEvent(cell, QStringLiteral("MainTable.BeforeEdit"), QStringLiteral("Trace('edit');"));
+    TDataSet *ds = makeDataset(Kind(kind), cell);
+    addEvent(cell, QStringLiteral("MainTable.AfterOpen"), QStringLiteral("SetFRaise('稍后');"));
+    for (const char *e : {".BeforeEdit", ".BeforeInsert", ".BeforeDelete"})
+        addEvent(cell, QStringLiteral("MainTable") + QLatin1String(e), QStringLiteral("Trace('%1');").arg(QLatin1String(e)));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
     ds->Open();
-    appRuntime().PendingScriptError = true;
-    appRuntime().PendingScriptErrorText = QStringLiteral("旧");
+    QVERIFY(answers.asked().isEmpty());
+    QVERIFY(appRuntime().PendingScriptError);
+    QCOMPARE(runOperation(*ds, operation).value_or(QString()), QStringLiteral("稍后"));
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().first().text, QStringLiteral("稍后"));
+    QVERIFY(!appRuntime().PendingScriptError);
+    QVERIFY(appRuntime().PendingScriptErrorText.isEmpty());
+    QVERIFY(trace().isEmpty());
+    QCOMPARE(ds->State(), dsBrowse);
+    QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+    QCOMPARE(tableValue(1), QStringLiteral("one"));
+    // Told once: the operation after it runs.
     ds->Edit();
     QCOMPARE(ds->State(), dsEdit);
-    QCOMPARE(trace(), QStringList{QStringLiteral("edit")});
+}
+
+// A cell freed while a deferred error waits closes its dataset without taking the program down.
+void tst_CellDataSet::cellFreedWithADeferredErrorCloses()
+{
+    auto cell = std::make_unique<TFixDBCell>();
+    TDataSet *ds = makeDataset(AdoTable, *cell);
+    QCOMPARE(cell->DATASET(), ds);
+    addEvent(*cell, QStringLiteral("MainTable.AfterScroll"), QStringLiteral("SetFRaise('关闭');"));
+    ds->Open();
     QVERIFY(appRuntime().PendingScriptError);
-    QCOMPARE(appRuntime().PendingScriptErrorText, QStringLiteral("旧"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
+    cell.reset();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.scriptError")});
+    QVERIFY(!appRuntime().PendingScriptError);
 }
 
 void tst_CellDataSet::fieldChangeFiresOncePerChange_data()

@@ -1,4 +1,5 @@
 #include "tests/core/CellFixtures_helper.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
 
 #include "core/CoreClasses.h"
@@ -23,6 +24,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <memory>
@@ -87,6 +90,7 @@ private slots:
     void init();
     void cleanup();
 
+    void findAsksForTheTextToFind();
     void loadsByParentFoldersFirst_data();
     void loadsByParentFoldersFirst();
     void rootRowIsShownAboveItsChildren();
@@ -514,6 +518,28 @@ void tst_TAdvDBTreeView::dragMovesAndRenumbers()
         tree->expandAll();
         QCOMPARE(shapeOf(*tree), shape);
     }
+}
+
+void tst_TAdvDBTreeView::findAsksForTheTextToFind()
+{
+    TAdvDBTreeView tree;
+    tree.SetSearchText(QStringLiteral("旧"));
+    QString title;
+    QString prompt;
+    QString shown;
+    qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        prompt = dialog->findChild<QLabel *>()->text();
+        auto *edit = dialog->findChild<QLineEdit *>();
+        shown = edit->text();
+        edit->setText(QStringLiteral("客户*"));
+        qiv::test::click(dialog, QStringLiteral("开始查找"));
+    });
+    QVERIFY(tree.AskFindString());
+    QCOMPARE(title, QStringLiteral("查找"));
+    QCOMPARE(prompt, QStringLiteral("要查找"));
+    QCOMPARE(shown, QStringLiteral("旧"));
+    QCOMPARE(tree.SearchText(), QStringLiteral("客户*"));
 }
 
 void tst_TAdvDBTreeView::declinedMoveMovesNothing()

@@ -8,10 +8,13 @@
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/Component.h"
+#include "platform/widgets/vcl/TApplication.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 using qiv::test::loadCell;
@@ -72,6 +75,7 @@ private slots:
 
     void runFormPreparesLoadsStateAndExecutes();
     void runFormCancelledByPrepareReturnsNone();
+    void runFormGivesTheMainFormTheCellId();
     void runFormEmbeddedRefreshesInsteadOfShowing();
     void runFormShowsExecuteErrors_data();
     void runFormShowsExecuteErrors();
@@ -515,6 +519,29 @@ void tst_TCustomDBCell::runFormCancelledByPrepareReturnsNone()
     QVERIFY(TFixForm::instances.isEmpty());
     TFixDBCell noForm;
     QVERIFY(!noForm.RunForm(QString(), nullptr, true));
+}
+
+void tst_TCustomDBCell::runFormGivesTheMainFormTheCellId()
+{
+    QWidget mainForm;
+    TApplication::instance()->setMainForm(&mainForm);
+    const auto restore = qScopeGuard([] { TApplication::instance()->setMainForm(nullptr); });
+    TFixDBCell cell;
+    cell.formClass = TDBTemplateClass::of<TFixForm>();
+    cell.SetCELLID(4711);
+    // Before the form is made: its own scripts find the id there.
+    int seen = -1;
+    TFixForm::onExecute = [&](TFixForm &) { seen = qiv::vcl::componentTag(&mainForm); };
+    delete cell.RunForm(QString(), nullptr, true);
+    QCOMPARE(seen, 4711);
+    QCOMPARE(qiv::vcl::componentTag(&mainForm), 4711);
+    // A form its preparation cancels still leaves the id: it is given before the form is made.
+    TFixDBCell other;
+    other.formClass = TDBTemplateClass::of<TFixForm>();
+    other.SetCELLID(12);
+    TFixForm::prepareResult = 3;
+    QVERIFY(!other.RunForm(QString(), nullptr, true));
+    QCOMPARE(qiv::vcl::componentTag(&mainForm), 12);
 }
 
 void tst_TCustomDBCell::runFormEmbeddedRefreshesInsteadOfShowing()

@@ -117,6 +117,10 @@ void tst_FilterExpansion::paramsExpand_data()
     QTest::newRow("empty value") << "N=:N" << QStringList{"N="} << "N=''";
     QTest::newRow("colon inside quotes") << "T = 'a:b' and N=:N" << QStringList{"N=1"} << "T = 'a:b' and N='1'";
     QTest::newRow("ending character copied") << "(A=:A)" << QStringList{"A=x"} << "(A='x')";
+    QTest::newRow("colon ends a name, no second parameter") << "X=:a:b" << QStringList{"a=1", "b=2"} << "X='1':b";
+    QTest::newRow("quote ends a name, opens nothing") << "X=:a'b or Y=:b" << QStringList{"a=1", "b=2"}
+                                                      << "X='1''b or Y='2'";
+    QTest::newRow("all rows, then colon") << ":P:Q" << QStringList{"P=%", "Q=2"} << "1=1:Q";
     QTest::newRow("same parameter twice") << "A=:A or B=:a" << QStringList{"A=x"} << "A='x' or B='x'";
     // 丂 is 0x81 0x40 in GBK: a first byte below 143 ends the name; 客 (0xBF) continues it.
     QTest::newRow("gbk name rule") << "X=:客户丂" << QStringList{"客户=v"} << "X='v'丂";

@@ -53,8 +53,9 @@ private slots:
     void filterFromFindButtonSelectsRows_data();
     void filterFromFindButtonSelectsRows();
     void findFilterHoldsWithTheFormFilter();
-    void findFilterComesOff_data();
-    void findFilterComesOff();
+    void refreshTakesTheFindFilterOff();
+    void findFilterStaysThroughEmptyFindAndLocate_data();
+    void findFilterStaysThroughEmptyFindAndLocate();
     void modesSwitchCaptionAndControls();
     void locateFromFirstNextAndContinue();
     void locateUpwardsAndNotFoundKeepsRecord();
@@ -243,47 +244,58 @@ void tst_TDBFindForm::findFilterHoldsWithTheFormFilter()
     QCOMPARE(visibleIds(*m_cds), QList<int>{});
 }
 
-// Each way out of a find filter brings the form's records back, under the form's own filter.
-void tst_TDBFindForm::findFilterComesOff_data()
+// A refresh takes the find filter off: the form's records are back, under the form's own filter.
+void tst_TDBFindForm::refreshTakesTheFindFilterOff()
+{
+    m_cds->SetFilter(QStringLiteral("age<30"));
+    m_cds->SetFiltered(true);
+    filterByCity(m_cds.get(), QStringLiteral("北京"));
+    QCOMPARE(visibleIds(*m_cds), QList<int>{4});
+    QVERIFY(qiv::shell::clearFindFilter(*m_cds));
+    QVERIFY(m_cds->Filtered());
+    QCOMPARE(m_cds->Filter(), QStringLiteral("age<30"));
+    QCOMPARE(visibleIds(*m_cds), (QList<int>{2, 4}));
+    QVERIFY(!qiv::shell::clearFindFilter(*m_cds));
+}
+
+// A start without a complete row, and a locate, leave the find filter as it was: the locate moves
+// among the records the filter shows.
+void tst_TDBFindForm::findFilterStaysThroughEmptyFindAndLocate_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("empty find") << "empty";
     QTest::newRow("locate with 数据过滤 unticked") << "locate";
-    QTest::newRow("refresh") << "refresh";
 }
 
-void tst_TDBFindForm::findFilterComesOff()
+void tst_TDBFindForm::findFilterStaysThroughEmptyFindAndLocate()
 {
     QFETCH(QString, way);
     m_cds->SetFilter(QStringLiteral("age<30"));
     m_cds->SetFiltered(true);
     filterByCity(m_cds.get(), QStringLiteral("北京"));
-    QCOMPARE(visibleIds(*m_cds), QList<int>{4});
-    if (way == QLatin1String("refresh")) {
-        QVERIFY(qiv::shell::clearFindFilter(*m_cds));
-    } else {
-        onModal<TDBFindForm>([way](TDBFindForm *form) {
-            if (way == QLatin1String("locate")) {
-                QTest::mouseClick(form->chkOKOnly, Qt::LeftButton, {}, QPoint(5, 5));
-                choose(form->FieldCombo1, QStringLiteral("姓名"));
-                choose(form->ProcCombo1, QStringLiteral("等于"));
-                QInputMethodEvent typed;
-                typed.setCommitString(QStringLiteral("李四"));
-                QCoreApplication::sendEvent(form->ValueCombo1->lineEdit(), &typed);
-                QTest::mouseClick(form->Button1, Qt::LeftButton);
-                QTest::mouseClick(form->Button4, Qt::LeftButton);
-                return;
-            }
+    const QString filter = m_cds->Filter();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(notFound, qiv::ui::IDOK);
+    onModal<TDBFindForm>([way](TDBFindForm *form) {
+        if (way == QLatin1String("locate")) {
+            QTest::mouseClick(form->chkOKOnly, Qt::LeftButton, {}, QPoint(5, 5));
+            choose(form->FieldCombo1, QStringLiteral("姓名"));
+            choose(form->ProcCombo1, QStringLiteral("等于"));
+            QInputMethodEvent typed;
+            typed.setCommitString(QStringLiteral("李四"));
+            QCoreApplication::sendEvent(form->ValueCombo1->lineEdit(), &typed);
             QTest::mouseClick(form->Button1, Qt::LeftButton);
-        });
-        ShowDBFindDialog(m_cds.get(), 1, nullptr);
-    }
-    if (way == QLatin1String("locate"))
-        QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
-    QVERIFY(m_cds->Filtered());
-    QCOMPARE(m_cds->Filter(), QStringLiteral("age<30"));
-    QCOMPARE(visibleIds(*m_cds), (QList<int>{2, 4}));
-    QVERIFY(!qiv::shell::clearFindFilter(*m_cds));
+            QTest::mouseClick(form->Button4, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    ShowDBFindDialog(m_cds.get(), 1, nullptr);
+    // 李四 is under 30 but not in 北京: the locate does not find it.
+    QCOMPARE(answers.askedContexts(), way == QLatin1String("locate") ? QStringList{notFound} : QStringList{});
+    QCOMPARE(m_cds->Filter(), filter);
+    QCOMPARE(visibleIds(*m_cds), QList<int>{4});
+    QVERIFY(qiv::shell::clearFindFilter(*m_cds));
 }
 
 void tst_TDBFindForm::modesSwitchCaptionAndControls()

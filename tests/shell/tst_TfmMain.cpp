@@ -43,6 +43,9 @@
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
@@ -143,6 +146,7 @@ private slots:
     void administratorAndUserGetTheirBars_data();
     void administratorAndUserGetTheirBars();
     void listAndEmbeddedModesAlternate();
+    void hoveredButtonsLeaveTheStatusPanels();
     void embeddedFormKeepsWhatWasDesignedInIt();
     void defaultIconsReachTheDesigner();
     void hiddenTreePanelComesBackWithTheMode();
@@ -416,6 +420,35 @@ void tst_TfmMain::listAndEmbeddedModesAlternate()
     clickNode(w, 4);
     QVERIFY(!w.EmbeddedForm());
     QCOMPARE(w.AdvDBListView1->RootID(), 4);
+}
+
+void tst_TfmMain::hoveredButtonsLeaveTheStatusPanels()
+{
+    TfmMain *w = showWindow();
+    clickNode(*w, 1);
+    QStringList before;
+    for (int i = 0; i < 5; ++i)
+        before << w->StatusPanelText(i);
+    QVERIFY(!before.at(1).isEmpty());
+    QList<QToolButton *> buttons;
+    for (QAction *action : w->SeSkinToolBar1->actions())
+        if (auto *button = qobject_cast<QToolButton *>(w->SeSkinToolBar1->widgetForAction(action)))
+            buttons << button;
+    QVERIFY(buttons.size() > 1);
+    for (QToolButton *button : {buttons.first(), buttons.last()}) {
+        QTest::mouseMove(button, button->rect().center());
+        QCoreApplication::processEvents();
+        QVERIFY(button->underMouse());
+        QVERIFY(w->StatusBar1->currentMessage().isEmpty());
+        for (int i = 0; i < 5; ++i) {
+            // The clock may have ticked meanwhile.
+            if (i == 2)
+                QVERIFY(w->StatusPanelText(i).startsWith(QStringLiteral(" 当前时间[")));
+            else
+                QCOMPARE(w->StatusPanelText(i), before.at(i));
+            QVERIFY(w->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))->isVisible());
+        }
+    }
 }
 
 void tst_TfmMain::embeddedFormKeepsWhatWasDesignedInIt()

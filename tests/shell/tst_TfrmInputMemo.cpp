@@ -6,9 +6,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -21,6 +23,7 @@ private slots:
     void answerDependsOnButtonAndChange_data();
     void answerDependsOnButtonAndChange();
     void withoutBrowsingTheMemoTakesTheButtonsRoom();
+    void designedSizeHoldsWhileTheContentFits();
     void browseStartsInTheTypedFolder();
 };
 
@@ -78,6 +81,29 @@ void tst_TfrmInputMemo::withoutBrowsingTheMemoTakesTheButtonsRoom()
     QCOMPARE(without.Memo1->x(), with.Memo1->x());
 }
 
+void tst_TfrmInputMemo::designedSizeHoldsWhileTheContentFits()
+{
+    TfrmInputMemo form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(304, 186));
+    // Nothing is cut: the prompt has its width, each button's caption fits it.
+    QVERIFY(form.rect().contains(form.Label1->geometry()));
+    QVERIFY(form.Label1->width() >= form.Label1->sizeHint().width());
+    for (QPushButton *b : {form.SpeedButton1, form.BitBtn1, form.BitBtn2}) {
+        QVERIFY2(form.rect().contains(b->geometry()), qPrintable(b->objectName()));
+        QVERIFY2(b->width() > b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->objectName()));
+        QVERIFY2(b->height() >= b->fontMetrics().height(), qPrintable(b->objectName()));
+    }
+    // A prompt longer than the designed width widens the dialog rather than being cut.
+    TfrmInputMemo wide;
+    wide.Label1->setText(QStringLiteral("请输入保存报表文件的完整路径，包括文件夹和文件的名称以及扩展名："));
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    QVERIFY(wide.width() > 304);
+    QVERIFY(wide.Label1->width() >= wide.Label1->sizeHint().width());
+}
+
 void tst_TfrmInputMemo::browseStartsInTheTypedFolder()
 {
     QTemporaryDir dir;
@@ -90,6 +116,19 @@ void tst_TfrmInputMemo::browseStartsInTheTypedFolder()
         onModal<QFileDialog>(
             [&](QFileDialog *dialog) {
                 QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+                // "所有文件 (*.*)" lists the files without an extension too.
+                QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentText(),
+                         QStringLiteral("所有文件 (*.*)"));
+                auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+                QVERIFY(view);
+                const auto listed = [view] {
+                    const QModelIndex root = view->rootIndex();
+                    for (int row = 0; row < view->model()->rowCount(root); ++row)
+                        if (view->model()->index(row, 0, root).data().toString() == QStringLiteral("选中的"))
+                            return true;
+                    return false;
+                };
+                QTRY_VERIFY(listed());
                 auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 QVERIFY(name);
                 name->setText(QStringLiteral("选中的"));
