@@ -110,6 +110,7 @@ class BoundNodeTree : public QTreeWidget, public VclControl<BoundNodeTree>
     Q_PROPERTY(TImageList *StateImages READ StateImageList WRITE SetStateImageList)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     using TCompareNodeFunc = std::function<bool(BoundNode *Node, const QVariant &Param)>;
     using TNodeEvent = std::function<void(BoundNodeTree *Sender, BoundNode *Node)>;
 

@@ -81,6 +81,8 @@ public:
     // At most 255 characters, as the folder text in front of the icon library's name.
     void SetDllPath(const QString &Value) { m_dllPath = Value.left(255); }
     bool ShowCombo() const { return m_showCombo; }
+    // The side of the component tree's pictures, in pixels.
+    int IconSize() const { return m_iconSize; }
     int HotKey() const { return m_hotKey; }
 
     TCallPropEditor OnBtnClick;

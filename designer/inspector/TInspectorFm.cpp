@@ -1,5 +1,6 @@
 #include "designer/inspector/TInspectorFm.h"
 
+#include "designer/inspector/ClassIcons.h"
 #include "designer/inspector/InspectorButtonActions.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEventHost.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/Component.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
@@ -64,6 +66,8 @@ bool g_visualMode = true;
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 constexpr int kNudge = 2;
+// Where a new window stands on its screen, frame included.
+constexpr QRect kStartBounds(2, 100, 500, 250);
 
 // Classes the component tree never lists: menus, hint windows and the designer's own parts.
 const QStringList kHiddenClasses{QStringLiteral("TPopupMenu"), QStringLiteral("TSeSkinMenuBar"),
@@ -177,6 +181,7 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    loadClassIcons();
     treeLayout->addWidget(TreeView1);
 
     PageControl1 = new QTabWidget(splitter);
@@ -321,8 +326,7 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     // A collection item's caption typed here shows in its collection editor at once.
     connect(ListBox3, &InspectorPropertyView::valueWritten, this, [](QObject *item) { TCollEditor::itemChanged(item); });
 
-    const QFontMetrics metrics(font());
-    resize(metrics.horizontalAdvance(QLatin1Char('M')) * 48, metrics.height() * 24);
+    placeAtStart();
 }
 
 TInspectorFm::~TInspectorFm()
@@ -445,9 +449,9 @@ void TInspectorFm::showEvent(QShowEvent *event)
     m_treePanel->setProperty("shownOnce", true);
     // The tree starts hidden; the top bar's double-click shows it.
     m_treePanel->hide();
-    // Later showings keep where the user put the window.
-    if (!testAttribute(Qt::WA_Moved))
-        placeBesideForm();
+    // Once shown, the frame is known: the window's outer bounds are the starting ones. Later
+    // showings keep where the user put it.
+    placeAtStart();
     showPages(false);
     PlaceGridEditor(-1, false);
     RebuildTree();
@@ -503,52 +507,13 @@ void TInspectorFm::switchTreeMode(bool visual)
     RebuildTree();
 }
 
-void TInspectorFm::placeBesideForm()
+void TInspectorFm::placeAtStart()
 {
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const auto *form = qobject_cast<const QWidget *>(m_inspector->DesignedForm());
-    const QWidget *formWindow = form ? form->window() : nullptr;
-    if (!formWindow || !formWindow->isVisible()) {
-        move(room.topLeft() + QPoint(2, 100));
-        return;
-    }
-    const QRect formFrame = formWindow->frameGeometry();
-    // The frame around this window, which Qt knows only once it has been shown.
+    // The frame is known only once the window has been shown; until then it counts as none.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const int wanted = width() + frameExtra.width();
-    const int narrowest = qMax(minimumSizeHint().width(), minimumWidth()) + frameExtra.width();
-    const int rightRoom = room.right() - formFrame.right();
-    const int leftRoom = formFrame.left() - room.left();
-    int x = 0;
-    int w = width();
-    int top = formFrame.top();
-    if (qMax(rightRoom, leftRoom) >= narrowest) {
-        const bool right = rightRoom >= wanted || rightRoom >= leftRoom;
-        const int free = right ? rightRoom : leftRoom;
-        w = qMin(wanted, free) - frameExtra.width();
-        x = right ? formFrame.right() + 1 : formFrame.left() - (w + frameExtra.width());
-    } else {
-        // No room beside the form: as narrow as it can be, over the form's right edge, away from
-        // the fields laid out at its left, and below the form's own buttons (design mode is ended
-        // there), which start the stage.
-        w = narrowest - frameExtra.width();
-        x = room.right() + 1 - narrowest;
-        if (const QWidget *stage = m_inspector->StageHandle(); stage && stage->isVisible())
-            top = qMax(formFrame.top(), stage->mapToGlobal(QPoint(0, 0)).y());
-    }
-    // As tall as the form, so the rows have room, but never taller than the screen.
-    const int tallest = (top != formFrame.top() ? room.bottom() + 1 - top : room.height()) - frameExtra.height();
-    const int h = qMax(qMin(qMax(height(), formFrame.height() - frameExtra.height()), tallest), minimumHeight());
-    const int y = qBound(room.top(), top, room.bottom() + 1 - (h + frameExtra.height()));
-    resize(w, h);
-    // The layout may hold the window wider than the room beside the form: the whole frame stays
-    // on the screen, over the form's edge if need be, so its caption and rows can be reached.
-    const int outer = width() + frameExtra.width();
-    x = qMax(room.left(), qMin(x, room.right() + 1 - outer));
-    move(x, y);
+    resize(kStartBounds.width() - frameExtra.width(), kStartBounds.height() - frameExtra.height());
+    const QScreen *screen = this->screen();
+    move((screen ? screen->geometry().topLeft() : QPoint()) + kStartBounds.topLeft());
 }
 
 void TInspectorFm::InstallHotKeyHook()
@@ -624,6 +589,30 @@ void TInspectorFm::showPages(bool common)
         PageControl1->setCurrentIndex(EventsPage);
 }
 
+void TInspectorFm::loadClassIcons()
+{
+    const int side = m_inspector->IconSize();
+    m_classIcons = std::make_unique<ClassIcons>(side);
+    TreeView1->setIconSize(QSize(side, side));
+    const QString library = m_inspector->DllPath() + QStringLiteral("Icons.dll");
+    if (QFileInfo::exists(library)) {
+        // A damaged library costs its pictures, not the window: the user is told which file it is.
+        try {
+            m_classIcons->addLibrary(library);
+        } catch (const std::exception &e) {
+            qiv::ui::messageBox(this, QStringLiteral("inspector.iconLibrary"),
+                                QStringLiteral("图标库“%1”无法读取：%2").arg(library, QString::fromUtf8(e.what())),
+                                QStringLiteral("属性编辑"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        }
+    }
+    m_classIcons->addProgramBitmaps();
+}
+
+void TInspectorFm::setClassIcon(QTreeWidgetItem *item, int index)
+{
+    item->setIcon(0, m_classIcons->icon(index));
+}
+
 void TInspectorFm::RebuildTree()
 {
     TreeView1->clear();
@@ -633,6 +622,7 @@ void TInspectorFm::RebuildTree()
     QSignalBlocker block(TreeView1);
     auto *rootItem = new QTreeWidgetItem(TreeView1, {root->objectName()});
     rootItem->setData(0, kObjectRole, QVariant::fromValue(root));
+    setClassIcon(rootItem, m_classIcons->ClassIconIndex(root));
     if (g_visualMode) {
         for (QObject *o : root->findChildren<QObject *>()) {
             if (!isListedControl(o, this))
@@ -644,6 +634,7 @@ void TInspectorFm::RebuildTree()
                 continue;
             auto *item = new QTreeWidgetItem(rootItem, {o->objectName()});
             item->setData(0, kObjectRole, QVariant::fromValue(o));
+            setClassIcon(item, m_classIcons->ClassIconIndex(o));
             item->setToolTip(0, captionOf(o));
         }
     } else {
@@ -669,6 +660,7 @@ void TInspectorFm::addChildren(QTreeWidgetItem *node, QObject *component, int de
             text.remove(dataSet->objectName());
             auto *item = new QTreeWidgetItem(node, {text.isEmpty() ? field->FieldName() : text});
             item->setData(0, kObjectRole, QVariant::fromValue<QObject *>(field));
+            setClassIcon(item, m_classIcons->indexOf(QStringLiteral("TFIELD")));
         }
     }
     for (QObject *child : component->children()) {
@@ -677,6 +669,7 @@ void TInspectorFm::addChildren(QTreeWidgetItem *node, QObject *component, int de
             continue;
         auto *item = new QTreeWidgetItem(node, {child->objectName()});
         item->setData(0, kObjectRole, QVariant::fromValue(child));
+        setClassIcon(item, m_classIcons->ClassIconIndex(child));
         item->setToolTip(0, captionOf(child));
         addChildren(item, child, depth + 1);
     }

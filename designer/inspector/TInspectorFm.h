@@ -4,8 +4,10 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
+class ClassIcons;
 class InspectorPropertyView;
 class QComboBox;
 class QFrame;
@@ -55,6 +57,8 @@ public:
     void PlaceGridEditor(int row, bool focus);
     void showPages(bool common);
     QObject *shownObject() const { return m_shown; }
+    // The tree's pictures, one per class name.
+    const ClassIcons &classIcons() const { return *m_classIcons; }
     // The value text of the common grid's row of that property, empty when it has none.
     QString gridValue(const QString &propName) const;
     // The widget of the palette in the top bar (the designer's palette, when there is one).
@@ -118,20 +122,23 @@ private:
     void fillEvents(QTreeWidget *list, QObject *object, bool attached);
     void refreshEventRow(QTreeWidgetItem *item);
     void moveSelected(int dx, int dy);
-    // Beside the designed form, on the side with room for it; over the form's right edge only
-    // when the screen has no room beside it.
-    void placeBesideForm();
+    // Where a new window stands: its frame at left 2, top 100 of the screen, 500 x 250.
+    void placeAtStart();
     void commitGridEdit();
     void gridButtonClicked();
     void editConnectionString();
     void editDatabase();
     QObject *treeComponent() const;
     void updateMenuItems();
+    // The icon library beside the program first, then the program's own bitmaps.
+    void loadClassIcons();
+    void setClassIcon(QTreeWidgetItem *item, int index);
     // Asks the new component's name; nothing when cancelled or when the name is no identifier or
     // taken in the form (the user is told).
     std::optional<QString> askComponentName();
 
     TDsnInspector *m_inspector;
+    std::unique_ptr<ClassIcons> m_classIcons;
     QPointer<QObject> m_shown;
     QPointer<QObject> m_shownItem;
     QWidget *m_treePanel = nullptr;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kObjectRole = Qt::UserRole + 1;
+constexpr int kChoiceObjectRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void TListScreen::popup(const QRect &cell, const QPixmap &snapshot, const QList<
     ListBox1->clear();
     for (const auto &item : items) {
         auto *row = new QListWidgetItem(item.first, ListBox1);
-        row->setData(kObjectRole, QVariant::fromValue(item.second));
+        row->setData(kChoiceObjectRole, QVariant::fromValue(item.second));
     }
     const QList<QListWidgetItem *> same = ListBox1->findItems(current, Qt::MatchExactly);
     ListBox1->setCurrentItem(same.isEmpty() ? ListBox1->item(0) : same.first());
@@ -58,7 +58,7 @@ void TListScreen::choose(int row)
 {
     QListWidgetItem *item = ListBox1->item(row);
     if (item && onChoose)
-        onChoose(item->text(), item->data(kObjectRole).value<QObject *>());
+        onChoose(item->text(), item->data(kChoiceObjectRole).value<QObject *>());
     close();
 }
 

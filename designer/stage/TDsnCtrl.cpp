@@ -1,5 +1,6 @@
 #include "designer/stage/TDsnCtrl.h"
 
+#include "designer/stage/CursorClip.h"
 #include "designer/stage/DesignedControls.h"
 #include "designer/stage/TDsnRegister.h"
 
@@ -129,7 +130,8 @@ bool TDsnCtrl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_hit) {
-            const QPoint p = toControl(watched, mouse->position());
+            // While a drag keeps the pointer in its container, a point outside it counts as on its edge.
+            const QPoint p = qiv::designer::CursorClip::confined(m_control, toControl(watched, mouse->position()));
             qiv::ui::guarded(m_control, [&] { m_controller->MouseMove(m_control, p, mouse->modifiers(), mouse->buttons()); });
         }
         return true;
@@ -137,7 +139,7 @@ bool TDsnCtrl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_hit && mouse->button() == Qt::LeftButton) {
-            const QPoint p = toControl(watched, mouse->position());
+            const QPoint p = qiv::designer::CursorClip::confined(m_control, toControl(watched, mouse->position()));
             m_hit = nullptr;
             qiv::ui::guarded(m_control, [&] { m_controller->MouseUp(m_control, p, mouse->modifiers()); });
         } else if (mouse->button() == Qt::RightButton) {

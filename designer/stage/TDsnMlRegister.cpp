@@ -123,6 +123,7 @@ void TDsnMlRegister::BeginBand(QWidget *Covered, Qt::KeyboardModifiers, QPoint P
     m_band->Origin = toStage(container(), startPoint()).toPoint();
     m_band->Reset();
     m_band->MoveTo(m_band->Origin);
+    m_band->ClipTo(container());
 }
 
 void TDsnMlRegister::DragBand(QWidget *Covered, QPoint P)

@@ -639,6 +639,7 @@ void TDsnRegister::BeginCreate(QWidget *Covered, QWidget *Hit, Qt::KeyboardModif
     m_shape->Origin = toStage(m_container, m_start).toPoint();
     m_shape->Reset();
     m_shape->MoveTo(m_shape->Origin);
+    m_shape->ClipTo(m_container);
     if (m_inspector)
         m_inspector->TreeStale = true;
 }
@@ -768,6 +769,7 @@ void TDsnRegister::BeginMove(QWidget *Covered, QWidget *Hit, Qt::KeyboardModifie
         m_shape->Origin = toStage(Covered, m_start).toPoint();
         for (QWidget *control : m_selection->targets())
             m_shape->AddControl(control);
+        m_shape->ClipTo(m_container);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "designer/stage/TMultiHandler.h"
 
+#include "designer/stage/CursorClip.h"
 #include "designer/stage/DesignedControls.h"
 #include "designer/stage/TDsnRegister.h"
 #include "designer/stage/TMultiShape.h"
@@ -149,6 +150,7 @@ void TSmallRect::mousePressEvent(QMouseEvent *event)
     m_outline->PenWidth = m_owner->penWidth;
     m_outline->Origin = stage ? mapTo(stage, QPoint(0, 0)) : QPoint();
     m_outline->AddControl(control);
+    m_outline->ClipTo(control->parentWidget());
 }
 
 void TSmallRect::mouseMoveEvent(QMouseEvent *event)
@@ -156,7 +158,7 @@ void TSmallRect::mouseMoveEvent(QMouseEvent *event)
     QWidget *control = m_owner->control();
     if (!m_outline || !control)
         return;
-    const QPoint d = snapped(event->position().toPoint()) - m_grab;
+    const QPoint d = snapped(qiv::designer::CursorClip::confined(this, event->position().toPoint())) - m_grab;
     const QRect bounds = resized(m_position, m_owner->storedBounds, d.x(), d.y());
     m_outline->Reset();
     m_outline->SetWidth(bounds.width());
@@ -172,10 +174,11 @@ void TSmallRect::mouseReleaseEvent(QMouseEvent *event)
     QWidget *control = m_owner->control();
     if (!m_outline)
         return;
+    // The release point is read while the pointer is still kept in the parent.
+    const QPoint d = snapped(qiv::designer::CursorClip::confined(this, event->position().toPoint())) - m_grab;
     m_outline.reset();
     if (!control)
         return;
-    const QPoint d = snapped(event->position().toPoint()) - m_grab;
     control->setGeometry(resized(m_position, m_owner->storedBounds, d.x(), d.y()));
     TDsnRegister *controller = m_owner->controller();
     THandlerRect *owner = m_owner;

@@ -1,5 +1,6 @@
 #include "designer/stage/TMultiShape.h"
 
+#include "designer/stage/CursorClip.h"
 #include "designer/stage/DesignedControls.h"
 
 #include <QtGui/QPainter>
@@ -120,8 +121,14 @@ void TMultiShape::MoveTo(QPoint Point)
         m_overlay->addShape(this);
 }
 
+void TMultiShape::ClipTo(const QWidget *Control)
+{
+    qiv::designer::CursorClip::clipTo(Control, this);
+}
+
 void TMultiShape::Hide()
 {
+    qiv::designer::CursorClip::release(this);
     if (!m_shown)
         return;
     m_shown = false;

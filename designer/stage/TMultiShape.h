@@ -55,6 +55,8 @@ public:
     void SetHeight(int Value);
     // Every rectangle drawn at the point plus its offset.
     void MoveTo(QPoint Point);
+    // Keeps the mouse pointer inside the control's client area until Hide or the shape's end.
+    void ClipTo(const QWidget *Control);
     void Hide();
 
     QPoint Origin;

@@ -1,9 +1,7 @@
 #include "designer/stage/TgetundoForm.h"
 
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 TgetundoForm::TgetundoForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -20,19 +18,12 @@ TgetundoForm::TgetundoForm(QWidget *parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
-    auto *buttons = new QVBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(BitBtn1->sizeHint().height());
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch(3);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(ListBox1, 1);
-    layout->addLayout(buttons);
-    // Room for about sixteen captions of twelve characters.
-    const QFontMetrics fm(ListBox1->font());
-    ListBox1->setMinimumSize(fm.horizontalAdvance(QString(12, QChar(0x6B65))) + fm.averageCharWidth() * 4,
-                             fm.lineSpacing() * 16);
+    // The list on the left and the two buttons beside it, in a window of fixed size whose frame
+    // carries no buttons: the picker is answered by 确定 or 取消 only.
+    setFixedSize(344, 275);
+    ListBox1->setGeometry(24, 8, 209, 257);
+    BitBtn1->setGeometry(248, 64, 75, 25);
+    BitBtn2->setGeometry(248, 120, 75, 25);
 
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateOk(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {

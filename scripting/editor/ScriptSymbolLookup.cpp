@@ -109,7 +109,8 @@ void ScriptSymbolLookup::listClass(const ClassDecl *cls)
     addMembers(cls);
     const ClassDecl *current = cls;
     for (const ClassDecl *parent = cls->parent; parent && parent->key != current->key; parent = parent->parent) {
-        shown << QStringLiteral("以下是  ") + text::fromAnsi(parent->name) + QStringLiteral("  的属性方法和函数");
+        // The class table keeps class names in upper case, and the header shows them so.
+        shown << QStringLiteral("以下是  ") + text::fromAnsi(parent->key) + QStringLiteral("  的属性方法和函数");
         types.push_back(nullptr);
         names << QString();
         addMembers(parent);

@@ -1,6 +1,7 @@
 #include "scripting/editor/TEventDesignForm.h"
 
 #include "scripting/editor/CompletionPopup.h"
+#include "scripting/editor/MarkedLineText.h"
 #include "scripting/editor/ScriptEditorFont.h"
 #include "scripting/editor/ScriptSymbolLookup.h"
 #include "scripting/editor/ScriptTextSearch.h"
@@ -280,6 +281,8 @@ void TEventDesignForm::buildEditor()
     Editor->markerDefine(QsciScintilla::Circle, kBreakSignMarker);
     Editor->setMarkerBackgroundColor(QColor(Qt::red), kBreakSignMarker);
     Editor->setMarkerForegroundColor(QColor(Qt::darkRed), kBreakSignMarker);
+    // A breakpoint's line reads white on red in either display style.
+    m_markedText = std::make_unique<qiv::scripting::MarkedLineText>(Editor);
     Editor->setAutoIndent(true);
     Editor->setTabWidth(2);
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -474,14 +477,17 @@ void TEventDesignForm::refreshBreakPointMarks()
 {
     Editor->markerDeleteAll(kBreakLineMarker);
     Editor->markerDeleteAll(kBreakSignMarker);
+    QList<int> marked;
     for (const QString &line : m_model->breakPoints()) {
         bool ok = false;
         const int number = line.toInt(&ok);
         if (ok && number >= 1 && number <= Editor->lines()) {
             Editor->markerAdd(number - 1, kBreakLineMarker);
             Editor->markerAdd(number - 1, kBreakSignMarker);
+            marked << number - 1;
         }
     }
+    m_markedText->show(marked);
 }
 
 void TEventDesignForm::editorTextChanged()
@@ -489,6 +495,9 @@ void TEventDesignForm::editorTextChanged()
     if (m_loadingText)
         return;
     m_model->setText(Editor->text());
+    // Text typed at the end of a breakpoint's line is white as the rest of it.
+    if (!m_model->breakPoints().isEmpty())
+        refreshBreakPointMarks();
     StatusPanels[1]->setText(m_model->modified() ? QStringLiteral("Modified") : QString());
 }
 

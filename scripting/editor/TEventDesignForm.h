@@ -17,6 +17,7 @@ class QToolBar;
 class QToolButton;
 class QsciLexerPascal;
 class QsciScintilla;
+
 class TCustomDBCell;
 class TFieldPropList;
 class TPopupListbox;
@@ -24,6 +25,7 @@ class TSeSkinEngine;
 
 namespace qiv::scripting {
 class CompletionPopup;
+class MarkedLineText;
 class ScriptSymbolLookup;
 }
 
@@ -147,6 +149,7 @@ private:
     QPointer<QWidget> m_runningForm;
     QString m_requestedEvent;
     QsciLexerPascal *m_lexer = nullptr;
+    std::unique_ptr<qiv::scripting::MarkedLineText> m_markedText;
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_pickerBar = nullptr;
     DisplayStyle m_style = DisplayStyle::Default;

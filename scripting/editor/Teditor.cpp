@@ -1,5 +1,6 @@
 #include "scripting/editor/Teditor.h"
 
+#include "scripting/editor/MarkedLineText.h"
 #include "scripting/editor/ScriptEditorFont.h"
 #include "scripting/editor/ScriptValueText.h"
 #include "scripting/editor/Tdebugoutput.h"
@@ -108,6 +109,8 @@ Teditor::Teditor(QWidget *parent) : QMainWindow(parent), m_ownEngine(std::make_u
     ed->setMarkerBackgroundColor(QColor(Qt::red), BreakSignMarker);
     ed->markerDefine(QsciScintilla::RightArrow, ExecSignMarker);
     ed->setMarkerBackgroundColor(QColor(Qt::green), ExecSignMarker);
+    // Breakpoint and execution lines read white on their red and blue.
+    m_markedText = std::make_unique<qiv::scripting::MarkedLineText>(ed);
     ed->installEventFilter(this);
     ed->viewport()->installEventFilter(this);
     connect(ed, &QsciScintilla::marginClicked, this, [this](int, int line, Qt::KeyboardModifiers) {
@@ -457,6 +460,7 @@ void Teditor::ToggleBreakPoint()
 void Teditor::refreshMarks()
 {
     ed->markerDeleteAll(-1);
+    QList<int> marked;
     for (int line = 1; line <= ed->lines(); ++line) {
         const bool breakPoint = m_engine && m_engine->HasBreakPoint(line);
         const bool exec = line == m_execLine;
@@ -468,7 +472,10 @@ void Teditor::refreshMarks()
         }
         if (exec)
             ed->markerAdd(line - 1, ExecSignMarker);
+        if (breakPoint || exec)
+            marked << line - 1;
     }
+    m_markedText->show(marked);
 }
 
 void Teditor::ShowExecutionLine()

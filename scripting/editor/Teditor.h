@@ -18,6 +18,10 @@ class TDBTemplate;
 class TEvent;
 class TIFPS3DebugCompExec;
 
+namespace qiv::scripting {
+class MarkedLineText;
+}
+
 // The script debugger window "断点运行窗口": a cell hands it an event with breakpoints and waits
 // until the window is hidden again. The administrator runs the event here (F9), steps over (F8)
 // and into (F7) it, stops it, sets breakpoints (F5), watches global variables and object
@@ -104,6 +108,7 @@ private:
 
     TIFPS3DebugCompExec *m_engine = nullptr;
     std::unique_ptr<TIFPS3DebugCompExec> m_ownEngine;
+    std::unique_ptr<qiv::scripting::MarkedLineText> m_markedText;
     int m_execLine = -1;
     bool m_resumeRequested = false;
     bool m_stepping = false;

@@ -39,6 +39,8 @@ private slots:
     void pagesHoldTheirButtonsInOrder();
     void everyButtonShowsAPictureOfItsOwn();
     void prototypesKeepTheirStartingValues();
+    void prototypesStartWithTheirClassColour_data();
+    void prototypesStartWithTheirClassColour();
     void buttonsFitWithoutVerticalScrolling();
 
 private:
@@ -241,6 +243,30 @@ void tst_ComponentPalette::prototypesKeepTheirStartingValues()
     // The prototypes are hidden and never on show.
     auto *label = qobject_cast<QWidget *>(m_palette->prototype(QStringLiteral("Dpst_TLabel")));
     QVERIFY(label && !label->isVisible());
+}
+
+void tst_ComponentPalette::prototypesStartWithTheirClassColour_data()
+{
+    QTest::addColumn<QString>("prototype");
+    QTest::addColumn<int>("color");
+    const int clWindow = int(0x80000000u | 5);
+    const int clBtnFace = int(0x80000000u | 15);
+    // What the user types or picks in is drawn on the window's paper.
+    for (const char *name : {"Dpst_TEdit", "Dpst_TMemo", "Dpst_TComboBox", "Dpst_TListBox", "Dpst_TCheckListBox",
+                             "Dpst_TListView", "Dpst_TTreeView", "Dpst_TSeSkinEdit", "Dpst_TsncCurrencyEdit"})
+        QTest::newRow(name) << QString::fromLatin1(name) << clWindow;
+    // The rest shares the form's face.
+    for (const char *name : {"Dpst_TButton", "Dpst_TLabel", "Dpst_TScrollBox", "Dpst_TRadioGroup", "Dpst_TSplitter"})
+        QTest::newRow(name) << QString::fromLatin1(name) << clBtnFace;
+}
+
+void tst_ComponentPalette::prototypesStartWithTheirClassColour()
+{
+    QFETCH(QString, prototype);
+    QFETCH(int, color);
+    QObject *p = m_palette->prototype(prototype);
+    QVERIFY2(p, qPrintable(prototype));
+    QCOMPARE(p->property("Color").toInt(), color);
 }
 
 void tst_ComponentPalette::buttonsFitWithoutVerticalScrolling()

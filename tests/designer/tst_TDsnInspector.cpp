@@ -1,3 +1,4 @@
+#include "designer/inspector/ClassIcons.h"
 #include "designer/inspector/InspectorButtonActions.h"
 #include "designer/inspector/InspectorChoosers.h"
 #include "designer/inspector/InspectorEditorEntries.h"
@@ -14,11 +15,13 @@
 #include "designer/palette/ComponentPalette.h"
 #include "designer/palette/TCustomCmpPlt.h"
 #include "designer/stage/AttachedComponents.h"
+#include "designer/stage/DesignBitmaps.h"
 #include "designer/editors/TFlagSetForm.h"
 #include "designer/editors/TSetDataSourceForm.h"
 
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/designer/InspectorEllipsis_helper.h"
+#include "tests/designer/editors/PeFile_helper.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/ControlClasses.h"
@@ -30,6 +33,8 @@
 #include "core/CoreClasses.h"
 #include "core/GlobalState.h"
 #include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/std/TButtons.h"
+#include "platform/widgets/std/TExtCtrls.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "core/TCellTable.h"
 #include "core/TTableCell.h"
@@ -123,9 +128,11 @@ private slots:
     void init();
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
-    void besideAWideFormTheWindowStaysOnTheScreen();
+    void windowOpensAtItsStartingPlaceAlsoAfterUndo();
     void collectionItemShowsOnTheAttachedPages();
     void treeStartsHiddenAndTheTopBarShowsIt();
+    void treeShowsThePictureOfEachClass();
+    void iconLibraryComesBeforeTheProgramsBitmaps();
     void nonVisualModeListsAttachedComponentsAtOnce();
     void hotKeyShowsTheWindow_data();
     void hotKeyShowsTheWindow();
@@ -246,9 +253,6 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QVERIFY(m_inspector->Active());
     click(m_button);
     QVERIFY(window()->isVisible());
-    // It first stands beside the form, on the screen, covering none of it.
-    QVERIFY(!window()->frameGeometry().intersects(m_form->frameGeometry()));
-    QVERIFY(window()->screen()->availableGeometry().contains(window()->frameGeometry()));
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));
     QCOMPARE(window()->windowTitle(), QStringLiteral("Button1 : TButton"));
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_button);
@@ -265,26 +269,27 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
 }
 
-void tst_TDsnInspector::besideAWideFormTheWindowStaysOnTheScreen()
+void tst_TDsnInspector::windowOpensAtItsStartingPlaceAlsoAfterUndo()
 {
-    const QRect room = m_form->screen()->availableGeometry();
+    const QRect start(m_form->screen()->geometry().topLeft() + QPoint(2, 100), QSize(500, 250));
+    // Wherever the form stands.
     m_controller->SetDesigning(false);
-    QVERIFY(!window());
-    // On either side less room than the window's narrowest; the form's own buttons above the stage.
-    m_form->setGeometry(room.left() + 60, room.top() + 40, room.width() - 120, 300);
-    m_stage->setGeometry(0, 40, 500, 260);
+    m_form->move(m_form->screen()->geometry().topLeft() + QPoint(300, 200));
     m_controller->SetDesigning(true);
-    m_inspector->ShowWindow();
+    click(m_button);
     QVERIFY(window() && window()->isVisible());
-    // Over the form's right edge, below its buttons, no wider than it must be.
-    QVERIFY(window()->frameGeometry().top() >= m_stage->mapToGlobal(QPoint(0, 0)).y());
-    QVERIFY(window()->frameGeometry().left() > m_form->frameGeometry().center().x());
-    QVERIFY2(room.contains(window()->frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(window()->frameGeometry().x())
-                            .arg(window()->frameGeometry().y())
-                            .arg(window()->frameGeometry().width())
-                            .arg(window()->frameGeometry().height())));
+    QCOMPARE(window()->frameGeometry(), start);
+    // Put elsewhere by the user, it stays there while design goes on.
+    window()->move(start.topLeft() + QPoint(200, 100));
+    click(m_edit);
+    QCOMPARE(window()->frameGeometry().topLeft(), start.topLeft() + QPoint(200, 100));
+    // An undo reads the layout again and makes the window anew, where a new one stands.
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    m_controller->setUndoPicker([](QWidget *, const QStringList &, int) { return std::optional<int>(0); });
+    m_controller->Undo();
+    QVERIFY(window() && window()->isVisible());
+    QCOMPARE(window()->frameGeometry(), start);
+    m_controller->ClearUndo();
 }
 
 // An item of a collection (a grid column, a font) shows on the attached pages only, with its rows;
@@ -364,6 +369,62 @@ void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(!w->TreeView1->isVisible());
     QCOMPARE(w->width(), narrow);
+}
+
+void tst_TDsnInspector::treeShowsThePictureOfEachClass()
+{
+    click(m_button);
+    QTreeWidget *tree = window()->TreeView1;
+    const auto picture = [tree](const QString &name) {
+        const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QImage() : found.first()->icon(0).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto own = [](const char *className) {
+        return qiv::designer::designBitmap(QString::fromLatin1(className)).convertToFormat(QImage::Format_ARGB32);
+    };
+    QCOMPARE(tree->iconSize(), QSize(24, 24));
+    QCOMPARE(picture(QStringLiteral("Button1")), own("TButton"));
+    QCOMPARE(picture(QStringLiteral("Edit1")), own("TEdit"));
+    // The form has no picture of its own: it shows that of every component.
+    QCOMPARE(picture(QStringLiteral("fmEntry")), own("TComponent"));
+}
+
+void tst_TDsnInspector::iconLibraryComesBeforeTheProgramsBitmaps()
+{
+    const auto plain = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    qiv::test::PeFile pe;
+    pe.resources.append({2, {}, 0, QStringLiteral("TBUTTON"), qiv::test::PeFile::dibOf(plain(QSize(24, 24), Qt::red))});
+    pe.resources.append({2, {}, 0, QStringLiteral("TUNKNOWN"), qiv::test::PeFile::dibOf(plain(QSize(16, 16), Qt::blue))});
+    // Too large, or not named after a class: left out.
+    pe.resources.append({2, {}, 0, QStringLiteral("TLARGE"), qiv::test::PeFile::dibOf(plain(QSize(40, 20), Qt::green))});
+    pe.resources.append({2, {}, 0, QStringLiteral("XEDIT"), qiv::test::PeFile::dibOf(plain(QSize(24, 24), Qt::green))});
+    QTemporaryFile library;
+    QVERIFY(library.open());
+    library.write(pe.build());
+    library.close();
+
+    ClassIcons icons(24);
+    icons.addLibrary(library.fileName());
+    QCOMPARE(icons.names(), (QStringList{QStringLiteral("TBUTTON"), QStringLiteral("TUNKNOWN")}));
+    // Stretched to the icon size.
+    QCOMPARE(icons.icon(1).pixmap(24, 24).toImage().pixelColor(20, 20), QColor(Qt::blue));
+    TBitBtn bitBtn;
+    TPanel panel;
+    // A TBitBtn is a TButton; a class with no picture up its ancestry gets TUNKNOWN's.
+    QCOMPARE(icons.ClassIconIndex(m_button), 0);
+    QCOMPARE(icons.ClassIconIndex(&bitBtn), 0);
+    QCOMPARE(icons.ClassIconIndex(&panel), 1);
+
+    icons.addProgramBitmaps();
+    QCOMPARE(icons.ClassIconIndex(m_button), 0);
+    QCOMPARE(icons.ClassIconIndex(m_edit), icons.indexOf(QStringLiteral("tedit")));
+    QVERIFY(icons.indexOf(QStringLiteral("TEDIT")) > 1);
+    // The program's picture of every component comes before TUNKNOWN.
+    QCOMPARE(icons.ClassIconIndex(m_form), icons.indexOf(QStringLiteral("TCOMPONENT")));
 }
 
 void tst_TDsnInspector::nonVisualModeListsAttachedComponentsAtOnce()
@@ -448,6 +509,10 @@ void tst_TDsnInspector::twoSelectedShowOnlyCommonProperties()
     for (int row = 1; row < grid->rowCount(); ++row)
         captions << grid->item(row, 1)->text();
     QVERIFY(captions.contains(QStringLiteral("宽度")));
+    // Each class has its own starting colour (an edit is drawn on the window's paper, a button on
+    // the face): the two differ, so the common Color is blank, while the shared Left shows.
+    QCOMPARE(window()->gridValue(QStringLiteral("Color")), QString());
+    QCOMPARE(window()->gridValue(QStringLiteral("Left")), QStringLiteral("16"));
     // One again (chosen in the tree): properties and events come back.
     m_inspector->SelectComponent(m_edit);
     QCOMPARE(visiblePages(window()->PageControl1), (QStringList{QStringLiteral("属性"), QStringLiteral("事件")}));

@@ -1,4 +1,5 @@
 #include "designer/inspector/MultiPropRules.h"
+#include "designer/stage/CursorClip.h"
 #include "designer/palette/TCustomCmpPlt.h"
 #include "designer/inspector/TCustomInspector.h"
 #include "designer/inspector/TMultiProps.h"
@@ -25,7 +26,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -137,11 +140,14 @@ private slots:
     void failedUndoKeepsLayoutAndDesignMode();
     void widgetOfUnknownClassStaysOutOfUndoSteps();
     void undoPickerOkNeedsHighlightedStep();
+    void undoPickerIsFixedWithoutFrameButtons();
     void bandSelectsWhatItTouches_data();
     void bandSelectsWhatItTouches();
     void clickOnComboEditPartSelectsCombo();
     void oneSelectedHasEightHandlesSeveralHaveMarks();
     void handleDragResizesOnGrid();
+    void pointerStaysInsideTheContainer_data();
+    void pointerStaysInsideTheContainer();
     void handlesNeverWrittenIntoLayout();
     void selectionCountFollowsDesignPeriod();
     void pageControlTabSwitchesPageAndSelects();
@@ -702,6 +708,23 @@ void tst_TDsnRegister::undoPickerOkNeedsHighlightedStep()
     QCOMPARE(form.windowTitle(), QStringLiteral("选择Undo"));
 }
 
+void tst_TDsnRegister::undoPickerIsFixedWithoutFrameButtons()
+{
+    TgetundoForm form;
+    form.setSteps({"开始设计状态", "Edit1 删除"}, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(344, 275));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags frameButtons = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    QCOMPARE(form.windowFlags() & frameButtons, Qt::WindowFlags());
+    QCOMPARE(form.windowHandle()->flags() & frameButtons, Qt::WindowFlags());
+    QCOMPARE(form.ListBox1->geometry(), QRect(24, 8, 209, 257));
+    QCOMPARE(form.BitBtn1->geometry(), QRect(248, 64, 75, 25));
+    QCOMPARE(form.BitBtn2->geometry(), QRect(248, 120, 75, 25));
+}
+
 void tst_TDsnRegister::bandSelectsWhatItTouches_data()
 {
     QTest::addColumn<QString>("on");
@@ -822,6 +845,73 @@ void tst_TDsnRegister::handleDragResizesOnGrid()
     QCOMPARE(m_edit1->geometry(), QRect(10, 68, 116, 22));
 
     QCOMPARE(TSmallRect::resized(TSmallRect::LeftTop, QRect(10, 10, 100, 50), 120, 8), QRect(110, 18, 20, 42));
+}
+
+void tst_TDsnRegister::pointerStaysInsideTheContainer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to"); // outside the container, in the coordinates of "on"
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("result"); // the control whose bounds must lie in the container
+    QTest::newRow("placing") << "place" << "DsnStage1" << QPoint(600, 440) << QPoint(760, 560) << "DsnStage1"
+                             << "Edit3";
+    QTest::newRow("placing into a panel") << "place" << "Panel1" << QPoint(150, 100) << QPoint(300, 200) << "Panel1"
+                                          << "Edit3";
+    QTest::newRow("moving") << "move" << "Edit1" << QPoint(5, 5) << QPoint(-100, -100) << "DsnStage1" << "Edit1";
+    QTest::newRow("moving in a panel") << "move" << "Label1" << QPoint(5, 5) << QPoint(-50, -50) << "Panel1"
+                                       << "Label1";
+    QTest::newRow("band") << "band" << "DsnStage1" << QPoint(300, 300) << QPoint(800, 600) << "DsnStage1" << QString();
+    QTest::newRow("resizing") << "handle" << "Edit1" << QPoint(1, 1) << QPoint(900, 900) << "DsnStage1" << "Edit1";
+}
+
+void tst_TDsnRegister::pointerStaysInsideTheContainer()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, on);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, container);
+    QFETCH(QString, result);
+    QWidget *widget = control(on);
+    if (kind == QLatin1String("handle")) {
+        click(widget);
+        const QList<TSmallRect *> handles = handlesOn(widget->parentWidget());
+        widget = *std::find_if(handles.begin(), handles.end(),
+                               [](TSmallRect *h) { return h->position() == TSmallRect::RightBottom; });
+    }
+    if (kind == QLatin1String("place"))
+        m_palette->SelectPrototype(m_prototypes->findChild<QObject *>(QStringLiteral("Dpst_TEdit")));
+    const Qt::KeyboardModifiers modifiers = kind == QLatin1String("band") ? Qt::ControlModifier : Qt::NoModifier;
+    QWidget *frame = control(container);
+    const QRect frameOnScreen(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+    const QPoint outside = widget->mapToGlobal(to);
+    QVERIFY(!frameOnScreen.contains(outside));
+    QCursor::setPos(outside);
+    sendMove(widget, to, Qt::LeftButton, modifiers);
+    // The pointer is back on the container's edge, and so is what the drag draws.
+    QVERIFY2(frameOnScreen.contains(QCursor::pos()), qPrintable(QStringLiteral("%1,%2").arg(QCursor::pos().x()).arg(QCursor::pos().y())));
+    if (kind == QLatin1String("band")) {
+        QCOMPARE(m_controller->bandRects().size(), 1);
+        QVERIFY(frame->rect().contains(m_controller->bandRects().first()));
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+    // Let go with the drag.
+    QVERIFY(qiv::designer::CursorClip::clipRect().isEmpty());
+    if (!result.isEmpty()) {
+        QWidget *made = control(result);
+        QVERIFY(made);
+        QCOMPARE(made->parentWidget(), frame);
+        QVERIFY2(frame->rect().contains(made->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(made->x())
+                                .arg(made->y())
+                                .arg(made->width())
+                                .arg(made->height())));
+    }
 }
 
 void tst_TDsnRegister::handlesNeverWrittenIntoLayout()

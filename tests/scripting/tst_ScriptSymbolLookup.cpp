@@ -126,8 +126,8 @@ void tst_ScriptSymbolLookup::listsMembersOfAPath()
     QVERIFY(lookup.shown[at].contains(member, Qt::CaseInsensitive));
     if (!ancestor.isEmpty()) {
         const QString header = QStringLiteral("以下是  ") + ancestor + QStringLiteral("  的属性方法和函数");
-        const auto row = std::find_if(lookup.shown.cbegin(), lookup.shown.cend(),
-                                      [&](const QString &s) { return s.compare(header, Qt::CaseInsensitive) == 0; });
+        // The class's name as the class table keeps it: upper case.
+        const auto row = std::find(lookup.shown.cbegin(), lookup.shown.cend(), header);
         QVERIFY2(row != lookup.shown.cend(), qPrintable(header));
         QVERIFY(lookup.names[row - lookup.shown.cbegin()].isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "tests/scripting/ScriptTest_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/scripting/LineInk_helper.h"
 
 #include "scripting/editor/CompletionPopup.h"
 #include "scripting/api/FullScriptApi.h"
@@ -98,6 +99,7 @@ private slots:
     void requestedEventIsShown();
     void enterDropsTheBreakPoints();
     void fourthBreakPointShowsTheLimit();
+    void breakPointLineReadsWhiteOnRed();
     void closingMarksTheCellOnlyWhenChanged();
     void compileShowsTheMessages_data();
     void compileShowsTheMessages();
@@ -261,6 +263,27 @@ void tst_TEventDesignForm::fourthBreakPointShowsTheLimit()
     form->PopupMenu1->actions().last()->trigger();
     form->close();
     QCOMPARE(m_cell->GetCreatedEvent(QStringLiteral("A"))->GetBreakPoints(), QStringLiteral("|2|3"));
+}
+
+void tst_TEventDesignForm::breakPointLineReadsWhiteOnRed()
+{
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("begin\n  s := Edit1;\n  s := Edit1;\nend."), QStringLiteral("|2"));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    // The editor opens in the style whose words are yellow on navy.
+    const qiv::test::LineInk plain = qiv::test::lineInk(form->Editor, 2);
+    QVERIFY2(plain.yellow > 0, "the line without a breakpoint has yellow words");
+    const qiv::test::LineInk marked = qiv::test::lineInk(form->Editor, 1);
+    QCOMPARE(marked.yellow, 0);
+    QVERIFY(marked.white > 0);
+    // Typed at the end of the line, the text is white too.
+    form->Editor->setCursorPosition(1, 13); // after "  s := Edit1;"
+    QTest::keyClicks(form->Editor, QStringLiteral(" + s"));
+    QCOMPARE(form->model().breakPoints(), QStringList{QStringLiteral("2")});
+    QCOMPARE(qiv::test::lineInk(form->Editor, 1).yellow, 0);
+    // Set on the other line, its text turns white as well.
+    form->Editor->setCursorPosition(2, 0);
+    form->ToggleBreakPoint();
+    QCOMPARE(qiv::test::lineInk(form->Editor, 2).yellow, 0);
 }
 
 void tst_TEventDesignForm::closingMarksTheCellOnlyWhenChanged()

@@ -1,3 +1,4 @@
+#include "tests/scripting/LineInk_helper.h"
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "scripting/api/FullScriptApi.h"
@@ -149,6 +150,7 @@ private slots:
     void cleanup();
 
     void pausesStepsAndShowsAGlobal();
+    void markedLinesReadWhite();
     void runtimeErrorShowsItsLine();
     void closingWithoutRunningSkipsTheEvent();
     void anotherCellsEventWhileBusyIsSkippedWithANotice();
@@ -240,6 +242,38 @@ void tst_Teditor::pausesStepsAndShowsAGlobal()
     QCOMPARE(GetVarItem(QStringLiteral("ran")).toString(), QStringLiteral("yes"));
     QCOMPARE(Teditor::instance()->messages->item(Teditor::instance()->messages->count() - 1)->text(),
              QStringLiteral("Succesfully Execute"));
+}
+
+void tst_Teditor::markedLinesReadWhite()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), kSteps, QStringLiteral("|8"));
+    QList<qiv::test::LineInk> breakLine;
+    QList<qiv::test::LineInk> execLine;
+    qiv::test::LineInk plain;
+    QTimer::singleShot(0, [&] {
+        Teditor *w = Teditor::instance();
+        whenPaused([&, w] {
+            // Paused on the breakpoint: white on red.
+            breakLine << qiv::test::lineInk(w->ed, 7);
+            plain = qiv::test::lineInk(w->ed, 6);
+            whenPaused([&, w] {
+                // Stepped into the procedure: the execution line white on blue, the breakpoint still white on red.
+                execLine << qiv::test::lineInk(w->ed, 3);
+                breakLine << qiv::test::lineInk(w->ed, 7);
+                w->Run();
+            });
+            w->StepInto();
+        });
+        w->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QVERIFY2(plain.yellow > 0, "an unmarked line keeps the yellow words");
+    QCOMPARE(breakLine.size(), 2);
+    QCOMPARE(execLine.size(), 1);
+    for (const qiv::test::LineInk &ink : breakLine + execLine) {
+        QCOMPARE(ink.yellow, 0);
+        QVERIFY(ink.white > 0);
+    }
 }
 
 void tst_Teditor::runtimeErrorShowsItsLine()

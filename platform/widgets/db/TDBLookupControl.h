@@ -67,6 +67,7 @@ class TDBLookupControl : public QFrame, public qiv::controls::VclControl<TDBLook
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     Q_INVOKABLE explicit TDBLookupControl(QWidget *parent = nullptr);
     ~TDBLookupControl() override;
 

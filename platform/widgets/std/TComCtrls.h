@@ -98,6 +98,7 @@ class TTreeView : public QTreeWidget, public qiv::controls::VclControl<TTreeView
     Q_PROPERTY(int ChangeDelay READ ChangeDelay WRITE SetChangeDelay)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     enum TSortType { stNone, stData, stText, stBoth };
     Q_ENUM(TSortType)
 
@@ -238,6 +239,7 @@ class TListView : public QTreeWidget, public qiv::controls::VclControl<TListView
     Q_PROPERTY(bool ShowWorkAreas READ ShowWorkAreas WRITE SetShowWorkAreas)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
     Q_ENUM(TViewStyle)
     enum TSortType { stNone, stData, stText, stBoth };

@@ -28,6 +28,7 @@ class TDateTimePicker : public QDateTimeEdit, public qiv::controls::VclControl<T
     Q_PROPERTY(bool ShowCheckBox READ ShowCheckBox WRITE SetShowCheckBox)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     enum TDTCalAlignment { dtaLeft, dtaRight };
     Q_ENUM(TDTCalAlignment)
     enum TDTDateFormat { dfShort, dfLong };

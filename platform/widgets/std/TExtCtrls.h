@@ -199,6 +199,7 @@ class TCheckListBox : public QListWidget, public qiv::controls::VclControl<TChec
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     // The states of a line's check box, as TCheckBoxState numbers them.
     enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 

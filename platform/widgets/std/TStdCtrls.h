@@ -82,6 +82,7 @@ class TEdit : public QLineEdit, public qiv::controls::VclControl<TEdit>
     Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     // TEditCharCase
     enum { ecNormal, ecUpperCase, ecLowerCase };
 
@@ -140,6 +141,7 @@ class TMemo : public QPlainTextEdit, public qiv::controls::VclControl<TMemo>
     Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     // TScrollStyle
     enum { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -199,6 +201,7 @@ class TListBox : public QListWidget, public qiv::controls::VclControl<TListBox>
     Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     // TListBoxStyle
     enum { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 
@@ -268,6 +271,7 @@ class TComboBox : public QComboBox, public qiv::controls::VclControl<TComboBox>
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
 
 public:
+    static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
     enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
     Q_ENUM(TComboBoxStyle)
 

@@ -22,6 +22,12 @@
 
 namespace qiv::controls {
 
+// The Color a standard control starts with: clBtnFace, the face it shares with its form, unless its
+// class declares another (an edit box or a list starts with clWindow, the paper it is drawn on):
+//     static constexpr int vclDefaultColor = qiv::controls::clWindowColor;
+inline constexpr int clBtnFaceColor = int(0x80000000u | 15);
+inline constexpr int clWindowColor = int(0x80000000u | 5);
+
 // What every standard control offers scripts and streams over its widget. Visible is the
 // control's own flag (a control on a hidden form is still Visible); a hint shows as the tool tip
 // only while ShowHint is on. Color is a TColor; a system colour leaves the palette's own.
@@ -75,9 +81,17 @@ private:
     const Self &self() const { return static_cast<const Self &>(*this); }
     Self &self() { return static_cast<Self &>(*this); }
 
+    static constexpr int initialColor()
+    {
+        if constexpr (requires { Self::vclDefaultColor; })
+            return Self::vclDefaultColor;
+        else
+            return clBtnFaceColor;
+    }
+
     QString m_hint;
     bool m_showHint = false;
-    int m_color = int(0x80000000u | 15); // clBtnFace
+    int m_color = initialColor();
     int m_cursor = 0;
     QPointer<TFont> m_font;
 };
