@@ -121,7 +121,7 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
         badSchema(QStringLiteral("有没有名字的表"));
     const QString where = QStringLiteral("表 %1").arg(t.name);
     checkKeys(object, {"name", "database", "source", "note", "sameAs", "columns", "primaryKey", "indexes", "rows",
-                       "rowsFrom"},
+                       "rowsFrom", "counter"},
               where);
     for (const PlatformSchema::Table &e : earlier)
         if (e.name.compare(t.name, Qt::CaseInsensitive) == 0)
@@ -180,6 +180,13 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
         row.remove(kNoteKey);
         requireColumns(t, row.keys(), QStringLiteral("初始行字段"));
         t.rows << row;
+    }
+    if (object.contains(QLatin1String("counter"))) {
+        const QStringList parts = object.value(QLatin1String("counter")).toString().split(QLatin1Char('.'));
+        if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
+            badSchema(QStringLiteral("%1：counter 应写成“表.字段”").arg(where));
+        t.counterTable = parts[0];
+        t.counterColumn = parts[1];
     }
     t.rowsFrom = object.value(QLatin1String("rowsFrom")).toString();
     if (!t.rowsFrom.isEmpty()) {
@@ -418,6 +425,37 @@ void createIndexes(const Session &s, const PlatformSchema::Table &t, const QStri
     }
 }
 
+// Every insert, update and delete of the table counts the counter up, inside the writer's own
+// transaction, whoever writes: the program's views and dialogs, a script, another program.
+void createCounterTriggers(const Session &s, const QString &name, const QString &counterTable,
+                           const QString &counterColumn)
+{
+    const QString count = QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(s.quote(counterTable), s.quote(counterColumn));
+    if (s.isSQLite()) {
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString trigger = QStringLiteral("qiv_count_%1_%2").arg(name, QString::fromLatin1(event).toLower());
+            QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)"),
+                                 {trigger});
+            if (q.next())
+                continue;
+            s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4; END")
+                       .arg(s.quote(trigger), QLatin1String(event), s.quote(name), count));
+        }
+        return;
+    }
+    // PostgreSQL counts once a statement, which is as good for a version number.
+    const QString trigger = QStringLiteral("qiv_count_%1").arg(name);
+    QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM pg_trigger WHERE lower(tgname) = lower(?) AND tgrelid = to_regclass(?)"),
+                         {trigger, s.quote(name)});
+    if (q.next())
+        return;
+    s.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qiv$ BEGIN %2; "
+                          "RETURN NULL; END $qiv$")
+               .arg(s.quote(trigger), count));
+    s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+               .arg(s.quote(trigger), s.quote(name)));
+}
+
 struct StoredVersion
 {
     bool table = false;
@@ -491,6 +529,15 @@ PlatformSchema PlatformSchema::fromJson(const QByteArray &json)
         badSchema(QStringLiteral("version 应是正整数"));
     for (const QJsonValue &v : root.value(QLatin1String("tables")).toArray())
         schema.m_tables << readTable(v.toObject(), schema.m_tables);
+    // A counter names a table that may come later in the file.
+    for (const Table &t : std::as_const(schema.m_tables)) {
+        if (t.counterTable.isEmpty())
+            continue;
+        const Table *counters = schema.table(t.counterTable);
+        if (!counters || counters->home != t.home || !counters->column(t.counterColumn))
+            badSchema(QStringLiteral("表 %1 的 counter “%2.%3” 不是同一数据库中定义的字段")
+                          .arg(t.name, t.counterTable, t.counterColumn));
+    }
     return schema;
 }
 
@@ -523,6 +570,10 @@ void PlatformSchema::ensure(const QSqlDatabase &db, Home home, const QString &pr
             addMissingColumns(session, t, name, existing);
         createIndexes(session, t, name);
     }
+    // After every table: the counter's table must be there.
+    for (const Table &t : m_tables)
+        if (t.home == home && !t.counterTable.isEmpty())
+            createCounterTriggers(session, t.nameFor(prefix), table(t.counterTable)->nameFor(prefix), t.counterColumn);
     recordVersion(session, stored, m_version);
     transaction.commit();
 }

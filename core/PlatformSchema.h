@@ -41,6 +41,10 @@ public:
         QList<QStringList> indexes;
         QList<QVariantMap> rows; // what a newly created table holds
         QString rowsFrom;        // "pinyin": a newly created table is filled from pinyinTable()
+        // The version counter that every change of this table counts up, by triggers of the
+        // database (empty for none): a column of a one-row table of the same home.
+        QString counterTable;
+        QString counterColumn;
 
         QString nameFor(const QString &prefix) const;
         const Column *column(const QString &name) const;
@@ -57,7 +61,8 @@ public:
 
     // Brings the database to this schema for the tables of one home, inside one transaction that
     // it opens itself (the caller must not hold one open on db): creates missing tables with their
-    // keys, indexes and rows, adds missing columns to existing tables, then records the version.
+    // keys, indexes and rows, adds missing columns to existing tables, gives counted tables the
+    // triggers that count their changes, then records the version.
     // Nothing is dropped and no existing row is changed. Throws EDatabaseError, with everything of
     // the call undone, when the database records a newer version than this schema, when an
     // existing table lacks a key column (which cannot be added afterwards), or when a statement

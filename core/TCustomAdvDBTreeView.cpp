@@ -11,7 +11,6 @@
 #include "core/TQueryCell.h"
 #include "core/TCustomDBCell.h"
 #include "core/TReportCell.h"
-#include "core/TTableCell.h"
 #include "core/TextUtils.h"
 
 #include "platform/data/TDataSet.h"
@@ -221,6 +220,11 @@ TAdvDBNode *TCustomAdvDBTreeView::FindNode(int ANodeID) const
             return node;
     }
     return nullptr;
+}
+
+std::optional<qiv::core::NodeRow> TCustomAdvDBTreeView::StoredNode(int ANodeID)
+{
+    return m_binding.repository().row(ANodeID);
 }
 
 TAdvDBNode *TCustomAdvDBTreeView::SelectNode(int ANodeID)
@@ -682,10 +686,12 @@ QWidget *TCustomAdvDBTreeView::CreateNodeEventDesigner(TAdvDBNode *ANode)
         return nullptr;
     if (!ANode->Cell())
         LoadNodeCell(ANode);
-    if (auto *dataCell = qobject_cast<TCustomDBCell *>(ANode->Cell()))
-        dataCell->SetDatabaseName(DatabaseName());
-    auto *cell = qobject_cast<TTableCell *>(ANode->Cell());
-    return cell ? qiv::core::CreateEventDesigner(*cell, nullptr, m_skinEngine, true, QString()) : nullptr;
+    // Every data cell has events: entry, query, query-entry, navigation, empty-form and e-mail nodes.
+    auto *cell = qobject_cast<TCustomDBCell *>(ANode->Cell());
+    if (!cell)
+        return nullptr;
+    cell->SetDatabaseName(DatabaseName());
+    return qiv::core::CreateEventDesigner(*cell, nullptr, m_skinEngine, true, QString());
 }
 
 bool TCustomAdvDBTreeView::confirm(const QString &context, const QString &text)

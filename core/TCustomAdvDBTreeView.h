@@ -85,6 +85,8 @@ public:
     // too. Does nothing while busy, while the table is closed or while a column check fails.
     void LoadNodesFrame(int ARootID, bool LoadData);
     TAdvDBNode *FindNode(int ANodeID) const;
+    // The node's row as the bound table holds it now, shown in the tree or not; none when missing.
+    std::optional<qiv::core::NodeRow> StoredNode(int ANodeID);
     TAdvDBNode *SelectNode(int ANodeID);
     // A node of the kind, written with its cell to the table and then added as the last sibling
     // of ANode (at the end of the top level for none), as the last child of the folder ANode, or
@@ -127,10 +129,10 @@ public:
     // The node's run form, made but not shown, for embedding; nil when the node has no cell or
     // its form cannot be made.
     QWidget *OpenNodeForm(TAdvDBNode *ANode, bool AReadOnly);
-    // The script event editor's window for the node's table cell, made but not shown; nil for a
-    // folder, a query, report or chart node, a node without cell, any other cell than a table
-    // cell, or when no event editor is installed. The cell is read when the node has none and runs
-    // on the bound node table's database.
+    // The script event editor's window for the node's cell, made but not shown; nil for a folder,
+    // a report, chart, external-program or web node, a node without cell, or when no event editor
+    // is installed. The cell is read when the node has none and runs on the bound node table's
+    // database.
     QWidget *CreateNodeEventDesigner(TAdvDBNode *ANode);
 
     void tableOpened() override;

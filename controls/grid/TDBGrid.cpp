@@ -8,6 +8,7 @@
 #include "platform/data/TField.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/RefusedChanges.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QScopedValueRollback>
@@ -1393,14 +1394,19 @@ void TDBGrid::baseKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         handled();
         break;
     case Qt::Key_Insert:
-        if (!m_readOnly && ds->CanModify() && m_options.contains(dgEditing)
-            && operationAllowed(RecordOperation::Insert)) {
-            ds->Insert();
+        if (!m_readOnly && m_options.contains(dgEditing) && operationAllowed(RecordOperation::Insert)) {
+            if (ds->CanModify())
+                ds->Insert();
+            else
+                qiv::controls::sayWhyReadOnly(this, ds);
             handled();
         }
         break;
     case Qt::Key_Delete:
-        if (ctrl && !m_readOnly && ds->CanModify() && !ds->IsEmpty() && operationAllowed(RecordOperation::Delete)) {
+        if (ctrl && !m_readOnly && !ds->CanModify() && !ds->IsEmpty() && operationAllowed(RecordOperation::Delete)) {
+            qiv::controls::sayWhyReadOnly(this, ds);
+            handled();
+        } else if (ctrl && !m_readOnly && ds->CanModify() && !ds->IsEmpty() && operationAllowed(RecordOperation::Delete)) {
             const bool confirmed = !m_options.contains(dgConfirmDelete)
                                    || qiv::ui::messageBox(this, QStringLiteral("grid.confirmDelete"),
                                                           QStringLiteral("删除这条记录吗？"), QStringLiteral("确认"),
@@ -1422,6 +1428,16 @@ void TDBGrid::KeyPress(QChar &Key)
         return;
     if (CanEditShow()) {
         startEditingWith(QString(Key));
+        Key = QChar();
+        return;
+    }
+    // A grid that takes edits over records the dataset refuses to change says why.
+    TDataSet *ds = dataSet();
+    TColumn *column = selectedColumn();
+    TField *field = column ? column->Field() : nullptr;
+    if (ds && ds->Active() && !ds->CanModify() && m_options.contains(dgEditing) && !m_readOnly
+        && !m_options.contains(dgRowSelect) && field && !column->ReadOnly() && !field->ReadOnly()) {
+        qiv::controls::sayWhyReadOnly(this, ds);
         Key = QChar();
     }
 }

@@ -26,6 +26,7 @@
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QCheckBox>
@@ -101,7 +102,23 @@ TDBManageFrm::~TDBManageFrm() = default;
 
 void TDBManageFrm::run(void (TDBManageFrm::*handler)())
 {
-    ui::guarded(this, [&] { (this->*handler)(); });
+    ui::guarded(this, [&] {
+        finishNaming();
+        (this->*handler)();
+    });
+}
+
+// The tool buttons and the navigator take no focus, so a click on them leaves the name being typed
+// open and unsaved: every command takes the name as it stands first.
+void TDBManageFrm::finishNaming()
+{
+    QWidget *editor = m_nameEditor;
+    m_nameEditor = nullptr;
+    if (!editor || !m_editingName)
+        return;
+    QAbstractItemDelegate *delegate = TreeView1->itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TDBManageFrm::buildForm()
@@ -282,6 +299,7 @@ void TDBManageFrm::buildNewTableEditor()
                                     | DBNav::nbDelete | DBNav::nbEdit | DBNav::nbPost | DBNav::nbCancel);
     DBNavigator1->setMinimumWidth(manageWidth(this, 240));
     DBNavigator1->setFixedHeight(manageWidth(this, 25));
+    DBNavigator1->BeforeAction = [this](QObject *, TDBNavigator::TNavigateBtn) { finishNaming(); };
     DBFieName = new TDBEdit(NewTable);
     DBFieName->setObjectName(QStringLiteral("DBFieName"));
     DBFieName->SetDataField(QStringLiteral("字段名"));
@@ -359,6 +377,15 @@ void TDBManageFrm::closeEvent(QCloseEvent *event)
 
 bool TDBManageFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Tab ends the name as Return does; it must not move on to the next table, which a save would
+    // then take for the new one.
+    if (watched == m_nameEditor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            ui::guarded(this, [&] { finishNaming(); });
+            return true;
+        }
+    }
     if (watched == ListBox2->viewport() && event->type() == QEvent::Resize) {
         const int height = ListBox2->fontMetrics().height() + 4;
         ListBox2->setGridSize(QSize(qMax(1, ListBox2->viewport()->width() / 2 - 2), height));
@@ -743,6 +770,9 @@ void TDBManageFrm::TableNewClick()
     TreeView1->setCurrentItem(node);
     TreeView1->setFocus();
     TreeView1->editItem(node, 0);
+    m_nameEditor = TreeView1->indexWidget(TreeView1->currentIndex());
+    if (m_nameEditor)
+        m_nameEditor->installEventFilter(this);
 }
 
 void TDBManageFrm::TreeView1Edited(QTreeWidgetItem *node)

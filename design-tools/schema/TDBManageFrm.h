@@ -180,6 +180,8 @@ private:
     QString workTableName() const;
     void createIndex(bool unique);
     void run(void (TDBManageFrm::*handler)());
+    // Takes the new table's name as typed so far, when its label is still being edited.
+    void finishNaming();
 
     QPointer<TDatabase> m_database;
     std::unique_ptr<qiv::data::SqlSchemaRunner> m_runner;
@@ -187,6 +189,8 @@ private:
     bool m_shown = false;
     // The tree's label is being typed over for a new table.
     bool m_editingName = false;
+    // The label editor of the new table's name while it is open.
+    QPointer<QWidget> m_nameEditor;
     // ListBox2 shows index names (else table names).
     bool m_listShowsIndexes = false;
     // The node the current node just changed to: the click that changed it runs no second time.

@@ -2,6 +2,7 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/RefusedChanges.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -77,6 +78,8 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
             if (dataSet->CanModify()) {
                 dataSet->Append();
                 focusFirstControl(control);
+            } else {
+                qiv::controls::sayWhyReadOnly(control, dataSet);
             }
             key = 0;
         } else if (key == Qt::Key_F2) {
@@ -84,6 +87,8 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
                 dataSet->Post();
             else if (dataSet->CanModify())
                 dataSet->Edit();
+            else
+                qiv::controls::sayWhyReadOnly(control, dataSet);
             key = 0;
         }
     } else if (mods == Qt::ControlModifier) {
@@ -104,6 +109,8 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
                 dataSet->Next();
                 dataSet->Insert();
                 focusFirstControl(control);
+            } else {
+                qiv::controls::sayWhyReadOnly(control, dataSet);
             }
             key = 0;
         } else if (key == Qt::Key_Minus) {
@@ -111,6 +118,8 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
                 const auto &confirm = deleteConfirmation();
                 if (!confirm || confirm(dataSet))
                     dataSet->Delete();
+            } else {
+                qiv::controls::sayWhyReadOnly(control, dataSet);
             }
             key = 0;
         }

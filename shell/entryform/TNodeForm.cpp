@@ -7,6 +7,7 @@
 #include "shell/entryform/FormScriptObjects.h"
 #include "shell/entryform/FormTitleLabel.h"
 #include "shell/entryform/HandleDataSetKey.h"
+#include "platform/widgets/db/RefusedChanges.h"
 #include "shell/entryform/NodeFormDesigner.h"
 #include "shell/entryform/StageFocusWalk.h"
 #include "shell/mainwin/TSeSkinSpeedButton.h"
@@ -749,8 +750,11 @@ bool TNodeForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
     }
     if (key == Qt::Key_Insert && mods == Qt::NoModifier && AFocus->parentWidget() == DsnStage1) {
         TDataSet *ds = dataSet();
-        if (ds && ds->Active() && ds->CanModify()) {
-            ds->Insert();
+        if (ds && ds->Active()) {
+            if (ds->CanModify())
+                ds->Insert();
+            else
+                qiv::controls::sayWhyReadOnly(this, ds);
             return true;
         }
     }

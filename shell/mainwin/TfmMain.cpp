@@ -476,9 +476,17 @@ void TfmMain::buildToolBarPanel()
         if (TAdvDBNode *node = AdvDBTreeView1->FindNode(nodeId))
             ShowNodeEmbedded(node);
     };
-    host.runNodeModal = [this](int nodeId, const QString &) {
-        if (TAdvDBNode *node = AdvDBTreeView1->FindNode(nodeId))
-            AdvDBTreeView1->RunNodeModal(node, IsBrowseOnlyNode(nodeId));
+    // Outside embedded mode the tree holds folders only: the button's node runs as a node of its
+    // own, made from its row, with the button's hint as its caption.
+    host.runNodeModal = [this](int nodeId, const QString &hint) {
+        const std::optional<qiv::core::NodeRow> row = AdvDBTreeView1->StoredNode(nodeId);
+        if (!row)
+            return;
+        m_quickNode = std::make_unique<TAdvDBNode>();
+        m_quickNode->SetNodeID(nodeId);
+        m_quickNode->SetNodeType(row->type);
+        m_quickNode->SetInfo(hint);
+        AdvDBTreeView1->RunNodeModal(m_quickNode.get(), IsBrowseOnlyNode(nodeId));
     };
     quickButtons = new qiv::shell::QuickButtonBar(ToolBar, SpdBtnDesign, SeSkinSpeedButton1, std::move(host), this);
     QuickButtons.load = [this] {

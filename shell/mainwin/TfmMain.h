@@ -272,6 +272,8 @@ private:
     QPointer<TAdvDBNode> m_eventNode;
     // The free-standing node shown in menu mode.
     std::unique_ptr<TAdvDBNode> m_menuNode;
+    // The node a quick button ran last in list mode; it keeps the cell until the next one.
+    std::unique_ptr<TAdvDBNode> m_quickNode;
     TreeChangeHandler m_treeChange = TreeChangeHandler::None;
     bool m_shown = false;
     bool m_destroying = false;

@@ -217,6 +217,8 @@ private slots:
     void keysRefuseDuplicates_data();
     void keysRefuseDuplicates();
     void secondRunChangesNothing();
+    void everyChangeOfACountedTableCountsItsVersion_data();
+    void everyChangeOfACountedTableCountsItsVersion();
     void olderDatabaseGainsMissingColumnsAndKeepsRows_data();
     void olderDatabaseGainsMissingColumnsAndKeepsRows();
     void newerDatabaseIsRefusedUntouched();
@@ -471,6 +473,64 @@ void tst_PlatformSchema::secondRunChangesNothing()
     QCOMPARE(snapshot(db), before);
 }
 
+void tst_PlatformSchema::everyChangeOfACountedTableCountsItsVersion_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("node table") << "aq_Cells" << "NodeID" << "Display" << "CellUpdated";
+    QTest::newRow("dictionary") << "aq_Columns" << "tablecode" << "Code" << "ColumnsUpdated";
+    QTest::newRow("master/detail") << "aq_MasterDetail" << "tblMasterID" << "DetailAlias" << "MDUpdated";
+}
+
+void tst_PlatformSchema::everyChangeOfACountedTableCountsItsVersion()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, row);
+    QFETCH(QString, column);
+    QFETCH(QString, counter);
+    SqliteFile file;
+    const QSqlDatabase db = file.db();
+    // An older database, made before the counting: the next start gives it the counting.
+    ensurePlatformSchema(db, kPrefix);
+    QSqlQuery triggers(db);
+    QVERIFY(triggers.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")));
+    QStringList names;
+    while (triggers.next())
+        names << triggers.value(0).toString();
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : std::as_const(names))
+        EXEC(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    ensurePlatformSchema(db, kPrefix);
+    const auto versions = [&] {
+        return scalar(db, QStringLiteral("SELECT CellUpdated || ',' || ColumnsUpdated || ',' || MDUpdated FROM serialno"))
+            .toString();
+    };
+    const QString all = QStringLiteral("CellUpdated,ColumnsUpdated,MDUpdated");
+    const auto expect = [&](int count) {
+        QStringList values;
+        for (const QString &c : all.split(QLatin1Char(',')))
+            values << QString::number(c == counter ? count : 0);
+        return values.join(QLatin1Char(','));
+    };
+    // Whoever writes, in whatever way: rows added, changed and deleted each count.
+    EXEC(db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('1', 'a')").arg(table, row, column));
+    QCOMPARE(versions(), expect(1));
+    EXEC(db, QStringLiteral("UPDATE %1 SET %2 = 'b'").arg(table, column));
+    QCOMPARE(versions(), expect(2));
+    EXEC(db, QStringLiteral("DELETE FROM %1").arg(table));
+    QCOMPARE(versions(), expect(3));
+    // A change undone takes its count with it.
+    EXEC(db, QStringLiteral("BEGIN"));
+    EXEC(db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('2', 'c')").arg(table, row, column));
+    EXEC(db, QStringLiteral("ROLLBACK"));
+    QCOMPARE(versions(), expect(3));
+    // Other platform tables count nothing.
+    EXEC(db, QStringLiteral("UPDATE aq_setup SET lastvalue = 'x'"));
+    QCOMPARE(versions(), expect(3));
+}
+
 void tst_PlatformSchema::olderDatabaseGainsMissingColumnsAndKeepsRows_data()
 {
     QTest::addColumn<bool>("versionTable");
@@ -620,6 +680,9 @@ void tst_PlatformSchema::postgreSqlGetsTheSameSchema()
 
         // A second run, and an older database that lost a column, change nothing but the column.
         EXEC(db, QStringLiteral("INSERT INTO aq_cells (nodeid, display, istoolbutton) VALUES (1, '总账', 'i')"));
+        // Every writer of the counted tables counts their versions up.
+        QCOMPARE(scalar(db, QStringLiteral("SELECT cellupdated || ',' || columnsupdated || ',' || mdupdated FROM serialno")).toString(),
+                 QStringLiteral("1,0,2"));
         EXEC(db, QStringLiteral("ALTER TABLE aq_cells DROP COLUMN istoolbutton"));
         EXEC(db, QStringLiteral("UPDATE qiv_schema_version SET version = 0"));
         ensurePlatformSchema(db, kPrefix);
@@ -632,6 +695,10 @@ void tst_PlatformSchema::postgreSqlGetsTheSameSchema()
         QCOMPARE(rowCount(db, QStringLiteral("aq_setup")), 1);
         QCOMPARE(rowCount(db, QStringLiteral("aq_masterdetail")), 2);
         QCOMPARE(storedVersion(db), PlatformSchema::builtIn().version());
+        EXEC(db, QStringLiteral("UPDATE aq_cells SET display = '明细账'"));
+        EXEC(db, QStringLiteral("DELETE FROM aq_columns"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT cellupdated || ',' || columnsupdated || ',' || mdupdated FROM serialno")).toString(),
+                 QStringLiteral("2,1,2"));
 
         // A failure undoes the whole run, then a newer version is refused.
         EXEC(db, QStringLiteral("DROP TABLE aq_setup"));

@@ -132,6 +132,8 @@ private slots:
     void addsFieldThroughTheEditor();
     void convertsFieldThroughTheEditor();
     void makesTableThroughTheNewTableEditor();
+    void newTableNameEndsHoweverItsTypingEnds_data();
+    void newTableNameEndsHoweverItsTypingEnds();
     void newTableNamedLikeAnExistingOneIsRenamedBack();
     void dropsTableAfterTheQuestion();
     void platformTablesAreOnlyShown();
@@ -402,6 +404,51 @@ void tst_TDBManageFrm::makesTableThroughTheNewTableEditor()
     QVERIFY(!info.column(QStringLiteral("电话"))->notNull);
     QCOMPARE(info.column(QStringLiteral("电话"))->type.size, 10);
     QCOMPARE(tree->currentItem(), nodeAt(tree, {"表", "客户"}));
+}
+
+void tst_TDBManageFrm::newTableNameEndsHoweverItsTypingEnds_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("navigator's +") << "+";
+}
+
+void tst_TDBManageFrm::newTableNameEndsHoweverItsTypingEnds()
+{
+    QFETCH(QString, ending);
+    auto form = open();
+    QTreeWidget *tree = form->TreeView1;
+    clickNode(tree, nodeAt(tree, {"表"}));
+    clickAction(form->ToolBar1, form->Spd_NewTable);
+    QTreeWidgetItem *node = tree->topLevelItem(0)->child(0);
+    QLineEdit *editor = labelEditor(tree);
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("客户"));
+    QToolButton *insert = form->DBNavigator1->button(TDBNavigator::nbInsert);
+    if (ending == QLatin1String("Return"))
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (ending == QLatin1String("Tab"))
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else
+        QTest::mouseClick(insert, Qt::LeftButton);
+    // The name is taken, the new table stays chosen and its editor stays shown.
+    QTRY_COMPARE(node->text(0), QStringLiteral("客户"));
+    QTRY_VERIFY(!labelEditor(tree));
+    QVERIFY(form->isVisible());
+    QCOMPARE(tree->currentItem(), node);
+    QCOMPARE(form->Panel2->currentWidget(), form->NewTable);
+    if (ending != QLatin1String("+"))
+        QTest::mouseClick(insert, Qt::LeftButton);
+    typeInto(form->DBFieName, QStringLiteral("名称"));
+    form->DBFieType->setFocus();
+    typeText(form->DBFieType->lineEdit(), QStringLiteral("文本"));
+    QTest::mouseClick(form->DBNavigator1->button(TDBNavigator::nbPost), Qt::LeftButton);
+    clickAction(form->ToolBar1, form->Spd_SaveTab);
+    const auto info = m_table->database()->sqlConnection()->tableInfo(QStringLiteral("客户"));
+    QVERIFY(info.exists);
+    QVERIFY(info.column(QStringLiteral("名称")));
 }
 
 void tst_TDBManageFrm::newTableNamedLikeAnExistingOneIsRenamedBack()

@@ -167,11 +167,14 @@ void tst_HandleDataSetKey::refusedDeleteKeepsTheRecord()
     QCOMPARE(answers.askedContexts().size(), 1);
 }
 
-// The keys of changes are taken and change nothing.
+// The keys of changes are taken, change nothing and say why.
 void tst_HandleDataSetKey::readOnlyDatasetTakesNoEdits()
 {
     m_cds->SetReadOnly(true);
     startAt(OnSecond);
+    qiv::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {{int(Qt::Key_Insert), Qt::NoModifier},
                                                          {int(Qt::Key_F2), Qt::NoModifier},
                                                          {int(Qt::Key_Equal), Qt::ControlModifier},
@@ -184,6 +187,9 @@ void tst_HandleDataSetKey::readOnlyDatasetTakesNoEdits()
         QCOMPARE(m_cds->RecordCount(), 4);
         QCOMPARE(m_cds->RecNo(), 2);
     }
+    QCOMPARE(answers.asked().size(), 4);
+    for (const auto &question : answers.asked())
+        QCOMPARE(question.text, QStringLiteral("不能修改只读数据集"));
 }
 
 void tst_HandleDataSetKey::enterMovesTheFocusAmongTabStops()

@@ -3,11 +3,15 @@
 #include "tests/core/SqliteDatabases_helper.h"
 
 #include "core/DatabaseObjects.h"
+#include "core/FieldDictionary.h"
+#include "core/NodeRepository.h"
+#include "shell/masterdetail/MasterDetailLinks.h"
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
@@ -28,6 +32,8 @@ private slots:
     void versionTableWithoutRowsGetsOne();
     void failureMidwayKeepsOldCopyAndReports();
     void missingCounterTableReportsAndFallsBack();
+    void changesReachTheCopiesAtTheNextStart_data();
+    void changesReachTheCopiesAtTheNextStart();
 
 private:
     void exec(const QString &database, const QString &sql, const QVariantList &values = {});
@@ -114,6 +120,8 @@ void tst_LocalNodeTables::firstRunCopiesEveryTableEvenWhenCountersAgree()
     QCOMPARE(scalar(Local, QStringLiteral("SELECT CellData FROM zv_Cells WHERE NodeID = 2")).toByteArray(), QByteArray("PM\x01\x00", 4));
 
     exec(Main, QStringLiteral("UPDATE aq_Cells SET Display = '改过' WHERE NodeID = 1"));
+    // Counters that agree with the copy's again.
+    setRemoteCounters(4, 5, 6);
     QVERIFY(refresh(false));
     QCOMPARE(localNodes().constFirst(), QStringLiteral("节点1"));
     QVERIFY(refresh(true));
@@ -185,6 +193,52 @@ void tst_LocalNodeTables::missingCounterTableReportsAndFallsBack()
     exec(Main, QStringLiteral("DROP TABLE serialno"));
     QVERIFY(!refresh(false));
     QCOMPARE(m_asked, QStringList{QStringLiteral("localTables.failed")});
+}
+
+void tst_LocalNodeTables::changesReachTheCopiesAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("node table") << "node";
+    QTest::newRow("dictionary") << "dictionary";
+    QTest::newRow("master/detail") << "md";
+}
+
+// The administrator changes the application through the program's own writers; a person whose
+// views show the local copies sees it at the next start, without a first-run flag.
+void tst_LocalNodeTables::changesReachTheCopiesAtTheNextStart()
+{
+    QFETCH(QString, writer);
+    QVERIFY(refresh(false));
+    // The dictionary and the links are written where the cells' datasets reach the database.
+    qiv::core::withConnectionOf(Main, [](qiv::data::SqlConnection &c) { appPaths().DBFilePath = c.database().databaseName(); });
+    const auto forget = qScopeGuard([] { appPaths().DBFilePath.clear(); });
+    const auto local = [this](const QString &sql) { return scalar(Local, sql).toString(); };
+    if (writer == QLatin1String("node")) {
+        qiv::core::NodeRow row;
+        row.id = 2;
+        row.display = QStringLiteral("客户录入");
+        row.type = 1;
+        row.index = 2;
+        qiv::core::NodeRepository(Main, QStringLiteral("aq_Cells")).saveRow(row);
+    } else if (writer == QLatin1String("dictionary")) {
+        exec(Main, QStringLiteral("CREATE TABLE goods (id INTEGER, name TEXT)"));
+        QVERIFY(SyncTableFieldDefs(QStringLiteral("goods"), nullptr));
+    } else {
+        qiv::shell::MasterDetailLink link;
+        link.masterName = QStringLiteral("orders");
+        link.masterId = 2;
+        link.detailName = QStringLiteral("lines");
+        qiv::shell::MasterDetailLinks::platform().insert(link);
+    }
+    QVERIFY(refresh(false));
+    QVERIFY(m_asked.isEmpty());
+    if (writer == QLatin1String("node"))
+        QCOMPARE(local(QStringLiteral("SELECT Display FROM zv_Cells WHERE NodeID = 2")), QStringLiteral("客户录入"));
+    else if (writer == QLatin1String("dictionary"))
+        QCOMPARE(local(QStringLiteral("SELECT group_concat(Code) FROM zv_columns WHERE tablecode = 'goods'")),
+                 QStringLiteral("id,name"));
+    else
+        QCOMPARE(local(QStringLiteral("SELECT tblDetailName FROM zv_MasterDetail WHERE tblMasterID = 2")), QStringLiteral("lines"));
 }
 
 QTEST_MAIN(tst_LocalNodeTables)

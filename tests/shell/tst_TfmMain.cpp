@@ -13,6 +13,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
+#include "core/NodeKinds.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "shell/mainwin/QuickButtonBar.h"
 #include "core/PlatformSchema.h"
@@ -77,12 +78,14 @@ public:
     {
         ++modalRuns;
         embeddingWhenRun = appRuntime().EmbeddingForm;
+        captionWhenRun = windowTitle();
         // A run form releases itself when its modal run ends.
         deleteLater();
     }
     static inline int made = 0;
     static inline int modalRuns = 0;
     static inline bool embeddingWhenRun = true;
+    static inline QString captionWhenRun;
     // The layout the administrator designed in the form, which it puts into its cell on closing.
     static inline QByteArray designed;
 
@@ -147,6 +150,8 @@ private slots:
     void administratorAndUserGetTheirBars();
     void listAndEmbeddedModesAlternate();
     void hoveredButtonsLeaveTheStatusPanels();
+    void quickButtonOpensItsNodeInEitherMode_data();
+    void quickButtonOpensItsNodeInEitherMode();
     void embeddedFormKeepsWhatWasDesignedInIt();
     void defaultIconsReachTheDesigner();
     void hiddenTreePanelComesBackWithTheMode();
@@ -154,6 +159,8 @@ private slots:
     void bankMenuLeavesOutItsFirstItems();
     void eventEditModeWritesOnlyTheNodeLeft();
     void eventEditModeShowsNothingForNodesWithoutEvents();
+    void eventEditModeShowsTheEventsOfEveryDataNode_data();
+    void eventEditModeShowsTheEventsOfEveryDataNode();
     void leavingEventEditModeKeepsTheEdits();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits();
@@ -213,6 +220,7 @@ void tst_TfmMain::init()
     appUser().HiddenNodes.reset();
     TEmbedForm::made = 0;
     TEmbedForm::modalRuns = 0;
+    TEmbedForm::captionWhenRun.clear();
     TEmbedForm::designed.clear();
 }
 
@@ -451,6 +459,40 @@ void tst_TfmMain::hoveredButtonsLeaveTheStatusPanels()
     }
 }
 
+void tst_TfmMain::quickButtonOpensItsNodeInEitherMode_data()
+{
+    QTest::addColumn<bool>("embedded");
+    QTest::newRow("list mode") << false;
+    QTest::newRow("embedded mode") << true;
+}
+
+void tst_TfmMain::quickButtonOpensItsNodeInEitherMode()
+{
+    QFETCH(bool, embedded);
+    appUser().IsAdmin = false;
+    TfmMain &w = *showWindow();
+    clickItem(w, 2);
+    QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
+    w.CustomItem47->trigger();
+    QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
+    QVERIFY(!w.SpdBtnDesign->isChecked());
+    auto *button = qobject_cast<TSeSkinSpeedButton *>(w.quickButtons->storedControls().value(0));
+    QVERIFY(button);
+    if (embedded)
+        QTest::mouseClick(w.SeSkinSpeedButton1, Qt::LeftButton);
+    // Outside embedded mode the tree holds no data-entry node: the button finds its node anyway.
+    QCOMPARE(w.AdvDBTreeView1->FindNode(2) != nullptr, embedded);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (embedded) {
+        QVERIFY(qobject_cast<TEmbedForm *>(w.EmbeddedForm()));
+        QCOMPARE(TEmbedForm::modalRuns, 0);
+    } else {
+        QCOMPARE(TEmbedForm::modalRuns, 1);
+        QCOMPARE(TEmbedForm::captionWhenRun, QStringLiteral("客户录入"));
+        QVERIFY(!w.EmbeddedForm());
+    }
+}
+
 void tst_TfmMain::embeddedFormKeepsWhatWasDesignedInIt()
 {
     TfmMain &w = *showWindow();
@@ -647,6 +689,40 @@ void tst_TfmMain::eventEditModeShowsNothingForNodesWithoutEvents()
     QTRY_VERIFY(!editor);
     QVERIFY(!w.EmbeddedForm());
     QCOMPARE(windows.size(), 1);
+}
+
+void tst_TfmMain::eventEditModeShowsTheEventsOfEveryDataNode_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("hasEvents");
+    QTest::newRow("data entry") << 1 << true;
+    QTest::newRow("query") << 2 << true;
+    QTest::newRow("report") << 3 << false;
+    QTest::newRow("chart") << 4 << false;
+    QTest::newRow("external program") << 5 << false;
+    QTest::newRow("web") << 6 << false;
+    QTest::newRow("navigation") << 7 << true;
+    QTest::newRow("empty entry form") << 8 << true;
+    QTest::newRow("e-mail") << 9 << true;
+    QTest::newRow("query entry") << 10 << true;
+}
+
+void tst_TfmMain::eventEditModeShowsTheEventsOfEveryDataNode()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, hasEvents);
+    std::unique_ptr<TAdvCell> cell(qiv::core::newCellOfKind(quint8(kind), 20));
+    QVERIFY(cell);
+    m_table->add(20, 1, QStringLiteral("节点"), kind, 9, cell.get());
+    QList<QPointer<TEventWindow>> windows;
+    installEventWindows(windows);
+    TfmMain &w = *showWindow();
+    w.CustomItem61->trigger();
+    clickNode(w, 20);
+    QCOMPARE(windows.size(), hasEvents ? 1 : 0);
+    QCOMPARE(w.EmbeddedForm() != nullptr, hasEvents);
+    if (hasEvents)
+        QVERIFY(w.EmbeddedForm()->isVisible());
 }
 
 void tst_TfmMain::treeCommandsBuildFolders()

@@ -3,6 +3,8 @@
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/std/EditMask.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/widgets/db/RefusedChanges.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QInputMethodEvent>
@@ -138,6 +140,13 @@ void FieldEditBinding::inputMethod(QInputMethodEvent *event)
 
 bool FieldEditBinding::startEditing()
 {
+    // Records that refuse changes say why instead of swallowing the key; a control or field made
+    // read-only on purpose just keeps its value.
+    if (TDataSet *dataSet = m_link.DataSet(); dataSet && !m_link.ReadOnly() && m_link.Field() && !m_link.Field()->ReadOnly()
+                                              && dataSet->Active() && !dataSet->CanModify()) {
+        qiv::controls::sayWhyReadOnly(m_edit, dataSet);
+        return false;
+    }
     return qiv::ui::guarded(m_edit, [this] { m_link.Edit(); }) && m_link.Editing();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/db/TDBNavigator.h"
 
 #include "platform/widgets/db/NavImages.h"
+#include "platform/widgets/db/RefusedChanges.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
@@ -9,6 +10,8 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +68,13 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
     resize(qiv::controls::navAdjustedSize(QSize(241, 25), m_visible, false));
     layoutButtons();
     updateButtons();
+    // A record button that the dataset's refusal disabled says why when pressed.
+    qiv::controls::NavButtons buttons{};
+    std::copy(m_buttons.begin(), m_buttons.end(), buttons.begin());
+    qiv::controls::explainDisabledNavButtons(this, buttons, [this]() -> TDataSet * {
+        TDataSource *source = m_link.DataSource();
+        return source ? source->DataSet() : nullptr;
+    });
 }
 
 TDBNavigator::~TDBNavigator()

@@ -1,6 +1,7 @@
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "platform/widgets/db/NavImages.h"
+#include "platform/widgets/db/RefusedChanges.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
@@ -113,6 +114,11 @@ TSeSkinNavigator::TSeSkinNavigator(QWidget *parent) : TSeSkinPanel(parent)
     applyHints();
     SetBounds(0, 0, 241, 25);
     updateButtons();
+    // A record button that the dataset's refusal disabled says why when pressed.
+    qiv::controls::explainDisabledNavButtons(this, m_buttons, [this]() -> TDataSet * {
+        TDataSource *source = m_link.DataSource();
+        return source ? source->DataSet() : nullptr;
+    });
 }
 
 TSeSkinNavButton *TSeSkinNavigator::button(TSeSkinNavigateBtn index) const

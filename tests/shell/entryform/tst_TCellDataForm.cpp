@@ -24,6 +24,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/CurrentCell.h"
 #include "core/GlobalState.h"
+#include "core/NodeCellRun.h"
 #include "core/NodeRepository.h"
 #include "core/QueryDialogHost.h"
 #include "core/ReportHost.h"
@@ -150,6 +151,8 @@ private slots:
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
     void insertKeyAddsOnlyFromTheFormPage();
+    void aFormWhoseRecordsCannotChangeSaysWhy_data();
+    void aFormWhoseRecordsCannotChangeSaysWhy();
     void enteringTheGridAppliesTheColumnsEditability();
     void checkBoxFieldsAreDrawnAsCheckMarks();
     void enterMovesTheFocusOnTheFormPage();
@@ -359,6 +362,52 @@ void tst_TCellDataForm::insertKeyAddsOnlyFromTheFormPage()
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_TCellDataForm::aFormWhoseRecordsCannotChangeSaysWhy_data()
+{
+    QTest::addColumn<bool>("browseOnly");
+    QTest::newRow("a node only browsed") << true;
+    QTest::newRow("made read-only by its script") << false;
+}
+
+// The navigator's "+", the Insert key, typing into the form page and into the grid: each says
+// why the records cannot change instead of doing nothing.
+void tst_TCellDataForm::aFormWhoseRecordsCannotChangeSaysWhy()
+{
+    QFETCH(bool, browseOnly);
+    TRecordingCell *cell = newCell();
+    ScriptedAnswers answers;
+    for (int i = 0; i < 5; ++i)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    if (browseOnly)
+        qiv::core::setCellRunReadOnly(*cell, true);
+    else
+        addEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("Readonly(True);"));
+    bool shown = false;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        TDataSet *ds = cell->DATASET();
+        QVERIFY(!ds->CanModify());
+        QToolButton *plus = form->DBNavigator1->button(TSeSkinNavigator::nbInsert);
+        QVERIFY(!plus->isEnabled());
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QWidget *name = editorOf(form, QStringLiteral("name"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Insert);
+        QTest::keyClick(name, Qt::Key_A);
+        QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+        form->BrowseGrid->setFocus();
+        QTest::keyClick(form->BrowseGrid, Qt::Key_B);
+        QTest::keyClick(form->BrowseGrid, Qt::Key_Insert);
+        QCOMPARE(int(ds->State()), int(dsBrowse));
+        shown = true;
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QVERIFY(shown);
+    QCOMPARE(answers.askedContexts().size(), 5);
+    for (const auto &question : answers.asked())
+        QCOMPARE(question.text, QStringLiteral("不能修改只读数据集"));
 }
 
 // A field the cell marks not editable cannot be edited on the grid page, from the moment the
