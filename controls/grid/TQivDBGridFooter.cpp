@@ -5,6 +5,7 @@
 
 #include "expr/StdFunctions.h"
 #include "expr/TVLInterpreter.h"
+#include "platform/data/ControlsGuard.h"
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TNumericField.h"
@@ -51,23 +52,24 @@ void TQivDBGrid::holdingCursor(F &&f)
     const QScopedValueRollback holding(m_holding, true);
     const int recNo = ds->RecNo();
     const TBookmark mark = ds->GetBookmark();
-    const auto restore = [&] {
+    // The controls catch up however the formula and the way back end: a failed way back (an
+    // event of the dataset that raises) must not leave the form deaf to every later change.
+    const qiv::data::ControlsGuard quiet(*ds);
+    const auto goBack = [&] {
         if (ds->Active() && ds->RecNo() != recNo && !mark.isEmpty() && ds->BookmarkValid(mark))
             ds->GotoBookmark(mark);
-        ds->EnableControls();
     };
-    ds->DisableControls();
     try {
         f();
     } catch (...) {
         try {
-            restore();
+            goBack();
         } catch (...) {
             // The formula's error is the one to report.
         }
         throw;
     }
-    restore();
+    goBack();
 }
 
 QString TQivDBGrid::footerText(const TQivColumn *column, int row)

@@ -1,5 +1,7 @@
 #include "platform/data/TClientDataSet.h"
 
+#include "platform/data/ControlsGuard.h"
+
 #include "platform/data/CreateDataSet.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/DataPacket.h"
@@ -238,14 +240,17 @@ unsigned TClientDataSet::GetGroupState(int Level)
         return true;
     };
     const TBookmark mark = GetBookmark();
-    DisableControls();
-    Prior();
-    const bool first = Bof() || !sameGroup();
-    GotoBookmark(mark);
-    Next();
-    const bool last = Eof() || !sameGroup();
-    GotoBookmark(mark);
-    EnableControls();
+    bool first = false;
+    bool last = false;
+    {
+        const qiv::data::ControlsGuard quiet(*this);
+        Prior();
+        first = Bof() || !sameGroup();
+        GotoBookmark(mark);
+        Next();
+        last = Eof() || !sameGroup();
+        GotoBookmark(mark);
+    }
     unsigned state = 0;
     if (first)
         state |= 1;

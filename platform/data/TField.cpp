@@ -1,5 +1,7 @@
 #include "platform/data/TField.h"
 
+#include "platform/data/ControlsGuard.h"
+
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
@@ -59,20 +61,19 @@ void TField::RefreshLookupList()
     if (!source || !source->Active() || m_lookupKeyFields.isEmpty() || m_lookupResultField.isEmpty())
         return;
     const TBookmark mark = source->GetBookmark();
-    source->DisableControls();
-    auto restore = [&] {
+    const qiv::data::ControlsGuard quiet(*source);
+    auto goBack = [&] {
         if (source->BookmarkValid(mark))
             source->GotoBookmark(mark);
-        source->EnableControls();
     };
     try {
         for (source->First(); !source->Eof(); source->Next())
             list->Add(source->FieldValues(m_lookupKeyFields), source->FieldValues(m_lookupResultField));
     } catch (...) {
-        restore();
+        goBack();
         throw;
     }
-    restore();
+    goBack();
 }
 
 void TField::SetDataSet(TDataSet *dataSet)

@@ -95,6 +95,7 @@ private slots:
     void footerFormulas();
     void footerFormulaIsCompiledOnce();
     void footerSumLeavesTheCursorAlone();
+    void failedFooterLeavesTheControlsListening();
 
     void gridLinesUseLineColor();
     void silverGridDrawsGrayLines();
@@ -667,6 +668,43 @@ void tst_TQivDBGrid::footerSumLeavesTheCursorAlone()
     QCOMPARE(amount->storedFooterString(), QStringLiteral("18"));
     QCOMPARE(query->RecNo(), 3);
     QCOMPARE(scrolls, 0);
+}
+
+// A footer formula that walks the records, and an event of the dataset that raises on the way
+// (a script's BeforeScroll that fails): the error reaches the caller, and the form's controls
+// still follow the dataset afterwards, or no later insert or typing would show.
+void tst_TQivDBGrid::failedFooterLeavesTheControlsListening()
+{
+    auto *data = new TClientDataSet(m_form);
+    data->setObjectName(QStringLiteral("T"));
+    data->FieldDefs()->Add(QStringLiteral("amount"), ftInteger);
+    data->CreateDataSet();
+    for (int i = 1; i <= 5; ++i) {
+        data->Append();
+        data->FieldByName(QStringLiteral("amount"))->SetValue(i);
+        data->Post();
+    }
+    m_source->SetDataSet(data);
+    auto *amount = qobject_cast<TQivColumn *>(m_grid->ColumnByField(QStringLiteral("amount")));
+    amount->SetFooterType(cfoFormula);
+    amount->SetFooterFormula({QStringLiteral("begin Result(Str(Sum(T.amount))); end")});
+    data->First();
+    data->MoveBy(2);
+    int scrolls = 0;
+    data->BeforeScroll = [&](TDataSet *) {
+        if (++scrolls > 1)
+            throw EDatabaseError(QStringLiteral("磁盘 I/O 错误"));
+    };
+    bool failed = false;
+    try {
+        m_grid->footerText(amount);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QVERIFY(scrolls > 1);
+    QVERIFY2(!data->ControlsDisabled(), "the dataset's controls stay deaf after the failed footer");
+    data->BeforeScroll = nullptr;
 }
 
 // ---------------------------------------------------------------- pixels
