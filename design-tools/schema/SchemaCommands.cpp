@@ -3,7 +3,6 @@
 #include "design-tools/schema/SchemaVocabulary.h"
 
 #include "core/PlatformSchema.h"
-#include "platform/text/LookAlikeNames.h"
 #include "platform/ui/MessageService.h"
 
 using qiv::data::NullRule;
@@ -85,15 +84,6 @@ bool SchemaCommands::refuseProtected(const QString &table) const
     return true;
 }
 
-bool SchemaCommands::refuseInvisible(const QString &what, const QString &name) const
-{
-    const QString problem = qiv::text::invisibleCharacterProblem(what, name);
-    if (problem.isEmpty())
-        return false;
-    message(QStringLiteral("dbManage.invisibleCharacter"), problem, int(ui::Icon::Warning));
-    return true;
-}
-
 void SchemaCommands::message(const QString &context, const QString &text, int icon) const
 {
     ui::messageBox(m_parent, context, text, kCaption, ui::Buttons::Ok, ui::Icon(icon));
@@ -130,7 +120,7 @@ void SchemaCommands::sideStep(const SchemaStatement &statement)
 bool SchemaCommands::SaveTable(const QString &tableName, const QList<NewColumn> &rows)
 {
     const QString name = tableName.trimmed();
-    if (refuseInvisible(QStringLiteral("表名"), name) || refuseProtected(name))
+    if (refuseProtected(name))
         return false;
     // The rows are read before anything is dropped: a table is only replaced by one that can be made.
     if (rows.isEmpty()) {
@@ -152,8 +142,6 @@ bool SchemaCommands::SaveTable(const QString &tableName, const QList<NewColumn> 
                     int(ui::Icon::Warning));
             return false;
         }
-        if (refuseInvisible(QStringLiteral("字段名"), field))
-            return false;
         if (word.isEmpty()) {
             message(QStringLiteral("dbManage.rowWithoutType"),
                     QStringLiteral("字段“%1”的类型“%2”不是可选的类型").arg(field, typeName), int(ui::Icon::Warning));
@@ -235,7 +223,7 @@ bool SchemaCommands::DropTable(const QString &tableName)
 bool SchemaCommands::AddColumn(const QString &table, const QString &field, const QString &word,
                                const QString &defaultValue, const QString &length, bool notNull)
 {
-    if (refuseProtected(table) || refuseInvisible(QStringLiteral("字段名"), field))
+    if (refuseProtected(table))
         return false;
     SchemaStatement s = schemaStatement(SchemaStatement::Kind::AddColumn, table, QString());
     s.column = schemaColumn(field, word);

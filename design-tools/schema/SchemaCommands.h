@@ -51,9 +51,6 @@ public:
 
 private:
     bool refuseProtected(const QString &table) const;
-    // A table or column name with a character that shows nothing would look like another one
-    // (the platform's user table, a column beside it): refused with a message; what names the kind.
-    bool refuseInvisible(const QString &what, const QString &name) const;
     void message(const QString &context, const QString &text, int icon) const;
     // The manager's message for a failed step, followed by the database's own words.
     void failed(const QString &context, const QString &text, const std::exception &e) const;

@@ -14,13 +14,14 @@ std::optional<char32_t> invisibleCharacter(QStringView name)
     return std::nullopt;
 }
 
-QString invisibleCharacterProblem(const QString &what, const QString &name)
+QString invisibleCharacterProblem(const QString &what, QStringView name)
 {
     const std::optional<char32_t> c = invisibleCharacter(name);
     if (!c)
         return QString();
-    return QStringLiteral("%1“%2”中含有看不见的字符（U+%3），它会让这个名称看起来和别的名称一样。请删去它再保存。")
-        .arg(what, name, QStringLiteral("%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
+    // The name is not shown back: a direction override in it would turn the message around too.
+    return QStringLiteral("%1不能含有看不见的字符（U+%2）：它会让名称看起来和别的名称一样。")
+        .arg(what, QStringLiteral("%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 QString lookAlikeKey(const QString &name)

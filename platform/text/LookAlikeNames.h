@@ -15,9 +15,9 @@ namespace qiv::text {
 // The first character of name that shows nothing, as its code point; nothing when there is none.
 std::optional<char32_t> invisibleCharacter(QStringView name);
 
-// Why name cannot be taken, in the words shown to the user, or empty when it can; what says
-// which name it is ("表名", "字段名", "用户名称").
-QString invisibleCharacterProblem(const QString &what, const QString &name);
+// Why name cannot be taken, in the words shown to the user (which name the character's code
+// point, never the name), or empty when it can; what says which name it is ("表名", "用户名称").
+QString invisibleCharacterProblem(const QString &what, QStringView name);
 
 // The form in which two names that look alike are equal: without invisible characters,
 // compatibility composed (NFKC: full-width letters become ASCII) and case folded.

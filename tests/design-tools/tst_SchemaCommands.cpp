@@ -51,8 +51,6 @@ private slots:
     void dropIndexNeedsTableAndIndex();
     void platformTablesAreRefused_data();
     void platformTablesAreRefused();
-    void namesWithCharactersThatShowNothingAreRefused_data();
-    void namesWithCharactersThatShowNothingAreRefused();
 };
 
 void tst_SchemaCommands::conversionRunsItsStepsInOrder_data()
@@ -498,43 +496,6 @@ void tst_SchemaCommands::platformTablesAreRefused()
                                 QStringLiteral("User_aq"), QStringLiteral("py")})
         QVERIFY2(commands.isProtected(name), qPrintable(name));
     QVERIFY(!commands.isProtected(QStringLiteral("goods")));
-}
-
-void tst_SchemaCommands::namesWithCharactersThatShowNothingAreRefused_data()
-{
-    QTest::addColumn<bool>("newTable");
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("says");
-    QTest::newRow("a table that looks like the user table") << true << QStringLiteral("User_aq\u200B") << QStringLiteral("a")
-                                                            << QStringLiteral("表名“User_aq\u200B”中含有看不见的字符（U+200B）");
-    QTest::newRow("a byte order mark before the table name") << true << QStringLiteral("\uFEFFT") << QStringLiteral("a")
-                                                             << QStringLiteral("（U+FEFF）");
-    QTest::newRow("a new table's column") << true << QStringLiteral("T") << QStringLiteral("Pswd\u200F")
-                                          << QStringLiteral("字段名“Pswd\u200F”中含有看不见的字符（U+200F）");
-    QTest::newRow("an added column") << false << QStringLiteral("T") << QStringLiteral("a\u061Cb")
-                                     << QStringLiteral("字段名“a\u061Cb”中含有看不见的字符（U+061C）");
-    QTest::newRow("a tag character beyond 16 bits") << false << QStringLiteral("T") << QStringLiteral("a\U000E0041")
-                                                    << QStringLiteral("（U+E0041）");
-}
-
-void tst_SchemaCommands::namesWithCharactersThatShowNothingAreRefused()
-{
-    QFETCH(bool, newTable);
-    QFETCH(QString, table);
-    QFETCH(QString, field);
-    QFETCH(QString, says);
-    RecordingSchemaRunner runner;
-    runner.tables << QStringLiteral("t");
-    ui::ScriptedAnswers answers;
-    answers.answer(QStringLiteral("dbManage.invisibleCharacter"), ui::IDOK);
-    SchemaCommands commands(runner, nullptr, SchemaCommands::platformTables(QStringLiteral("aq")));
-    const bool done = newTable ? commands.SaveTable(table, {{"id2", "长整型", "", ""}, {field, "文本", "", ""}})
-                               : commands.AddColumn(table, field, QStringLiteral("int"), QString(), QString(), false);
-    QVERIFY(!done);
-    QVERIFY(runner.log.isEmpty());
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dbManage.invisibleCharacter")});
-    QVERIFY2(answers.asked().front().text.contains(says), qPrintable(answers.asked().front().text));
 }
 
 QTEST_MAIN(tst_SchemaCommands)
