@@ -19,9 +19,11 @@ namespace {
 const QDate kZeroDay(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
-[[noreturn]] void convertError(const QByteArray &text, const char *what)
+// The text is never quoted: it may be a stored value (a field, a column read by SQL) that the reader
+// of the error may not see.
+[[noreturn]] void convertError(const QString &what)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text::fromAnsi(text), QLatin1String(what)));
+    throw EConvertError(QStringLiteral("文本不是有效的%1").arg(what));
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -79,11 +81,11 @@ double strToFloat(const QByteArray &text)
 {
     const QByteArray t = trimmed(text);
     if (!validFloatText(t))
-        convertError(text, "floating point value");
+        convertError(QStringLiteral("数值"));
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok && !std::isinf(v))
-        convertError(text, "floating point value");
+        convertError(QStringLiteral("数值"));
     return v;
 }
 
@@ -104,7 +106,7 @@ int strToInt(const QByteArray &text)
     if (neg)
         v = -v;
     if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-        convertError(text, "integer value");
+        convertError(QStringLiteral("整数"));
     return int(v);
 }
 
@@ -166,7 +168,7 @@ TDateTime strToDateTime(const QByteArray &text)
 {
     const std::optional<text::DateTimeText> read = text::parseDateTime(text::fromAnsi(text));
     if (!read)
-        convertError(text, "date and time");
+        convertError(QStringLiteral("日期时间"));
     // A time alone falls on the zero day; a date alone at midnight.
     return encodeDateTime(read->date.isValid() ? read->date : kZeroDay,
                           read->time.isValid() ? read->time : QTime(0, 0));

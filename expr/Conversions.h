@@ -8,7 +8,8 @@
 #include <QtCore/QVariant>
 
 // The platform conversions the expression language relies on, on its byte texts (GB18030). Each
-// failing conversion raises the platform's error (EConvertError, EInvalidOp) with its own text.
+// failing conversion raises the platform's error (EConvertError, EInvalidOp) with its own text,
+// which names the kind of value wanted and never the text that failed.
 // Numbers and dates follow the fixed locale of the format engine (qiv::text): "yyyy-MM-dd" and
 // "hh:mm:ss", the forms the data layer shows.
 namespace qiv::expr {

@@ -100,7 +100,7 @@
     X(u"GetUserName", u"(无参数): 整数", TFuncGetCurUName, Reads) \
     X(u"GetGroupUID", u"(无参数): 整数", TFuncGetCurGroupUID, Reads) \
     X(u"FilterTable", u"(f: 任意字段; FilterStr: 字符串): 无返回值", TFuncFilterTbl, Changes) \
-    X(u"GetMaxID", u"(字段名: 字符串; 表名: 字符串): 整数", TFuncGetMaxID, Reads) \
+    X(u"GetMaxID", u"(字段名: 字符串; 表名: 字符串): 整数", TFuncGetMaxID, RunsSql) \
     X(u"IsAdditUser", u"(CellID: 整数): 布尔值", TFuncIsAdditUser, Reads) \
     X(u"GetDutyName", u"(无参数): 字符串", TFuncGetDutyName, Reads) \
     X(u"GetDutyGID", u"(无参数): 整数", TFuncGetDutyGID, Reads) \

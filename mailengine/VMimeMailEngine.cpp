@@ -1,6 +1,7 @@
 #include "mailengine/VMimeMailEngine.h"
 
 #include "mailengine/GnuTlsCertificateCheck.h"
+#include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/HtmlText.h"
@@ -186,6 +187,14 @@ bool refused(const vmime::exception &e, const char *name)
         || dynamic_cast<const vmime::exceptions::operation_not_supported *>(&e))
         throw EMailError(QStringLiteral("邮件服务器 %1 不能建立加密连接（%2）").arg(host, qs(e.what())));
     throw EMailError(replyOf(e));
+}
+
+// A server that names STARTTLS or STLS among its capabilities and then refuses it: plain text is
+// never the answer to that, the account's permission notwithstanding.
+[[noreturn]] void raiseOfferedTlsRefused(const vmime::exception &e, const QString &host)
+{
+    throw EMailError(QStringLiteral("邮件服务器 %1 声明提供加密连接，却拒绝了加密请求（%2），没有发送任何内容。")
+                         .arg(host, replyOf(e)));
 }
 
 vmime::text encodedText(const QString &value)
@@ -460,6 +469,8 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
                     login = login && connection->hasExtension("AUTH");
                     continue;
                 }
+                if (refused(e, "STARTTLS") && connection->hasExtension("STARTTLS"))
+                    raiseOfferedTlsRefused(e, server.host);
                 const bool loginFailed = isLoginFailure(e) || refused(e, "AUTH");
                 if (login && loginFailed && !connection->hasExtension("AUTH")) {
                     login = false;
@@ -498,20 +509,33 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
     const int tlsPort = imap ? 993 : 995;
     const Server server = parseServer(account.ReceiveServ, account.Security == msTlsRequired ? tlsPort : plainPort);
     const bool implicitTls = server.port == tlsPort;
+    const bool plainAllowed = account.Security == msPlainAllowed;
     try {
         auto session = vmime::net::session::create();
         const std::string protocol = imap ? (implicitTls ? "imaps" : "imap") : (implicitTls ? "pop3s" : "pop3");
         vmime::utility::url url(protocol, std8(server.host), vmime::port_t(server.port));
-        auto store = session->getStore(url);
-        // POP3 and IMAP go on in plain text only when the server refuses STLS or STARTTLS; a
-        // certificate that fails its check ends the connection before the login.
-        const auto verifier = configure(*store, account, server.host, implicitTls, true, true);
-        store->setProperty("connection.tls.required", account.Security == msTlsRequired && !implicitTls);
-        try {
-            store->connect();
-        } catch (const vmime::exception &) {
-            verifier->raiseIfRefused();
-            throw;
+        // The first try asks for TLS; a certificate that fails its check ends the connection before
+        // the login. Plain text follows only where the account allows it and the server offers no
+        // TLS at all: it refused STLS or STARTTLS before any handshake began, and its capabilities,
+        // asked on a connection of their own, name neither. A server that offers TLS and then
+        // refuses it gets nothing, a password least of all.
+        bool startTls = !implicitTls;
+        std::shared_ptr<vmime::net::store> store;
+        for (;;) {
+            store = session->getStore(url);
+            const auto verifier = configure(*store, account, server.host, implicitTls, startTls, true);
+            try {
+                store->connect();
+                break;
+            } catch (const vmime::exception &e) {
+                verifier->raiseIfRefused();
+                const bool tlsRefused = refused(e, imap ? "STARTTLS" : "STLS");
+                if (!startTls || !plainAllowed || verifier->asked() || !tlsRefused)
+                    throw;
+                if (engine::offersTls(std8(server.host), vmime::port_t(server.port), imap, DeadlineFactory().create()))
+                    raiseOfferedTlsRefused(e, server.host);
+                startTls = false;
+            }
         }
         auto folder = store->getDefaultFolder();
         folder->open(vmime::net::folder::MODE_READ_ONLY);

@@ -10,6 +10,7 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/text/Exception.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QSet>
 
@@ -204,11 +205,22 @@ void writeUserRow(int gid, const UserRowText &row)
         if (!appUser().IsAdmin && gid != appUser().CurrentUserID)
             throw Exception(QStringLiteral("你不具有修改名称的权利！\r\n只能修改自己的用户名称，其他名称请联系系统管理员。"));
         if (type == gtPerson) {
+            // A person's name is how colleagues know him: one that looks like another's is refused.
+            const QString problem = text::invisibleCharacterProblem(QStringLiteral("用户名称"), row.name.trimmed());
+            if (!problem.isEmpty())
+                throw Exception(problem);
+            const QString key = text::lookAlikeKey(row.name.trimmed());
             data::SqlRows persons = c->select(
                 QStringLiteral("SELECT GroupName FROM %1 WHERE GType = ? AND GID <> ?").arg(table), {int(gtPerson), gid});
-            while (persons.next())
-                if (sameNameIgnoringAsciiCase(persons.value(0).toString().trimmed(), row.name.trimmed()))
-                    throw Exception(QStringLiteral("用户名称“%1”已经存在，请换一个名称。").arg(row.name.trimmed()));
+            while (persons.next()) {
+                const QString other = persons.value(0).toString().trimmed();
+                if (text::lookAlikeKey(other) != key)
+                    continue;
+                const QString name = row.name.trimmed();
+                throw Exception(other == name
+                                    ? QStringLiteral("用户名称“%1”已经存在，请换一个名称。").arg(name)
+                                    : QStringLiteral("用户名称“%1”已经存在：它看起来和“%2”一样，请换一个名称。").arg(name, other));
+            }
         }
     }
     if (c->execCommand(QStringLiteral("UPDATE %1 SET GroupName = ?, GroupDescript = ?, SkinFile = ? WHERE GID = ?").arg(table),

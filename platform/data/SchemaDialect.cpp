@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -305,11 +306,12 @@ void SchemaDialect::checkNewName(const QString &name, const QString &what) const
         // A "." makes the database read a schema and a name in it ("main.aq_setup").
         if (c == QLatin1Char('.'))
             throw EDatabaseError(QStringLiteral("%1“%2”不能含有“.”").arg(what, name));
-        // Direction marks make a name look like another one; the name is not shown back.
-        const char16_t u = c.unicode();
-        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
-            throw EDatabaseError(QStringLiteral("%1不能含有改变文字方向的控制字符").arg(what));
     }
+    // Characters that show nothing (zero-width spaces, direction marks and overrides, the byte
+    // order mark) make a name look like another one ("User_aq" and the platform's own).
+    const QString invisible = qiv::text::invisibleCharacterProblem(what, name);
+    if (!invisible.isEmpty())
+        throw EDatabaseError(invisible);
     if (m_driver == SqlDriver::PostgreSQL && name.toUtf8().size() > kPgNameBytes)
         throw EDatabaseError(
             QStringLiteral("%1“%2”太长：最多%3个字节（一个汉字占3个字节）").arg(what, name).arg(kPgNameBytes));

@@ -3,6 +3,7 @@
 #include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/OwnerOnlyDatabaseFile.h"
 #include "platform/data/PgCursor.h"
 #include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
@@ -147,6 +148,8 @@ void SqlConnection::open(bool shared)
         db.setPassword(m_target.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
+    if (sqlite)
+        createOwnerOnlyDatabaseFile(m_target.database);
     if (!db.open())
         throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
     if (sqlite && shared && m_target.database != QLatin1String(":memory:")) {

@@ -280,20 +280,22 @@ QString TField::GetAsString() const
 
 namespace {
 
-[[noreturn]] void conversionFailed(const QVariant &value, const QString &kind)
+// The error names the field, never its value: whoever reads the message may not be allowed to see it.
+[[noreturn]] void conversionFailed(const TField &field, const QString &kind)
 {
-    throw EConvertError(QStringLiteral("“%1”不是有效的%2").arg(valueToText(value), kind));
+    throw EConvertError(QStringLiteral("字段“%1”的值不是有效的%2").arg(field.DisplayName(), kind));
 }
 
 // A null stays an invalid variant, which reads as 0 or false; kind names the wanted value in the error.
-QVariant convertedOrThrow(const QVariant &value, TFieldType type, const QString &kind)
+QVariant convertedOrThrow(const TField &field, TFieldType type, const QString &kind)
 {
+    const QVariant value = field.AsVariant();
     if (qiv::data::isNull(value))
         return QVariant();
     bool ok = false;
     const QVariant converted = convertTo(value, type, &ok);
     if (!ok)
-        conversionFailed(value, kind);
+        conversionFailed(field, kind);
     return converted;
 }
 
@@ -301,12 +303,12 @@ QVariant convertedOrThrow(const QVariant &value, TFieldType type, const QString 
 
 int TField::GetAsInteger() const
 {
-    return convertedOrThrow(GetAsVariant(), ftInteger, QStringLiteral("整数值")).toInt();
+    return convertedOrThrow(*this, ftInteger, QStringLiteral("整数值")).toInt();
 }
 
 double TField::GetAsFloat() const
 {
-    return convertedOrThrow(GetAsVariant(), ftFloat, QStringLiteral("数值")).toDouble();
+    return convertedOrThrow(*this, ftFloat, QStringLiteral("数值")).toDouble();
 }
 
 QDateTime TField::GetAsDateTime() const
@@ -316,13 +318,13 @@ QDateTime TField::GetAsDateTime() const
         return QDateTime();
     const QDateTime dt = toDateTime(v);
     if (!dt.isValid())
-        conversionFailed(v, QStringLiteral("日期时间值"));
+        conversionFailed(*this, QStringLiteral("日期时间值"));
     return dt;
 }
 
 bool TField::GetAsBoolean() const
 {
-    return convertedOrThrow(GetAsVariant(), ftBoolean, QStringLiteral("逻辑值")).toBool();
+    return convertedOrThrow(*this, ftBoolean, QStringLiteral("逻辑值")).toBool();
 }
 
 void TField::SetVarValue(const QVariant &value)

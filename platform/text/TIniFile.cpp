@@ -68,8 +68,12 @@ void TIniFile::save()
         text += m_eol;
     }
     // Written whole through a temporary file, so a failed write never leaves half a file behind.
+    // An existing file keeps its mode (one shared by a group stays so); a new one is its owner's
+    // alone, whatever the umask: settings hold credentials and paths to the data.
+    const bool isNew = !QFileInfo::exists(m_fileName);
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(qiv::text::toAnsiKeepingBytes(text)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || (isNew && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || f.write(qiv::text::toAnsiKeepingBytes(text)) < 0 || !f.commit())
         throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName));
 }
 

@@ -21,6 +21,7 @@
 #include "shell/mainwin/TfmMain.h"
 #include "tests/TestPaths.h"
 #include "tests/core/PgDatabase_helper.h"
+#include "tests/text/FileMode_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -123,6 +124,7 @@ private slots:
     void messagingProgramsGetTheNameAsOneArgument();
     void readOnlyProgramFolderStillStarts();
     void aServerDatabaseHoldsTheNodesTablesToo();
+    void filesTheProgramMakesAreItsUsersAlone();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -583,6 +585,29 @@ void tst_Startup::aServerDatabaseHoldsTheNodesTablesToo()
     goods->Close();
     QCOMPARE(platform->scalar(QStringLiteral("SELECT name FROM goods WHERE id = 2")).toString(), QStringLiteral("香蕉"));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("aq.db"))));
+}
+
+// The platform database holds every password hash and all data; the INI files hold settings and
+// credentials. Other accounts of the computer read none of what the program makes.
+void tst_Startup::filesTheProgramMakesAreItsUsersAlone()
+{
+    const qiv::test::ScopedUmask usualMask(022);
+    touch(QStringLiteral("qiv.InI"));
+    Startup s(exe(), adminLogin);
+    QVERIFY(s.start());
+    QStringList made;
+    for (const char *name : {"aq.db", "aq.db-wal", "aq.db-shm", "local.db"})
+        made << m_dir->filePath(QLatin1String(name));
+    const QDir registry(m_dir->filePath(QStringLiteral("registry")));
+    for (const QString &name : registry.entryList({QStringLiteral("*.ini")}, QDir::Files))
+        made << registry.filePath(name);
+    QVERIFY2(made.size() > 4, "the start writes the database engine's settings into the registry store");
+    for (const QString &file : made) {
+        const int mode = qiv::test::fileMode(file);
+        QVERIFY2(mode == 0600, qPrintable(QStringLiteral("%1: %2").arg(file).arg(mode, 0, 8)));
+    }
+    // The INI file the installation put there keeps the mode it was given.
+    QCOMPARE(qiv::test::fileMode(ini()), 0644);
 }
 
 QTEST_MAIN(tst_Startup)

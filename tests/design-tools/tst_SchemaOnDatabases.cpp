@@ -403,6 +403,12 @@ void tst_SchemaOnDatabases::hostileNames_data()
     QTest::newRow("left-to-right embedding") << QStringLiteral("\u202Aab") << true;
     QTest::newRow("first strong isolate") << QStringLiteral("a\u2068b") << true;
     QTest::newRow("pop directional isolate") << QStringLiteral("ab\u2069") << true;
+    // Characters that show nothing: "User_aq" followed by one looks like the platform's user table.
+    QTest::newRow("zero-width space") << QStringLiteral("User_aq\u200B") << true;
+    QTest::newRow("right-to-left mark") << QStringLiteral("ab\u200F") << true;
+    QTest::newRow("Arabic letter mark") << QStringLiteral("a\u061Cb") << true;
+    QTest::newRow("byte order mark") << QStringLiteral("\uFEFFab") << true;
+    QTest::newRow("tag character beyond 16 bits") << QStringLiteral("ab\U000E0041") << true;
 }
 
 void tst_SchemaOnDatabases::hostileNames()

@@ -98,7 +98,7 @@ private slots:
         QTest::newRow("tab is not a blank") << "a\t+ b" << "错误: 一般语法错误在“\t”附近";
         QTest::newRow("unknown name") << "nothing" << "错误: 变量“nothing” 不存在";
         QTest::newRow("and at the end is a name") << "and" << "错误: 变量“and” 不存在";
-        QTest::newRow("exponent sign is not part of a number") << "1E-5" << "'1E' is not a valid floating point value";
+        QTest::newRow("exponent sign is not part of a number") << "1E-5" << "文本不是有效的数值";
         QTest::newRow("binary operator without left operand") << "* 3" << "错误: 需要常量或变量";
         QTest::newRow("operator without left operand in parentheses") << "(* 3)" << "错误: 需要常量或变量";
         QTest::newRow("assignment without target") << ":= 3" << "错误: 需要常量或变量";

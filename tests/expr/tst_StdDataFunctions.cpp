@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(eval(QStringLiteral("Sum(T.Amount)")), QStringLiteral("10"));
         QCOMPARE(eval(QStringLiteral("Sum(Qty) + Sum(Code)")), QStringLiteral("66"));
         QCOMPARE(m_table->RecNo(), 2);
-        QCOMPARE(eval(QStringLiteral("Sum(Name)")), QStringLiteral("'a' is not a valid integer value"));
+        QCOMPARE(eval(QStringLiteral("Sum(Name)")), QStringLiteral("文本不是有效的整数"));
         // A sum that fails half-way still leaves the caller on its record.
         QCOMPARE(m_table->RecNo(), 2);
         QCOMPARE(eval(QStringLiteral("Count(1)")), QStringLiteral("Invalid class typecast"));

@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("circle without the user") << "30;" << 99 << "FALSE";
         QTest::newRow("empty list") << "" << 12 << "FALSE";
         QTest::newRow("no user") << "12;" << -1 << "FALSE";
-        QTest::newRow("an entry that is no number") << "12x;" << 12 << "'12x' is not a valid integer value";
+        QTest::newRow("an entry that is no number") << "12x;" << 12 << "文本不是有效的整数";
     }
     void userListHoldsUsersAndThePersonsOfGroups()
     {

@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("FloatToStr large") << "FloatToStr(1E15 * 2)" << "2E15";
         QTest::newRow("FormatNumeric") << "FormatNumeric('#,##0.00', 1234.5)" << "1,234.50";
         QTest::newRow("StrToNumeric") << "StrToNumeric(' 1.5 ') * 2" << "3";
-        QTest::newRow("StrToNumeric refuses") << "StrToNumeric('x')" << "'x' is not a valid floating point value";
+        QTest::newRow("StrToNumeric refuses") << "StrToNumeric('x')" << "文本不是有效的数值";
         QTest::newRow("RMB") << "RMB(1234.56)" << QStringLiteral("壹仟贰佰叁拾肆元伍角陆分");
         QTest::newRow("Min") << "Min(3, 1, 2)" << "1";
         QTest::newRow("Max text") << "Max('b', 'a')" << "b";
@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("MSecondOf") << "MSecondOf(StrToDateTime('2024-03-05 10:20:30'))" << "0";
         QTest::newRow("DayOf of a text literal") << "DayOf('2024-03-05')" << "错误: 类型不匹配";
         QTest::newRow("StrToDateTime of a number") << "StrToDateTime(1)" << "错误: 类型不匹配";
-        QTest::newRow("StrToDateTime refuses") << "StrToDateTime('2024-13-01')" << "'2024-13-01' is not a valid date and time";
+        QTest::newRow("StrToDateTime refuses") << "StrToDateTime('2024-13-01')" << "文本不是有效的日期时间";
         QTest::newRow("Year of a two-digit year") << "Year(StrToDateTime('04-1-1'))" << "2004";
         QTest::newRow("FloatToStr down to 0.00001") << "FloatToStr(1 / 100000)" << "0.00001";
         QTest::newRow("FloatToStr below 0.00001") << "FloatToStr(1 / 200000)" << "5E-6";
@@ -159,7 +159,7 @@ private slots:
             e.SetExpression(QStringLiteral("FormatDateTime('yyyy-mm-dd hh:nn:ss', StrToDateTime(s))"));
             QCOMPARE(e.text(), read);
         });
-        QCOMPARE(result, read.isEmpty() ? QStringLiteral("'%1' is not a valid date and time").arg(text)
+        QCOMPARE(result, read.isEmpty() ? QStringLiteral("文本不是有效的日期时间")
                                         : QStringLiteral("(no error)"));
     }
 

@@ -139,6 +139,8 @@ private slots:
         QTest::newRow("SQL in the column") << "GetMaxID('ID) from T; delete from T; --', 'T')"
                                            << "错误: 表“T”没有字段“ID) from T; delete from T; --”";
         QTest::newRow("SQL in the table") << "GetMaxID('ID', 'T where 1=0')" << "错误: 表“T where 1=0”不存在";
+        // The largest text of the column is '甲': the error never shows a stored value.
+        QTest::newRow("a text column") << "GetMaxID('A', 'T')" << "文本不是有效的整数";
     }
     void getMaxIdIsTheLargestPlusOne()
     {

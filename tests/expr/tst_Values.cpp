@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("null float") << int(ftFloat) << QVariant() << QStringLiteral("0");
         QTest::newRow("large integer") << int(ftLargeint) << QVariant(qlonglong(3000000000)) << QStringLiteral("3000000000");
         QTest::newRow("text of a number") << int(ftString) << QVariant(QStringLiteral("12.5")) << QStringLiteral("12.5");
-        QTest::newRow("text of no number") << int(ftString) << QVariant(QStringLiteral("甲")) << QStringLiteral("“甲”不是有效的数值");
+        QTest::newRow("text of no number") << int(ftString) << QVariant(QStringLiteral("甲")) << QStringLiteral("字段“F”的值不是有效的数值");
     }
     void fieldsReadAsNumbers()
     {

@@ -7,6 +7,7 @@
 #include "platform/mail/TSakMsg.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/ScriptedMailServer_helper.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
@@ -52,6 +53,8 @@ private slots:
     void refusedCertificatesSawNoLogin();
     void trustedFingerprintConnects_data();
     void trustedFingerprintConnects();
+    void offeredTlsThatIsRefusedGetsNoPassword_data();
+    void offeredTlsThatIsRefusedGetsNoPassword();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -662,6 +665,47 @@ void tst_MailTransport::messageWithoutRecipientIsRefusedBeforeSending()
     TSakMsg msg;
     msg.From = QStringLiteral("alice@") + m_domain;
     QVERIFY_THROWS_EXCEPTION(EMailError, MailTransport().send(msg, accountOf(QStringLiteral("alice"))));
+}
+
+void tst_MailTransport::offeredTlsThatIsRefusedGetsNoPassword_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("offersTls");
+    for (const char *protocol : {"smtp", "pop3", "imap"}) {
+        QTest::addRow("%s, TLS offered", protocol) << QString::fromLatin1(protocol) << true;
+        QTest::addRow("%s, no TLS offered", protocol) << QString::fromLatin1(protocol) << false;
+    }
+}
+
+// An account that allows plain text uses it only with a server that offers no TLS: one that names
+// STARTTLS or STLS and then refuses it is left before anything of the account is sent.
+void tst_MailTransport::offeredTlsThatIsRefusedGetsNoPassword()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, offersTls);
+    using Server = qiv::test::ScriptedMailServer;
+    const Server::Protocol kind = protocol == QLatin1String("smtp") ? Server::Protocol::Smtp
+                                  : protocol == QLatin1String("pop3") ? Server::Protocol::Pop3
+                                                                      : Server::Protocol::Imap;
+    Server server(kind, offersTls);
+    TAccountMsg account = accountOf(QStringLiteral("alice"), kind == Server::Protocol::Imap);
+    account.SmtpServ = server.address();
+    account.ReceiveServ = server.address();
+    account.Security = msPlainAllowed;
+    QString said;
+    try {
+        talk(account, protocol);
+        QFAIL("the scripted server accepts nothing");
+    } catch (const EMailError &e) {
+        said = e.Message;
+    }
+    if (offersTls) {
+        QVERIFY2(server.credentials().isEmpty(), qPrintable(server.received().join(QLatin1Char('|'))));
+        QVERIFY2(said.contains(QStringLiteral("声明提供加密连接，却拒绝了加密请求")), qPrintable(said));
+    } else {
+        // Without TLS on offer the account's permission holds: the login goes in plain text.
+        QVERIFY2(!server.credentials().isEmpty(), qPrintable(server.received().join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MailTransport)

@@ -1,10 +1,13 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
+#include "tests/text/FileMode_helper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <sys/stat.h>
 
 using qiv::text::fromAnsi;
 using qiv::text::toAnsi;
@@ -30,6 +33,7 @@ private slots:
     void eraseSectionAndDeleteKey();
     void seesChangesMadeByOthers();
     void unwritableFileRaises();
+    void newFileIsItsOwnersAloneAndAnOldOneKeepsItsMode();
 
 private:
     QString write(const QByteArray &bytes);
@@ -227,6 +231,19 @@ void tst_TIniFile::unwritableFileRaises()
 {
     TIniFile ini(m_dir.filePath(QStringLiteral("no/such/folder/x.ini")));
     QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString("A", "k", "v"));
+}
+
+void tst_TIniFile::newFileIsItsOwnersAloneAndAnOldOneKeepsItsMode()
+{
+    // The umask most systems give lets everybody read what is made.
+    const qiv::test::ScopedUmask usualMask(022);
+    TIniFile fresh(m_file);
+    fresh.WriteString("Login", "PASSWORD", "x");
+    QCOMPARE(qiv::test::fileMode(m_file), 0600);
+    // A file shared by a group stays shared after the program writes it.
+    ::chmod(QFile::encodeName(m_file).constData(), 0660);
+    fresh.WriteString("Login", "PASSWORD", "y");
+    QCOMPARE(qiv::test::fileMode(m_file), 0660);
 }
 
 QTEST_GUILESS_MAIN(tst_TIniFile)

@@ -243,6 +243,15 @@ void tst_UserAdministration::namesAreChangedOnlyByWhomAndToWhatIsAllowed_data()
     QTest::newRow("another person's name") << true << 5 << QStringLiteral("ZHAO") << QStringLiteral("“ZHAO”已经存在");
     QTest::newRow("another person's name with blanks") << false << 4 << QStringLiteral(" wang ")
                                                        << QStringLiteral("“wang”已经存在");
+    QTest::newRow("another person's name in full-width letters") << false << 4 << QStringLiteral("ｗａｎｇ")
+                                                                 << QStringLiteral("“ｗａｎｇ”已经存在：它看起来和“wang”一样");
+    QTest::newRow("another person's name in other letter case and width") << true << 5 << QStringLiteral("Ｚhao")
+                                                                          << QStringLiteral("“Ｚhao”已经存在");
+    // Characters that show nothing make a name that looks like another's.
+    QTest::newRow("zero-width space") << false << 4 << QStringLiteral("wang\u200B") << QStringLiteral("看不见的字符（U+200B）");
+    QTest::newRow("right-to-left mark") << true << 5 << QStringLiteral("\u200Fwang2") << QStringLiteral("看不见的字符（U+200F）");
+    QTest::newRow("Arabic letter mark") << true << 5 << QStringLiteral("wa\u061Cng2") << QStringLiteral("看不见的字符（U+061C）");
+    QTest::newRow("byte order mark") << false << 4 << QStringLiteral("li\uFEFF") << QStringLiteral("看不见的字符（U+FEFF）");
     QTest::newRow("a group's name for a person") << true << 5 << QStringLiteral("南区") << QString();
     QTest::newRow("a person's name for a group") << true << 2 << QStringLiteral("li") << QString();
 }

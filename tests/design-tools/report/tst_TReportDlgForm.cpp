@@ -347,6 +347,8 @@ void tst_TReportDlgForm::memosThatActAreRefusedBeforeTheyRun_data()
                                       << QStringLiteral("报表中不能使用函数“ShellExec”：它会启动程序");
     QTest::newRow("runs SQL") << QStringLiteral("[GetSQLResult('select Pswd from User_aq')]")
                               << QStringLiteral("“GetSQLResult”：它会执行SQL语句");
+    QTest::newRow("reads any table by SQL") << QStringLiteral("[GetMaxID('PswdHash', 'User_aq')]")
+                                            << QStringLiteral("报表中不能使用函数“GetMaxID”：它会执行SQL语句");
     QTest::newRow("changes data by SQL") << QStringLiteral("[ExecSQL('create table x (a int)')]")
                                          << QStringLiteral("“ExecSQL”：它会执行SQL语句");
     QTest::newRow("runs a node") << QStringLiteral("[RunNodeItemWithoutReturn(1, False, True)]")

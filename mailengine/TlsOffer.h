@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vmime/net/timeoutHandler.hpp>
+#include <vmime/types.hpp>
+
+#include <memory>
+#include <string>
+
+namespace qiv::mail::engine {
+
+// Whether a POP3 (CAPA) or IMAP (CAPABILITY) server on a plain connection names STLS or STARTTLS
+// among its capabilities. It is asked on a connection of its own that sends nothing but those
+// questions and the goodbye. Whatever cannot be read clearly (no greeting, a broken or overlong
+// answer, a connection that fails) counts as an offer: the caller then never falls back to plain
+// text. Waits ask timeout.
+bool offersTls(const std::string &host, vmime::port_t port, bool imap,
+               std::shared_ptr<vmime::net::timeoutHandler> timeout);
+
+} // namespace qiv::mail::engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <optional>
+
+// Names that look like others. A name that holds a character nobody sees (a format character,
+// Unicode category Cf: the zero-width space U+200B, the direction marks U+200E, U+200F and U+061C,
+// the byte order mark U+FEFF, ...) shows exactly as another one; table, column and person names
+// refuse them. Names that differ only in width or letter case ("ｗａｎｇ", "Wang", "wang") are one
+// name where a name must be unique.
+namespace qiv::text {
+
+// The first character of name that shows nothing, as its code point; nothing when there is none.
+std::optional<char32_t> invisibleCharacter(QStringView name);
+
+// Why name cannot be taken, in the words shown to the user (which name the character's code
+// point, never the name), or empty when it can; what says which name it is ("表名", "用户名称").
+QString invisibleCharacterProblem(const QString &what, QStringView name);
+
+// The form in which two names that look alike are equal: without invisible characters,
+// compatibility composed (NFKC: full-width letters become ASCII) and case folded.
+QString lookAlikeKey(const QString &name);
+
+} // namespace qiv::text

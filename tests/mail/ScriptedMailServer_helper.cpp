@@ -1,0 +1,194 @@
+#include "tests/mail/ScriptedMailServer_helper.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace qiv::test {
+
+namespace {
+
+std::string upperWord(std::istringstream &in)
+{
+    std::string w;
+    in >> w;
+    std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return w;
+}
+
+void sendAll(int fd, const std::string &text)
+{
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += size_t(n);
+    }
+}
+
+} // namespace
+
+ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls) : m_protocol(protocol), m_offersTls(offersTls)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listener, 8) == 0
+        && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+        m_port = ntohs(a.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+ScriptedMailServer::~ScriptedMailServer()
+{
+    m_stop = true;
+    m_acceptor.join();
+    for (std::thread &t : m_connections)
+        t.join();
+    ::close(m_listener);
+}
+
+QString ScriptedMailServer::address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+QStringList ScriptedMailServer::received() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+QStringList ScriptedMailServer::credentials() const
+{
+    QStringList found;
+    for (const QString &line : received()) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString first = words.value(0).toUpper();
+        const QString second = words.value(1).toUpper();
+        if (first == QLatin1String("USER") || first == QLatin1String("PASS") || first == QLatin1String("APOP")
+            || first == QLatin1String("AUTH") || second == QLatin1String("LOGIN") || second == QLatin1String("AUTHENTICATE"))
+            found << line;
+    }
+    return found;
+}
+
+void ScriptedMailServer::acceptLoop()
+{
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            m_connections.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void ScriptedMailServer::serve(int fd)
+{
+    sendAll(fd, greeting());
+    std::string buffer;
+    bool close = false;
+    while (!m_stop && !close) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        buffer.append(chunk, size_t(n));
+        for (size_t end; !close && (end = buffer.find('\n')) != std::string::npos;) {
+            std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received << QString::fromStdString(line);
+            }
+            sendAll(fd, answer(line, close));
+        }
+    }
+    ::close(fd);
+}
+
+std::string ScriptedMailServer::greeting() const
+{
+    switch (m_protocol) {
+    case Protocol::Smtp:
+        return "220 fake.test ESMTP\r\n";
+    case Protocol::Pop3:
+        return "+OK fake.test ready\r\n";
+    case Protocol::Imap:
+        return m_offersTls ? "* OK [CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN] ready\r\n"
+                           : "* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n";
+    }
+    return std::string();
+}
+
+std::string ScriptedMailServer::answer(const std::string &line, bool &close) const
+{
+    std::istringstream in(line);
+    switch (m_protocol) {
+    case Protocol::Smtp: {
+        const std::string command = upperWord(in);
+        if (command == "EHLO")
+            return m_offersTls ? "250-fake.test\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n" : "250-fake.test\r\n250 AUTH PLAIN LOGIN\r\n";
+        if (command == "HELO" || command == "RSET" || command == "NOOP")
+            return "250 fake.test\r\n";
+        if (command == "STARTTLS")
+            return "454 4.7.0 TLS not available now\r\n";
+        if (command == "AUTH")
+            return "535 5.7.8 authentication failed\r\n";
+        if (command == "QUIT") {
+            close = true;
+            return "221 bye\r\n";
+        }
+        return "502 5.5.2 unknown command\r\n";
+    }
+    case Protocol::Pop3: {
+        const std::string command = upperWord(in);
+        if (command == "CAPA")
+            return m_offersTls ? "+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n" : "+OK\r\nUSER\r\nSASL PLAIN\r\n.\r\n";
+        if (command == "STLS")
+            return "-ERR TLS not available now\r\n";
+        if (command == "USER")
+            return "+OK\r\n";
+        if (command == "PASS" || command == "APOP" || command == "AUTH")
+            return "-ERR [AUTH] authentication failed\r\n";
+        if (command == "QUIT") {
+            close = true;
+            return "+OK bye\r\n";
+        }
+        return "-ERR unknown command\r\n";
+    }
+    case Protocol::Imap: {
+        std::string tag;
+        in >> tag;
+        const std::string command = upperWord(in);
+        if (command == "CAPABILITY")
+            return std::string(m_offersTls ? "* CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN\r\n" : "* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n")
+                + tag + " OK done\r\n";
+        if (command == "STARTTLS")
+            return tag + " NO TLS not available now\r\n";
+        if (command == "LOGIN" || command == "AUTHENTICATE")
+            return tag + " NO [AUTHENTICATIONFAILED] authentication failed\r\n";
+        if (command == "LOGOUT") {
+            close = true;
+            return "* BYE\r\n" + tag + " OK done\r\n";
+        }
+        return tag + " BAD unknown command\r\n";
+    }
+    }
+    return std::string();
+}
+
+} // namespace qiv::test

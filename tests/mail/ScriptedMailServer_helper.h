@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qiv::test {
+
+// A mail server on loopback that follows a script, for what the real servers never do: it names
+// STARTTLS (SMTP, IMAP) or STLS (POP3) among its capabilities, or not, and refuses every request
+// for TLS all the same. Logins are refused. Every line a client sends is noted; each connection is
+// served on a thread of its own until the client leaves or the server is destroyed.
+class ScriptedMailServer
+{
+public:
+    enum class Protocol { Smtp, Pop3, Imap };
+
+    ScriptedMailServer(Protocol protocol, bool offersTls);
+    ~ScriptedMailServer();
+    ScriptedMailServer(const ScriptedMailServer &) = delete;
+    ScriptedMailServer &operator=(const ScriptedMailServer &) = delete;
+
+    // "127.0.0.1:port"
+    QString address() const;
+    QStringList received() const;
+    // The lines that carry a name or a password: USER, PASS, APOP, AUTH, LOGIN, AUTHENTICATE.
+    QStringList credentials() const;
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    std::string greeting() const;
+    // The answer to one line; close is set when the server hangs up after it.
+    std::string answer(const std::string &line, bool &close) const;
+
+    Protocol m_protocol;
+    bool m_offersTls;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QStringList m_received;
+    std::vector<std::thread> m_connections; // touched only by the accepting thread, then joined
+    std::thread m_acceptor;
+};
+
+} // namespace qiv::test
