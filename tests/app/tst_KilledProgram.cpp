@@ -95,12 +95,12 @@ QString waitForLine(QProcess &child, const QByteArray &word, QByteArray &said)
     return QString();
 }
 
-// The program's first start in the folder, the administrator logged in and the main window shown;
-// null when it did not come up.
-std::unique_ptr<Startup> startFirstTime(const QString &folder)
+// The program started in the folder (its first start there, or a later one), the administrator
+// logged in and the main window shown; null when it did not come up.
+std::unique_ptr<Startup> startProgram(const QString &folder, bool firstStart)
 {
     TRegistry::setStoreFolder(QDir(folder).filePath(QStringLiteral("registry")));
-    logInAsAdministrator(true);
+    logInAsAdministrator(firstStart);
     auto program = std::make_unique<Startup>(QDir(folder).filePath(QStringLiteral("qiv")));
     if (!program->start())
         return nullptr;
@@ -187,7 +187,7 @@ void tst_KilledProgram::madeNodesSurviveAKill_data()
 
 void tst_KilledProgram::makeNodesAndWait(const QString &folder, bool dialogOpen)
 {
-    const std::unique_ptr<Startup> program = startFirstTime(folder);
+    const std::unique_ptr<Startup> program = startProgram(folder, true);
     QVERIFY(program);
     TfmMain &w = *program->mainWindow();
 
@@ -261,12 +261,9 @@ void tst_KilledProgram::madeNodesSurviveAKill()
     const int entryId = ids.value(2).toInt();
 
     // The next start shows both nodes with their names.
-    TRegistry::setStoreFolder(dir.filePath(QStringLiteral("registry")));
-    logInAsAdministrator(false);
-    Startup again(dir.filePath(QStringLiteral("qiv")));
-    QVERIFY(again.start());
-    TfmMain &w = *again.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::unique_ptr<Startup> again = startProgram(dir.path(), false);
+    QVERIFY(again);
+    TfmMain &w = *again->mainWindow();
     TAdvDBNode *folderNode = w.AdvDBTreeView1->FindNode(folderId);
     QVERIFY2(folderNode, "the folder made before the kill is gone");
     QCOMPARE(folderNode->text(0).trimmed(), QStringLiteral("客户"));
@@ -278,7 +275,7 @@ void tst_KilledProgram::madeNodesSurviveAKill()
 
 void tst_KilledProgram::listFolderAndMakeMore(const QString &folder)
 {
-    const std::unique_ptr<Startup> program = startFirstTime(folder);
+    const std::unique_ptr<Startup> program = startProgram(folder, true);
     QVERIFY(program);
     TfmMain &w = *program->mainWindow();
     const int first = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
@@ -337,12 +334,9 @@ void tst_KilledProgram::committedWorkSurvivesFileDialogsAndAnotherReader()
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(30000));
 
-    TRegistry::setStoreFolder(dir.filePath(QStringLiteral("registry")));
-    logInAsAdministrator(false);
-    Startup again(dir.filePath(QStringLiteral("qiv")));
-    QVERIFY(again.start());
-    TfmMain &w = *again.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::unique_ptr<Startup> again = startProgram(dir.path(), false);
+    QVERIFY(again);
+    TfmMain &w = *again->mainWindow();
     const QStringList ids = made.split(QLatin1Char(' '));
     TAdvDBNode *first = w.AdvDBTreeView1->FindNode(ids.value(1).toInt());
     QVERIFY2(first, "the folder made before the dialogs is gone");
