@@ -301,8 +301,9 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
 ReportDesigner::~ReportDesigner()
 {
     // The undo stack is destroyed after this object's own part and says it is clean as it goes:
-    // that must not reach the title of a window that is already gone.
-    disconnect(m_undo, nullptr, this, nullptr);
+    // that must not reach the title of a window that is already gone, nor the step buttons, whose
+    // refresh reads this object's stack.
+    disconnect(m_undo, nullptr, nullptr, nullptr);
 }
 
 const ReportLayout &ReportDesigner::layout() const

@@ -98,7 +98,12 @@ TDBManageFrm::TDBManageFrm(QWidget *AOwner, TDatabase *database) : QDialog(AOwne
     buildForm();
 }
 
-TDBManageFrm::~TDBManageFrm() = default;
+TDBManageFrm::~TDBManageFrm()
+{
+    // The controls outlive this object's own part and may still call back while they go.
+    DBFieType->OnDropDown = nullptr;
+    DBNavigator1->BeforeAction = nullptr;
+}
 
 void TDBManageFrm::run(void (TDBManageFrm::*handler)())
 {

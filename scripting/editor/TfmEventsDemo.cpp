@@ -84,7 +84,12 @@ TfmEventsDemo::TfmEventsDemo(QWidget *parent) : QDialog(parent)
     resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 32);
 }
 
-TfmEventsDemo::~TfmEventsDemo() = default;
+TfmEventsDemo::~TfmEventsDemo()
+{
+    // The tree and the editor outlive this object's own part and still signal while they go.
+    disconnect(AdvDBTreeView1, nullptr, this, nullptr);
+    disconnect(DBRichEdit1, nullptr, this, nullptr);
+}
 
 bool TfmEventsDemo::OpenSamples(const QString &databaseName)
 {
