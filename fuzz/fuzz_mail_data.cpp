@@ -1,8 +1,11 @@
 // Reads any bytes as a stored mail message: either a clear refusal that leaves the message as it
-// was, or a message that writes back and reads again to the same content.
+// was, or a message that writes back and reads again to the same content. Its raw text is then read
+// as a receive reads a message from a server (nesting bounded, then parsed by the mail engine).
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/mail/MailData.h"
+#include "platform/mail/MailEngine.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Exception.h"
 
@@ -11,6 +14,7 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qiv::fuzz::initialize(argc, argv);
+    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
     return 0;
 }
 
@@ -37,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReadMailData(again, &copy);
     if (!copy.sameContent(msg))
         qiv::fuzz::fail("a message read from a blob does not come back the same");
+    if (!msg.RawLines.isEmpty()) {
+        TSakMsg received;
+        try {
+            qiv::mail::MailTransport::fromMime(msg.RawLines.join(QStringLiteral("\r\n")).toLatin1(), received);
+        } catch (const Exception &) {
+            // Refused with a message of its own: what a receive keeps as raw text.
+        }
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/mail/MailData.h"
+#include "platform/mail/MimeNesting.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/vcl/CompressStream.h"
 #include "core/TCustomAdvTreeView.h"
@@ -326,6 +327,21 @@ void writeMailDataSeeds()
     full.HeaderLines = {QStringLiteral("From: zhang@qiv.test")};
     full.RawLines = {QStringLiteral("From: zhang@qiv.test"), QString(), QStringLiteral("body")};
     writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("full"), blobOf(full));
+    // Parts nested as deep as a receive reads them, and far deeper (what once ended the program):
+    // the fuzzing starts on both sides of the bound, with room for inputs that long (scripts/fuzz.sh).
+    const auto nested = [&blobOf](int levels) {
+        TSakMsg msg;
+        msg.RawLines = {QStringLiteral("Subject: nested"), QStringLiteral("MIME-Version: 1.0")};
+        for (int i = 0; i < levels; ++i)
+            msg.RawLines << QStringLiteral("Content-Type: multipart/mixed; boundary=\"b%1\"").arg(i) << QString()
+                         << QStringLiteral("--b%1").arg(i);
+        msg.RawLines << QStringLiteral("Content-Type: text/plain") << QString() << QStringLiteral("innermost");
+        for (int i = levels - 1; i >= 0; --i)
+            msg.RawLines << QStringLiteral("--b%1--").arg(i);
+        return blobOf(msg);
+    };
+    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-at-bound"), nested(qiv::mail::MaxMimeNesting));
+    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-deep"), nested(5000));
 }
 
 // ---- INI files

@@ -66,6 +66,50 @@ void addWords(const std::string &text, std::vector<std::string> &words)
         words.push_back(upper(w));
 }
 
+// Whether line is a reply line of code ("250-..." or "250 ..."); more tells whether another follows.
+bool isReply(const std::string &line, const char *code, bool &more)
+{
+    if (line.size() < 3 || line.compare(0, 3, code) != 0 || (line.size() > 3 && line[3] != '-' && line[3] != ' '))
+        return false;
+    more = line.size() > 3 && line[3] == '-';
+    return true;
+}
+
+bool smtpOffersTls(VMimeSocket &socket, LineReader &lines)
+{
+    // The greeting may take several lines: "220-...", ending "220 ...".
+    for (bool more = true; more;) {
+        const std::optional<std::string> line = lines.next();
+        if (!line || !isReply(*line, "220", more))
+            return true;
+    }
+    socket.send("EHLO localhost\r\n");
+    bool offered = false;
+    // The first line names the server; each further one an extension and its parameters.
+    bool first = true;
+    for (bool more = true; more;) {
+        const std::optional<std::string> line = lines.next();
+        if (!line)
+            return true;
+        if (first && line->size() >= 3 && (*line)[0] == '5') {
+            // A server that knows no EHLO knows no extension, STARTTLS among them.
+            socket.send("QUIT\r\n");
+            return false;
+        }
+        if (!isReply(*line, "250", more))
+            return true;
+        if (!first) {
+            std::istringstream in(line->substr(std::min<size_t>(4, line->size())));
+            std::string name;
+            in >> name;
+            offered = offered || upper(name) == "STARTTLS";
+        }
+        first = false;
+    }
+    socket.send("QUIT\r\n");
+    return offered;
+}
+
 bool pop3OffersTls(VMimeSocket &socket, LineReader &lines)
 {
     const std::optional<std::string> greeting = lines.next();
@@ -122,14 +166,16 @@ bool imapOffersTls(VMimeSocket &socket, LineReader &lines)
 
 } // namespace
 
-bool offersTls(const std::string &host, vmime::port_t port, bool imap,
+bool offersTls(const std::string &host, vmime::port_t port, TlsProtocol protocol,
                std::shared_ptr<vmime::net::timeoutHandler> timeout)
 {
     try {
         VMimeSocket socket(std::move(timeout));
         socket.connect(host, port);
         LineReader lines(socket);
-        const bool offered = imap ? imapOffersTls(socket, lines) : pop3OffersTls(socket, lines);
+        const bool offered = protocol == TlsProtocol::Smtp   ? smtpOffersTls(socket, lines)
+                             : protocol == TlsProtocol::Imap ? imapOffersTls(socket, lines)
+                                                             : pop3OffersTls(socket, lines);
         socket.disconnect();
         return offered;
     } catch (const vmime::exception &) {

@@ -5,12 +5,14 @@
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/HtmlText.h"
+#include "platform/mail/MimeNesting.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
+#include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <vmime/net/smtp/SMTPConnection.hpp>
@@ -175,6 +177,14 @@ bool refused(const vmime::exception &e, const char *name)
     return c && qs(c->command()).trimmed().startsWith(QLatin1String(name), Qt::CaseInsensitive);
 }
 
+// An account that logs in without a password to give: nothing goes to the server, an empty
+// password least of all.
+void refuseEmptyPassword(const TAccountMsg &account, const QString &host)
+{
+    if (account.AccountPswd.isEmpty())
+        throw EMailError(QStringLiteral("帐户“%1”没有密码，没有登录邮件服务器 %2。").arg(account.AccountName, host));
+}
+
 [[noreturn]] void raiseFrom(const vmime::exception &e, const QString &host)
 {
     if (isLoginFailure(e))
@@ -228,13 +238,19 @@ QString addressListText(const std::shared_ptr<const vmime::addressList> &list)
     return parts.join(QStringLiteral(", "));
 }
 
-void appendAddresses(vmime::addressList &list, const QString &text)
+// Appends the addresses of text to list; an address already in seen (compared without regard to
+// case) is left out, so that each recipient gets one copy however often the message names it.
+void appendAddresses(vmime::addressList &list, const QString &text, QSet<QString> &seen)
 {
     for (const QString &address : splitAddresses(text)) {
         auto mb = std::make_shared<vmime::mailbox>(vmime::emailAddress());
         mb->parse(std8(address));
         if (mb->getEmail().isEmpty())
             throw EMailError(QStringLiteral("邮件地址“%1”无效").arg(address));
+        const QString key = qs(mb->getEmail().toString()).toCaseFolded();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
         list.appendAddress(mb);
     }
 }
@@ -275,9 +291,10 @@ std::shared_ptr<vmime::message> buildMessage(TSakMsg &msg)
     vmime::mailbox from{vmime::emailAddress()};
     from.parse(std8(msg.From.trimmed()));
     builder.setExpeditor(from);
-    appendAddresses(builder.getRecipients(), msg.SendTo);
-    appendAddresses(builder.getCopyRecipients(), msg.CC);
-    appendAddresses(builder.getBlindCopyRecipients(), msg.BCC);
+    QSet<QString> seen;
+    appendAddresses(builder.getRecipients(), msg.SendTo, seen);
+    appendAddresses(builder.getCopyRecipients(), msg.CC, seen);
+    appendAddresses(builder.getBlindCopyRecipients(), msg.BCC, seen);
     if (builder.getRecipients().isEmpty() && builder.getCopyRecipients().isEmpty()
         && builder.getBlindCopyRecipients().isEmpty())
         throw EMailError(QStringLiteral("邮件没有收件人地址"));
@@ -364,34 +381,95 @@ QByteArray VMimeMailEngine::toMime(TSakMsg &msg)
     }
 }
 
+namespace {
+
+// The fields of a message's header that the message list shows and replies use.
+void readHeader(vmime::header &header, TSakMsg &msg)
+{
+    if (header.hasField(vmime::fields::FROM))
+        msg.From = mailboxText(*header.From()->getValue<vmime::mailbox>());
+    if (header.hasField(vmime::fields::TO))
+        msg.SendTo = addressListText(header.To()->getValue<vmime::addressList>());
+    if (header.hasField(vmime::fields::CC))
+        msg.CC = addressListText(header.Cc()->getValue<vmime::addressList>());
+    if (header.hasField(vmime::fields::SUBJECT))
+        msg.Subject = decoded(*header.Subject()->getValue<vmime::text>());
+    if (header.hasField(vmime::fields::DATE))
+        msg.Date = qs(header.Date()->getValue()->generate());
+    if (header.hasField(vmime::fields::MESSAGE_ID))
+        msg.MessageId = qs(header.MessageId()->getValue()->generate());
+    if (header.hasField(vmime::fields::REPLY_TO))
+        msg.ReplyTo = qs(header.ReplyTo()->getValue()->generate());
+    if (header.hasField("X-Priority")) {
+        const int p = qs(header.findField("X-Priority")->getValue()->generate()).trimmed().left(1).toInt();
+        if (p >= 1 && p <= 5)
+            msg.Priority = TSakMsg::TPriority(p - 1);
+    }
+    if (header.hasField("X-Mailer"))
+        msg.XMailer = qs(header.findField("X-Mailer")->getValue()->generate()).trimmed();
+}
+
+// A received attachment's name as a name to save under: no folder part (both separators become
+// "_"), no control, format (direction marks and overrides among them) or line-separating character,
+// no run of dots and none in front, so that it never climbs out of the folder it is saved in, hides
+// itself or shows another extension than it has.
+QString safeAttachmentName(const QString &name)
+{
+    QString out;
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            continue;
+        if (c == U'/' || c == U'\\') {
+            out += QLatin1Char('_');
+            continue;
+        }
+        if (c == U'.' && (out.isEmpty() || out.endsWith(QLatin1Char('.'))))
+            continue;
+        out += QString::fromUcs4(&c, 1);
+    }
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("附件") : out;
+}
+
+// A received message that cannot be read is kept as its raw text, so that nothing of it is lost and
+// it is not fetched again; its header alone (which nests nothing) gives its sender and subject
+// where it can be read.
+void keepAsRaw(const QByteArray &mime, TSakMsg &msg, const QString &reason)
+{
+    qsizetype headerEnd = mime.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        headerEnd = mime.indexOf("\n\n");
+    const QByteArray headerText = headerEnd < 0 ? mime : mime.left(headerEnd + 2);
+    try {
+        vmime::header header;
+        header.parse(headerText.toStdString());
+        readHeader(header, msg);
+    } catch (const vmime::exception &) {
+        // Without a readable header the message still keeps its text.
+    }
+    msg.Text = QStringList{QStringLiteral("（这封邮件无法解析：%1以下是它的原文。）").arg(reason), QString()}
+        + QString::fromLatin1(mime).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    msg.HeaderLines = crlfLines(headerText);
+    msg.RawLines = crlfLines(mime);
+    msg.SizeInBytes = int(mime.size());
+}
+
+} // namespace
+
 void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
 {
     ensurePlatform();
+    // The parser descends once a level: a message nested deeper than its stack allows is refused
+    // before it is parsed.
+    if (const int depth = mimeNestingDepth(mime, MaxMimeNesting); depth > MaxMimeNesting)
+        throw EMailError(QStringLiteral("邮件的各部分嵌套超过 %1 层，无法解析。").arg(MaxMimeNesting));
     try {
         vmime::message message;
         message.parse(mime.toStdString());
         auto header = message.getHeader();
-        if (header->hasField(vmime::fields::FROM))
-            msg.From = mailboxText(*header->From()->getValue<vmime::mailbox>());
-        if (header->hasField(vmime::fields::TO))
-            msg.SendTo = addressListText(header->To()->getValue<vmime::addressList>());
-        if (header->hasField(vmime::fields::CC))
-            msg.CC = addressListText(header->Cc()->getValue<vmime::addressList>());
-        if (header->hasField(vmime::fields::SUBJECT))
-            msg.Subject = decoded(*header->Subject()->getValue<vmime::text>());
-        if (header->hasField(vmime::fields::DATE))
-            msg.Date = qs(header->Date()->getValue()->generate());
-        if (header->hasField(vmime::fields::MESSAGE_ID))
-            msg.MessageId = qs(header->MessageId()->getValue()->generate());
-        if (header->hasField(vmime::fields::REPLY_TO))
-            msg.ReplyTo = qs(header->ReplyTo()->getValue()->generate());
-        if (header->hasField("X-Priority")) {
-            const int p = qs(header->findField("X-Priority")->getValue()->generate()).trimmed().left(1).toInt();
-            if (p >= 1 && p <= 5)
-                msg.Priority = TSakMsg::TPriority(p - 1);
-        }
-        if (header->hasField("X-Mailer"))
-            msg.XMailer = qs(header->findField("X-Mailer")->getValue()->generate()).trimmed();
+        readHeader(*header, msg);
         vmime::messageParser parser(std::make_shared<vmime::message>(message));
         // The plain text where the message has one, else its first text part.
         const auto parts = parser.getTextPartList();
@@ -420,9 +498,8 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
         msg.Attachments.clear();
         for (const auto &att : parser.getAttachmentList()) {
             TSakAttachment a;
-            a.FileName = qs(att->getName().getConvertedText(vmime::charsets::UTF_8));
-            // A received name is only a name: no folder part may steer where it is saved.
-            a.FileName = a.FileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+            // A received name is only a name: nothing in it may steer where it is saved.
+            a.FileName = safeAttachmentName(qs(att->getName().getConvertedText(vmime::charsets::UTF_8)));
             const std::string data = contentOf(att->getData());
             a.BodyBin = QByteArray(data.data(), qsizetype(data.size()));
             msg.Attachments.append(a);
@@ -448,6 +525,8 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
         // The first try asks for TLS and logs in; what the server offers decides a second try.
         bool startTls = !implicitTls;
         bool login = !account.AccountName.isEmpty();
+        if (login)
+            refuseEmptyPassword(account, server.host);
         std::shared_ptr<vmime::net::transport> transport;
         for (;;) {
             transport = session->getTransport(url);
@@ -462,12 +541,21 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
                 const auto connection = smtp ? smtp->getConnection() : nullptr;
                 if (!connection || isConnectFailure(e))
                     throw;
-                // Plain text only where the account allows it and the server offers no TLS at all (its
-                // greeting named no STARTTLS and no handshake began); a login only where it asks for one.
-                if (startTls && plainAllowed && !verifier->asked() && !connection->hasExtension("STARTTLS")) {
-                    startTls = false;
-                    login = login && connection->hasExtension("AUTH");
-                    continue;
+                // Plain text only where the account allows it and the server offers no TLS at all: no
+                // handshake began and its answer to EHLO names no STARTTLS in any case (VMime reads the
+                // names case-sensitively: asked again on a connection of its own). A login only where
+                // the server asks for one.
+                if (startTls && plainAllowed && !verifier->asked()) {
+                    const bool offered = connection->hasExtension("STARTTLS")
+                        || engine::offersTls(std8(server.host), vmime::port_t(server.port), engine::TlsProtocol::Smtp,
+                                             DeadlineFactory().create());
+                    if (!offered) {
+                        startTls = false;
+                        login = login && connection->hasExtension("AUTH");
+                        continue;
+                    }
+                    if (refused(e, "STARTTLS"))
+                        raiseOfferedTlsRefused(e, server.host);
                 }
                 if (refused(e, "STARTTLS") && connection->hasExtension("STARTTLS"))
                     raiseOfferedTlsRefused(e, server.host);
@@ -510,6 +598,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
     const Server server = parseServer(account.ReceiveServ, account.Security == msTlsRequired ? tlsPort : plainPort);
     const bool implicitTls = server.port == tlsPort;
     const bool plainAllowed = account.Security == msPlainAllowed;
+    refuseEmptyPassword(account, server.host);
     try {
         auto session = vmime::net::session::create();
         const std::string protocol = imap ? (implicitTls ? "imaps" : "imap") : (implicitTls ? "pop3s" : "pop3");
@@ -532,7 +621,8 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 const bool tlsRefused = refused(e, imap ? "STARTTLS" : "STLS");
                 if (!startTls || !plainAllowed || verifier->asked() || !tlsRefused)
                     throw;
-                if (engine::offersTls(std8(server.host), vmime::port_t(server.port), imap, DeadlineFactory().create()))
+                if (engine::offersTls(std8(server.host), vmime::port_t(server.port),
+                                      imap ? engine::TlsProtocol::Imap : engine::TlsProtocol::Pop3, DeadlineFactory().create()))
                     raiseOfferedTlsRefused(e, server.host);
                 startTls = false;
             }
@@ -557,7 +647,15 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 PercentListener listener(events, messages[i]->getSize());
                 messages[i]->extract(os, &listener);
                 auto msg = std::make_unique<TSakMsg>();
-                fromMime(QByteArray::fromStdString(raw), *msg);
+                const QByteArray mime = QByteArray::fromStdString(raw);
+                try {
+                    fromMime(mime, *msg);
+                } catch (const EMailError &e) {
+                    msg = std::make_unique<TSakMsg>();
+                    keepAsRaw(mime, *msg, e.Message);
+                    if (events.keptAsRaw)
+                        events.keptAsRaw(int(i) + 1, msg->Subject, e.Message);
+                }
                 msg->UIDL = uid;
                 msg->UserName = account.AccountName;
                 msg->NewMailMsg = false;

@@ -19,12 +19,17 @@ export QT_QPA_PLATFORM=offscreen
 "$work/qiv_fuzz_seeds" "$work/corpus" "$root"
 
 limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=256)
+# Inputs longer than the default: a stored mail message whose raw text nests thousands of parts deep
+# (its seed "nested-deep" is about 340 KB).
+declare -A max_len=([fuzz_mail_data]=524288)
 pids=()
 names=()
 for target in "$work"/bin/fuzz_*; do
   name=$(basename "$target")
   mkdir -p "$work/corpus/$name"
-  "$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  extra=()
+  [ -n "${max_len[$name]:-}" ] && extra=(-max_len="${max_len[$name]}")
+  "$target" "${limits[@]}" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/findings/$name-" "$work/corpus/$name" >"$work/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

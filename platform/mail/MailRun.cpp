@@ -26,6 +26,25 @@ QStringList lostPasswordLines(const QString &lead, const QString &mark)
             QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，重新输入密码。"), QString()};
 }
 
+// Why an account that logs in has no password this session (not remembered, and not typed since
+// the program started), and what to do: an empty password is never offered in its place.
+QStringList missingPasswordLines(const QString &lead, const QString &mark)
+{
+    return {lead + QStringLiteral("帐户“%1”没有记住密码，本次运行程序以来也还没有输入过密码，没有登录邮件服务器。").arg(mark),
+            QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，输入密码（不勾选“记住密码”时，密码只保留到程序退出）。"),
+            QString()};
+}
+
+// The lines that say why the account is not tried, empty when it may be.
+QStringList withoutPasswordLines(const QString &lead, const TAccountMsg &account)
+{
+    if (account.PasswordLost)
+        return lostPasswordLines(lead, account.MailMark);
+    if (!account.AccountName.isEmpty() && account.AccountPswd.isEmpty())
+        return missingPasswordLines(lead, account.MailMark);
+    return {};
+}
+
 } // namespace
 
 MailRun::MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
@@ -128,8 +147,9 @@ void MailRun::sendAll()
         if (account.SmtpServ.isEmpty())
             account.SmtpServ = msg.SendServ;
         // An empty password would be offered in its place, and a server may lock the account.
-        if (account.PasswordLost) {
-            error(lostPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), account.MailMark));
+        if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), account);
+            !why.isEmpty()) {
+            error(why);
             emit messageDone(i, false, nullptr);
             ++failed;
             continue;
@@ -193,8 +213,12 @@ void MailRun::receiveAll()
             emit progressChanged(0);
         };
         events.progress = [this](int percent) { emit progressChanged(percent); };
-        if (account.PasswordLost) {
-            error(lostPasswordLines(QStringLiteral("错误："), account.MailMark));
+        events.keptAsRaw = [this, &account](int number, const QString &subject, const QString &reason) {
+            error({QStringLiteral("错误：帐户“%1”的第%2封邮件“%3”无法解析：%4").arg(account.MailMark).arg(number).arg(subject, reason),
+                   QStringLiteral("      它已按原文保存在收件箱中，不会再次接收。"), QString()});
+        };
+        if (const QStringList why = withoutPasswordLines(QStringLiteral("错误："), account); !why.isEmpty()) {
+            error(why);
             continue;
         }
         try {

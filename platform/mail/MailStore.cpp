@@ -6,6 +6,7 @@
 #include "platform/mail/MailData.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/ReceivedIds.h"
+#include "platform/mail/SessionPasswords.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
@@ -141,6 +142,7 @@ TAccountMsg MailStore::addAccount(const MailAccountSettings &account)
          account.ReceiveType, account.ReceiveServ, account.SmtpServ});
     insertSecret(mark, account);
     guard.commit();
+    keepForSession(mark, account);
     return recordOf(mark, account);
 }
 
@@ -196,6 +198,19 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
     insertSecret(newMark, settings, keptSeal);
     ReceivedIds(m_connection, m_uid).rename(mark, newMark);
     guard.commit();
+    SessionPasswords::forget(databaseKey(), m_uid, mark);
+    keepForSession(newMark, settings);
+}
+
+QString MailStore::databaseKey() const
+{
+    return m_connection.target().key();
+}
+
+void MailStore::keepForSession(const QString &mark, const MailAccountSettings &settings)
+{
+    // A password not remembered works until the program ends; a remembered one is opened from its seal.
+    SessionPasswords::keep(databaseKey(), m_uid, mark, remembers(settings) ? QString() : settings.Password);
 }
 
 bool MailStore::remembers(const MailAccountSettings &settings) const
@@ -233,9 +248,13 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
         settings.AccountName = query.value(3).toString();
         settings.RememberPswd = query.value(4).toBool();
         const QString sealed = query.value(8).toString();
-        if (settings.RememberPswd && m_box && !sealed.isEmpty()) {
-            settings.Password = m_box->open(sealed);
-            settings.PasswordLost = settings.Password.isEmpty();
+        if (remembers(settings)) {
+            if (!sealed.isEmpty()) {
+                settings.Password = m_box->open(sealed);
+                settings.PasswordLost = settings.Password.isEmpty();
+            }
+        } else {
+            settings.Password = SessionPasswords::of(databaseKey(), m_uid, query.value(0).toString());
         }
         settings.ReceiveType = query.value(5).toInt();
         settings.ReceiveServ = query.value(6).toString();
@@ -255,6 +274,7 @@ void MailStore::deleteAccount(const QString &mark)
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     guard.commit();
+    SessionPasswords::forget(databaseKey(), m_uid, mark);
 }
 
 void MailStore::trustCertificate(const QString &mark, const QString &fingerprint)
@@ -308,28 +328,32 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
     return query.lastInsertId().toInt();
 }
 
+void MailStore::markSent(int innerId, TSakMsg &msg)
+{
+    msg.NewMailMsg = false;
+    m_connection.execCommand(
+        QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                       "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ?"),
+        {int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(), msg.From,
+         msg.Date, bodyText(msg), blobOf(msg), m_uid, innerId});
+}
+
 void MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
 {
     data::TransactionGuard guard(m_connection);
     QList<int> drafts;
-    QList<int> sentOutbox;
     for (const SendOutcome &o : outcomes) {
         if (o.InnerID >= 0 && o.Folder == mfDrafts)
             drafts << o.InnerID;
         if (o.InnerID >= 0 && o.Folder == mfOutbox) {
-            // An outbox row has its row already: sent now, it moves to the sent folder.
+            // An outbox row has its row already: sent now, it moves to the sent folder with the
+            // time it went out and the text that went out.
             if (o.Sent)
-                sentOutbox << o.InnerID;
+                markSent(o.InnerID, *o.Msg);
             continue;
         }
         o.Msg->NewMailMsg = false;
         insertRow(*o.Msg, o.Msg->AccountName, o.Sent ? mfSent : mfOutbox, true);
-    }
-    if (!sentOutbox.isEmpty()) {
-        QVariantList values{int(mfSent), m_uid};
-        const QString ids = idList(sentOutbox, values);
-        m_connection.execCommand(
-            QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE UID = ? AND InnerID IN (%1)").arg(ids), values);
     }
     if (!drafts.isEmpty()) {
         QVariantList values{m_uid, int(mfDrafts)};

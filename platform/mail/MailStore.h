@@ -127,11 +127,11 @@ public:
     QList<TAccountMsg> accounts();
     // The person's marks in the order of the account list.
     QStringList accountMarks();
-    // The stored settings of the account, with its password when it was remembered; false when the
-    // person has no account of that mark.
+    // The stored settings of the account, with its password when it was remembered or typed during
+    // this session; false when the person has no account of that mark.
     bool readAccount(const QString &mark, MailAccountSettings &settings);
     // Stores the edited account under newMark (its mark may change). A remembered password is sealed;
-    // one not remembered is removed. Raises EMailError when another account of the person already has
+    // one not remembered is removed from the database and kept for the rest of the session. Raises EMailError when another account of the person already has
     // newMark or the account is gone.
     void updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
     void deleteAccount(const QString &mark);
@@ -139,7 +139,8 @@ public:
     void trustCertificate(const QString &mark, const QString &fingerprint);
 
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that
-    // was sent now moves to mfSent, and the draft rows of the run are deleted.
+    // was sent now moves to mfSent with the message as it went out (its Date, raw text), and the
+    // draft rows of the run are deleted.
     void storeSendOutcome(const QList<SendOutcome> &outcomes);
     // One transaction: a row per message in the inbox, for the account mark, with its server id
     // recorded (see ReceivedIds); a message whose id the account has already is skipped. The
@@ -169,12 +170,18 @@ public:
 private:
     // Whether the account's password is stored (sealed): only when remembered and a box seals it.
     bool remembers(const MailAccountSettings &settings) const;
+    // The key of the database among the session's typed passwords (SessionPasswords).
+    QString databaseKey() const;
+    // Keeps a password typed for an account that does not remember it for the rest of the session.
+    void keepForSession(const QString &mark, const MailAccountSettings &settings);
     // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security
     // and what the account trusts. keptSeal, when given, is stored instead of sealing the password.
     void insertSecret(const QString &mark, const MailAccountSettings &settings, const QString &keptSeal = QString());
     // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
     // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.
     QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);
+    // Moves a row of the outbox that went out now to the sent folder with the message as it was sent.
+    void markSent(int innerId, TSakMsg &msg);
     // The new row's InnerID.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped);
     QString currentTime() const;

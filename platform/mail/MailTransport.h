@@ -49,6 +49,9 @@ struct TransferEvents
 {
     std::function<void(int number, int count)> beforeMessage;
     std::function<void(int percent)> progress;
+    // A received message that could not be read (number of count, its subject where the header
+    // gives one, why): it is kept as its raw text and its id recorded all the same.
+    std::function<void(int number, const QString &subject, const QString &reason)> keptAsRaw;
 };
 
 // SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires
@@ -78,7 +81,8 @@ public:
     std::vector<std::unique_ptr<TSakMsg>> receive(const TAccountMsg &account, const QSet<QString> &known,
                                                   const TransferEvents &events = {});
 
-    // The MIME text of a message as it is sent, and a message read back from MIME text.
+    // The MIME text of a message as it is sent, and a message read back from MIME text; a message
+    // whose parts nest deeper than MaxMimeNesting is refused (EMailError) before it is parsed.
     static QByteArray toMime(TSakMsg &msg);
     static void fromMime(const QByteArray &mime, TSakMsg &msg);
 

@@ -8,6 +8,9 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,70 @@ void ensureSodium()
 
 PasswordBox::PasswordBox(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
+namespace {
+
+// Writes a new key to path, which must not exist yet (O_EXCL, and no link is followed); false when
+// it exists.
+bool createKeyFile(const QString &keyFile, const QByteArray &path, QByteArray &key)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw EMailError(QStringLiteral("无法建立密码密钥文件“%1”：%2").arg(keyFile, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.constData());
+        throw EMailError(QStringLiteral("无法写入密码密钥文件“%1”。").arg(keyFile));
+    }
+    return true;
+}
+
+// Reads the key at path; false when the file holds no key (empty, cut short or too long). A link, a
+// file that is no plain file, belongs to another account or can be read by others is refused.
+bool readKeyFile(const QString &keyFile, const QByteArray &path, QByteArray &key)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            throw EMailError(QStringLiteral("密码密钥文件“%1”是一个符号链接，已拒绝使用。请删除它，程序会重新建立密钥文件。").arg(keyFile));
+        throw EMailError(QStringLiteral("无法打开密码密钥文件“%1”。").arg(keyFile));
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw EMailError(QStringLiteral("密码密钥文件“%1”不是本帐户的普通文件，已拒绝使用。").arg(keyFile));
+    }
+    if ((st.st_mode & 077) != 0) {
+        ::close(fd);
+        throw EMailError(QStringLiteral("密码密钥文件“%1”可被他人读取，已拒绝使用（权限应为 0600）。").arg(keyFile));
+    }
+    const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
+    char extra = 0;
+    const ssize_t more = ::read(fd, &extra, 1);
+    ::close(fd);
+    return got == key.size() && more == 0;
+}
+
+// Puts a new key in place of a file that holds none. The passwords sealed with the lost key cannot
+// be opened any more: their accounts ask for them again.
+void replaceKeyFile(const QString &keyFile, const QByteArray &path)
+{
+    const QByteArray fresh = path + ".new-" + QByteArray::number(qint64(::getpid()));
+    ::unlink(fresh.constData());
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    if (!createKeyFile(keyFile, fresh, key) || ::rename(fresh.constData(), path.constData()) != 0) {
+        ::unlink(fresh.constData());
+        throw EMailError(QStringLiteral("密码密钥文件“%1”已损坏，也无法重新建立。").arg(keyFile));
+    }
+}
+
+} // namespace
+
 const QByteArray &PasswordBox::key() const
 {
     if (!m_key.isEmpty())
@@ -35,31 +102,16 @@ const QByteArray &PasswordBox::key() const
     const QByteArray path = QFile::encodeName(m_keyFile);
     QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-    // O_EXCL: two programs starting at once never both write a key.
-    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
-        const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
-        ::close(fd);
-        if (!written)
-            throw EMailError(QStringLiteral("无法写入密码密钥文件“%1”。").arg(m_keyFile));
-    } else {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EMailError(QStringLiteral("无法打开密码密钥文件“%1”。").arg(m_keyFile));
-        struct stat st {};
-        const bool stated = ::fstat(fd, &st) == 0;
-        const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
-        char extra = 0;
-        const ssize_t more = ::read(fd, &extra, 1);
-        ::close(fd);
-        if (!stated || (st.st_mode & 077) != 0)
-            throw EMailError(QStringLiteral("密码密钥文件“%1”可被他人读取，已拒绝使用（权限应为 0600）。").arg(m_keyFile));
-        if (got != key.size() || more != 0)
-            throw EMailError(QStringLiteral("密码密钥文件“%1”已损坏。").arg(m_keyFile));
+    // O_EXCL: two programs starting at once never both write a key; a key put in place of a damaged
+    // file is read back, so that both use whichever came last.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (createKeyFile(m_keyFile, path, key) || readKeyFile(m_keyFile, path, key)) {
+            m_key = key;
+            return m_key;
+        }
+        replaceKeyFile(m_keyFile, path);
     }
-    m_key = key;
-    return m_key;
+    throw EMailError(QStringLiteral("密码密钥文件“%1”已损坏。").arg(m_keyFile));
 }
 
 QString PasswordBox::seal(const QString &password) const

@@ -11,8 +11,10 @@ namespace qiv::mail {
 class PasswordBox
 {
 public:
-    // The key file's path; it is read (or made) on first use. Raises EMailError when the file cannot
-    // be made, has the wrong size, or can be read by others than its owner.
+    // The key file's path; it is read (or made) on first use. A file that holds no key (empty or
+    // damaged) is made afresh: what was sealed with the lost key must be typed again. Raises
+    // EMailError when the file cannot be made, is a symbolic link or no plain file of this account,
+    // or can be read by others than its owner.
     explicit PasswordBox(QString keyFile);
 
     QString seal(const QString &password) const;

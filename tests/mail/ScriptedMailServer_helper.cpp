@@ -35,7 +35,8 @@ void sendAll(int fd, const std::string &text)
 
 } // namespace
 
-ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls) : m_protocol(protocol), m_offersTls(offersTls)
+ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase)
+    : m_protocol(protocol), m_offersTls(offersTls), m_lowerCase(lowerCase)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -96,6 +97,8 @@ void ScriptedMailServer::serve(int fd)
     sendAll(fd, greeting());
     std::string buffer;
     bool close = false;
+    // Between an SMTP DATA and its closing "." the lines are the message: no answer until its end.
+    bool inData = false;
     while (!m_stop && !close) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
@@ -114,7 +117,15 @@ void ScriptedMailServer::serve(int fd)
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_received << QString::fromStdString(line);
             }
-            sendAll(fd, answer(line, close));
+            if (inData) {
+                inData = line != ".";
+                if (!inData)
+                    sendAll(fd, "250 2.0.0 queued\r\n");
+                continue;
+            }
+            const std::string reply = answer(line, close);
+            inData = reply.rfind("354", 0) == 0;
+            sendAll(fd, reply);
         }
     }
     ::close(fd);
@@ -128,10 +139,17 @@ std::string ScriptedMailServer::greeting() const
     case Protocol::Pop3:
         return "+OK fake.test ready\r\n";
     case Protocol::Imap:
-        return m_offersTls ? "* OK [CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN] ready\r\n"
-                           : "* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\r\n";
+        return "* OK [CAPABILITY " + spelled(m_offersTls ? "IMAP4rev1 STARTTLS AUTH=PLAIN" : "IMAP4rev1 AUTH=PLAIN") + "] ready\r\n";
     }
     return std::string();
+}
+
+std::string ScriptedMailServer::spelled(std::string capabilities) const
+{
+    if (m_lowerCase)
+        std::transform(capabilities.begin(), capabilities.end(), capabilities.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+    return capabilities;
 }
 
 std::string ScriptedMailServer::answer(const std::string &line, bool &close) const
@@ -141,13 +159,18 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
     case Protocol::Smtp: {
         const std::string command = upperWord(in);
         if (command == "EHLO")
-            return m_offersTls ? "250-fake.test\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n" : "250-fake.test\r\n250 AUTH PLAIN LOGIN\r\n";
+            return "250-fake.test\r\n" + spelled(m_offersTls ? "250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n" : "250 AUTH PLAIN LOGIN\r\n");
         if (command == "HELO" || command == "RSET" || command == "NOOP")
             return "250 fake.test\r\n";
         if (command == "STARTTLS")
             return "454 4.7.0 TLS not available now\r\n";
         if (command == "AUTH")
             return "535 5.7.8 authentication failed\r\n";
+        // Mail without a login is taken (and thrown away).
+        if (command == "MAIL" || command == "RCPT")
+            return "250 2.1.0 ok\r\n";
+        if (command == "DATA")
+            return "354 go ahead\r\n";
         if (command == "QUIT") {
             close = true;
             return "221 bye\r\n";
@@ -157,7 +180,7 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
     case Protocol::Pop3: {
         const std::string command = upperWord(in);
         if (command == "CAPA")
-            return m_offersTls ? "+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n" : "+OK\r\nUSER\r\nSASL PLAIN\r\n.\r\n";
+            return "+OK\r\n" + spelled(m_offersTls ? "USER\r\nSTLS\r\nSASL PLAIN\r\n" : "USER\r\nSASL PLAIN\r\n") + ".\r\n";
         if (command == "STLS")
             return "-ERR TLS not available now\r\n";
         if (command == "USER")
@@ -175,7 +198,7 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
         in >> tag;
         const std::string command = upperWord(in);
         if (command == "CAPABILITY")
-            return std::string(m_offersTls ? "* CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN\r\n" : "* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n")
+            return "* CAPABILITY " + spelled(m_offersTls ? "IMAP4rev1 STARTTLS AUTH=PLAIN" : "IMAP4rev1 AUTH=PLAIN") + "\r\n"
                 + tag + " OK done\r\n";
         if (command == "STARTTLS")
             return tag + " NO TLS not available now\r\n";

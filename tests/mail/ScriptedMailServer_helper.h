@@ -14,14 +14,15 @@ namespace qiv::test {
 
 // A mail server on loopback that follows a script, for what the real servers never do: it names
 // STARTTLS (SMTP, IMAP) or STLS (POP3) among its capabilities, or not, and refuses every request
-// for TLS all the same. Logins are refused. Every line a client sends is noted; each connection is
-// served on a thread of its own until the client leaves or the server is destroyed.
+// for TLS all the same. Logins are refused; SMTP mail without a login is taken and thrown away. Every line a client sends is noted; each connection is
+// served on a thread of its own until the client leaves or the server is destroyed. lowerCase: the
+// capabilities are written in lower case ("250-starttls"), as a server may.
 class ScriptedMailServer
 {
 public:
     enum class Protocol { Smtp, Pop3, Imap };
 
-    ScriptedMailServer(Protocol protocol, bool offersTls);
+    ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase = false);
     ~ScriptedMailServer();
     ScriptedMailServer(const ScriptedMailServer &) = delete;
     ScriptedMailServer &operator=(const ScriptedMailServer &) = delete;
@@ -38,9 +39,12 @@ private:
     std::string greeting() const;
     // The answer to one line; close is set when the server hangs up after it.
     std::string answer(const std::string &line, bool &close) const;
+    // The capability text as this server writes it.
+    std::string spelled(std::string capabilities) const;
 
     Protocol m_protocol;
     bool m_offersTls;
+    bool m_lowerCase;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

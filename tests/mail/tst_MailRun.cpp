@@ -5,6 +5,7 @@
 #include "tests/mail/MailFixture_helper.h"
 
 #include "platform/mail/PasswordBox.h"
+#include "platform/mail/SessionPasswords.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
@@ -29,7 +32,9 @@ private slots:
     void initTestCase();
     void failedAccountsGiveTheirLinesAndTheNextIsPolled();
     void sendRunCountsDownAndReportsEachMessage();
-    void anAccountWhosePasswordIsLostIsNotTried();
+    void anAccountWithoutItsPasswordIsNotTried_data();
+    void anAccountWithoutItsPasswordIsNotTried();
+    void aMessageNestedTooDeeplyIsKeptAsItCame();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -52,10 +57,27 @@ void tst_MailRun::initTestCase()
         m_passwords.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
 }
 
-// The account was stored with a key that this computer does not have: it is neither polled nor used
-// to send (no server hears of it, no empty password is offered), and the error list says why.
-void tst_MailRun::anAccountWhosePasswordIsLostIsNotTried()
+void tst_MailRun::anAccountWithoutItsPasswordIsNotTried_data()
 {
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("remembered, sealed elsewhere")
+        << true << QStringLiteral("帐户“%1”记住的密码在这台计算机上无法读取，没有登录邮件服务器。")
+        << QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，重新输入密码。");
+    QTest::newRow("not remembered, after a restart")
+        << false << QStringLiteral("帐户“%1”没有记住密码，本次运行程序以来也还没有输入过密码，没有登录邮件服务器。")
+        << QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，输入密码（不勾选“记住密码”时，密码只保留到程序退出）。");
+}
+
+// The account was stored with a key that this computer does not have, or without its password and
+// the program started again since: it is neither polled nor used to send (no server hears of it, no
+// empty password is offered), and the error list says why.
+void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
+{
+    QFETCH(bool, remember);
+    QFETCH(QString, why);
+    QFETCH(QString, what);
     // A server that only listens: whatever connects waits in its queue, to be counted at the end.
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QVERIFY(listener >= 0);
@@ -76,8 +98,13 @@ void tst_MailRun::anAccountWhosePasswordIsLostIsNotTried()
     settings.Password = QStringLiteral("秘密");
     settings.ReceiveServ = address;
     settings.SmtpServ = address;
+    settings.RememberPswd = remember;
     const QString mark = f.store(1).addAccount(settings).MailMark;
+    // The password typed works until the program ends.
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, settings.Password);
     PasswordBox elsewhere(f.keyFile() + QStringLiteral(".elsewhere"));
+    if (!remember)
+        SessionPasswords::forgetAll();
     const QList<TAccountMsg> accounts = MailStore(f.connection(), 1, &elsewhere).accounts();
 
     std::vector<std::unique_ptr<TSakMsg>> outgoing;
@@ -107,10 +134,78 @@ void tst_MailRun::anAccountWhosePasswordIsLostIsNotTried()
     QCOMPARE(connections, 0);
     QCOMPARE(finished.at(0).at(0).toInt(), 2);
     QCOMPARE(sent, QList<bool>{false});
-    const QString why = QStringLiteral("帐户“%1”记住的密码在这台计算机上无法读取，没有登录邮件服务器。").arg(mark);
-    const QString what = QStringLiteral("      请在“帐户管理”中打开这个帐户的“属性”，重新输入密码。");
+    why = why.arg(mark);
     QCOMPARE(lines, (QStringList{QStringLiteral("邮件“待发”没有发出：") + why, what, QString(),
                                  QStringLiteral("错误：") + why, what, QString()}));
+}
+
+// A message whose parts nest thousands deep (deeper than the parser's stack allows) is kept as it came,
+// the error list says so, and its id is recorded like any other's: the next run does not fetch it.
+void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
+{
+    const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    QByteArray mime = "From: deep@qiv.test\r\nTo: alice@qiv.test\r\nSubject: " + tag.toLatin1() + "\r\nMIME-Version: 1.0\r\n";
+    constexpr int levels = 5000;
+    for (int i = 0; i < levels; ++i) {
+        const QByteArray boundary = "b" + QByteArray::number(i);
+        mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n--" + boundary + "\r\n";
+    }
+    mime += "Content-Type: text/plain\r\n\r\ninnermost\r\n";
+    for (int i = levels - 1; i >= 0; --i)
+        mime += "--b" + QByteArray::number(i) + "--\r\n";
+    const QString maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
+    QFile file(maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
+    file.write(mime);
+    file.close();
+    // Gone again afterwards, wherever the server moved it.
+    const auto removeIt = qScopeGuard([&] {
+        for (const QString &sub : {QStringLiteral("new"), QStringLiteral("cur")}) {
+            QDir dir(maildir + sub);
+            for (const QString &name : dir.entryList({tag + QLatin1Char('*')}, QDir::Files))
+                dir.remove(name);
+        }
+    });
+
+    qiv::test::MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    int kept = 0;
+    for (int round = 0; round < 2; ++round) {
+        MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
+        QStringList lines;
+        QList<QStringList> raw;
+        connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
+        connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
+            store.storeReceived(msgs, mark);
+            for (TSakMsg *m : msgs)
+                if (m->Subject == tag)
+                    raw << m->RawLines;
+            qDeleteAll(msgs);
+        });
+        QSignalSpy finished(&run, &MailRun::finished);
+        run.start();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(run.wait(5000));
+        QCoreApplication::processEvents();
+        if (round == 1) {
+            QCOMPARE(lines, QStringList());
+            QCOMPARE(raw.size(), 0);
+            break;
+        }
+        QCOMPARE(finished.at(0).at(0).toInt(), 1);
+        QCOMPARE(raw.size(), 1);
+        QCOMPARE(raw.at(0).size(), int(mime.count("\r\n")));
+        QVERIFY(raw.at(0).contains(QStringLiteral("innermost")));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("错误：帐户“%1”的第").arg(alice.MailMark)), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(0).contains(QStringLiteral("“%1”无法解析：邮件的各部分嵌套超过").arg(tag)), qPrintable(lines.at(0)));
+        QCOMPARE(lines.at(1), QStringLiteral("      它已按原文保存在收件箱中，不会再次接收。"));
+        kept = f.connection()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ? AND Type = ?"), {tag, int(mfInbox)})
+                   .toInt();
+    }
+    QCOMPARE(kept, 1);
 }
 
 TAccountMsg tst_MailRun::accountOf(const QString &user) const

@@ -7,12 +7,14 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/data/TDatabase.h"
 #include "platform/mail/ReceivedIds.h"
+#include "platform/mail/SessionPasswords.h"
 #include "platform/text/DateTimeFormat.h"
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 
@@ -33,12 +35,17 @@ private slots:
     void forgottenPasswordIsNotStored();
     void passwordSealedElsewhereStaysLostUntilTypedAgain();
     void keyFileIsPrivate();
+    void keyFileWithoutAKeyIsMadeAfresh_data();
+    void keyFileWithoutAKeyIsMadeAfresh();
+    void linkedKeyFileIsRefused();
+    void passwordNotRememberedLastsTheSession();
     void editedAccountKeepsMarksUnique_data();
     void editedAccountKeepsMarksUnique();
     void trustedCertificatesStayWithTheAccount();
     void olderDatabaseGainsTheTrustColumns();
     void sendOutcomeStoresAndRemovesDraftsTogether();
     void failedStoreKeepsTheDrafts();
+    void outboxRowSentLaterKeepsWhatWentOut();
     void foldersMoveOnlyTheOwnersRows();
     void receivedIdsOutliveTheirMessages_data();
     void receivedIdsOutliveTheirMessages();
@@ -228,6 +235,9 @@ void tst_MailStore::forgottenPasswordIsNotStored()
                                                   "FROM MiniEMailUser u JOIN MiniEMailUserSecret s ON s.MailMark = u.MailMark"))
                  .toString(),
              QString());
+    // Typed, it works until the program ends; started again, the program has no password for it.
+    QCOMPARE(store.accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+    SessionPasswords::forgetAll();
     QCOMPARE(store.accounts().value(0).AccountPswd, QString());
     QCOMPARE(store.firstDisplayName(), QStringLiteral("张三"));
     QCOMPARE(f.store(2).firstDisplayName(), QString());
@@ -316,6 +326,81 @@ void tst_MailStore::keyFileIsPrivate()
     ::chmod(QFile::encodeName(f.keyFile()).constData(), 0644);
     PasswordBox again(f.keyFile());
     QVERIFY_THROWS_EXCEPTION(EMailError, again.seal(QStringLiteral("x")));
+}
+
+void tst_MailStore::keyFileWithoutAKeyIsMadeAfresh_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray(7, 'k');
+    QTest::newRow("too long") << QByteArray(33, 'k');
+}
+
+// A key file that holds no key is replaced by a new key: what was sealed with the lost one must be
+// typed again, and every account works once it is.
+void tst_MailStore::keyFileWithoutAKeyIsMadeAfresh()
+{
+    QFETCH(QByteArray, content);
+    MailFixture f;
+    const QString sealed = f.box().seal(QStringLiteral("旧密码"));
+    QFile key(f.keyFile());
+    QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write(content);
+    key.close();
+    PasswordBox again(f.keyFile());
+    const QString fresh = again.seal(QStringLiteral("新密码"));
+    QCOMPARE(again.open(fresh), QStringLiteral("新密码"));
+    QCOMPARE(again.open(sealed), QString());
+    QCOMPARE(QFileInfo(f.keyFile()).size(), 32);
+    QCOMPARE(int(QFile::permissions(f.keyFile()) & (QFile::ReadGroup | QFile::ReadOther)), 0);
+    // The next start reads the same key.
+    QCOMPARE(PasswordBox(f.keyFile()).open(fresh), QStringLiteral("新密码"));
+}
+
+// A key file that is a link, even to a good key, is never followed.
+void tst_MailStore::linkedKeyFileIsRefused()
+{
+    MailFixture f;
+    const QString sealed = f.box().seal(QStringLiteral("x"));
+    const QString linked = f.keyFile() + QStringLiteral(".link");
+    QVERIFY(QFile::link(f.keyFile(), linked));
+    PasswordBox viaLink(linked);
+    QString said;
+    try {
+        viaLink.open(sealed);
+    } catch (const EMailError &e) {
+        said = e.Message;
+    }
+    QVERIFY2(said.contains(QStringLiteral("符号链接")), qPrintable(said));
+    QVERIFY(QFileInfo(linked).isSymLink());
+}
+
+// A password typed for an account that does not remember it works for the rest of the session, also
+// when typed again in its properties and after its mark changed, and is written nowhere.
+void tst_MailStore::passwordNotRememberedLastsTheSession()
+{
+    MailFixture f;
+    const TAccountMsg added = f.store(1).addAccount(account(QStringLiteral("a@x"), false));
+    MailAccountSettings edited;
+    QVERIFY(f.store(1).readAccount(added.MailMark, edited));
+    QCOMPARE(edited.Password, QStringLiteral("秘密-pass"));
+    edited.Password = QStringLiteral("再次输入");
+    f.store(1).updateAccount(added.MailMark, QStringLiteral("b@x"), edited);
+    QCOMPARE(f.store(1).accounts().value(0).MailMark, QStringLiteral("b@x"));
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
+    // Another person's account of the same mark has its own.
+    f.store(2).addAccount(account(QStringLiteral("b@x"), false));
+    QCOMPARE(f.store(2).accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailUserSecret WHERE AccountSecret <> ''")).toInt(), 0);
+    // Remembered from now on, it is sealed instead.
+    edited.Password = QStringLiteral("记住的");
+    edited.RememberPswd = true;
+    f.store(1).updateAccount(QStringLiteral("b@x"), QStringLiteral("b@x"), edited);
+    SessionPasswords::forgetAll();
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("记住的"));
+    f.store(1).deleteAccount(QStringLiteral("b@x"));
+    QCOMPARE(f.store(1).accounts().size(), 0);
 }
 
 // The drafts of a send run go in the same transaction that stores its outcome; other persons'
@@ -425,6 +510,35 @@ void tst_MailStore::failedStoreKeepsTheDrafts()
     }
     QVERIFY(raised);
     QCOMPARE(count(f, QStringLiteral("Type = 4")), 1);
+}
+
+// A message of the outbox sent by a later run goes to the sent folder with the time it went out
+// and the text that went out, not as it was before sending.
+void tst_MailStore::outboxRowSentLaterKeepsWhatWentOut()
+{
+    MailFixture f;
+    QObject owner;
+    MailStore store = f.store(1);
+    store.storeSendOutcome({{-1, mfDrafts, message(&owner, QStringLiteral("待发")), false}});
+    const std::vector<StoredMail> out = store.outgoing();
+    QCOMPARE(out.size(), size_t(1));
+    QCOMPARE(out[0].Folder, int(mfOutbox));
+    TSakMsg *asSent = message(&owner, QStringLiteral("待发"));
+    asSent->assign(*out[0].Msg);
+    asSent->Date = QStringLiteral("Tue, 15 Dec 2026 08:33:36 +0000");
+    asSent->MessageId = QStringLiteral("<1@qiv.test>");
+    asSent->RawLines = {QStringLiteral("Subject: 待发"), QString(), QStringLiteral("正文")};
+    store.storeSendOutcome({{out[0].InnerID, mfOutbox, asSent, true}});
+    const QList<MailRow> rows = store.folderRows(mfSent);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).InnerID, out[0].InnerID);
+    QCOMPARE(rows.at(0).SendTime, MailStore::shownSendTime(asSent->Date));
+    QVERIFY(!rows.at(0).ReceiveTime.isEmpty());
+    const std::unique_ptr<TSakMsg> stored = store.message(out[0].InnerID);
+    QCOMPARE(stored->Date, asSent->Date);
+    QCOMPARE(stored->MessageId, asSent->MessageId);
+    QCOMPARE(stored->RawLines, asSent->RawLines);
+    QVERIFY(store.folderRows(mfOutbox).isEmpty());
 }
 
 void tst_MailStore::foldersMoveOnlyTheOwnersRows()

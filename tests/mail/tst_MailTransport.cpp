@@ -4,6 +4,7 @@
 #include "platform/mail/MailEngine.h"
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
+#include "platform/mail/MimeNesting.h"
 #include "platform/mail/TSakMsg.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 
@@ -55,6 +57,10 @@ private slots:
     void trustedFingerprintConnects();
     void offeredTlsThatIsRefusedGetsNoPassword_data();
     void offeredTlsThatIsRefusedGetsNoPassword();
+    void addressNamedTwiceGetsOneCopy();
+    void receivedAttachmentNameIsOnlyAName_data();
+    void receivedAttachmentNameIsOnlyAName();
+    void deeplyNestedMessageIsRefusedBeforeParsing();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -671,23 +677,26 @@ void tst_MailTransport::offeredTlsThatIsRefusedGetsNoPassword_data()
 {
     QTest::addColumn<QString>("protocol");
     QTest::addColumn<bool>("offersTls");
+    QTest::addColumn<bool>("lowerCase");
     for (const char *protocol : {"smtp", "pop3", "imap"}) {
-        QTest::addRow("%s, TLS offered", protocol) << QString::fromLatin1(protocol) << true;
-        QTest::addRow("%s, no TLS offered", protocol) << QString::fromLatin1(protocol) << false;
+        QTest::addRow("%s, TLS offered", protocol) << QString::fromLatin1(protocol) << true << false;
+        QTest::addRow("%s, TLS offered in lower case", protocol) << QString::fromLatin1(protocol) << true << true;
+        QTest::addRow("%s, no TLS offered", protocol) << QString::fromLatin1(protocol) << false << false;
     }
 }
 
 // An account that allows plain text uses it only with a server that offers no TLS: one that names
-// STARTTLS or STLS and then refuses it is left before anything of the account is sent.
+// STARTTLS or STLS (in any case) and then refuses it is left before anything of the account is sent.
 void tst_MailTransport::offeredTlsThatIsRefusedGetsNoPassword()
 {
     QFETCH(QString, protocol);
     QFETCH(bool, offersTls);
+    QFETCH(bool, lowerCase);
     using Server = qiv::test::ScriptedMailServer;
     const Server::Protocol kind = protocol == QLatin1String("smtp") ? Server::Protocol::Smtp
                                   : protocol == QLatin1String("pop3") ? Server::Protocol::Pop3
                                                                       : Server::Protocol::Imap;
-    Server server(kind, offersTls);
+    Server server(kind, offersTls, lowerCase);
     TAccountMsg account = accountOf(QStringLiteral("alice"), kind == Server::Protocol::Imap);
     account.SmtpServ = server.address();
     account.ReceiveServ = server.address();
@@ -706,6 +715,97 @@ void tst_MailTransport::offeredTlsThatIsRefusedGetsNoPassword()
         // Without TLS on offer the account's permission holds: the login goes in plain text.
         QVERIFY2(!server.credentials().isEmpty(), qPrintable(server.received().join(QLatin1Char('|'))));
     }
+}
+
+// An address named in 收件人 and again in 抄送 or 密送 (in another case) gets one copy: one envelope
+// recipient, and the headers name it once.
+void tst_MailTransport::addressNamedTwiceGetsOneCopy()
+{
+    using Server = qiv::test::ScriptedMailServer;
+    Server server(Server::Protocol::Smtp, false);
+    TAccountMsg account;
+    account.SmtpServ = server.address();
+    account.Security = msPlainAllowed;
+    TSakMsg msg;
+    msg.From = QStringLiteral("alice@qiv.test");
+    msg.SendTo = QStringLiteral("bob@qiv.test");
+    msg.CC = QStringLiteral("BOB@qiv.test; carol@qiv.test");
+    msg.BCC = QStringLiteral("Carol@QIV.test");
+    msg.Subject = QStringLiteral("一封");
+    MailTransport().send(msg, account);
+    QStringList recipients;
+    for (const QString &line : server.received())
+        if (line.startsWith(QLatin1String("RCPT"), Qt::CaseInsensitive))
+            recipients << line.toLower();
+    QCOMPARE(recipients.size(), 2);
+    QVERIFY2(recipients.at(0).contains(QLatin1String("<bob@qiv.test>")), qPrintable(recipients.join(QLatin1Char('|'))));
+    QVERIFY2(recipients.at(1).contains(QLatin1String("<carol@qiv.test>")), qPrintable(recipients.join(QLatin1Char('|'))));
+    QVERIFY(!msg.HeaderLines.join(QLatin1Char('\n')).contains(QLatin1String("BOB@"), Qt::CaseSensitive));
+}
+
+void tst_MailTransport::receivedAttachmentNameIsOnlyAName_data()
+{
+    // The name as a Content-Disposition parameter, in UTF-8 by RFC 2231.
+    const auto named = [](const QString &name) { return "filename*=utf-8''" + QUrl::toPercentEncoding(name); };
+    QTest::addColumn<QByteArray>("parameter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("plain") << named(QStringLiteral("report.xlsx")) << QStringLiteral("report.xlsx");
+    QTest::newRow("climbing out") << named(QStringLiteral("../../.bashrc")) << QStringLiteral("_._.bashrc");
+    QTest::newRow("windows folder") << named(QStringLiteral("..\\a\\b.txt")) << QStringLiteral("_a_b.txt");
+    QTest::newRow("hidden") << named(QStringLiteral("..hidden")) << QStringLiteral("hidden");
+    // U+202E turns "exe.txt" round on the screen; a line break splits the name in a list.
+    QTest::newRow("direction override") << named(QStringLiteral("a\u202Etxt.exe")) << QStringLiteral("atxt.exe");
+    QTest::newRow("line break") << named(QStringLiteral("a\nb\r.txt")) << QStringLiteral("ab.txt");
+    QTest::newRow("nothing left") << named(QStringLiteral("..\u200F")) << QStringLiteral("附件");
+    QTest::newRow("chinese") << named(QStringLiteral("季度..报表.pdf")) << QStringLiteral("季度.报表.pdf");
+    QTest::newRow("quoted") << QByteArray("filename=\"../x.txt\"") << QStringLiteral("_x.txt");
+}
+
+// The name a received attachment suggests is only a name: no folder part, no run of dots, nothing
+// that draws no character or turns the text round.
+void tst_MailTransport::receivedAttachmentNameIsOnlyAName()
+{
+    QFETCH(QByteArray, parameter);
+    QFETCH(QString, saved);
+    const QByteArray mime = "From: a@qiv.test\r\nSubject: att\r\nMIME-Version: 1.0\r\n"
+                            "Content-Type: multipart/mixed; boundary=\"m\"\r\n\r\n"
+                            "--m\r\nContent-Type: text/plain\r\n\r\nbody\r\n"
+                            "--m\r\nContent-Type: application/octet-stream\r\n"
+                            "Content-Disposition: attachment; "
+        + parameter + "\r\nContent-Transfer-Encoding: base64\r\n\r\nAAEC\r\n--m--\r\n";
+    TSakMsg msg;
+    MailTransport::fromMime(mime, msg);
+    QCOMPARE(msg.Attachments.size(), 1);
+    QCOMPARE(msg.Attachments.at(0).FileName, saved);
+    QCOMPARE(msg.Attachments.at(0).BodyBin, QByteArray("\x00\x01\x02", 3));
+}
+
+// Parts nested deeper than the parser's stack allows are refused before parsing; as deep as allowed
+// they are read.
+void tst_MailTransport::deeplyNestedMessageIsRefusedBeforeParsing()
+{
+    const auto nested = [](int levels) {
+        QByteArray mime = "Subject: deep\r\nMIME-Version: 1.0\r\n";
+        for (int i = 0; i < levels; ++i)
+            mime += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b"
+                + QByteArray::number(i) + "\r\n";
+        mime += "Content-Type: text/plain\r\n\r\ninnermost\r\n";
+        for (int i = levels - 1; i >= 0; --i)
+            mime += "--b" + QByteArray::number(i) + "--\r\n";
+        return mime;
+    };
+    TSakMsg deep;
+    QString said;
+    try {
+        MailTransport::fromMime(nested(5000), deep);
+    } catch (const EMailError &e) {
+        said = e.Message;
+    }
+    QVERIFY2(said.contains(QStringLiteral("嵌套超过")), qPrintable(said));
+    TSakMsg allowed;
+    MailTransport::fromMime(nested(MaxMimeNesting), allowed);
+    QCOMPARE(allowed.Subject, QStringLiteral("deep"));
+    QCOMPARE(allowed.Text, QStringList{QStringLiteral("innermost")});
 }
 
 QTEST_GUILESS_MAIN(tst_MailTransport)
