@@ -182,7 +182,8 @@ bool refused(const vmime::exception &e, const char *name)
 void refuseEmptyPassword(const TAccountMsg &account, const QString &host)
 {
     if (account.AccountPswd.isEmpty())
-        throw EMailError(QStringLiteral("帐户“%1”没有密码，没有登录邮件服务器 %2。").arg(account.AccountName, host));
+        throw EMailError(QStringLiteral("帐户“%1”没有密码，没有登录邮件服务器 %2。")
+                             .arg(account.MailMark.isEmpty() ? account.AccountName : account.MailMark, host));
 }
 
 [[noreturn]] void raiseFrom(const vmime::exception &e, const QString &host)

@@ -1,6 +1,7 @@
 #include "mail/email/TfmMailAccount.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/SessionPasswords.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
@@ -260,7 +261,10 @@ void tst_TfmMailAccount::finishingStoresTheAccount()
     const QList<TAccountMsg> stored = store.accounts();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().MailMark, mark);
-    QCOMPARE(stored.first().AccountPswd, remember ? QStringLiteral("secret-pass1") : QString());
+    QCOMPARE(stored.first().AccountPswd, QStringLiteral("secret-pass1"));
+    // Not remembered, it is gone once the program ends.
+    SessionPasswords::forgetAll();
+    QCOMPARE(store.accounts().first().AccountPswd, remember ? QStringLiteral("secret-pass1") : QString());
     QCOMPARE(fixture.connection().scalar(QStringLiteral("SELECT COALESCE(AccountPswd, '') FROM MiniEMailUser")).toString(), QString());
 }
 

@@ -3,6 +3,7 @@
 #include "mail/email/TfmViewAccount.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/SessionPasswords.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/core/ModalDriver_helper.h"
@@ -343,6 +344,9 @@ void tst_TfmViewAccount::forgottenPasswordLeavesNoSecret()
                  .scalar(QStringLiteral("SELECT COALESCE(AccountSecret, '') FROM MiniEMailUserSecret WHERE MailMark = 'a@qiv.test'"))
                  .toString(),
              QString());
+    // The password works until the program ends, and only until then.
+    QCOMPARE(m_fixture->store(7).accounts().first().AccountPswd, QStringLiteral("pw-a"));
+    SessionPasswords::forgetAll();
     QCOMPARE(m_fixture->store(7).accounts().first().AccountPswd, QString());
 }
 
