@@ -78,6 +78,28 @@ QByteArray trimmedEnd(QByteArray line)
     return line;
 }
 
+// After a line's "--": the transport padding (spaces, tabs) a parser skips before the boundary.
+QByteArray afterPadding(const QByteArray &tail)
+{
+    qsizetype at = 0;
+    while (at < tail.size() && (tail[at] == ' ' || tail[at] == '\t'))
+        ++at;
+    return tail.mid(at);
+}
+
+// Whether tail (a line after its "--" and padding, without its line break) is boundary, as a parser
+// finds it: the boundary followed by the end of the line or a "-"; closing when by "--".
+bool isBoundaryLine(const QByteArray &tail, const QByteArray &boundary, bool &closing)
+{
+    if (!tail.startsWith(boundary))
+        return false;
+    const QByteArray rest = tail.mid(boundary.size());
+    if (!rest.isEmpty() && rest[0] != '-')
+        return false;
+    closing = rest.startsWith("--");
+    return true;
+}
+
 } // namespace
 
 int mimeNestingDepth(const QByteArray &raw, int limit)
@@ -92,7 +114,10 @@ int mimeNestingDepth(const QByteArray &raw, int limit)
         qsizetype end = raw.indexOf('\n', pos);
         if (end < 0)
             end = raw.size();
-        const QByteArray line = trimmedEnd(raw.mid(pos, end - pos));
+        QByteArray bare = raw.mid(pos, end - pos);
+        if (bare.endsWith('\r'))
+            bare.chop(1);
+        const QByteArray line = trimmedEnd(bare);
         const bool folded = !raw.mid(pos, end - pos).isEmpty() && (raw[pos] == ' ' || raw[pos] == '\t');
         pos = end + 1;
         if (inHeader) {
@@ -126,24 +151,23 @@ int mimeNestingDepth(const QByteArray &raw, int limit)
                 inHeader = true;
             continue;
         }
-        if (!line.startsWith("--"))
+        if (!bare.startsWith("--"))
             continue;
         // A boundary of a level around this line: the levels inside it end; a closing one ends its
         // own level too, else a part of it begins.
-        const QByteArray tail = line.mid(2);
+        const QByteArray tail = afterPadding(bare.mid(2));
         for (qsizetype i = levels.size() - 1; i >= 0; --i) {
             NestLevel &level = levels[i];
             if (!level.multipart)
                 continue;
+            // Guessed as a parser guesses it: the line up to 100 bytes, without trailing white space.
             if (level.boundary.isEmpty())
-                level.boundary = tail;
-            const bool opening = tail == level.boundary;
-            const bool closing = !opening && tail.size() == level.boundary.size() + 2 && tail.startsWith(level.boundary)
-                && tail.endsWith("--");
-            if (!opening && !closing)
+                level.boundary = trimmedEnd(tail.left(99));
+            bool closing = false;
+            if (level.boundary.isEmpty() || !isBoundaryLine(tail, level.boundary, closing))
                 continue;
             levels.resize(closing ? i : i + 1);
-            inHeader = opening;
+            inHeader = !closing;
             break;
         }
     }

@@ -64,6 +64,15 @@ void tst_MimeNesting::depthOfTheParts_data()
                                                     "Content-Type: multipart/mixed\r\n\r\n--h\r\nContent-Type: multipart/mixed; boundary=k\r\n\r\n"
                                                     "--k\r\n\r\nx\r\n")
                                       << 3;
+    // A boundary as a parser finds it: after transport padding, followed by the line's end or "-";
+    // one followed by white space is none.
+    QTest::newRow("padded boundary") << QByteArray("Content-Type: multipart/mixed; boundary=o\r\n\r\n--  o\r\n"
+                                                   "Content-Type: multipart/mixed; boundary=i\r\n\r\n--\ti-x\r\n\r\nx\r\n")
+                                     << 2;
+    QTest::newRow("trailing space is no boundary") << QByteArray("Content-Type: multipart/mixed; boundary=o\r\n\r\n--o\r\n"
+                                                                 "Content-Type: multipart/mixed; boundary=i\r\n\r\n--o \r\n--i\r\n"
+                                                                 "Content-Type: multipart/mixed; boundary=z\r\n\r\n--z\r\n\r\nx\r\n")
+                                                   << 3;
     // The first Content-Type counts.
     QTest::newRow("second content type") << QByteArray("Content-Type: text/plain\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n")
                                          << 0;
