@@ -3,6 +3,7 @@
 #include "platform/mail/TSakMsg.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/NestedMime_helper.h"
 
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/SessionPasswords.h"
@@ -144,15 +145,7 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
 void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
 {
     const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    QByteArray mime = "From: deep@qiv.test\r\nTo: alice@qiv.test\r\nSubject: " + tag.toLatin1() + "\r\nMIME-Version: 1.0\r\n";
-    constexpr int levels = 5000;
-    for (int i = 0; i < levels; ++i) {
-        const QByteArray boundary = "b" + QByteArray::number(i);
-        mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n--" + boundary + "\r\n";
-    }
-    mime += "Content-Type: text/plain\r\n\r\ninnermost\r\n";
-    for (int i = levels - 1; i >= 0; --i)
-        mime += "--b" + QByteArray::number(i) + "--\r\n";
+    const QByteArray mime = qiv::test::nestedMime(5000, tag.toLatin1());
     const QString maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
     QFile file(maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));

@@ -8,6 +8,7 @@
 #include "platform/mail/TSakMsg.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/NestedMime_helper.h"
 #include "tests/mail/ScriptedMailServer_helper.h"
 
 #include <QtCore/QBuffer>
@@ -784,16 +785,7 @@ void tst_MailTransport::receivedAttachmentNameIsOnlyAName()
 // they are read.
 void tst_MailTransport::deeplyNestedMessageIsRefusedBeforeParsing()
 {
-    const auto nested = [](int levels) {
-        QByteArray mime = "Subject: deep\r\nMIME-Version: 1.0\r\n";
-        for (int i = 0; i < levels; ++i)
-            mime += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b"
-                + QByteArray::number(i) + "\r\n";
-        mime += "Content-Type: text/plain\r\n\r\ninnermost\r\n";
-        for (int i = levels - 1; i >= 0; --i)
-            mime += "--b" + QByteArray::number(i) + "--\r\n";
-        return mime;
-    };
+    const auto nested = [](int levels) { return qiv::test::nestedMime(levels, "deep"); };
     TSakMsg deep;
     QString said;
     try {

@@ -1,4 +1,5 @@
 #include "platform/mail/MimeNesting.h"
+#include "tests/mail/NestedMime_helper.h"
 
 #include <QtTest/QTest>
 
@@ -16,18 +17,9 @@ private slots:
 
 namespace {
 
-// A message whose parts nest levels deep, each a multipart/mixed with a boundary of its own.
 QByteArray nested(int levels, const QByteArray &lineBreak = "\r\n")
 {
-    QByteArray mime = "Subject: deep" + lineBreak;
-    for (int i = 0; i < levels; ++i) {
-        const QByteArray boundary = "b" + QByteArray::number(i);
-        mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + lineBreak + lineBreak + "--" + boundary + lineBreak;
-    }
-    mime += "Content-Type: text/plain" + lineBreak + lineBreak + "x" + lineBreak;
-    for (int i = levels - 1; i >= 0; --i)
-        mime += "--b" + QByteArray::number(i) + "--" + lineBreak;
-    return mime;
+    return qiv::test::nestedMime(levels, "deep", lineBreak);
 }
 
 } // namespace
