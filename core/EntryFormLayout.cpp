@@ -243,18 +243,62 @@ void EntryFormLayout::SetUpLookup(QWidget *AEditor, TField *AField, const QVaria
         combo->SetStyle(TCustomAdvButtonEdit::besDropDownList);
         combo->SetAlwaysRefresh(true);
         combo->SetOptions(TAdvDBLookupList::loColLines | TAdvDBLookupList::loRowLines | TAdvDBLookupList::loTitles);
-        TDBManQuery *query = CreateLookupQuery(m_cell, m_cell->GetDatabaseName(), AItems.toString(), m_parent);
-        combo->SetLookupDataset(query);
-        if (query->Fields()->Count() > 0)
-            combo->SetLookupField(query->Fields()->Fields(0)->FieldName());
-        combo->SetLookupDisplay(LookupDisplayFields(query));
-        return;
     }
+    LinkLookupQuery(combo, AField, AItems, true);
+}
+
+bool EntryFormLayout::LinkLookupQuery(TAdvDBLookupCombo *ACombo, TField *AField, const QVariant &AItems,
+                                      bool AReplaceFields)
+{
+    if (ACombo->inherits("TDBManLookupCombo")) {
+        TDBManQuery *query = CreateLookupQuery(m_cell, m_cell->GetDatabaseName(), AItems.toString(), m_parent);
+        ACombo->SetLookupDataset(query);
+        if (query->Fields()->Count() > 0 && (AReplaceFields || ACombo->LookupField().isEmpty()))
+            ACombo->SetLookupField(query->Fields()->Fields(0)->FieldName());
+        if (AReplaceFields || ACombo->LookupDisplay().isEmpty())
+            ACombo->SetLookupDisplay(LookupDisplayFields(query));
+        return true;
+    }
+    if (AField->KeyFields().trimmed().isEmpty() || AField->LookupResultField().trimmed().isEmpty())
+        return false;
     TDBManQuery *query = CreateKeyValueLookupQuery(m_cell, m_cell->GetDatabaseName(), AField->KeyFields(), m_parent,
                                                    AField->LookupKeyFields(), AField->LookupResultField());
-    combo->SetLookupDataset(query);
-    combo->SetLookupField(AField->LookupResultField());
-    combo->SetLookupDisplay(AField->LookupKeyFields());
+    ACombo->SetLookupDataset(query);
+    if (AReplaceFields || ACombo->LookupField().isEmpty())
+        ACombo->SetLookupField(AField->LookupResultField());
+    if (AReplaceFields || ACombo->LookupDisplay().isEmpty())
+        ACombo->SetLookupDisplay(AField->LookupKeyFields());
+    return true;
+}
+
+// A stored layout names the lookup queries of the session that designed it, which a later
+// opening does not have: each lookup combo of the cell's fields whose list is gone gets the
+// query its field's lookup settings make, keeping the columns the layout chose.
+void EntryFormLayout::RestoreLookups(QWidget *AParent)
+{
+    TDataSet *ds = m_cell->DATASET();
+    if (!AParent || !ds || !ds->Active())
+        return;
+    m_parent = AParent;
+    for (TAdvDBLookupCombo *combo : AParent->findChildren<TAdvDBLookupCombo *>()) {
+        if (combo->LookupDataset() || combo->DataField().isEmpty())
+            continue;
+        TDataSource *source = combo->DataSource();
+        if (!source || source->DataSet() != ds)
+            continue;
+        TField *field = ds->FindField(combo->DataField());
+        if (!field)
+            continue;
+        TFieldProp *prop = m_cell->FIELDPROPS()->GetProp(field->Index());
+        const QVariant items = prop ? prop->Items() : QVariant();
+        if (combo->inherits("TDBManLookupCombo") && items.toString().trimmed().isEmpty())
+            continue;
+        try {
+            LinkLookupQuery(combo, field, items, false);
+        } catch (const std::exception &) {
+            // A list that does not open leaves its combo empty, as the field's own form would.
+        }
+    }
 }
 
 void EntryFormLayout::BindFieldControl(QWidget *AEditor, TField *AField, const QVariant &AItems)

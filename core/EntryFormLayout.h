@@ -10,6 +10,7 @@
 #include <memory>
 
 class QWidget;
+class TAdvDBLookupCombo;
 class TAdvLabel;
 class TCustomDBCell;
 class TField;
@@ -51,6 +52,9 @@ public:
     // without those properties stays unbound. Item lines go to an editor that takes them.
     void SetUpLookup(QWidget *AEditor, TField *AField, const QVariant &AItems);
     void BindFieldControl(QWidget *AEditor, TField *AField, const QVariant &AItems);
+    // Gives the lookup combos of a stored layout under AParent, bound to the cell's fields, the
+    // lookup lists their fields make where the layout could not bring theirs back.
+    void RestoreLookups(QWidget *AParent);
     void SizeControls();
     void ArrangeControls();
     // Forgets the generated controls; the layout parent frees them.
@@ -67,6 +71,11 @@ public:
     QWidget *editorOf(const TAdvLabel *ALabel) const;
 
 private:
+    // Makes the field's lookup query, owned by the layout parent, and gives it to the combo; the
+    // combo's key and shown columns are set when AReplaceFields or when it has none. False when
+    // the field has no lookup settings.
+    bool LinkLookupQuery(TAdvDBLookupCombo *ACombo, TField *AField, const QVariant &AItems, bool AReplaceFields);
+
     struct Pair
     {
         QPointer<TAdvLabel> label;

@@ -71,6 +71,10 @@ public:
     TCellClass ClassType() const { return TCellClass::fromMetaObject(metaObject()); }
 
     TNotifyEvent OnChanged;
+    // Set by whoever stores the cell while its design runs: a choice made before the design ends
+    // (the template a design form opens with) is stored through it at once, so that a program that
+    // dies while that form is open keeps it. Shows its own failure; never throws.
+    TNotifyEvent OnStoreNow;
 
     // Fires OnChanged with the cell as sender, when assigned.
     virtual void Changed();

@@ -551,6 +551,23 @@ bool TCustomAdvDBListView::DesignItem()
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
         dbCell->SetDatabaseName(runDatabaseOf(cell));
     const QPointer<TAdvCell> guard(cell);
+    cell->OnStoreNow = [view = QPointer<TCustomAdvDBListView>(this), item = QPointer<TAdvDBItem>(item)](QObject *) {
+        try {
+            if (view && item)
+                view->SaveItemCell(item);
+        } catch (const EAbort &) {
+            // The write has shown its failure; the design goes on and is stored when it ends.
+        }
+    };
+    struct StoreNowOff
+    {
+        QPointer<TAdvCell> cell;
+        ~StoreNowOff()
+        {
+            if (cell)
+                cell->OnStoreNow = nullptr;
+        }
+    } storeNowOff{guard};
     const bool designed = cell->Design(m_skinEngine);
     if (designed && guard) {
         try {

@@ -511,6 +511,12 @@ void TCustomDBCell::CreateControlsAt(QWidget *AParent)
         EntryFormLayout::of(*this)->CreateControlsAt(AParent);
 }
 
+void TCustomDBCell::RestoreLookupsAt(QWidget *AParent)
+{
+    if (AParent)
+        EntryFormLayout::of(*this)->RestoreLookups(AParent);
+}
+
 void TCustomDBCell::ArrangeControls()
 {
     if (auto *layout = findChild<EntryFormLayout *>(QString(), Qt::FindDirectChildrenOnly))

@@ -131,6 +131,8 @@ public:
     virtual void CloseDataset() { FreeFields(); }
     virtual void CreateControlsAt(QWidget *AParent);
     virtual void ArrangeControls();
+    // After a stored layout was read into AParent: its lookup combos get their fields' lists back.
+    void RestoreLookupsAt(QWidget *AParent);
     // Whether that form only shows the fields, each in a display control chosen by its data type
     // (the result forms of query, report and chart cells), instead of the dictionary's editors.
     virtual bool showsResultLayout() const { return false; }

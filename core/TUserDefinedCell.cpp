@@ -26,8 +26,11 @@ void TUserDefinedCell::CreateControlsAt(QWidget *AParent)
 bool TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
 {
     const QString before = TEMPLATE();
-    if (before.isEmpty())
+    if (before.isEmpty()) {
         SetTEMPLATE(ADefaultTemplate);
+        if (OnStoreNow)
+            OnStoreNow(this);
+    }
     RunForm(QStringLiteral("设计"), appLook().AppSkinEngine, true);
     // The form marks the cell when its layout or events were changed; a template given here is a
     // change too. Either way the caller must store the cell, or a restart loses it.

@@ -27,6 +27,15 @@ void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, c
     addMissingFields(working, dictCodes, !cellProps);
 }
 
+void followDictionary(TFieldPropList &working, const QStringList &dictCodes, bool newSelected)
+{
+    const QSet<QString> codes(dictCodes.cbegin(), dictCodes.cend());
+    for (int i = working.Count() - 1; i >= 0; --i)
+        if (!codes.contains(working.GetProp(i)->NAME()))
+            working.Delete(i);
+    addMissingFields(working, dictCodes, newSelected);
+}
+
 void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected)
 {
     QSet<QString> known;

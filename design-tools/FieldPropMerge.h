@@ -14,6 +14,10 @@ namespace qiv::designtools {
 // the cell has no property of (names compared exactly) follows unselected. Properties of fields
 // the dictionary no longer has stay.
 void mergeFieldProps(TFieldPropList &working, const TFieldPropList *cellProps, const QStringList &dictCodes);
+// After the dictionary editor: the entries of fields the dictionary still has stay as the user set
+// them (order and ticks), those of fields it no longer has go, and its new fields are appended,
+// chosen or not.
+void followDictionary(TFieldPropList &working, const QStringList &dictCodes, bool newSelected);
 // Appends an entry, chosen or not, for each dictionary field the list has none of (names
 // compared exactly); the entries there stay as they are.
 void addMissingFields(TFieldPropList &working, const QStringList &dictCodes, bool selected);

@@ -428,8 +428,11 @@ void TCellDesignDlg::DesignClick()
     if (m_dictDlg->EditDictionary(m_dict, m_skinEngine) != QDialog::Accepted)
         return;
     // The list follows the dictionary as the editor left it: fields added there come in, fields
-    // deleted there go.
-    LoadFieldProps(TableName->text());
+    // deleted there go; the choices made in this dialog and not yet confirmed stay.
+    const QString table = TableName->text();
+    const bool ownTable = m_cell && table == m_cell->GetDataSetName();
+    qiv::designtools::followDictionary(*m_fields, dictionaryCodes(table), !ownTable);
+    FieldList->refresh();
     m_changed = true;
 }
 

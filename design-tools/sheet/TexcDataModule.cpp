@@ -29,6 +29,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -308,6 +309,13 @@ qiv::report::PreparedItem pictureItem(const QImage &picture, double x, double y,
     return item;
 }
 
+// A label of another family than TLabel's (the entry form's captions are TAdvLabel): a QLabel with
+// a published Caption that is not bound to a field, whose caption prints as TLabel's does.
+bool isCaptionLabel(const QWidget *control, bool dataAware)
+{
+    return !dataAware && qobject_cast<const QLabel *>(control) && control->metaObject()->indexOfProperty("Caption") >= 0;
+}
+
 QColor textColorOf(const QWidget *control)
 {
     return control->palette().color(QPalette::WindowText);
@@ -428,12 +436,15 @@ void TexcDataModule::DrawControl(QWidget *AControl, int AX, int AY)
             }
         }
     }
-    if (AControl->inherits("TLabel")) {
+    if (AControl->inherits("TLabel") || isCaptionLabel(AControl, dataAware)) {
         const PaperText metrics(AControl->font());
         const QString caption = AControl->property("Caption").toString();
         const QColor color = textColorOf(AControl);
         const double width = metrics.width(caption);
-        if (AControl->property("WordWrap").toBool() && width > w) {
+        const QVariant wordWrap = AControl->property("WordWrap");
+        const auto *label = qobject_cast<const QLabel *>(AControl);
+        const bool wraps = wordWrap.isValid() ? wordWrap.toBool() : (label && label->wordWrap());
+        if (wraps && width > w) {
             QString rest = caption;
             double lineY = y + 3;
             while (!rest.isEmpty()) {

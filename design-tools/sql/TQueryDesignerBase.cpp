@@ -41,6 +41,8 @@
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -422,6 +424,8 @@ void TQueryDesignerBase::buildWidgets()
             m_whereModified = true;
     });
     connect(SQLSyntax, &QsciScintilla::textChanged, this, [this] { SQLSyntaxChange(); });
+    // Typing on past the field list ("sales.qty*2") keeps every character.
+    Tips->SetPassUnmatched(true);
     Tips->OnGetItems = [this](QObject *, int Kind, QStringList &List) { TipsGetItems(Kind, List); };
     Tips->OnSendValue = [this](QObject *, int Kind, QString &S, int &Offset, bool &AutoSend) {
         TipsSendValue(Kind, S, Offset, AutoSend);
@@ -442,14 +446,25 @@ void TQueryDesignerBase::readFunctionList()
         const QFileInfo exe(QCoreApplication::applicationFilePath());
         fileName = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".INI");
     }
-    if (!QFileInfo::exists(fileName))
-        return;
+    // An application folder keeps its own INI file across versions: one without the section
+    // takes the list this version ships.
+    if (!QFileInfo::exists(fileName) || !TIniFile(fileName).SectionExists(kFunctionSection))
+        fileName = QStringLiteral(":/qiv/ini/qiv.InI");
+    m_functionFile = fileName;
     const TIniFile ini(fileName);
     for (const QString &line : ini.ReadSectionValues(kFunctionSection)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         m_functionNames << (equals < 0 ? line : line.left(equals));
         m_functionHints << (equals < 0 ? QString() : line.mid(equals + 1));
     }
+}
+
+void TQueryDesignerBase::sayNoFunctions()
+{
+    qiv::ui::messageBox(this, QStringLiteral("sqlDesign.noFunctions"),
+                        QStringLiteral("没有可以选用的SQL函数：配置文件“%1”的“%2”一节中没有函数。")
+                            .arg(QDir::toNativeSeparators(m_functionFile), kFunctionSection),
+                        windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
 }
 
 void TQueryDesignerBase::finishConstruction(Page firstPage)
@@ -908,6 +923,7 @@ void TQueryDesignerBase::SaveToCell()
         m_cell->InitBuildData();
         m_cell->SetBUILDDATA(designState().toBytes());
     }
+    saveCellChoices();
     m_cell->Reset();
     clearMarks();
     m_saved = true;
@@ -1160,6 +1176,10 @@ bool TQueryDesignerBase::pickListKey(QWidget *watched, QKeyEvent *key)
         Tips->Popup(target, nullptr, true, kTablesKind);
         return true;
     case Qt::Key_P:
+        if (m_functionNames.isEmpty()) {
+            sayNoFunctions();
+            return true;
+        }
         Tips->Popup(target, nullptr, true, kSqlFunctionsKind);
         return true;
     case Qt::Key_L:
@@ -1176,16 +1196,28 @@ bool TQueryDesignerBase::pickListKey(QWidget *watched, QKeyEvent *key)
     }
 }
 
+void TQueryDesignerBase::offerConditionStart()
+{
+    if (!WhereEdit->hasFocus() || !WhereEdit->toPlainText().isEmpty() || Tips->shown())
+        return;
+    const int tables = root(DataRootState)->childCount();
+    if (tables == 1)
+        Tips->Popup(WhereEdit, nullptr, true, kFieldsKind);
+    else if (tables > 1)
+        Tips->Popup(WhereEdit, nullptr, true, kTablesKind);
+}
+
 bool TQueryDesignerBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == WhereEdit || watched == SQLSyntax)) {
         m_pickTarget = static_cast<QWidget *>(watched);
-        if (watched == WhereEdit && WhereEdit->toPlainText().isEmpty()) {
-            const int tables = root(DataRootState)->childCount();
-            if (tables == 1)
-                Tips->Popup(WhereEdit, nullptr, true, kFieldsKind);
-            else if (tables > 1)
-                Tips->Popup(WhereEdit, nullptr, true, kTablesKind);
+        if (watched == WhereEdit) {
+            // A click gives the focus before its press arrives, and that press would close a list
+            // opened now: the list waits for it.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, this, [this] { offerConditionStart(); });
+            else
+                offerConditionStart();
         }
     }
     if (event->type() != QEvent::KeyPress)

@@ -133,6 +133,8 @@ protected:
     // Whether closing must ask to save, and what "Yes" does before the designer closes with OK.
     virtual bool needsSaveQuestion() const;
     virtual void confirmSave() { SaveToCell(); }
+    // What a designer keeps in the cell beyond the query, written by every save.
+    virtual void saveCellChoices() {}
     // Returns to the SQL page after a statement that would not open.
     void backToSqlPage();
     // Closes the cell's query and gives it the editor's statement: true when the query may open,
@@ -170,6 +172,10 @@ private:
     // Pick lists: the fields, tables and functions of Tips, opened for the target edit.
     void TipsGetItems(int Kind, QStringList &List);
     void TipsSendValue(int Kind, QString &S, int &Offset, bool &AutoSend);
+    // An empty condition memo just entered offers the fields of its one table, or the tables.
+    void offerConditionStart();
+    // Tells the user why the SQL function list offers nothing.
+    void sayNoFunctions();
     bool pickListKey(QWidget *target, QKeyEvent *key);
     void toggleFunctionHint(QWidget *target);
     void insertFileAtCaret();
@@ -178,6 +184,8 @@ private:
 
     QStringList m_functionNames;
     QStringList m_functionHints;
+    // The INI file the function list was read from.
+    QString m_functionFile;
     QString m_pattern;
     bool m_changed = false;
     // SaveToCell has written into the cell.

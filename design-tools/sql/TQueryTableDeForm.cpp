@@ -94,12 +94,6 @@ TQueryTableDeForm::TQueryTableDeForm(QWidget *AOwner, TQueryTableCell *ACell) : 
     guardedClick(Event, &TQueryTableDeForm::EventClick);
     guardedClick(ButDetail, &TQueryTableDeForm::ButDetailClick);
     connect(Template, &QComboBox::currentTextChanged, this, [this] { TemplateChange(); });
-    // "保存" does not take the template: a template the user chose makes closing ask, or the
-    // choice would be dropped without a word.
-    connect(Template, &QComboBox::activated, this, [this] {
-        if (TQueryTableCell *cell = tableCell(); cell && Template->currentText() != cell->TEMPLATE())
-            m_templateChanged = true;
-    });
     connect(FieldList, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { qiv::ui::guarded(this, [&] { FieldListDblClick(column, row); }); });
     connect(FieldList, &qiv::designtools::FieldListGrid::fieldDropped, this, [this](int from, int to) {
@@ -228,21 +222,32 @@ void TQueryTableDeForm::ButDetailClick()
         ShowQueryMasterDetailDesigner(cell, appLook().AppSkinEngine);
 }
 
+// The template the list shows is the node's: one the cell does not have yet (a new node shows
+// the first of the list) is stored by "保存" and makes closing ask.
+bool TQueryTableDeForm::templatePending() const
+{
+    const TQueryTableCell *cell = tableCell();
+    return cell && !Template->currentText().isEmpty() && Template->currentText() != cell->TEMPLATE();
+}
+
+void TQueryTableDeForm::saveCellChoices()
+{
+    if (TQueryTableCell *cell = tableCell(); cell && templatePending())
+        cell->SetTEMPLATE(Template->currentText());
+}
+
 bool TQueryTableDeForm::needsSaveQuestion() const
 {
-    return m_dictChanged || m_templateChanged || TQueryDesignerBase::needsSaveQuestion();
+    return m_dictChanged || templatePending() || TQueryDesignerBase::needsSaveQuestion();
 }
 
 void TQueryTableDeForm::confirmSave()
 {
     SaveToCell();
     StoreFieldProps();
-    if (TQueryTableCell *cell = tableCell()) {
-        cell->SetTEMPLATE(Template->currentText());
+    if (TQueryTableCell *cell = tableCell())
         cell->Reset();
-    }
     m_dictChanged = false;
-    m_templateChanged = false;
 }
 
 namespace {

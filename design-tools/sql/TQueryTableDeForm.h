@@ -56,13 +56,14 @@ protected:
     void otherPageArrived() override;
     bool needsSaveQuestion() const override;
     void confirmSave() override;
+    void saveCellChoices() override;
+    bool templatePending() const;
 
 private:
     TFieldPropList *m_fields = nullptr;
     TDictDesignDlg *m_dictDlg = nullptr;
     TQuery *m_dict = nullptr;
     bool m_dictChanged = false;
-    bool m_templateChanged = false;
 };
 
 // Shows the designer modally for the cell: 1 when it wrote into the cell ("保存", or "是" on

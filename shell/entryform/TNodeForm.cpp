@@ -583,6 +583,7 @@ bool TNodeForm::loadStoredLayout()
     QBuffer buffer(&layout);
     buffer.open(QIODevice::ReadOnly);
     DsnStage1->LoadFromStream(buffer);
+    cell->RestoreLookupsAt(DsnStage1);
     routeStoredEvents(DsnStage1);
     cell->SetDESIGNING(true);
     fitStage();

@@ -96,6 +96,7 @@ private slots:
     void runningAKindWithoutItsFormHereSaysSo();
     void webAddressesSetInTheDesignAreStored_data();
     void webAddressesSetInTheDesignAreStored();
+    void mailTemplateIsStoredBeforeItsDesignFormShows();
     void anotherViewsWriteReloadsTheList();
     void rightButtonSelectsTheItemUnderThePointer();
     void columnTitlesSortByCaptionOrReloadByKind();
@@ -537,6 +538,29 @@ void tst_TAdvDBListView::webAddressesSetInTheDesignAreStored()
     QCOMPARE(read.URLLIST, stored ? QStringList{page} : QStringList());
     QCOMPARE(read.TEMPLATE(), stored ? QStringLiteral("Web浏览器") : QString());
     QCOMPARE(read.CELLTYPE(), ct_Web);
+}
+
+void tst_TAdvDBListView::mailTemplateIsStoredBeforeItsDesignFormShows()
+{
+    // The e-mail form is a probe that reads the node's row while it is open, as a restart after
+    // the program died there would.
+    RegisterTableTemplate(QStringLiteral("电子邮件"), TDBTemplateClass::of<TFixForm>());
+    TUserDefinedCell mail;
+    mail.SetCELLTYPE(ct_EMail);
+    m_table->add(9, 1, QStringLiteral("收件"), 9, 4, &mail);
+    TCustomAdvDBListView *list = makeList(1);
+    clickItem(*list, 9);
+    QString storedWhileOpen = QStringLiteral("(form not shown)");
+    TFixForm::prepareResult = 1;
+    TFixForm::onExecute = [&](TFixForm &) {
+        TUserDefinedCell read;
+        storedWhileOpen = m_table->repository().loadCell(9, &read, {}) ? read.TEMPLATE() : QStringLiteral("(unreadable)");
+    };
+    QVERIFY(list->DesignItem());
+    TFixForm::onExecute = {};
+    QCOMPARE(storedWhileOpen, QStringLiteral("电子邮件"));
+    // The hook belongs to that design only.
+    QVERIFY(!list->Selected()->Cell()->OnStoreNow);
 }
 
 void tst_TAdvDBListView::anotherViewsWriteReloadsTheList()

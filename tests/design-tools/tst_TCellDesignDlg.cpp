@@ -16,6 +16,7 @@
 #include "core/GlobalState.h"
 #include "core/TFieldProp.h"
 #include "core/TTableCell.h"
+#include "core/ReportHost.h"
 #include "core/TableCellHost.h"
 #include "expr/StdFunctions.h"
 
@@ -23,6 +24,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "platform/data/TFields.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/CompressStream.h"
 #include "platform/vcl/TWriter.h"
@@ -91,6 +93,7 @@ private slots:
     void detailItemOpensTheDetailVariant();
     void detailVariantRecordsTheDetailsLink();
     void cellWithoutDatabaseGetsNoDialog();
+    void reportIsDesignedOnTheNodesData();
 
 private:
     TTableCell *goodsCell(const QString &index = QString());
@@ -412,8 +415,9 @@ void tst_TCellDesignDlg::dictionaryEditReloadsTheFieldList()
     QTest::mouseClick(dialog.Design, Qt::LeftButton);
     QVERIFY(edited);
     QCOMPARE(answers.pending(), 0);
-    // Another table than the cell's: the list is the dictionary's again, every field chosen.
-    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "name", "price", "stock"}));
+    // The untick made before stays; the deleted field goes, the new one comes chosen (another
+    // table than the cell's).
+    QCOMPARE(entriesOf(*dialog.fieldProps()), (QStringList{"id", "name", "-price", "stock"}));
     QCOMPARE(dialog.FieldList->fieldCount(), 4);
     QVERIFY(dialog.changed());
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM aq_Columns WHERE tablecode = ? AND Code = 'id'"), {kGoods}),
@@ -583,3 +587,37 @@ void tst_TCellDesignDlg::cellWithoutDatabaseGetsNoDialog()
 
 QTEST_MAIN(tst_TCellDesignDlg)
 #include "tst_TCellDesignDlg.moc"
+
+void tst_TCellDesignDlg::reportIsDesignedOnTheNodesData()
+{
+    qiv::core::withConnectionOf(QStringLiteral("aq"), [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果', 5, 'a'), (2, '样品', 0, 'b'), (3, '香蕉', 2, 'c')"));
+    });
+    // The node shows three of the fields and only the goods with a price.
+    TTableCell *cell = goodsCell(QStringLiteral("id"));
+    cell->FIELDPROPS()->Delete(cell->FIELDPROPS()->Count() - 1);
+    cell->SetDatabaseName(QStringLiteral("aq"));
+    QStringList fields;
+    QStringList names;
+    qiv::core::ReportHost host;
+    host.designRecordReport = [&](const QString &, TDataSet *dataSet, const QString &) {
+        if (!dataSet || !dataSet->Active())
+            return QString();
+        for (int i = 0; i < dataSet->Fields()->Count(); ++i)
+            fields << dataSet->Fields()->Fields(i)->FieldName();
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+            names << dataSet->FieldByName(QStringLiteral("name"))->AsString();
+        return QString();
+    };
+    qiv::core::setReportHost(std::move(host));
+    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        QTest::mouseClick(dialog->btnReport, Qt::LeftButton);
+        QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    });
+    cell->Design(nullptr);
+    qiv::core::setReportHost({});
+    QCOMPARE(fields, (QStringList{"id", "name", "price"}));
+    QCOMPARE(names, (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+    // The dialog's own work goes on over the dataset it had.
+    QVERIFY(!cell->DATASET() || !cell->DATASET()->Filtered());
+}

@@ -51,9 +51,10 @@ void MemoFieldText::dataChange()
             m_show(field);
         else
             m_memo->clear();
-        return;
+    } else {
+        m_memo->setPlainText(QLatin1Char('(') + field->DisplayLabel() + QLatin1Char(')'));
     }
-    m_memo->setPlainText(QLatin1Char('(') + field->DisplayLabel() + QLatin1Char(')'));
+    m_shownText = m_memo->toPlainText();
 }
 
 void MemoFieldText::loadMemo()
@@ -64,12 +65,18 @@ void MemoFieldText::loadMemo()
     const QScopedValueRollback settingText(m_settingText, true);
     m_loaded = true;
     m_show(field);
+    m_shownText = m_memo->toPlainText();
 }
 
 void MemoFieldText::textChanged()
 {
     if (m_settingText || !m_loaded)
         return;
+    // The memo reports a new margin or layout as a change too: only other text is the user's.
+    const QString text = m_memo->toPlainText();
+    if (text == m_shownText)
+        return;
+    m_shownText = text;
     qiv::ui::guarded(m_memo, [this] {
         bool editing = false;
         {

@@ -44,6 +44,8 @@ private:
     bool m_loaded = false;
     bool m_settingText = false;
     bool m_starting = false;
+    // The text as the memo last showed it or the user left it.
+    QString m_shownText;
 };
 
 } // namespace qiv::controls

@@ -182,6 +182,11 @@ void TPopupListbox::SendValue(QWidget *Window, const QString &S, int Offset)
     }
     if (!autoSend || !Window)
         return;
+    insertInto(Window, text, Offset);
+}
+
+void TPopupListbox::insertInto(QWidget *Window, const QString &text, int Offset)
+{
     if (auto *line = qobject_cast<QLineEdit *>(Window)) {
         line->insert(text);
         if (Offset != 0)
@@ -258,8 +263,15 @@ bool TPopupListbox::handleKey(QKeyEvent *event)
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0) >= QChar(32) && typed.at(0) != QChar(127)) {
         // A character no entry continues is ignored; the search text stays as it was.
-        trySearch(m_search + typed);
-        return true;
+        if (trySearch(m_search + typed) || !m_passUnmatched)
+            return true;
+        // Or it ends the list: the typing so far goes in, and the character after it.
+        const QPointer<QWidget> target = m_target;
+        const QString typedBefore = m_search;
+        CloseUp(false);
+        if (target && !typedBefore.isEmpty())
+            insertInto(target, typedBefore, 0);
+        return false;
     }
     QListWidget::keyPressEvent(event);
     return true;

@@ -51,6 +51,11 @@ public:
     CloseResult closeResult() const { return m_closeResult; }
     QString searchText() const { return m_search; }
     int kind() const { return m_kind; }
+    // Off (the default): a typed character no entry continues is ignored. On: it ends the list
+    // unchosen, and what was typed into the list's search goes into the target, followed by that
+    // character, so that typing on past the list keeps every character.
+    bool PassUnmatched() const { return m_passUnmatched; }
+    void SetPassUnmatched(bool value) { m_passUnmatched = value; }
 
     TNotifyEvent OnCloseUp;
     TNotifyEvent OnControlChanged; // stored, never raised
@@ -72,6 +77,8 @@ private:
     bool handleKey(QKeyEvent *event);
     bool handleInput(QInputMethodEvent *event);
     bool trySearch(const QString &candidate);
+    // Puts text into the target as typing does, with no adjustment by OnSendValue.
+    static void insertInto(QWidget *Window, const QString &text, int Offset);
 
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_targetWindow;
@@ -82,6 +89,7 @@ private:
     CloseResult m_closeResult = crNone;
     bool m_shown = false;
     bool m_refresh = true;
+    bool m_passUnmatched = false;
     int m_kind = 0;
     int m_lastKind = 0;
 };

@@ -25,6 +25,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/Component.h"
 #include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "core/SheetHost.h"
 #include "design-tools/report/ReportPreview.h"
@@ -66,6 +67,7 @@ private slots:
     void printedFormOfCurrentRecordIsOnePage();
     void printedFormSkipsNegativeTagsAndBackgroundOfTag100();
     void printedFormCentresLabel();
+    void printedFormDrawsTheEntryFormsCaptions();
     void printedFormShrinksAndCutsText_data();
     void printedFormShrinksAndCutsText();
     void hostsShowPrintedFormInPreview_data();
@@ -485,6 +487,24 @@ void tst_TexcDataModule::printedFormCentresLabel()
     // The text's rectangle holds two units of padding either side and one unit of slack.
     const double centre = text.left() + 2 + (text.width() - 5) / 2;
     QVERIFY2(std::abs(centre - 90 * 0.96) <= 1, qPrintable(QString::number(centre)));
+}
+
+void tst_TexcDataModule::printedFormDrawsTheEntryFormsCaptions()
+{
+    // The entry form's captions are TAdvLabel, right-aligned as the form lays them out.
+    QWidget owner;
+    QWidget *page = formPage(&owner);
+    delete page->findChild<TLabel *>(QStringLiteral("Label1"));
+    auto *caption = new TAdvLabel(page);
+    caption->setText(QStringLiteral("姓名："));
+    caption->setGeometry(10, 10, 60, 20);
+    caption->SetAlignment(taRightJustify);
+    m_people->Open();
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(page, m_people.get(), false);
+    QCOMPARE(textsOf(report.pages[0]), (QStringList{QStringLiteral("张三"), QStringLiteral("姓名：")}));
+    for (const qiv::report::PreparedItem &item : report.pages[0].items)
+        if (item.kind == qiv::report::PreparedItem::Text && item.text == QStringLiteral("姓名："))
+            QVERIFY2(item.rect.left() / 0.96 > 40 + 10 + 5, qPrintable(QString::number(item.rect.left())));
 }
 
 void tst_TexcDataModule::printedFormShrinksAndCutsText_data()

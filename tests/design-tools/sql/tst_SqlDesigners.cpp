@@ -38,6 +38,7 @@
 #include "platform/widgets/db/GridTypes.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
+#include "platform/text/Codec.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -45,6 +46,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest/QTest>
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -273,6 +275,10 @@ private slots:
     void savedDesignIsStoredWithTheNode();
     void savedChartIsStoredWithTheNode();
     void chosenTemplateMakesClosingAsk();
+    void shownTemplateIsStoredBySave();
+    void conditionMemoOpensOnClickAndKeepsTypingPastTheList();
+    void sqlFunctionsComeFromTheIniOrTheShippedList_data();
+    void sqlFunctionsComeFromTheIniOrTheShippedList();
 };
 
 void tst_SqlDesigners::initTestCase()
@@ -1024,4 +1030,114 @@ void tst_SqlDesigners::chosenTemplateMakesClosingAsk()
     QVERIFY(cell);
     QVERIFY(!chosen.isEmpty());
     QCOMPARE(qobject_cast<TQueryTableCell *>(cell.get())->TEMPLATE(), chosen);
+}
+
+void tst_SqlDesigners::shownTemplateIsStoredBySave()
+{
+    Fixture fixture;
+    qiv::shell::registerNodeForms();
+    NodeList nodes(fixture.nodes, 10);
+    ScriptedAnswers answers;
+    // A new node shows the first template as its own; "保存" keeps it with the query.
+    QString shown;
+    qiv::test::onModal<TQueryTableDeForm>([&](TQueryTableDeForm *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        pickResource(*designer, designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        pickResource(*designer, childNamed(designer->root(dt::DataRootState), QStringLiteral("Orders")), QStringLiteral("No"));
+        shown = designer->Template->currentText();
+        clickButton(designer->btnSave);
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!shown.isEmpty());
+    // What a restart reads names a form the node opens with.
+    const std::unique_ptr<TQueryCell> cell = nodes.storedCell(10);
+    QVERIFY(cell);
+    auto *entry = qobject_cast<TQueryTableCell *>(cell.get());
+    QVERIFY(entry);
+    QCOMPARE(entry->TEMPLATE(), shown);
+    QVERIFY(entry->GetFormClass());
+}
+
+void tst_SqlDesigners::conditionMemoOpensOnClickAndKeepsTypingPastTheList()
+{
+    Fixture fixture;
+    SqlDesignState state = ordersDesign();
+    state.where.clear();
+    auto cell = designedCell<TQueryCell>(state.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    designer.SQLTree->setCurrentItem(designer.root(dt::ConditionRootState));
+    designer.SQLTree->setFocus();
+    QVERIFY(!designer.Tips->shown());
+    // Entered by a click, the empty memo offers its table's fields as it does by Tab.
+    QTest::mouseClick(designer.WhereEdit->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(designer.Tips->shown());
+    QCOMPARE(designer.Tips->Items(), (QStringList{QStringLiteral("No"), QStringLiteral("Total"), QStringLiteral("Cust")}));
+    QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
+    QVERIFY(!designer.Tips->shown());
+    // Typing on after a dot: the list follows while an entry continues the typing, and what
+    // comes after goes into the memo with it.
+    QTest::keyClicks(designer.WhereEdit, QStringLiteral("Orders.To"));
+    QVERIFY(designer.Tips->shown());
+    QTest::keyClicks(designer.WhereEdit, QStringLiteral("tal*2>10"));
+    QVERIFY(!designer.Tips->shown());
+    QCOMPARE(designer.WhereEdit->toPlainText(), QStringLiteral("Orders.Total*2>10"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
+void tst_SqlDesigners::sqlFunctionsComeFromTheIniOrTheShippedList_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("offered");
+    // Written in the INI file's encoding.
+    const auto gb = [](const char *text) { return qiv::text::toAnsi(QString::fromUtf8(text)); };
+    const QStringList shipped{"Sum", "Count", "Avg", "Max", "Min", "Abs", "Round", "Upper", "Lower", "Length", "Trim",
+                              "LTrim", "RTrim", "Substr", "Replace", "Coalesce", "NullIf"};
+    QTest::newRow("no INI file") << QByteArray() << shipped;
+    QTest::newRow("an older INI without the section") << gb("[外观]\r\nsplashw=398\r\n") << shipped;
+    QTest::newRow("the INI's own list") << gb("[支持的函数]\r\nIfNull=IfNull(值, 代替值)\r\n") << QStringList{"IfNull"};
+    QTest::newRow("an empty section says why") << gb("[支持的函数]\r\n") << QStringList();
+}
+
+void tst_SqlDesigners::sqlFunctionsComeFromTheIniOrTheShippedList()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, offered);
+    Fixture fixture;
+    QTemporaryDir dir;
+    const QString iniFile = dir.filePath(QStringLiteral("qiv.InI"));
+    if (!ini.isEmpty()) {
+        QFile file(iniFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    const QString keptIni = std::exchange(appPaths().IniFileName, iniFile);
+    const auto restoreIni = qScopeGuard([keptIni] { appPaths().IniFileName = keptIni; });
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QCOMPARE(designer.functionNames(), offered);
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    designer.SQLTree->setCurrentItem(designer.root(dt::ConditionRootState));
+    designer.WhereEdit->setFocus();
+    designer.WhereEdit->moveCursor(QTextCursor::End);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.noFunctions"), qiv::ui::IDOK);
+    QTest::keyClick(designer.WhereEdit, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(designer.Tips->shown(), !offered.isEmpty());
+    QCOMPARE(answers.askedContexts().size(), offered.isEmpty() ? 1 : 0);
+    if (offered.isEmpty())
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("支持的函数")));
+    else
+        QCOMPARE(designer.Tips->Items(), offered);
+    QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
 }

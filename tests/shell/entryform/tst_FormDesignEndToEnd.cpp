@@ -31,6 +31,7 @@
 #include <QtCore/QFileInfo>
 
 #include "controls/ControlClasses.h"
+#include "platform/widgets/db/TAdvDBLookupCombo.h"
 #include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TStdCtrls.h"
@@ -182,6 +183,7 @@ private slots:
     void mainWindowIconsChosenInTheInspectorComeBack();
     void recordActionChosenForAButtonRunsAfterARestart();
     void statusPanelsEditedInTheCollectionEditorComeBack();
+    void lookupComboOfADesignedFormChoosesAfterARestart();
 
 private:
     TTableCell *newCell();
@@ -429,6 +431,56 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_FormDesignEndToEnd::lookupComboOfADesignedFormChoosesAfterARestart()
+{
+    // "qty" is chosen from a table of units: its dictionary row names the table, what is shown and
+    // what is written.
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE unit (uid INTEGER PRIMARY KEY, uname VARCHAR(20))"));
+        c.execCommand(QStringLiteral("INSERT INTO unit VALUES (10, '箱'), (20, '件'), (30, '包')"));
+    });
+    {
+        std::unique_ptr<TTableCell> probe(newCell());
+        probe->OpenDataset();
+    }
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("UPDATE %1 SET LKtablecode = 'unit', LKFieldCode = 'uname', "
+                                     "LKValueFieldCode = 'uid' WHERE tablecode = 'goods' AND Code = 'qty'")
+                          .arg(c.quote(appDatabases().DictTableName)));
+    });
+    QString written;
+    designThenRestart(
+        [](TCellDataForm *form, TInspectorFm *) {
+            auto *combo = form->DsnStage1->findChild<TAdvDBLookupCombo *>();
+            QVERIFY(combo);
+            QVERIFY(combo->LookupDataset());
+            // Any change makes the form's layout a stored one.
+            QVERIFY(place(qiv::designer::formPalette(form), qiv::designer::formController(form), form->DsnStage1,
+                          QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32)));
+        },
+        [&](TCellDataForm *form) {
+            auto *combo = form->DsnStage1->findChild<TAdvDBLookupCombo *>();
+            QVERIFY(combo);
+            QVERIFY(combo->LookupDataset() && combo->LookupDataset()->Active());
+            QCOMPARE(combo->LookupDataset()->RecordCount(), 3);
+            TDataSet *goods = form->CELL()->DATASET();
+            QCOMPARE(goods->FieldByName(QStringLiteral("qty"))->AsInteger(), 10);
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_F4);
+            QVERIFY(combo->grid()->isVisible());
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTest::keyClick(combo, Qt::Key_Return);
+            QCOMPARE(goods->State(), dsEdit);
+            written = goods->FieldByName(QStringLiteral("qty"))->AsString();
+            QCOMPARE(written, combo->LookupDataset()->FieldByName(QStringLiteral("uid"))->AsString());
+            goods->Post();
+        });
+    QCOMPARE(written, QStringLiteral("20"));
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        QCOMPARE(c.scalar(QStringLiteral("SELECT qty FROM goods WHERE id = 1")).toInt(), 20);
+    });
 }
 
 QTEST_MAIN(tst_FormDesignEndToEnd)

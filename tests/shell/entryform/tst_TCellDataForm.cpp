@@ -176,6 +176,7 @@ private slots:
     void recordLocateUsesTheShownForm();
     void shownFormsCellStaysCurrentUntilFreed();
     void entryNodeRunsEndToEnd();
+    void everyOpeningStartsBrowsing();
 
 private:
     TRecordingCell *newCell(const QString &table = QStringLiteral("goods"));
@@ -1090,6 +1091,38 @@ void tst_TCellDataForm::entryNodeRunsEndToEnd()
     QCOMPARE(trace(), kOpenOrder + edited + kCloseOrder);
     QCOMPARE(scalar(QStringLiteral("SELECT name FROM goods WHERE id = 1")), QStringLiteral("王五"));
     QCOMPARE(scalar(QStringLiteral("SELECT qty FROM goods WHERE id = 1")), QStringLiteral("99"));
+}
+
+void tst_TCellDataForm::everyOpeningStartsBrowsing()
+{
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE stock (id INTEGER PRIMARY KEY, name VARCHAR(20), note TEXT, ok BOOLEAN, "
+                                     "made DATE, price REAL)"));
+        c.execCommand(QStringLiteral("INSERT INTO stock VALUES (1, '苹果', '一行\n两行', 1, '2024-05-06', 2.5), "
+                                     "(2, '香蕉', NULL, 0, NULL, NULL)"));
+    });
+    TRecordingCell *cell = newCell(QStringLiteral("stock"));
+    QList<int> states;
+    QList<bool> postEnabled;
+    for (int opening = 0; opening < 3; ++opening) {
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QCoreApplication::processEvents();
+            states << int(cell->DATASET()->State());
+            postEnabled << form->action(TNodeForm::Post)->isEnabled();
+            // Looked at, moved on and left, as a user does.
+            auto *name = qobject_cast<QLineEdit *>(editorOf(form, QStringLiteral("name")));
+            QVERIFY(name);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClick(name, Qt::Key_Return);
+            form->action(TNodeForm::Next)->trigger();
+            QTest::mouseClick(form->btnClose, Qt::LeftButton);
+        });
+        cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    }
+    QCOMPARE(states, (QList<int>{int(dsBrowse), int(dsBrowse), int(dsBrowse)}));
+    QCOMPARE(postEnabled, (QList<bool>{false, false, false}));
 }
 
 QTEST_MAIN(tst_TCellDataForm)
