@@ -385,11 +385,12 @@ bool TNullForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
     p.setColor(QPalette::Text, palette().color(QPalette::WindowText));
     left->setPalette(p);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(next))
-        edit->selectAll();
     // Round past the last control: on to the next record.
     if (forward && to <= at)
         advanceRecord();
+    // Selected once the record moved: the new record's text replaced what was there.
+    if (auto *edit = qobject_cast<QLineEdit *>(next))
+        edit->selectAll();
     return true;
 }
 

@@ -133,6 +133,10 @@ void tst_TNullForm::enterWalksTheControlsAndGoesOnToTheNextRecord()
         QCOMPARE(pressEnter(), walk[0]);
         QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
         QCOMPARE(editorOf(form, QStringLiteral("name"))->text(), QStringLiteral("香蕉"));
+        // The edit reached shows the new record's text selected.
+        auto *first = qobject_cast<QLineEdit *>(walk[0]);
+        QVERIFY(first && !first->text().isEmpty());
+        QCOMPARE(first->selectedText(), first->text());
         // Shift+Enter goes back without moving the record.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), walk[2]);
