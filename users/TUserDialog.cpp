@@ -582,8 +582,11 @@ void TUserDialog::closeEvent(QCloseEvent *event)
         if (m_tab == FlowTab && !Flow->settle())
             close = false;
     });
-    if (close)
+    if (close) {
+        // The main window's menu shows the rights being edited only while the dialog is open.
+        Rights->restoreMenu();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

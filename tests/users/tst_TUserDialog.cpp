@@ -403,11 +403,15 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
         clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(14)));
         QCOMPARE(r->nodeModel().items().at(r->nodeModel().indexOf(11)).state, 0);
         QTest::mouseClick(d.btnApply, Qt::LeftButton);
-        // The main window's own items were never touched.
-        QVERIFY(main.look->isEnabled());
+        // While the rights are edited the main window's own items show them.
+        QVERIFY(!main.look->isEnabled());
+        QVERIFY(main.config->isEnabled());
         ScriptedAnswers answers;
         closeDialog(d, answers);
+        // Closing gives them back as they were.
+        QVERIFY(main.look->isEnabled());
     }
+    QVERIFY(main.look->isEnabled());
     QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray()),
              (NodeRights{{QStringLiteral("10")}, {QStringLiteral("14")}}));
 
