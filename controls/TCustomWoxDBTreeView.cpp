@@ -2,6 +2,8 @@
 
 #include "platform/data/TDataSet.h"
 
+#include <QtGui/QFont>
+
 using qiv::controls::BoundNode;
 
 TCustomWoxDBTreeView::TCustomWoxDBTreeView(QWidget *parent) : BoundNodeTree(parent)
@@ -11,6 +13,15 @@ TCustomWoxDBTreeView::TCustomWoxDBTreeView(QWidget *parent) : BoundNodeTree(pare
     addCommonCommands([this] { AddNode(Selected(), QString()); }, [this] { AddChildNode(Selected(), QString()); },
                       [this] { InsertNode(Selected(), QString()); });
     SetPopupMenu(CommandMenu());
+}
+
+void TCustomWoxDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
+{
+    // Asked for by name: the program's font stands in for it where the face is not installed.
+    QFont songTi(QStringLiteral("宋体"));
+    songTi.setPointSize(9);
+    setFont(songTi);
+    BoundNodeTree::LoadNodesFrame(ARootID, LoadData);
 }
 
 TCustomWoxDBTreeView::TAdvDBNode *TCustomWoxDBTreeView::Selected() const

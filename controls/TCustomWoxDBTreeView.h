@@ -32,6 +32,8 @@ public:
     void SaveNodeRow(TAdvDBNode *ANode);
     // The selection handler: the bound table goes to the node's row.
     void NodeChanged(TAdvDBNode *ANode);
+    // Every load gives the tree its font, 宋体 of 9 points, whatever a form or script set before.
+    void LoadNodesFrame(int ARootID, bool LoadData) override;
 
 protected:
     qiv::controls::BoundNode *createNode() const override;

@@ -1,6 +1,7 @@
 #include "core/InputQueryBox.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -28,6 +29,10 @@ bool InputQueryBox(const QString &caption, const QString &prompt, const QString 
     // On the heap and watched: the parent may go away during the modal loop and take the dialog along.
     QPointer<QDialog> dialog = new QDialog(QApplication::activeWindow());
     dialog->setWindowTitle(caption);
+    // Asked for by name: the program's font stands in for it where the face is not installed.
+    QFont songTi(QStringLiteral("宋体"));
+    songTi.setPointSize(9);
+    dialog->setFont(songTi);
 
     // The layout is in dialog units: a quarter of the average character width, an eighth of the
     // character height.

@@ -35,6 +35,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "platform/vcl/TReader.h"
 #include "platform/widgets/std/TPopupListbox.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QBuffer>
@@ -110,7 +111,6 @@ TCellDesignDlg::TCellDesignDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CellDesignDlg"));
     setWindowTitle(QStringLiteral("设置数据属性"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_fields = new TFieldPropList(this);
     m_dictDlg = new TDictDesignDlg(this);
@@ -202,6 +202,7 @@ TCellDesignDlg::TCellDesignDlg(QWidget *parent) : QDialog(parent)
     FieldList->setMinimumHeight(FieldList->DefaultRowHeight() * 12);
     adjustSize();
     setFixedSize(sizeHint());
+    qiv::controls::CaptionBar::install(this);
 
     // Creation: the templates of table cells, the first chosen; the operator list.
     QStringList templates;

@@ -19,6 +19,7 @@
 #include "platform/widgets/db/TAdvDBText.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/db/TDBNavToolBtn.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/FormWindow.h"
 
 #include <QtCore/QScopeGuard>
@@ -90,9 +91,8 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DictDesignDlg"));
     setWindowTitle(QStringLiteral("编辑字典"));
-    // A fixed window without title-bar buttons, whose caller may sit anywhere: it opens in the
-    // middle of the screen.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed window without title-bar buttons (it draws its own caption), whose caller may sit
+    // anywhere: it opens in the middle of the screen.
     qiv::controls::FormWindow::setPosition(this, qiv::controls::FormWindow::poScreenCenter);
     m_source = new TDataSource(this);
     m_source->setObjectName(QStringLiteral("DataSource1"));
@@ -210,6 +210,7 @@ TDictDesignDlg::TDictDesignDlg(QWidget *parent) : QDialog(parent)
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
     setFixedSize(fm.horizontalAdvance(QLatin1Char('M')) * 62, fm.height() * 26);
+    qiv::controls::CaptionBar::install(this);
 
     connect(Close, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { CloseClick(); }); });
     connect(BrowseButton, &QPushButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { BrowseClick(); }); });

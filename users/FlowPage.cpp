@@ -1,6 +1,8 @@
 #include "users/DialogButtons.h"
 #include "users/FlowPage.h"
 
+#include "users/UserImages.h"
+
 #include "users/FlowStepBox.h"
 #include "users/NodeRightsModel.h"
 #include "users/TfrmSetLink.h"
@@ -106,6 +108,7 @@ FlowPage::FlowPage(QWidget *parent)
     WorkTree = new QTreeWidget(this);
     WorkTree->setObjectName(QStringLiteral("WorkTree"));
     WorkTree->setHeaderHidden(true);
+    WorkTree->setIconSize(QSize(WorkTree->fontMetrics().height(), WorkTree->fontMetrics().height()));
     WorkTree->setDragEnabled(true);
     WorkTree->setDragDropMode(QAbstractItemView::DragOnly);
 
@@ -183,6 +186,8 @@ void FlowPage::loadNodeTree()
         auto *item = new QTreeWidgetItem(QStringList{n.text});
         item->setData(0, NodeIdRole, n.id);
         item->setData(0, PathRole, nodes.path(int(i)));
+        // A copy of the rights tree, every node with the rights tree's image 1.
+        item->setIcon(0, rightsStateIcon(1));
         if (n.parent == -1)
             WorkTree->addTopLevelItem(item);
         else

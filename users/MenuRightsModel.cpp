@@ -26,23 +26,41 @@ void MenuRightsModel::build(const QMenuBar *bar)
 {
     m_items.clear();
     m_roots.clear();
+    m_live.clear();
+    m_enabledAtBuild.clear();
     if (!bar)
         return;
-    const auto add = [this](auto &&self, const QAction *action, int parent, int depth) -> void {
+    const auto add = [this](auto &&self, QAction *action, int parent, int depth) -> void {
         if (parent != -1 && (action->isSeparator() || action->text() == QStringLiteral("-")))
             return;
         const int index = int(m_items.size());
         m_items.append({menuItemName(action), action->text(), true, false, parent, {}});
+        m_live.append(action);
+        m_enabledAtBuild.append(action->isEnabled());
         if (parent == -1)
             m_roots << index;
         else
             m_items[parent].children << index;
         if (action->menu() && depth < kMaxMenuDepth)
-            for (const QAction *sub : action->menu()->actions())
+            for (QAction *sub : action->menu()->actions())
                 self(self, sub, index, depth + 1);
     };
-    for (const QAction *action : bar->actions())
+    for (QAction *action : bar->actions())
         add(add, action, -1, 0);
+}
+
+void MenuRightsModel::showOnMenu() const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (QAction *action = m_live.value(i))
+            action->setEnabled(m_items.at(i).enabled);
+}
+
+void MenuRightsModel::restoreMenu() const
+{
+    for (qsizetype i = 0; i < m_live.size(); ++i)
+        if (QAction *action = m_live.at(i))
+            action->setEnabled(m_enabledAtBuild.at(i));
 }
 
 void MenuRightsModel::show(const std::optional<QByteArray> &blob)

@@ -2,19 +2,21 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 
-class QAction;
+#include <QtGui/QAction>
 class QMenuBar;
 
 namespace qiv::users {
 
 // The menu rights being edited: a copy of the main menu bar's items (top-level items and their
-// sub-items, separators below the top level left out), each with its own allowed state. The main
-// window's items are never touched; the login applies what is stored.
+// sub-items, separators below the top level left out), each with its own allowed state. While the
+// rights are edited the main window's own items show the edited state (showOnMenu); restoreMenu
+// gives them back the state they had when the copy was made. The login applies what is stored.
 class MenuRightsModel
 {
 public:
@@ -30,6 +32,10 @@ public:
 
     // Copies the items of bar; nothing for no bar.
     void build(const QMenuBar *bar);
+    // The main window's items take the edited allowed state; items gone since are passed over.
+    void showOnMenu() const;
+    // The main window's items take back the enabled state they had at build.
+    void restoreMenu() const;
     const QList<Item> &items() const { return m_items; }
     const QList<int> &roots() const { return m_roots; }
 
@@ -47,6 +53,9 @@ public:
 private:
     QList<Item> m_items;
     QList<int> m_roots;
+    // The main window's item of each copied item, and whether it was enabled at build.
+    QList<QPointer<QAction>> m_live;
+    QList<bool> m_enabledAtBuild;
 };
 
 // The component name the rights blob uses for a menu item: the action's, else its menu's.

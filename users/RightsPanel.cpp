@@ -67,6 +67,11 @@ RightsPanel::RightsPanel(QWidget *parent)
     });
 }
 
+RightsPanel::~RightsPanel()
+{
+    m_menu.restoreMenu();
+}
+
 void RightsPanel::build(const QMenuBar *menuBar)
 {
     m_menu.build(menuBar);
@@ -113,6 +118,7 @@ int RightsPanel::currentTab() const
 
 void RightsPanel::refreshMenuTree()
 {
+    m_menu.showOnMenu();
     for (qsizetype i = 0; i < m_menuItems.size(); ++i)
         m_menuItems.at(i)->setIcon(0, rightsStateIcon(m_menu.items().at(i).enabled ? 1 : 0));
 }

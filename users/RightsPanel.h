@@ -28,6 +28,9 @@ public:
     enum Tab { MenuTab = 0, NodeTab = 1 };
 
     explicit RightsPanel(QWidget *parent = nullptr);
+    // The main window's menu items take back the state they had before the rights were edited.
+    ~RightsPanel() override;
+    void restoreMenu() const { m_menu.restoreMenu(); }
 
     // Copies the menu bar's items (nothing for none) and reads the node tree.
     void build(const QMenuBar *menuBar);

@@ -392,7 +392,12 @@ void TUserDialog::showEditMark()
     const bool mark = editing();
     btnApply->setEnabled(mark && m_tab != FlowTab);
     btnReset->setEnabled(mark && m_tab != FlowTab);
-    lblState->setText(mark ? QStringLiteral("[编辑]") : QStringLiteral("[浏览]"));
+    // The label reads "浏览" until the first change and after a reset; a mark cleared by applying
+    // the change reads "[浏览]".
+    if (mark)
+        lblState->setText(QStringLiteral("[编辑]"));
+    else if (lblState->text() == QStringLiteral("[编辑]"))
+        lblState->setText(QStringLiteral("[浏览]"));
 }
 
 void TUserDialog::btnApplyClick()
@@ -577,8 +582,11 @@ void TUserDialog::closeEvent(QCloseEvent *event)
         if (m_tab == FlowTab && !Flow->settle())
             close = false;
     });
-    if (close)
+    if (close) {
+        // The main window's menu shows the rights being edited only while the dialog is open.
+        Rights->restoreMenu();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

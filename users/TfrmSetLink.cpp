@@ -97,6 +97,8 @@ TfrmSetLink::TfrmSetLink(QWidget *parent)
         l->setFixedHeight(listHeight);
 
     auto *left = new QGridLayout;
+    // Spaced to fit the designed client area.
+    left->setVerticalSpacing(4);
     int row = 0;
     const auto add = [&](const QString &label, QWidget *w) {
         auto *l = new QLabel(label, this);
@@ -126,7 +128,8 @@ TfrmSetLink::TfrmSetLink(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
-    setMinimumSize(QSize(478, 398).expandedTo(sizeHint()));
+    // The designed client area, unless the program's font needs more; it cannot be resized.
+    setFixedSize(QSize(478, 398).expandedTo(minimumSizeHint()));
 
     for (QListWidget *l : {ListPrev, ListNext, ListUser, ListAdditUser}) {
         l->viewport()->installEventFilter(this);

@@ -3,7 +3,11 @@
 #include "design-tools/sheet/SheetModel.h"
 
 #include <QtCore/QScopedValueRollback>
+
+#include <functional>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
@@ -15,6 +19,28 @@ namespace {
 // The plain display's column width and the row-number column, in pixels at 100 %.
 constexpr int kPlainColumnWidth = 220;
 constexpr int kRowHeaderWidth = 48;
+
+// The cell editor of the sheet: what is typed in a cell is told as it is typed, so that the
+// manager's edit box follows the cell's text before the cell takes it.
+class TypedTextDelegate : public QStyledItemDelegate
+{
+public:
+    TypedTextDelegate(QObject *parent, std::function<void(const QString &)> typed)
+        : QStyledItemDelegate(parent), m_typed(std::move(typed))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, [typed = m_typed](const QString &text) { typed(text); });
+        return editor;
+    }
+
+private:
+    std::function<void(const QString &)> m_typed;
+};
 
 } // namespace
 
@@ -32,6 +58,7 @@ SheetGrid::SheetGrid(QWidget *parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("Data"));
     m_model = new SheetModel(this);
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new TypedTextDelegate(m_table, [this](const QString &text) { emit cellTextChanged(text); }));
     layout->addWidget(m_tabs);
     layout->addWidget(m_table, 1);
 

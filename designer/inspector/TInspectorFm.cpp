@@ -16,6 +16,7 @@
 #include "designer/inspector/TObjInfo.h"
 #include "designer/stage/AttachedComponents.h"
 
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/TImageList.h"
@@ -68,6 +69,8 @@ constexpr int kObjectRole = Qt::UserRole + 1;
 constexpr int kNudge = 2;
 // Where a new window stands on its screen, frame included.
 constexpr QRect kStartBounds(2, 100, 500, 250);
+// The component tree's panel, by which the window widens when the tree shows.
+constexpr int kTreePanelWidth = 200;
 
 // Classes the component tree never lists: menus, hint windows and the designer's own parts.
 const QStringList kHiddenClasses{QStringLiteral("TPopupMenu"), QStringLiteral("TSeSkinMenuBar"),
@@ -326,6 +329,8 @@ TInspectorFm::TInspectorFm(TDsnInspector *inspector, QWidget *parent)
     // A collection item's caption typed here shows in its collection editor at once.
     connect(ListBox3, &InspectorPropertyView::valueWritten, this, [](QObject *item) { TCollEditor::itemChanged(item); });
 
+    // No border icons: the window draws its own caption, so its outer bounds are its own.
+    qiv::controls::CaptionBar::install(this);
     placeAtStart();
 }
 
@@ -480,7 +485,7 @@ bool TInspectorFm::treeShown() const
 void TInspectorFm::toggleTreePanel()
 {
     // The pages keep their width: the window grows by the tree's width and shrinks by it again.
-    const int treeWidth = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14;
+    const int treeWidth = kTreePanelWidth;
     if (m_treePanel->isHidden()) {
         const int pages = PageControl1->width();
         m_treePanel->show();

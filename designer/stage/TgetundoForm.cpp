@@ -1,10 +1,12 @@
 #include "designer/stage/TgetundoForm.h"
 
+#include "platform/widgets/vcl/CaptionBar.h"
+
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 TgetundoForm::TgetundoForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("getundoForm"));
     setWindowTitle(QStringLiteral("选择Undo"));
@@ -19,11 +21,12 @@ TgetundoForm::TgetundoForm(QWidget *parent)
     BitBtn2->setAutoDefault(false);
 
     // The list on the left and the two buttons beside it, in a window of fixed size whose frame
-    // carries no buttons: the picker is answered by 确定 or 取消 only.
+    // carries no buttons (the window draws its own): the picker is answered by 确定 or 取消 only.
     setFixedSize(344, 275);
     ListBox1->setGeometry(24, 8, 209, 257);
     BitBtn1->setGeometry(248, 64, 75, 25);
     BitBtn2->setGeometry(248, 120, 75, 25);
+    qiv::controls::CaptionBar::install(this);
 
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateOk(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {

@@ -70,8 +70,17 @@ void applyProgramLook()
         else
             delete translator;
     }
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Forms, layouts and controls ask for the Chinese faces of Windows by name; where those are
+        // not installed the program's face stands in, not whatever Latin face the system would pick
+        // (which has no Chinese glyphs and other metrics).
+        const QString programFamily = programFont().family();
+        for (const QString &windowsFace : {QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("SimSun"),
+                                           QStringLiteral("NSimSun"), QStringLiteral("黑体"), QStringLiteral("SimHei")})
+            if (!QFont::substitutes(windowsFace).contains(programFamily))
+                QFont::insertSubstitution(windowsFace, programFamily);
         QGuiApplication::setFont(programFont());
+    }
 }
 
 } // namespace qiv::ui

@@ -12,7 +12,8 @@ QFont programFont();
 // Gives the running application the program's font and its Chinese locale (day and month names,
 // number formats). The program, the control gallery and every test program call it right after
 // the application object is made, so that what a test measures is what a user sees.
-// Without a GUI application only the locale is set.
+// The Chinese faces of Windows that forms ask for by name ("宋体", "黑体") resolve to the program's
+// face where they are not installed. Without a GUI application only the locale is set.
 void applyProgramLook();
 
 } // namespace qiv::ui

@@ -4,6 +4,7 @@
 #include "shell/dialogs/FindFilter.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include "core/TextUtils.h"
 
@@ -154,6 +155,8 @@ TDBFindForm::TDBFindForm(TDataSet *dataSet, QWidget *parent) : QDialog(parent), 
     chkPrev = new QRadioButton(QStringLiteral("从当前记录开始向上查找"), start);
     chkPrev->setObjectName(QStringLiteral("chkPrev"));
     auto *startLayout = new QVBoxLayout(start);
+    startLayout->setContentsMargins(6, 2, 6, 2);
+    startLayout->setSpacing(0);
     startLayout->addWidget(chkFirst);
     startLayout->addWidget(chkNext);
     startLayout->addWidget(chkPrev);
@@ -161,8 +164,8 @@ TDBFindForm::TDBFindForm(TDataSet *dataSet, QWidget *parent) : QDialog(parent), 
     chkOKOnly = new TAdvCheckBox(this);
     chkOKOnly->setObjectName(QStringLiteral("chkOKOnly"));
     // The box sizes itself to its content; a layout must not squeeze it below that.
-    chkOKOnly->setFixedSize(chkOKOnly->size().expandedTo(TCustomAdvCheckBox::boxSize()));
     lblOKOnly = new QLabel(QStringLiteral("数据过滤"), this);
+    chkOKOnly->setFixedSize(QSize(chkOKOnly->width(), lblOKOnly->sizeHint().height()).expandedTo(TCustomAdvCheckBox::boxSize()));
     lblOKOnly->setObjectName(QStringLiteral("lblOKOnly"));
     lblOKOnly->setBuddy(chkOKOnly);
     connect(chkOKOnly, &TCustomAdvCheckBox::clicked, this, [this] { chkOKOnlyClick(); });
@@ -207,7 +210,12 @@ TDBFindForm::TDBFindForm(TDataSet *dataSet, QWidget *parent) : QDialog(parent), 
     auto *lower = new QHBoxLayout;
     lower->addWidget(start, 1);
     lower->addLayout(side);
+    // Spaced tightly enough for the designed client area of 354 x 182.
+    conditions->setVerticalSpacing(2);
+    side->setSpacing(3);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(conditions);
     layout->addLayout(lower);
 
@@ -218,6 +226,10 @@ TDBFindForm::TDBFindForm(TDataSet *dataSet, QWidget *parent) : QDialog(parent), 
 
     fillFields();
     LoadHistory();
+    // The designed client area, unless the program's font needs more; the window draws its own
+    // caption, as no window manager's frame comes without buttons.
+    setFixedSize(QSize(354, 182).expandedTo(minimumSizeHint()));
+    qiv::controls::CaptionBar::install(this);
 }
 
 TDBFindForm::~TDBFindForm() = default;

@@ -18,6 +18,8 @@
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TDateTime.h"
 
+#include <algorithm>
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
@@ -204,10 +206,12 @@ TParamDialog::TParamDialog(TQueryCell *cell, QWidget *parent) : QDialog(parent),
     m_grid->setItemDelegateForColumn(TypeColumn, new TypeDelegate(this));
     m_grid->setItemDelegateForColumn(ValueColumn, new ValueDelegate(this));
     const QFontMetrics metrics(font());
-    // Widths from the texts the columns hold: names, the longest type text, a date and time.
-    m_grid->setColumnWidth(NameColumn, metrics.horizontalAdvance(QStringLiteral("参数名称参数名称")));
-    m_grid->setColumnWidth(TypeColumn, metrics.horizontalAdvance(dateTimeText) + metrics.height() * 3);
-    m_grid->setColumnWidth(ValueColumn, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + metrics.height() * 3);
+    // The designed widths, unless the program's font needs more for the texts the columns hold (a
+    // name, the longest type text, a date and time) and the button of a column that has one.
+    m_grid->setColumnWidth(NameColumn, std::max(132, metrics.horizontalAdvance(QStringLiteral("参数名称参数"))));
+    m_grid->setColumnWidth(TypeColumn, std::max(87, metrics.horizontalAdvance(dateTimeText) + metrics.height() * 2));
+    m_grid->setColumnWidth(ValueColumn,
+                           std::max(218, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + metrics.height() * 2));
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     m_memo = new QPlainTextEdit(this);
@@ -232,20 +236,24 @@ TParamDialog::TParamDialog(TQueryCell *cell, QWidget *parent) : QDialog(parent),
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    // The grid spans the window, with a narrow indicator column before its rows (as designed, so
+    // that the three columns have their widths), and the buttons sit in a bar below it.
+    m_grid->verticalHeader()->setFixedWidth(metrics.height());
+    buttons->setContentsMargins(6, 0, 6, 0);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_memo);
     layout->addLayout(buttons);
 
-    resize(fittingWidth(), metrics.height() * 14);
+    // The designed client area, wider where the columns need it.
+    resize(std::max(475, fittingWidth()), 196);
 }
 
 int TParamDialog::fittingWidth() const
 {
-    // The row numbers' column as wide as three digits, so the columns never need scrolling.
-    const QFontMetrics metrics(m_grid->font());
-    int width = metrics.horizontalAdvance(QStringLiteral("999")) + metrics.height()
-                + m_grid->verticalScrollBar()->sizeHint().width() + m_grid->frameWidth() * 2;
+    // Room for the indicator column and a vertical scroll bar, so the columns never need scrolling.
+    int width = m_grid->verticalHeader()->width() + m_grid->verticalScrollBar()->sizeHint().width() + m_grid->frameWidth() * 2;
     for (int c = 0; c < 3; ++c)
         width += m_grid->columnWidth(c);
     const QMargins margins = layout()->contentsMargins();
@@ -287,6 +295,7 @@ int TParamDialog::LoadParams()
             continue;
         const int row = m_grid->rowCount();
         m_grid->insertRow(row);
+        m_grid->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
         auto *nameItem = new QTableWidgetItem(name);
         nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(row, NameColumn, nameItem);

@@ -1,6 +1,7 @@
 #include "shell/dialogs/TfrmInputMemo.h"
 
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -18,7 +19,7 @@ const QString kFilter = QStringLiteral("所有文件 (*.*) (*)");
 } // namespace
 
 TfrmInputMemo::TfrmInputMemo(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmInputMemo"));
     setWindowTitle(QStringLiteral("路径输入对话框"));
@@ -52,6 +53,7 @@ TfrmInputMemo::TfrmInputMemo(QWidget *parent)
     const QFontMetrics fm(Memo1->font());
     Memo1->setMinimumSize(fm.averageCharWidth() * 20, fm.lineSpacing() * 3);
     fitSize();
+    qiv::controls::CaptionBar::install(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -82,7 +84,7 @@ QString TfrmInputMemo::text() const
 
 void TfrmInputMemo::fitSize()
 {
-    setFixedSize(QSize(304, 186).expandedTo(minimumSizeHint()));
+    setFixedSize((QSize(304, 186) + qiv::controls::CaptionBar::frameExtra(this)).expandedTo(minimumSizeHint()));
 }
 
 void TfrmInputMemo::showEvent(QShowEvent *event)

@@ -42,12 +42,13 @@ TCellQueryForm::TCellQueryForm(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm
     CustomItem1 = new TSeSkinItem(this);
     CustomItem1->setObjectName(QStringLiteral("CustomItem1"));
     CustomItem1->SetCaption(QStringLiteral("恢复窗体布局"));
+    CustomItem1->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { resetQueryLayout(); }); };
     SeSkinMenuBar1->Items()->Add(CustomItem1);
+    // The same command as an item of a submenu, for the forms whose reset has more than one target.
     CustomItem1Reset = new TSeSkinItem(this);
     CustomItem1Reset->setObjectName(QStringLiteral("CustomItem1Reset"));
     CustomItem1Reset->SetCaption(QStringLiteral("恢复窗体布局"));
-    CustomItem1Reset->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { resetQueryLayout(); }); };
-    CustomItem1->Add(CustomItem1Reset);
+    CustomItem1Reset->OnClick = CustomItem1->OnClick;
     if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
         outer->insertWidget(0, SeSkinMenuBar1);
 
@@ -158,17 +159,24 @@ void TCellQueryForm::resetQueryLayout()
     TQueryTableCell *cell = queryCell();
     if (!cell)
         return;
-    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.resetLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"),
-                            QStringLiteral("请求确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-        == qiv::ui::IDYES) {
+    // Both questions answer No when Enter is pressed: the layout goes only when the user says so.
+    const auto askNoByDefault = [this](const QString &context, const QString &text) {
+        qiv::ui::Question question;
+        question.context = context;
+        question.text = text;
+        question.caption = QStringLiteral("请求确认");
+        question.icon = qiv::ui::Icon::Question;
+        question.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
+        question.defaultButton = qiv::ui::IDNO;
+        return qiv::ui::ask(this, question) == qiv::ui::IDYES;
+    };
+    if (askNoByDefault(QStringLiteral("nodeForm.resetLayout"), QStringLiteral("要把窗体布局恢复为默认值吗？"))) {
         cell->SetDESIGNING(false);
         if (cell->ParamCount() > 0 && !EditQueryTableCellParams(cell))
             return;
         prepareFields(false, true);
     }
-    if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"),
-                            QStringLiteral("请求确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-        == qiv::ui::IDYES) {
+    if (askNoByDefault(QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"))) {
         setLayoutStream(QByteArray());
         cell->SetISDESIGN(true);
     }

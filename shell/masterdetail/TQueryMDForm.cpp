@@ -52,6 +52,8 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : MasterDetailH
     CustomItem22 = CustomItem1Reset;
     CustomItem22->setObjectName(QStringLiteral("CustomItem22"));
     CustomItem22->SetCaption(QStringLiteral("恢复主表窗体布局"));
+    CustomItem1->OnClick = nullptr;
+    CustomItem1->Add(CustomItem22);
     CustomItem23 = new TSeSkinItem(this);
     CustomItem23->setObjectName(QStringLiteral("CustomItem23"));
     CustomItem23->SetCaption(QStringLiteral("恢复副表窗体布局"));

@@ -10,12 +10,14 @@
 #include "controls/grid/TColumn.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "platform/widgets/db/TNewDBMemo.h"
+#include "controls/grid/TQivColumn.h"
 #include "controls/grid/TQivDBGrid.h"
 
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/TSplitter.h"
+#include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/ControlAlign.h"
 
 #include "core/CurrentCell.h"
@@ -51,6 +53,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QStyle>
 
 namespace {
 
@@ -93,6 +96,11 @@ TMailForm::TMailForm(QWidget *Owner, TCustomDBCell *ACell) : TCellDataForm(Owner
     Query2->setObjectName(QStringLiteral("Query2"));
     ADOQuery1 = new TADOQuery(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    ImageList2 = new TImageList(this);
+    ImageList2->setObjectName(QStringLiteral("ImageList2"));
+    for (QStyle::StandardPixmap picture : {QStyle::SP_FileDialogContentsView, QStyle::SP_DialogApplyButton,
+                                           QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon})
+        ImageList2->Add(style()->standardIcon(picture).pixmap(ImageList2->Width(), ImageList2->Height()).toImage());
     buildMailPage();
     buildListColumns();
     // The form works on its page: the designer moves and links its controls but does not free them.
@@ -150,14 +158,17 @@ void TMailForm::buildMailPage()
         const char *name;
         QString caption;
         QString hint;
+        QStyle::StandardPixmap glyph;
     } buttons[] = {
-        {SeSkinSpeedButton1, "SeSkinSpeedButton1", QStringLiteral("新邮件"), QString()},
-        {SeSkinSpeedButton2, "SeSkinSpeedButton2", QStringLiteral("接收"), QStringLiteral("发送和接收")},
-        {SeSkinSpeedButton3, "SeSkinSpeedButton3", QStringLiteral("移出"), QString()},
-        {SeSkinSpeedButton4, "SeSkinSpeedButton4", QStringLiteral("删除"), QString()},
-        {SeSkinSpeedButton5, "SeSkinSpeedButton5", QStringLiteral("退出"), QString()},
-        {SeSkinSpeedButton6, "SeSkinSpeedButton6", QStringLiteral("设计"), QString()},
+        {SeSkinSpeedButton1, "SeSkinSpeedButton1", QStringLiteral("新邮件"), QString(), QStyle::SP_FileIcon},
+        {SeSkinSpeedButton2, "SeSkinSpeedButton2", QStringLiteral("接收"), QStringLiteral("发送和接收"), QStyle::SP_ArrowDown},
+        {SeSkinSpeedButton3, "SeSkinSpeedButton3", QStringLiteral("移出"), QString(), QStyle::SP_DirOpenIcon},
+        {SeSkinSpeedButton4, "SeSkinSpeedButton4", QStringLiteral("删除"), QString(), QStyle::SP_TrashIcon},
+        {SeSkinSpeedButton5, "SeSkinSpeedButton5", QStringLiteral("退出"), QString(), QStyle::SP_DialogCloseButton},
+        {SeSkinSpeedButton6, "SeSkinSpeedButton6", QStringLiteral("设计"), QString(), QStyle::SP_FileDialogDetailedView},
     };
+    // The glyph above the caption, of a size the 42-pixel buttons hold with their caption.
+    const int glyphSide = std::max(16, buttonSide - fm.height() - 12);
     int left = 3;
     for (const auto &b : buttons) {
         auto *button = new TSeSkinSpeedButton(MailTitlePanel);
@@ -167,6 +178,7 @@ void TMailForm::buildMailPage()
         button->SetShowHint(!b.hint.isEmpty());
         button->setAutoRaise(true);
         button->SetLayout(TSeSkinSpeedButton::blGlyphTop);
+        button->Glyph()->setImage(style()->standardIcon(b.glyph).pixmap(glyphSide, glyphSide).toImage());
         const int width = std::max(buttonSide, fm.horizontalAdvance(b.caption) + fm.averageCharWidth() * 2);
         button->setGeometry(left, 3, width, buttonSide);
         left += width + 2;
@@ -240,6 +252,7 @@ void TMailForm::bindMailPage()
         return;
     if (!BrowseGrid->DataSource())
         BrowseGrid->SetDataSource(DataSource2);
+    BrowseGrid->SetTitleImages(ImageList2);
     BrowseGrid->OnColEnter = [this](QObject *sender) { qiv::ui::guarded(this, [&] { BrowseGridColEnter(sender); }); };
     BrowseGrid->OnDblClick = [this](QObject *sender) { qiv::ui::guarded(this, [&] { FireDblClick(sender); }); };
     BrowseGrid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
@@ -330,9 +343,12 @@ void TMailForm::buildListColumns()
     for (const ListColumn &c : columns) {
         TColumn *column = BrowseGrid->Columns()->Add();
         column->SetFieldName(c.field);
-        column->Title()->SetCaption(c.field);
+        // A flag column's title is its picture; the hint names it.
+        column->Title()->SetCaption(c.hint.isEmpty() ? c.field : QString());
         if (!c.hint.isEmpty())
             column->setProperty("Hint", c.hint);
+        if (auto *qiv = qobject_cast<TQivColumn *>(column); qiv && c.width == kFlagColumnWidth)
+            qiv->SetImageIndex(int(&c - columns));
         if (c.width == kFlagColumnWidth)
             column->SetPickList({QStringLiteral("0"), QStringLiteral("1")});
         if (c.width > 0)

@@ -13,6 +13,7 @@ class TSeSkinPanel;
 class TSeSkinSpeedButton;
 class TSplitter;
 class TSQLDBTreeView;
+class TImageList;
 class TStatusBar;
 
 // The run form of table nodes with the template "察看邮件": a mail reader's page, with a folder
@@ -52,6 +53,8 @@ public:
     TQuery *Query2 = nullptr;
     TADOQuery *ADOQuery1 = nullptr;
     TDataSource *DataSource2 = nullptr;
+    // The pictures of the list's flag columns' titles: 已查看, 已处理, 移出, 删除.
+    TImageList *ImageList2 = nullptr;
 
     // 3 with a message when the cell is not a table cell; 3 without a database or table name or
     // when the table does not open (an opening error is shown first); else 1.

@@ -16,6 +16,7 @@
 #include "core/RequiredHook.h"
 #include "core/SheetHost.h"
 #include "core/Pinyin.h"
+#include "core/TEvent.h"
 #include "core/TUserDefinedCell.h"
 #include "core/TWaitCursor.h"
 #include "core/TableCellHost.h"
@@ -275,8 +276,22 @@ void TNullForm::printForm(bool allRecords)
 
 void TNullForm::ReportItemClick(QObject *Sender)
 {
-    if (Sender)
-        runCellEvent(Sender->objectName().trimmed() + QStringLiteral(".OnClick"));
+    if (!Sender)
+        return;
+    const QString name = Sender->objectName().trimmed() + QStringLiteral(".OnClick");
+    // The workbook report is the node's script's work: without one the item says so instead of
+    // doing nothing.
+    TCustomDBCell *cell = CELL();
+    const TEvent *event = cell ? cell->GetCreatedEvent(name) : nullptr;
+    if (!event || event->GetText().trimmed().isEmpty()) {
+        const auto *action = qobject_cast<const QAction *>(Sender);
+        qiv::ui::messageBox(this, QStringLiteral("nullForm.noReportScript"),
+                            QStringLiteral("“%1”由节点的脚本打印，这个节点还没有它的脚本（%2）：请管理员在设计中为它编写。")
+                                .arg(action ? action->text() : Sender->objectName(), name),
+                            QStringLiteral("打印"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
+        return;
+    }
+    runCellEvent(name);
 }
 
 void TNullForm::Query1FilterRecord(TDataSet *DataSet, bool &Accept)
@@ -370,11 +385,12 @@ bool TNullForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
     p.setColor(QPalette::Text, palette().color(QPalette::WindowText));
     left->setPalette(p);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(next))
-        edit->selectAll();
     // Round past the last control: on to the next record.
     if (forward && to <= at)
         advanceRecord();
+    // Selected once the record moved: the new record's text replaced what was there.
+    if (auto *edit = qobject_cast<QLineEdit *>(next))
+        edit->selectAll();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -67,6 +68,7 @@ private slots:
     void pasteIntoOwnBranchIsRefused();
     void deleteRemovesTheWholeBranch();
     void rootIdWrittenAgainReloads();
+    void everyLoadGivesTheTreeItsFont();
     void selectionMovesTheTableToTheRow();
     void renameWritesTheCaption();
     void defaultsAndRegistration();
@@ -183,6 +185,19 @@ void tst_TWoxDBTreeView::rootIdWrittenAgainReloads()
     f->exec(QStringLiteral("INSERT INTO nodes (nid, pid, caption, lvl) VALUES (9, 1, '南京', 1)"));
     b.tree->SetRootID(1);
     QVERIFY(b.tree->FindNode(9));
+}
+
+void tst_TWoxDBTreeView::everyLoadGivesTheTreeItsFont()
+{
+    Bench b(*f);
+    QFont other(QStringLiteral("DejaVu Serif"));
+    other.setPointSize(20);
+    b.tree->setFont(other);
+    b.tree->SetRootID(1);
+    QCOMPARE(b.tree->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(b.tree->font().pointSize(), 9);
+    // Asked for by name, it is drawn with the program's own face where 宋体 is not installed.
+    QCOMPARE(QFontInfo(b.tree->font()).family(), QFontInfo(QApplication::font()).family());
 }
 
 void tst_TWoxDBTreeView::selectionMovesTheTableToTheRow()

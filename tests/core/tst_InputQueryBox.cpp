@@ -1,6 +1,7 @@
 #include "core/InputQueryBox.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,7 @@ private slots:
     void typingStopsAt255Characters();
     void longerValueIsKeptWhole();
     void layoutIsBalanced();
+    void asksForItsFontByName();
 };
 
 void tst_InputQueryBox::typedTextIsAcceptedWithEnter()
@@ -186,6 +188,22 @@ void tst_InputQueryBox::longerValueIsKeptWhole()
     QString value = given;
     QVERIFY(InputQueryBox(QString(), QString(), QString(), value, QString()));
     QCOMPARE(value, given);
+}
+
+void tst_InputQueryBox::asksForItsFontByName()
+{
+    QFont font;
+    DialogDriver driver{[&](QDialog *dialog) {
+        font = dialog->font();
+        dialog->reject();
+    }};
+    driver.start();
+    QString value;
+    InputQueryBox(QStringLiteral("输入"), QStringLiteral("名称"), QString(), value, QString());
+    QVERIFY(driver.ran);
+    QCOMPARE(font.family(), QStringLiteral("宋体"));
+    QCOMPARE(font.pointSize(), 9);
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(QApplication::font()).family());
 }
 
 void tst_InputQueryBox::layoutIsBalanced()

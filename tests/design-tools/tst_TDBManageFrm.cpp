@@ -331,6 +331,22 @@ void tst_TDBManageFrm::addsFieldThroughTheEditor()
     QCOMPARE(m_table->database()->sqlConnection()->scalar(QStringLiteral("SELECT 产地 FROM goods")).toString(),
              QStringLiteral("北京"));
     QVERIFY(!form->Fiename->isEnabled());
+    // The grid shows the field list as before: its row-number column stays hidden, now and when the
+    // list is chosen again.
+    const auto shownColumns = [&] {
+        QStringList shown;
+        for (int i = 0; i < form->DBGrid1->Columns()->Count(); ++i) {
+            TColumn *column = form->DBGrid1->Columns()->Items(i);
+            if (column->Visible() && (!column->Field() || column->Field()->Visible()))
+                shown << column->FieldName();
+        }
+        return shown;
+    };
+    QVERIFY2(!shownColumns().contains(QStringLiteral("ID"), Qt::CaseInsensitive), qPrintable(shownColumns().join(',')));
+    clickNode(tree, nodeAt(tree, {"表", "goods", "字段列表"}));
+    QCOMPARE(form->RightPane->currentWidget(), form->DBGrid1);
+    QVERIFY2(!shownColumns().contains(QStringLiteral("ID"), Qt::CaseInsensitive), qPrintable(shownColumns().join(',')));
+    QVERIFY(shownColumns().contains(QStringLiteral("字段名")));
 }
 
 void tst_TDBManageFrm::convertsFieldThroughTheEditor()

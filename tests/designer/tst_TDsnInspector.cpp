@@ -279,6 +279,10 @@ void tst_TDsnInspector::windowOpensAtItsStartingPlaceAlsoAfterUndo()
     click(m_button);
     QVERIFY(window() && window()->isVisible());
     QCOMPARE(window()->frameGeometry(), start);
+    // Its outer bounds are its own: it asks the window manager for no frame, as no frame comes
+    // without buttons, and draws its caption inside them.
+    QVERIFY(window()->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window()->geometry(), start);
     // Put elsewhere by the user, it stays there while design goes on.
     window()->move(start.topLeft() + QPoint(200, 100));
     click(m_edit);
@@ -361,7 +365,9 @@ void tst_TDsnInspector::treeStartsHiddenAndTheTopBarShowsIt()
     const int narrow = w->width();
     QTest::mouseDClick(w->SeSkinPanel3, Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(w->TreeView1->isVisible());
-    QVERIFY(w->width() > narrow);
+    // The tree's panel is 200 pixels wide, and the window widens by as much.
+    QCOMPARE(w->width(), narrow + 200);
+    QCOMPARE(w->TreeView1->parentWidget()->width(), 200);
     // Grown, it stays on the screen.
     QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
     // The pages keep their room.

@@ -16,6 +16,7 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/os/MemoryClipboard.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -714,15 +715,19 @@ void tst_TDsnRegister::undoPickerIsFixedWithoutFrameButtons()
     form.setSteps({"开始设计状态", "Edit1 删除"}, 0);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(344, 275));
+    // No window manager's frame: the picker draws its own caption over a client area of its size.
+    const QRect client = qiv::controls::CaptionBar::clientRect(&form);
+    QCOMPARE(client.size(), QSize(344, 275));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     const Qt::WindowFlags frameButtons = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
     QCOMPARE(form.windowFlags() & frameButtons, Qt::WindowFlags());
     QCOMPARE(form.windowHandle()->flags() & frameButtons, Qt::WindowFlags());
-    QCOMPARE(form.ListBox1->geometry(), QRect(24, 8, 209, 257));
-    QCOMPARE(form.BitBtn1->geometry(), QRect(248, 64, 75, 25));
-    QCOMPARE(form.BitBtn2->geometry(), QRect(248, 120, 75, 25));
+    QVERIFY(form.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    const QPoint origin = client.topLeft();
+    QCOMPARE(form.ListBox1->geometry().translated(-origin), QRect(24, 8, 209, 257));
+    QCOMPARE(form.BitBtn1->geometry().translated(-origin), QRect(248, 64, 75, 25));
+    QCOMPARE(form.BitBtn2->geometry().translated(-origin), QRect(248, 120, 75, 25));
 }
 
 void tst_TDsnRegister::bandSelectsWhatItTouches_data()

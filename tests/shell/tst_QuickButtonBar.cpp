@@ -180,6 +180,10 @@ void tst_QuickButtonBar::captionIsCutAtCharacterBoundary()
 
 void tst_QuickButtonBar::barStoredOnLeavingEditModeComesBack()
 {
+    const auto drawnGlyph = [](TSeSkinSpeedButton *button) {
+        return button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QImage madeGlyph;
     {
         Panel panel(host());
         panel.bar->LoadQuickButtons();
@@ -189,6 +193,7 @@ void tst_QuickButtonBar::barStoredOnLeavingEditModeComesBack()
         makeButton(panel, 11, QStringLiteral("客户资料"));
         makeButton(panel, 12, QStringLiteral("订单查询"));
         QCOMPARE(panel.buttons().size(), 2);
+        madeGlyph = drawnGlyph(panel.buttons()[0]);
         QVERIFY(storedBar().isNull());
         QTest::mouseClick(panel.toggle, Qt::LeftButton);
         QVERIFY(!panel.bar->editMode());
@@ -210,6 +215,17 @@ void tst_QuickButtonBar::barStoredOnLeavingEditModeComesBack()
     QVERIFY(buttons[0]->autoRaise());
     QVERIFY(buttons[0]->ShowHint());
     QVERIFY(!buttons[0]->Glyph()->image().isNull());
+    // The picture is drawn as it was made: what was transparent stays so, however it was stored.
+    const QImage loadedGlyph = drawnGlyph(buttons[0]);
+    QCOMPARE(loadedGlyph.size(), madeGlyph.size());
+    int transparent = 0;
+    for (int y = 0; y < madeGlyph.height(); ++y)
+        for (int x = 0; x < madeGlyph.width(); ++x) {
+            const bool clear = qAlpha(madeGlyph.pixel(x, y)) == 0;
+            transparent += clear;
+            QCOMPARE(qAlpha(loadedGlyph.pixel(x, y)) == 0, clear);
+        }
+    QVERIFY(transparent > 0);
     QCOMPARE(qiv::vcl::componentTag(buttons[1]), 12);
     QCOMPARE(buttons[1]->x(), buttons[0]->x() + buttons[0]->width());
     QVERIFY(buttons[0]->isVisible());

@@ -5,6 +5,7 @@
 #include "tests/core/ModalDriver_helper.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TField.h"
@@ -57,6 +58,7 @@ private slots:
     void findFilterStaysThroughEmptyFindAndLocate_data();
     void findFilterStaysThroughEmptyFindAndLocate();
     void modesSwitchCaptionAndControls();
+    void designedClientAreaWithoutFrameButtons();
     void locateFromFirstNextAndContinue();
     void locateUpwardsAndNotFoundKeepsRecord();
     void silentLocate();
@@ -321,6 +323,30 @@ void tst_TDBFindForm::modesSwitchCaptionAndControls()
     QVERIFY(form.chkOKOnly->isHidden());
     QVERIFY(!form.lblOKOnly->isHidden());
     QCOMPARE(form.windowTitle(), QStringLiteral("数据库定位"));
+}
+
+void tst_TDBFindForm::designedClientAreaWithoutFrameButtons()
+{
+    TDBFindForm form(m_cds.get());
+    form.setMode(1);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Stays on top, asks the window manager for no frame (none comes without buttons) and draws
+    // its own caption over a client area of the designed size, which nothing overflows.
+    const Qt::WindowFlags flags = form.windowHandle()->flags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const QRect client = qiv::controls::CaptionBar::clientRect(&form);
+    QCOMPARE(client.size(), QSize(354, 182));
+    for (QWidget *w : std::initializer_list<QWidget *>{form.FieldCombo1, form.ValueCombo2, form.chkPrev, form.chkOKOnly,
+                                                       form.Button1, form.btnFindNext, form.Button4}) {
+        const QRect r(w->mapTo(&form, QPoint()), w->size());
+        QVERIFY2(client.contains(r), qPrintable(w->objectName()));
+        QVERIFY2(w->height() >= w->sizeHint().height() || w == form.chkOKOnly, qPrintable(w->objectName()));
+    }
+    // The caption bar shows what the mode named.
+    QCOMPARE(form.windowTitle(), QStringLiteral("数据库过滤"));
 }
 
 void tst_TDBFindForm::locateFromFirstNextAndContinue()

@@ -22,6 +22,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 using qiv::test::onModal;
@@ -114,6 +115,7 @@ private slots:
     void expressionNamedParametersAreFilledSilently();
     void okSetsTypedValuesAndReportVariables();
     void cancelChangesNothing();
+    void designedSizeAndColumnWidths();
     void showParamSkipsOneDialog();
     void sameNameInAnyCaseIsOneRow();
     void valueListAcceptsOnlyIdentifiers_data();
@@ -201,6 +203,28 @@ void tst_TParamDialog::expressionNamedParametersAreFilledSilently()
     QCOMPARE(cell.paramValue(0).toDateTime().date(), QDate::currentDate());
     QCOMPARE(cell.paramValue(1).toString(), QStringLiteral("\r\n"));
     QVERIFY(scriptShared().ReportVarList.isEmpty());
+}
+
+void tst_TParamDialog::designedSizeAndColumnWidths()
+{
+    TQueryCell cell;
+    setQuery(cell, QStringLiteral("select * from 客户 where 城市 = :城市"));
+    QSize size;
+    QList<int> widths;
+    bool scrolls = true;
+    onModal<TParamDialog>([&](TParamDialog *dialog) {
+        size = dialog->size();
+        for (int c = 0; c < 3; ++c)
+            widths << dialog->ParamGrid()->columnWidth(c);
+        scrolls = dialog->ParamGrid()->horizontalScrollBar()->isVisible();
+        dialog->reject();
+    });
+    EditQueryCellParams(&cell);
+    // The last column takes what the designed width leaves.
+    QCOMPARE(widths.mid(0, 2), (QList<int>{132, 87}));
+    QVERIFY2(widths[2] >= 218, qPrintable(QString::number(widths[2])));
+    QCOMPARE(size, QSize(475, 196));
+    QVERIFY(!scrolls);
 }
 
 void tst_TParamDialog::okSetsTypedValuesAndReportVariables()

@@ -2,6 +2,8 @@
 
 #include "shell/dialogs/TfrmInputMemo.h"
 
+#include "platform/widgets/vcl/CaptionBar.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -86,12 +88,16 @@ void tst_TfrmInputMemo::designedSizeHoldsWhileTheContentFits()
     TfrmInputMemo form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(304, 186));
+    // The window draws its own caption (no frame of the window manager's comes without buttons);
+    // the designed size is its client area's.
+    const QRect client = qiv::controls::CaptionBar::clientRect(&form);
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(client.size(), QSize(304, 186));
     // Nothing is cut: the prompt has its width, each button's caption fits it.
-    QVERIFY(form.rect().contains(form.Label1->geometry()));
+    QVERIFY(client.contains(form.Label1->geometry()));
     QVERIFY(form.Label1->width() >= form.Label1->sizeHint().width());
     for (QPushButton *b : {form.SpeedButton1, form.BitBtn1, form.BitBtn2}) {
-        QVERIFY2(form.rect().contains(b->geometry()), qPrintable(b->objectName()));
+        QVERIFY2(client.contains(b->geometry()), qPrintable(b->objectName()));
         QVERIFY2(b->width() > b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->objectName()));
         QVERIFY2(b->height() >= b->fontMetrics().height(), qPrintable(b->objectName()));
     }
@@ -100,7 +106,7 @@ void tst_TfrmInputMemo::designedSizeHoldsWhileTheContentFits()
     wide.Label1->setText(QStringLiteral("请输入保存报表文件的完整路径，包括文件夹和文件的名称以及扩展名："));
     wide.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wide));
-    QVERIFY(wide.width() > 304);
+    QVERIFY(qiv::controls::CaptionBar::clientRect(&wide).width() > 304);
     QVERIFY(wide.Label1->width() >= wide.Label1->sizeHint().width());
 }
 

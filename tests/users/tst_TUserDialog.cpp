@@ -8,6 +8,7 @@
 #include "users/RightsBlob.h"
 #include "users/RightsPanel.h"
 #include "users/TUserDialog.h"
+#include "users/UserImages.h"
 #include "users/TUserLoginDialog.h"
 #include "users/TUserMaintain.h"
 #include "users/TfrmSetLink.h"
@@ -151,6 +152,7 @@ private slots:
     void admRowIsNeverRestricted();
     void aPersonCannotGrantMoreThanHisGroupAllows();
     void aPersonRenamesOnlyHimself();
+    void flowTreeShowsImageOneOnEveryNode();
     void escapeAsksLikeCloseAndStaysWhenTheFlowCannotBeSaved();
     void escapeStoresATypedName();
     void leavingTheRightsTabAsksAboutUnappliedRights();
@@ -284,15 +286,18 @@ void tst_TUserDialog::editedNameIsAppliedAndPasswordStoredAsHash()
     appUser().IsAdmin = true;
     Dialog w;
     TUserDialog &d = w.d;
+    QCOMPARE(d.lblState->text(), QStringLiteral("浏览"));
     select(d, 5);
     QCOMPARE(d.edtName->text(), QStringLiteral("wang"));
     QVERIFY(!d.btnApply->isEnabled());
+    QCOMPARE(d.lblState->text(), QStringLiteral("浏览"));
     d.edtName->clear();
     QTest::keyClicks(d.edtName, QStringLiteral("wang2"));
     QTest::keyClicks(d.edtPassword, QStringLiteral("New pass 1"));
     QVERIFY(d.btnApply->isEnabled());
     QCOMPARE(d.lblState->text(), QStringLiteral("[编辑]"));
     QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(d.lblState->text(), QStringLiteral("[浏览]"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("wang2"));
     const QString hash = f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 5")).toString();
     QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
@@ -398,11 +403,15 @@ void tst_TUserDialog::rightsEditedInTheDialogAreHiddenAtTheNextLogin()
         clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(14)));
         QCOMPARE(r->nodeModel().items().at(r->nodeModel().indexOf(11)).state, 0);
         QTest::mouseClick(d.btnApply, Qt::LeftButton);
-        // The main window's own items were never touched.
-        QVERIFY(main.look->isEnabled());
+        // While the rights are edited the main window's own items show them.
+        QVERIFY(!main.look->isEnabled());
+        QVERIFY(main.config->isEnabled());
         ScriptedAnswers answers;
         closeDialog(d, answers);
+        // Closing gives them back as they were.
+        QVERIFY(main.look->isEnabled());
     }
+    QVERIFY(main.look->isEnabled());
     QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray()),
              (NodeRights{{QStringLiteral("10")}, {QStringLiteral("14")}}));
 
@@ -532,6 +541,22 @@ void tst_TUserDialog::aPersonRenamesOnlyHimself()
     QTest::mouseClick(d.btnApply, Qt::LeftButton);
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 4")).toString(), QStringLiteral("li2"));
     closeDialog(d, answers);
+}
+
+void tst_TUserDialog::flowTreeShowsImageOneOnEveryNode()
+{
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    Dialog w;
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::FlowTab);
+    const QSize side = d.Flow->WorkTree->iconSize();
+    const QImage one = qiv::users::rightsStateIcon(1).pixmap(side).toImage();
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(d.Flow->WorkTree); *it; ++it, ++nodes)
+        QCOMPARE((*it)->icon(0).pixmap(side).toImage(), one);
+    QVERIFY(nodes > 1);
 }
 
 void tst_TUserDialog::escapeAsksLikeCloseAndStaysWhenTheFlowCannotBeSaved()

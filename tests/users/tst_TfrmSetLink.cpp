@@ -50,6 +50,7 @@ private slots:
     void stepEntryChecks_data();
     void stepEntryChecks();
     void loadShowsTheStepWithoutItsOwnBox();
+    void designedClientAreaThatCannotBeResized();
     void okWritesTheEnteredValues();
     void invalidEntryKeepsTheDialogOpen_data();
     void invalidEntryKeepsTheDialogOpen();
@@ -111,6 +112,21 @@ void tst_TfrmSetLink::loadShowsTheStepWithoutItsOwnBox()
     QCOMPARE(texts(dialog.ListPrev), QStringList{QStringLiteral("申请-环节1")});
     QCOMPARE(texts(dialog.ListUser), QStringList{QStringLiteral("\\销售部\\北区\\李\\")});
     QCOMPARE(dialog.UserGroupTree->topLevelItemCount(), 1);
+}
+
+void tst_TfrmSetLink::designedClientAreaThatCannotBeResized()
+{
+    UsersFixture f;
+    appUser().IsAdmin = true;
+    TfrmSetLink dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(478, 398));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    // Nothing of it is cut.
+    for (QWidget *w : {static_cast<QWidget *>(dialog.edtStep), static_cast<QWidget *>(dialog.BtnOK),
+                       static_cast<QWidget *>(dialog.UserGroupTree)})
+        QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())), qPrintable(w->objectName()));
 }
 
 void tst_TfrmSetLink::okWritesTheEnteredValues()

@@ -7,6 +7,7 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -64,7 +65,6 @@ QToolButton *panelButton(QWidget *parent, const QString &name, const QString &ca
 
 TfrmGridAux::TfrmGridAux(QWidget *parent) : QDialog(parent)
 {
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(332, 341);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +138,7 @@ TfrmGridAux::TfrmGridAux(QWidget *parent) : QDialog(parent)
     });
     // No OLE server runs here, so there is no object editing to leave and no object to insert.
     ToolBtnNew->setEnabled(false);
+    qiv::controls::CaptionBar::install(this);
 }
 
 TfrmGridAux::~TfrmGridAux() = default;

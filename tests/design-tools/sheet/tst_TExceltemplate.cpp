@@ -113,6 +113,19 @@ void tst_TExceltemplate::selectingATemplateShowsItsSheetsAsTabs()
     // Choosing a cell shows its value in the edit box.
     m_form->Data->table()->setCurrentIndex(m_form->Data->table()->model()->index(0, 0));
     QCOMPARE(m_form->EdCell->text(), QStringLiteral("收入"));
+    // Typing in the cell shows in the edit box as it is typed, before the cell takes it.
+    QTableView *table = m_form->Data->table();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->findChild<QLineEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    QCOMPARE(m_form->EdCell->text(), QStringLiteral("ab"));
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("收入"));
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 void tst_TExceltemplate::newFolderNodeLoadsNothing()

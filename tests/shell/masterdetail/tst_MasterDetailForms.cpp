@@ -218,6 +218,7 @@ private slots:
 
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
+    void queryLayoutResetIsAnItemWhoseQuestionsDefaultToNo();
     void browseOnlyNodeShowsItsDetailsReadOnlyToo_data();
     void browseOnlyNodeShowsItsDetailsReadOnlyToo();
     void queryDetailFollowsTheMasterWithoutMovingIt();
@@ -1210,6 +1211,29 @@ void tst_MasterDetailForms::queryDetailFindSearchesTheDetail()
     QVERIFY(items);
     QCOMPARE(searched, items);
     QCOMPARE(mode, 1);
+}
+
+void tst_MasterDetailForms::queryLayoutResetIsAnItemWhoseQuestionsDefaultToNo()
+{
+    TQueryTableCell *cell = newQueryMaster();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeForm.resetLayout"), qiv::ui::IDNO);
+    answers.answer(QStringLiteral("nodeForm.saveLayoutReset"), qiv::ui::IDNO);
+    bool wasItem = false;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        for (QAction *a : form->SeSkinMenuBar1->actions())
+            if (a->text() == QStringLiteral("恢复窗体布局")) {
+                wasItem = !a->menu();
+                a->trigger();
+            }
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QVERIFY(wasItem);
+    QCOMPARE(answers.askedContexts(),
+             (QStringList{QStringLiteral("nodeForm.resetLayout"), QStringLiteral("nodeForm.saveLayoutReset")}));
+    for (const qiv::ui::Question &q : answers.asked())
+        QCOMPARE(q.defaultButton, int(qiv::ui::IDNO));
 }
 
 void tst_MasterDetailForms::queryMenuItemsReachScripts()

@@ -4,6 +4,7 @@
 #include "tests/shell/RecordingDesigner_helper.h"
 
 #include "shell/mainwin/ShellClasses.h"
+#include "shell/mainwin/TSeSkinSpeedButton.h"
 #include "shell/userforms/TMailForm.h"
 
 #include "designer/stage/TDsnStage.h"
@@ -11,6 +12,7 @@
 #include "controls/grid/TColumn.h"
 #include "controls/TCustomSQLDBTreeView.h"
 #include "platform/widgets/db/TDBEdit.h"
+#include "controls/grid/TQivColumn.h"
 #include "controls/grid/TQivDBGrid.h"
 
 #include "core/DatabaseObjects.h"
@@ -27,6 +29,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/widgets/std/TComCtrls.h"
+#include "platform/widgets/vcl/TImageList.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QAction>
@@ -143,6 +146,20 @@ void tst_TMailForm::listShowsTheFormsQueryWithNarrowFlagColumns()
         QCOMPARE(columns->Count(), 8);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(columns->Items(i)->Width(), 32);
+        // The flag columns' titles are pictures of the form's image list, one each.
+        QCOMPARE(form->BrowseGrid->TitleImages(), form->ImageList2);
+        for (int i = 0; i < 4; ++i) {
+            auto *flag = qobject_cast<TQivColumn *>(columns->Items(i));
+            QVERIFY(flag);
+            QCOMPARE(flag->ImageIndex(), i);
+            QVERIFY(flag->Title()->Caption().isEmpty());
+            QVERIFY(!form->ImageList2->image(i).isNull());
+        }
+        QCOMPARE(qobject_cast<TQivColumn *>(columns->Items(4))->ImageIndex(), -1);
+        // The title panel's buttons show a picture above the caption.
+        for (TSeSkinSpeedButton *button : {form->SeSkinSpeedButton1, form->SeSkinSpeedButton2, form->SeSkinSpeedButton3,
+                                           form->SeSkinSpeedButton4, form->SeSkinSpeedButton5, form->SeSkinSpeedButton6})
+            QVERIFY2(!button->Glyph()->image().isNull() && !button->icon().isNull(), qPrintable(button->objectName()));
         QCOMPARE(columns->Items(4)->FieldName(), QStringLiteral("标题"));
         QCOMPARE(columns->Items(4)->Field()->AsString(), QStringLiteral("周会通知"));
         form->close();

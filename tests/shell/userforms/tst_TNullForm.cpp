@@ -74,6 +74,7 @@ private slots:
     void enterPastTheLastRecordAppendsOnlyAfterARecordWithData();
     void aControlsOwnKeyPressScriptGetsEveryKey();
     void withoutTableOnlyTheFormEventsRun();
+    void excelReportItemRunsItsScriptOrSaysThereIsNone();
     void dataButtonOpensTheChosenTableAndTheActionsFollowIt();
     void pinyinSearchFiltersQuery1_data();
     void pinyinSearchFiltersQuery1();
@@ -132,6 +133,10 @@ void tst_TNullForm::enterWalksTheControlsAndGoesOnToTheNextRecord()
         QCOMPARE(pressEnter(), walk[0]);
         QCOMPARE(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
         QCOMPARE(editorOf(form, QStringLiteral("name"))->text(), QStringLiteral("香蕉"));
+        // The edit reached shows the new record's text selected.
+        auto *first = qobject_cast<QLineEdit *>(walk[0]);
+        QVERIFY(first && !first->text().isEmpty());
+        QCOMPARE(first->selectedText(), first->text());
         // Shift+Enter goes back without moving the record.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), walk[2]);
@@ -224,6 +229,32 @@ void tst_TNullForm::withoutTableOnlyTheFormEventsRun()
                                   QStringLiteral("OnBeforeFormShow"), QStringLiteral("OnFormShow"),
                                   QStringLiteral("OnAfterFormShow")}));
     QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_TNullForm::excelReportItemRunsItsScriptOrSaysThereIsNone()
+{
+    TRecordingUserCell *cell = newCell(QString());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nullForm.noReportScript"), qiv::ui::IDOK);
+    QStringList ranAfterScript;
+    qiv::test::onModal<TNullForm>([&](TNullForm *form) {
+        auto *excel = form->ReportPopup->findChild<QAction *>(QStringLiteral("reportitem3"));
+        QVERIFY(excel && excel->isVisible());
+        QCOMPARE(excel->text(), QStringLiteral("打印Excel报表"));
+        excel->trigger();
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("nullForm.noReportScript")});
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("reportitem3.OnClick")));
+        QVERIFY(!cell->events.contains(QStringLiteral("reportitem3.OnClick")));
+        // With its script the item runs it and asks nothing.
+        UserFormsFixture::addEvent(*cell, QStringLiteral("reportitem3.OnClick"), QStringLiteral("ShowMessage('已打印');"));
+        answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
+        excel->trigger();
+        ranAfterScript = cell->events;
+        form->close();
+    });
+    QVERIFY(cell->RunForm(QStringLiteral("空白"), nullptr, true));
+    QVERIFY(ranAfterScript.contains(QStringLiteral("reportitem3.OnClick")));
+    QCOMPARE(answers.askedContexts().count(QStringLiteral("nullForm.noReportScript")), 1);
 }
 
 void tst_TNullForm::dataButtonOpensTheChosenTableAndTheActionsFollowIt()

@@ -1,0 +1,183 @@
+#include "platform/widgets/vcl/CaptionBar.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QSizeGrip>
+
+namespace qiv::controls {
+
+namespace {
+
+constexpr char kCaptionBarName[] = "_qiv_captionBar";
+
+// The border around the whole window, drawn above its controls and letting every click through.
+class CaptionBorder : public QWidget
+{
+public:
+    explicit CaptionBorder(QWidget *window) : QWidget(window)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
+
+CaptionBar::CaptionBar(QWidget *window) : QWidget(window), m_window(window)
+{
+    setObjectName(QLatin1String(kCaptionBarName));
+    setFocusPolicy(Qt::NoFocus);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    m_height = fontMetrics().height() + 8;
+}
+
+CaptionBar *CaptionBar::of(const QWidget *window)
+{
+    return window ? window->findChild<CaptionBar *>(QLatin1String(kCaptionBarName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+CaptionBar *CaptionBar::install(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (CaptionBar *existing = of(window))
+        return existing;
+    auto *bar = new CaptionBar(window);
+    const int top = bar->topExtent();
+    const int side = kBorder;
+    const QSize grow(2 * side, top + side);
+
+    if (QLayout *layout = window->layout()) {
+        QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(margins.left() + side, margins.top() + top, margins.right() + side,
+                                   margins.bottom() + side);
+    } else {
+        for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != bar && !child->isWindow())
+                child->move(child->pos() + QPoint(side, top));
+    }
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed)
+        window->setFixedSize(window->size() + grow);
+    else
+        window->resize(window->size() + grow);
+
+    Qt::WindowFlags flags = window->windowFlags();
+    flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+               | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::FramelessWindowHint;
+    if (window->isVisible() && window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        window->windowHandle()->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
+
+    if (!fixed) {
+        bar->m_grip = new QSizeGrip(window);
+        bar->m_grip->resize(bar->m_grip->sizeHint());
+        bar->m_grip->show();
+    }
+    bar->m_border = new CaptionBorder(window);
+    bar->place();
+    bar->show();
+    bar->m_border->show();
+    window->installEventFilter(bar);
+    return bar;
+}
+
+void CaptionBar::place()
+{
+    setGeometry(kBorder, kBorder, m_window->width() - 2 * kBorder, m_height);
+    raise();
+    if (m_grip) {
+        m_grip->move(m_window->width() - kBorder - m_grip->width(), m_window->height() - kBorder - m_grip->height());
+        m_grip->raise();
+    }
+    m_border->setGeometry(m_window->rect());
+    m_border->raise();
+}
+
+QSize CaptionBar::frameExtra(const QWidget *window)
+{
+    const CaptionBar *bar = of(window);
+    return bar ? QSize(2 * kBorder, bar->topExtent() + kBorder) : QSize();
+}
+
+QRect CaptionBar::clientRect(const QWidget *window)
+{
+    const CaptionBar *bar = of(window);
+    if (!bar)
+        return window ? window->rect() : QRect();
+    return window->rect().adjusted(kBorder, bar->topExtent(), -kBorder, -kBorder);
+}
+
+bool CaptionBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::ChildAdded:
+            place();
+            break;
+        case QEvent::WindowTitleChange:
+        case QEvent::ActivationChange:
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void CaptionBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool active = m_window->isActiveWindow();
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+    painter.fillRect(rect(), palette().color(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, QPalette::HighlightedText));
+    const QString title = fontMetrics().elidedText(m_window->windowTitle(), Qt::ElideRight, width() - 12);
+    painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+}
+
+// The window manager moves the window where it can (it knows the screens and snaps to edges); on a
+// platform that cannot, the bar follows the mouse itself.
+void CaptionBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QWindow *handle = m_window->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - m_window->frameGeometry().topLeft();
+}
+
+void CaptionBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        m_window->move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void CaptionBar::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+}
+
+} // namespace qiv::controls
