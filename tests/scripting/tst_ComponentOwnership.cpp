@@ -23,6 +23,8 @@ private slots:
     void destroyComponentsFreesEachComponentOnce();
     void ownerIsKeptApartFromParent_data();
     void ownerIsKeptApartFromParent();
+    void controlsMadeThroughEveryConstructorBelongToTheirOwner_data();
+    void controlsMadeThroughEveryConstructorBelongToTheirOwner();
 
 private:
     QPointer<TForm> m_form1;
@@ -159,6 +161,31 @@ void tst_ComponentOwnership::ownerIsKeptApartFromParent()
         QVERIFY2(widgetAlive(name), qPrintable(name));
     for (const QString &name : gone)
         QVERIFY2(!widgetAlive(name), qPrintable(name));
+}
+
+void tst_ComponentOwnership::controlsMadeThroughEveryConstructorBelongToTheirOwner_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::newRow("panel through its base class") << "TCustomPanel.Create(C)";
+    QTest::newRow("radio group through its base class") << "TCustomRadioGroup.Create(C)";
+    QTest::newRow("date editor through its base class") << "TCustomAdvDateTimeEdit.Create(C)";
+    QTest::newRow("grid") << "TDBGridEh.Create(C)";
+    QTest::newRow("form made new") << "TForm.CreateNew(C, 0)";
+}
+
+// Whatever constructor a class binds, a control made with a plain component as its owner is that
+// component's, and goes with it.
+void tst_ComponentOwnership::controlsMadeThroughEveryConstructorBelongToTheirOwner()
+{
+    QFETCH(QString, make);
+    const ScriptOutcome r = runScript(
+        QStringLiteral("var C, X: TComponent;\nbegin\n  C := TComponent.Create(nil); X := %1; X.Name := 'Made';\n"
+                       "  WriteLn(X.Owner = C, ' ', C.ComponentCount, ' ', C.FindComponent('made') = X);\n"
+                       "  C.Free;\nend.")
+            .arg(make));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 1 TRUE\n"));
+    QVERIFY(!widgetAlive(QStringLiteral("Made")));
 }
 
 QTEST_MAIN(tst_ComponentOwnership)
