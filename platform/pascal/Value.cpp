@@ -365,7 +365,9 @@ void destroyRep(Rep *r)
     }
     case RepKind::Object: {
         auto *o = static_cast<ObjRep *>(r);
-        if (o->owned && o->qobj)
+        // An object the script has since placed in a parent (a control shown in a window, a
+        // component put under another) goes with that parent instead.
+        if (o->owned && o->qobj && !o->qobj->parent())
             delete o->qobj.data();
         delete o;
         break;

@@ -141,7 +141,7 @@ struct ObjRep : Rep {
     void *native;
     const void *address; // the object's address when the handle was made: its identity
     bool isQObject;
-    bool owned; // the object dies with its last script reference (engine-made objects)
+    bool owned; // the object dies with its last script reference while it has no parent (engine-made objects)
     const RuntimeClass *cls; // the run-time class the object was made by, when known
 };
 ObjRep *newObj(QObject *o, bool owned = false);

@@ -1,5 +1,7 @@
 #include "platform/vcl/Component.h"
 
+#include "platform/vcl/EFilerError.h"
+
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -53,12 +55,122 @@ QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObjec
             const QObject *object = *it;
             if (object->isWidgetType() && isSeparateOwner(object))
                 continue;
-            if (object != except && object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            // A component given to another owner is shown here but is none of ours; what lies on
+            // it may still be.
+            if (object != except && object->objectName().compare(name, Qt::CaseInsensitive) == 0
+                && (!hasGivenOwner(object) || componentOwner(object) == owner))
                 return const_cast<QObject *>(object);
             pending.append(object);
         }
     }
+    for (QObject *given : givenComponents(owner))
+        if (given != except && given->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return given;
     return nullptr;
+}
+
+namespace {
+constexpr char givenOwnerProperty[] = "qivGivenOwner";
+constexpr char givenComponentsProperty[] = "qivGivenComponents";
+using GivenList = QList<QPointer<QObject>>;
+
+GivenList givenList(const QObject *owner)
+{
+    return owner->property(givenComponentsProperty).value<GivenList>();
+}
+
+void setGivenList(QObject *owner, const GivenList &list)
+{
+    owner->setProperty(givenComponentsProperty, QVariant::fromValue(list));
+}
+
+// Runs while the owner is being destroyed, before Qt frees its children: what it was given goes
+// with it (the list holds only what is still its own: a component given elsewhere left it). A
+// component freed on the way, inside another, is passed over through its QPointer. The owner's own
+// QPointers may already read null here, so nothing asks who owns the component.
+void freeGiven(QObject *owner)
+{
+    const GivenList list = givenList(owner);
+    for (const QPointer<QObject> &component : list)
+        if (component)
+            delete component.data();
+}
+// Whether `inner` is `outer` or lies inside it or among what it owns, however deep. The walk up
+// the owners stops after a fixed number of steps, as a chain broken by later moves might loop.
+bool holds(const QObject *outer, const QObject *inner)
+{
+    for (const QObject *up = inner; up; up = up->parent())
+        if (up == outer)
+            return true;
+    int steps = 0;
+    for (const QObject *up = inner; up && steps < 10000; up = componentOwner(up), ++steps)
+        if (up == outer)
+            return true;
+    return false;
+}
+} // namespace
+
+bool hasGivenOwner(const QObject *component)
+{
+    return component->property(givenOwnerProperty).isValid();
+}
+
+void setComponentOwner(QObject *component, QObject *owner)
+{
+    // An owner that the component holds (inside it, or among what it owns) would free itself.
+    if (holds(component, owner))
+        throw EComponentError(QStringLiteral("组件“%1”不能归它自己或它拥有的组件所有").arg(component->objectName()));
+    if (hasGivenOwner(component)) {
+        QObject *old = component->property(givenOwnerProperty).value<QPointer<QObject>>().data();
+        if (old && old != owner) {
+            GivenList list = givenList(old);
+            list.removeAll(QPointer<QObject>(component));
+            setGivenList(old, list);
+        }
+    }
+    component->setProperty(givenOwnerProperty, QVariant::fromValue(QPointer<QObject>(owner)));
+    if (!owner)
+        return;
+    GivenList list = givenList(owner);
+    if (!owner->property(givenComponentsProperty).isValid())
+        QObject::connect(owner, &QObject::destroyed, &freeGiven);
+    list.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+    if (!list.contains(component))
+        list.append(component);
+    setGivenList(owner, list);
+}
+
+QObject *componentOwner(const QObject *component)
+{
+    const QVariant given = component->property(givenOwnerProperty);
+    if (given.isValid())
+        return given.value<QPointer<QObject>>().data();
+    QObject *up = component->parent();
+    if (!up || !component->isWidgetType())
+        return up;
+    while (up->parent() && !(up->isWidgetType() && isSeparateOwner(up)))
+        up = up->parent();
+    return up;
+}
+
+QList<QObject *> givenComponents(const QObject *owner)
+{
+    QList<QObject *> result;
+    if (!owner)
+        return result;
+    for (const QPointer<QObject> &component : givenList(owner))
+        if (component && componentOwner(component) == owner)
+            result << component.data();
+    return result;
+}
+
+void checkComponentName(const QObject *component, QStringView name)
+{
+    const QObject *owner = componentOwner(component);
+    if (!owner || name.isEmpty())
+        return;
+    if (findOwnedComponent(owner, name, component))
+        throw EComponentError(QStringLiteral("名为“%1”的组件已经存在：同一所有者中的组件名称不能重复").arg(name));
 }
 
 } // namespace qiv::vcl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
@@ -9,8 +10,9 @@ struct QMetaObject;
 // The component model that streams, the inspector and scripts share, over plain QObjects:
 // - Name is the objectName; the visual parent is the QObject parent.
 // - A component is owned by a root (the form) when it is one of the root's descendants, except
-//   what lies in or under a window of its own placed below the root (markSeparateOwner); names
-//   are unique among a root's components, without regard to case.
+//   what lies in or under a window of its own placed below the root (markSeparateOwner), and
+//   except a component given an owner of its own (setComponentOwner); names are unique among an
+//   owner's components, without regard to case.
 // - Published properties are the Q_PROPERTYs that our classes declare, base class first; those of
 //   Qt's own classes (any class whose name begins with 'Q') are not published.
 // - Tag, which every component has: a class that declares no Q_PROPERTY "Tag" keeps it as the
@@ -38,5 +40,20 @@ bool isSeparateOwner(const QObject *object);
 // The component of owner with that name (any case) other than `except`; nullptr when none or
 // when name is empty.
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except = nullptr);
+
+// Owner and parent are two relations. By default, as a stream builds a form, a control is owned
+// by the root above it (its topmost ancestor, or the window of its own it lies in) and anything
+// else by its parent. A component given an owner (a script's Create(AOwner), InsertComponent,
+// RemoveComponent) keeps it wherever it is shown; nullptr leaves it without one. The owner frees
+// what it was given when it goes, so a control goes with its parent or its owner, whichever goes
+// first; a component that goes leaves its owner's list. A component's QObject parent is left as
+// it is: the caller moves a non-visual component to its new owner when the old one must not free it.
+void setComponentOwner(QObject *component, QObject *owner);
+bool hasGivenOwner(const QObject *component);
+QObject *componentOwner(const QObject *component);
+// The components given to owner that are alive, in the order they were given.
+QList<QObject *> givenComponents(const QObject *owner);
+// Raises EComponentError naming the name when another component of the component's owner has it.
+void checkComponentName(const QObject *component, QStringView name);
 
 } // namespace qiv::vcl

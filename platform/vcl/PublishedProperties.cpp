@@ -239,6 +239,8 @@ std::optional<bool> ScriptPublishedProperties::write(QObject *object, QByteArray
     }
     if (!isName(name))
         return std::nullopt;
+    // FindComponent answers by name, so a name already taken in the same owner is refused.
+    checkComponentName(object, value.toString());
     object->setObjectName(value.toString());
     return true;
 }

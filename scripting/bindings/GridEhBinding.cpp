@@ -2,6 +2,7 @@
 
 #include "controls/grid/TQivColumn.h"
 #include "scripting/bindings/GridBinding.h"
+#include "scripting/bindings/ImportStd.h"
 
 #include "platform/vcl/TStream.h"
 
@@ -75,11 +76,12 @@ void writeSumList(NativeCall &c) { self<TDBGridEh>(c)->SumList()->Assign(take<TD
 void readVisible(NativeCall &c) { c.result().i = !self<QWidget>(c)->isHidden(); }
 void writeVisible(NativeCall &c) { self<QWidget>(c)->setVisible(c.arg(1).i != 0); }
 
-// A grid made by a script belongs to the owner given when that is a control, else to the script.
+// A grid made by a script belongs to the owner given, else to the script; it is shown on the
+// owner when that is a control.
 void create(NativeCall &c)
 {
-    auto *parent = qobject_cast<QWidget *>(toQObject(c.arg(1)));
-    putObject(c.result(), new TDBGridEh(parent), parent == nullptr);
+    QObject *owner = toQObject(c.arg(1));
+    component::putMade(c, new TDBGridEh(qobject_cast<QWidget *>(owner)), owner);
 }
 
 void fieldCount(NativeCall &c) { c.result().i = shownFields(self<TDBGrid>(c)).size(); }

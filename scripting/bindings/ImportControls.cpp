@@ -523,7 +523,10 @@ void winBrush(NativeCall &c)
 void winCreateParented(NativeCall &c)
 {
     QWidget *parent = QWidget::find(WId(c.arg(1).i));
-    putObject(c.result(), component::makeObject(c, parent), parent == nullptr);
+    QObject *made = component::makeObject(c, parent);
+    // Shown in the window it names, owned by nobody.
+    vcl::setComponentOwner(made, nullptr);
+    putObject(c.result(), made, parent == nullptr);
 }
 void winGetTabOrderList(NativeCall &c)
 {

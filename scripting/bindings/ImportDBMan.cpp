@@ -1,4 +1,5 @@
 #include "scripting/bindings/ImportDBMan.h"
+#include "scripting/bindings/ImportStd.h"
 
 #include "scripting/bindings/ImportDBManControls.h"
 #include "scripting/bindings/ImportNodeTrees.h"
@@ -328,10 +329,11 @@ void formCreate(NativeCall &c)
     if (!cell)
         throw EConvertError(QStringLiteral("Cannot create a TDBTemplate without a cell"));
     const TDBTemplateClass formClass = cell->GetFormClass();
-    TDBTemplate *form = formClass ? formClass.CreateFormInstance(objectArg<QWidget>(c, 1), cell) : nullptr;
+    QObject *owner = binding::toQObject(c.arg(1));
+    TDBTemplate *form = formClass ? formClass.CreateFormInstance(qobject_cast<QWidget *>(owner), cell) : nullptr;
     if (!form)
         throw EConvertError(QStringLiteral("Cannot create a TDBTemplate for %1").arg(cell->Caption()));
-    setObject(c.result(), form, form->parent() == nullptr);
+    component::putMade(c, form, owner);
 }
 // The close handler runs inside the window's close event: a handler that fails keeps the form
 // open (its error is the script's), as an exception in OnClose stops the closing.

@@ -71,8 +71,8 @@ void createDateTimeEdit(NativeCall &c)
         component::create(c);
         return;
     }
-    auto *owner = qobject_cast<QWidget *>(toQObject(c.arg(1)));
-    putObject(c.result(), new TAdvDateTimeEdit(owner), owner == nullptr);
+    QObject *owner = toQObject(c.arg(1));
+    component::putMade(c, new TAdvDateTimeEdit(qobject_cast<QWidget *>(owner)), owner);
 }
 
 void lookupRefresh(NativeCall &c) { self<TDBManLookupCombo>(c)->RefreshLookupDataset(take<TDataSet *>(c, c.arg(1))); }

@@ -49,10 +49,7 @@ void createControl(NativeCall &c)
         return;
     }
     QObject *owner = toQObject(c.arg(1));
-    auto *control = new Fallback(qobject_cast<QWidget *>(owner));
-    if (owner && !owner->isWidgetType())
-        control->setParent(nullptr);
-    putObject(c.result(), control, control->parent() == nullptr);
+    component::putMade(c, new Fallback(qobject_cast<QWidget *>(owner)), owner);
 }
 
 // Objects without an owner (bitmaps, pictures): the script's until something takes them.

@@ -41,8 +41,7 @@ QWidget *form(NativeCall &c) { return self<QWidget>(c); }
 void formCreateNew(NativeCall &c)
 {
     QObject *owner = toQObject(c.arg(1));
-    auto *parent = qobject_cast<QWidget *>(owner);
-    putObject(c.result(), new TForm(parent), parent == nullptr);
+    component::putMade(c, new TForm(qobject_cast<QWidget *>(owner)), owner);
 }
 void formClose(NativeCall &c) { form(c)->close(); }
 void formHide(NativeCall &c) { form(c)->hide(); }

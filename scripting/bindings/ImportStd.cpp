@@ -17,6 +17,7 @@
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <cstring>
@@ -34,15 +35,7 @@ namespace {
 constexpr char plainClassProperty[] = "qivPlainClass";
 } // namespace
 
-QObject *owner(QObject *self)
-{
-    QObject *up = self->parent();
-    if (!up || !self->isWidgetType())
-        return up;
-    while (up->parent())
-        up = up->parent();
-    return up;
-}
+QObject *owner(QObject *self) { return vcl::componentOwner(self); }
 
 QList<QObject *> owned(QObject *self)
 {
@@ -56,6 +49,10 @@ QList<QObject *> owned(QObject *self)
         if (component && owner(o) == self)
             result << o;
     }
+    // What was given to it and is shown elsewhere (or nowhere) is its own all the same.
+    for (QObject *o : vcl::givenComponents(self))
+        if (!result.contains(o))
+            result << o;
     return result;
 }
 
@@ -108,8 +105,13 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
     if (!entry && !maker && c.data)
         entry = registry.findClassOf(static_cast<const QMetaObject *>(c.data));
     QObject *made = nullptr;
-    if (entry && entry->factory)
+    if (entry && entry->factory) {
         made = entry->factory(ownerObject);
+        // A control owned by what cannot show it (a plain component, a timer) is made without a
+        // parent until the script gives it one.
+        if (!made && ownerObject)
+            made = entry->factory(nullptr);
+    }
     else if (maker)
         made = maker(ownerObject);
     else {
@@ -118,7 +120,12 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
     }
     if (!made)
         throw EConvertError(QStringLiteral("Cannot create %1 in %2")
-                                .arg(QString::fromLatin1(cls->name), QString::fromLatin1(ownerObject->metaObject()->className())));
+                                .arg(cls ? QString::fromLatin1(cls->name) : QStringLiteral("TObject"),
+                                     ownerObject ? QString::fromLatin1(ownerObject->metaObject()->className())
+                                                 : QStringLiteral("nil")));
+    // The owner given is kept apart from where a control is shown: moving it to another parent
+    // leaves it among its owner's components, and nil leaves it without an owner.
+    vcl::setComponentOwner(made, ownerObject);
     return made;
 }
 
@@ -128,7 +135,13 @@ void createOr(NativeCall &c, QObject *(*make)(QObject *owner))
     if (cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)))
         return create(c);
     QObject *owner = toQObject(c.arg(1));
-    putObject(c.result(), make(owner), owner == nullptr);
+    putMade(c, make(owner), owner);
+}
+
+void putMade(NativeCall &c, QObject *made, QObject *owner)
+{
+    vcl::setComponentOwner(made, owner);
+    putObject(c.result(), made, owner == nullptr);
 }
 
 void make(NativeCall &c, bool withOwner)
@@ -142,29 +155,38 @@ void findComponent(NativeCall &c)
 {
     putObject(c.result(), vcl::findOwnedComponent(selfOf(c), toQString(c.arg(1))));
 }
+// Each component goes once: one that lies inside another the loop freed is passed over.
 void destroyComponents(NativeCall &c)
 {
+    QList<QPointer<QObject>> components;
     for (QObject *o : component::owned(selfOf(c)))
-        delete o;
+        components << o;
+    for (const QPointer<QObject> &o : components)
+        delete o.data();
 }
+// The component joins this owner and leaves its former one. A control stays where it is shown; a
+// non-visual component moves under its new owner, so that the former one no longer frees it.
 void insertComponent(NativeCall &c)
 {
     QObject *self = selfOf(c);
     QObject *child = toQObject(c.arg(1));
     if (!child)
         return;
-    if (child->isWidgetType() && self->isWidgetType())
-        static_cast<QWidget *>(child)->setParent(static_cast<QWidget *>(self));
-    else if (!child->isWidgetType())
+    vcl::setComponentOwner(child, self);
+    if (!child->isWidgetType())
         child->setParent(self);
 }
+// The component leaves this owner and belongs to none; a control stays where it is shown, and the
+// script frees what it took out.
 void removeComponent(NativeCall &c)
 {
     QObject *self = selfOf(c);
     QObject *child = toQObject(c.arg(1));
-    // Only a non-visual component leaves its owner: a control stays in its parent window.
-    if (child && child->parent() == self && !child->isWidgetType())
+    if (!child || component::owner(child) != self)
+        return;
+    if (!child->isWidgetType() && child->parent() == self)
         child->setParent(nullptr);
+    vcl::setComponentOwner(child, nullptr);
 }
 void noAction(NativeCall &c)
 {

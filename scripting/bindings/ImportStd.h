@@ -21,12 +21,18 @@ std::span<const ClassBindings> stdBindings();
 
 // The component model's answers that the Classes area binds again on TComponent.
 namespace component {
-// Owner: the root a control belongs to (its topmost ancestor), the parent of anything else.
+// Owner: the one it was given (Create(AOwner), InsertComponent), else as a stream builds a form:
+// the root a control belongs to, the parent of anything else (vcl::componentOwner).
 QObject *owner(QObject *self);
-// The components a component owns: its descendants of the program's classes, in creation order.
+// The components a component owns: its descendants of the program's classes it owns, in creation
+// order, then what it was given that lies elsewhere.
 QList<QObject *> owned(QObject *self);
 void make(pascal::NativeCall &c, bool withOwner);
-// An object of the class the script named, with that owner (the parent of a control).
+// What a constructor made for Create(AOwner): it belongs to that owner wherever it is shown and
+// goes with it; without an owner it belongs to the script.
+void putMade(pascal::NativeCall &c, QObject *made, QObject *owner);
+// An object of the class the script named, owned by `owner` (also the parent of a control when
+// the owner is a window).
 QObject *makeObject(pascal::NativeCall &c, QObject *owner);
 void create(pascal::NativeCall &c);
 // TObject.Free: the object goes now.

@@ -107,6 +107,17 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
                       "  F.Free;\n"
                       "end.")
         << 0 << QByteArray("FALSE 250\n文本标签 3\n") << QByteArray();
+    QTest::newRow("controls inside a container go once with their owner's DestroyComponents")
+        << QByteArray("var F: TForm; P: TPanel; E: TEdit;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil);\n"
+                      "  P := TPanel.Create(F); P.Parent := F;\n"
+                      "  E := TEdit.Create(F); E.Parent := P; E := TEdit.Create(F); E.Parent := P;\n"
+                      "  F.DestroyComponents;\n"
+                      "  WriteLn(F.ComponentCount, ' ', F.ControlCount);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << 0 << QByteArray("0 0\n") << QByteArray();
     QTest::newRow("a message is written on the terminal")
         << QByteArray("begin ShowMessage('你好'); WriteLn('after') end.") << 0 << QByteArray("after\n")
         << QByteArray("qiv-script：你好\n");

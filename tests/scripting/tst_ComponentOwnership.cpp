@@ -1,0 +1,192 @@
+#include "tests/scripting/ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/std/TExtCtrls.h"
+#include "platform/widgets/std/TStdCtrls.h"
+#include "platform/widgets/vcl/TForm.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+// Owner and parent as scripts see them: a component belongs to the owner it was made with and is
+// shown in its parent; it goes with whichever goes first, once.
+class tst_ComponentOwnership : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void destroyComponentsFreesEachComponentOnce_data();
+    void destroyComponentsFreesEachComponentOnce();
+    void ownerIsKeptApartFromParent_data();
+    void ownerIsKeptApartFromParent();
+    void controlsMadeThroughEveryConstructorBelongToTheirOwner_data();
+    void controlsMadeThroughEveryConstructorBelongToTheirOwner();
+
+private:
+    QPointer<TForm> m_form1;
+    QPointer<TForm> m_form2;
+    QPointer<TPanel> m_panel2;
+};
+
+namespace {
+bool widgetAlive(const QString &name)
+{
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [&](const QWidget *w) { return w->objectName() == name; });
+}
+} // namespace
+
+void tst_ComponentOwnership::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+// Two forms as the cells load them: the second holds a panel, on which a find button and an edit
+// sit (the form owns all three).
+void tst_ComponentOwnership::init()
+{
+    m_form1 = new TForm;
+    m_form1->setObjectName(QStringLiteral("Form1"));
+    m_form2 = new TForm;
+    m_form2->setObjectName(QStringLiteral("Form2"));
+    m_panel2 = new TPanel(m_form2);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *find = new TButton(m_panel2);
+    find->setObjectName(QStringLiteral("btnFind"));
+    auto *edit = new TEdit(m_panel2);
+    edit->setObjectName(QStringLiteral("edFind"));
+    m_form1->show();
+    m_form2->show();
+}
+
+void tst_ComponentOwnership::cleanup()
+{
+    delete m_form1.data();
+    delete m_form2.data();
+}
+
+void tst_ComponentOwnership::destroyComponentsFreesEachComponentOnce_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("controls in a container, as a stream builds them") << "btnFind.Owner.DestroyComponents;";
+    QTest::newRow("controls in a container, made by the script")
+        << "P := TPanel.Create(F2); P.Parent := F2; E := TEdit.Create(F2); E.Parent := P;\n"
+           "  E := TEdit.Create(F2); E.Parent := P; F2.DestroyComponents;";
+}
+
+void tst_ComponentOwnership::destroyComponentsFreesEachComponentOnce()
+{
+    QFETCH(QString, body);
+    auto *find = m_form2->findChild<TButton *>(QStringLiteral("btnFind"));
+    const ScriptOutcome r = runWithObjects(
+        QStringLiteral("var P: TPanel; E: TEdit;\nbegin\n  ") + body
+            + QStringLiteral("\n  WriteLn(F2.ComponentCount, ' ', F2.ControlCount);\nend."),
+        {{"F2", "TForm", m_form2}, {"btnFind", "TButton", find}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("0 0\n"));
+    QVERIFY(m_form2);
+    QVERIFY(m_form2->findChildren<TPanel *>().isEmpty());
+    QVERIFY(m_form2->findChildren<TEdit *>().isEmpty());
+}
+
+void tst_ComponentOwnership::ownerIsKeptApartFromParent_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("gone");
+    const QStringList none;
+    QTest::newRow("a panel owns what is made with it")
+        << "E := TEdit.Create(P2); E.Name := 'Ed'; E.Parent := P2;\n"
+           "WriteLn(E.Owner = P2, ' ', P2.ComponentCount, ' ', F2.ComponentCount, ' ', P2.FindComponent('ed') = E);\n"
+           "P2.DestroyComponents; WriteLn(P2.ComponentCount, ' ', P2.ControlCount);"
+        << "TRUE 1 3 TRUE\n0 2\n" << QStringList{"Panel2", "btnFind"} << QStringList{"Ed"};
+    QTest::newRow("a plain component owns a control that has no parent")
+        << "C := TComponent.Create(nil); B := TButton.Create(C); B.Name := 'Btn';\n"
+           "WriteLn(B.Owner = C, ' ', C.ComponentCount, ' ', B.Parent = nil, ' ', C.FindComponent('btn') = B);\n"
+           "C.Free;"
+        << "TRUE 1 TRUE TRUE\n" << none << QStringList{"Btn"};
+    QTest::newRow("a timer owns a control shown on a form")
+        << "T := TTimer.Create(nil); B := TButton.Create(T); B.Name := 'Btn'; B.Parent := P2;\n"
+           "WriteLn(B.Owner = T, ' ', T.ComponentCount, ' ', P2.ControlCount); T.Free; WriteLn(P2.ControlCount);"
+        << "TRUE 1 3\n2\n" << QStringList{"Panel2"} << QStringList{"Btn"};
+    QTest::newRow("owned by one form, shown on another: freed with its owner")
+        << "E := TEdit.Create(F1); E.Name := 'Ed'; E.Parent := P2;\n"
+           "WriteLn(E.Owner = F1, ' ', F1.ComponentCount, ' ', F2.ComponentCount, ' ', F1.FindComponent('ED') = E, ' ',\n"
+           "        F2.FindComponent('Ed') = nil);\n"
+           "F1.Free; WriteLn(P2.ControlCount);"
+        << "TRUE 1 3 TRUE TRUE\n2\n" << QStringList{"Panel2"} << QStringList{"Ed", "Form1"};
+    QTest::newRow("owned by one form, shown on another: freed with its parent")
+        << "E := TEdit.Create(F1); E.Name := 'Ed'; E.Parent := P2;\n"
+           "F2.Free; WriteLn(F1.ComponentCount, ' ', F1.FindComponent('Ed') = nil);"
+        << "0 TRUE\n" << QStringList{"Form1"} << QStringList{"Ed", "Form2"};
+    QTest::newRow("made without an owner, shown on a form")
+        << "E := TEdit.Create(nil); E.Name := 'Ed'; E.Parent := P2;\n"
+           "WriteLn(E.Owner = nil, ' ', F2.ComponentCount, ' ', F2.FindComponent('Ed') = nil);"
+        << "TRUE 3 TRUE\n" << QStringList{"Ed"} << none;
+    QTest::newRow("a control leaves one owner and joins another")
+        << "E := TEdit.Create(F2); E.Parent := P2; F2.RemoveComponent(E);\n"
+           "WriteLn(E.Owner = nil, ' ', F2.ComponentCount);\n"
+           "F1.InsertComponent(E);\n"
+           "WriteLn(E.Owner = F1, ' ', F1.ComponentCount, ' ', F2.ComponentCount, ' ', E.Parent = P2);"
+        << "TRUE 3\nTRUE 1 3 TRUE\n" << none << none;
+    QTest::newRow("a name is unique within its owner")
+        << "A := TEdit.Create(F1); A.Name := 'Ed'; D := TEdit.Create(F1);\n"
+           "try D.Name := 'ED' except WriteLn(ExceptionParam) end;\n"
+           "E := TEdit.Create(F2); E.Name := 'Ed'; WriteLn(D.Name = '', ' ', E.Name, ' ', F1.FindComponent('ed') = A);"
+        << "名为“ED”的组件已经存在：同一所有者中的组件名称不能重复\nTRUE Ed TRUE\n" << none << none;
+    QTest::newRow("a form cannot be owned by what it holds")
+        << "try P2.InsertComponent(F2) except WriteLn(ExceptionParam) end; WriteLn(F2.Owner = nil);"
+        << "组件“Form2”不能归它自己或它拥有的组件所有\nTRUE\n" << QStringList{"Form2", "Panel2"} << none;
+}
+
+void tst_ComponentOwnership::ownerIsKeptApartFromParent()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, gone);
+    const ScriptOutcome r = runWithObjects(
+        QStringLiteral("var C: TComponent; T: TTimer; A, D, E: TEdit; B: TButton;\nbegin\n") + body
+            + QStringLiteral("\nend."),
+        {{"F1", "TForm", m_form1}, {"F2", "TForm", m_form2}, {"P2", "TPanel", m_panel2}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
+    for (const QString &name : kept)
+        QVERIFY2(widgetAlive(name), qPrintable(name));
+    for (const QString &name : gone)
+        QVERIFY2(!widgetAlive(name), qPrintable(name));
+}
+
+void tst_ComponentOwnership::controlsMadeThroughEveryConstructorBelongToTheirOwner_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::newRow("panel through its base class") << "TCustomPanel.Create(C)";
+    QTest::newRow("radio group through its base class") << "TCustomRadioGroup.Create(C)";
+    QTest::newRow("date editor through its base class") << "TCustomAdvDateTimeEdit.Create(C)";
+    QTest::newRow("grid") << "TDBGridEh.Create(C)";
+    QTest::newRow("form made new") << "TForm.CreateNew(C, 0)";
+}
+
+// Whatever constructor a class binds, a control made with a plain component as its owner is that
+// component's, and goes with it.
+void tst_ComponentOwnership::controlsMadeThroughEveryConstructorBelongToTheirOwner()
+{
+    QFETCH(QString, make);
+    const ScriptOutcome r = runScript(
+        QStringLiteral("var C, X: TComponent;\nbegin\n  C := TComponent.Create(nil); X := %1; X.Name := 'Made';\n"
+                       "  WriteLn(X.Owner = C, ' ', C.ComponentCount, ' ', C.FindComponent('made') = X);\n"
+                       "  C.Free;\nend.")
+            .arg(make));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE 1 TRUE\n"));
+    QVERIFY(!widgetAlive(QStringLiteral("Made")));
+}
+
+QTEST_MAIN(tst_ComponentOwnership)
+#include "tst_ComponentOwnership.moc"
