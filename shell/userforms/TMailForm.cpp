@@ -37,6 +37,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
@@ -481,7 +482,7 @@ std::optional<TNodeForm::RoutingHandler> TMailForm::routingHandler(const QString
 
 QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp},
+    return {{"Application", "TApplication", TApplication::instance()},
             {"Self", "TForm", this},
             {"Cell", "TTableCell", CELL()},
             {"MainTable", "TAdoCellTable", dataSet()},
