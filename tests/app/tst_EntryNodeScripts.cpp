@@ -48,14 +48,6 @@ const QString kReadMainFormTag = QStringLiteral(
     "    + IntToStr(F.Tag));\n"
     "end.");
 
-TDBEdit *editorOf(TCellDataForm *form, const QString &field)
-{
-    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
-        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
-            return edit;
-    return nullptr;
-}
-
 void setEvent(TCustomDBCell &cell, const QString &name, const QString &text)
 {
     TEvent event(name);
@@ -95,15 +87,7 @@ void tst_EntryNodeScripts::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     qiv::test::prepareProgramFolder(*m_dir);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
-        db.setDatabaseName(m_dir->filePath(QStringLiteral("aq.db")));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40))")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    qiv::test::prepareTable(*m_dir, QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40))"));
 }
 
 void tst_EntryNodeScripts::cleanup()
@@ -168,7 +152,7 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
             shown = form;
             if (post) {
                 form->action(TNodeForm::Insert)->trigger();
-                TDBEdit *id = editorOf(form, QStringLiteral("id"));
+                TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
                 id->setFocus();
                 QTest::keyClicks(id, QString::number(run));
                 form->action(TNodeForm::Post)->trigger();
