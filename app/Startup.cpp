@@ -34,6 +34,7 @@
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
 #include "mail/email/MailForms.h"
@@ -334,7 +335,7 @@ int runStartup(const QString &exeFilePath, Startup::Login login)
 
 int runProgram(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    qiv::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
     installProgramServices();
     return runStartup(QApplication::applicationFilePath());

@@ -132,6 +132,8 @@ int main(int argc, char **argv)
     }
     const int column = int(form->Editor->text(dotLine).trimmed().size()) + 2;
     std::vector<double> times;
+    // The list waits a second after the "." by design; the work measured is what follows the wait.
+    form->SynComTimer->setInterval(0);
     for (int run = 0; run < kRuns; ++run) {
         form->Editor->setText(script);
         form->Editor->setFocus();

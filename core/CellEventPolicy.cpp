@@ -57,7 +57,10 @@ void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
         abortIfPending();
         break;
     case Raising:
-        if (appRuntime().PendingScriptError)
+        // Left set for the post that ends with it; where nothing may be raised it is told now.
+        if (inTeardown())
+            abortIfPending();
+        else if (appRuntime().PendingScriptError)
             throw EDatabaseError(appRuntime().PendingScriptErrorText);
         break;
     default:
@@ -73,7 +76,28 @@ void CellEventPolicy::abortIfPending()
     appRuntime().PendingScriptError = false;
     appRuntime().PendingScriptErrorText.clear();
     qiv::ui::messageBox(nullptr, QStringLiteral("cell.scriptError"), text, QString());
+    // Raised from a destructor the exception would end the program: the closing that met the
+    // error goes on, the user has been told.
+    if (inTeardown())
+        return;
     throw EDatabaseError(text);
+}
+
+bool CellEventPolicy::inTeardown()
+{
+    return s_teardownDepth > 0 || std::uncaught_exceptions() > 0;
+}
+
+void endWithoutRaising(const std::function<void()> &f)
+{
+    const CellEventPolicy::TeardownScope teardown;
+    try {
+        f();
+    } catch (const std::exception &e) {
+        qiv::ui::showException(nullptr, e);
+    } catch (...) {
+        qiv::ui::showException(nullptr, QStringLiteral("未知错误"));
+    }
 }
 
 void CellEventPolicy::postFailed(const std::exception &e)

@@ -1,5 +1,6 @@
 #include "core/TCustomDBCell.h"
 
+#include "core/CellEventPolicy.h"
 #include "core/DictEditors.h"
 #include "core/EntryFormLayout.h"
 #include "core/FieldDictionary.h"
@@ -90,13 +91,9 @@ TCustomDBCell::TCustomDBCell(QObject *parent)
 
 TCustomDBCell::~TCustomDBCell()
 {
-    // A deferred script error ends the closing with an exception, which must not leave a destructor.
-    if (m_dataSet) {
-        try {
-            m_dataSet->Close();
-        } catch (const std::exception &) {
-        }
-    }
+    // A deferred script error met while the dataset closes is shown, and the closing goes on.
+    if (m_dataSet)
+        qiv::core::endWithoutRaising([this] { m_dataSet->Close(); });
     if (m_currentForm)
         m_currentForm->SetCELL(nullptr);
 }

@@ -1,6 +1,9 @@
 #include "core/TDBTemplate.h"
 
+#include "core/CellEventPolicy.h"
 #include "core/TCustomDBCell.h"
+
+#include "platform/ui/Guarded.h"
 
 #include <QtCore/QEventLoop>
 #include <QtGui/QCloseEvent>
@@ -34,10 +37,13 @@ void TDBTemplate::SetCELL(TCustomDBCell *Value)
 
 TDBTemplate::~TDBTemplate()
 {
-    if (m_cell && !m_cell->DESIGNING()) {
-        m_cell->ClearControls();
-        m_cell->FreeFields();
-    }
+    // Closing the dataset runs its scripts and meets any deferred error they left: shown here, it
+    // must not leave the destructor.
+    if (m_cell && !m_cell->DESIGNING())
+        qiv::core::endWithoutRaising([this] {
+            m_cell->ClearControls();
+            m_cell->FreeFields();
+        });
 }
 
 void TDBTemplate::LoadFormState(TCustomDBCell *, TReader &) {}
@@ -68,7 +74,8 @@ void TDBTemplate::closeEvent(QCloseEvent *event)
 {
     TCloseAction action = caHide;
     QPointer<TDBTemplate> self(this);
-    DoFormClose(this, action);
+    // A failing close handler is shown; the form then closes as far as the action says.
+    qiv::ui::guarded(this, [&] { DoFormClose(this, action); });
     if (!self)
         return;
     if (action == caNone) {

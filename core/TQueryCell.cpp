@@ -6,6 +6,7 @@
 #include "core/RequiredHook.h"
 #include "core/SqlDesignHost.h"
 #include "core/TADOCellTable.h"
+#include "core/TEvent.h"
 #include "core/TextUtils.h"
 
 #include "platform/data/EDatabaseError.h"
@@ -295,6 +296,10 @@ void TQueryCell::Store(TWriter &AWriter)
 {
     TCustomDBCell::Store(AWriter);
     storeQueryPart(AWriter);
+    // What the event editor gave the node is kept after the query part. A cell without events
+    // writes nothing there, so its stream stays as query streams always were.
+    if (EVENTS() && EVENTS()->Count() > 0)
+        TEventList::StoreBlock(AWriter, EVENTS());
 }
 
 void TQueryCell::storeQueryPart(TWriter &AWriter)
@@ -319,6 +324,18 @@ void TQueryCell::Load(TReader &AReader)
 {
     TCustomDBCell::Load(AReader);
     loadQueryPart(AReader);
+    // Events follow only where some were stored; a stream that ends here, or goes on with
+    // something else (the node stream of a tree), has none.
+    if (AReader.atEnd())
+        return;
+    const qint64 beforeEvents = AReader.Position();
+    try {
+        if (AReader.NextValue() == vaTrue)
+            if (TEventList *events = TEventList::LoadBlock(AReader, this))
+                setEvents(events);
+    } catch (const EReadError &) {
+        AReader.SetPosition(beforeEvents);
+    }
 }
 
 void TQueryCell::loadQueryPart(TReader &AReader)

@@ -43,6 +43,7 @@
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TMenus.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -563,7 +564,7 @@ bool TfrmMiniEMail::handlePreviewKey(QWidget *, QKeyEvent *)
 
 QList<qiv::shell::FormScriptObject> TfrmMiniEMail::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp}, {"Self", "TForm", this}, {"Cell", "TTableCell", CELL()}};
+    return {{"Application", "TApplication", TApplication::instance()}, {"Self", "TForm", this}, {"Cell", "TTableCell", CELL()}};
 }
 
 void TfrmMiniEMail::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)

@@ -490,9 +490,16 @@ const ClassDecl *dynamicClass(const Program &p, const Slot &obj)
         return nullptr;
     if (auto *e = qobject_cast<ScriptException *>(o->qobj.data()))
         return findClassDecl(p, e->classKey());
-    for (const QMetaObject *m = o->qobj->metaObject(); m; m = m->superClass())
+    for (const QMetaObject *m = o->qobj->metaObject(); m; m = m->superClass()) {
         if (const ClassDecl *c = findClassDecl(p, QByteArray(m->className()).toUpper()))
             return c;
+        // A class of ours that scripts know by another class than its C++ bases (the main window,
+        // a QMainWindow, is a form to them) names that class in its own class info "ScriptClass".
+        const int info = m->indexOfClassInfo("ScriptClass");
+        if (info >= m->classInfoOffset())
+            if (const ClassDecl *c = findClassDecl(p, QByteArray(m->classInfo(info).value()).toUpper()))
+                return c;
+    }
     return nullptr;
 }
 

@@ -70,6 +70,12 @@ const QString kOnlyWhileRunning = QStringLiteral("只有在窗体运行时才能
 const QString kTooManyBreakPoints = QStringLiteral("注意：设置断点不要超过3个！*（临时）");
 const QString kNotFound = QStringLiteral("没有发现要查找的");
 const QString kNoMembers = QStringLiteral("无法显示属性、方法、函数");
+
+// Shift, Ctrl or Alt pressed alone: no key of the text.
+bool modifierAlone(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt;
+}
 const QString kShortcuts = QStringLiteral("快捷键:Ctrl +F9 编译、+O 函数列表、+P 控件列表、+F 字段列表、+N 节点列表、+T 类名列表、\n"
                                           "+E Excel模板列表、+F1 代码帮助、+F2 查找、+F3、+F4继续查找、+F5替换、+F6显示风格、+F7行号");
 
@@ -196,6 +202,12 @@ TEventDesignForm::TEventDesignForm(QWidget *parent)
     SynCom = new CompletionPopup(this);
     SynCom->hide();
     connect(SynCom, &CompletionPopup::activated, this, [this] { qiv::ui::guarded(this, [&] { chooseCompletion(); }); });
+    // The list comes a second after the ".", when the typing has stopped there: a name typed on at
+    // once costs no compile.
+    SynComTimer = new QTimer(this);
+    SynComTimer->setSingleShot(true);
+    SynComTimer->setInterval(1000);
+    connect(SynComTimer, &QTimer::timeout, this, [this] { qiv::ui::guarded(this, [&] { ShowMemberCompletion(); }); });
 
     Tips = new TPopupListbox(this);
     Tips->setObjectName(QStringLiteral("Tips"));
@@ -933,11 +945,13 @@ bool TEventDesignForm::eventFilter(QObject *watched, QEvent *event)
 bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
 {
     // Any other key in between disarms an F key pressed with Ctrl.
-    if (!event->isAutoRepeat() && event->key() != Qt::Key_Control && event->key() != Qt::Key_Shift
-        && event->key() != Qt::Key_Alt)
+    if (!event->isAutoRepeat() && !modifierAlone(event->key()))
         m_armedKey = 0;
     if (SynCom->isVisible() && completionKey(event))
         return true;
+    // Typing on after the "." (or moving away) before the list came calls it off.
+    if (!modifierAlone(event->key()))
+        SynComTimer->stop();
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ControlModifier) {
         switch (event->key()) {
@@ -975,8 +989,8 @@ bool TEventDesignForm::editorKeyPress(QKeyEvent *event)
         return false;
     }
     if (typed == QLatin1String(".")) {
-        // The path is read before the "." enters the text; the list follows once it has.
-        ShowMemberCompletion();
+        SynCom->hide();
+        SynComTimer->start();
         return false;
     }
     return false;
@@ -1112,8 +1126,12 @@ void TEventDesignForm::InsertPickedText(const QString &AText)
 void TEventDesignForm::ShowMemberCompletion()
 {
     SynCom->hide();
-    int line = 0, index = 0;
-    Editor->getCursorPosition(&line, &index);
+    int line = 0, caret = 0;
+    Editor->getCursorPosition(&line, &caret);
+    // The path is the text before the "." the caret stands after; elsewhere there is none.
+    if (caret < 1 || Editor->text(line).mid(caret - 1, 1) != QLatin1String("."))
+        return;
+    const int index = caret - 1;
     const QStringList parts = ScriptSymbolLookup::GetPathBeforeCaret(Editor->text(line), index);
     if (!formRunning())
         return;
@@ -1134,14 +1152,11 @@ void TEventDesignForm::ShowMemberCompletion()
     }
     SynCom->setEntries(title, shown, names);
     m_completionLine = line;
-    m_completionColumn = index + 1;
-    // Shown once the "." is in the text, under the caret line.
-    QTimer::singleShot(0, this, [this] {
-        if (!Editor->hasFocus() && !Editor->isVisible())
-            return;
-        const QRect caret = caretRect();
-        SynCom->showAt(Editor->viewport()->mapToGlobal(caret.bottomLeft() + QPoint(0, 2)));
-    });
+    m_completionColumn = caret;
+    if (!Editor->hasFocus() && !Editor->isVisible())
+        return;
+    const QRect caretBox = caretRect();
+    SynCom->showAt(Editor->viewport()->mapToGlobal(caretBox.bottomLeft() + QPoint(0, 2)));
 }
 
 bool TEventDesignForm::completionKey(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QTimer;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -71,7 +72,8 @@ public:
     void RenameEvent();
     // Runs the cell's form for a look at it; scriptsActive runs its events too.
     void ShowFormInDesignMode(bool scriptsActive);
-    // The "." typed at the caret: lists the members of the path before it.
+    // Lists the members of the path before the "." that the caret stands after (the "." typed a
+    // second ago: SynComTimer calls it); nothing elsewhere.
     void ShowMemberCompletion();
     // The "(" typed at the caret: shows the declaration of the call before it.
     void ShowCallHint();
@@ -88,6 +90,8 @@ public:
     QLabel *StatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
     QLabel *CallHint = nullptr;
     qiv::scripting::CompletionPopup *SynCom = nullptr;
+    // The list's own timer: started by a ".", stopped by any other key before it runs out.
+    QTimer *SynComTimer = nullptr;
     TPopupListbox *Tips = nullptr;
     TPopupListbox *IniFunction = nullptr;
     QMenu *PopupMenuName = nullptr; // Ctrl+N: the nodes of the tree, each inserting its id

@@ -48,6 +48,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/EventBindings.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
@@ -1194,7 +1195,7 @@ void TNodeForm::SetCurrentReadOnly(bool Value)
 
 QList<qiv::shell::FormScriptObject> TNodeForm::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp},
+    return {{"Application", "TApplication", TApplication::instance()},
             {"Self", "TForm", this},
             {"Cell", scriptCellClass(), CELL()},
             {"MainTable", scriptDataSetClass(), dataSet()}};

@@ -1114,11 +1114,8 @@ void TfmMain::releaseForm(QPointer<QWidget> &slot)
     slot = nullptr;
     if (!form)
         return;
-    // Errors of the form's own closing are its own; the slot is free whatever happened.
-    try {
-        form->close();
-    } catch (...) {
-    }
+    // An error of the form's own closing is shown; the slot is free whatever happened.
+    qiv::ui::guarded(this, [&] { form->close(); });
     if (!form)
         return;
     for (TqmdrScrollBox *box : {ScrollBox1, ScrollBox2}) {

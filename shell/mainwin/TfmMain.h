@@ -46,6 +46,8 @@ enum class TMainPresentation { List, Embedded, Menu, EventEdit };
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
+    // Scripts reach it as Application.MainForm, a form whose Tag holds the id of the running cell.
+    Q_CLASSINFO("ScriptClass", "TForm")
 
 public:
     // What the personal quick-button bar does at the window's turns; an empty hook does nothing.

@@ -3,6 +3,7 @@
 #include "shell/masterdetail/DetailPane.h"
 #include "shell/masterdetail/MasterDetailLinks.h"
 
+#include "core/CellEventPolicy.h"
 #include "core/GlobalState.h"
 #include "core/RequiredHook.h"
 #include "core/TableCellHost.h"
@@ -139,7 +140,7 @@ TMasterDetailForm::~TMasterDetailForm()
 {
     // The detail cells go while the master's data source they follow is still there.
     if (m_pane)
-        m_pane->ClearDetailMenu();
+        qiv::core::endWithoutRaising([this] { m_pane->ClearDetailMenu(); });
 }
 
 void TMasterDetailForm::updateDesignButtons()

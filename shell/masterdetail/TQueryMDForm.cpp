@@ -7,6 +7,7 @@
 #include "shell/dialogs/TParamDialog.h"
 #include "shell/entryform/FormGridBook.h"
 
+#include "core/CellEventPolicy.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/TQueryTableCell.h"
@@ -93,8 +94,9 @@ TQueryMDForm::TQueryMDForm(QWidget *Owner, TCustomDBCell *ACell) : MasterDetailH
 TQueryMDForm::~TQueryMDForm()
 {
     detachMaster();
+    // The detail cells close their datasets, which may meet a deferred script error.
     if (m_pane)
-        m_pane->ClearDetailMenu();
+        qiv::core::endWithoutRaising([this] { m_pane->ClearDetailMenu(); });
 }
 
 TQueryTableCell *TQueryMDForm::currentDetail() const

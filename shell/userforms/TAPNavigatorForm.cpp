@@ -14,6 +14,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
@@ -94,7 +95,7 @@ bool TAPNavigatorForm::handlePreviewKey(QWidget *, QKeyEvent *)
 
 QList<qiv::shell::FormScriptObject> TAPNavigatorForm::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp}, {"Self", "TForm", this}, {"Cell", "TTableCell", CELL()}};
+    return {{"Application", "TApplication", TApplication::instance()}, {"Self", "TForm", this}, {"Cell", "TTableCell", CELL()}};
 }
 
 void TAPNavigatorForm::DeclareScriptObjects(TIFPSPascalCompiler &ACompiler)

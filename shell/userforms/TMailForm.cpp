@@ -39,6 +39,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
@@ -497,7 +498,7 @@ std::optional<TNodeForm::RoutingHandler> TMailForm::routingHandler(const QString
 
 QList<qiv::shell::FormScriptObject> TMailForm::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp},
+    return {{"Application", "TApplication", TApplication::instance()},
             {"Self", "TForm", this},
             {"Cell", "TTableCell", CELL()},
             {"MainTable", "TAdoCellTable", dataSet()},

@@ -34,6 +34,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
@@ -341,7 +342,7 @@ void TNullForm::AOnCellClick(QObject *Column)
 
 QList<qiv::shell::FormScriptObject> TNullForm::scriptObjects()
 {
-    return {{"Application", "TApplication", qApp},
+    return {{"Application", "TApplication", TApplication::instance()},
             {"Self", "TForm", this},
             {"Cell", "TTableCell", CELL()},
             {"Column", "TColumnEh", m_clickedColumn.data()},

@@ -4,18 +4,24 @@
 #include "tests/shell/MainWindow_helper.h"
 
 #include "core/TCustomAdvDBTreeView.h"
+#include "designer/stage/TDsnStage.h"
+#include "shell/entryform/TCellDataForm.h"
 #include "shell/mainwin/TfmMain.h"
 
 #include "core/GlobalState.h"
 #include "expr/TVLIFunctionLibrary.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
+#include "platform/widgets/db/TDBEdit.h"
 #include "users/TUserLoginDialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -25,6 +31,26 @@
 #include <QtWidgets/QToolButton>
 
 namespace qiv::test {
+
+void prepareTable(const QTemporaryDir &dir, const QString &statement)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("aq.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+}
+
+TDBEdit *fieldEditor(TCellDataForm *form, const QString &field)
+{
+    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
+        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
+            return edit;
+    return nullptr;
+}
 
 void prepareProgramFolder(const QTemporaryDir &dir)
 {

@@ -3,6 +3,8 @@
 #include <QtCore/QString>
 
 class QTemporaryDir;
+class TCellDataForm;
+class TDBEdit;
 class TfmMain;
 
 namespace qiv::test {
@@ -14,6 +16,13 @@ inline const QString kAdminPassword = QStringLiteral("Start123");
 // the ready INI (no local database) and the database engine's settings; the registry store beside
 // them. No database yet: the first start makes it.
 void prepareProgramFolder(const QTemporaryDir &dir);
+
+// Runs one statement on the file that becomes the platform database, before the program starts:
+// a table the administrator made beforehand.
+void prepareTable(const QTemporaryDir &dir, const QString &statement);
+
+// The edit of an entry form that shows the field, or nullptr.
+TDBEdit *fieldEditor(TCellDataForm *form, const QString &field);
 
 // Logs in as the administrator through the login dialog once it is up: the first start of an
 // empty database asks for the administrator's password to be set; later starts ask for it.

@@ -174,14 +174,6 @@ void chooseInCombo(QComboBox *combo, const QString &text)
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
-TDBEdit *editorOf(TCellDataForm *form, const QString &field)
-{
-    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
-        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
-            return edit;
-    return nullptr;
-}
-
 QStringList previewTexts(TReportDlgForm *form)
 {
     QStringList texts;
@@ -389,12 +381,12 @@ void tst_FirstApplication::enterRecords(TfmMain &w)
     onModal<TCellDataForm>([&](TCellDataForm *form) {
         const auto enter = [&](const QString &id, const QString &name, const QString &count) {
             form->action(TNodeForm::Insert)->trigger();
-            if (TDBEdit *idEdit = editorOf(form, QStringLiteral("id"))) {
+            if (TDBEdit *idEdit = qiv::test::fieldEditor(form, QStringLiteral("id"))) {
                 idEdit->setFocus();
                 QTest::keyClicks(idEdit, id);
             }
-            TDBEdit *nameEdit = editorOf(form, QStringLiteral("名称"));
-            TDBEdit *countEdit = editorOf(form, QStringLiteral("数量"));
+            TDBEdit *nameEdit = qiv::test::fieldEditor(form, QStringLiteral("名称"));
+            TDBEdit *countEdit = qiv::test::fieldEditor(form, QStringLiteral("数量"));
             QVERIFY(nameEdit && countEdit);
             nameEdit->setFocus();
             qiv::test::imeType(nameEdit, name);

@@ -54,18 +54,6 @@ using qiv::test::shownListView;
 using qiv::test::toolButton;
 using qiv::test::visibleEditor;
 
-namespace {
-
-TDBEdit *editorOf(TCellDataForm *form, const QString &field)
-{
-    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
-        if (edit->DataField().compare(field, Qt::CaseInsensitive) == 0)
-            return edit;
-    return nullptr;
-}
-
-} // namespace
-
 class tst_FirstEntryNode : public QObject
 {
     Q_OBJECT
@@ -94,15 +82,7 @@ void tst_FirstEntryNode::init()
     m_dir = std::make_unique<QTemporaryDir>();
     qiv::test::prepareProgramFolder(*m_dir);
     // The table the administrator made beforehand, in the file that becomes the platform database.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
-        db.setDatabaseName(m_dir->filePath(QStringLiteral("aq.db")));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40), phone VARCHAR(20))")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    qiv::test::prepareTable(*m_dir, QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40), phone VARCHAR(20))"));
 }
 
 void tst_FirstEntryNode::endProgram()
@@ -153,13 +133,13 @@ void tst_FirstEntryNode::newcomerGivesAnEntryNodeItsTableAndARecord()
         // The node opens on its table; a record with Chinese text goes in.
         bool entered = false;
         qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
-            QVERIFY(editorOf(form, QStringLiteral("name")));
-            QVERIFY(!editorOf(form, QStringLiteral("phone")));
+            QVERIFY(qiv::test::fieldEditor(form, QStringLiteral("name")));
+            QVERIFY(!qiv::test::fieldEditor(form, QStringLiteral("phone")));
             form->action(TNodeForm::Insert)->trigger();
-            TDBEdit *id = editorOf(form, QStringLiteral("id"));
+            TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
             id->setFocus();
             QTest::keyClicks(id, QStringLiteral("1"));
-            TDBEdit *name = editorOf(form, QStringLiteral("name"));
+            TDBEdit *name = qiv::test::fieldEditor(form, QStringLiteral("name"));
             name->setFocus();
             qiv::test::imeType(name, QStringLiteral("张三丰"));
             form->action(TNodeForm::Post)->trigger();

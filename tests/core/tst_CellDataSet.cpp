@@ -77,6 +77,9 @@ private slots:
     void deferredErrorEndsTheNextOperation_data();
     void deferredErrorEndsTheNextOperation();
     void cellFreedWithADeferredErrorCloses();
+    void formFreedWithADeferredErrorClosesTheDataset_data();
+    void formFreedWithADeferredErrorClosesTheDataset();
+    void guardEndingWhileUnwindingTellsTheErrorOnce();
     void fieldChangeFiresOncePerChange_data();
     void fieldChangeFiresOncePerChange();
     void freeDatasetTakesCurrentCellWhenOpened();
@@ -339,6 +342,77 @@ void tst_CellDataSet::cellFreedWithADeferredErrorCloses()
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
     cell.reset();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.scriptError")});
+    QVERIFY(!appRuntime().PendingScriptError);
+}
+
+void tst_CellDataSet::formFreedWithADeferredErrorClosesTheDataset_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("ado table, after post") << int(AdoTable) << QStringLiteral("MainTable.AfterPost");
+    QTest::newRow("engine table, before close") << int(EngineTable) << QStringLiteral("MainTable.BeforeClose");
+    QTest::newRow("engine query, after post") << int(EngineQuery) << QStringLiteral("MainTable.AfterPost");
+}
+
+// The run form goes (its destructor closes the cell's dataset) while a deferred error waits, or a
+// closing script sets one: the program goes on, the error is told once and the dataset is closed.
+void tst_CellDataSet::formFreedWithADeferredErrorClosesTheDataset()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, event);
+    TFixDBCell cell;
+    TDataSet *ds = makeDataset(Kind(kind), cell);
+    cell.formClass = TDBTemplateClass::of<TFixForm>();
+    addEvent(cell, event, QStringLiteral("SetFRaise('请先保存再关闭');"));
+    ds->Open();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("改"));
+    ds->Post();
+    QCOMPARE(tableValue(1), QStringLiteral("改"));
+    auto *form = new TFixForm(nullptr, &cell);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
+    delete form;
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.scriptError")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("请先保存再关闭"));
+    QVERIFY(!appRuntime().PendingScriptError);
+    QVERIFY(!ds->Active());
+    // The dataset opens again as usual.
+    cell.RemoveEvent(event);
+    ds->Open();
+    QCOMPARE(ds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("改"));
+}
+
+// A guard that lets the controls catch up while an exception unwinds meets the deferred error: it
+// is told once, and the exception that was unwinding is the one the caller gets.
+void tst_CellDataSet::guardEndingWhileUnwindingTellsTheErrorOnce()
+{
+    TFixDBCell cell;
+    TDataSet *ds = makeDataset(AdoTable, cell);
+    addEvent(cell, QStringLiteral("MainTable.AfterScroll"), QStringLiteral("SetFRaise('稍后');"));
+    ds->Open();
+    QVERIFY(appRuntime().PendingScriptError);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
+    QString caught;
+    try {
+        struct Ending
+        {
+            TDataSet *ds;
+            ~Ending()
+            {
+                // Not a guard that catches: the policy itself must not raise here.
+                ds->EnableControls();
+            }
+        };
+        ds->DisableControls();
+        Ending ending{ds};
+        throw EDatabaseError(QStringLiteral("外面的错误"));
+    } catch (const EDatabaseError &e) {
+        caught = e.Message;
+    }
+    QCOMPARE(caught, QStringLiteral("外面的错误"));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.scriptError")});
     QVERIFY(!appRuntime().PendingScriptError);
 }

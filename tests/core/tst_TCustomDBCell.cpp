@@ -83,6 +83,7 @@ private slots:
     void closingFormStopsAndSavesState_data();
     void closingFormStopsAndSavesState();
     void refusedCloseStillStopsTheForm();
+    void failingCloseHandlerIsShownAndTheFormCloses();
     void formOfDesigningCellKeepsControls();
 
     void registryReplacesInPlaceAndIgnoresCase();
@@ -644,6 +645,23 @@ void tst_TCustomDBCell::refusedCloseStillStopsTheForm()
     QCOMPARE(TFixForm::stops, QList<bool>{false});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!form);
+}
+
+// The form's own close handler fails: its error is shown, and the window closes all the same.
+void tst_TCustomDBCell::failingCloseHandlerIsShownAndTheFormCloses()
+{
+    TFixDBCell cell;
+    cell.formClass = TDBTemplateClass::of<TFixForm>();
+    QPointer<TFixForm> form = qobject_cast<TFixForm *>(cell.RunForm(QString(), nullptr, false));
+    form->ONCLOSE = [](QObject *, TCloseAction &) { throw Exception(QStringLiteral("关闭失败")); };
+    form->show();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    QCOMPARE(answers.asked().first().text, QStringLiteral("关闭失败"));
+    delete form.data();
 }
 
 void tst_TCustomDBCell::formOfDesigningCellKeepsControls()

@@ -94,6 +94,7 @@ private slots:
 
     void dotListsMembersAndEnterInsertsTheName();
     void dotWithoutRunningFormShowsNothing();
+    void dotListWaitsForItsTimerAndTypingOnCallsItOff();
     void unresolvedPathShowsTheNoMembersTitle();
     void openParenShowsTheDeclaration();
     void requestedEventIsShown();
@@ -177,6 +178,32 @@ void tst_TEventDesignForm::dotListsMembersAndEnterInsertsTheName()
     QTest::keyClick(form->Editor, Qt::Key_Return);
     QVERIFY(!form->SynCom->isVisible());
     QCOMPARE(form->Editor->text(3), QStringLiteral("  Edit1.text\n"));
+}
+
+// The list comes on its own timer after the ".", not with the key; a name typed on at once calls
+// it off, and no list comes for it.
+void tst_TEventDesignForm::dotListWaitsForItsTimerAndTypingOnCallsItOff()
+{
+    define(*m_cell, QStringLiteral("OnFormShow"), kScript);
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->Editor->setFocus();
+    form->Editor->setCursorPosition(3, 7);
+    QTest::keyClick(form->Editor, Qt::Key_Period);
+    QCoreApplication::processEvents();
+    QVERIFY(!form->SynCom->isVisible());
+    QVERIFY(form->SynComTimer->isActive());
+    QTRY_VERIFY(form->SynCom->isVisible());
+    QCOMPARE(form->SynCom->title().toUpper(), QStringLiteral("TEDIT的属性、方法、函数"));
+    QTest::keyClick(form->Editor, Qt::Key_Escape);
+    QVERIFY(!form->SynCom->isVisible());
+
+    QTest::keyClick(form->Editor, Qt::Key_Backspace);
+    QTest::keyClicks(form->Editor, QStringLiteral(".te"));
+    QCoreApplication::processEvents();
+    QVERIFY(!form->SynComTimer->isActive());
+    QVERIFY(!form->SynCom->isVisible());
+    QCOMPARE(form->Editor->text(3), QStringLiteral("  Edit1.te\n"));
 }
 
 void tst_TEventDesignForm::dotWithoutRunningFormShowsNothing()

@@ -14,6 +14,7 @@
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
+#include "core/NodeRepository.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "shell/mainwin/QuickButtonBar.h"
 #include "core/PlatformSchema.h"
@@ -721,8 +722,20 @@ void tst_TfmMain::eventEditModeShowsTheEventsOfEveryDataNode()
     clickNode(w, 20);
     QCOMPARE(windows.size(), hasEvents ? 1 : 0);
     QCOMPARE(w.EmbeddedForm() != nullptr, hasEvents);
-    if (hasEvents)
-        QVERIFY(w.EmbeddedForm()->isVisible());
+    if (!hasEvents)
+        return;
+    QVERIFY(w.EmbeddedForm()->isVisible());
+    // What the editor takes is written with the node: a cell read anew from its row has it.
+    windows.at(0)->edit = QStringLiteral("begin ShowMessage('存'); end.");
+    w.CustomItem61->trigger();
+    QTRY_VERIFY(!windows.at(0));
+    std::unique_ptr<TAdvCell> reread(qiv::core::newCellOfKind(quint8(kind), 20));
+    QVERIFY(qiv::core::NodeRepository::readCellBlob(m_table->value(20, QStringLiteral("CellData")).toByteArray(), *reread));
+    auto *data = qobject_cast<TCustomDBCell *>(reread.get());
+    QVERIFY(data);
+    TEvent *kept = data->GetCreatedEvent(QStringLiteral("OnFormShow"));
+    QVERIFY(kept);
+    QCOMPARE(kept->GetText(), QStringLiteral("begin ShowMessage('存'); end."));
 }
 
 void tst_TfmMain::treeCommandsBuildFolders()

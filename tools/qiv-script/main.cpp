@@ -7,6 +7,7 @@
 #include "platform/os/ServiceReplacement.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/text/Codec.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/TerminalMessageService.h"
 #include "scripting/api/FullScriptApi.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
     // caller names a platform of its own.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    qiv::ui::GuardedApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     const bool checkOnly = !args.isEmpty() && args.first() == QLatin1String("--check");

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtWidgets/QApplication>
+
+namespace qiv::ui {
+
+// The program's application object. An exception that an event handler, a slot or a timer of any
+// window let through ends at the event loop as the error box (context "exception"), and the
+// program goes on; every road known to raise catches at its own boundary first (guarded), this is
+// the last one, for the roads nobody foresaw.
+class GuardedApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    GuardedApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace qiv::ui

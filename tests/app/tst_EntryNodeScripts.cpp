@@ -1,0 +1,188 @@
+#include "app/Startup.h"
+#include "tests/app/ProgramRun_helper.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
+#include "tests/designer/editors/Typing_helper.h"
+#include "tests/shell/MainWindow_helper.h"
+
+#include "design-tools/TCellDesignDlg.h"
+#include "shell/entryform/TCellDataForm.h"
+#include "designer/stage/TDsnStage.h"
+#include "shell/mainwin/TfmMain.h"
+
+#include "core/GlobalState.h"
+#include "core/TAdvDBItem.h"
+#include "core/TCustomAdvDBListView.h"
+#include "core/TCustomDBCell.h"
+#include "core/TEvent.h"
+#include "platform/data/TDataSet.h"
+#include "platform/os/TRegistry.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/widgets/db/TDBEdit.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+using qiv::app::Startup;
+using qiv::test::itemCentre;
+using qiv::test::logInAsAdministrator;
+using qiv::test::shownListView;
+using qiv::test::visibleEditor;
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+// Every road a script takes to the main window's Tag, joined by commas.
+const QString kReadMainFormTag = QStringLiteral(
+    "var F: TForm;\n"
+    "begin\n"
+    "  F := Application.MainForm;\n"
+    "  ShowMessage(IntToStr(Application.MainForm.Tag) + ',' + IntToStr(TComponent(Application.MainForm).Tag) + ','\n"
+    "    + IntToStr(F.Tag));\n"
+    "end.");
+
+void setEvent(TCustomDBCell &cell, const QString &name, const QString &text)
+{
+    TEvent event(name);
+    event.SetText(text);
+    cell.UpdateEvent(event, QString());
+}
+
+} // namespace
+
+// Scripts of an entry node in the running program: what they read of the main window, and a
+// deferred script error that waits while the node's form closes.
+class tst_EntryNodeScripts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn_data();
+    void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn();
+
+private:
+    QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
+    // An entry node on the customer table, made as the administrator makes one; its id.
+    int makeEntryNode(TfmMain &w);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_EntryNodeScripts::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qiv::app::installProgramServices();
+}
+
+void tst_EntryNodeScripts::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qiv::test::prepareProgramFolder(*m_dir);
+    qiv::test::prepareTable(*m_dir, QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40))"));
+}
+
+void tst_EntryNodeScripts::cleanup()
+{
+    qiv::test::endProgramState();
+    TRegistry::setStoreFolder(QString());
+}
+
+int tst_EntryNodeScripts::makeEntryNode(TfmMain &w)
+{
+    const int folder = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
+    if (folder <= 0)
+        return -1;
+    w.NewMenu->actions().first()->trigger();
+    const int entry = w.AdvDBListView1->ActiveID();
+    QTest::keyClick(visibleEditor(w.AdvDBListView1), Qt::Key_Escape);
+    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        qiv::test::browseForTable(dialog, QStringLiteral("customer"));
+        QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    });
+    w.CustomItem23->trigger();
+    return entry;
+}
+
+void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("post");
+    QTest::newRow("before the form closes") << QStringLiteral("OnBeforeFormClose") << false;
+    QTest::newRow("after a post") << QStringLiteral("MainTable.AfterPost") << true;
+}
+
+// The node's form shows what scripts read of the main window's Tag (the node's id, on every road),
+// and a script error waiting when the form closes is told once in its box: the form closes, the
+// program goes on, and the node opens again.
+void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, post);
+    logInAsAdministrator(true);
+    Startup program(exe());
+    QVERIFY(program.start());
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int entry = makeEntryNode(w);
+    QVERIFY(entry > 0);
+    TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
+    QVERIFY(item);
+    auto *cell = qobject_cast<TCustomDBCell *>(item->Cell());
+    QVERIFY(cell);
+    setEvent(*cell, QStringLiteral("OnFormShow"), kReadMainFormTag);
+    setEvent(*cell, event, QStringLiteral("begin SetFRaise('请先保存再关闭'); end."));
+    w.AdvDBListView1->SaveItemCell(item);
+
+    for (int run = 1; run <= 2; ++run) {
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
+        answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
+        QPointer<TCellDataForm> shown;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            if (post) {
+                form->action(TNodeForm::Insert)->trigger();
+                TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
+                id->setFocus();
+                QTest::keyClicks(id, QString::number(run));
+                form->action(TNodeForm::Post)->trigger();
+            }
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QVERIFY(shown.isNull() || !shown->isVisible());
+        QTRY_VERIFY(shown.isNull());
+        QCOMPARE(answers.askedContexts(),
+                 (QStringList{QStringLiteral("script.ShowMessage"), QStringLiteral("cell.scriptError")}));
+        const QString id = QString::number(entry);
+        QCOMPARE(answers.asked().at(0).text, id + QLatin1Char(',') + id + QLatin1Char(',') + id);
+        QCOMPARE(answers.asked().at(1).text, QStringLiteral("请先保存再关闭"));
+        QVERIFY(!appRuntime().PendingScriptError);
+        QVERIFY(!cell->DATASET()->Active());
+    }
+    if (post) {
+        {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(m_dir->filePath(QStringLiteral("aq.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT count(*) FROM customer"), db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+    w.close();
+}
+
+QTEST_MAIN(tst_EntryNodeScripts)
+#include "tst_EntryNodeScripts.moc"
