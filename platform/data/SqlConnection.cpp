@@ -61,6 +61,18 @@ bool setsSession(const QString &sql)
            && words.value(1) != QLatin1String("TRANSACTION") && words.value(1) != QLatin1String("CONSTRAINTS");
 }
 
+// How often the switch to write-ahead logging is tried while another program holds the file.
+constexpr int kWalAttempts = 3;
+
+// SQLite's primary result code of the last call on the connection; 0 where there is no handle.
+int sqliteErrorCode(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    return sqlite3_errcode(*static_cast<sqlite3 *const *>(handle.constData())) & 0xff;
+}
+
 } // namespace
 
 QString ConnectionTarget::key() const
@@ -98,9 +110,14 @@ SqlConnection::~SqlConnection()
             // needs no log beside it: an installation that its users may only read stays readable.
             // While another program has it open the change fails at once and the file stays as
             // it is: the change needs the file to itself, and the locks of every other connection
-            // (ours kept apart, see keepSqliteFileLocks) refuse it that.
-            if (m_wal)
+            // (ours kept apart, see keepSqliteFileLocks) refuse it that. A statement still
+            // reading would refuse it too: the kept ones end first.
+            if (m_wal) {
+                for (const std::weak_ptr<SqlRows> &w : std::exchange(m_kept, {}))
+                    if (const std::shared_ptr<SqlRows> rows = w.lock())
+                        rows->finish();
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            }
             db.close();
         }
     }
@@ -152,13 +169,20 @@ void SqlConnection::open(bool shared)
         createOwnerOnlyDatabaseFile(m_target.database);
     if (!db.open())
         throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
-    if (sqlite && shared && m_target.database != QLatin1String(":memory:")) {
-        // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
-        // program's writer, nor the writer the readers. A file this program may not write keeps
-        // the mode it has.
-        QSqlQuery q(db);
-        m_wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
-                && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (sqlite && !m_target.database.isEmpty() && m_target.database != QLatin1String(":memory:")) {
+        if (!keepSqliteFileLocks())
+            throw EDatabaseError(msg::locksNotKept(m_target.database, sqliteFileLocksProblem(m_target.database)));
+        if (shared) {
+            enterWriteAheadLog(db);
+        } else {
+            // The first read decides whether the file's locks can be kept.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
+                const QString problem = sqliteFileLocksProblem(m_target.database);
+                if (!problem.isEmpty())
+                    throw EDatabaseError(msg::locksNotKept(m_target.database, problem));
+            }
+        }
     }
     if (sqlite) {
         const QVariant handle = db.driver()->handle();
@@ -174,6 +198,38 @@ void SqlConnection::open(bool shared)
             q.addBindValue(kChineseCollation);
             m_chineseOrder = q.exec() && q.next();
         }
+    }
+}
+
+void SqlConnection::enterWriteAheadLog(QSqlDatabase &db)
+{
+    // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
+    // program's writer, nor the writer the readers. The switch needs the file to itself for a
+    // moment: while another program reads it in the rollback journal's mode, it is tried again
+    // (each try waits the busy time out). The program never runs on in another mode unseen.
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()) {
+            // A database in memory has no file to log beside.
+            const QString mode = q.value(0).toString().toLower();
+            m_wal = mode == QLatin1String("wal");
+            if (m_wal || mode == QLatin1String("memory"))
+                return;
+            throw EDatabaseError(msg::noWriteAheadLog(m_target.database, q.value(0).toString()));
+        }
+        const QString text = errorText(q.lastError());
+        const QString problem = sqliteFileLocksProblem(m_target.database);
+        if (!problem.isEmpty())
+            throw EDatabaseError(msg::locksNotKept(m_target.database, problem));
+        const int code = sqliteErrorCode(db);
+        // A file this program may only read keeps the mode it has: nothing is written to it.
+        if (code == SQLITE_READONLY)
+            return;
+        if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && attempt < kWalAttempts)
+            continue;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw EDatabaseError(msg::databaseBusy(m_target.database, text));
+        throw EDatabaseError(msg::cannotOpen(m_target.database, text));
     }
 }
 
@@ -348,8 +404,18 @@ void SqlConnection::commit()
         throw EDatabaseError(msg::noTransaction());
     if (m_depth == 1) {
         QSqlDatabase db = database();
-        if (!db.commit())
-            throw EDatabaseError(errorText(db.lastError()));
+        if (!db.commit()) {
+            // A commit that did not go through ends the transaction all the same, undone: left
+            // open, a later commit would only close a savepoint inside it and the connection's
+            // end would roll back what every later step reported as kept.
+            const QString text = errorText(db.lastError());
+            ++m_undoEpoch;
+            m_depth = 0;
+            if (driver() == SqlDriver::SQLite)
+                db.rollback();
+            m_failed.reset();
+            throw EDatabaseError(msg::commitFailed(text));
+        }
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT qiv_sp_%1").arg(m_depth - 1));
     }

@@ -135,6 +135,8 @@ public:
 private:
     explicit SqlConnection(ConnectionTarget target);
     void open(bool shared = true);
+    // Puts the SQLite file into write-ahead logging, or raises EDatabaseError saying why it cannot.
+    void enterWriteAheadLog(QSqlDatabase &db);
     TableInfo readTableInfo(const QString &table);
     // Before a statement or transaction step that may change rows.
     void beforeWrite();
