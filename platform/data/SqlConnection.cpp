@@ -8,7 +8,9 @@
 #include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 
@@ -73,7 +75,62 @@ int sqliteErrorCode(const QSqlDatabase &db)
     return sqlite3_errcode(*static_cast<sqlite3 *const *>(handle.constData())) & 0xff;
 }
 
+// Another program holds the file (a lock inside this connection is no one else's doing).
+bool isBusy(int code)
+{
+    return code == SQLITE_BUSY;
+}
+
+std::function<void(const QString &)> &busyWaitNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+// How long a statement waits for a SQLite file that another program holds, in milliseconds.
+constexpr int kBusyWaitMs = 5000;
+
+// SQLite's busy handler: waits as its own time-out does (short sleeps first), and tells the main
+// thread's user at the first sleep of each wait.
+int waitWhileBusy(void *file, int count)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof delays / sizeof delays[0]);
+    int prior = 0;
+    for (int i = 0; i < qMin(count, steps); ++i)
+        prior += delays[i];
+    if (count > steps)
+        prior += (count - steps) * delays[steps - 1];
+    int delay = count < steps ? delays[count] : delays[steps - 1];
+    if (prior + delay > kBusyWaitMs)
+        delay = kBusyWaitMs - prior;
+    if (delay <= 0)
+        return 0;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (count == 0 && busyWaitNotice() && app && QThread::currentThread() == app->thread()) {
+        try {
+            busyWaitNotice()(*static_cast<const QString *>(file));
+        } catch (...) {
+            // Showing the wait is a courtesy: the statement waits all the same.
+        }
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 } // namespace
+
+void SqlConnection::setBusyWaitNotice(std::function<void(const QString &file)> notice)
+{
+    busyWaitNotice() = std::move(notice);
+}
+
+void SqlConnection::raise(const QSqlDatabase &db, const QString &text)
+{
+    if (db.driverName() == QLatin1String("QSQLITE") && isBusy(sqliteErrorCode(db)))
+        throw EDatabaseBusy(msg::databaseBusy(db.databaseName(), text));
+    throw EDatabaseError(text);
+}
 
 QString ConnectionTarget::key() const
 {
@@ -153,11 +210,7 @@ void SqlConnection::open(bool shared)
     if (!db.isValid())
         throw EDatabaseError(msg::unknownDriver(sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")));
     db.setDatabaseName(m_target.database);
-    if (sqlite) {
-        // Another program (or a second copy of this one) may be writing: wait for it a while
-        // instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    } else {
+    if (!sqlite) {
         db.setHostName(m_target.host);
         if (m_target.port > 0)
             db.setPort(m_target.port);
@@ -169,6 +222,13 @@ void SqlConnection::open(bool shared)
         createOwnerOnlyDatabaseFile(m_target.database);
     if (!db.open())
         throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
+    if (sqlite) {
+        // Another program (or a second copy of this one) may be writing: wait for it a while
+        // instead of failing at once, and let the user see the wait.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite3_busy_handler(*static_cast<sqlite3 *const *>(handle.constData()), waitWhileBusy, &m_target.database);
+    }
     if (sqlite && !m_target.database.isEmpty() && m_target.database != QLatin1String(":memory:")) {
         if (!keepSqliteFileLocks())
             throw EDatabaseError(msg::locksNotKept(m_target.database, sqliteFileLocksProblem(m_target.database)));
@@ -225,10 +285,10 @@ void SqlConnection::enterWriteAheadLog(QSqlDatabase &db)
         // A file this program may only read keeps the mode it has: nothing is written to it.
         if (code == SQLITE_READONLY)
             return;
-        if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && attempt < kWalAttempts)
+        if (isBusy(code) && attempt < kWalAttempts)
             continue;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw EDatabaseError(msg::databaseBusy(m_target.database, text));
+        if (isBusy(code))
+            throw EDatabaseBusy(msg::databaseBusy(m_target.database, text));
         throw EDatabaseError(msg::cannotOpen(m_target.database, text));
     }
 }
@@ -274,7 +334,7 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
         const QString text = errorText(query.lastError());
         if (m_depth > 0)
             m_failed = std::move(query);
-        throw EDatabaseError(text);
+        raise(database(), text);
     }
     if (changesSchema(sql))
         m_tables.clear();
@@ -297,7 +357,7 @@ SqlRows SqlConnection::select(const QString &sql, const QVariantList &values)
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        raise(database(), QString::fromUtf8(sqlite3_errmsg(db)));
     SqlRows rows(statement);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
@@ -409,11 +469,14 @@ void SqlConnection::commit()
             // open, a later commit would only close a savepoint inside it and the connection's
             // end would roll back what every later step reported as kept.
             const QString text = errorText(db.lastError());
+            const bool busy = driver() == SqlDriver::SQLite && isBusy(sqliteErrorCode(db));
             ++m_undoEpoch;
             m_depth = 0;
             if (driver() == SqlDriver::SQLite)
                 db.rollback();
             m_failed.reset();
+            if (busy)
+                throw EDatabaseBusy(msg::commitFailed(msg::databaseBusy(m_target.database, text)));
             throw EDatabaseError(msg::commitFailed(text));
         }
     } else {

@@ -2,6 +2,7 @@
 // runs in write-ahead logging, or says why it cannot; a write that was committed is reported as
 // done whatever the reads after it meet; a commit that fails leaves no transaction half open.
 #include "tests/data/DataFixture_helper.h"
+#include "tests/data/SqliteShell_helper.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlRows.h"
@@ -10,6 +11,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDriver>
@@ -17,59 +19,41 @@
 
 #include <sqlite3.h>
 
-using qiv::data::ConnectionTarget;
 using qiv::data::SqlConnection;
-using qiv::data::SqlDriver;
+using qiv::test::sqliteShell;
+using qiv::test::sqliteTarget;
 using qiv::test::DataFixture;
 
 namespace {
 
-QString sqliteShell()
+QString shellProgram()
 {
     return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
 }
 
-// What the sqlite3 shell prints for the statements (it waits for nobody); failed tells whether it
-// refused them.
-QString shell(const QString &database, const QString &sql, bool *failed = nullptr)
-{
-    QProcess p;
-    p.start(sqliteShell(), {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), database, sql});
-    p.waitForFinished(30000);
-    if (failed)
-        *failed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
-
-ConnectionTarget sqliteTarget(const QString &database)
-{
-    ConnectionTarget target;
-    target.driver = SqlDriver::SQLite;
-    target.database = database;
-    return target;
-}
-
-// A sqlite3 shell that reads the file in a transaction of its own: for `seconds`, or until it is
-// told to let go. Returns once the shell holds the file (no other program can take it to itself).
-class Reader
+// A sqlite3 shell that holds the file in a transaction of its own (a reading one, or one that
+// has the write lock): for `seconds`, or until it is told to let go. holds() tells once the shell
+// holds the file (no other program can take it to itself).
+class Holder
 {
 public:
-    Reader(const QString &database, int seconds) : m_database(database)
+    Holder(const QString &database, int seconds, const QByteArray &begin = "BEGIN;\nSELECT count(*) FROM t;\n")
+        : m_database(database)
     {
-        m_shell.start(sqliteShell(), {database});
-        m_shell.write("BEGIN;\nSELECT count(*) FROM t;\n");
+        m_shell.start(shellProgram(), {database});
+        m_shell.write(begin);
         if (seconds > 0)
             m_shell.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
     }
-    ~Reader() { letGo(); }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
+    ~Holder() { letGo(); }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
 
     bool holds()
     {
         bool refused = false;
         for (int i = 0; i < 100 && !refused; ++i) {
-            shell(m_database, QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;"), &refused);
+            sqliteShell(m_database, QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;"), &refused);
             if (!refused)
                 QTest::qWait(50);
         }
@@ -119,6 +103,8 @@ private slots:
     void initTestCase();
     void connectingWaitsForAReaderOrSaysWhy_data();
     void connectingWaitsForAReaderOrSaysWhy();
+    void writeWaitsVisiblyForTheHolder_data();
+    void writeWaitsVisiblyForTheHolder();
     void lastConnectionOutLeavesNoLog();
     void failedCommitEndsTheTransaction();
     void committedWriteIsReportedDone_data();
@@ -127,7 +113,7 @@ private slots:
 
 void tst_SqlConnection::initTestCase()
 {
-    if (sqliteShell().isEmpty())
+    if (shellProgram().isEmpty())
         QFAIL("the sqlite3 shell is not installed (scripts/deps.sh installs it)");
 }
 
@@ -148,9 +134,9 @@ void tst_SqlConnection::connectingWaitsForAReaderOrSaysWhy()
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("aq.db"));
     bool failed = false;
-    shell(database, QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);"), &failed);
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);"), &failed);
     QVERIFY(!failed);
-    Reader reader(database, seconds);
+    Holder reader(database, seconds);
     QVERIFY(reader.holds());
 
     QString refusal;
@@ -170,6 +156,45 @@ void tst_SqlConnection::connectingWaitsForAReaderOrSaysWhy()
     QCOMPARE(sql->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 }
 
+void tst_SqlConnection::writeWaitsVisiblyForTheHolder_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("holder that ends") << 2;
+    QTest::newRow("holder that stays") << 0;
+}
+
+// A write while another program holds the file's write lock: the program tells that it waits
+// (with the file), and where the holder stays longer than the wait, the failure names the file and
+// says what to do.
+void tst_SqlConnection::writeWaitsVisiblyForTheHolder()
+{
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
+    sql->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    QStringList waitedFor;
+    SqlConnection::setBusyWaitNotice([&waitedFor](const QString &file) { waitedFor << file; });
+    const auto noNotice = qScopeGuard([] { SqlConnection::setBusyWaitNotice(nullptr); });
+    Holder writer(database, seconds, "BEGIN IMMEDIATE;\n");
+    QVERIFY(writer.holds());
+
+    QString refusal;
+    try {
+        sql->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
+    } catch (const EDatabaseBusy &e) {
+        refusal = e.Message;
+    }
+    QVERIFY(!waitedFor.isEmpty());
+    QCOMPARE(waitedFor.front(), database);
+    if (seconds > 0) {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    } else {
+        QVERIFY2(refusal.contains(database) && refusal.contains(QStringLiteral("请关闭")), qPrintable(refusal));
+    }
+}
+
 // The last connection out returns the file to the rollback journal's mode with everything
 // committed in it, a statement still half read included: a reader that may not write the folder
 // can read it then.
@@ -186,8 +211,8 @@ void tst_SqlConnection::lastConnectionOutLeavesNoLog()
         rows = sql->openCursor(QStringLiteral("SELECT x FROM t"));
         QVERIFY(rows && rows->next());
     }
-    QCOMPARE(shell(database, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("delete"));
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("3"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("delete"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("3"));
     QVERIFY(!QFile::exists(database + QStringLiteral("-wal")));
 }
 
@@ -219,7 +244,7 @@ void tst_SqlConnection::failedCommitEndsTheTransaction()
     sql->execCommand(QStringLiteral("INSERT INTO child VALUES (2, NULL)"));
     sql->commit();
     QCOMPARE(sql->transactionDepth(), 0);
-    QCOMPARE(shell(database, QStringLiteral("SELECT group_concat(id) FROM child;")), QStringLiteral("2"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT group_concat(id) FROM child;")), QStringLiteral("2"));
 }
 
 void tst_SqlConnection::committedWriteIsReportedDone_data()

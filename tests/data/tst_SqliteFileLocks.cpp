@@ -5,6 +5,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/SqliteFileLocks.h"
+#include "tests/data/SqliteShell_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -22,9 +23,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using qiv::data::ConnectionTarget;
 using qiv::data::SqlConnection;
-using qiv::data::SqlDriver;
+using qiv::test::sqliteShell;
+using qiv::test::sqliteTarget;
 
 using FileRoad = std::function<void(const QString &database)>;
 Q_DECLARE_METATYPE(FileRoad)
@@ -40,32 +41,6 @@ void readAndClose(const QString &path)
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     file.read(64);
     file.close();
-}
-
-// What the sqlite3 shell prints for the statements, or the test fails with what it said.
-QString shell(const QString &database, const QString &sql, bool *failed = nullptr)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (program.isEmpty()) {
-        qWarning("the sqlite3 shell is not installed (scripts/deps.sh installs it)");
-        if (failed)
-            *failed = true;
-        return QString();
-    }
-    QProcess p;
-    p.start(program, {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), database, sql});
-    p.waitForFinished(30000);
-    if (failed)
-        *failed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
-
-ConnectionTarget sqliteTarget(const QString &database)
-{
-    ConnectionTarget target;
-    target.driver = SqlDriver::SQLite;
-    target.database = database;
-    return target;
 }
 
 // The descriptor limit lowered for a while: this process may open `more` descriptors besides
@@ -145,16 +120,16 @@ void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld()
         return;
 
     // Another program reads the file and ends: the last one out would remove the log.
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
     QVERIFY2(QFile::exists(database + QStringLiteral("-wal")), "another program removed the log this program writes into");
     // Nor may it take the file to itself.
     bool refused = false;
-    shell(database, QStringLiteral("PRAGMA journal_mode=DELETE;"), &refused);
+    sqliteShell(database, QStringLiteral("PRAGMA journal_mode=DELETE;"), &refused);
     QVERIFY(refused);
 
     // What this program commits now is in the file for everybody.
     sql->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
 }
 
 // The system's temporary folder read-only (a locked-down desktop, a full disk): this program's
@@ -193,7 +168,7 @@ void tst_SqliteFileLocks::readAtTheDescriptorLimitLeavesNoLock()
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("aq.db"));
     bool failed = false;
-    shell(database, QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);"), &failed);
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);"), &failed);
     QVERIFY(!failed);
 
     sqlite3 *db = nullptr;
@@ -210,7 +185,7 @@ void tst_SqliteFileLocks::readAtTheDescriptorLimitLeavesNoLock()
     sqlite3_finalize(statement);
 
     // Nothing of the read is left locked: another program writes the file.
-    shell(database, QStringLiteral("INSERT INTO t VALUES (2);"), &failed);
+    sqliteShell(database, QStringLiteral("INSERT INTO t VALUES (2);"), &failed);
     QVERIFY2(!failed, "a lock of the read was left behind");
     sqlite3_close(db);
 
@@ -227,7 +202,7 @@ void tst_SqliteFileLocks::connectionAtTheDescriptorLimitSaysWhy()
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("aq.db"));
     bool failed = false;
-    shell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
     QVERIFY(!failed);
     QString refusal;
     {
@@ -240,12 +215,12 @@ void tst_SqliteFileLocks::connectionAtTheDescriptorLimitSaysWhy()
         }
     }
     QVERIFY2(refusal.contains(database) && refusal.contains(QStringLiteral("上限")), qPrintable(refusal));
-    shell(database, QStringLiteral("INSERT INTO t VALUES (1);"), &failed);
+    sqliteShell(database, QStringLiteral("INSERT INTO t VALUES (1);"), &failed);
     QVERIFY2(!failed, "the refused connection left a lock behind");
 
     const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
     sql->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteFileLocks)
