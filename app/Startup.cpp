@@ -37,6 +37,7 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
+#include "platform/ui/WaitCursor.h"
 #include "mail/email/MailForms.h"
 #include "platform/ui/GlobalForms.h"
 #include "platform/ui/WindowPlacement.h"
@@ -60,6 +61,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 namespace qiv::app {
@@ -240,6 +242,13 @@ void installProgramServices()
 {
     // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
     qiv::ui::applyProgramLook();
+    // A statement that waits for a database file another program holds shows the busy cursor
+    // until the program takes events again.
+    qiv::data::SqlConnection::setBusyWaitNotice([](const QString &) {
+        qiv::ui::WaitCursor::show();
+        QGuiApplication::sync();
+        QTimer::singleShot(0, qApp, [] { qiv::ui::WaitCursor::restore(); });
+    });
     // Every window opens within the screen, centred unless it has a place of its own.
     qiv::ui::installWindowPlacement();
     // Layouts may name components of the main window, such as its icon list.
@@ -337,6 +346,8 @@ int runProgram(int argc, char **argv)
 {
     qiv::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiv"));
+    // A start that fails says so under the program's title.
+    QGuiApplication::setApplicationDisplayName(AppTitle);
     installProgramServices();
     return runStartup(QApplication::applicationFilePath());
 }

@@ -417,6 +417,9 @@ int NodeRepository::newNodeId()
     for (int attempt = 1;; ++attempt) {
         try {
             return drawCounter(*c, appSettings().CompanyName);
+        } catch (const EDatabaseBusy &) {
+            // The file was waited for already: another try would only wait as long again.
+            throw;
         } catch (const EDatabaseError &) {
             if (attempt == kCounterAttempts)
                 throw;

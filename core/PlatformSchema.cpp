@@ -3,6 +3,7 @@
 #include "core/PinyinTable.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/SqlConnection.h"
 #include "platform/data/SqlDialect.h"
 
 #include <QtCore/QFile>
@@ -245,7 +246,7 @@ public:
             ok = ok && query.exec();
         }
         if (!ok)
-            throw EDatabaseError(errorText(query.lastError()));
+            data::SqlConnection::raise(m_db, errorText(query.lastError()));
         return query;
     }
 

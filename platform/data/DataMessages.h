@@ -27,6 +27,30 @@ inline QString cannotOpen(const QString &name, const QString &reason)
 {
     return QStringLiteral("无法打开数据库“%1”：%2").arg(name, reason);
 }
+// A SQLite file whose locks this program cannot keep to itself is not used: another program could
+// then remove the log this one writes into.
+inline QString locksNotKept(const QString &file, const QString &reason)
+{
+    return QStringLiteral("无法为数据库文件“%1”保持文件锁（%2），为免丢失数据，文件没有打开。"
+                          "请关闭不用的窗口和程序后再试；文件在网络文件夹中时，请把它复制到本机磁盘上使用。")
+        .arg(file, reason);
+}
+// Another program holds a SQLite file longer than this one waits.
+inline QString databaseBusy(const QString &file, const QString &reason)
+{
+    return QStringLiteral("数据库文件“%1”正被其他程序使用（%2）。"
+                          "请关闭正在使用它的程序（如另一个Qiv信息平台或sqlite3），然后再试。")
+        .arg(file, reason);
+}
+inline QString noWriteAheadLog(const QString &file, const QString &mode)
+{
+    return QStringLiteral("数据库文件“%1”不能切换到预写日志（WAL）模式，仍是“%2”模式，为免读写互相阻塞，文件没有打开。")
+        .arg(file, mode);
+}
+inline QString commitFailed(const QString &reason)
+{
+    return QStringLiteral("事务提交失败，事务中的修改已全部撤消：%1").arg(reason);
+}
 inline QString noTableName() { return QStringLiteral("没有指定表名"); }
 inline QString noSql() { return QStringLiteral("没有SQL语句"); }
 inline QString severalStatements() { return QStringLiteral("一次只能执行一条SQL语句"); }

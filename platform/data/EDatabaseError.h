@@ -6,3 +6,6 @@
 // carries the database's own text or the dataset's Chinese message.
 QIV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
+// Another program held a SQLite file longer than this one waits for it; Message names the file
+// and what to do.
+QIV_DECLARE_EXCEPTION(EDatabaseBusy, EDatabaseError)

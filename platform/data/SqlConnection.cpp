@@ -8,7 +8,9 @@
 #include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 
@@ -61,7 +63,74 @@ bool setsSession(const QString &sql)
            && words.value(1) != QLatin1String("TRANSACTION") && words.value(1) != QLatin1String("CONSTRAINTS");
 }
 
+// How often the switch to write-ahead logging is tried while another program holds the file.
+constexpr int kWalAttempts = 3;
+
+// SQLite's primary result code of the last call on the connection; 0 where there is no handle.
+int sqliteErrorCode(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    return sqlite3_errcode(*static_cast<sqlite3 *const *>(handle.constData())) & 0xff;
+}
+
+// Another program holds the file (a lock inside this connection is no one else's doing).
+bool isBusy(int code)
+{
+    return code == SQLITE_BUSY;
+}
+
+std::function<void(const QString &)> &busyWaitNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+// How long a statement waits for a SQLite file that another program holds, in milliseconds.
+constexpr int kBusyWaitMs = 5000;
+
+// SQLite's busy handler: waits as its own time-out does (short sleeps first), and tells the main
+// thread's user at the first sleep of each wait.
+int waitWhileBusy(void *file, int count)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof delays / sizeof delays[0]);
+    int prior = 0;
+    for (int i = 0; i < qMin(count, steps); ++i)
+        prior += delays[i];
+    if (count > steps)
+        prior += (count - steps) * delays[steps - 1];
+    int delay = count < steps ? delays[count] : delays[steps - 1];
+    if (prior + delay > kBusyWaitMs)
+        delay = kBusyWaitMs - prior;
+    if (delay <= 0)
+        return 0;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (count == 0 && busyWaitNotice() && app && QThread::currentThread() == app->thread()) {
+        try {
+            busyWaitNotice()(*static_cast<const QString *>(file));
+        } catch (...) {
+            // Showing the wait is a courtesy: the statement waits all the same.
+        }
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 } // namespace
+
+void SqlConnection::setBusyWaitNotice(std::function<void(const QString &file)> notice)
+{
+    busyWaitNotice() = std::move(notice);
+}
+
+void SqlConnection::raise(const QSqlDatabase &db, const QString &text)
+{
+    if (db.driverName() == QLatin1String("QSQLITE") && isBusy(sqliteErrorCode(db)))
+        throw EDatabaseBusy(msg::databaseBusy(db.databaseName(), text));
+    throw EDatabaseError(text);
+}
 
 QString ConnectionTarget::key() const
 {
@@ -98,9 +167,14 @@ SqlConnection::~SqlConnection()
             // needs no log beside it: an installation that its users may only read stays readable.
             // While another program has it open the change fails at once and the file stays as
             // it is: the change needs the file to itself, and the locks of every other connection
-            // (ours kept apart, see keepSqliteFileLocks) refuse it that.
-            if (m_wal)
+            // (ours kept apart, see keepSqliteFileLocks) refuse it that. A statement still
+            // reading would refuse it too: the kept ones end first.
+            if (m_wal) {
+                for (const std::weak_ptr<SqlRows> &w : std::exchange(m_kept, {}))
+                    if (const std::shared_ptr<SqlRows> rows = w.lock())
+                        rows->finish();
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            }
             db.close();
         }
     }
@@ -136,11 +210,7 @@ void SqlConnection::open(bool shared)
     if (!db.isValid())
         throw EDatabaseError(msg::unknownDriver(sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")));
     db.setDatabaseName(m_target.database);
-    if (sqlite) {
-        // Another program (or a second copy of this one) may be writing: wait for it a while
-        // instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    } else {
+    if (!sqlite) {
         db.setHostName(m_target.host);
         if (m_target.port > 0)
             db.setPort(m_target.port);
@@ -152,13 +222,27 @@ void SqlConnection::open(bool shared)
         createOwnerOnlyDatabaseFile(m_target.database);
     if (!db.open())
         throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
-    if (sqlite && shared && m_target.database != QLatin1String(":memory:")) {
-        // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
-        // program's writer, nor the writer the readers. A file this program may not write keeps
-        // the mode it has.
-        QSqlQuery q(db);
-        m_wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
-                && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (sqlite) {
+        // Another program (or a second copy of this one) may be writing: wait for it a while
+        // instead of failing at once, and let the user see the wait.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite3_busy_handler(*static_cast<sqlite3 *const *>(handle.constData()), waitWhileBusy, &m_target.database);
+    }
+    if (sqlite && !m_target.database.isEmpty() && m_target.database != QLatin1String(":memory:")) {
+        if (!keepSqliteFileLocks())
+            throw EDatabaseError(msg::locksNotKept(m_target.database, sqliteFileLocksProblem(m_target.database)));
+        if (shared) {
+            enterWriteAheadLog(db);
+        } else {
+            // The first read decides whether the file's locks can be kept.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
+                const QString problem = sqliteFileLocksProblem(m_target.database);
+                if (!problem.isEmpty())
+                    throw EDatabaseError(msg::locksNotKept(m_target.database, problem));
+            }
+        }
     }
     if (sqlite) {
         const QVariant handle = db.driver()->handle();
@@ -174,6 +258,38 @@ void SqlConnection::open(bool shared)
             q.addBindValue(kChineseCollation);
             m_chineseOrder = q.exec() && q.next();
         }
+    }
+}
+
+void SqlConnection::enterWriteAheadLog(QSqlDatabase &db)
+{
+    // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
+    // program's writer, nor the writer the readers. The switch needs the file to itself for a
+    // moment: while another program reads it in the rollback journal's mode, it is tried again
+    // (each try waits the busy time out). The program never runs on in another mode unseen.
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()) {
+            // A database in memory has no file to log beside.
+            const QString mode = q.value(0).toString().toLower();
+            m_wal = mode == QLatin1String("wal");
+            if (m_wal || mode == QLatin1String("memory"))
+                return;
+            throw EDatabaseError(msg::noWriteAheadLog(m_target.database, q.value(0).toString()));
+        }
+        const QString text = errorText(q.lastError());
+        const QString problem = sqliteFileLocksProblem(m_target.database);
+        if (!problem.isEmpty())
+            throw EDatabaseError(msg::locksNotKept(m_target.database, problem));
+        const int code = sqliteErrorCode(db);
+        // A file this program may only read keeps the mode it has: nothing is written to it.
+        if (code == SQLITE_READONLY)
+            return;
+        if (isBusy(code) && attempt < kWalAttempts)
+            continue;
+        if (isBusy(code))
+            throw EDatabaseBusy(msg::databaseBusy(m_target.database, text));
+        throw EDatabaseError(msg::cannotOpen(m_target.database, text));
     }
 }
 
@@ -218,7 +334,7 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
         const QString text = errorText(query.lastError());
         if (m_depth > 0)
             m_failed = std::move(query);
-        throw EDatabaseError(text);
+        raise(database(), text);
     }
     if (changesSchema(sql))
         m_tables.clear();
@@ -241,7 +357,7 @@ SqlRows SqlConnection::select(const QString &sql, const QVariantList &values)
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        raise(database(), QString::fromUtf8(sqlite3_errmsg(db)));
     SqlRows rows(statement);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
@@ -348,8 +464,21 @@ void SqlConnection::commit()
         throw EDatabaseError(msg::noTransaction());
     if (m_depth == 1) {
         QSqlDatabase db = database();
-        if (!db.commit())
-            throw EDatabaseError(errorText(db.lastError()));
+        if (!db.commit()) {
+            // A commit that did not go through ends the transaction all the same, undone: left
+            // open, a later commit would only close a savepoint inside it and the connection's
+            // end would roll back what every later step reported as kept.
+            const QString text = errorText(db.lastError());
+            const bool busy = driver() == SqlDriver::SQLite && isBusy(sqliteErrorCode(db));
+            ++m_undoEpoch;
+            m_depth = 0;
+            if (driver() == SqlDriver::SQLite)
+                db.rollback();
+            m_failed.reset();
+            if (busy)
+                throw EDatabaseBusy(msg::commitFailed(msg::databaseBusy(m_target.database, text)));
+            throw EDatabaseError(msg::commitFailed(text));
+        }
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT qiv_sp_%1").arg(m_depth - 1));
     }

@@ -10,6 +10,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -129,12 +130,22 @@ public:
     QStringList indexNames(const QString &table);
     QStringList indexColumns(const QString &index);
 
+    // Raises the failure of a statement on the database: EDatabaseBusy, with a text that names the
+    // SQLite file and what to do, where another program held the file longer than the connection
+    // waits for it; else EDatabaseError with the database's own text.
+    [[noreturn]] static void raise(const QSqlDatabase &db, const QString &text);
+    // Called on the program's main thread when a statement there starts to wait for a SQLite file
+    // that another program holds (with the file), so that the user sees the program wait.
+    static void setBusyWaitNotice(std::function<void(const QString &file)> notice);
+
     // Statements executed so far on this connection (a test hook to see what a call cost).
     qint64 statementCount() const { return m_statements; }
 
 private:
     explicit SqlConnection(ConnectionTarget target);
     void open(bool shared = true);
+    // Puts the SQLite file into write-ahead logging, or raises EDatabaseError saying why it cannot.
+    void enterWriteAheadLog(QSqlDatabase &db);
     TableInfo readTableInfo(const QString &table);
     // Before a statement or transaction step that may change rows.
     void beforeWrite();

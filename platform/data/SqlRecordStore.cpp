@@ -1186,18 +1186,42 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
     }
     guard.commit();
 
-    Record data = readBack(key);
-    if (data.isEmpty()) {
-        data = values;
-        data.resize(m_columns.size());
-    }
+    const Record data = writtenRecord(key, values);
     if (m_cachedCount >= 0)
         ++m_cachedCount;
     if (!accepts(data)) {
         m_written.insert(keyText(key));
         return -1;
     }
-    return placeWritten(key, data, position);
+    return placeCommitted(key, data, position);
+}
+
+Record SqlRecordStore::writtenRecord(const QVariant &key, const Record &values)
+{
+    Record data;
+    try {
+        data = readBack(key);
+    } catch (const EDatabaseError &) {
+    }
+    if (data.isEmpty()) {
+        data = values;
+        data.resize(m_columns.size());
+    }
+    return data;
+}
+
+int SqlRecordStore::placeCommitted(const QVariant &key, const Record &data, int requested)
+{
+    try {
+        return placeWritten(key, data, requested);
+    } catch (const EDatabaseError &) {
+        // Where the record is among those read already, it stays there.
+        for (int i = 0; i < known(); ++i)
+            if (!m_slots.inGap(i) && !isHole(m_slots.key(i)) && keyText(keyOfSlot(m_slots.key(i))) == keyText(key))
+                return i;
+        m_written.insert(keyText(key));
+        return m_slots.insert(qBound(0, requested, known()), Slot{slotKey(key), data});
+    }
 }
 
 int SqlRecordStore::placeWritten(const QVariant &key, const Record &data, int requested)
@@ -1343,11 +1367,7 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
         m_provisional.remove(keyText(oldKey));
     }
     noteWrite(key, before, compared, inTransaction);
-    Record data = readBack(key);
-    if (data.isEmpty()) {
-        data = values;
-        data.resize(m_columns.size());
-    }
+    const Record data = writtenRecord(key, values);
     m_written.insert(keyText(key));
     if (!accepts(data)) {
         m_slots.erase(index);
@@ -1359,7 +1379,7 @@ int SqlRecordStore::update(int index, const Record &original, const Record &valu
     if (moves && m_source.kind == SqlSource::Kind::Table) {
         // A new place in the order.
         m_slots.erase(index);
-        return placeWritten(key, data, index);
+        return placeCommitted(key, data, index);
     }
     m_slots.setKey(index, slotKey(key));
     m_slots.keep(index, data);

@@ -168,6 +168,12 @@ private:
     // query, a test of records here). A record that belongs among those not read yet is left for
     // the reading to reach. Returns its position.
     int placeWritten(const QVariant &key, const Record &data, int requested);
+    // After a committed write: the record as the source shows it now, or as written where it
+    // cannot be read back (another program holds the file); placed as placeWritten does, or at
+    // the requested position where the reads that would tell its place fail. The write is kept
+    // whatever these reads answer, so they never report it as failed.
+    Record writtenRecord(const QVariant &key, const Record &values);
+    int placeCommitted(const QVariant &key, const Record &data, int requested);
     // Opens the gap up to the last record and reads the last block, as a jump to the end does.
     void openGapToTheEnd(int total);
     // After a write of the columns: inside a caller's transaction, what they held before, for the

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QtCore/QFile>
+
 #include <cerrno>
+#include <cstring>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -30,11 +33,18 @@ FcntlCall systemFcntl = nullptr;
 // descriptor is closed with SQLite's last one, when SQLite holds no lock on the file any more (it
 // keeps a descriptor open while a lock of the file is held). A file whose lock descriptor was
 // made for a descriptor SQLite opened before the keeper was installed keeps it to the end.
+// Whether the file's locks can be kept apart is decided once, at its first lock, on a descriptor
+// of the file itself: where they cannot (no descriptor left, a file system without such locks),
+// every lock of the file fails until SQLite has closed it, so that no lock is ever taken on the
+// process-wide road, where closing any descriptor drops it and a lock taken there while another
+// of the same file went to the kept descriptor is never given back.
 struct LockedFile
 {
     int lockFd = -1;
     int opened = 0;
     bool counted = true;
+    bool decided = false;
+    int refusal = 0; // the system's error that kept the lock descriptor from being had
 };
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -88,8 +98,33 @@ int keptClose(int fd)
     return rc;
 }
 
-// The descriptor the file's locks go to: a second open of the file (the same one, whatever its
-// name is now), never inherited by a program this one starts. -1 where it cannot be had.
+// A descriptor of the file that takes open-file-description locks: a second open of the same
+// file (whatever its name is now), never inherited by a program this one starts. -1, with the
+// system's error in refusal, where it cannot be had.
+int openLockDescriptor(int fd, int &refusal)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    int lockFd = systemOpen(self, O_RDWR | O_CLOEXEC, 0);
+    if (lockFd < 0 && errno != EMFILE && errno != ENFILE)
+        lockFd = systemOpen(self, O_RDONLY | O_CLOEXEC, 0);
+    if (lockFd < 0) {
+        refusal = errno;
+        return -1;
+    }
+    // Asked on the file itself: its file system may offer no such locks.
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (systemFcntl(lockFd, F_OFD_GETLK, &probe) != 0) {
+        refusal = errno;
+        systemClose(lockFd);
+        return -1;
+    }
+    return lockFd;
+}
+
+// The descriptor the file's locks go to; -1 with errno set where the file's locks cannot be kept.
 int lockDescriptor(int fd)
 {
     FileId id;
@@ -99,13 +134,12 @@ int lockDescriptor(int fd)
     LockedFile &file = files()[id];
     if (file.opened <= 0)
         file.counted = false;
-    if (file.lockFd < 0) {
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        file.lockFd = systemOpen(self, O_RDWR | O_CLOEXEC, 0);
-        if (file.lockFd < 0)
-            file.lockFd = systemOpen(self, O_RDONLY | O_CLOEXEC, 0);
+    if (!file.decided) {
+        file.decided = true;
+        file.lockFd = openLockDescriptor(fd, file.refusal);
     }
+    if (file.lockFd < 0)
+        errno = ENOLCK;
     return file.lockFd;
 }
 
@@ -118,7 +152,7 @@ int keptFcntl(int fd, int command, ...)
         va_end(args);
         const int lockFd = lockDescriptor(fd);
         if (lockFd < 0)
-            return systemFcntl(fd, command, request);
+            return -1;
         struct flock kept = *request;
         kept.l_pid = 0; // open-file-description locks ask for it
         const int ofdCommand = command == F_GETLK ? F_OFD_GETLK : command == F_SETLKW ? F_OFD_SETLKW : F_OFD_SETLK;
@@ -137,24 +171,10 @@ int keptFcntl(int fd, int command, ...)
     return systemFcntl(fd, command, value);
 }
 
-// Whether the system gives open-file-description locks (Linux 3.15 and later).
-bool systemHasFileLocks()
-{
-    FILE *probe = std::tmpfile();
-    if (!probe)
-        return false;
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    const bool ok = ::fcntl(::fileno(probe), F_OFD_GETLK, &lock) == 0;
-    std::fclose(probe);
-    return ok;
-}
-
 bool install()
 {
     sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !systemHasFileLocks())
+    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall)
         return false;
     systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
     systemClose = reinterpret_cast<CloseCall>(vfs->xGetSystemCall(vfs, "close"));
@@ -168,12 +188,44 @@ bool install()
     return true;
 }
 
+QString refusalText(int error)
+{
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件已达系统允许的上限");
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+    case ENOLCK:
+        return QStringLiteral("文件所在的文件系统不支持单独的文件锁");
+    default:
+        return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
 } // namespace
 
 bool keepSqliteFileLocks()
 {
     static const bool kept = install();
     return kept;
+}
+
+QString sqliteFileLocksProblem(const QString &path)
+{
+    if (!keepSqliteFileLocks())
+        return QStringLiteral("无法接管数据库的文件锁");
+    for (const QString &name : {path, path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+            continue;
+        const std::lock_guard lock(filesMutex());
+        const auto it = files().find({st.st_dev, st.st_ino});
+        if (it != files().end() && it->second.decided && it->second.lockFd < 0)
+            return refusalText(it->second.refusal);
+    }
+    return QString();
 }
 
 } // namespace qiv::data

@@ -5,6 +5,7 @@
 #include "core/TTableCell.h"
 #include "expr/TVLExpression.h"
 #include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
@@ -25,6 +26,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
@@ -125,6 +127,7 @@ private slots:
     void readOnlyProgramFolderStillStarts();
     void aServerDatabaseHoldsTheNodesTablesToo();
     void filesTheProgramMakesAreItsUsersAlone();
+    void busyDatabaseIsNamedWithWhatToDo();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -608,6 +611,49 @@ void tst_Startup::filesTheProgramMakesAreItsUsersAlone()
     }
     // The INI file the installation put there keeps the mode it was given.
     QCOMPARE(qiv::test::fileMode(ini()), 0644);
+}
+
+// Another program holds the platform database's write lock while the program starts: the start
+// ends with a message that names the file and says what to do, not with the database's words.
+void tst_Startup::busyDatabaseIsNamedWithWhatToDo()
+{
+    touch(QStringLiteral("qiv.InI"));
+    {
+        Startup first(exe(), adminLogin);
+        QVERIFY(first.start());
+    }
+    cleanup();
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QVERIFY2(!shell.isEmpty(), "the sqlite3 shell is not installed (scripts/deps.sh installs it)");
+    const QString database = m_dir->filePath(QStringLiteral("aq.db"));
+    QProcess holder;
+    holder.start(shell, {database});
+    holder.write("BEGIN IMMEDIATE;\n");
+    const auto letGo = qScopeGuard([&holder] {
+        holder.write("COMMIT;\n.quit\n");
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(30000))
+            holder.kill();
+    });
+    bool held = false;
+    for (int i = 0; i < 100 && !held; ++i) {
+        QProcess probe;
+        probe.start(shell, {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), database,
+                            QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")});
+        probe.waitForFinished(30000);
+        held = probe.exitCode() != 0;
+        if (!held)
+            QTest::qWait(50);
+    }
+    QVERIFY(held);
+
+    Startup second(exe(), adminLogin);
+    try {
+        second.start();
+        QFAIL("the program started on a database another program held");
+    } catch (const EDatabaseBusy &e) {
+        QVERIFY2(e.Message.contains(database) && e.Message.contains(QStringLiteral("请关闭")), qPrintable(e.Message));
+    }
 }
 
 QTEST_MAIN(tst_Startup)

@@ -2,7 +2,10 @@
 // the file: another program that opens it meanwhile (the sqlite3 shell, a second copy of this
 // program) must find it held, leave its write-ahead log in place, and what this program commits
 // afterwards must be in the file as any other program reads it.
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqliteFileLocks.h"
+#include "tests/data/SqliteShell_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,11 +15,17 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <sqlite3.h>
+
 #include <functional>
 
-using qiv::data::ConnectionTarget;
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using qiv::data::SqlConnection;
-using qiv::data::SqlDriver;
+using qiv::test::sqliteShell;
+using qiv::test::sqliteTarget;
 
 using FileRoad = std::function<void(const QString &database)>;
 Q_DECLARE_METATYPE(FileRoad)
@@ -34,23 +43,36 @@ void readAndClose(const QString &path)
     file.close();
 }
 
-// What the sqlite3 shell prints for the statements, or the test fails with what it said.
-QString shell(const QString &database, const QString &sql, bool *failed = nullptr)
+// The descriptor limit lowered for a while: this process may open `more` descriptors besides
+// those it has open; the limit it had comes back with the end of the object.
+class DescriptorLimit
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (program.isEmpty()) {
-        qWarning("the sqlite3 shell is not installed (scripts/deps.sh installs it)");
-        if (failed)
-            *failed = true;
-        return QString();
+public:
+    explicit DescriptorLimit(int more)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(lowestFree + more);
+        m_lowered = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
     }
-    QProcess p;
-    p.start(program, {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), database, sql});
-    p.waitForFinished(30000);
-    if (failed)
-        *failed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
+    ~DescriptorLimit() { lift(); }
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+    bool lowered() const { return m_lowered; }
+    void lift()
+    {
+        if (m_lowered)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        m_lowered = false;
+    }
+
+private:
+    rlimit m_saved {};
+    bool m_lowered = false;
+};
 
 } // namespace
 
@@ -60,6 +82,9 @@ class tst_SqliteFileLocks : public QObject
 private slots:
     void anotherProgramFindsTheFileHeld_data();
     void anotherProgramFindsTheFileHeld();
+    void locksKeptWithoutAWritableTemporaryFolder();
+    void readAtTheDescriptorLimitLeavesNoLock();
+    void connectionAtTheDescriptorLimitSaysWhy();
 };
 
 void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld_data()
@@ -85,10 +110,7 @@ void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld()
     QFETCH(FileRoad, road);
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("aq.db"));
-    ConnectionTarget target;
-    target.driver = SqlDriver::SQLite;
-    target.database = database;
-    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(target);
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
     sql->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
     sql->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
     QVERIFY(QFile::exists(database + QStringLiteral("-wal")));
@@ -98,16 +120,107 @@ void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld()
         return;
 
     // Another program reads the file and ends: the last one out would remove the log.
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
     QVERIFY2(QFile::exists(database + QStringLiteral("-wal")), "another program removed the log this program writes into");
     // Nor may it take the file to itself.
     bool refused = false;
-    shell(database, QStringLiteral("PRAGMA journal_mode=DELETE;"), &refused);
+    sqliteShell(database, QStringLiteral("PRAGMA journal_mode=DELETE;"), &refused);
     QVERIFY(refused);
 
     // What this program commits now is in the file for everybody.
     sql->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
-    QCOMPARE(shell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+}
+
+// The system's temporary folder read-only (a locked-down desktop, a full disk): this program's
+// locks hold all the same. The test program runs its test above again in a mount namespace of its
+// own where /tmp is read-only, with its own files in a folder it may write.
+void tst_SqliteFileLocks::locksKeptWithoutAWritableTemporaryFolder()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("the unshare command is not installed");
+    QTemporaryDir work(QDir::current().filePath(QStringLiteral("locks-XXXXXX")));
+    QVERIFY(work.isValid());
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("-rm"), QStringLiteral("true")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        QSKIP("this system gives no mount namespace to a test (unshare -rm refused)");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), work.path());
+    child.setProcessEnvironment(env);
+    child.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && ! touch /tmp/probe 2>/dev/null && exec \"$0\" \"$@\""),
+                          QCoreApplication::applicationFilePath(), QStringLiteral("anotherProgramFindsTheFileHeld")});
+    QVERIFY(child.waitForFinished(120000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+}
+
+// A read that starts when every descriptor is in use: the file's lock cannot be kept apart, so
+// the read fails and says why; no lock is taken on the process-wide road, where one is left
+// behind when the unlock finds a descriptor again, and another program can write the file after.
+void tst_SqliteFileLocks::readAtTheDescriptorLimitLeavesNoLock()
+{
+    QVERIFY(qiv::data::keepSqliteFileLocks());
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    bool failed = false;
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);"), &failed);
+    QVERIFY(!failed);
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    {
+        DescriptorLimit limit(0);
+        QVERIFY(limit.lowered());
+        if (sqlite3_prepare_v2(db, "SELECT x FROM t", -1, &statement, nullptr) == SQLITE_OK)
+            sqlite3_step(statement);
+    }
+    QVERIFY2(qiv::data::sqliteFileLocksProblem(database).contains(QStringLiteral("上限")),
+             qPrintable(qiv::data::sqliteFileLocksProblem(database)));
+    sqlite3_finalize(statement);
+
+    // Nothing of the read is left locked: another program writes the file.
+    sqliteShell(database, QStringLiteral("INSERT INTO t VALUES (2);"), &failed);
+    QVERIFY2(!failed, "a lock of the read was left behind");
+    sqlite3_close(db);
+
+    // Opened again with descriptors to spare, the file is read with its locks kept.
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    QVERIFY(qiv::data::sqliteFileLocksProblem(database).isEmpty());
+}
+
+// A connection opened with one descriptor to spare (the file's own): it is refused with the file's
+// name and the reason, not opened with locks that any close drops.
+void tst_SqliteFileLocks::connectionAtTheDescriptorLimitSaysWhy()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    bool failed = false;
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
+    QVERIFY(!failed);
+    QString refusal;
+    {
+        DescriptorLimit limit(1);
+        QVERIFY(limit.lowered());
+        try {
+            SqlConnection::acquire(sqliteTarget(database));
+        } catch (const EDatabaseError &e) {
+            refusal = e.Message;
+        }
+    }
+    QVERIFY2(refusal.contains(database) && refusal.contains(QStringLiteral("上限")), qPrintable(refusal));
+    sqliteShell(database, QStringLiteral("INSERT INTO t VALUES (1);"), &failed);
+    QVERIFY2(!failed, "the refused connection left a lock behind");
+
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
+    sql->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteFileLocks)

@@ -24,6 +24,8 @@ private slots:
     void queryWithAParameter();
     void transactionRollsBack_data() { queryWithAParameter_data(); }
     void transactionRollsBack();
+    void failedCommitEndsTheTransaction_data() { queryWithAParameter_data(); }
+    void failedCommitEndsTheTransaction();
     void badSqlIsAScriptError();
     void commandBindsItsParameters_data() { queryWithAParameter_data(); }
     void commandBindsItsParameters();
@@ -136,6 +138,47 @@ void tst_AdodbArea::transactionRollsBack()
         "end.").arg(cs, tableName()));
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("TRUE\nFALSE\n0\n"));
+}
+
+// A commit the database refuses (a deferred reference that does not hold) is an error the script
+// catches, and the transaction is over: the next BeginTrans/CommitTrans keeps its row for good,
+// which a connection opened afterwards finds.
+void tst_AdodbArea::failedCommitEndsTheTransaction()
+{
+    QFETCH(QString, driver);
+    QString why;
+    const QString cs = connectionString(driver, &why);
+    if (cs.isEmpty())
+        QFAIL(qPrintable(why));
+    const QString parent = tableName() + QStringLiteral("_p");
+    const QString child = tableName() + QStringLiteral("_c");
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var C: TADOConnection; Q: TADOQuery;\n"
+        "begin\n"
+        "  C := TADOConnection.Create(nil); C.LoginPrompt := False; C.ConnectionString := '%1'; C.Connected := True;\n"
+        "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
+        "  %4\n"
+        "  Q.SQL.Text := 'create table %2 (id integer primary key)'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'create table %3 (id integer primary key, p integer references %2 (id) deferrable initially deferred)'; Q.ExecSQL;\n"
+        "  C.BeginTrans;\n"
+        "  Q.SQL.Text := 'insert into %3 values (1, 99)'; Q.ExecSQL;\n"
+        "  try C.CommitTrans; WriteLn('kept'); except WriteLn('refused'); end;\n"
+        "  WriteLn(C.InTransaction);\n"
+        "  C.BeginTrans;\n"
+        "  Q.SQL.Text := 'insert into %3 values (2, null)'; Q.ExecSQL;\n"
+        "  C.CommitTrans; WriteLn(C.InTransaction);\n"
+        "  Q.Free; C.Free;\n"
+        "  C := TADOConnection.Create(nil); C.LoginPrompt := False; C.ConnectionString := '%1'; C.Connected := True;\n"
+        "  Q := TADOQuery.Create(nil); Q.Connection := C;\n"
+        "  Q.SQL.Text := 'select count(*) as n from %3'; Q.Open; WriteLn(Q.Fields.Fields[0].AsInteger); Q.Close;\n"
+        "  Q.SQL.Text := 'drop table %3'; Q.ExecSQL;\n"
+        "  Q.SQL.Text := 'drop table %2'; Q.ExecSQL;\n"
+        "  Q.Free; C.Free;\n"
+        "end.").arg(cs, parent, child,
+                    driver == QLatin1String("sqlite") ? QStringLiteral("Q.SQL.Text := 'pragma foreign_keys = on'; Q.ExecSQL;")
+                                                      : QString()));
+    QVERIFY2(r.ran, qPrintable(r.report + r.output));
+    QCOMPARE(r.output, QStringLiteral("refused\nFALSE\nFALSE\n1\n"));
 }
 
 void tst_AdodbArea::badSqlIsAScriptError()
