@@ -1181,9 +1181,10 @@ void tst_TQivDBGrid::ctrlRRunsTheFootersAgain()
     show(nullptr);
     m_grid->setFocus();
     QCoreApplication::processEvents();
-    const qsizetype before = id->storedFooterString().size();
+    QCOMPARE(id->storedFooterString(), QStringLiteral("aa"));
+    id->setStoredFooterString(QStringLiteral("old"));
     QTest::keyClick(m_grid, Qt::Key_R, Qt::ControlModifier);
-    QTRY_VERIFY(id->storedFooterString().size() > before);
+    QTRY_COMPARE(id->storedFooterString(), QStringLiteral("aa"));
 }
 
 void tst_TQivDBGrid::enterKeyAsDoubleClick()

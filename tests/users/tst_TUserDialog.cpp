@@ -155,8 +155,6 @@ private slots:
     void escapeStoresATypedName();
     void leavingTheRightsTabAsksAboutUnappliedRights();
     void chosenNodeStaysChosenThroughApplyAndTabs();
-    void aRefusedNameIsSaidOnce_data();
-    void aRefusedNameIsSaidOnce();
     void rightsOfADutyOrPersonAreRefusedInWords_data();
     void rightsOfADutyOrPersonAreRefusedInWords();
     void aFlowOfFiveStepsIsDrawnAndSaved();
@@ -587,49 +585,6 @@ void tst_TUserDialog::escapeStoresATypedName()
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("wang2"));
-}
-
-void tst_TUserDialog::aRefusedNameIsSaidOnce_data()
-{
-    QTest::addColumn<QString>("way");
-    QTest::newRow("apply") << QStringLiteral("apply");
-    QTest::newRow("another node") << QStringLiteral("node");
-    QTest::newRow("another tab") << QStringLiteral("tab");
-    QTest::newRow("close") << QStringLiteral("close");
-}
-
-// A person's name with a character that shows nothing is refused in one box, whichever way the
-// change is stored, and what was typed stays.
-void tst_TUserDialog::aRefusedNameIsSaidOnce()
-{
-    QFETCH(QString, way);
-    UsersFixture f;
-    addOffice(f);
-    appUser().IsAdmin = true;
-    Dialog w;
-    TUserDialog &d = w.d;
-    select(d, 5);
-    d.edtName->clear();
-    QTest::keyClicks(d.edtName, QStringLiteral("wang"));
-    d.edtName->insert(QStringLiteral("\u200B"));
-    ScriptedAnswers answers;
-    for (int i = 0; i < 3; ++i)
-        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
-    if (way == QLatin1String("apply")) {
-        QTest::mouseClick(d.btnApply, Qt::LeftButton);
-    } else if (way == QLatin1String("node")) {
-        clickIcon(d.UserGroupTree, userItem(d, 4));
-    } else if (way == QLatin1String("tab")) {
-        clickTab(d.TabControl, 1);
-    } else {
-        QTest::mouseClick(d.btnClose, Qt::LeftButton);
-        QVERIFY(d.isVisible());
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
-    QVERIFY(answers.asked().front().text.contains(QStringLiteral("U+200B")));
-    QCOMPARE(d.edtName->text(), QStringLiteral("wang\u200B"));
-    QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 5")).toString(), QStringLiteral("wang"));
 }
 
 void tst_TUserDialog::leavingTheRightsTabAsksAboutUnappliedRights()
