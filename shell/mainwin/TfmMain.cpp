@@ -778,10 +778,12 @@ void TfmMain::FormShow()
         AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
         AdvDBListView1->SetRootID(AdvDBTreeView1->ActiveID());
         AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
-        // The panel shows the node selected, the one the views come back to after a restart.
-        showSelectionInfo();
-        if (TAdvDBNode *node = AdvDBTreeView1->Selected())
+        // The panel shows the tree's node, the one the views come back to after a restart, as
+        // the current place does.
+        if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
+            showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
             setStatusPanel(1, QStringLiteral(" 当前位置[") + node->Text() + QStringLiteral("]"));
+        }
         setStatusPanel(0, userPanel);
         Timer1Timer();
         if (appSettings().IsRealTime) {

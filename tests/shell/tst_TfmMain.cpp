@@ -342,6 +342,7 @@ void tst_TfmMain::administratorAndUserGetTheirBars()
     QVERIFY(w.AdvDBListView1->FindItem(2));
     QVERIFY(w.AdvDBTreeView1->Selected());
     QCOMPARE(w.Label1->text(), w.AdvDBTreeView1->Selected()->Text());
+    QCOMPARE(w.Label1->text(), QStringLiteral("销售"));
     QCOMPARE(w.Label3->text(), QStringLiteral("类型: 文件夹节点"));
     QCOMPARE(w.StatusPanelText(0), QStringLiteral(" 当前用户[") + appUser().CurrentUserName + QStringLiteral("]"));
     QVERIFY(w.StatusPanelText(2).startsWith(QStringLiteral(" 当前时间[")));
@@ -1116,7 +1117,7 @@ void tst_TfmMain::keysMoveTheInformationPanel()
     QCOMPARE(w.Label1->text(), QStringLiteral("客户录入"));
     QWidget *list = qiv::test::shownListView(w);
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
     QTRY_VERIFY(w.AdvDBListView1->ActiveID() != 2);
     TAdvDBItem *item = w.AdvDBListView1->Selected();
     QVERIFY(item);
