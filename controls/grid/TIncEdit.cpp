@@ -23,6 +23,25 @@ TIncEdit::TIncEdit(TQivDBGrid *grid, QWidget *parent) : QLineEdit(parent), m_gri
     });
 }
 
+namespace {
+
+// The keys that change or copy the search text: they edit the editor's own text and never reach
+// the grid, whose clipboard and delete keys would act on its records.
+bool isEditingKey(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    for (const QKeySequence::StandardKey standard :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Undo,
+          QKeySequence::Redo})
+        if (event.matches(standard))
+            return true;
+    return false;
+}
+
+} // namespace
+
 TQivDBGrid *TIncEdit::grid() const
 {
     return m_grid.data();
@@ -39,7 +58,8 @@ void TIncEdit::keyPressEvent(QKeyEvent *event)
         finish(Cancelled);
         return;
     }
-    if (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right) {
+    if (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right
+        || isEditingKey(*event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

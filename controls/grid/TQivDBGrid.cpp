@@ -76,11 +76,7 @@ TQivDBGrid::TQivDBGrid(QWidget *parent) : TDBGrid(parent), m_footerColor(Color()
     });
 }
 
-TQivDBGrid::~TQivDBGrid()
-{
-    // The formulas hold the dataset; they go before the link lets it go.
-    m_formulas.clear();
-}
+TQivDBGrid::~TQivDBGrid() = default;
 
 // ---------------------------------------------------------------- properties
 
@@ -350,8 +346,6 @@ void TQivDBGrid::resizeTitlesState()
 void TQivDBGrid::LinkActive(bool Value)
 {
     TDataSet *ds = dataSet();
-    // Programs compiled for the old dataset name its fields; they are compiled again for the new one.
-    m_formulas.clear();
     if (Value) {
         if (m_columns->Count() == 1 && m_columns->Items(0)->FieldName().isEmpty())
             m_columns->Delete(0);

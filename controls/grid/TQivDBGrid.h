@@ -3,6 +3,7 @@
 #include "controls/grid/TDBGrid.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "controls/grid/TQivColumn.h"
+#include "platform/vcl/DefinedProperties.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -37,10 +38,10 @@ using TMouseEvent =
 // The system's database grid: title buttons that sort, multi-line titles with images, pictures and
 // check boxes in cells, colours for the focused, highlighted and searched cells, a footer row of
 // texts or expression formulas, incremental search, cell actions by field type, and tab-separated
-// copy and paste of records. Footer formulas are compiled once per text and run at every paint of
-// the footer, with the grid's dataset held still. The browse grid, derived from it, shows several
+// copy and paste of records. Footer formulas are compiled and run afresh at every paint of the
+// footer, with the grid's dataset held still. The browse grid, derived from it, shows several
 // footer rows.
-class TQivDBGrid : public TDBGrid
+class TQivDBGrid : public TDBGrid, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -85,7 +86,6 @@ class TQivDBGrid : public TDBGrid
     Q_PROPERTY(QStringList SQL READ SQL WRITE SetSQL)
     Q_PROPERTY(QString DrawStyle READ DrawStyle WRITE SetDrawStyle)
     Q_PROPERTY(bool FindMode READ FindMode)
-    Q_PROPERTY(QString IncSearchText READ IncSearchText WRITE SetIncSearchText)
     Q_PROPERTY(int TitleOffset READ TitleOffset)
     Q_PROPERTY(int ColAmount READ ColAmount WRITE SetColAmount)
     Q_PROPERTY(int RowAmount READ RowAmount WRITE SetRowAmount)
@@ -203,8 +203,13 @@ public:
     void SetDefColumns(TQivDBGridColumns *value) { m_defColumns = value; }
     bool FindMode() const;
     TIncEdit *IncEditor() const;
+    // The search text is the script's to read and write; it is no part of a stored layout.
     QString IncSearchText() const;
     void SetIncSearchText(const QString &value);
+    void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
+    // Layouts stored by earlier versions carry the search text: it is passed over, or every opening
+    // would start a search.
+    bool readDefinedProperty(TReader &reader, QStringView name) override;
     QVariant TitlesState(int Index) const;
     void SetTitlesState(int Index, bool Value);
     int ColAmount() const { return m_colAmount; }
@@ -345,7 +350,6 @@ protected:
     void setFooterRows(int rows);
 
 private:
-    struct Formula;
     class PaintScope;
 
     void drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int AState);
@@ -370,9 +374,7 @@ private:
     template <class F>
     void holdingCursor(F &&f);
     bool columnSizing() const { return gridState() == GridState::ColSizing; }
-    Formula &formulaFor(const QString &text);
 
-    QHash<QString, std::shared_ptr<Formula>> m_formulas;
     QList<bool> m_titlesState;
     QPointer<TImageList> m_imageList;
     QPointer<TImageList> m_titleImages;

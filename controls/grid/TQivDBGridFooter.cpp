@@ -1,4 +1,4 @@
-// The footer formulas of TQivDBGrid: compiled once per text, run with the dataset held still.
+// The footer formulas of TQivDBGrid: compiled afresh at each read, run with the dataset held still.
 #include "controls/grid/TQivDBGrid.h"
 
 #include "controls/grid/ColumnFooterKind.h"
@@ -15,31 +15,6 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopedValueRollback>
 
-#include <exception>
-
-struct TQivDBGrid::Formula
-{
-    std::unique_ptr<TVLInterpreter> program;
-    // A text that does not compile keeps its error: it is raised again at each run, never compiled again.
-    std::exception_ptr error;
-};
-
-TQivDBGrid::Formula &TQivDBGrid::formulaFor(const QString &text)
-{
-    auto it = m_formulas.find(text);
-    if (it != m_formulas.end())
-        return **it;
-    auto formula = std::make_shared<Formula>();
-    formula->program = std::make_unique<TVLInterpreter>();
-    if (TDataSet *ds = dataSet(); ds && DataLink()->Active())
-        formula->program->AddDataset(ds);
-    try {
-        formula->program->Compile(text);
-    } catch (...) {
-        formula->error = std::current_exception();
-    }
-    return **m_formulas.insert(text, formula);
-}
 
 template <class F>
 void TQivDBGrid::holdingCursor(F &&f)
@@ -81,11 +56,13 @@ QString TQivDBGrid::footerText(const TQivColumn *column, int row)
         return column->footerCell(row).text;
     if (loading() || m_designing)
         return QString();
-    Formula &formula = formulaFor(text);
-    if (formula.error)
-        std::rethrow_exception(formula.error);
+    // Each read is a run of its own: the variables start from their initial values every time.
+    TVLInterpreter program;
+    if (TDataSet *ds = dataSet(); ds && DataLink()->Active())
+        program.AddDataset(ds);
+    program.Compile(text);
     const QString result = qiv::text::fromAnsi(
-        qiv::expr::stdLibraryState().runForResult([&] { holdingCursor([&] { formula.program->Run(); }); }));
+        qiv::expr::stdLibraryState().runForResult([&] { holdingCursor([&] { program.Run(); }); }));
     const_cast<TQivColumn *>(column)->storeFooterText(row, result);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/os/Clipboard.h"
+#include "platform/vcl/TReader.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -34,9 +35,9 @@ void TQivDBGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (ctrl && Key == Qt::Key_S) {
+        // Also while searching: the search starts again from an empty text.
         Key = 0;
-        if (!incEditorVisible())
-            StartIncSearch();
+        StartIncSearch();
         return;
     }
     const bool noShift = !(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -147,6 +148,20 @@ void TQivDBGrid::SetIncSearchText(const QString &value)
     ShowIncEditor();
     m_incEditor->setText(value);
     m_incEditor->setCursorPosition(int(value.size()));
+}
+
+void TQivDBGrid::writeDefinedProperties(TWriter &writer, const QString &prefix) const
+{
+    Q_UNUSED(writer);
+    Q_UNUSED(prefix);
+}
+
+bool TQivDBGrid::readDefinedProperty(TReader &reader, QStringView name)
+{
+    if (name.compare(u"IncSearchText", Qt::CaseInsensitive) != 0)
+        return false;
+    reader.SkipValue();
+    return true;
 }
 
 bool TQivDBGrid::IsValidIncChar(QChar Char) const

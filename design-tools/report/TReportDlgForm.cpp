@@ -17,12 +17,15 @@
 #include "platform/ui/PagePrinter.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using namespace qiv::report;
@@ -36,13 +39,66 @@ constexpr int kColumnFontSize = 11;
 // Column i gets T x displaywidth(i) div S, truncated, where T is the width the columns share and
 // S the sum of the display widths. When no field has a display width the columns share T alike,
 // rather than dividing by nothing.
-QList<int> columnWidths(int total, const QList<int> &displayWidths)
+// The narrowest a column may be in design units (pixels at 96 dots an inch): a date or time value
+// fits its cell on one line of the column font, with the memo's padding; other fields have no
+// bound of their own.
+int neededWidth(const TField &field)
+{
+    QString sample;
+    switch (field.DataType()) {
+    case ftDate:
+        sample = QStringLiteral("2000-12-28");
+        break;
+    case ftTime:
+        sample = QStringLiteral("23:59:59");
+        break;
+    case ftDateTime:
+    case ftTimeStamp:
+        sample = QStringLiteral("2000-12-28 23:59:59");
+        break;
+    default:
+        return 0;
+    }
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(int(std::lround(kColumnFontSize * qiv::report::kUnitsPerInch / 72.0)));
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(sample))) + 8;
+}
+
+// Column i gets total x displayWidths[i] / sum (truncating); a column narrower than it needs gets
+// what it needs, and the others share what is left by their display widths.
+QList<int> columnWidths(int total, const QList<int> &displayWidths, const QList<int> &needed)
 {
     const qsizetype count = displayWidths.size();
-    const qint64 sum = std::accumulate(displayWidths.cbegin(), displayWidths.cend(), qint64(0));
+    QList<bool> fixed(count, false);
     QList<int> widths;
-    for (qsizetype i = 0; i < count; ++i)
-        widths.append(sum > 0 ? int(qint64(total) * displayWidths[i] / sum) : int(total / count));
+    for (qsizetype round = 0; round <= count; ++round) {
+        qint64 left = total;
+        qint64 sum = 0;
+        qsizetype free = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (fixed[i]) {
+                left -= needed[i];
+            } else {
+                sum += displayWidths[i];
+                ++free;
+            }
+        }
+        left = std::max<qint64>(0, left);
+        widths.clear();
+        bool grew = false;
+        for (qsizetype i = 0; i < count; ++i) {
+            int width = needed[i];
+            if (!fixed[i])
+                width = int(sum > 0 ? left * displayWidths[i] / sum : left / std::max<qsizetype>(1, free));
+            if (!fixed[i] && width < needed[i]) {
+                fixed[i] = true;
+                grew = true;
+            }
+            widths.append(width);
+        }
+        if (!grew)
+            break;
+    }
     return widths;
 }
 
@@ -95,9 +151,12 @@ bool TReportDlgForm::BuildDefaultReport(ReportLayout &report, const QString &tit
 
     const int fieldCount = dataset->FieldCount();
     QList<int> displayWidths;
-    for (int i = 0; i < fieldCount; ++i)
+    QList<int> needed;
+    for (int i = 0; i < fieldCount; ++i) {
         displayWidths.append(std::max(0, dataset->Fields()->Fields(i)->DisplayWidth()));
-    const QList<int> widths = columnWidths(2 * kNewPageFormWidth - 30, displayWidths);
+        needed.append(neededWidth(*dataset->Fields()->Fields(i)));
+    }
+    const QList<int> widths = columnWidths(2 * kNewPageFormWidth - 30, displayWidths, needed);
     page.bands.append({BandType::MasterHeader, 100, 30, {}, {}});
     page.bands.append({BandType::MasterData, 150, 25, QStringLiteral("AfrDBDataset"), {}});
     int x = 15;
@@ -106,7 +165,8 @@ bool TReportDlgForm::BuildDefaultReport(ReportLayout &report, const QString &tit
         const int width = widths[i];
         ReportObject memo;
         memo.rect = QRectF(x, 105, width, 25);
-        memo.text = field->FieldName();
+        // The column is headed by the field's title from the data dictionary (its name without one).
+        memo.text = field->DisplayLabel();
         memo.frame = framed ? FrameAll : 0;
         memo.align = AlignHCenter | AlignVCenter;
         memo.fontName = QStringLiteral("宋体");

@@ -184,8 +184,8 @@ bool SchemaCommands::SaveTable(const QString &tableName, const QList<NewColumn> 
         m_runner.run(create);
         transaction.commit();
     } catch (const std::exception &e) {
-        ui::showException(m_parent, e);
-        message(QStringLiteral("dbManage.createFailed"), QStringLiteral("建表失败！"), int(ui::Icon::Error));
+        // One box: the failure with its reason.
+        failed(QStringLiteral("dbManage.createFailed"), QStringLiteral("建表失败！"), e);
         return false;
     }
     return true;

@@ -378,7 +378,7 @@ void TQueryDesignerBase::buildWidgets()
     };
     guardedClick(btnSaveFile, &TQueryDesignerBase::btnSaveFileClick);
     guardedClick(btnOpenFile, &TQueryDesignerBase::btnOpenFileClick);
-    guardedClick(btnSave, &TQueryDesignerBase::SaveToCell);
+    guardedClick(btnSave, &TQueryDesignerBase::btnSaveClick);
     guardedClick(btnSetReport, &TQueryDesignerBase::btnSetReportClick);
     guardedClick(btnSetChart, &TQueryDesignerBase::btnSetChartClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -927,6 +927,14 @@ void TQueryDesignerBase::SaveToCell()
     m_cell->Reset();
     clearMarks();
     m_saved = true;
+}
+
+void TQueryDesignerBase::btnSaveClick()
+{
+    SaveToCell();
+    // Saving closed the query: the result page shows the saved query's rows again at once.
+    if (m_currentPage == ResultPage)
+        resultPageArrived();
 }
 
 bool TQueryDesignerBase::needsSaveQuestion() const

@@ -69,6 +69,8 @@ public:
     // (without one the stored design stays); then the cell is reset and the marks cleared. From
     // then on the designer closes with OK, whatever is answered about later changes.
     void SaveToCell();
+    // "保存": SaveToCell; on the result page the saved query is opened again.
+    void btnSaveClick();
 
     void SQLTreeChange();
     // Appends the selected resource to the selected node.

@@ -1,5 +1,6 @@
 #include "mail/email/TfmWriteMail.h"
 
+#include "mail/email/AttachmentFolder.h"
 #include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
 #include "platform/mail/AddressBook.h"
@@ -260,7 +261,7 @@ void TfmWriteMail::BtnSaveClick()
 
 void TfmWriteMail::BtnInsAttachClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("所有文件 (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), attachmentStartFolder(), QStringLiteral("所有文件 (*)"));
     if (!path.isEmpty())
         AddAttachmentItem(path, true);
 }

@@ -1,4 +1,5 @@
 #include "mail/email/TfrmMiniEMail.h"
+#include "mail/email/AttachmentFolder.h"
 
 #include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
@@ -164,6 +165,14 @@ std::function<QString(QWidget *, const QString &)> &TfrmMiniEMail::savePathChoos
         // The overwrite question is the form's own, so that it is asked the same way everywhere.
         return QFileDialog::getSaveFileName(parent, QStringLiteral("保存附件"), suggested, QStringLiteral("所有文件 (*)"),
                                             nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+    return chooser;
+}
+
+std::function<QString(QWidget *, const QString &)> &TfrmMiniEMail::saveFolderChooser()
+{
+    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *parent, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("保存全部附件到文件夹"), start);
     };
     return chooser;
 }
@@ -363,7 +372,7 @@ void TfrmMiniEMail::buildMailPage()
     miSaveAttach = new TMenuItem(this);
     miSaveAttach->setObjectName(QStringLiteral("miSaveAttach"));
     miSaveAttach->SetCaption(QStringLiteral("保存附件..."));
-    miSaveAttach->OnClick = [this](QObject *) { SaveAttachment(-1, QString()); };
+    miSaveAttach->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { SaveAllAttachments(); }); };
     auto *attachLine = new TMenuItem(this);
     attachLine->SetCaption(QStringLiteral("-"));
     // The fixed entries carry the tag -1; the attachments' entries their index.
@@ -939,22 +948,44 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
     const QString base = attachmentBaseName(Name);
     if (base.isEmpty())
         return;
-    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(base);
-    const QString path = savePathChooser()(this, suggested);
-    if (path.isEmpty())
+    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(base));
+    if (!path.isEmpty())
+        writeAttachment(Index, path);
+}
+
+void TfrmMiniEMail::SaveAllAttachments()
+{
+    if (!m_current || m_current->Attachments.isEmpty())
         return;
+    if (m_current->Attachments.size() == 1) {
+        SaveAttachment(0, m_current->Attachments.first().FileName);
+        return;
+    }
+    const QString folder = saveFolderChooser()(this, attachmentStartFolder());
+    if (folder.isEmpty())
+        return;
+    for (int i = 0; i < m_current->Attachments.size(); ++i) {
+        const QString base = attachmentBaseName(m_current->Attachments[i].FileName);
+        if (!base.isEmpty() && !writeAttachment(i, QDir(folder).filePath(base)))
+            return;
+    }
+}
+
+bool TfrmMiniEMail::writeAttachment(int Index, const QString &path)
+{
     if (QFileInfo::exists(path)
         && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
                                QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
                                QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
                != qiv::ui::IDYES)
-        return;
+        return true;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(m_current->Attachments[Index].BodyBin) != m_current->Attachments[Index].BodyBin.size()) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
                             QStringLiteral("不能保存附件到文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()),
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
-        return;
+        return false;
     }
+    return true;
 }

@@ -51,6 +51,9 @@ public:
     static std::function<std::shared_ptr<qiv::data::SqlConnection>()> &connectionSource();
     // The save dialog for an attachment: the path chosen, empty when cancelled.
     static std::function<QString(QWidget *, const QString &)> &savePathChooser();
+    // The folder dialog for saving every attachment, started in the folder given: the folder
+    // chosen, empty when cancelled.
+    static std::function<QString(QWidget *, const QString &)> &saveFolderChooser();
 
     Q_INVOKABLE TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell);
     ~TfrmMiniEMail() override;
@@ -145,6 +148,9 @@ public:
     // Offers the attachment for saving under its base name; an existing file is replaced only
     // when the user says so. Index -1 or an empty name does nothing.
     void SaveAttachment(int Index, const QString &Name);
+    // "保存附件...": one attachment is offered as its own entry does; several go together into a
+    // folder the user chooses, each under its base name.
+    void SaveAllAttachments();
 
     void LoadAccounts();
     void SelectFolder(int Type);
@@ -158,6 +164,9 @@ protected:
     void applyTemplateProps() override;
 
 private:
+    // Writes the attachment to the file, asking before an existing one is replaced; false when the
+    // writing failed (the user was told).
+    bool writeAttachment(int Index, const QString &path);
     void buildDesignMenu();
     void buildMailPage();
     void buildMailList(QWidget *parent);

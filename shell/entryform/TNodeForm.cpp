@@ -750,6 +750,9 @@ bool TNodeForm::handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent)
         }
         return true;
     }
+    // The grid page adds no record with Insert, neither from the grid nor from its search editor.
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && GridPage && GridPage->isAncestorOf(AFocus))
+        return true;
     if (key == Qt::Key_Insert && mods == Qt::NoModifier && AFocus->parentWidget() == DsnStage1) {
         TDataSet *ds = dataSet();
         if (ds && ds->Active()) {

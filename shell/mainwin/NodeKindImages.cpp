@@ -131,9 +131,10 @@ QIcon largeNodeImage(int kind, const QFont &font)
 
 QString nodeTypeCaption(int imageIndex)
 {
-    static const std::array<const char16_t *, 10> captions{
+    static const std::array<const char16_t *, 11> captions{
         u"类型: 文件夹节点", u"类型: 录入节点", u"类型: 查询节点",  u"类型: 报表节点", u"类型: 图表节点",
-        u"类型: 外部程序节点", u"类型: 浏览器节点", u"类型: 导航节点", u"类型: 定制节点", u"类型: 邮件节点"};
+        u"类型: 外部程序节点", u"类型: 浏览器节点", u"类型: 导航节点", u"类型: 定制节点", u"类型: 邮件节点",
+        u"类型: 录入查询节点"};
     if (imageIndex < 0 || imageIndex >= int(captions.size()))
         return QString();
     return QString::fromUtf16(captions.at(std::size_t(imageIndex)));

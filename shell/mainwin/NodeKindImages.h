@@ -25,8 +25,7 @@ QIcon largeNodeImage(int kind, const QFont &font);
 int smallImageSize(const QFont &font);
 int largeImageSize(const QFont &font);
 
-// "类型: 文件夹节点" ... by picture number 0 to 9; empty for any other number, which leaves the
-// caption shown as it was.
+// "类型: 文件夹节点" ... "类型: 录入查询节点" by picture number 0 to 10; empty for any other number.
 QString nodeTypeCaption(int imageIndex);
 
 } // namespace qiv::shell

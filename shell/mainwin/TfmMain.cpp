@@ -567,6 +567,10 @@ void TfmMain::buildClientArea()
     iconGrid->hide();
     listLayout->addWidget(iconGrid, 1);
     iconGrid->viewport()->installEventFilter(this);
+    // Keys that move the selection move the information panel with it.
+    for (QWidget *view : {static_cast<QWidget *>(AdvDBTreeView1), static_cast<QWidget *>(AdvDBListView1),
+                          static_cast<QWidget *>(iconGrid)})
+        view->installEventFilter(this);
     connect(iconGrid, &qiv::shell::NodeIconView::itemDoubleClicked, this, [this] {
         qiv::ui::guarded(this, [&] { AdvDBListView1DblClick(); });
     });
@@ -774,16 +778,14 @@ void TfmMain::FormShow()
         AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
         AdvDBListView1->SetRootID(AdvDBTreeView1->ActiveID());
         AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
+        // The panel shows the tree's node, the one the views come back to after a restart, as
+        // the current place does.
         if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
             showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
             setStatusPanel(1, QStringLiteral(" 当前位置[") + node->Text() + QStringLiteral("]"));
         }
         setStatusPanel(0, userPanel);
         Timer1Timer();
-        // Until a node is chosen the panel is headed by the window's caption (the application's,
-        // "外观"/"Caption"), so a rename of the selected node does not change it.
-        Label1->setText(windowTitle());
-        m_infoNodeId = -1;
         if (appSettings().IsRealTime) {
             Timer2->setInterval(appSettings().PollInterval);
             Timer2->start();
@@ -858,9 +860,8 @@ void TfmMain::showNodeInfo(int nodeId, int imageIndex, const QString &caption, c
 {
     m_infoNodeId = nodeId;
     Image2->setPixmap(qiv::shell::largeNodeImage(imageIndex, font()).pixmap(Image2->size()));
-    const QString type = qiv::shell::nodeTypeCaption(imageIndex);
-    if (!type.isEmpty())
-        Label3->setText(type);
+    // An unknown kind shows no type rather than the type of the node shown before.
+    Label3->setText(qiv::shell::nodeTypeCaption(imageIndex));
     Label1->setText(caption);
     Label2->setText(description);
 }
@@ -1405,6 +1406,10 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
         SeSkinSpeedButton1->move(ToolBar->width() - SeSkinSpeedButton1->width() - 2, 2);
     } else if (watched == Image2 && event->type() == QEvent::MouseButtonRelease) {
         qiv::ui::guarded(this, [&] { Image2Click(); });
+    } else if (event->type() == QEvent::KeyPress && AdvDBListView1
+               && (watched == AdvDBTreeView1 || watched == AdvDBListView1
+                   || watched == qiv::shell::NodeIconView::of(*AdvDBListView1))) {
+        followKeyedSelection(watched == AdvDBTreeView1);
     } else if (AdvDBListView1 && event->type() == QEvent::MouseButtonRelease
                && (watched == AdvDBListView1->viewport() || isIconGridViewport(*AdvDBListView1, watched))
                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -1412,6 +1417,20 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] { qiv::ui::guarded(this, [&] { AdvDBListView1Click(); }); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::followKeyedSelection(bool tree)
+{
+    // After the view has taken the key: a key that chose another node acts as a click on it.
+    const int before = tree ? AdvDBTreeView1->ActiveID() : AdvDBListView1->ActiveID();
+    QTimer::singleShot(0, this, [this, tree, before] {
+        if (m_destroying || !m_shown)
+            return;
+        if (tree && AdvDBTreeView1->ActiveID() != before && SeSkinSpeedButton1->toolTip() == kEmbedHint)
+            qiv::ui::guarded(this, [&] { AdvDBTreeView1Click(); });
+        else if (!tree && AdvDBListView1->ActiveID() != before)
+            qiv::ui::guarded(this, [&] { AdvDBListView1Click(); });
+    });
 }
 
 void TfmMain::closeEvent(QCloseEvent *event)

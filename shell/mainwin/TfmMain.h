@@ -254,6 +254,9 @@ private:
     bool listHasFolder();
     // After a deletion the panel shows what is selected now: the list's item, else the tree's node.
     void showSelectionInfo();
+    // After a key in the tree (tree true) or the list: when it chose another node, the window
+    // follows as after a click on it.
+    void followKeyedSelection(bool tree);
     void setStatusPanel(int index, const QString &text);
     void showTreePanel(bool visible);
     QAction *addCommand(QMenu *menu, const QString &caption, const char *name, void (TfmMain::*handler)());

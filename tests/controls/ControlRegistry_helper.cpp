@@ -22,22 +22,31 @@ qiv::vcl::ClassRegistry &controlRegistry()
 
 } // namespace
 
-std::unique_ptr<QObject> streamCopy(QObject *root)
+QByteArray writeStream(QObject *root)
 {
-    qiv::vcl::ClassRegistry &registry = controlRegistry();
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     {
         TWriter writer(&out);
-        writer.setRegistry(&registry);
+        writer.setRegistry(&controlRegistry());
         writer.WriteRootComponent(root);
     }
+    return out.data();
+}
+
+std::unique_ptr<QObject> readStream(const QByteArray &stream)
+{
     QBuffer in;
-    in.setData(out.data());
+    in.setData(stream);
     in.open(QIODevice::ReadOnly);
     TReader reader(&in);
-    reader.setRegistry(&registry);
+    reader.setRegistry(&controlRegistry());
     return std::unique_ptr<QObject>(reader.ReadRootComponent(nullptr));
+}
+
+std::unique_ptr<QObject> streamCopy(QObject *root)
+{
+    return readStream(writeStream(root));
 }
 
 QWidget *createControl(const QString &className, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "controls/grid/ColumnFooterKind.h"
 #include "controls/grid/TDBGridEh.h"
+#include "controls/grid/TIncEdit.h"
 #include "controls/grid/TQivColumn.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
@@ -8,8 +9,12 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TNumericField.h"
+#include "platform/os/Clipboard.h"
+#include "platform/ui/ScriptedAnswers.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QColor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
@@ -77,6 +82,8 @@ private slots:
     void cellsEndAboveTheFooterRows();
     void sumFooterShowsLikeItsColumn_data();
     void sumFooterShowsLikeItsColumn();
+    void searchEditorEditsItsOwnText_data();
+    void searchEditorEditsItsOwnText();
 
 private:
     // Paints the grid; what the footer drew, keyed by row and data column.
@@ -315,3 +322,50 @@ void tst_TDBGridEh::sumFooterShowsLikeItsColumn()
 
 QTEST_MAIN(tst_TDBGridEh)
 #include "tst_TDBGridEh.moc"
+
+void tst_TDBGridEh::searchEditorEditsItsOwnText_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("clipboardBefore");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboardAfter");
+    QTest::newRow("Delete") << QKeySequence(QStringLiteral("Home, Delete")) << QString() << QStringLiteral("品")
+                            << QString();
+    QTest::newRow("Backspace") << QKeySequence(QStringLiteral("Backspace")) << QString() << QStringLiteral("物")
+                               << QString();
+    QTest::newRow("Ctrl+A, Delete") << QKeySequence(QStringLiteral("Ctrl+A, Delete")) << QString() << QString()
+                                    << QString();
+    QTest::newRow("Ctrl+X") << QKeySequence(QStringLiteral("Ctrl+A, Ctrl+X")) << QString() << QString()
+                            << QStringLiteral("物品");
+    QTest::newRow("Ctrl+C") << QKeySequence(QStringLiteral("Ctrl+A, Ctrl+C")) << QString() << QStringLiteral("物品")
+                            << QStringLiteral("物品");
+    QTest::newRow("Ctrl+V") << QKeySequence(QStringLiteral("Ctrl+V")) << QStringLiteral("5\t梨\t7\r")
+                            << QStringLiteral("物品5\t梨\t7") << QStringLiteral("5\t梨\t7\r");
+}
+
+// A browse grid whose every edit action is allowed: in its search editor the editing keys change
+// and copy the search text, and never reach the records (no paste, no delete, no selection).
+void tst_TDBGridEh::searchEditorEditsItsOwnText()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, clipboardBefore);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboardAfter);
+    const qiv::ui::ScriptedAnswers answers; // a question asked ends the test
+    m_grid->SetEditActions(0x1F);
+    m_grid->SetAllowIncSearch(true);
+    m_grid->SetSelectedIndex(1);
+    QGuiApplication::clipboard()->setText(clipboardBefore);
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_grid->FindMode());
+    TIncEdit *editor = m_grid->IncEditor();
+    m_grid->SetIncSearchText(QStringLiteral("物品"));
+    QTest::keySequence(editor, keys);
+    QVERIFY(m_grid->FindMode());
+    QCOMPARE(m_grid->IncSearchText().remove(QLatin1Char('\r')), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    QCOMPARE(m_data->RecordCount(), 4);
+    QCOMPARE(m_grid->bookmarkList()->Count(), 0);
+    QVERIFY(answers.asked().isEmpty());
+}

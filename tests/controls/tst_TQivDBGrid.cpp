@@ -1,6 +1,7 @@
 #include "tests/data/DataFixture_helper.h"
 #include "tests/data/OtherUser_helper.h"
 #include "tests/widgets/EditFixture_helper.h"
+#include "tests/controls/ControlRegistry_helper.h"
 
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "controls/grid/TIncEdit.h"
@@ -18,6 +19,7 @@
 #include "platform/data/TTable.h"
 #include "platform/os/MemoryClipboard.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -93,7 +95,7 @@ private slots:
     void footerHeightFollowsFooterValues();
     void footerSpansColumnsWithoutFooter();
     void footerFormulas();
-    void footerFormulaIsCompiledOnce();
+    void footerFormulaStartsAfreshAtEachRead();
     void footerSumLeavesTheCursorAlone();
     void failedFooterLeavesTheControlsListening();
 
@@ -115,6 +117,8 @@ private slots:
     void searchEditorGivesKeysToTheGridFirst();
     void searchRefusesInvalidCharacter();
     void ctrlSWithoutRecordsBeeps();
+    void ctrlSWhileSearchingStartsAgain();
+    void searchTextIsNoPartOfTheLayout();
     void booleanClickToggles();
     void failedBooleanToggleKeepsTheValue();
     void postOverAnotherUsersChangeKeepsTheEdit();
@@ -639,18 +643,20 @@ void tst_TQivDBGrid::footerFormulas()
     QCOMPARE(amount->storedFooterString(), QStringLiteral("old"));
 }
 
-void tst_TQivDBGrid::footerFormulaIsCompiledOnce()
+void tst_TQivDBGrid::footerFormulaStartsAfreshAtEachRead()
 {
     openQuery(QStringLiteral("select id from items"));
     auto *id = qobject_cast<TQivColumn *>(m_grid->Columns()->Items(0));
     id->SetFooterType(cfoFormula);
-    // A variable keeps its value between runs of one compiled program; a new compile starts it again.
+    // Every read starts the variables from their initial values, on screen as well.
     id->SetFooterFormula({QStringLiteral("var s: string = 'a'; begin s := s + 'a'; Result(s); end")});
     QCOMPARE(id->FooterString(), QStringLiteral("aa"));
-    QCOMPARE(id->FooterString(), QStringLiteral("aaa"));
+    QCOMPARE(id->FooterString(), QStringLiteral("aa"));
     show(nullptr);
     m_grid->Invalidate();
-    QVERIFY(id->storedFooterString().size() > 3);
+    m_grid->Invalidate();
+    QCOMPARE(id->storedFooterString(), QStringLiteral("aa"));
+    QCOMPARE(id->FooterString(), QStringLiteral("aa"));
 }
 
 void tst_TQivDBGrid::footerSumLeavesTheCursorAlone()
@@ -998,9 +1004,9 @@ void tst_TQivDBGrid::searchEditorGivesKeysToTheGridFirst()
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("apple"));
     QTest::qWait(50); // the repaints the search asked for are done
     // Ctrl+R in the editor repaints the grid's footer, which runs its formula again.
-    const qsizetype before = id->storedFooterString().size();
+    id->setStoredFooterString(QStringLiteral("old"));
     QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
-    QTRY_VERIFY(id->storedFooterString().size() > before);
+    QTRY_COMPARE(id->storedFooterString(), QStringLiteral("aa"));
     // Down moves the grid's record; the search goes on with its text.
     QTest::keyClick(editor, Qt::Key_Down);
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("melon"));
@@ -1036,6 +1042,68 @@ void tst_TQivDBGrid::ctrlSWithoutRecordsBeeps()
     QTest::keyClick(m_grid, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(qiv::controls::beepCount(), beeps + 1);
     QVERIFY(!m_grid->FindMode());
+}
+
+void tst_TQivDBGrid::ctrlSWhileSearchingStartsAgain()
+{
+    TQuery *query = openQuery(QStringLiteral("select id, name from items"));
+    m_grid->SetReadOnly(true);
+    m_grid->SetAllowIncSearch(true);
+    show(query);
+    m_grid->setFocus();
+    m_grid->SetSelectedIndex(1);
+    QTest::keyClick(m_grid, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(m_grid->IncEditor(), QStringLiteral("me"));
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("melon"));
+    // A new search from the record found: empty text, and Esc comes back here.
+    QTest::keyClick(m_grid->IncEditor(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_grid->FindMode());
+    QCOMPARE(m_grid->IncSearchText(), QString());
+    QTest::keyClicks(m_grid->IncEditor(), QStringLiteral("b"));
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("banana"));
+    QTest::keyClick(m_grid->IncEditor(), Qt::Key_Escape);
+    QVERIFY(!m_grid->FindMode());
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("melon"));
+}
+
+// The search text belongs to the running grid: a layout does not store it, and a layout stored
+// with it (as earlier versions did) opens without a search.
+void tst_TQivDBGrid::searchTextIsNoPartOfTheLayout()
+{
+    openQuery(QStringLiteral("select id, name from items"));
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->SetReadOnly(true);
+    m_grid->SetAllowIncSearch(true);
+    show(nullptr);
+    m_grid->setFocus();
+    m_grid->SetSelectedIndex(1);
+    m_grid->SetIncSearchText(QStringLiteral("me"));
+    QVERIFY(m_grid->FindMode());
+    QVERIFY(!qiv::test::writeStream(m_grid).contains("IncSearchText"));
+
+    QBuffer old;
+    old.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&old);
+        writer.WriteSignature();
+        writer.WriteStr(QStringLiteral("TQivDBGrid"));
+        writer.WriteStr(QStringLiteral("Grid"));
+        writer.WriteStr(QStringLiteral("AllowIncSearch"));
+        writer.WriteBoolean(true);
+        writer.WriteStr(QStringLiteral("IncSearchText"));
+        writer.WriteString(QString());
+        writer.WriteStr(QStringLiteral("ReadOnly"));
+        writer.WriteBoolean(true);
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    }
+    const std::unique_ptr<QObject> read = qiv::test::readStream(old.data());
+    auto *grid = qobject_cast<TQivDBGrid *>(read.get());
+    QVERIFY(grid);
+    QVERIFY(grid->AllowIncSearch());
+    QVERIFY(grid->ReadOnly());
+    QVERIFY(!grid->IncEditor());
+    QVERIFY(!grid->FindMode());
 }
 
 void tst_TQivDBGrid::booleanClickToggles()
@@ -1113,9 +1181,10 @@ void tst_TQivDBGrid::ctrlRRunsTheFootersAgain()
     show(nullptr);
     m_grid->setFocus();
     QCoreApplication::processEvents();
-    const qsizetype before = id->storedFooterString().size();
+    QCOMPARE(id->storedFooterString(), QStringLiteral("aa"));
+    id->setStoredFooterString(QStringLiteral("old"));
     QTest::keyClick(m_grid, Qt::Key_R, Qt::ControlModifier);
-    QTRY_VERIFY(id->storedFooterString().size() > before);
+    QTRY_COMPARE(id->storedFooterString(), QStringLiteral("aa"));
 }
 
 void tst_TQivDBGrid::enterKeyAsDoubleClick()

@@ -386,13 +386,16 @@ void tst_SchemaCommands::failedOverwriteKeepsTheOldTable()
     runner.failing << QStringLiteral("create table T(id int null ,a int)");
     ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("dbManage.confirmOverwrite"), ui::IDYES);
-    answers.answer(QStringLiteral("exception"), ui::IDOK);
     answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
     SchemaCommands commands(runner, nullptr);
     QVERIFY(!commands.SaveTable(kT, {{"a", "长整型", "", ""}}));
     QCOMPARE(runner.rollbacks, 1);
     QCOMPARE(runner.commits, 0);
-    QCOMPARE(answers.asked().back().text, QStringLiteral("建表失败！"));
+    // One box after the question: the failure and its reason together.
+    QCOMPARE(answers.askedContexts(),
+             (QStringList{QStringLiteral("dbManage.confirmOverwrite"), QStringLiteral("dbManage.createFailed")}));
+    QVERIFY(answers.asked().back().text.startsWith(QStringLiteral("建表失败！\n\n")));
+    QVERIFY(answers.asked().back().text.size() > QStringLiteral("建表失败！\n\n").size());
 }
 
 void tst_SchemaCommands::droppingTableAsksWithNameAndRowCount()

@@ -416,12 +416,10 @@ void tst_SchemaOnDatabases::hostileNames()
     QFETCH(QString, name);
     QFETCH(bool, refused);
     ui::ScriptedAnswers answers;
-    if (refused) {
-        for (int i = 0; i < 2; ++i) {
-            answers.answer(QStringLiteral("exception"), ui::IDOK);
+    // A refused name gives one box each time, which names the reason.
+    if (refused)
+        for (int i = 0; i < 2; ++i)
             answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
-        }
-    }
     // As a table's name.
     const QStringList before = m_runner->tables();
     QCOMPARE(commands().SaveTable(name, {{"a", "长整型", "", ""}}), !refused);
@@ -440,6 +438,7 @@ void tst_SchemaOnDatabases::hostileNames()
                           {QStringLiteral("值")});
         QCOMPARE(values(table, name), QVariantList{QStringLiteral("值")});
     }
+    QVERIFY(!answers.askedContexts().contains(QStringLiteral("exception")));
 }
 
 void tst_SchemaOnDatabases::hostileDefaults_data()

@@ -177,6 +177,7 @@ private slots:
     void descriptionsAreWrittenAtOnce_data();
     void descriptionsAreWrittenAtOnce();
     void continueFindBeforeAnySearchAsksForText();
+    void keysMoveTheInformationPanel();
     void folderDoubleClickOpensItAndUpGoesBack();
     void closingInToolbarEditModeAsks_data();
     void closingInToolbarEditModeAsks();
@@ -340,7 +341,9 @@ void tst_TfmMain::administratorAndUserGetTheirBars()
     // The list shows the folder selected in the tree, the information panel that folder.
     QCOMPARE(w.AdvDBListView1->RootID(), 1);
     QVERIFY(w.AdvDBListView1->FindItem(2));
-    QCOMPARE(w.Label1->text(), w.windowTitle());
+    QVERIFY(w.AdvDBTreeView1->Selected());
+    QCOMPARE(w.Label1->text(), w.AdvDBTreeView1->Selected()->Text());
+    QCOMPARE(w.Label1->text(), QStringLiteral("销售"));
     QCOMPARE(w.Label3->text(), QStringLiteral("类型: 文件夹节点"));
     QCOMPARE(w.StatusPanelText(0), QStringLiteral(" 当前用户[") + appUser().CurrentUserName + QStringLiteral("]"));
     QVERIFY(w.StatusPanelText(2).startsWith(QStringLiteral(" 当前时间[")));
@@ -847,6 +850,10 @@ void tst_TfmMain::aNewcomerBuildsATreeThatOutlivesTheWindow()
     QCOMPARE(w->AdvDBListView1->RootID(), folder);
     QVERIFY(w->AdvDBListView1->FindItem(entry));
     QCOMPARE(w->AdvDBListView1->FindItem(entry)->NodeType(), quint8(1));
+    // The panel shows the node the tree comes back to, not the window's caption.
+    QCOMPARE(w->AdvDBTreeView1->ActiveID(), folder);
+    QCOMPARE(w->Label1->text(), QStringLiteral("Sales"));
+    QCOMPARE(w->Label3->text(), QStringLiteral("类型: 文件夹节点"));
 }
 
 void tst_TfmMain::childOfANodeThatIsNoFolderIsRefused()
@@ -899,9 +906,9 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     QCOMPARE(m_table->value(id, QStringLiteral("ParentID")).toInt(), 1);
     // The information panel shows the new node, not the one selected before.
     QCOMPARE(w.Label1->text(), w.AdvDBListView1->FindItem(id)->Caption());
-    const QString type = qiv::shell::nodeTypeCaption(w.AdvDBListView1->FindItem(id)->ImageIndex());
-    if (!type.isEmpty())
-        QCOMPARE(w.Label3->text(), type);
+    // The type by the node's own kind, a query-entry node's included.
+    const QString typeName = kind == 6 ? QStringLiteral("浏览器节点") : kind == 8 ? QStringLiteral("定制节点") : caption;
+    QCOMPARE(w.Label3->text(), QStringLiteral("类型: ") + typeName);
     // Siblings stand by kind, then by their stored place: a query (the selection's kind) goes
     // before the selection or after it, the other kinds among their own kind.
     const int position = w.AdvDBListView1->indexOfTopLevelItem(w.AdvDBListView1->FindItem(id));
@@ -1113,6 +1120,31 @@ void tst_TfmMain::continueFindBeforeAnySearchAsksForText()
     QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("继续查找节点")), Qt::LeftButton);
     QCOMPARE(w.AdvDBTreeView1->ActiveID(), 2);
     QVERIFY(answers.asked().isEmpty());
+}
+
+// A key that moves the selection in the tree or in the list moves the information panel along.
+void tst_TfmMain::keysMoveTheInformationPanel()
+{
+    TfmMain &w = *showWindow();
+    clickItem(w, 2);
+    QCOMPARE(w.Label1->text(), QStringLiteral("客户录入"));
+    QWidget *list = qiv::test::shownListView(w);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QTRY_VERIFY(w.AdvDBListView1->ActiveID() != 2);
+    TAdvDBItem *item = w.AdvDBListView1->Selected();
+    QVERIFY(item);
+    QTRY_COMPARE(w.Label1->text(), item->Caption());
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[") + item->Caption() + QStringLiteral("]"));
+
+    w.AdvDBTreeView1->setFocus();
+    const int before = w.AdvDBTreeView1->ActiveID();
+    QTest::keyClick(w.AdvDBTreeView1, before == 1 ? Qt::Key_Down : Qt::Key_Up);
+    QTRY_VERIFY(w.AdvDBTreeView1->ActiveID() != before);
+    TAdvDBNode *node = w.AdvDBTreeView1->Selected();
+    QVERIFY(node);
+    QTRY_COMPARE(w.Label1->text(), node->Text());
+    QCOMPARE(w.AdvDBListView1->RootID(), node->NodeID());
 }
 
 void tst_TfmMain::folderDoubleClickOpensItAndUpGoesBack()

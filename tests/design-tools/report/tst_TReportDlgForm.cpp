@@ -43,6 +43,7 @@ private slots:
     void zeroDisplayWidthsShareTheWidthEqually();
     void columnsShareTheWidthByDisplayWidth_data();
     void columnsShareTheWidthByDisplayWidth();
+    void columnsAreTitledAndDatesFitTheirCells();
     void showReportPreviewsTheLayout();
     void previewOpensLargeWithinTheScreen();
     void reportVariablesServeTheNextReportOnly();
@@ -224,6 +225,44 @@ void tst_TReportDlgForm::columnsShareTheWidthByDisplayWidth()
         }
         x += widths[i];
     }
+}
+
+// An entry node's fields carry the data dictionary's titles: they head the columns. A date or
+// date-time value beside a wide text column still fits its cell on one line.
+void tst_TReportDlgForm::columnsAreTitledAndDatesFitTheirCells()
+{
+    TClientDataSet ds;
+    ds.FieldDefs()->Add(QStringLiteral("id"), ftInteger);
+    ds.FieldDefs()->Add(QStringLiteral("name"), ftString, 255);
+    ds.FieldDefs()->Add(QStringLiteral("day"), ftDate);
+    ds.FieldDefs()->Add(QStringLiteral("stamp"), ftDateTime);
+    ds.CreateDataSet();
+    ds.Fields()->Fields(0)->SetDisplayLabel(QStringLiteral("编号"));
+    ds.Fields()->Fields(2)->SetDisplayLabel(QStringLiteral("日期"));
+    ds.AppendRecord({1, QStringLiteral("甲"), QDate(2024, 12, 28), QDateTime(QDate(2024, 12, 28), QTime(23, 58, 59))});
+    ReportLayout layout;
+    QVERIFY(TReportDlgForm::BuildDefaultReport(layout, QStringLiteral("表"), true, &ds));
+    const QList<ReportObject> &objects = layout.pages[0].objects;
+    QCOMPARE(objects[1].text, QStringLiteral("编号"));
+    QCOMPARE(objects[3].text, QStringLiteral("name"));
+    QCOMPARE(objects[5].text, QStringLiteral("日期"));
+    QCOMPARE(objects[6].text, QStringLiteral("[\"day\"]"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(15); // 11 points in design units
+    const QFontMetricsF metrics(font);
+    double right = 15;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF cell = objects[2 + 2 * i].rect;
+        QCOMPARE(cell.left(), right);
+        right = cell.right();
+        if (i >= 2) {
+            const QString value = ds.Fields()->Fields(i)->DisplayText();
+            QVERIFY2(metrics.horizontalAdvance(value) + 4 <= cell.width(), qPrintable(value));
+        }
+    }
+    // The columns still share the page's width.
+    QVERIFY(right <= 15 + 730);
+    QVERIFY(objects[4].rect.width() > objects[8].rect.width());
 }
 
 void tst_TReportDlgForm::showReportPreviewsTheLayout()

@@ -262,6 +262,7 @@ private slots:
     void closeAsksOnlyWithMarks_data();
     void closeAsksOnlyWithMarks();
     void cancelledCloseKeepsTheResultRows();
+    void savingOnTheResultPageKeepsShowingTheRows();
     void savingWithoutTableKeepsTheStoredDesign();
     void handWrittenSqlHidesTheStructurePage();
     void resultPageButtonsFollowTheCellKind_data();
@@ -724,6 +725,30 @@ void tst_SqlDesigners::cancelledCloseKeepsTheResultRows()
     answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
     designer.close();
     QVERIFY(!designer.isVisible());
+    QVERIFY(!cell->DATASET()->Active());
+}
+
+void tst_SqlDesigners::savingOnTheResultPageKeepsShowingTheRows()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    QTest::mouseClick(designer.ChkFilter, Qt::LeftButton, {}, designer.ChkFilter->rect().center());
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QVERIFY(cell->DATASET()->Active());
+    QTest::mouseClick(designer.btnSave, Qt::LeftButton, {}, designer.btnSave->rect().center());
+    QVERIFY(!designer.changed());
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::ResultPage));
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+    QVERIFY(designer.BrowseGrid->DataLink()->Active());
+    QVERIFY(designer.btnSetReport->isEnabled());
+    // Closing asks nothing more and does not open the query again.
+    designer.close();
+    QCOMPARE(designer.result(), int(QDialog::Accepted));
     QVERIFY(!cell->DATASET()->Active());
 }
 

@@ -39,6 +39,8 @@
 #include "tests/shell/RecordingDesigner_helper.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -127,6 +129,8 @@ private slots:
     void optionButtonOpensTheOptions();
     void attachmentIsSavedUnderItsBaseName_data();
     void attachmentIsSavedUnderItsBaseName();
+    void saveAttachmentsEntrySavesThemAll_data();
+    void saveAttachmentsEntrySavesThemAll();
     void eMailNodesOpenTheForm();
     void designMenuStoresOrDropsTheLayout_data();
     void designMenuStoresOrDropsTheLayout();
@@ -761,8 +765,6 @@ void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
     ScriptedAnswers answers;
     if (exists)
         answers.answer(QStringLiteral("miniEMail.overwrite"), overwrite);
-    items->Items(0)->Click();
-    QVERIFY(suggested.isEmpty());
     items->Items(3)->Click();
     QCOMPARE(QFileInfo(suggested).fileName(), base);
     QCOMPARE(answers.asked().size(), exists ? 1 : 0);
@@ -771,6 +773,58 @@ void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
     QCOMPARE(saved.readAll(), expected);
     // Nothing was written outside the folder chosen.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{base});
+}
+
+void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll_data()
+{
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("documents folder") << true;
+    QTest::newRow("no documents folder") << false;
+}
+
+// "保存附件..." writes every attachment into the folder chosen; the dialogs start in the documents
+// folder, or in the home folder when there is none, never in the program's working folder.
+void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll()
+{
+    QFETCH(bool, documents);
+    QTemporaryDir home;
+    QTemporaryDir target;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString start = documents ? QDir(home.path()).filePath(QStringLiteral("Documents")) : home.path();
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("甲.txt"), {}, false, QByteArray("one"), {}},
+             TSakAttachment{QStringLiteral("..\\乙.txt"), {}, false, QByteArray("two"), {}}});
+    QString folderStart;
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &from) {
+        folderStart = from;
+        return target.path();
+    };
+    QString suggested;
+    TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
+        suggested = path;
+        return QString();
+    };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    ScriptedAnswers answers;
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(folderStart, start);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("乙.txt"), QStringLiteral("甲.txt")}));
+    QFile one(QDir(target.path()).filePath(QStringLiteral("甲.txt")));
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    QCOMPARE(one.readAll(), QByteArray("one"));
+    QFile two(QDir(target.path()).filePath(QStringLiteral("乙.txt")));
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    QCOMPARE(two.readAll(), QByteArray("two"));
+    // One attachment's own entry starts in the same folder.
+    form->PopupSaveAttach->Items()->Items(2)->Click();
+    QCOMPARE(QFileInfo(suggested).absolutePath(), start);
+    QVERIFY(answers.asked().isEmpty());
 }
 
 void tst_TfrmMiniEMail::eMailNodesOpenTheForm()

@@ -357,9 +357,16 @@ void tst_TCellDataForm::insertKeyAddsOnlyFromTheFormPage()
         QTest::keyClick(name, Qt::Key_Insert);
         QCOMPARE(int(ds->State()), int(dsInsert));
         ds->Cancel();
-        // Outside the form page the form adds nothing (the grid has its own keys).
+        // Outside the form page nothing is added, the grid page's grid included.
         QTest::keyClick(form->btnClose, Qt::Key_Insert);
         QCOMPARE(int(ds->State()), int(dsBrowse));
+        QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+        QCOMPARE(form->Book->currentWidget(), form->GridPage);
+        form->BrowseGrid->setFocus();
+        const int records = ds->RecordCount();
+        QTest::keyClick(form->BrowseGrid, Qt::Key_Insert);
+        QCOMPARE(int(ds->State()), int(dsBrowse));
+        QCOMPARE(ds->RecordCount(), records);
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
@@ -372,14 +379,15 @@ void tst_TCellDataForm::aFormWhoseRecordsCannotChangeSaysWhy_data()
     QTest::newRow("made read-only by its script") << false;
 }
 
-// The navigator's "+", the Insert key, typing into the form page and into the grid: each says
-// why the records cannot change instead of doing nothing.
+// The navigator's "+", the Insert key on the form page, typing into the form page and into the
+// grid: each says why the records cannot change instead of doing nothing. Insert on the grid page
+// adds nothing and says nothing.
 void tst_TCellDataForm::aFormWhoseRecordsCannotChangeSaysWhy()
 {
     QFETCH(bool, browseOnly);
     TRecordingCell *cell = newCell();
     ScriptedAnswers answers;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     if (browseOnly)
         qiv::core::setCellRunReadOnly(*cell, true);
@@ -406,7 +414,7 @@ void tst_TCellDataForm::aFormWhoseRecordsCannotChangeSaysWhy()
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QVERIFY(shown);
-    QCOMPARE(answers.askedContexts().size(), 5);
+    QCOMPARE(answers.askedContexts().size(), 4);
     for (const auto &question : answers.asked())
         QCOMPARE(question.text, QStringLiteral("不能修改只读数据集"));
 }
