@@ -34,6 +34,8 @@ private slots:
     void dataAwareSkinnedControlsHaveTheSkinnedMembers_data();
     void dataAwareSkinnedControlsHaveTheSkinnedMembers();
     void dataAwareSkinnedControlsTakeWhatScriptsGive();
+    void constructorMakesAnObjectOfItsClass_data();
+    void constructorMakesAnObjectOfItsClass();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes_data();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes();
     void navigatorIsASkinnedPanel();
@@ -285,6 +287,25 @@ void tst_InheritedMembers::dataAwareSkinnedControlsTakeWhatScriptsGive()
     QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::red));
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(combo->maxVisibleItems(), 4);
+}
+
+void tst_InheritedMembers::constructorMakesAnObjectOfItsClass_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("up-down") << QStringLiteral("TCustomUpDown");
+    QTest::newRow("tab control") << QStringLiteral("TCustomTabControl");
+}
+
+// What a class's constructor makes is of that class to is and as.
+void tst_InheritedMembers::constructorMakesAnObjectOfItsClass()
+{
+    QFETCH(QString, cls);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var O: TObject; C: %1;\n"
+                                                          "begin O := %1.Create(Form); WriteLn(O is %1, ' ', O is TWinControl); C := O as %1; end.")
+                                               .arg(cls),
+                                           {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n"));
 }
 
 void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes_data()
