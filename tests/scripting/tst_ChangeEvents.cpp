@@ -21,6 +21,8 @@ private slots:
     void stringListTellsEveryWayOfChanging();
     void tabOrderIsThePlaceInTheParentsTabChain();
     void fontTellsItsChanges();
+    void treeSelectionAsksOnChanging_data();
+    void treeSelectionAsksOnChanging();
     void checkingClicks_data();
     void checkingClicks();
 };
@@ -144,6 +146,37 @@ void tst_ChangeEvents::checkingClicks()
     form.show();
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QCOMPARE(script.output(), QStringLiteral("C"));
+}
+
+void tst_ChangeEvents::treeSelectionAsksOnChanging_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("tree's Selected allowed") << "T.Selected := B;" << true << "问 乙\n乙\n";
+    QTest::newRow("tree's Selected refused") << "T.Selected := B;" << false << "问 乙\n甲\n";
+    QTest::newRow("node's Selected allowed") << "B.Selected := True;" << true << "问 乙\n乙\n";
+    QTest::newRow("node's Selected refused") << "B.Selected := True;" << false << "问 乙\n甲\n";
+}
+
+void tst_ChangeEvents::treeSelectionAsksOnChanging()
+{
+    QFETCH(QString, select);
+    QFETCH(bool, allow);
+    QFETCH(QString, output);
+    TForm form;
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var T: TTreeView; A, B: TTreeNode; Allow: Boolean;\n"
+                                                          "procedure Changing(Sender: TObject; Node: TTreeNode; var AllowChange: Boolean);\n"
+                                                          "begin WriteLn('问 ', Node.Text); AllowChange := Allow; end;\n"
+                                                          "begin\n"
+                                                          "  Allow := %1; T := TTreeView.Create(Form); T.Parent := Form;\n"
+                                                          "  A := T.Items.Add(nil, '甲'); B := T.Items.Add(nil, '乙'); T.Selected := A;\n"
+                                                          "  T.OnChanging := @Changing; %2 WriteLn(T.Selected.Text);\n"
+                                                          "end.")
+                                               .arg(allow ? QStringLiteral("True") : QStringLiteral("False"), select),
+                                           {{"Form", "TForm", &form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
 }
 
 QTEST_MAIN(tst_ChangeEvents)
