@@ -61,10 +61,10 @@ void TStrings::AddStrings(TStrings *Strings)
 {
     if (!Strings)
         return;
-    BeginUpdate();
-    for (int i = 0; i < Strings->Count(); ++i)
-        AddObject(Strings->Get(i), Strings->GetObject(i));
-    EndUpdate();
+    bracketed([&] {
+        for (int i = 0; i < Strings->Count(); ++i)
+            AddObject(Strings->Get(i), Strings->GetObject(i));
+    });
 }
 
 void TStrings::Assign(QObject *Source)
@@ -77,10 +77,10 @@ void TStrings::Assign(QObject *Source)
                                      QString::fromLatin1(metaObject()->className())));
     if (from == this)
         return;
-    BeginUpdate();
-    Clear();
-    AddStrings(from);
-    EndUpdate();
+    bracketed([&] {
+        Clear();
+        AddStrings(from);
+    });
 }
 
 int TStrings::IndexOf(const QString &S) const
@@ -137,10 +137,16 @@ bool TStrings::Equals(TStrings *Strings) const
     return true;
 }
 
+void TStrings::BeginUpdate()
+{
+    if (m_updateCount++ == 0)
+        SetUpdateState(true);
+}
+
 void TStrings::EndUpdate()
 {
-    if (m_updateCount > 0)
-        --m_updateCount;
+    if (m_updateCount > 0 && --m_updateCount == 0)
+        SetUpdateState(false);
 }
 
 void TStrings::LoadFromFile(const QString &FileName)
@@ -188,11 +194,11 @@ QStringList TStrings::toStringList() const
 
 void TStrings::setStringList(const QStringList &lines)
 {
-    BeginUpdate();
-    Clear();
-    for (const QString &line : lines)
-        Add(line);
-    EndUpdate();
+    bracketed([&] {
+        Clear();
+        for (const QString &line : lines)
+            Add(line);
+    });
 }
 
 QString TStrings::CommaText() const
@@ -285,16 +291,37 @@ void TStrings::SetValues(const QString &Name, const QString &Value)
 
 // TStringList
 
+// Through a copy: the handler may free the list, and its handlers with it.
+void TStringList::tell(const TNotifyEvent &handler)
+{
+    if (!handler)
+        return;
+    const TNotifyEvent call = handler;
+    call(changeSender());
+}
+
 void TStringList::changing()
 {
-    if (!updating() && OnChanging)
-        OnChanging(this);
+    if (!updating()) {
+        tell(OnChanging);
+    } else if (!m_changedInUpdate) {
+        tell(OnChanging);
+        m_changedInUpdate = true;
+    }
 }
 
 void TStringList::changed()
 {
-    if (!updating() && OnChange)
-        OnChange(this);
+    if (!updating())
+        tell(OnChange);
+}
+
+void TStringList::SetUpdateState(bool Updating)
+{
+    if (Updating || !m_changedInUpdate)
+        return;
+    m_changedInUpdate = false;
+    tell(OnChange);
 }
 
 QString TStringList::Get(int Index) const

@@ -46,7 +46,9 @@ public:
     virtual void Exchange(int Index1, int Index2);
     virtual void Move(int CurIndex, int NewIndex);
     bool Equals(TStrings *Strings) const;
-    void BeginUpdate() { ++m_updateCount; }
+    // An update bracket: the outermost BeginUpdate and EndUpdate tell SetUpdateState, so that a
+    // list raises its change events once for the whole bracket instead of once a line.
+    void BeginUpdate();
     void EndUpdate();
     bool updating() const { return m_updateCount > 0; }
 
@@ -72,6 +74,21 @@ public:
 protected:
     [[noreturn]] void indexError(int Index) const;
     void checkIndex(int Index, int limit) const;
+    virtual void SetUpdateState(bool Updating) { (void)Updating; }
+    // Runs change inside an update bracket, which is closed however change ends (a refusing
+    // OnChanging, a refused line), as a finally block would.
+    template <class Change>
+    void bracketed(Change &&change)
+    {
+        BeginUpdate();
+        try {
+            change();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
 
 private:
     int m_updateCount = 0;
@@ -116,16 +133,25 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
 
+protected:
+    // OnChanging before a change and OnChange after it, with changeSender() as the sender; inside an
+    // update bracket OnChanging comes before its first change and OnChange once at its end, and
+    // a bracket that changed nothing raises neither.
+    void changing();
+    void changed();
+    virtual QObject *changeSender() { return this; }
+    void SetUpdateState(bool Updating) override;
+
 private:
     struct Item {
         QString text;
         QPointer<QObject> object;
     };
-    void changing();
-    void changed();
     void insertItem(int Index, const QString &S);
+    void tell(const TNotifyEvent &handler);
 
     std::vector<Item> m_items;
+    bool m_changedInUpdate = false;
     bool m_sorted = false;
     TDuplicates m_duplicates = dupIgnore;
 };

@@ -14,10 +14,12 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QWidget>
 
@@ -107,7 +109,16 @@ ControlEvents::ControlEvents(QWidget *control) : QObject(control), m_control(con
         m_viewport = area->viewport();
         m_viewport->installEventFilter(this);
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
+    // A check box is clicked whenever it is checked or cleared and a radio button whenever it comes
+    // on, by the user or by a script's Checked; a radio button going off as another comes on is not.
+    if (auto *box = qobject_cast<QCheckBox *>(control))
+        connect(box, &QAbstractButton::toggled, this, [this] { fire("ONCLICK"); });
+    else if (auto *radio = qobject_cast<QRadioButton *>(control))
+        connect(radio, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                fire("ONCLICK");
+        });
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
         connect(button, &QAbstractButton::clicked, this, [this] { fire("ONCLICK"); });
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         connect(edit, &QLineEdit::textChanged, this, [this] { fire("ONCHANGE"); });

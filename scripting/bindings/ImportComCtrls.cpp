@@ -308,7 +308,11 @@ void tvSelected(NativeCall &c) { putObject(c.result(), nodesOf(c)->nodeOf(treeVi
 void tvSetSelected(NativeCall &c)
 {
     auto *node = take<TTreeNode *>(c, c.arg(1));
-    treeView(c)->setCurrentItem(node ? node->item() : nullptr);
+    QTreeWidgetItem *item = node ? node->item() : nullptr;
+    if (auto *tree = qobject_cast<TTreeView *>(treeView(c)))
+        tree->selectItem(item);
+    else
+        treeView(c)->setCurrentItem(item);
 }
 void tvTopItem(NativeCall &c) { putObject(c.result(), nodesOf(c)->nodeOf(treeView(c)->itemAt(0, 0))); }
 void tvSetTopItem(NativeCall &c)

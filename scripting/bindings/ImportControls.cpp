@@ -7,6 +7,7 @@
 #include "scripting/bindings/TList.h"
 
 #include "platform/widgets/vcl/ControlAlign.h"
+#include "platform/widgets/vcl/ControlTabOrder.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TCanvas.h"
@@ -273,24 +274,8 @@ void winControls(NativeCall &c)
 }
 void winControlCount(NativeCall &c) { c.result().i = childControls(widget(c)).size(); }
 void winShowing(NativeCall &c) { c.result().i = widget(c)->isVisible(); }
-void winTabOrder(NativeCall &c)
-{
-    QWidget *w = widget(c);
-    QWidget *parent = w->parentWidget();
-    c.result().i = parent ? childControls(parent).indexOf(w) : -1;
-}
-// Moves the control in its parent's tab chain: it follows the sibling now at that place.
-void winSetTabOrder(NativeCall &c)
-{
-    QWidget *w = widget(c);
-    QWidget *parent = w->parentWidget();
-    if (!parent)
-        return;
-    const QList<QWidget *> siblings = childControls(parent);
-    const int to = std::clamp(int(c.arg(1).i), 0, int(siblings.size()) - 1);
-    if (to > 0)
-        QWidget::setTabOrder(siblings.at(to == siblings.indexOf(w) ? to : to - 1), w);
-}
+void winTabOrder(NativeCall &c) { c.result().i = controls::tabOrderOf(widget(c)); }
+void winSetTabOrder(NativeCall &c) { controls::setTabOrderOf(widget(c), int(c.arg(1).i)); }
 
 // Align and anchors.
 void controlAlign(NativeCall &c) { c.result().i = controls::alignOf(widget(c)); }

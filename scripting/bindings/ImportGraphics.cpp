@@ -74,6 +74,23 @@ void canvasSetHandle(NativeCall &c) { canvas(c); }
 void canvasPixels(NativeCall &c) { c.result().i = canvas(c)->Pixels(argInt(c, 1), argInt(c, 2)); }
 void canvasSetPixels(NativeCall &c) { canvas(c)->SetPixels(argInt(c, 2), argInt(c, 3), argInt(c, 1)); }
 
+// The change event of the drawing objects: the font is one to scripts, though its native class
+// keeps its own.
+void graphicsOnChange(NativeCall &c)
+{
+    if (qobject_cast<TFont *>(selfOf(c)))
+        readEvent<&TFont::scriptOnChange>(c);
+    else
+        readEvent<&TGraphicsObject::OnChange>(c);
+}
+void graphicsSetOnChange(NativeCall &c)
+{
+    if (qobject_cast<TFont *>(selfOf(c)))
+        writeEvent<&TFont::scriptOnChange>(c);
+    else
+        writeEvent<&TGraphicsObject::OnChange>(c);
+}
+
 const ClassDecls kDeclarations[] = {
     {"TGraphicsObject",
      {{"ONCHANGE", "TNOTIFYEVENT"}},
@@ -93,10 +110,9 @@ const ClassDecls kDeclarations[] = {
 };
 
 const ClassBindings kBindings[] = {
-    // A font is no graphics object of its own here: its change event is not served.
     {"TGraphicsObject",
      &TGraphicsObject::staticMetaObject,
-     {QIV_HELPERS("ONCHANGE", readEvent<&TGraphicsObject::OnChange>, writeEvent<&TGraphicsObject::OnChange>)}},
+     {QIV_HELPERS("ONCHANGE", graphicsOnChange, graphicsSetOnChange)}},
     {"TFont",
      &TFont::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", fontCreate), QIV_BIND(Method, "ASSIGN", fontAssign),

@@ -14,6 +14,8 @@
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TSizeConstraints.h"
+#include "platform/widgets/vcl/VclColor.h"
+#include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/skin/TKsBitmap.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinDBRadioGroup.h"
@@ -32,9 +34,11 @@
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
+#include <QtCore/QMetaProperty>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
@@ -1149,7 +1153,10 @@ void listStyle(NativeCall &c)
 {
     if (auto *list = qobject_cast<TListBox *>(selfOf(c)))
         return void(c.result().i = list->Style());
-    const auto style = self<TComboBox>(c)->Style();
+    auto *box = qobject_cast<TComboBox *>(selfOf(c));
+    if (!box)
+        return void(c.result().i = self<QComboBox>(c)->property("qivListStyle").toInt());
+    const auto style = box->Style();
     c.result().i = style == TComboBox::csOwnerDrawFixed      ? TListBox::lbOwnerDrawFixed
                    : style == TComboBox::csOwnerDrawVariable ? TListBox::lbOwnerDrawVariable
                                                               : TListBox::lbStandard;
@@ -1159,12 +1166,139 @@ void listSetStyle(NativeCall &c)
     const int value = int(c.arg(1).i);
     if (auto *list = qobject_cast<TListBox *>(selfOf(c)))
         return list->SetStyle(value);
-    auto *box = self<TComboBox>(c);
+    auto *box = qobject_cast<TComboBox *>(selfOf(c));
+    if (!box)
+        return void(self<QComboBox>(c)->setProperty("qivListStyle", value));
     box->SetStyle(value == TListBox::lbOwnerDrawFixed || value == TListBox::lbVirtualOwnerDraw ? TComboBox::csOwnerDrawFixed
                   : value == TListBox::lbOwnerDrawVariable                                  ? TComboBox::csOwnerDrawVariable
                   : box->isEditable()                                                       ? TComboBox::csDropDown
                                                                                             : TComboBox::csDropDownList);
 }
+// The members the skinned edit and combo box publish, served over the Qt edit and combo box
+// underneath: the data-aware skinned controls, which the class tree puts below them, are made
+// from the data-aware edit and combo box, whose native classes publish none of these.
+void shownText(NativeCall &c)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(selfOf(c)))
+        return putString(c.result(), combo->currentText());
+    putString(c.result(), lineOf(c)->text());
+}
+void setShownText(NativeCall &c)
+{
+    const QString value = toQString(c.arg(1));
+    if (auto *box = qobject_cast<TComboBox *>(selfOf(c)))
+        return box->SetText(value);
+    if (auto *combo = qobject_cast<QComboBox *>(selfOf(c)); combo && !combo->isEditable())
+        return combo->setCurrentIndex(combo->findText(value));
+    lineOf(c)->setText(value);
+}
+void comboIndex(NativeCall &c) { c.result().i = self<QComboBox>(c)->currentIndex(); }
+void comboSetIndex(NativeCall &c)
+{
+    auto *combo = self<QComboBox>(c);
+    const int index = int(c.arg(1).i);
+    if (index < -1 || index >= combo->count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    combo->setCurrentIndex(index);
+}
+void comboDropDownCount(NativeCall &c) { c.result().i = self<QComboBox>(c)->maxVisibleItems(); }
+void comboSetDropDownCount(NativeCall &c) { self<QComboBox>(c)->setMaxVisibleItems(std::max(1, int(c.arg(1).i))); }
+// A control whose class keeps no Color of its own keeps the one a script gives it and shows it.
+bool keepsOwnColor(const QWidget *w) { return w->metaObject()->indexOfProperty("Color") >= 0; }
+void shownColor(NativeCall &c)
+{
+    QWidget *w = widget(c);
+    if (!keepsOwnColor(w) && !w->property("Color").isValid())
+        return void(c.result().i = int(0x80000000u | 5)); // clWindow, the paper of an edit
+    look::color(c);
+}
+void setShownColor(NativeCall &c)
+{
+    look::setColor(c);
+    QWidget *w = widget(c);
+    if (keepsOwnColor(w))
+        return;
+    QPalette p = w->palette();
+    const QColor color = controls::colorFromTColor(int(c.arg(1).i));
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Button, color);
+    w->setPalette(p);
+}
+// The control's font object: its class's own, or one made for it that changes its widget's font.
+TFont *shownFontOf(QWidget *w)
+{
+    if (const int i = w->metaObject()->indexOfProperty("Font"); i >= 0)
+        if (auto *font = w->metaObject()->property(i).read(w).value<TFont *>())
+            return font;
+    auto *font = w->findChild<TFont *>(QStringLiteral("qivFont"), Qt::FindDirectChildrenOnly);
+    if (!font) {
+        font = new TFont(w);
+        font->setObjectName(QStringLiteral("qivFont"));
+    }
+    return font;
+}
+void shownFont(NativeCall &c) { putObject(c.result(), shownFontOf(widget(c))); }
+void setShownFont(NativeCall &c) { shownFontOf(widget(c))->Assign(take<TFont *>(c, c.arg(1))); }
+// A combo box that is no standard one has no owner drawing: the owner-draw events a script gives
+// it are kept and read back as given.
+template <class Handler, auto Event>
+void comboEvent(NativeCall &c)
+{
+    if (qobject_cast<TComboBox *>(selfOf(c)))
+        return readAdaptedEvent<Handler, Event>(c);
+    readKeptEvent(c);
+}
+template <class Handler, auto Event>
+void comboSetEvent(NativeCall &c)
+{
+    if (qobject_cast<TComboBox *>(selfOf(c)))
+        return writeAdaptedEvent<Handler, Event>(c);
+    writeKeptEvent(c);
+}
+// The combo box's TComboBoxStyle: a combo box that is no standard one has an edit or none; an
+// owner-draw style given to it is kept and read back, as its items are drawn as they are.
+void comboBoxStyle(NativeCall &c)
+{
+    if (auto *box = qobject_cast<TComboBox *>(selfOf(c)))
+        return void(c.result().i = box->Style());
+    auto *combo = self<QComboBox>(c);
+    const QVariant kept = combo->property("qivComboStyle");
+    c.result().i = kept.isValid() ? kept.toInt() : combo->isEditable() ? TComboBox::csDropDown : TComboBox::csDropDownList;
+}
+void comboSetBoxStyle(NativeCall &c)
+{
+    const int value = int(c.arg(1).i);
+    if (value < TComboBox::csDropDown || value > TComboBox::csOwnerDrawVariable)
+        throw EInvalidOperation(QStringLiteral("组合框样式 %1 不存在").arg(value));
+    if (auto *box = qobject_cast<TComboBox *>(selfOf(c)))
+        return box->SetStyle(TComboBox::TComboBoxStyle(value));
+    auto *combo = self<QComboBox>(c);
+    combo->setEditable(value == TComboBox::csDropDown || value == TComboBox::csSimple);
+    combo->setProperty("qivComboStyle", value);
+}
+// Check boxes: Checked and State (cbUnchecked, cbChecked, cbGrayed) over the Qt check box.
+void boxChecked(NativeCall &c) { c.result().i = self<QCheckBox>(c)->isChecked(); }
+void boxSetChecked(NativeCall &c) { self<QCheckBox>(c)->setChecked(c.arg(1).i != 0); }
+void boxState(NativeCall &c)
+{
+    const Qt::CheckState state = self<QCheckBox>(c)->checkState();
+    c.result().i = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+void boxSetState(NativeCall &c)
+{
+    const qint64 value = c.arg(1).i;
+    self<QCheckBox>(c)->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+#define QIV_COMBO_OWNER_DRAW_EVENTS                                                                  \
+    {BindKind::EventProperty, "ONDRAWITEM", {comboEvent<DrawItemHandler, &TComboBox::OnDrawItem>, "ONDRAWITEM"},       \
+     {comboSetEvent<DrawItemHandler, &TComboBox::OnDrawItem>, "ONDRAWITEM"}},                                         \
+        {BindKind::EventProperty, "ONMEASUREITEM", {comboEvent<MeasureItemHandler, &TComboBox::OnMeasureItem>, "ONMEASUREITEM"}, \
+         {comboSetEvent<MeasureItemHandler, &TComboBox::OnMeasureItem>, "ONMEASUREITEM"}}
+#define QIV_SHOWN_LOOK                                                                               \
+    QIV_HELPERS("TEXT", shownText, setShownText), QIV_HELPERS("COLOR", shownColor, setShownColor),   \
+        QIV_HELPERS("FONT", shownFont, setShownFont)
+
 #define QIV_LIST_SETTINGS                                                                            \
     QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight), QIV_HELPERS("SHOWCHECKBOXES", listShowCheckBoxes, listSetShowCheckBoxes), \
         QIV_HELPERS("WORDWRAP", listWordWrap, listSetWordWrap), QIV_HELPERS("SORTED", listSorted, listSetSorted), \
@@ -1408,13 +1542,15 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
       QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect),
       QIV_HELPERS("AUTOSIZE", editAutoSize, editSetAutoSize), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase),
-      QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection)}},
+      QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection), QIV_SHOWN_LOOK,
+      QIV_HELPERS("PASSWORDCHAR", editPasswordChar, editSetPasswordChar)}},
     {"TSeSkinComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
       QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
       QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted),
-      QIV_OWNER_DRAW_EVENTS(TComboBox)}},
+      QIV_COMBO_OWNER_DRAW_EVENTS, QIV_SHOWN_LOOK, QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount),
+      QIV_HELPERS("STYLE", comboBoxStyle, comboSetBoxStyle)}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
@@ -1422,7 +1558,8 @@ const ClassBindings kBindings[] = {
     {"TSeSkinCheckBox",
      &TSeSkinCheckBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_HELPERS("CHECKED", boxChecked, boxSetChecked), QIV_HELPERS("STATE", boxState, boxSetState),
+      QIV_HELPERS("COLOR", shownColor, setShownColor), QIV_HELPERS("FONT", shownFont, setShownFont)}},
     {"TSeSkinRadioButton",
      &TSeSkinRadioButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS,
@@ -1528,7 +1665,8 @@ const ClassBindings kBindings[] = {
      &TSeSkinComboBox::staticMetaObject,
      {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
       QIV_LIST_SETTINGS, QIV_HELPERS("COMBOSTYLE", comboStyle, comboSetStyle), QIV_LOOK("BUTTONALIGN"), QIV_CREATES, QIV_LOADED,
-      QIV_BIND(Method, "CHANGE", comboChange), QIV_OWNER_DRAW_EVENTS(TComboBox)}},
+      QIV_BIND(Method, "CHANGE", comboChange), QIV_COMBO_OWNER_DRAW_EVENTS, QIV_HELPERS("TEXT", shownText, setShownText),
+      QIV_HELPERS("ITEMINDEX", comboIndex, comboSetIndex), QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount)}},
     {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
     {"TKsCustomRadioButton",

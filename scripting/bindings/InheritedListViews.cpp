@@ -33,18 +33,11 @@ EventListStrings::EventListStrings(TEventList *events) : TStringList(events), m_
         const QScopedValueRollback following(m_followingList, true);
         TStringList::SetSorted(events->Sorted());
     }
-    connect(events, &TEventList::changing, this, [this] { tell(OnChanging); });
-    connect(events, &TEventList::changed, this, [this] { tell(OnChange); });
+    connect(events, &TEventList::changing, this, [this] { changing(); });
+    connect(events, &TEventList::changed, this, [this] { changed(); });
 }
 
-// Through a copy: the handler may free the list, and this view and its handlers with it.
-void EventListStrings::tell(const TNotifyEvent &handler) const
-{
-    if (updating() || !handler)
-        return;
-    const TNotifyEvent call = handler;
-    call(m_events.data());
-}
+QObject *EventListStrings::changeSender() { return m_events.data(); }
 
 TEventList *EventListStrings::events() const
 {

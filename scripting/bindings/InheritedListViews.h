@@ -52,6 +52,10 @@ public:
     void SetSorted(bool Value) override;
     void SetDuplicates(TDuplicates Value) override;
 
+protected:
+    // The changes are told with the event list as the sender.
+    QObject *changeSender() override;
+
 private:
     TEventList *events() const;
     // A new event named S at Index; the index of the one listed when the name is.
@@ -59,7 +63,6 @@ private:
     void requireUnsorted() const;
     // Whether the two indexes (which must be in range) name two lines of an unsorted list.
     bool reorders(int Index1, int Index2) const;
-    void tell(const TNotifyEvent &handler) const;
 
     QPointer<TEventList> m_events;
     // While the base class's flag follows the list's, its Sort must not sort the list again.

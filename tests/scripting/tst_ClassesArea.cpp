@@ -112,7 +112,8 @@ void tst_ClassesArea::changeEventRunsTheScriptHandler()
         "  WriteLn(N); L.Free;\n"
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("3\n"));
+    // The bracket tells its end once, when the list has three lines.
+    QCOMPARE(r.output, QStringLiteral("6\n"));
 }
 
 void tst_ClassesArea::usingAFreedObjectIsAScriptError_data()

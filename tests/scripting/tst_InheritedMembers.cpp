@@ -31,6 +31,11 @@ private slots:
     void cleanup();
     void everyDeclaredMemberRunsOnTheFormsObject_data();
     void everyDeclaredMemberRunsOnTheFormsObject();
+    void dataAwareSkinnedControlsHaveTheSkinnedMembers_data();
+    void dataAwareSkinnedControlsHaveTheSkinnedMembers();
+    void dataAwareSkinnedControlsTakeWhatScriptsGive();
+    void constructorMakesAnObjectOfItsClass_data();
+    void constructorMakesAnObjectOfItsClass();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes_data();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes();
     void navigatorIsASkinnedPanel();
@@ -221,6 +226,86 @@ void tst_InheritedMembers::everyDeclaredMemberRunsOnTheFormsObject()
     QObject *object = make(m_form);
     const QStringList failed = failures(m_form, cls, object, {});
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+}
+
+// The data-aware skinned controls are made from the data-aware controls, not from the skinned ones
+// the class tree puts above them: every member the skinned control's own object has, they have.
+void tst_InheritedMembers::dataAwareSkinnedControlsHaveTheSkinnedMembers_data()
+{
+    QTest::addColumn<QByteArray>("cls");
+    QTest::addColumn<MakeObject>("own");
+    QTest::addColumn<MakeObject>("make");
+    const MakeObject edit = [](QWidget *f) { return new TSeSkinEdit(f); };
+    const MakeObject combo = [](QWidget *f) { return new TSeSkinComboBox(f); };
+    const MakeObject check = [](QWidget *f) { return new TSeSkinCheckBox(f); };
+    const MakeObject list = [](QWidget *f) { return new TSeSkinListBox(f); };
+    const MakeObject dbEdit = [](QWidget *f) { return new TSeSkinDBEdit(f); };
+    const MakeObject dbCombo = [](QWidget *f) { return new TSeSkinDBComboBox(f); };
+    const MakeObject dbCheck = [](QWidget *f) { return new TSeSkinDBCheckBox(f); };
+    const MakeObject dbList = [](QWidget *f) { return new TSeSkinDBListBox(f); };
+    QTest::newRow("skinned edit's on a data edit") << QByteArray("TSeSkinEdit") << edit << dbEdit;
+    QTest::newRow("edit's on a data edit") << QByteArray("TKsCustomEdit") << edit << dbEdit;
+    QTest::newRow("skinned combo's on a data combo") << QByteArray("TSeSkinComboBox") << combo << dbCombo;
+    QTest::newRow("combo's on a data combo") << QByteArray("TKsCustomComboBox") << combo << dbCombo;
+    QTest::newRow("skinned check box's on a data check box") << QByteArray("TSeSkinCheckBox") << check << dbCheck;
+    QTest::newRow("skinned list's on a data list") << QByteArray("TSeSkinListBox") << list << dbList;
+    QTest::newRow("list's on a data list") << QByteArray("TKsCustomListBox") << list << dbList;
+}
+
+void tst_InheritedMembers::dataAwareSkinnedControlsHaveTheSkinnedMembers()
+{
+    QFETCH(QByteArray, cls);
+    QFETCH(MakeObject, own);
+    QFETCH(MakeObject, make);
+    // What the class declares for the compiler only fails to load on its own object too.
+    QStringList compileOnly;
+    for (const QString &line : failures(m_form, cls, own(m_form), {})) {
+        QVERIFY2(line.contains(QLatin1String(": Cannot Import")) && !line.contains(QStringLiteral("：")), qPrintable(line));
+        compileOnly << line.section(QLatin1Char('.'), 1).section(QLatin1Char(':'), 0, 0);
+    }
+    const QStringList failed = failures(m_form, cls, make(m_form), compileOnly);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+}
+
+void tst_InheritedMembers::dataAwareSkinnedControlsTakeWhatScriptsGive()
+{
+    auto *edit = new TSeSkinDBEdit(m_form);
+    auto *combo = new TSeSkinDBComboBox(m_form);
+    const ScriptOutcome r = runWithObjects(
+        QStringLiteral("begin\n"
+                       "  WriteLn(E.Color = clWindow); E.Text := '甲乙'; E.PasswordChar := '*'; E.Color := clRed; E.Font.Size := 15;\n"
+                       "  WriteLn(E.Text, ' ', E.PasswordChar, ' ', E.Color = clRed, ' ', E.Font.Size);\n"
+                       "  C.Items.Add('一'); C.Items.Add('二'); C.ItemIndex := 1; C.DropDownCount := 4;\n"
+                       "  WriteLn(C.ItemIndex, ' ', C.Text, ' ', C.DropDownCount);\n"
+                       "end."),
+        {{"E", "TSeSkinDBEdit", edit}, {"C", "TSeSkinDBComboBox", combo}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE\n甲乙 * TRUE 15\n1 二 4\n"));
+    QCOMPARE(edit->text(), QStringLiteral("甲乙"));
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->font().pointSize(), 15);
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::red));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->maxVisibleItems(), 4);
+}
+
+void tst_InheritedMembers::constructorMakesAnObjectOfItsClass_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("up-down") << QStringLiteral("TCustomUpDown");
+    QTest::newRow("tab control") << QStringLiteral("TCustomTabControl");
+}
+
+// What a class's constructor makes is of that class to is and as.
+void tst_InheritedMembers::constructorMakesAnObjectOfItsClass()
+{
+    QFETCH(QString, cls);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var O: TObject; C: %1;\n"
+                                                          "begin O := %1.Create(Form); WriteLn(O is %1, ' ', O is TWinControl); C := O as %1; end.")
+                                               .arg(cls),
+                                           {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("TRUE TRUE\n"));
 }
 
 void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes_data()

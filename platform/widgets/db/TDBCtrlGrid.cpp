@@ -1,5 +1,6 @@
 #include "platform/widgets/db/TDBCtrlGrid.h"
 
+#include "platform/widgets/vcl/ControlTabOrder.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -161,29 +162,9 @@ int TDBCtrlGrid::panelAt(const QPoint &point) const
     return -1;
 }
 
-namespace {
-QList<QWidget *> tabSiblings(const QWidget *parent)
-{
-    QList<QWidget *> list;
-    for (QObject *o : parent->children())
-        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && w->focusPolicy() != Qt::NoFocus)
-            list << w;
-    return list;
-}
-} // namespace
+int TDBCtrlGrid::TabOrder() const { return qiv::controls::tabOrderOf(const_cast<TDBCtrlGrid *>(this)); }
 
-int TDBCtrlGrid::TabOrder() const { return parentWidget() ? tabSiblings(parentWidget()).indexOf(this) : -1; }
-
-// The grid follows the sibling now at that place in the tab chain.
-void TDBCtrlGrid::SetTabOrder(int value)
-{
-    if (!parentWidget())
-        return;
-    const QList<QWidget *> siblings = tabSiblings(parentWidget());
-    const int to = std::clamp(value, 0, int(siblings.size()) - 1);
-    if (to > 0)
-        QWidget::setTabOrder(siblings.at(to == siblings.indexOf(this) ? to : to - 1), this);
-}
+void TDBCtrlGrid::SetTabOrder(int value) { qiv::controls::setTabOrderOf(this, value); }
 
 int TDBCtrlGrid::PanelIndex() const { return dataSet() ? m_link.ActiveRecord() : 0; }
 

@@ -42,7 +42,8 @@ const qiv::vcl::ControlClassTable &stdClassTable()
     using qiv::vcl::kPaletteBox;
     using qiv::vcl::kPaletteEdit;
     static const qiv::vcl::ControlClassTable table = {
-        ControlClassInfo::of<TUpDown, QWidget>(),
+        ControlClassInfo::of<TUpDown, QWidget>()
+            .script("TCustomUpDown"),
         ControlClassInfo::of<TAdvCalendar, QWidget>(),
         ControlClassInfo::of<TAdvDateTimePanel, QWidget>()
             .design(78)

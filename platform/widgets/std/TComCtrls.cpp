@@ -177,6 +177,12 @@ bool TTreeView::allowsChangeTo(QTreeWidgetItem *item)
     return qiv::ui::guarded(this, [&] { OnChanging(this, TTreeNodes::of(this)->nodeOf(item), allow); }) && allow;
 }
 
+void TTreeView::selectItem(QTreeWidgetItem *item)
+{
+    if (allowsChangeTo(item))
+        setCurrentItem(item);
+}
+
 bool TTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (OnEditing && index.isValid() && trigger != QAbstractItemView::NoEditTriggers

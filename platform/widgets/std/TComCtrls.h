@@ -181,6 +181,10 @@ public:
     void writeDefinedProperties(TWriter &writer, const QString &prefix) const override;
     bool readDefinedProperty(TReader &reader, QStringView name) override;
 
+    // Makes the item current as a click would: OnChanging is asked first, and a refusal keeps the
+    // current node. What a script or a node's Selected chooses goes this way.
+    void selectItem(QTreeWidgetItem *item);
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;

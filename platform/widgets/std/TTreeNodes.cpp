@@ -73,7 +73,9 @@ void TTreeNode::SetExpanded(bool value) { item()->setExpanded(value); }
 bool TTreeNode::Selected() const { return item()->isSelected(); }
 void TTreeNode::SetSelected(bool value)
 {
-    if (value)
+    if (value && qobject_cast<TTreeView *>(TreeView()))
+        static_cast<TTreeView *>(TreeView())->selectItem(item());
+    else if (value)
         TreeView()->setCurrentItem(item());
     else
         item()->setSelected(false);

@@ -133,6 +133,11 @@ void TFont::changed()
         applyTo(m_control);
     if (OnChange)
         OnChange();
+    // Through a copy: the handler may free the font.
+    if (scriptOnChange) {
+        const auto call = scriptOnChange;
+        call(this);
+    }
 }
 
 TFont::TFontStyles TFont::stylesOf(const QFont &font)

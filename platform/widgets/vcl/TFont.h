@@ -56,6 +56,9 @@ public:
     static TFontStyles stylesOf(const QFont &font);
     // Called after every change, for a font that stands for a value kept elsewhere.
     std::function<void()> OnChange;
+    // The change event a script gives the font, as every drawing object has one; raised after
+    // OnChange, with the font as the sender.
+    std::function<void(QObject *Sender)> scriptOnChange;
     // Copies this font onto a widget.
     void applyTo(QWidget *widget) const;
     // For a font that stands for a QFont kept elsewhere: takes its name, size and style without
