@@ -16,6 +16,14 @@ void initialise()
         throw Exception(QStringLiteral("密码库无法初始化，不能处理口令。"));
 }
 
+QString lowerAsciiLetters(QString text)
+{
+    for (QChar &c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
 } // namespace
 
 QString hashPassword(const QString &password)
@@ -38,6 +46,22 @@ bool verifyPassword(const QString &hash, const QString &password)
     const QByteArray stored = hash.toLatin1();
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+}
+
+QString hashPersonPassword(const QString &password)
+{
+    return hashPassword(lowerAsciiLetters(password));
+}
+
+PersonPasswordCheck verifyPersonPassword(const QString &hash, const QString &password)
+{
+    const QString lowered = lowerAsciiLetters(password);
+    if (verifyPassword(hash, lowered))
+        return PersonPasswordCheck::Right;
+    // Without capitals the typed password was just tried as it is.
+    if (lowered != password && verifyPassword(hash, password))
+        return PersonPasswordCheck::RightByAnOlderHash;
+    return PersonPasswordCheck::Wrong;
 }
 
 bool isPasswordHash(const QString &stored)

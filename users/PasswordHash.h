@@ -14,6 +14,18 @@ namespace qiv::users {
 QString hashPassword(const QString &password);
 // Whether password is the one hash was made from; false for anything that is not a hash.
 bool verifyPassword(const QString &hash, const QString &password);
+// A person's password counts without regard to ASCII letter case ("li" and "LI" are one
+// password): its hash is made of the password with the letters A to Z lowered. A hash an earlier
+// program made of the password as typed still lets its owner in with the case he typed; such a
+// match says so, and the caller replaces that hash.
+enum class PersonPasswordCheck
+{
+    Wrong,
+    Right,
+    RightByAnOlderHash,
+};
+QString hashPersonPassword(const QString &password);
+PersonPasswordCheck verifyPersonPassword(const QString &hash, const QString &password);
 // Whether the stored value is a hash of ours, as opposed to a plain or scrambled value that an
 // older program stored.
 bool isPasswordHash(const QString &stored);

@@ -35,6 +35,8 @@ QLineEdit *makePasswordEdit(const char *name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setEchoMode(QLineEdit::Password);
+    // Each character shows as "*", whatever the style would draw.
+    e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // Passwords of any length are kept whole.
     e->setMaxLength(32767);
     return e;
@@ -435,13 +437,9 @@ bool TUserLoginDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const bool back = key->modifiers() & Qt::ShiftModifier;
-            // Enter in the page's last field confirms the page, as the default button would.
-            QPushButton *confirm = watched == UserPswd ? btnOK : watched == Pswd2 ? btnOK2 : nullptr;
-            if (confirm && !back)
-                confirm->click();
-            else // Enter walks the fields like Tab (Shift+Enter back) and goes no further.
-                focusNextPrevChild(!back);
+            // Enter walks the fields like Tab (Shift+Enter back) and goes no further: from the
+            // last field it reaches the next control, where Enter confirms the page.
+            focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }

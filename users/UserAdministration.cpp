@@ -121,7 +121,7 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
         // A person without a password could not log in; one with an empty password anyone could.
         if (firstPassword.isEmpty())
             throw Exception(QStringLiteral("新建个人节点时必须给出初始口令。"));
-        hash = hashPassword(firstPassword);
+        hash = hashPersonPassword(firstPassword);
     }
     return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
 }

@@ -37,7 +37,7 @@ void storePersonHash(data::SqlConnection &c, int gid, const QString &password)
     // The plain value is dropped in the same statement that writes its replacement.
     if (c.execCommand(QStringLiteral("UPDATE %1 SET PswdHash = ?, Pswd = NULL WHERE GID = ? AND GType = ?")
                           .arg(c.quote(userTable())),
-                      {hashPassword(password), gid, int(gtPerson)})
+                      {hashPersonPassword(password), gid, int(gtPerson)})
         == 0)
         throw Exception(QStringLiteral("找不到这个用户，口令没有修改。"));
 }
@@ -58,11 +58,16 @@ struct StoredPassword
     // An empty plain value, or no value at all, is no password: nobody logs in with it.
     bool isSet() const { return plain ? !plain->isEmpty() : !hash.isEmpty(); }
     bool isPlain() const { return plain.has_value(); }
-    bool matches(const QString &password) const
+    bool matches(const QString &password) const { return check(password) != PersonPasswordCheck::Wrong; }
+    // A plain value counts as an older hash: it is kept only as a hash of ours once it matched.
+    PersonPasswordCheck check(const QString &password) const
     {
         if (!isSet())
-            return false;
-        return plain ? *plain == password : verifyPassword(hash, password);
+            return PersonPasswordCheck::Wrong;
+        if (plain)
+            return sameNameIgnoringAsciiCase(*plain, password) ? PersonPasswordCheck::RightByAnOlderHash
+                                                               : PersonPasswordCheck::Wrong;
+        return verifyPersonPassword(hash, password);
     }
 };
 
@@ -149,10 +154,11 @@ PersonCheck checkPerson(const QString &name, const QString &password)
             }
             continue;
         }
-        if (!r.stored.matches(password))
+        const PersonPasswordCheck check = r.stored.check(password);
+        if (check == PersonPasswordCheck::Wrong)
             continue;
-        // A value an older program stored is kept only as its hash from now on.
-        if (r.stored.isPlain())
+        // A value an older program stored is kept only as a hash of ours from now on.
+        if (check == PersonPasswordCheck::RightByAnOlderHash)
             storePersonHash(*c, r.person.gid, password);
         return {PersonCheck::Matched, r.person};
     }

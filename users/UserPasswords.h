@@ -7,7 +7,8 @@
 namespace qiv::users {
 
 // The passwords of the administrator (setup row "id") and of the persons (user table). Both are
-// stored as hashes (PasswordHash) and checked with case and every character counting. A value an
+// stored as hashes (PasswordHash) and checked with every character counting; a person's without
+// regard to ASCII letter case, the administrator's with it. A value an
 // older program stored (the administrator's scrambled, a person's plain Pswd) is accepted once,
 // at the login that matches it, and replaced there by its hash. Nobody logs in with an empty
 // password: a person without one is refused until the administrator gives him one. Database
@@ -42,7 +43,8 @@ struct PersonCheck
 };
 
 // The first person (in GID order) whose name equals name without regard to ASCII letter case and
-// whose password is password exactly. A person without any password (neither a hash nor a
+// whose password is password, also without regard to ASCII letter case (a hash an earlier program
+// made keeps the case as typed until that login replaces it). A person without any password (neither a hash nor a
 // non-empty value an older program stored) never matches, whatever was typed.
 PersonCheck checkPerson(const QString &name, const QString &password);
 // The administrator gives a person a password (a first one, or a new one for a forgotten one);

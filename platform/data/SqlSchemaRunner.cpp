@@ -3,6 +3,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/data/Values.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -48,6 +49,7 @@ void SqlSchemaRunner::run(const SchemaStatement &statement)
     switch (statement.kind) {
     case Kind::CreateTable: {
         m_dialect.checkNewName(table, QStringLiteral("表名"));
+        refuseLookAlikeTable(table);
         QSet<QString> seen;
         for (const SchemaColumn &c : statement.columns) {
             if (!c.rowKey)
@@ -395,6 +397,16 @@ bool SqlSchemaRunner::tableExists(const QString &table)
     return m_db->scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.oid = to_regclass(?) AND c.relkind IN ('r', 'p')"),
                         {m_dialect.quote(table)})
         .isValid();
+}
+
+void SqlSchemaRunner::refuseLookAlikeTable(const QString &table)
+{
+    // The same table (a table that is being made again) is the database's own to refuse.
+    const QString key = qiv::text::lookAlikeKey(table.trimmed());
+    for (const QString &other : tables())
+        if (other.compare(table.trimmed(), Qt::CaseInsensitive) != 0 && qiv::text::lookAlikeKey(other) == key)
+            throw EDatabaseError(
+                QStringLiteral("表名“%1”看起来和已有的表“%2”一样，请换一个名称。").arg(table.trimmed(), other));
 }
 
 QString SqlSchemaRunner::tableKey(const QString &table)

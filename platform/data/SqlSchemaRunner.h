@@ -51,6 +51,10 @@ public:
     QStringList indexes(const QString &table);
 
 private:
+    // A new table's name that reads as another table's (in other letter case or width, with
+    // letters of another script drawn alike) is refused.
+    void refuseLookAlikeTable(const QString &table);
+
     struct RebuildColumn
     {
         QString name;

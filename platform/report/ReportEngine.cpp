@@ -6,6 +6,7 @@
 #include "platform/data/ControlsGuard.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -221,7 +222,9 @@ private:
                 for (const Segment &s : compiled.segments)
                     compiled.hasTotalPages |= s.kind == Segment::TotalPages;
             } else if (object.kind == ObjectKind::Picture && quotedName(object.text).isEmpty() && !object.text.isEmpty()) {
-                compiled.proto.picture = QImage(object.text);
+                // A plain file only: a FIFO named here would stop the preparation for good.
+                if (const std::optional<QByteArray> bytes = qiv::text::readRegularFile(object.text))
+                    compiled.proto.picture = QImage::fromData(*bytes);
             }
             owner.objects.append(compiled);
         }

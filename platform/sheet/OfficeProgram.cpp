@@ -22,10 +22,26 @@ QString programOrRefuse(const QString &what)
     return program;
 }
 
-// A profile of its own, so that a LibreOffice the user has open neither blocks nor receives the job.
-QString profileArgument(const QTemporaryDir &profile)
+// Runs LibreOffice headless to its end with a profile of its own, made afresh in the user's
+// private temporary folder and gone with it: a LibreOffice the user has open neither blocks nor
+// receives the job, and nothing another account left in a shared folder is ever started. The
+// failure text is raised when no profile can be made, or the program fails or takes too long.
+void runHeadless(const QString &program, const QStringList &arguments, const QString &failure)
 {
-    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString();
+    QTemporaryDir profile;
+    if (!profile.isValid())
+        throw ESheetError(failure + QStringLiteral("无法建立它的临时配置文件夹：%1").arg(profile.errorString()));
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                                     QStringLiteral("--headless")}
+                         + arguments);
+    process.start();
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        throw ESheetError(failure);
+    }
 }
 
 // Runs one headless conversion into the folder and answers the file it wrote; the failure text
@@ -33,17 +49,7 @@ QString profileArgument(const QTemporaryDir &profile)
 QString convert(const QString &program, const QString &fileName, const QString &format, const QString &folder,
                 const QString &failure)
 {
-    QTemporaryDir profile;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({profileArgument(profile), QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                          QStringLiteral("--outdir"), folder, fileName});
-    process.start();
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        throw ESheetError(failure);
-    }
+    runHeadless(program, {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, fileName}, failure);
     const QString converted = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QLatin1Char('.') + format);
     if (!QFileInfo::exists(converted))
         throw ESheetError(failure);
@@ -72,16 +78,10 @@ QString OfficeProgram::convertToXlsx(const QString &fileName, const QString &fol
 void OfficeProgram::print(const QString &fileName, const QString &printerName)
 {
     const QString program = programOrRefuse(QStringLiteral("打印电子表格"));
-    // The printing runs on after this call; its profile goes with the system's temporary files.
-    const QString profile = QDir::temp().filePath(QStringLiteral("qiv-office-print"));
-    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--headless")};
-    if (printerName.isEmpty())
-        arguments << QStringLiteral("-p") << fileName;
-    else
-        arguments << QStringLiteral("--pt") << printerName << fileName;
-    if (!QProcess::startDetached(program, arguments))
-        throw ESheetError(QStringLiteral("无法启动 LibreOffice 打印文件“%1”。").arg(QFileInfo(fileName).fileName()));
+    const QStringList arguments = printerName.isEmpty() ? QStringList{QStringLiteral("-p"), fileName}
+                                                        : QStringList{QStringLiteral("--pt"), printerName, fileName};
+    // The call returns when LibreOffice has handed the pages to the printing system.
+    runHeadless(program, arguments, QStringLiteral("LibreOffice 没能打印文件“%1”。").arg(QFileInfo(fileName).fileName()));
 }
 
 void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)

@@ -13,8 +13,8 @@ public:
     static QString path();
     // Converts the workbook into an .xlsx file in the folder and returns that file's path.
     static QString convertToXlsx(const QString &fileName, const QString &folder);
-    // Hands the workbook to a printer: the named one, or the default one when the name is empty.
-    // The printing goes on after the call, and its failure is the printing system's to report.
+    // Hands the workbook to a printer: the named one, or the default one when the name is empty,
+    // and returns when LibreOffice has handed it on; LibreOffice failing is an error.
     static void print(const QString &fileName, const QString &printerName = QString());
     // Prints the workbook into a PDF file, as the PDF printer does, and returns when the file is
     // written; a file it could not write is an error.

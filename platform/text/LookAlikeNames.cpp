@@ -3,13 +3,79 @@
 #include <QtCore/QChar>
 #include <QtCore/QList>
 
+#include <unicode/uchar.h>
+#include <unicode/uspoof.h>
+
+#include <memory>
+
 namespace qiv::text {
+
+namespace {
+
+// Letters and symbols that draw nothing though they are not ignorable: the braille blank and the
+// Hangul fillers (the last are ignorable too, listed here so that no table of ICU's can lose them).
+constexpr char32_t kBlankLetters[] = {0x2800, 0x3164, 0xFFA0, 0x115F, 0x1160, 0x1D159};
+
+bool showsNothing(char32_t c)
+{
+    if (QChar::category(c) == QChar::Other_Format || u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return true;
+    for (const char32_t blank : kBlankLetters)
+        if (c == blank)
+            return true;
+    return false;
+}
+
+struct SpoofCloser
+{
+    void operator()(USpoofChecker *checker) const { uspoof_close(checker); }
+};
+
+// ICU's checker, made once; finding a skeleton only reads it, from any thread.
+const USpoofChecker *spoofChecker()
+{
+    static const std::unique_ptr<USpoofChecker, SpoofCloser> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<USpoofChecker, SpoofCloser> made(uspoof_open(&status));
+        if (U_FAILURE(status))
+            made.reset();
+        return made;
+    }();
+    return checker.get();
+}
+
+// The confusable skeleton of Unicode's security mechanisms: "wаng" with a Cyrillic "а" and
+// "wang" have the same one. Without ICU's data the text stays as it is.
+QString skeleton(const QString &text)
+{
+    const USpoofChecker *checker = spoofChecker();
+    if (!checker || text.isEmpty())
+        return text;
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    QString out(text.size() * 2 + 8, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uspoof_getSkeleton(checker, 0, source, int32_t(text.size()), reinterpret_cast<UChar *>(out.data()),
+                                        int32_t(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(length);
+        status = U_ZERO_ERROR;
+        length = uspoof_getSkeleton(checker, 0, source, int32_t(text.size()), reinterpret_cast<UChar *>(out.data()),
+                                    int32_t(out.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return text;
+    out.truncate(length);
+    return out;
+}
+
+} // namespace
 
 std::optional<char32_t> invisibleCharacter(QStringView name)
 {
-    // By code point: the tag characters (U+E0001...) lie beyond the 16-bit range.
+    // By code point: the tag characters (U+E0001...) and the variation selectors beyond U+E0100
+    // lie beyond the 16-bit range.
     for (const uint c : name.toUcs4())
-        if (QChar::category(char32_t(c)) == QChar::Other_Format)
+        if (showsNothing(char32_t(c)))
             return char32_t(c);
     return std::nullopt;
 }
@@ -30,11 +96,12 @@ QString lookAlikeKey(const QString &name)
     visible.reserve(name.size());
     for (const uint u : QStringView(name).toUcs4()) {
         const char32_t c = char32_t(u);
-        if (QChar::category(c) != QChar::Other_Format)
+        if (!showsNothing(c))
             visible += QString::fromUcs4(&c, 1);
     }
-    // Unicode's caseless match of identifiers: NFKC, case folding, NFKC again.
-    return visible.normalized(QString::NormalizationForm_KC).toCaseFolded().normalized(QString::NormalizationForm_KC);
+    // Unicode's caseless match of identifiers (NFKC, case folding, NFKC again), then the letters
+    // of other scripts that look like these taken for them.
+    return skeleton(visible.normalized(QString::NormalizationForm_KC).toCaseFolded().normalized(QString::NormalizationForm_KC));
 }
 
 } // namespace qiv::text

@@ -5,11 +5,15 @@
 
 #include <optional>
 
-// Names that look like others. A name that holds a character nobody sees (a format character,
-// Unicode category Cf: the zero-width space U+200B, the direction marks U+200E, U+200F and U+061C,
-// the byte order mark U+FEFF, ...) shows exactly as another one; table, column and person names
-// refuse them. Names that differ only in width or letter case ("ｗａｎｇ", "Wang", "wang") are one
-// name where a name must be unique.
+// Names that look like others. A name that holds a character nobody sees shows exactly as another
+// one: a format character (Unicode category Cf: the zero-width space U+200B, the direction marks
+// U+200E, U+200F and U+061C, the byte order mark U+FEFF, ...), any other of Unicode's default
+// ignorable code points (the variation selectors U+FE0F and U+E0100, the combining grapheme joiner
+// U+034F, the Mongolian U+180B, the Khmer U+17B4, ...) or a letter that draws nothing (the Hangul
+// fillers U+3164, U+115F, U+1160, U+FFA0, the braille blank U+2800). Table, column and person
+// names refuse them. Names that differ only in width, letter case or in letters of other scripts
+// drawn alike ("ｗａｎｇ", "Wang", "wang", "wаng" with a Cyrillic "а") are one name where a name
+// must be unique.
 namespace qiv::text {
 
 // The first character of name that shows nothing, as its code point; nothing when there is none.
@@ -20,7 +24,8 @@ std::optional<char32_t> invisibleCharacter(QStringView name);
 QString invisibleCharacterProblem(const QString &what, QStringView name);
 
 // The form in which two names that look alike are equal: without invisible characters,
-// compatibility composed (NFKC: full-width letters become ASCII) and case folded.
+// compatibility composed (NFKC: full-width letters become ASCII), case folded and reduced to
+// ICU's confusable skeleton (a Cyrillic "а" becomes a Latin "a").
 QString lookAlikeKey(const QString &name);
 
 } // namespace qiv::text

@@ -46,6 +46,8 @@ private slots:
     void prefixedNamesOfTheProgramsOwnTablesAreRefused();
     void hostileNames_data();
     void hostileNames();
+    void namesThatReadAsAnotherTablesAreRefused_data();
+    void namesThatReadAsAnotherTablesAreRefused();
     void hostileDefaults_data();
     void hostileDefaults();
     void listsViews();
@@ -409,6 +411,18 @@ void tst_SchemaOnDatabases::hostileNames_data()
     QTest::newRow("Arabic letter mark") << QStringLiteral("a\u061Cb") << true;
     QTest::newRow("byte order mark") << QStringLiteral("\uFEFFab") << true;
     QTest::newRow("tag character beyond 16 bits") << QStringLiteral("ab\U000E0041") << true;
+    // Ignorable characters of other categories and letters that draw nothing.
+    QTest::newRow("combining grapheme joiner") << QStringLiteral("a\u034Fb") << true;
+    QTest::newRow("variation selector") << QStringLiteral("ab\uFE0F") << true;
+    QTest::newRow("variation selector beyond 16 bits") << QStringLiteral("ab\U000E0100") << true;
+    QTest::newRow("Mongolian free variation selector") << QStringLiteral("a\u180Bb") << true;
+    QTest::newRow("Khmer inherent vowel") << QStringLiteral("a\u17B4b") << true;
+    QTest::newRow("Hangul filler") << QStringLiteral("ab\u3164") << true;
+    QTest::newRow("Hangul choseong filler") << QStringLiteral("\u115Fab") << true;
+    QTest::newRow("Hangul jungseong filler") << QStringLiteral("a\u1160b") << true;
+    QTest::newRow("half-width Hangul filler") << QStringLiteral("ab\uFFA0") << true;
+    QTest::newRow("braille blank") << QStringLiteral("ab\u2800") << true;
+    QTest::newRow("Hangul syllable") << QStringLiteral("한글") << false;
 }
 
 void tst_SchemaOnDatabases::hostileNames()
@@ -439,6 +453,36 @@ void tst_SchemaOnDatabases::hostileNames()
         QCOMPARE(values(table, name), QVariantList{QStringLiteral("值")});
     }
     QVERIFY(!answers.askedContexts().contains(QStringLiteral("exception")));
+}
+
+void tst_SchemaOnDatabases::namesThatReadAsAnotherTablesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Cyrillic letters") << QStringLiteral("g\u043E\u043Eds") << true;
+    QTest::newRow("full-width letters") << QStringLiteral("ｇｏｏｄｓ") << true;
+    QTest::newRow("full-width capitals") << QStringLiteral("ＧＯＯＤＳ") << true;
+    QTest::newRow("Greek omicron") << QStringLiteral("go\u03BFds") << true;
+    QTest::newRow("another name") << QStringLiteral("goods2") << false;
+    QTest::newRow("Chinese name") << QStringLiteral("货品") << false;
+}
+
+void tst_SchemaOnDatabases::namesThatReadAsAnotherTablesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    makeGoods({{"1", "甲"}});
+    ui::ScriptedAnswers answers;
+    if (refused) {
+        answers.answer(QStringLiteral("exception"), ui::IDOK);
+        answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
+    }
+    QCOMPARE(commands().SaveTable(name, {{"a", "长整型", "", ""}}), !refused);
+    QCOMPARE(m_runner->tables().contains(name), !refused);
+    QCOMPARE(values(QStringLiteral("goods"), QStringLiteral("名称")), QVariantList{QStringLiteral("甲")});
+    if (refused)
+        QVERIFY2(answers.asked().front().text.contains(QStringLiteral("看起来和已有的表“goods”一样")),
+                 qPrintable(answers.asked().front().text));
 }
 
 void tst_SchemaOnDatabases::hostileDefaults_data()

@@ -12,9 +12,15 @@
 #include "platform/data/TFieldDefs.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qiv::report;
 
@@ -192,6 +198,8 @@ private slots:
     void preparedPagesReadBackAsTheyPaint();
     void brokenPreparedFilesAreRefused_data();
     void brokenPreparedFilesAreRefused();
+    void picturesComeFromPlainFilesOnly_data();
+    void picturesComeFromPlainFilesOnly();
 
 private:
     QTemporaryDir m_dir;
@@ -571,6 +579,59 @@ void tst_ReportObjects::brokenPreparedFilesAreRefused()
     } catch (const EReportError &e) {
         QVERIFY2(e.Message.startsWith(QStringLiteral("报表页文件有错")), qPrintable(e.Message));
     }
+}
+
+void tst_ReportObjects::picturesComeFromPlainFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("plain file") << "file" << true;
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+void tst_ReportObjects::picturesComeFromPlainFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, drawn);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("图.png"));
+    if (kind == QLatin1String("file")) {
+        QImage photo(20, 10, QImage::Format_RGB32);
+        photo.fill(Qt::green);
+        QVERIFY(photo.save(name));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    }
+    // Whoever opens the FIFO to read waits for a writer: the writer here notes that somebody did
+    // and lets him go on (an empty read) instead of leaving the preparation waiting for good.
+    std::atomic_bool done = false;
+    std::atomic_bool opened = false;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            QThread::msleep(5);
+        }
+    }));
+    if (kind == QLatin1String("fifo"))
+        writer->start();
+    const PreparedReport report = prepare(titleLayout({object(ObjectKind::Picture, QRectF(30, 25, 40, 20), name)}), nullptr);
+    done = true;
+    writer->wait();
+    QVERIFY2(!opened, "the FIFO was opened");
+    QCOMPARE(report.pages.size(), 1);
+    qsizetype pictures = 0;
+    for (const PreparedItem &item : report.pages[0].items)
+        if (item.kind == PreparedItem::Picture && !item.picture.isNull())
+            ++pictures;
+    QCOMPARE(pictures, drawn ? 1 : 0);
 }
 
 QTEST_MAIN(tst_ReportObjects)

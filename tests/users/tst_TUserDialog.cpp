@@ -232,8 +232,9 @@ void tst_TUserDialog::newPersonTakesAFirstPasswordTypedTwice()
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), created ? 9 : 8);
     if (created) {
         QCOMPARE(d.selectedNode()->GID, 9);
-        QVERIFY(verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 9")).toString(),
-                               QStringLiteral("Start1")));
+        QCOMPARE(verifyPersonPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 9")).toString(),
+                                      QStringLiteral("Start1")),
+                 PersonPasswordCheck::Right);
     } else {
         QCOMPARE(d.selectedNode()->GID, 2);
     }
@@ -273,8 +274,9 @@ void tst_TUserDialog::onlyTheAdministratorSetsAnotherPersonsPassword()
     QVERIFY(d.edtPassword->isEnabled());
     QTest::keyClicks(d.edtPassword, QStringLiteral("Given1"));
     QTest::mouseClick(d.btnApply, Qt::LeftButton);
-    QVERIFY(verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 4")).toString(),
-                           QStringLiteral("Given1")));
+    QCOMPARE(verifyPersonPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 4")).toString(),
+                                  QStringLiteral("Given1")),
+             PersonPasswordCheck::Right);
     ScriptedAnswers answers;
     closeDialog(d, answers);
 }

@@ -38,7 +38,8 @@ void addOffice(UsersFixture &f)
     f.addUser({.gid = 1, .name = QStringLiteral("总部"), .type = 0, .parent = -1});
     f.addUser({.gid = 2, .name = QStringLiteral("北区"), .type = 1, .parent = 1});
     f.addUser({.gid = 3, .name = QStringLiteral("经理"), .type = 2, .parent = 2});
-    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3, .password = QStringLiteral("Secret1"), .flags = 5});
+    // li's password "Secret1" as this program keeps a person's: its letters A to Z lowered.
+    f.addUser({.gid = 4, .name = QStringLiteral("li"), .type = 3, .parent = 3, .password = QStringLiteral("secret1"), .flags = 5});
     f.addUser({.gid = 5, .name = QStringLiteral("wang"), .type = 3, .parent = 2, .password = QStringLiteral("王的口令")});
     f.addUser({.gid = 6, .name = QStringLiteral("一组"), .type = 1, .parent = 2});
     f.addUser({.gid = 7, .name = QStringLiteral("sun"), .type = 3, .parent = 6, .password = QStringLiteral("s")});
@@ -117,6 +118,7 @@ private slots:
     void firstAdministratorPasswordCannotBeSkipped();
     void scrambledAdministratorValueIsReplacedByItsHash();
     void plainPersonValueIsReplacedByItsHash();
+    void olderHashKeepsTheTypedCaseUntilItsOwnerLogsIn();
     void personWithoutAPasswordIsRefusedWithAReason_data();
     void personWithoutAPasswordIsRefusedWithAReason();
     void emptyNewPasswordIsRefused();
@@ -128,8 +130,9 @@ private slots:
     void missingPrivilegeBitsFail();
     void departmentsListTheirPersons();
     void enterWalksTheFields();
-    void enterConfirmsFromTheLastField_data();
-    void enterConfirmsFromTheLastField();
+    void enterGoesOnFromTheLastFieldAndTheButtonConfirms_data();
+    void enterGoesOnFromTheLastFieldAndTheButtonConfirms();
+    void passwordFieldsShowStars();
     void administratorOnLocalTablesIsWarned();
 };
 
@@ -143,7 +146,8 @@ void tst_TUserLoginDialog::credentialsDecideWhoLogsIn_data()
     QTest::newRow("person") << QStringLiteral("li") << QStringLiteral("Secret1") << true << false << 4;
     QTest::newRow("person, name in other case") << QStringLiteral("LI") << QStringLiteral("Secret1") << true << false << 4;
     QTest::newRow("person, chinese password") << QStringLiteral("wang") << QStringLiteral("王的口令") << true << false << 5;
-    QTest::newRow("person, password in other case") << QStringLiteral("li") << QStringLiteral("secret1") << false << false << 0;
+    QTest::newRow("person, password in other case") << QStringLiteral("li") << QStringLiteral("secret1") << true << false << 4;
+    QTest::newRow("person, password in capitals") << QStringLiteral("LI") << QStringLiteral("SECRET1") << true << false << 4;
     QTest::newRow("person, wrong password") << QStringLiteral("li") << QStringLiteral("nope") << false << false << 0;
     QTest::newRow("unknown person") << QStringLiteral("nobody") << QStringLiteral("Secret1") << false << false << 0;
     QTest::newRow("administrator") << QString() << kAdminPassword << true << true << 0;
@@ -333,7 +337,7 @@ void tst_TUserLoginDialog::plainPersonValueIsReplacedByItsHash()
     int id = 0;
     QVERIFY(!login(
         [&](Dialog *d) {
-            enter(d, QStringLiteral("zhou"), plain.toLower());
+            enter(d, QStringLiteral("zhou"), plain.chopped(1));
             QTest::mouseClick(d->btnCancel, Qt::LeftButton);
         },
         id));
@@ -341,9 +345,34 @@ void tst_TUserLoginDialog::plainPersonValueIsReplacedByItsHash()
     QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("zhou"), plain); }, id));
     QCOMPARE(id, 8);
     QVERIFY(f.scalar(QStringLiteral("SELECT Pswd FROM User_aq WHERE GID = 8")).isNull());
-    QVERIFY(qiv::users::verifyPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 8")).toString(),
-                                       plain));
-    QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("zhou"), plain); }, id));
+    QCOMPARE(qiv::users::verifyPersonPassword(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 8")).toString(),
+                                              plain),
+             qiv::users::PersonPasswordCheck::Right);
+    QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("zhou"), plain.toUpper()); }, id));
+}
+
+// A hash made of the password as typed, as an earlier version of this program stored it.
+void tst_TUserLoginDialog::olderHashKeepsTheTypedCaseUntilItsOwnerLogsIn()
+{
+    UsersFixture f;
+    addOffice(f);
+    f.addUser({.gid = 8, .name = QStringLiteral("zhou"), .type = 3, .parent = 2, .password = QStringLiteral("MiXed9")});
+    int id = 0;
+    QVERIFY(!login(
+        [&](Dialog *d) {
+            enter(d, QStringLiteral("zhou"), QStringLiteral("mixed9"));
+            QCOMPARE(d->currentPage(), int(Dialog::RetryPage));
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        },
+        id));
+    QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("zhou"), QStringLiteral("MiXed9")); }, id));
+    QCOMPARE(id, 8);
+    // That login replaced the hash: from now on the letter case does not count.
+    const QString hash = f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 8")).toString();
+    QVERIFY(qiv::users::verifyPassword(hash, QStringLiteral("mixed9")));
+    QVERIFY(login([&](Dialog *d) { enter(d, QStringLiteral("ZHOU"), QStringLiteral("MIXED9")); }, id));
+    QCOMPARE(id, 8);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT PswdHash FROM User_aq WHERE GID = 8")).toString(), hash);
 }
 
 void tst_TUserLoginDialog::personWithoutAPasswordIsRefusedWithAReason_data()
@@ -583,24 +612,34 @@ void tst_TUserLoginDialog::enterWalksTheFields()
             QVERIFY(d->UserPswd->text().isEmpty());
             type(name, QStringLiteral("i"));
             QTest::keyClick(name, Qt::Key_Return);
-            // Enter in the password, the page's last field, logs in.
+            // Enter in the password, the page's last field, goes on to the next control and
+            // confirms nothing; Shift+Enter comes back.
             type(d->UserPswd, QStringLiteral("Secret1"));
             QTest::keyClick(d->UserPswd, Qt::Key_Return);
+            QVERIFY(d->ChkBoxNewPswd->hasFocus());
+            QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
+            QCOMPARE(d->UserPswd->text(), QStringLiteral("Secret1"));
+            d->UserPswd->setFocus();
+            QTest::keyClick(d->UserPswd, Qt::Key_Return, Qt::ShiftModifier);
+            QVERIFY(name->hasFocus() || d->UserName->hasFocus());
+            d->ChkBoxNewPswd->setFocus();
+            // There Enter is the dialog's: its default button logs in.
+            QTest::keyClick(d->ChkBoxNewPswd, Qt::Key_Return);
         },
         id));
     QCOMPARE(id, 4);
 }
 
-// Return and the keypad's Enter confirm the page from its last field: the login, then the
-// administrator's first password.
-void tst_TUserLoginDialog::enterConfirmsFromTheLastField_data()
+// Return and the keypad's Enter go on from a page's last field to the next control, where they
+// confirm the page: the login, then the administrator's first password.
+void tst_TUserLoginDialog::enterGoesOnFromTheLastFieldAndTheButtonConfirms_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
 
-void tst_TUserLoginDialog::enterConfirmsFromTheLastField()
+void tst_TUserLoginDialog::enterGoesOnFromTheLastFieldAndTheButtonConfirms()
 {
     QFETCH(int, key);
     UsersFixture f; // a fresh database: no administrator password yet
@@ -611,16 +650,47 @@ void tst_TUserLoginDialog::enterConfirmsFromTheLastField()
         [key](Dialog *d) {
             d->UserPswd->setFocus();
             QTest::keyClick(d->UserPswd, Qt::Key(key));
+            QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
+            QVERIFY(d->ChkBoxNewPswd->hasFocus());
+            QTest::keyClick(d->ChkBoxNewPswd, Qt::Key(key));
             QCOMPARE(d->currentPage(), int(Dialog::NewPasswordPage));
             type(d->Pswd1, QStringLiteral("abc123"));
             QTest::keyClick(d->Pswd1, Qt::Key(key));
             QVERIFY(d->Pswd2->hasFocus());
             type(d->Pswd2, QStringLiteral("abc123"));
             QTest::keyClick(d->Pswd2, Qt::Key(key));
+            QCOMPARE(d->currentPage(), int(Dialog::NewPasswordPage));
+            QVERIFY(d->btnOK2->hasFocus());
+            d->Pswd2->setFocus();
+            QTest::keyClick(d->Pswd2, Qt::Key(key), Qt::ShiftModifier);
+            QVERIFY(d->Pswd1->hasFocus());
+            d->btnOK2->setFocus();
+            QTest::keyClick(d->btnOK2, Qt::Key(key));
         },
         id));
     QVERIFY(appUser().IsAdmin);
     QVERIFY(qiv::users::verifyPassword(adminValue(f), QStringLiteral("abc123")));
+}
+
+void tst_TUserLoginDialog::passwordFieldsShowStars()
+{
+    UsersFixture f;
+    addOffice(f);
+    int id = 0;
+    QVERIFY(login(
+        [](Dialog *d) {
+            d->UserPswd->setFocus();
+            type(d->UserPswd, QStringLiteral("ab口c"));
+            QCOMPARE(d->UserPswd->displayText(), QStringLiteral("****"));
+            QCOMPARE(d->UserPswd->text(), QStringLiteral("ab口c"));
+            enter(d, QStringLiteral("li"), QStringLiteral("Secret1"), true);
+            type(d->Pswd1, QStringLiteral("new1"));
+            type(d->Pswd2, QStringLiteral("new"));
+            QCOMPARE(d->Pswd1->displayText(), QStringLiteral("****"));
+            QCOMPARE(d->Pswd2->displayText(), QStringLiteral("***"));
+            QTest::mouseClick(d->btnCancelNew, Qt::LeftButton);
+        },
+        id));
 }
 
 void tst_TUserLoginDialog::administratorOnLocalTablesIsWarned()

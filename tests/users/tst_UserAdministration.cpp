@@ -252,6 +252,17 @@ void tst_UserAdministration::namesAreChangedOnlyByWhomAndToWhatIsAllowed_data()
     QTest::newRow("right-to-left mark") << true << 5 << QStringLiteral("\u200Fwang2") << QStringLiteral("看不见的字符（U+200F）");
     QTest::newRow("Arabic letter mark") << true << 5 << QStringLiteral("wa\u061Cng2") << QStringLiteral("看不见的字符（U+061C）");
     QTest::newRow("byte order mark") << false << 4 << QStringLiteral("li\uFEFF") << QStringLiteral("看不见的字符（U+FEFF）");
+    QTest::newRow("variation selector") << false << 4 << QStringLiteral("li\uFE0F") << QStringLiteral("看不见的字符（U+FE0F）");
+    QTest::newRow("variation selector beyond 16 bits") << true << 5 << QStringLiteral("wang\U000E0100")
+                                                       << QStringLiteral("看不见的字符（U+E0100）");
+    QTest::newRow("combining grapheme joiner") << true << 5 << QStringLiteral("wa\u034Fng2") << QStringLiteral("看不见的字符（U+034F）");
+    QTest::newRow("Hangul filler") << false << 4 << QStringLiteral("li\u3164") << QStringLiteral("看不见的字符（U+3164）");
+    QTest::newRow("braille blank") << true << 5 << QStringLiteral("\u2800wang2") << QStringLiteral("看不见的字符（U+2800）");
+    // Letters of another script drawn like the Latin ones.
+    QTest::newRow("another person's name with a Cyrillic a") << false << 4 << QStringLiteral("w\u0430ng")
+                                                             << QStringLiteral("已经存在：它看起来和“wang”一样");
+    QTest::newRow("another person's name with a Greek alpha, capitals") << true << 5 << QStringLiteral("ZH\u0391O")
+                                                                          << QStringLiteral("已经存在：它看起来和“zhao”一样");
     QTest::newRow("a group's name for a person") << true << 5 << QStringLiteral("南区") << QString();
     QTest::newRow("a person's name for a group") << true << 2 << QStringLiteral("li") << QString();
 }

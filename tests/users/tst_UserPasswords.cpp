@@ -101,7 +101,7 @@ void tst_UserPasswords::onlyTheAdministratorSetsAPersonsPassword()
     const QString before = hashOf(f, 4);
     if (set) {
         setPersonPassword(4, password);
-        QVERIFY(verifyPassword(hashOf(f, 4), password));
+        QCOMPARE(verifyPersonPassword(hashOf(f, 4), password), PersonPasswordCheck::Right);
     } else {
         QVERIFY_THROWS_EXCEPTION(Exception, setPersonPassword(4, password));
         QCOMPARE(hashOf(f, 4), before);
@@ -136,7 +136,7 @@ void tst_UserPasswords::ownChangeNeedsTheCurrentPassword()
     const QString before = hashOf(f, gid);
     if (changed) {
         changeOwnPassword(gid, current, next);
-        QVERIFY(verifyPassword(hashOf(f, gid), next));
+        QCOMPARE(verifyPersonPassword(hashOf(f, gid), next), PersonPasswordCheck::Right);
         QVERIFY(f.scalar(QStringLiteral("SELECT Pswd FROM User_aq WHERE GID = ?"), {gid}).isNull());
     } else {
         QVERIFY_THROWS_EXCEPTION(Exception, changeOwnPassword(gid, current, next));
@@ -152,7 +152,7 @@ void tst_UserPasswords::aNewPersonIsCreatedWithItsFirstPassword()
     QVERIFY_THROWS_EXCEPTION(Exception, createUserNode(NewNodeKind::Person, 2));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq")).toInt(), 7);
     const int gid = createUserNode(NewNodeKind::Person, 2, QStringLiteral("Start1"));
-    QVERIFY(verifyPassword(hashOf(f, gid), QStringLiteral("Start1")));
+    QCOMPARE(verifyPersonPassword(hashOf(f, gid), QStringLiteral("Start1")), PersonPasswordCheck::Right);
     QCOMPARE(checkPerson(QStringLiteral("新建个人节点"), QStringLiteral("Start1")).person.gid, gid);
     // Other kinds have no password.
     const int group = createUserNode(NewNodeKind::Group, 1);
