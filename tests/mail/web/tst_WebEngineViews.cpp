@@ -30,6 +30,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -584,6 +585,10 @@ void tst_WebEngineViews::theFontDialogLeftAloneChangesNothing_data()
     QTest::newRow("a word in a font of its own")
         << QStringLiteral("<p>普通 <font face=\"DejaVu Sans Mono\" size=\"5\" color=\"#008000\"><i><span id=\"s\">重要</span></i></font></p>")
         << QStringLiteral("DejaVu Sans Mono") << 18 << false << true;
+    // A page written elsewhere names a font this machine lacks: it is drawn in the one put in its place.
+    QTest::newRow("a word in a font this machine lacks")
+        << QStringLiteral("<p><font face=\"宋体\"><b><span id=\"s\">重要</span></b></font></p>")
+        << QFontInfo(QFont(QStringLiteral("宋体"))).family() << 12 << true << false;
 }
 
 void tst_WebEngineViews::theFontDialogLeftAloneChangesNothing()
@@ -610,7 +615,8 @@ void tst_WebEngineViews::theFontDialogLeftAloneChangesNothing()
     editor->action(QStringLiteral("actFont"))->trigger();
     QCOMPARE(offered.family(), family);
     QCOMPARE(offered.pointSize(), points);
-    QCOMPARE(offered.bold(), bold);
+    // A family without a bold face shows its regular one; the bold stays all the same.
+    QCOMPARE(offered.bold(), bold && QFontDatabase::styles(family).contains(QStringLiteral("Bold")));
     QCOMPARE(offered.italic(), italic);
     QCOMPARE(evaluate(view, QStringLiteral("document.body.innerHTML")).toString(), before);
     QVERIFY(!view->isModified());
