@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -28,14 +29,47 @@ QUrl addressUrl(const QString &address)
 
 } // namespace qiv::web
 
+namespace {
+
+// The browser's page: a link of a local page to another local file is not followed (the engine
+// would show an empty error page for it) and the view says so.
+class BrowserPage : public QWebEnginePage
+{
+public:
+    BrowserPage(QWebEngineProfile *profile, QObject *parent, BrowserView *owner) : QWebEnginePage(profile, parent), m_owner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
+    {
+        // What the user typed, chose, reloads or goes back to opens; what the page asks for does not.
+        const bool byThePage = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted
+            || type == NavigationTypeRedirect || type == NavigationTypeOther;
+        if (!isMainFrame || !byThePage || !url().isLocalFile() || !target.isLocalFile())
+            return QWebEnginePage::acceptNavigationRequest(target, type, isMainFrame);
+        // Told once the engine is done with the request, not from inside it.
+        QMetaObject::invokeMethod(m_owner, [owner = QPointer<BrowserView>(m_owner), address = target.toString()] {
+            if (owner)
+                emit owner->localLinkRefused(address);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    BrowserView *m_owner;
+};
+
+} // namespace
+
 WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent)
 {
     qiv::web::prepareWebEngineSandbox();
     m_profile = new QWebEngineProfile(this);
     m_view = new QWebEngineView(parent);
-    m_view->setPage(new QWebEnginePage(m_profile, m_view));
-    // A local page may show other local files and link to them, but its scripts may not read them:
-    // a page a user opens could otherwise send any file of his away in an address.
+    m_view->setPage(new BrowserPage(m_profile, m_view, this));
+    // A local page loads no other local file, neither to show it nor by a link, and its scripts
+    // may not read one: a page a user opens could otherwise send any file of his away in an address.
     m_view->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &WebEngineBrowserView::download);
     connect(m_view, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { emit locationChanged(url.toString()); });

@@ -24,6 +24,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWebChannel/QWebChannel>
@@ -332,15 +333,36 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
     run(call("exec", {commandId, value}));
 }
 
+QString WebEngineEditView::shownFamily(const QString &name) const
+{
+    // A generic name, or none, stands for the family the page's settings give it.
+    static const std::pair<QLatin1StringView, QWebEngineSettings::FontFamily> generics[] = {
+        {QLatin1StringView("serif"), QWebEngineSettings::SerifFont},
+        {QLatin1StringView("sans-serif"), QWebEngineSettings::SansSerifFont},
+        {QLatin1StringView("monospace"), QWebEngineSettings::FixedFont},
+        {QLatin1StringView("cursive"), QWebEngineSettings::CursiveFont},
+        {QLatin1StringView("fantasy"), QWebEngineSettings::FantasyFont},
+    };
+    QString family = name.trimmed();
+    if (family.isEmpty() || family.startsWith(QLatin1String("-webkit-"), Qt::CaseInsensitive))
+        family = m_view->page()->settings()->fontFamily(QWebEngineSettings::StandardFont);
+    for (const auto &[generic, which] : generics)
+        if (family.compare(generic, Qt::CaseInsensitive) == 0)
+            family = m_view->page()->settings()->fontFamily(which);
+    if (QFontDatabase::families().contains(family))
+        return family;
+    // A family this machine lacks is drawn in the one the font system puts in its place.
+    return QFontInfo(QFont(family)).family();
+}
+
 void WebEngineEditView::fontDialog()
 {
-    // The dialog opens on the selection's font, so what the user leaves alone stays as it is.
+    // The dialog opens on the selection's font as the page shows it, and only what the user
+    // changes there is applied: 确定 on a dialog left alone leaves the page as it was.
     TFontDialog dialog(m_view);
     dialog.SetOptions(TFontDialog::fdEffects);
     TFont *font = dialog.Font();
-    // A page may name a font this machine lacks; the dialog then starts on its own.
-    if (QFontDatabase::families().contains(m_values.value(IDM_GETFONTNAME)))
-        font->SetName(m_values.value(IDM_GETFONTNAME));
+    font->SetName(shownFamily(m_values.value(IDM_GETFONTNAME)));
     const int size = m_values.value(IDM_GETFONTSIZE).toInt();
     if (size >= 1 && size <= int(kHtmlFontPoints.size()))
         font->SetSize(kHtmlFontPoints[size_t(size - 1)]);
@@ -354,22 +376,32 @@ void WebEngineEditView::fontDialog()
     font->SetStyle(style);
     const QString colour = m_values.value(IDM_GETFORECOLOR);
     font->SetColor(colour.isEmpty() ? 0 : HtmlToColor(colour));
+    const QString offeredName = font->Name();
+    const int offeredSize = font->Size();
+    const TFont::TFontStyles offeredStyle = font->Style();
+    const int offeredColour = font->Color();
     if (!dialog.Execute())
         return;
-    // A page knows seven sizes: the largest not above the chosen one, at least the smallest.
-    int htmlSize = 1;
-    for (size_t i = 0; i < kHtmlFontPoints.size(); ++i)
-        if (font->Size() >= kHtmlFontPoints[i])
-            htmlSize = int(i) + 1;
     QVariantMap chosen;
-    chosen.insert(QStringLiteral("name"), font->Name());
-    chosen.insert(QStringLiteral("size"), htmlSize);
-    chosen.insert(QStringLiteral("bold"), bool(font->Style() & TFont::fsBold));
-    chosen.insert(QStringLiteral("italic"), bool(font->Style() & TFont::fsItalic));
-    chosen.insert(QStringLiteral("underline"), bool(font->Style() & TFont::fsUnderline));
-    chosen.insert(QStringLiteral("strikeThrough"), bool(font->Style() & TFont::fsStrikeOut));
-    chosen.insert(QStringLiteral("color"), ColorToHtml(font->Color()));
-    run(call("font", {chosen}));
+    if (font->Name() != offeredName)
+        chosen.insert(QStringLiteral("name"), font->Name());
+    if (font->Size() != offeredSize) {
+        // A page knows seven sizes: the largest not above the chosen one, at least the smallest.
+        int htmlSize = 1;
+        for (size_t i = 0; i < kHtmlFontPoints.size(); ++i)
+            if (font->Size() >= kHtmlFontPoints[i])
+                htmlSize = int(i) + 1;
+        chosen.insert(QStringLiteral("size"), htmlSize);
+    }
+    const std::pair<const char *, TFont::TFontStyle> styles[] = {
+        {"bold", TFont::fsBold}, {"italic", TFont::fsItalic}, {"underline", TFont::fsUnderline}, {"strikeThrough", TFont::fsStrikeOut}};
+    for (const auto &[name, bit] : styles)
+        if (bool(font->Style() & bit) != bool(offeredStyle & bit))
+            chosen.insert(QLatin1String(name), bool(font->Style() & bit));
+    if (font->Color() != offeredColour)
+        chosen.insert(QStringLiteral("color"), ColorToHtml(font->Color()));
+    if (!chosen.isEmpty())
+        run(call("font", {chosen}));
 }
 
 void WebEngineEditView::insertTable(int rows, int columns, const QString &tableAttributes, const QString &cellAttributes)

@@ -61,8 +61,10 @@ private:
     void contentChanged();
     void loadFinished(bool ok);
     void run(const QString &script);
-    // The font dialog on the selection's font; what is chosen is applied as a whole.
+    // The font dialog on the selection's font; what is changed there is applied.
     void fontDialog();
+    // The family the page draws a font name of its own in (the first of its list).
+    QString shownFamily(const QString &name) const;
     // A call of the editor's script with arguments as JSON values.
     static QString call(const char *function, const QVariantList &arguments);
 

@@ -280,11 +280,13 @@
       }
       changed();
     },
-    // The font dialog's choice as a whole: name, size 1 to 7, the styles on or off, the colour.
+    // What the font dialog changed: the name, the size 1 to 7, each style on or off, the colour;
+    // what it does not name stays as it is.
     font: function (f) {
       if (f.name) document.execCommand('fontName', false, f.name);
       if (f.size) document.execCommand('fontSize', false, String(f.size));
       ['bold', 'italic', 'underline', 'strikeThrough'].forEach(function (name) {
+        if (!(name in f)) return;
         var on = false;
         try { on = document.queryCommandState(name); } catch (e) { on = false; }
         if (on !== !!f[name]) document.execCommand(name, false, null);

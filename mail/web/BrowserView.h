@@ -31,4 +31,7 @@ public:
 signals:
     // The page shown has changed: a link, the open command, back or forward.
     void locationChanged(const QString &address);
+    // A local page's link to another local file was not followed: a local page opens no other
+    // local file, so that nothing in it reaches the user's files. Typed or chosen, it opens.
+    void localLinkRefused(const QString &address);
 };

@@ -486,6 +486,10 @@ void TDHTMLEditForm::actFileNewExecute()
 {
     if (!CheckSave(true, true))
         return;
+    // A new page is one to write: browsing ends with the page it was on.
+    if (DHTMLEdit->browseMode())
+        DHTMLEdit->setBrowseMode(false);
+    action(QStringLiteral("actBrowse"))->setChecked(false);
     DHTMLEdit->newDocument();
     m_fileName.clear();
     updateTitle();

@@ -7,7 +7,11 @@
 #include "core/TUserDefinedCell.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -126,6 +130,9 @@ TfrmWebBrowser::TfrmWebBrowser(QWidget *Owner, TCustomDBCell *ACell)
         if (!CombAddr->lineEdit()->hasFocus())
             CombAddr->setEditText(address);
     });
+    connect(Browser, &BrowserView::localLinkRefused, this, [this](const QString &address) {
+        qiv::ui::guarded(this, [&] { tellLocalLinkRefused(address); });
+    });
 }
 
 TfrmWebBrowser::~TfrmWebBrowser() = default;
@@ -177,6 +184,20 @@ void TfrmWebBrowser::editClicked()
         return;
     }
     ShowHtmlEditor(CombAddr->currentText());
+}
+
+void TfrmWebBrowser::tellLocalLinkRefused(const QString &address)
+{
+    // A page that keeps following such links gets one message at a time.
+    if (m_telling)
+        return;
+    const QScopedValueRollback telling(m_telling, true);
+    const QUrl url(address);
+    qiv::ui::messageBox(this, QStringLiteral("webBrowser.localLinkRefused"),
+                        QStringLiteral("为了保护您的文件，本地网页中的链接不能打开另一个本地文件：\n%1\n"
+                                       "要查看它，请在地址栏中输入这个地址，再按“转到”。")
+                            .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : address),
+                        QStringLiteral("提示"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Information);
 }
 
 bool TfrmWebBrowser::eventFilter(QObject *watched, QEvent *event)

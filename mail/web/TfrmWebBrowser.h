@@ -45,6 +45,8 @@ public:
     void FormShow();
     void goToAddress();
     void editClicked();
+    // Tells why a local page's link to another local file was not followed.
+    void tellLocalLinkRefused(const QString &address);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,6 +55,7 @@ protected:
 private:
     QPointer<TUserDefinedCell> m_cell;
     bool m_shown = false;
+    bool m_telling = false;
 };
 
 namespace qiv::web {

@@ -257,18 +257,28 @@ bool TFontDialog::Execute()
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("字体"));
     QComboBox *colour = (m_options & fdEffects) ? addColorChoice(dialog, m_font->Color()) : nullptr;
+    // The dialog may show the font otherwise than it is (a family this machine lacks, one without
+    // a bold face): what the user leaves as it was shown stays as the font has it.
+    const QFont shown = dialog.currentFont();
     if (!run(dialog))
         return false;
     if (colour)
         m_font->SetColor(colour->currentData().toInt());
     const QFont chosen = dialog.selectedFont();
-    int size = chosen.pointSize() > 0 ? chosen.pointSize() : m_font->Size();
+    int size = chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize() ? chosen.pointSize() : m_font->Size();
     if (m_minFontSize > 0)
         size = std::max(size, m_minFontSize);
     if (m_maxFontSize > 0)
         size = std::min(size, m_maxFontSize);
-    m_font->SetName(chosen.family());
+    if (chosen.family() != shown.family())
+        m_font->SetName(chosen.family());
     m_font->SetSize(size);
-    m_font->SetStyle(TFont::stylesOf(chosen));
+    const TFont::TFontStyles was = TFont::stylesOf(shown);
+    const TFont::TFontStyles now = TFont::stylesOf(chosen);
+    TFont::TFontStyles style = m_font->Style();
+    for (const TFont::TFontStyle bit : {TFont::fsBold, TFont::fsItalic, TFont::fsUnderline, TFont::fsStrikeOut})
+        if (was.testFlag(bit) != now.testFlag(bit))
+            style.setFlag(bit, now.testFlag(bit));
+    m_font->SetStyle(style);
     return true;
 }

@@ -82,6 +82,8 @@ private slots:
     void theColourButtonsKeepTheirFaceUnderTheMouse_data();
     void theColourButtonsKeepTheirFaceUnderTheMouse();
     void theToolBarSwitchesHideTheirBars();
+    void newEndsBrowsing_data();
+    void newEndsBrowsing();
 };
 
 void tst_TDHTMLEditForm::looksLikeURL_data()
@@ -500,6 +502,48 @@ void tst_TDHTMLEditForm::theToolBarSwitchesHideTheirBars()
         a->trigger();
         QVERIFY(s.bar->isVisible());
     }
+}
+
+void tst_TDHTMLEditForm::newEndsBrowsing_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("newPage");
+    QTest::newRow("unchanged page") << false << 0 << true;
+    QTest::newRow("changed page, not saved") << true << int(qiv::ui::IDNO) << true;
+    QTest::newRow("changed page, cancelled") << true << int(qiv::ui::IDCANCEL) << false;
+}
+
+void tst_TDHTMLEditForm::newEndsBrowsing()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, newPage);
+    qiv::ui::ScriptedAnswers answers;
+    FakeWebViews views;
+    TDHTMLEditForm editor;
+    editor.OpenDocument(QString());
+    QAction *browse = editor.action(QStringLiteral("actBrowse"));
+    browse->trigger();
+    QVERIFY(views.editor->browseMode());
+    QVERIFY(browse->isChecked());
+    views.editor->modified = modified;
+    if (answer)
+        answers.answer(QStringLiteral("htmlEditor.saveChanges"), answer);
+    editor.action(QStringLiteral("actFileNew"))->trigger();
+    QCOMPARE(answers.asked().size(), answer ? 1 : 0);
+    // A new page opens for writing; a cancelled one leaves the page browsed as it was.
+    QCOMPARE(views.editor->calls.count(QStringLiteral("new")), newPage ? 2 : 1);
+    QCOMPARE(views.editor->browseMode(), !newPage);
+    QCOMPARE(browse->isChecked(), !newPage);
+    if (!newPage)
+        return;
+    // Browsing the new page and leaving it again asks nothing: nothing has been written.
+    browse->trigger();
+    browse->trigger();
+    QVERIFY(!views.editor->browseMode());
+    QVERIFY(!browse->isChecked());
+    QCOMPARE(answers.asked().size(), answer ? 1 : 0);
 }
 
 QTEST_MAIN(tst_TDHTMLEditForm)

@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -66,6 +67,7 @@ private slots:
     void editOnTheBlankPageWritesANewDocument();
     void theAddressFollowsThePageShown();
     void aWebNodeRunsItsForm();
+    void aRefusedLocalLinkIsExplained();
 
 private:
     qiv::ui::ScriptedAnswers m_answers;
@@ -210,6 +212,23 @@ void tst_TfrmWebBrowser::aWebNodeRunsItsForm()
     QCOMPARE(views.browser->calls, QStringList{QStringLiteral("navigate http://a.example/")});
     form->close();
     QTRY_VERIFY(!form);
+}
+
+void tst_TfrmWebBrowser::aRefusedLocalLinkIsExplained()
+{
+    FakeWebViews views;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("webBrowser.localLinkRefused"), qiv::ui::IDOK);
+    TfrmWebBrowser form(nullptr, nullptr);
+    form.show();
+    emit views.browser->localLinkRefused(QUrl::fromLocalFile(QStringLiteral("/tmp/页面/二.htm")).toString(QUrl::FullyEncoded));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("webBrowser.localLinkRefused")});
+    const QString text = answers.asked().first().text;
+    // Why, which file, and how to see it after all; the file by its name, not its address.
+    QVERIFY2(text.contains(QStringLiteral("本地网页中的链接不能打开另一个本地文件")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("/tmp/页面/二.htm")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("地址栏")), qPrintable(text));
+    QCOMPARE(answers.asked().first().icon, qiv::ui::Icon::Information);
 }
 
 QTEST_MAIN(tst_TfrmWebBrowser)

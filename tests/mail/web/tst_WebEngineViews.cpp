@@ -30,6 +30,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QOpenGLContext>
@@ -104,12 +106,16 @@ private slots:
     void everyCommandChangesThePage_data();
     void everyCommandChangesThePage();
     void theFontDialogAppliesTheWholeFont();
+    void theFontDialogLeftAloneChangesNothing_data();
+    void theFontDialogLeftAloneChangesNothing();
+    void newEndsBrowsingAndAsksNothingOfAnEmptyPage();
     void theFakeViewAnswersAsThePageDoes();
     void cleanupTestCase();
     void theBrowserGoesBackAndForward();
     void theBrowserFormOpensCentred();
     void openTakesATypedAddressOrAFile_data();
     void openTakesATypedAddressOrAFile();
+    void aLocalLinkToALocalPageSaysWhy();
 };
 
 void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
@@ -563,6 +569,94 @@ void tst_WebEngineViews::theFontDialogAppliesTheWholeFont()
                               qPrintable(evaluate(view, QStringLiteral("document.body.innerHTML")).toString()), 10000);
 }
 
+void tst_WebEngineViews::theFontDialogLeftAloneChangesNothing_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    // The page's own font is its default serif family (as the font system names it).
+    QFont serif;
+    serif.setStyleHint(QFont::Serif);
+    QTest::newRow("a heading in the page's font")
+        << QStringLiteral("<h1><span id=\"s\">标题</span></h1>") << QFontInfo(QFont(serif.defaultFamily())).family() << 24
+        << true << false;
+    QTest::newRow("a word in a font of its own")
+        << QStringLiteral("<p>普通 <font face=\"DejaVu Sans Mono\" size=\"5\" color=\"#008000\"><i><span id=\"s\">重要</span></i></font></p>")
+        << QStringLiteral("DejaVu Sans Mono") << 18 << false << true;
+    // A page written elsewhere names a font this machine lacks: it is drawn in the one put in its place.
+    QTest::newRow("a word in a font this machine lacks")
+        << QStringLiteral("<p><font face=\"宋体\"><b><span id=\"s\">重要</span></b></font></p>")
+        << QFontInfo(QFont(QStringLiteral("宋体"))).family() << 12 << true << false;
+}
+
+void tst_WebEngineViews::theFontDialogLeftAloneChangesNothing()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    TDHTMLEditForm *editor = editorOnABlankPage();
+    QVERIFY(editor);
+    HtmlEditView *view = editor->DHTMLEdit;
+    QVERIFY(selectWordIn(view, body));
+    QTRY_VERIFY_WITH_TIMEOUT(isAvailable(view->queryStatus(IDM_FONT)), 10000);
+    const QString before = evaluate(view, QStringLiteral("document.body.innerHTML")).toString();
+    // What the document held before counts as saved.
+    editor->action(QStringLiteral("actFileSave"))->trigger();
+    QVERIFY(!view->isModified());
+    QFont offered;
+    onModal<QFontDialog>([&](QFontDialog *dialog) {
+        offered = dialog->currentFont();
+        dialog->accept();
+    });
+    editor->action(QStringLiteral("actFont"))->trigger();
+    QCOMPARE(offered.family(), family);
+    QCOMPARE(offered.pointSize(), points);
+    // A family without a bold face shows its regular one; the bold stays all the same.
+    QCOMPARE(offered.bold(), bold && QFontDatabase::styles(family).contains(QStringLiteral("Bold")));
+    QCOMPARE(offered.italic(), italic);
+    QCOMPARE(evaluate(view, QStringLiteral("document.body.innerHTML")).toString(), before);
+    QVERIFY(!view->isModified());
+}
+
+void tst_WebEngineViews::newEndsBrowsingAndAsksNothingOfAnEmptyPage()
+{
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(QString());
+    QVERIFY(complete.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(isAvailable(view->queryStatus(IDM_INSERTTABLE)), 20000);
+    // Questions are answered, so that the check below names them.
+    qiv::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.answer(QStringLiteral("htmlEditor.saveChanges"), qiv::ui::IDNO);
+    QAction *browse = editor.action(QStringLiteral("actBrowse"));
+    browse->trigger();
+    QVERIFY(view->browseMode());
+    QTRY_VERIFY_WITH_TIMEOUT(!isAvailable(view->queryStatus(IDM_INSERTTABLE)), 10000);
+    complete.clear();
+    editor.action(QStringLiteral("actFileNew"))->trigger();
+    QVERIFY(complete.wait(30000));
+    QVERIFY(!view->browseMode());
+    QVERIFY(!browse->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(isAvailable(view->queryStatus(IDM_INSERTTABLE)), 10000);
+    // Browsing the empty page and leaving it again: nothing was written, so nothing is asked.
+    browse->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!isAvailable(view->queryStatus(IDM_INSERTTABLE)), 10000);
+    browse->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(isAvailable(view->queryStatus(IDM_INSERTTABLE)), 10000);
+    QVERIFY(!browse->isChecked());
+    QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().value(0).text));
+    QVERIFY(editor.close());
+    QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().value(0).text));
+}
+
 void tst_WebEngineViews::theFakeViewAnswersAsThePageDoes()
 {
     // The form's tests run on the fake view: what it answers for a selected word must be what the
@@ -666,6 +760,43 @@ void tst_WebEngineViews::openTakesATypedAddressOrAFile()
     QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(page).toString(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!location.isEmpty(), 10000);
     QCOMPARE(location.last().first().toString(), QUrl::fromLocalFile(page).toString());
+}
+
+// A link of a local page to another local page is not followed (a local page opens no other local
+// file); the user is told why instead of seeing an empty error page.
+void tst_WebEngineViews::aLocalLinkToALocalPageSaysWhy()
+{
+    QTemporaryDir dir;
+    const QString second = writePage(dir, QStringLiteral("二.htm"), QStringLiteral("<p>二</p>"));
+    const QString first = writePage(dir, QStringLiteral("一.htm"),
+                                    QStringLiteral("<a href=\"二.htm\" style=\"display: block; height: 400px\">二</a>"));
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("webBrowser.localLinkRefused"), qiv::ui::IDOK);
+    TfrmWebBrowser form(nullptr, nullptr);
+    QSignalSpy loaded(form.Browser->widget(), SIGNAL(loadFinished(bool)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The home page first, then the local page typed into the address box.
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+    loaded.clear();
+    form.CombAddr->setEditText(first);
+    form.goToAddress();
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(form.Browser->locationUrl(), QUrl::fromLocalFile(first).toString());
+    QWidget *input = form.Browser->widget()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(40, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.askedContexts(), QStringList{QStringLiteral("webBrowser.localLinkRefused")}, 20000);
+    QVERIFY2(answers.asked().first().text.contains(second), qPrintable(answers.asked().first().text));
+    // The page stays as it was: no error page took its place.
+    QCOMPARE(form.Browser->locationUrl(), QUrl::fromLocalFile(first).toString());
+    QCOMPARE(form.CombAddr->currentText(), QUrl::fromLocalFile(first).toString());
+    // Typed into the address box, the same page opens.
+    form.CombAddr->setEditText(second);
+    form.goToAddress();
+    QTRY_COMPARE_WITH_TIMEOUT(form.Browser->locationUrl(), QUrl::fromLocalFile(second).toString(), 20000);
+    form.close();
 }
 
 int main(int argc, char **argv)
