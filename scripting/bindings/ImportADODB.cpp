@@ -8,6 +8,7 @@
 #include "scripting/bindings/TList.h"
 
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/ClassRegistry.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TADOCommand.h"
@@ -298,12 +299,14 @@ void adoDataSetCreate(NativeCall &c)
     const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
     QObject *owner = toQObject(c.arg(1));
     const QByteArray key = cls ? cls->key : QByteArray();
-    QObject *made = key == "TADODATASET"      ? static_cast<QObject *>(new TADODataSet(owner))
-                    : key == "TADOSTOREDPROC" ? static_cast<QObject *>(new TADOStoredProc(owner))
-                    : key == "TADOQUERY"      ? static_cast<QObject *>(new TADOQuery(owner))
-                    : key == "TADOTABLE"      ? static_cast<QObject *>(new TADOTable(owner))
-                                              : component::makeObject(c, owner);
-    putObject(c.result(), made, owner == nullptr);
+    // A class that names no data set of its own (TCustomADODataSet itself) makes the general one.
+    const bool registered = cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name));
+    QObject *made = key == "TADOSTOREDPROC" ? static_cast<QObject *>(new TADOStoredProc(owner))
+                    : key == "TADOQUERY"    ? static_cast<QObject *>(new TADOQuery(owner))
+                    : key == "TADOTABLE"    ? static_cast<QObject *>(new TADOTable(owner))
+                    : key != "TADODATASET" && registered ? component::makeObject(c, owner)
+                                                         : static_cast<QObject *>(new TADODataSet(owner));
+    component::putMade(c, made, owner);
 }
 
 // TADODataSet

@@ -889,7 +889,7 @@ const ClassBindings kBindings[] = {
       QIV_EVENT_OF("ONDELETION", &TTreeView::OnDeletion), QIV_EVENT_OF("ONGETIMAGEINDEX", &TTreeView::OnGetImageIndex),
       QIV_EVENT_OF("ONGETSELECTEDINDEX", &TTreeView::OnGetSelectedIndex),
       QIV_EVENT_OF("ONCOLLAPSED", &TTreeView::OnCollapsed)}},
-    {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_CREATES, QIV_BIND(Method, "BOLDDAYS", calBoldDays)}},
+    {"TCommonCalendar", &QDateTimeEdit::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::createControlOr<TDateTimePicker>), QIV_BIND(Method, "BOLDDAYS", calBoldDays)}},
     {"TWorkAreas", &TWorkAreas::staticMetaObject, {QIV_BIND(Method, "DELETE", listview::workAreasDelete)}},
     {"TOwnedCollection", nullptr, {}},
     {"TConversion",

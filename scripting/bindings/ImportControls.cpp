@@ -15,6 +15,7 @@
 #include "platform/widgets/vcl/TDragImageList.h"
 #include "platform/widgets/vcl/TDragObject.h"
 #include "platform/widgets/vcl/TGraphicsObject.h"
+#include "platform/widgets/std/TExtCtrls.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "platform/widgets/vcl/TSizeConstraints.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -591,7 +592,7 @@ const ClassDecls kDeclarations[] = {
 const ClassBindings kBindings[] = {
     {"TControl",
      &QWidget::staticMetaObject,
-     {QIV_BIND(VirtualConstructor, "CREATE", component::create), QIV_BIND(Method, "BRINGTOFRONT", controlBringToFront),
+     {QIV_BIND(VirtualConstructor, "CREATE", component::createControlOr<TPaintBox>), QIV_BIND(Method, "BRINGTOFRONT", controlBringToFront),
       QIV_BIND(Method, "DRAGGING", controlDragging),
       QIV_BIND(Method, "DRAWTEXTBIDIMODEFLAGS", controlDrawTextFlags),
       QIV_BIND(Method, "DRAWTEXTBIDIMODEFLAGSREADINGONLY", controlDrawTextFlagsReadingOnly),
@@ -638,7 +639,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "SCALEBY", winScaleBy), QIV_BIND(Method, "SCROLLBY", winScrollBy),
       QIV_BIND(VirtualMethod, "SETFOCUS", winSetFocus), QIV_BIND(Method, "CANFOCUS", winCanFocus),
       QIV_BIND(Method, "CONTAINSCONTROL", winContainsControl), QIV_BIND(Method, "FOCUSED", winFocused),
-      QIV_BIND(Method, "UPDATECONTROLSTATE", controlInvalidate), QIV_BIND(Constructor, "CREATE", component::create),
+      QIV_BIND(Method, "UPDATECONTROLSTATE", controlInvalidate), QIV_BIND(Constructor, "CREATE", component::createControlOr<TPanel>),
       QIV_BIND(Method, "FINDCHILDCONTROL", winFindChildControl), QIV_BIND(Method, "FLIPCHILDREN", winFlipChildren),
       QIV_BIND(Method, "INVALIDATE", controlInvalidate), QIV_BIND(Method, "REPAINT", controlRepaint),
       QIV_BIND(Method, "UPDATE", controlInvalidate), QIV_HELPERS("TABORDER", winTabOrder, winSetTabOrder),
@@ -652,8 +653,8 @@ const ClassBindings kBindings[] = {
       QIV_KEPT_INT("HELPCONTEXT", kHelpContext), QIV_HELPERS("PARENTWINDOW", winParentWindow, winSetParentWindow),
       QIV_HELPERS("CONTROLS", winControls, {}), QIV_HELPERS("CONTROLCOUNT", winControlCount, {}),
       QIV_HELPERS("SHOWING", winShowing, {})}},
-    {"TGraphicControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::create)}},
-    {"TCustomControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::create)}},
+    {"TGraphicControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::createControlOr<TPaintBox>)}},
+    {"TCustomControl", &QWidget::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::createControlOr<TPanel>)}},
     {"TImageList", nullptr, {}},
     {"TDragImageList",
      &TDragImageList::staticMetaObject,

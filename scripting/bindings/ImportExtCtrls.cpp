@@ -21,7 +21,6 @@
 #include "platform/widgets/vcl/TTimer.h"
 
 #include "platform/pascal/ScriptApi.h"
-#include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
@@ -37,20 +36,6 @@ namespace {
 
 using pascal::NativeCall;
 using namespace binding;
-
-// A control made through a class of the tree that has no native of its own (TCustomPanel): the
-// class the script named when the registry knows it, else the published class it stands for.
-template <class Fallback>
-void createControl(NativeCall &c)
-{
-    const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
-    if (cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name))) {
-        component::create(c);
-        return;
-    }
-    QObject *owner = toQObject(c.arg(1));
-    component::putMade(c, new Fallback(qobject_cast<QWidget *>(owner)), owner);
-}
 
 // Objects without an owner (bitmaps, pictures): the script's until something takes them.
 template <class T>
@@ -420,7 +405,7 @@ const ClassBindings kBindings[] = {
     {"TTimer",
      &TTimer::staticMetaObject,
      {{BindKind::EventProperty, "ONTIMER", {timerOnTimer, nullptr}, {setTimerOnTimer, nullptr}}, QIV_CREATES}},
-    {"TCustomPanel", &TPanel::staticMetaObject, {QIV_BIND(Constructor, "CREATE", createControl<TPanel>)}},
+    {"TCustomPanel", &TPanel::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::createControlOr<TPanel>)}},
     {"TPanel",
      &TPanel::staticMetaObject,
      {QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_BINDINGS, QIV_CONTROL_EVENT("ONRESIZE"), QIV_DRAG_EVENTS,
@@ -443,7 +428,7 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONSIZED", SectionHandler, &THeader::OnSized), QIV_CREATES, QIV_PARENT_LOOK_HELPERS}},
     {"TCustomRadioGroup",
      &TRadioGroup::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", createControl<TRadioGroup>),
+     {QIV_BIND(Constructor, "CREATE", component::createControlOr<TRadioGroup>),
       QIV_BIND(Method, "FLIPCHILDREN", radioGroupFlipChildren)}},
     {"TRadioGroup",
      &TRadioGroup::staticMetaObject,

@@ -424,7 +424,7 @@ const ClassBindings kBindings[] = {
       QIV_CONTROL_EVENT("ONRESIZE")}},
     {"TScrollingWinControl",
      &QWidget::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "DISABLEAUTORANGE", disableAutoRange),
+     {QIV_BIND(Constructor, "CREATE", component::createControlOr<TScrollBox>), QIV_BIND(Method, "DISABLEAUTORANGE", disableAutoRange),
       QIV_BIND(Method, "ENABLEAUTORANGE", enableAutoRange), QIV_BIND(Method, "SCROLLINVIEW", scrollInView),
       QIV_HELPERS("HORZSCROLLBAR", horzScrollBar, setHorzScrollBar),
       QIV_HELPERS("VERTSCROLLBAR", vertScrollBar, setVertScrollBar)}},
@@ -494,7 +494,7 @@ const ClassBindings kBindings[] = {
     // counterpart here (a form reached as a TForm is served through TForm's).
     {"TCustomForm",
      &QWidget::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", component::create), QIV_BIND(Method, "AFTERCONSTRUCTION", formAfterConstruction),
+     {QIV_BIND(Constructor, "CREATE", component::createControlOr<TForm>), QIV_BIND(Method, "AFTERCONSTRUCTION", formAfterConstruction),
       QIV_BIND(Method, "BEFOREDESTRUCTION", formBeforeDestruction), QIV_FORM_COMMON, QIV_FORM_WINDOW,
       QIV_KEPT_STRING_HELPFILE, QIV_BIND(Method, "DOCK", control::dock), QIV_BIND(Method, "ISSHORTCUT", formIsShortCut),
       QIV_HELPERS("MONITOR", formMonitor, {}),

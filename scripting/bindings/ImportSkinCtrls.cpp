@@ -534,14 +534,6 @@ void engineSkinSource(NativeCall &c) { putObject(c.result(), self<TSeSkinEngine>
 void sourceLoad(NativeCall &c) { self<TSeSkinSource>(c)->LoadFromFile(toQString(c.arg(1))); }
 void sourceSave(NativeCall &c) { self<TSeSkinSource>(c)->SaveToFile(toQString(c.arg(1))); }
 
-// A control of a class scripts name by its base: the skinned control that stands for it, on the
-// owner when the owner is a control.
-template <class T>
-void createWidget(NativeCall &c)
-{
-    component::createOr(c, [](QObject *owner) -> QObject * { return new T(qobject_cast<QWidget *>(owner)); });
-}
-
 // The skinned menus and their items
 TKsCustomItem *itemOf(NativeCall &c) { return self<TKsCustomItem>(c); }
 void itemParent(NativeCall &c) { putObject(c.result(), itemOf(c)->Parent()); }
@@ -1492,6 +1484,9 @@ void speedSkinEngine(NativeCall &c) { putObject(c.result(), speedOf(c)->skinEngi
 void speedSetSkinEngine(NativeCall &c) { speedOf(c)->setSkinEngine(take<TSeSkinEngine *>(c, c.arg(1))); }
 void speedSkinObject(NativeCall &c) { putString(c.result(), speedOf(c)->property("qivSkinObject").toString()); }
 void speedSetSkinObject(NativeCall &c) { speedOf(c)->setProperty("qivSkinObject", toQString(c.arg(1))); }
+// The glyph is read as a bitmap; what is written is copied into it (nil empties it).
+void speedGlyph(NativeCall &c) { putObject(c.result(), speedOf(c)->Glyph()->bitmap()); }
+void speedSetGlyph(NativeCall &c) { speedOf(c)->Glyph()->Assign(toQObject(c.arg(1))); }
 void speedChevronMenu(NativeCall &c) { putObject(c.result(), speedOf(c)->ChevronMenu()); }
 void speedSetChevronMenu(NativeCall &c) { speedOf(c)->SetChevronMenu(take<TPopupMenu *>(c, c.arg(1))); }
 #define QIV_SPEED_CHEVRON                                                                            \
@@ -1503,6 +1498,7 @@ void speedSetChevronMenu(NativeCall &c) { speedOf(c)->SetChevronMenu(take<TPopup
     QIV_HELPERS("ALLOWALLUP", speedAllowAllUp, speedSetAllowAllUp), QIV_HELPERS("ALLOWTIMER", speedAllowTimer, speedSetAllowTimer), \
         QIV_HELPERS("GROUPINDEX", speedGroupIndex, speedSetGroupIndex),                              \
         QIV_HELPERS("SHOWCAPTION", speedShowCaption, speedSetShowCaption),                           \
+        QIV_HELPERS("GLYPH", speedGlyph, speedSetGlyph),                                             \
         QIV_HELPERS("SHOWGLYPH", speedShowGlyph, speedSetShowGlyph), QIV_LOOK("BLACKANDWHITEGLYPH"),  \
         QIV_LOOK("MARGIN"), QIV_LOOK("NUMGLYPHS"), QIV_LOOK("SPACING")
 
@@ -1655,7 +1651,7 @@ const ClassBindings kBindings[] = {
      {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
       QIV_HELPERS("SELTEXT", editSelText, {}), QIV_EDIT_SETTINGS, QIV_POPUP_LOOK("POPUPMENU"), QIV_CONTROL_EVENT("ONCHANGE"),
       // Made as a skinned edit: the class's own published skin properties stay compile only.
-      QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinEdit>), QIV_LOADED,
+      QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinEdit>), QIV_LOADED,
       QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
       QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
       QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -1718,7 +1714,7 @@ const ClassBindings kBindings[] = {
       QIV_TYPED_EVENT("ONCHANGING", TabChangingHandler, &TSeSkinTabControl::OnChanging),
       QIV_TYPED_EVENT("ONDRAWTAB", DrawTabHandler, &TSeSkinTabControl::OnDrawTab),
       QIV_READ("ACTIVEPAGEINDEX", &TSeSkinTabControl::ActivePageIndex), QIV_READ("PAGECOUNT", &TSeSkinTabControl::PageCount),
-      QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinTabControl>), QIV_LOADED}},
+      QIV_BIND(Property, "PAGES", tabsPages), QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinTabControl>), QIV_LOADED}},
     {"TKsCustomPanel",
      &TSeSkinPanel::staticMetaObject,
      {QIV_EVENT_OF("ONBUTTONCLICK", &TSeSkinPanel::OnButtonClick), QIV_EVENT_OF("ONROLLUP", &TSeSkinPanel::OnRollup),
@@ -1745,7 +1741,7 @@ const ClassBindings kBindings[] = {
       QIV_CREATES, QIV_LOADED, QIV_METHOD("HOOKFORM", &TSeSkinForm::HookForm), QIV_METHOD("UNHOOKFORM", &TSeSkinForm::UnHookForm)}},
     {"TKsCustomMenuBar",
      &TSeSkinMenuBar::staticMetaObject,
-     {QIV_BIND(Constructor, "CREATE", createWidget<TSeSkinMenuBar>), QIV_LOADED,
+     {QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinMenuBar>), QIV_LOADED,
       QIV_METHOD("SETBOUNDS", &TSeSkinMenuBar::SetBounds), QIV_METHOD("ENTERLOOP", &TSeSkinMenuBar::EnterLoop),
       QIV_BIND(Method, "ISSHORTCUT", barIsShortCut), QIV_NOTHING("SHOWMDIITEMS"), QIV_NOTHING("HIDEMDIITEMS")}},
     {"TKsCustomPopupMenu",
@@ -1805,7 +1801,7 @@ const ClassBindings kBindings[] = {
      &TKsCustomTabSheet::staticMetaObject,
      {QIV_EVENT_OF("ONHIDE", &TKsCustomTabSheet::OnHide), QIV_EVENT_OF("ONSHOW", &TKsCustomTabSheet::OnShow),
       QIV_HELPERS("TABCONTROL", sheetTabControl, {}), QIV_READ("TABINDEX", &TKsCustomTabSheet::TabIndex),
-      QIV_BIND(Constructor, "CREATE", createWidget<TKsCustomTabSheet>)}},
+      QIV_BIND(Constructor, "CREATE", component::createControlOr<TKsCustomTabSheet>)}},
     {"TKsBitmapList",
      &TKsBitmapList::staticMetaObject,
      {QIV_HELPERS("BITMAPS", bitmapListBitmaps, {}), QIV_HELPERS("BITMAPBYNAME", bitmapListByName, {}),

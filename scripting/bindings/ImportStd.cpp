@@ -129,13 +129,32 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
     return made;
 }
 
-void createOr(NativeCall &c, QObject *(*make)(QObject *owner))
+namespace {
+// A descendant the script named that a stream can name is made as that class.
+bool createdAsNamed(NativeCall &c)
 {
     const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
-    if (cls && vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)))
-        return create(c);
+    if (!cls || !vcl::ClassRegistry::global().FindClass(QString::fromLatin1(cls->name)))
+        return false;
+    create(c);
+    return true;
+}
+} // namespace
+
+void createOr(NativeCall &c, QObject *(*make)(QObject *owner))
+{
+    if (createdAsNamed(c))
+        return;
     QObject *owner = toQObject(c.arg(1));
     putMade(c, make(owner), owner);
+}
+
+void createControlOr(NativeCall &c, QObject *(*make)(QWidget *parent))
+{
+    if (createdAsNamed(c))
+        return;
+    QObject *owner = toQObject(c.arg(1));
+    putMade(c, make(qobject_cast<QWidget *>(owner)), owner);
 }
 
 void putMade(NativeCall &c, QObject *made, QObject *owner)

@@ -7,6 +7,7 @@
 #include <span>
 
 class QObject;
+class QWidget;
 class TIFPSRuntimeClassImporter;
 namespace qiv::pascal {
 class ApiBuilder;
@@ -44,6 +45,13 @@ template <class T>
 void createOr(pascal::NativeCall &c)
 {
     createOr(c, [](QObject *owner) -> QObject * { return new T(owner); });
+}
+// The same for a control: the one `make` gives is shown on the owner when the owner is a window.
+void createControlOr(pascal::NativeCall &c, QObject *(*make)(QWidget *parent));
+template <class T>
+void createControlOr(pascal::NativeCall &c)
+{
+    createControlOr(c, [](QWidget *parent) -> QObject * { return new T(parent); });
 }
 void findComponent(pascal::NativeCall &c);
 void destroyComponents(pascal::NativeCall &c);

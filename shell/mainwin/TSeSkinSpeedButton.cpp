@@ -1,9 +1,9 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
-#include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/ui/Guarded.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QtEndian>
 #include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
@@ -11,7 +11,15 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionToolButton>
 
-TSpeedButtonGlyph::TSpeedButtonGlyph(QObject *parent) : QObject(parent) {}
+TSpeedButtonGlyph::TSpeedButtonGlyph(QObject *parent) : QObject(parent), m_bitmap(std::make_unique<TBitmap>())
+{
+    connect(m_bitmap.get(), &TGraphic::changed, this, [this] {
+        if (m_showingOnBitmap)
+            return;
+        m_image = m_bitmap->image();
+        emit changed();
+    });
+}
 
 // A picture with transparent pixels is stored as a 32-bit bitmap with an alpha mask (a version 4
 // header), which keeps its transparency exactly; any other is stored as the bitmap class stores it.
@@ -77,6 +85,10 @@ void TSpeedButtonGlyph::SetData(const QByteArray &data)
 void TSpeedButtonGlyph::setImage(const QImage &image)
 {
     m_image = image;
+    {
+        const QScopedValueRollback showing(m_showingOnBitmap, true);
+        m_bitmap->setImage(image);
+    }
     emit changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/skin/SkinLook.h"
 #include "platform/widgets/vcl/TBasicAction.h"
+#include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtCore/QByteArray>
@@ -11,12 +12,14 @@
 #include <QtWidgets/QToolButton>
 
 #include <functional>
+#include <memory>
 
 class QString;
 
 // The picture of a speed button. Streams carry it as its Data: a 4-byte little-endian size, then
 // the picture file (a bitmap when we write it; any picture format is read). Data that holds no
-// readable picture leaves the glyph empty rather than failing the stream.
+// readable picture leaves the glyph empty rather than failing the stream. Scripts reach it as a
+// bitmap: what they change on that bitmap (its size, its canvas, a picture loaded) is the glyph's.
 class TSpeedButtonGlyph : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
     void SetData(const QByteArray &data);
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    // The glyph as a bitmap, which lives as long as the glyph.
+    TBitmap *bitmap() const { return m_bitmap.get(); }
     // Takes the picture of another glyph or of a graphic (a bitmap); nil empties the glyph.
     Q_INVOKABLE void Assign(const QObject *Source);
     // False, the glyph unchanged, when the file holds no picture.
@@ -39,6 +44,10 @@ signals:
 
 private:
     QImage m_image;
+    std::unique_ptr<TBitmap> m_bitmap;
+    // While the glyph passes its picture on to the bitmap, the bitmap's change is no new picture
+    // (the bitmap keeps no transparency).
+    bool m_showingOnBitmap = false;
 };
 
 // The flat tool button of the main window's bars: a caption beside its glyph, a hint, and, for a

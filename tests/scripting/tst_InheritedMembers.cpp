@@ -38,6 +38,9 @@ private slots:
     void constructorMakesAnObjectOfItsClass();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes_data();
     void everyDeclaredMemberRunsOnWhatTheConstructorMakes();
+    void baseClassConstructorMakesAWorkingObject_data();
+    void baseClassConstructorMakesAWorkingObject();
+    void speedButtonGlyphIsABitmap();
     void navigatorIsASkinnedPanel();
     void skinnedPanelCaptionHeight();
     void speedButtonBlends();
@@ -329,6 +332,63 @@ void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes()
     QFETCH(QStringList, compileOnly);
     const QStringList failed = failures(m_form, cls, nullptr, compileOnly);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+}
+
+void tst_InheritedMembers::baseClassConstructorMakesAWorkingObject_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    const QString place = QStringLiteral("O.Left := 5; O.Width := 30; WriteLn(O.Left, ' ', O.Width, ' ', O is %1, ' ', O.Owner = Form);");
+    for (const char *cls : {"TControl", "TWinControl", "TGraphicControl", "TCustomControl", "TScrollingWinControl", "TCustomForm",
+                            "TCustomGroupBox", "TCustomLabel", "TButtonControl", "TCustomCheckBox", "TCustomStaticText",
+                            "TCommonCalendar"})
+        QTest::newRow(cls) << QString::fromLatin1(cls) << place.arg(QString::fromLatin1(cls)) << QStringLiteral("5 30 TRUE TRUE\n");
+    QTest::newRow("TWinControl's own") << QStringLiteral("TWinControl")
+                                       << QStringLiteral("O.TabStop := True; WriteLn(O.TabStop, ' ', O.ControlCount);")
+                                       << QStringLiteral("TRUE 0\n");
+    QTest::newRow("TCustomEdit") << QStringLiteral("TCustomEdit")
+                                 << QStringLiteral("O.Text := 'ab'; O.SelectAll; WriteLn(O.Text, ' ', O.SelLength, ' ', O is TCustomEdit);")
+                                 << QStringLiteral("ab 2 TRUE\n");
+    QTest::newRow("TCustomLabel's canvas") << QStringLiteral("TCustomLabel") << QStringLiteral("WriteLn(O.Canvas <> nil);")
+                                           << QStringLiteral("TRUE\n");
+    QTest::newRow("TCustomADODataSet") << QStringLiteral("TCustomADODataSet")
+                                       << QStringLiteral("O.Name := 'DS'; WriteLn(O.Name, ' ', O.Active, ' ', O is TCustomADODataSet, ' ', O.Owner = Form);")
+                                       << QStringLiteral("DS FALSE TRUE TRUE\n");
+}
+
+// A class scripts name only as a base still makes an object its own members work on.
+void tst_InheritedMembers::baseClassConstructorMakesAWorkingObject()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    const ScriptOutcome r = runWithObjects(QStringLiteral("var O: %1;\nbegin O := %1.Create(Form); %2 end.").arg(cls, body),
+                                           {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
+}
+
+// The skinned speed button's glyph is a bitmap to scripts: its size and canvas are the glyph's,
+// and a bitmap written to it becomes the glyph.
+void tst_InheritedMembers::speedButtonGlyphIsABitmap()
+{
+    auto *button = new TSeSkinSpeedButton(m_form);
+    ScriptOutcome r = runWithObjects(QStringLiteral("var B: TBitmap;\n"
+                                                    "begin B := S.Glyph; B.Width := 12; B.Height := 10; B.Canvas.Pixels[1, 1] := clRed;\n"
+                                                    "  WriteLn(S.Glyph.Width, ' ', S.Glyph.Height); end."),
+                                     {{"S", "TSeSkinSpeedButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("12 10\n"));
+    QCOMPARE(button->Glyph()->image().size(), QSize(12, 10));
+    QVERIFY(!button->icon().isNull());
+    r = runWithObjects(QStringLiteral("var N: TBitmap;\n"
+                                      "begin N := TBitmap.Create; N.Width := 7; N.Height := 5; S.Glyph := N; N.Free;\n"
+                                      "  WriteLn(S.Glyph.Width, ' ', S.Glyph.Height); end."),
+                       {{"S", "TSeSkinSpeedButton", button}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("7 5\n"));
+    QCOMPARE(button->Glyph()->image().size(), QSize(7, 5));
 }
 
 // The navigator is the skinned panel the class tree makes it: the panel's caption bar, its
