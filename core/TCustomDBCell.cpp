@@ -309,6 +309,7 @@ QWidget *TCustomDBCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEng
         return nullptr;
     }
     form->SetSKINENGINE(ASkinEngine);
+    form->MarkFormParts();
     if (runsFormEvents())
         ExecuteEvent(QStringLiteral("OnAfterFormCreate"));
     if (!self || !form)

@@ -70,6 +70,9 @@ public:
     virtual void Execute() = 0;
     // Prepares the form for being shown embedded.
     virtual void RefreshFilter();
+    // Marks the parts the form's own code holds, once it is prepared and before its scripts run on
+    // it: scripts cannot free them. The base marks none.
+    virtual void MarkFormParts() {}
 
     void DoFormClose(QObject *Sender, TCloseAction &Action);
     // Shows the form as a modal window and returns when it is closed or gone.

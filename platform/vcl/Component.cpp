@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
+#include <algorithm>
+
 namespace qiv::vcl {
 
 namespace {
@@ -40,6 +42,24 @@ void markSeparateOwner(QObject *window)
 bool isSeparateOwner(const QObject *object)
 {
     return object->property(separateOwnerProperty).toBool();
+}
+
+constexpr char formPartProperty[] = "qivFormPart";
+
+void markFormPart(QObject *object)
+{
+    object->setProperty(formPartProperty, true);
+}
+
+bool holdsFormPart(const QObject *object)
+{
+    if (!object)
+        return false;
+    if (object->property(formPartProperty).toBool())
+        return true;
+    const QList<QObject *> below = object->findChildren<QObject *>();
+    return std::any_of(below.begin(), below.end(),
+                       [](const QObject *o) { return o->property(formPartProperty).toBool(); });
 }
 
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except)

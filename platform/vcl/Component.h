@@ -37,6 +37,12 @@ void setControlPopupMenu(QObject *control, QObject *menu);
 void markSeparateOwner(QObject *window);
 bool isSeparateOwner(const QObject *object);
 
+// A part of a form that the form's own code holds and uses (its tool bar, its design stage, its grid
+// page): a script cannot free it, nor anything that holds one, and a DestroyComponents passes it by.
+void markFormPart(QObject *object);
+// Whether object is a form part or has one among its descendants.
+bool holdsFormPart(const QObject *object);
+
 // The component of owner with that name (any case) other than `except`; nullptr when none or
 // when name is empty.
 QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObject *except = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/TBitmapHolder.h"
 #include "designer/stage/TRubberband.h"
 
+#include "platform/vcl/EFilerError.h"
 #include "platform/vcl/EListError.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/ScriptApi.h"
@@ -178,8 +179,10 @@ void findComponent(NativeCall &c)
 void destroyComponents(NativeCall &c)
 {
     QList<QPointer<QObject>> components;
+    // The parts the form's own code uses stay: freed, they would take the form down with them.
     for (QObject *o : component::owned(selfOf(c)))
-        components << o;
+        if (!vcl::holdsFormPart(o))
+            components << o;
     for (const QPointer<QObject> &o : components)
         delete o.data();
 }
@@ -294,8 +297,14 @@ void create(NativeCall &c) { make(c, true); }
 void freeObject(NativeCall &c)
 {
     auto *o = static_cast<pascal::ObjRep *>(c.arg(0).r);
-    if (o && o->isQObject && o->qobj)
-        delete o->qobj.data();
+    if (!o || !o->isQObject || !o->qobj)
+        return;
+    if (vcl::holdsFormPart(o->qobj.data()))
+        throw EComponentError(QStringLiteral("“%1”是窗体自带的部分（或含有窗体自带的部分），脚本不能释放它")
+                                       .arg(o->qobj->objectName().isEmpty()
+                                                ? QString::fromLatin1(o->qobj->metaObject()->className())
+                                                : o->qobj->objectName()));
+    delete o->qobj.data();
 }
 
 } // namespace component

@@ -49,6 +49,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/EventBindings.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "platform/vcl/Component.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
@@ -501,6 +502,20 @@ void TNodeForm::ArrangeToolBar(TSeSkinNavigator *, QFrame *, QFrame *) {}
 void TNodeForm::ProcessMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void TNodeForm::MarkFormParts()
+{
+    const auto onStage = [this](const QObject *o) {
+        for (const QObject *up = o ? o->parent() : nullptr; up; up = up->parent())
+            if (up == DsnStage1)
+                return true;
+        return false;
+    };
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts)
+        if (!DsnStage1 || !onStage(part))
+            qiv::vcl::markFormPart(part);
 }
 
 void TNodeForm::runCellEvent(const QString &AName)

@@ -95,6 +95,9 @@ public:
 
     void Execute() override;
     void Stop(bool MustClose) override;
+    // Everything the form built around its design stage, and the stage itself; what the stage holds
+    // (the designed controls) stays the scripts' to free.
+    void MarkFormParts() override;
     // Hook for subclasses that move the navigator and the toolbar; nothing here.
     virtual void ArrangeToolBar(TSeSkinNavigator *ANavigator, QFrame *AToolBar, QFrame *ATitle);
     virtual void ProcessMessages();

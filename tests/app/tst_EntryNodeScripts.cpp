@@ -68,6 +68,7 @@ private slots:
     void cleanup();
     void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn_data();
     void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn();
+    void formWhoseComponentsAScriptFreedClosesAndOpensAgain();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -180,6 +181,44 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
         QCOMPARE(q.value(0).toInt(), 2);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+    w.close();
+}
+
+// A script that frees every component of its form (through any control's Owner) leaves a form that
+// still closes, and the program goes on: the node opens again, and again frees them.
+void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
+{
+    logInAsAdministrator(true);
+    Startup program(exe());
+    QVERIFY(program.start());
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int entry = makeEntryNode(w);
+    QVERIFY(entry > 0);
+    TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
+    QVERIFY(item);
+    auto *cell = qobject_cast<TCustomDBCell *>(item->Cell());
+    QVERIFY(cell);
+    setEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("begin btnFind.Owner.DestroyComponents; end."));
+    w.AdvDBListView1->SaveItemCell(item);
+    for (int run = 1; run <= 2; ++run) {
+        ScriptedAnswers answers;
+        QPointer<TCellDataForm> shown;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            // The form's own parts, which its code uses, stayed.
+            QVERIFY(form->findChild<QWidget *>(QStringLiteral("btnFind")));
+            // What the form's own buttons and keys do after the script still ends in words, if at all.
+            QTest::keyClick(form, Qt::Key_Down);
+            QTest::keyClick(form, Qt::Key_F5);
+            form->resize(form->width() + 20, form->height() + 20);
+            QCoreApplication::processEvents();
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QTRY_VERIFY(shown.isNull());
     }
     w.close();
 }

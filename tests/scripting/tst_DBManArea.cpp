@@ -593,6 +593,9 @@ void tst_DBManArea::eventListTellsItsChangeHandlers()
                                       "changed OnFormClose,OnFormShow TRUE\n"
                                       "changing 2\n"
                                       "changed OnFormShow,OnFormClose TRUE\n"
+                                      // A bracket that changed the list tells it once, at its ends.
+                                      "changing 2\n"
+                                      "changed OnFormShow,OnFormClose,X TRUE\n"
                                       "changing 3\n"
                                       "OnFormClose,X\n"));
 }

@@ -138,10 +138,9 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
                       "  G.Free; S.Free; D.Free;\n"
                       "end.")
         << 0 << QByteArray("合计\n") << QByteArray();
-    QTest::newRow("a member without a counterpart says so")
-        << QByteArray("var C: TControl;\nbegin\n  C := TControl.Create(nil);\n  C.Visible := True;\nend.") << 2
-        << QByteArray()
-        << QByteArray("Runtime Error: Invalid class typecast：这个对象只是一个普通对象（本系统没有它所属类的实现），没有这个成员 at [4:5]\n");
+    QTest::newRow("a base class makes a control of its own")
+        << QByteArray("var C: TControl;\nbegin\n  C := TControl.Create(nil);\n  C.Visible := True;\n  WriteLn(C.Visible);\n  C.Free;\nend.")
+        << 0 << QByteArray("TRUE\n") << QByteArray();
 }
 
 // The tool installs what the program installs before its first script: the control classes a

@@ -108,8 +108,10 @@ void CaptionBar::place()
         m_grip->move(m_window->width() - kBorder - m_grip->width(), m_window->height() - kBorder - m_grip->height());
         m_grip->raise();
     }
-    m_border->setGeometry(m_window->rect());
-    m_border->raise();
+    if (m_border) {
+        m_border->setGeometry(m_window->rect());
+        m_border->raise();
+    }
 }
 
 QSize CaptionBar::frameExtra(const QWidget *window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 // The title bar of a window that carries no border icons. Window managers such as openbox put
@@ -42,8 +43,9 @@ private:
     void place();
 
     QWidget *m_window;
-    QWidget *m_border = nullptr;
-    QWidget *m_grip = nullptr;
+    // Siblings of the bar, which whoever frees the window's children may free first.
+    QPointer<QWidget> m_border;
+    QPointer<QWidget> m_grip;
     int m_height = 0;
     QPoint m_dragOffset;
     bool m_dragging = false;
