@@ -74,6 +74,8 @@ private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
     // An entry node on the customer table, made as the administrator makes one; its id.
     int makeEntryNode(TfmMain &w);
+    // The node's cell with these events (name, text) stored with it; nullptr when there is none.
+    static TCustomDBCell *storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -113,6 +115,18 @@ int tst_EntryNodeScripts::makeEntryNode(TfmMain &w)
     return entry;
 }
 
+TCustomDBCell *tst_EntryNodeScripts::storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events)
+{
+    TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
+    auto *cell = item ? qobject_cast<TCustomDBCell *>(item->Cell()) : nullptr;
+    if (!cell)
+        return nullptr;
+    for (const auto &[name, text] : events)
+        setEvent(*cell, name, text);
+    w.AdvDBListView1->SaveItemCell(item);
+    return cell;
+}
+
 void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn_data()
 {
     QTest::addColumn<QString>("event");
@@ -136,13 +150,9 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const int entry = makeEntryNode(w);
     QVERIFY(entry > 0);
-    TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
-    QVERIFY(item);
-    auto *cell = qobject_cast<TCustomDBCell *>(item->Cell());
+    TCustomDBCell *cell = storeEvents(w, entry, {{QStringLiteral("OnFormShow"), kReadMainFormTag},
+                                                 {event, QStringLiteral("begin SetFRaise('请先保存再关闭'); end.")}});
     QVERIFY(cell);
-    setEvent(*cell, QStringLiteral("OnFormShow"), kReadMainFormTag);
-    setEvent(*cell, event, QStringLiteral("begin SetFRaise('请先保存再关闭'); end."));
-    w.AdvDBListView1->SaveItemCell(item);
 
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
@@ -197,12 +207,7 @@ void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const int entry = makeEntryNode(w);
     QVERIFY(entry > 0);
-    TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
-    QVERIFY(item);
-    auto *cell = qobject_cast<TCustomDBCell *>(item->Cell());
-    QVERIFY(cell);
-    setEvent(*cell, QStringLiteral("OnFormShow"), QStringLiteral("begin btnFind.Owner.DestroyComponents; end."));
-    w.AdvDBListView1->SaveItemCell(item);
+    QVERIFY(storeEvents(w, entry, {{QStringLiteral("OnFormShow"), QStringLiteral("begin btnFind.Owner.DestroyComponents; end.")}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
         QPointer<TCellDataForm> shown;
