@@ -152,6 +152,7 @@ private slots:
     void madeNodesSurviveAKill();
 
     void committedWorkSurvivesFileDialogsAndAnotherReader();
+    void endedProgramLeavesNoLog();
 
 private:
     // The child's part of the test above: makes a folder, lists the program's folder in its file
@@ -171,6 +172,9 @@ void tst_KilledProgram::initTestCase()
 
 void tst_KilledProgram::cleanup()
 {
+    // A child ends as the program ends: what the program leaves goes with the application object.
+    if (qEnvironmentVariableIsSet(kChildFolder))
+        return;
     qiv::test::endProgramState();
     TRegistry::setStoreFolder(QString());
 }
@@ -345,6 +349,51 @@ void tst_KilledProgram::committedWorkSurvivesFileDialogsAndAnotherReader()
     QVERIFY2(second, "the folder made after the other program read the database is gone");
     QCOMPARE(second->text(0).trimmed(), QStringLiteral("供应商"));
     w.close();
+}
+
+// The program ended by its user (its main window closed) after work on the file database: the file
+// is left in the rollback journal's mode, with no log beside it, so an installation its users may
+// only read stays readable. The ended program is this test program started again in the folder,
+// running the program's own start-up and ending as the program ends: the main window closed, the
+// process-wide state cleared, then the application object and what belongs to it gone.
+void tst_KilledProgram::endedProgramLeavesNoLog()
+{
+    if (const QString childFolder = qEnvironmentVariable(kChildFolder); !childFolder.isEmpty()) {
+        TRegistry::setStoreFolder(QDir(childFolder).filePath(QStringLiteral("registry")));
+        logInAsAdministrator(true);
+        auto *work = new QTimer(qApp);
+        work->setInterval(10);
+        QObject::connect(work, &QTimer::timeout, work, [work] {
+            auto *w = qobject_cast<TfmMain *>(QApplication::activeWindow());
+            if (!w || !w->isVisible())
+                return;
+            work->stop();
+            work->deleteLater();
+            QVERIFY(qiv::test::makeOpenFolder(*w, QStringLiteral("客户")) > 0);
+            w->close();
+        });
+        work->start();
+        QCOMPARE(qiv::app::runStartup(QDir(childFolder).filePath(QStringLiteral("qiv"))), 0);
+        return;
+    }
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QVERIFY2(!shell.isEmpty(), "the sqlite3 shell is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    qiv::test::prepareProgramFolder(dir);
+    QProcess child;
+    startChild(child, dir.path(), "endedProgramLeavesNoLog");
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError())));
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    QVERIFY(!QFile::exists(database + QStringLiteral("-wal")));
+    QVERIFY(!QFile::exists(database + QStringLiteral("-shm")));
+    // Asked without opening the file for writing: a question that changes nothing.
+    QProcess mode;
+    mode.start(shell, {QStringLiteral("-readonly"), database, QStringLiteral("PRAGMA journal_mode;")});
+    QVERIFY(mode.waitForFinished(30000));
+    QCOMPARE(QString::fromLatin1(mode.readAllStandardOutput()).trimmed(), QStringLiteral("delete"));
 }
 
 QTEST_MAIN(tst_KilledProgram)
