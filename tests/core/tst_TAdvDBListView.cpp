@@ -558,6 +558,9 @@ void tst_TAdvDBListView::mailTemplateIsStoredBeforeItsDesignFormShows()
     };
     QVERIFY(list->DesignItem());
     TFixForm::onExecute = {};
+    // The probe stays open as a shown form would, until its user closed it.
+    while (!TFixForm::instances.isEmpty())
+        delete TFixForm::instances.first();
     QCOMPARE(storedWhileOpen, QStringLiteral("电子邮件"));
     // The hook belongs to that design only.
     QVERIFY(!list->Selected()->Cell()->OnStoreNow);

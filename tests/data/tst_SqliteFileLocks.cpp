@@ -205,6 +205,15 @@ void tst_SqliteFileLocks::connectionAtTheDescriptorLimitSaysWhy()
     sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
     QVERIFY(!failed);
     QString refusal;
+    // The undefined-behaviour sanitizer checks an object's type through a pipe the first time it
+    // meets the type, which takes descriptors the limit leaves none of: the road is walked once
+    // with descriptors to spare, and the refusal's error met once.
+    SqlConnection::acquire(sqliteTarget(database));
+    try {
+        throw EDatabaseError(database);
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.Message, database);
+    }
     {
         DescriptorLimit limit(1);
         QVERIFY(limit.lowered());
