@@ -7,6 +7,7 @@
 
 #include "design-tools/TCellDesignDlg.h"
 #include "shell/entryform/TCellDataForm.h"
+#include "platform/widgets/db/TDBEdit.h"
 #include "designer/stage/TDsnStage.h"
 #include "shell/mainwin/TfmMain.h"
 
@@ -215,6 +216,8 @@ void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
             shown = form;
             // The form's own parts, which its code uses, stayed.
             QVERIFY(form->findChild<QWidget *>(QStringLiteral("btnFind")));
+            // The designed controls went: the form's fields have no editors left.
+            QVERIFY(!form->findChild<TDBEdit *>());
             // What the form's own buttons and keys do after the script still ends in words, if at all.
             QTest::keyClick(form, Qt::Key_Down);
             QTest::keyClick(form, Qt::Key_F5);
