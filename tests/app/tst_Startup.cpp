@@ -124,6 +124,8 @@ private slots:
     void loggedInPersonReachesStateAndFunctions();
     void messagingProgramsGetTheNameAsOneArgument_data();
     void messagingProgramsGetTheNameAsOneArgument();
+    void messagingProgramsStartOnlyFromTheOwnersSettings_data();
+    void messagingProgramsStartOnlyFromTheOwnersSettings();
     void readOnlyProgramFolderStillStarts();
     void aServerDatabaseHoldsTheNodesTablesToo();
     void filesTheProgramMakesAreItsUsersAlone();
@@ -490,6 +492,53 @@ void tst_Startup::messagingProgramsGetTheNameAsOneArgument()
     QCOMPARE(shell.requests[1].verb, QStringLiteral("open"));
     QCOMPARE(shell.requests[1].arguments, senderArguments);
     QCOMPARE(shell.requests[1].show, qiv::os::ShowCommand::Hidden);
+}
+
+void tst_Startup::messagingProgramsStartOnlyFromTheOwnersSettings_data()
+{
+    QTest::addColumn<bool>("folderIsTheOthers");
+    QTest::addColumn<bool>("started");
+    // Another member of a shared folder replaced the settings: the replacement is the member's own.
+    QTest::newRow("another account's file in the user's folder") << false << false;
+    // The administrator who owns the folder wrote them; a member starts the program.
+    QTest::newRow("the folder owner's file") << true << true;
+}
+
+void tst_Startup::messagingProgramsStartOnlyFromTheOwnersSettings()
+{
+    QFETCH(bool, folderIsTheOthers);
+    QFETCH(bool, started);
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another account needs the superuser");
+    const uid_t other = 65534;
+    {
+        TIniFile f(ini());
+        f.WriteString("消息", "消息客户端路径", "/opt/客户端");
+        f.WriteString("消息", "消息发送路径", "/opt/发送");
+        f.WriteString("消息", "使用消息", "1");
+    }
+    const auto giveBack = qScopeGuard([this] { ::chown(QFile::encodeName(m_dir->path()).constData(), 0, 0); });
+    qiv::os::RecordingShell shell;
+    qiv::ui::ScriptedAnswers answers;
+    if (!started)
+        answers.answer(QStringLiteral("startup.untrustedSettings"), qiv::ui::IDOK);
+    // The start writes the settings back as the user; the file is the other account's by the login.
+    bool given = false;
+    Startup s(exe(), [&](TfmMain &main) {
+        given = ::chown(QFile::encodeName(ini()).constData(), other, other) == 0
+                && (!folderIsTheOthers || ::chown(QFile::encodeName(m_dir->path()).constData(), other, other) == 0);
+        return adminLogin(main);
+    });
+    QVERIFY(s.start());
+    QVERIFY(given);
+    QCOMPARE(shell.requests.size(), started ? 2 : 0);
+    if (started) {
+        QVERIFY(answers.asked().isEmpty());
+        return;
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.untrustedSettings")});
+    const QString told = answers.asked().first().text;
+    QVERIFY2(told.contains(ini()) && told.contains(QStringLiteral("nobody")), qPrintable(told));
 }
 
 void tst_Startup::readOnlyProgramFolderStillStarts()
