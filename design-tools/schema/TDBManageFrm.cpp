@@ -438,6 +438,9 @@ void TDBManageFrm::openWorkTable()
         TabADO->Open();
     if (TabADO->Fields()->Count() > 0)
         TabADO->Fields()->Fields(0)->SetVisible(false);
+    // A grid still bound made its columns when the table opened, the first one among them.
+    if (DBGrid1->Columns()->State() == csDefault)
+        DBGrid1->Columns()->RebuildColumns();
     // The column keeps the words the statement builder reads ("True": not null); the grid answers
     // its Chinese title in Chinese.
     if (TField *mayBeNull = TabADO->FindField(QStringLiteral("允许为空")))

@@ -80,7 +80,26 @@ const QHash<QByteArray, QVariant> &ClassRegistry::defaultValues(const QMetaObjec
         return (it->metaType().flags() & QMetaType::PointerToQObject)
             && *static_cast<void *const *>(it->constData()) != nullptr; // never dereferenced
     });
+    applyStreamingDefaults(metaObject, values);
     return *m_defaults.insert(metaObject, values);
+}
+
+void applyStreamingDefaults(const QMetaObject *metaObject, QHash<QByteArray, QVariant> &values)
+{
+    static constexpr QByteArrayView prefix = kStreamingDefaultPrefix;
+    for (int i = 0, n = metaObject->classInfoCount(); i < n; ++i) {
+        const QMetaClassInfo info = metaObject->classInfo(i);
+        const QByteArrayView name(info.name());
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArray property = name.sliced(prefix.size()).toByteArray();
+        const int index = metaObject->indexOfProperty(property.constData());
+        if (index < 0)
+            continue;
+        QVariant value(QString::fromLatin1(info.value()));
+        if (value.convert(metaObject->property(index).metaType()))
+            values.insert(property, value);
+    }
 }
 
 ClassRegistry::Factory invokableFactory(const QMetaObject *metaObject)

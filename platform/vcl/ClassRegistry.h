@@ -70,7 +70,9 @@ public:
 
     // The published values of a fresh instance of the class (parent nullptr), keyed by property
     // path ("Font.Name"); empty for a class that cannot be made. Captured once per class on first
-    // use (GUI thread), so a class must not change its defaults while the program runs.
+    // use (GUI thread), so a class must not change its defaults while the program runs. A class
+    // whose streams leave out a value its constructor does not set names it in a class info
+    // (applyStreamingDefaults).
     const QHash<QByteArray, QVariant> &defaultValues(const QMetaObject *metaObject) const;
 
 private:
@@ -81,6 +83,12 @@ private:
     QHash<const QMetaObject *, const Entry *> m_byMeta;
     mutable QHash<const QMetaObject *, QHash<QByteArray, QVariant>> m_defaults;
 };
+
+// Class infos named kStreamingDefaultPrefix + a property ("StreamingDefault.EditorVisible", "true")
+// give the value a stream leaves out for that property, in place of the fresh instance's: a layout
+// read back starts that property at the constructor's value, whatever it held when written.
+inline constexpr char kStreamingDefaultPrefix[] = "StreamingDefault.";
+void applyStreamingDefaults(const QMetaObject *metaObject, QHash<QByteArray, QVariant> &values);
 
 // A factory through the class's Q_INVOKABLE constructor that takes a pointer to a QObject class;
 // an empty factory when it declares none.

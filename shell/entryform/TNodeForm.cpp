@@ -922,7 +922,9 @@ void TNodeForm::CustomItem1Click()
                             kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
         == qiv::ui::IDYES) {
         cell->SetDESIGNING(false);
-        prepareFields(false, true);
+        // The default layout is made anew on the page, the title among it.
+        if (prepareFields(false, true))
+            showTitleLabel();
         m_autoLayout = true;
     }
     if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"), kConfirmCaption,

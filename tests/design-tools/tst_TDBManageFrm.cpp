@@ -332,12 +332,12 @@ void tst_TDBManageFrm::addsFieldThroughTheEditor()
              QStringLiteral("北京"));
     QVERIFY(!form->Fiename->isEnabled());
     // The grid shows the field list as before: its row-number column stays hidden, now and when the
-    // list is chosen again.
+    // list is chosen again. The grid draws every column it holds, whatever its field says.
     const auto shownColumns = [&] {
         QStringList shown;
         for (int i = 0; i < form->DBGrid1->Columns()->Count(); ++i) {
             TColumn *column = form->DBGrid1->Columns()->Items(i);
-            if (column->Visible() && (!column->Field() || column->Field()->Visible()))
+            if (column->Visible())
                 shown << column->FieldName();
         }
         return shown;

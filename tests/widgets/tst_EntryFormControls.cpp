@@ -18,8 +18,10 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QTextBlock>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 using qiv::test::NavFixture;
 using Mode = TfrmGridAux::Mode;
@@ -73,6 +75,8 @@ private slots:
     void drawMemoOnlyShowsItsField();
     void memoDoubleClickOpensMemoViewer();
     void memoShowsFieldNameAndBoldUnderPointer();
+    void memoShowsTheStartOfEachRecord_data();
+    void memoShowsTheStartOfEachRecord();
     void imagePagesThroughRecords();
     void oleEditOpensOnlyObjectFields_data();
     void oleEditOpensOnlyObjectFields();
@@ -292,6 +296,50 @@ void tst_EntryFormControls::memoDoubleClickOpensMemoViewer()
     second.settle();
     QVERIFY(second.opened);
     QVERIFY(second.readOnly);
+}
+
+void tst_EntryFormControls::memoShowsTheStartOfEachRecord_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("memo") << QStringLiteral("TNewDBMemo");
+    QTest::newRow("read-only memo") << QStringLiteral("TNewAdvDBMemo");
+}
+
+void tst_EntryFormControls::memoShowsTheStartOfEachRecord()
+{
+    QFETCH(QString, className);
+    // Texts longer than the memo's one line: the user last read the first one to its end.
+    m_table->Close();
+    const auto lines = [](const QString &first) {
+        return QStringList{first, QStringLiteral("第二行"), QStringLiteral("第三行"), QStringLiteral("末行")}.join(
+            QLatin1Char('\n'));
+    };
+    m_db->exec(QStringLiteral("UPDATE people SET notes = ? WHERE id = 1"), {lines(QStringLiteral("甲的开头"))});
+    m_db->exec(QStringLiteral("UPDATE people SET notes = ? WHERE id = 2"), {lines(QStringLiteral("乙的开头"))});
+    m_table->Open();
+    QWidget form;
+    form.resize(300, 100);
+    auto *memo = qobject_cast<TNewDBMemo *>(qiv::test::createControl(className, &form));
+    QVERIFY(memo);
+    memo->setFrameShape(QFrame::Box);
+    memo->setGeometry(10, 10, 140, 17);
+    memo->SetDataSource(m_source);
+    memo->SetDataField(QStringLiteral("notes"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto topLine = [memo] { return memo->cursorForPosition(QPoint(6, 6)).block().text(); };
+    QCOMPARE(topLine(), QStringLiteral("甲的开头"));
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QVERIFY(topLine() != QStringLiteral("甲的开头"));
+
+    m_table->Next();
+    QCOMPARE(topLine(), QStringLiteral("乙的开头"));
+    QCOMPARE(memo->textCursor().position(), 0);
+    memo->moveCursor(QTextCursor::End);
+    m_table->Prior();
+    QCOMPARE(topLine(), QStringLiteral("甲的开头"));
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
 }
 
 void tst_EntryFormControls::memoShowsFieldNameAndBoldUnderPointer()

@@ -29,6 +29,8 @@ private slots:
     void dropDownListIgnoresTypingAndOpensOnClick();
     void f5RereadsLookupDataSet();
     void escapeInComboOnlyUndoesTyping();
+    void typedKeyIsStoredWhenLeaving_data();
+    void typedKeyIsStoredWhenLeaving();
     void duplicateSourceRaises();
     void missingKeyFieldRaises();
     void cannotDropDownWithoutLookup();
@@ -213,6 +215,32 @@ void tst_TAdvDBLookupCombo::escapeInComboOnlyUndoesTyping()
     QTest::keyClick(m_combo, Qt::Key_Escape);
     QCOMPARE(m_combo->text(), QString());
     QCOMPARE(m_people->State(), dsBrowse);
+}
+
+void tst_TAdvDBLookupCombo::typedKeyIsStoredWhenLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("whole key, other case") << "sz" << "SZ" << true;
+    QTest::newRow("prefix of a key") << "b" << "BJ" << true;
+    QTest::newRow("no such key") << "xx" << "" << false;
+}
+
+void tst_TAdvDBLookupCombo::typedKeyIsStoredWhenLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, editing);
+    m_people->Next(); // an empty city
+    m_combo->setFocus();
+    QTest::keyClicks(m_combo, typed);
+    QTest::keyClick(m_combo, Qt::Key_Tab);
+    QVERIFY(!m_combo->hasFocus());
+    // What the combo shows once left is what the record holds.
+    QCOMPARE(m_people->FieldByName(QStringLiteral("city"))->AsString(), stored);
+    QCOMPARE(m_combo->text(), stored);
+    QCOMPARE(m_people->State() == dsEdit, editing);
 }
 
 void tst_TAdvDBLookupCombo::duplicateSourceRaises()

@@ -25,6 +25,7 @@ private slots:
     void keyWithoutChangeRefusesLaterTyping();
     void linesAddedWhileClosedAppearNextTime();
     void buttonShownOnlyAfterEntering();
+    void storedLayoutShowsButtonOnlyAfterEntering();
     void streamsItemsAndLook();
     void destroyedWithOpenListClosesItFirst();
 
@@ -153,6 +154,29 @@ void tst_TAtdbedit::buttonShownOnlyAfterEntering()
     QVERIFY(m_edit->button()->isVisible());
     m_other->setFocus();
     QVERIFY(!m_edit->button()->isVisible());
+}
+
+void tst_TAtdbedit::storedLayoutShowsButtonOnlyAfterEntering()
+{
+    // The edit was entered before its form was designed; the stored layout starts it afresh.
+    QVERIFY(m_edit->EditorEnabled() && m_edit->EditorVisible());
+    m_edit->setObjectName(QStringLiteral("Pick1"));
+    const std::unique_ptr<QObject> copy = qiv::test::streamCopy(m_edit);
+    auto *read = qobject_cast<TAtdbedit *>(copy.get());
+    QVERIFY(read);
+    QVERIFY(!read->EditorEnabled());
+    QVERIFY(!read->EditorVisible());
+    auto *layout = static_cast<QVBoxLayout *>(m_form->layout());
+    read->setParent(m_form);
+    layout->addWidget(read);
+    read->show();
+    read->resize(160, 21);
+    QCoreApplication::processEvents();
+    QVERIFY(!read->button()->isVisible());
+    read->setFocus();
+    QVERIFY(read->button()->isVisible());
+    m_other->setFocus();
+    QVERIFY(!read->button()->isVisible());
 }
 
 void tst_TAtdbedit::streamsItemsAndLook()

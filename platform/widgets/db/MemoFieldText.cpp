@@ -5,6 +5,7 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 
 namespace qiv::controls {
 
@@ -55,6 +56,16 @@ void MemoFieldText::dataChange()
         m_memo->setPlainText(QLatin1Char('(') + field->DisplayLabel() + QLatin1Char(')'));
     }
     m_shownText = m_memo->toPlainText();
+    showStart();
+}
+
+void MemoFieldText::showStart()
+{
+    // The memo keeps its scroll position across new texts: where the last record was read to its
+    // end, the next would show its end, or nothing at all.
+    m_memo->moveCursor(QTextCursor::Start);
+    m_memo->verticalScrollBar()->setValue(0);
+    m_memo->horizontalScrollBar()->setValue(0);
 }
 
 void MemoFieldText::loadMemo()
@@ -66,6 +77,7 @@ void MemoFieldText::loadMemo()
     m_loaded = true;
     m_show(field);
     m_shownText = m_memo->toPlainText();
+    showStart();
 }
 
 void MemoFieldText::textChanged()

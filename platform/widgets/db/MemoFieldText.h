@@ -34,6 +34,7 @@ protected:
 
 private:
     void dataChange();
+    void showStart();
     void textChanged();
 
     QPlainTextEdit *m_memo;

@@ -248,10 +248,34 @@ void TAdvDBLookupCombo::keyPressEvent(QKeyEvent *event)
 
 void TAdvDBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
+    // The text shown once the combo is left is the record's, never typing the record did not take.
+    if (isModified() && !m_grid->isVisible())
+        qiv::ui::guarded(this, [this] { takeTypedKey(); });
     TCustomAdvButtonEdit::focusOutEvent(event);
     m_grid->discardSavedValue();
     if (!hasFocus())
         setCursorPosition(0);
+}
+
+void TAdvDBLookupCombo::takeTypedKey()
+{
+    setModified(false);
+    TField *field = m_link.Field();
+    const QString typed = text();
+    if (!field || Style() != besDropDown || isReadOnly() || typed == field->Text())
+        return;
+    if (typed.isEmpty()) {
+        if (m_link.Edit())
+            field->Clear();
+        return;
+    }
+    m_grid->DoLookup(typed);
+    if (m_grid->found() && m_grid->keyField()) {
+        m_grid->SelectValue(m_grid->keyField()->Text());
+        return;
+    }
+    qiv::controls::beep();
+    dataChange();
 }
 
 void TAdvDBLookupCombo::paintEvent(QPaintEvent *event)

@@ -86,6 +86,9 @@ public:
     void dataChange();
     // The text of the combo while it does not have the focus, shown from its start.
     void showUnfocused(const QString &text);
+    // The typed text, on leaving, chooses the lookup record whose key it starts; without one the
+    // field's value is shown again.
+    void takeTypedKey();
 
 protected:
     void ReadOnlyClick(QMouseEvent *Message) override;

@@ -17,6 +17,10 @@ Q_MOC_INCLUDE("platform/widgets/vcl/TBitmap.h")
 class TAtdbedit : public TDBEdit
 {
     Q_OBJECT
+    // Entering the edit sets both; a stored layout leaves them out, so a form read back shows the
+    // button only once the edit is entered, as a new one does.
+    Q_CLASSINFO("StreamingDefault.EditorEnabled", "true")
+    Q_CLASSINFO("StreamingDefault.EditorVisible", "true")
     Q_PROPERTY(int InColor READ InColor WRITE SetInColor)
     Q_PROPERTY(int OutColor READ OutColor WRITE SetOutColor)
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)

@@ -306,6 +306,17 @@ void tst_TCellDataForm::automaticLayoutShowsEveryFieldAndTitle()
         QCOMPARE(form->BrowseGrid->DataSource()->DataSet(), cell->DATASET());
         QTest::mouseClick(form->SeSkinSpeedButton1, Qt::LeftButton);
         QCOMPARE(form->Book->currentWidget(), form->FormPage);
+        // The layout put back to its default has its title again.
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("nodeForm.resetLayout"), qiv::ui::IDYES);
+        answers.answer(QStringLiteral("nodeForm.saveLayoutReset"), qiv::ui::IDNO);
+        QTest::mouseClick(form->captionButton(TNodeForm::ResetButton), Qt::LeftButton);
+        QCOMPARE(answers.askedContexts(),
+                 (QStringList{QStringLiteral("nodeForm.resetLayout"), QStringLiteral("nodeForm.saveLayoutReset")}));
+        QVERIFY(editorOf(form, QStringLiteral("name")));
+        QVERIFY(form->titleLabel());
+        QVERIFY(form->titleLabel()->isVisible());
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("商品录入"));
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);

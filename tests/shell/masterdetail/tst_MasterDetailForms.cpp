@@ -81,6 +81,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
@@ -219,6 +220,7 @@ private slots:
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
     void queryLayoutResetIsAnItemWhoseQuestionsDefaultToNo();
+    void queryLayoutPutBackHasItsTitle();
     void browseOnlyNodeShowsItsDetailsReadOnlyToo_data();
     void browseOnlyNodeShowsItsDetailsReadOnlyToo();
     void queryDetailFollowsTheMasterWithoutMovingIt();
@@ -1234,6 +1236,31 @@ void tst_MasterDetailForms::queryLayoutResetIsAnItemWhoseQuestionsDefaultToNo()
              (QStringList{QStringLiteral("nodeForm.resetLayout"), QStringLiteral("nodeForm.saveLayoutReset")}));
     for (const qiv::ui::Question &q : answers.asked())
         QCOMPARE(q.defaultButton, int(qiv::ui::IDNO));
+}
+
+void tst_MasterDetailForms::queryLayoutPutBackHasItsTitle()
+{
+    TQueryTableCell *cell = newQueryMaster();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("nodeForm.resetLayout"), qiv::ui::IDYES);
+    answers.answer(QStringLiteral("nodeForm.saveLayoutReset"), qiv::ui::IDNO);
+    QString title;
+    bool shown = false;
+    qiv::test::onModal<TCellQueryForm>([&](TCellQueryForm *form) {
+        for (QAction *a : form->SeSkinMenuBar1->actions())
+            if (a->text() == QStringLiteral("恢复窗体布局"))
+                a->trigger();
+        if (QLabel *label = form->titleLabel()) {
+            title = label->text();
+            shown = label->isVisible();
+        }
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("订单查询"), nullptr, true);
+    QCOMPARE(answers.askedContexts(),
+             (QStringList{QStringLiteral("nodeForm.resetLayout"), QStringLiteral("nodeForm.saveLayoutReset")}));
+    QCOMPARE(title, QStringLiteral("订单查询"));
+    QVERIFY(shown);
 }
 
 void tst_MasterDetailForms::queryMenuItemsReachScripts()
