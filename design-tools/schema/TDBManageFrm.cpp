@@ -623,6 +623,15 @@ void TDBManageFrm::TreeView1Click()
     case nkTablesRoot:
         showTableNames();
         break;
+    case nkTable:
+        // The table chosen is the one the field editor works on: a field added or an index made
+        // next must not go to the table whose list was looked at before. A field of that other
+        // table is no field of this one.
+        if (st.CurrentTable != node->text(0)) {
+            st.CurrentTable = node->text(0);
+            st.CurrentField.clear();
+        }
+        break;
     case nkFieldList:
         st.CurrentTable = node->parent()->text(0);
         if (node->childCount() == 0)

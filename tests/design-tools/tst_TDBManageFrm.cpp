@@ -130,6 +130,7 @@ private slots:
     void menuFollowsTheSelectedNode();
     void fieldNodeAndGridRowShowTheField();
     void addsFieldThroughTheEditor();
+    void addedFieldGoesToTheSelectedTable();
     void convertsFieldThroughTheEditor();
     void makesTableThroughTheNewTableEditor();
     void newTableNameEndsHoweverItsTypingEnds_data();
@@ -347,6 +348,25 @@ void tst_TDBManageFrm::addsFieldThroughTheEditor()
     QCOMPARE(form->RightPane->currentWidget(), form->DBGrid1);
     QVERIFY2(!shownColumns().contains(QStringLiteral("ID"), Qt::CaseInsensitive), qPrintable(shownColumns().join(',')));
     QVERIFY(shownColumns().contains(QStringLiteral("字段名")));
+}
+
+void tst_TDBManageFrm::addedFieldGoesToTheSelectedTable()
+{
+    auto form = open();
+    QTreeWidget *tree = form->TreeView1;
+    // Another table's field list was the last one looked at; the table chosen now is the one the
+    // new field goes to, never the one before it.
+    clickNode(tree, nodeAt(tree, {"表", "plain", "字段列表"}));
+    clickNode(tree, nodeAt(tree, {"表", "goods"}));
+    clickAction(form->ToolBar1, form->Spd_AddField);
+    typeInto(form->Fiename, QStringLiteral("产地"));
+    chooseEntry(form->Fietype, QStringLiteral("文本"));
+    clickAction(form->ToolBar1, form->Spd_Savefield);
+    const auto connection = m_table->database()->sqlConnection();
+    QVERIFY(connection->tableInfo(QStringLiteral("goods")).column(QStringLiteral("产地")));
+    QVERIFY(!connection->tableInfo(QStringLiteral("plain")).column(QStringLiteral("产地")));
+    QCOMPARE(childTexts(nodeAt(tree, {"表", "goods", "字段列表"})),
+             (QStringList{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("产地")}));
 }
 
 void tst_TDBManageFrm::convertsFieldThroughTheEditor()
