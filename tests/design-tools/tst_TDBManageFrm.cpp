@@ -62,6 +62,14 @@ void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
+// A double-click as the mouse gives it: a click, then the second press.
+void doubleClickNode(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
 void clickAction(QToolBar *bar, QAction *action)
 {
     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
@@ -136,6 +144,7 @@ private slots:
     void newTableNameEndsHoweverItsTypingEnds_data();
     void newTableNameEndsHoweverItsTypingEnds();
     void newTableNamedLikeAnExistingOneIsRenamedBack();
+    void refusedNewTableNameIsTypedAgainKeepingItsFields();
     void dropsTableAfterTheQuestion();
     void platformTablesAreOnlyShown();
     void onlyTheAdministratorOpensIt();
@@ -507,6 +516,50 @@ void tst_TDBManageFrm::newTableNamedLikeAnExistingOneIsRenamedBack()
     form->TreeView1->setCurrentItem(node);
     form->Spd_SaveTabClick();
     QCOMPARE(answers.askedContexts().back(), QStringLiteral("dbManage.tableName"));
+}
+
+void tst_TDBManageFrm::refusedNewTableNameIsTypedAgainKeepingItsFields()
+{
+    auto form = open();
+    QTreeWidget *tree = form->TreeView1;
+    clickNode(tree, nodeAt(tree, {"表"}));
+    clickAction(form->ToolBar1, form->Spd_NewTable);
+    QTreeWidgetItem *node = tree->topLevelItem(0)->child(0);
+    QLineEdit *editor = labelEditor(tree);
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("客\u200B户"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(node->text(0), QStringLiteral("客\u200B户"));
+    QTest::mouseClick(form->DBNavigator1->button(TDBNavigator::nbInsert), Qt::LeftButton);
+    typeInto(form->DBFieName, QStringLiteral("名称"));
+    form->DBFieType->setFocus();
+    typeText(form->DBFieType->lineEdit(), QStringLiteral("文本"));
+    QTest::mouseClick(form->DBNavigator1->button(TDBNavigator::nbPost), Qt::LeftButton);
+    ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
+    tree->setCurrentItem(node);
+    clickAction(form->ToolBar1, form->Spd_SaveTab);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dbManage.createFailed")});
+    // The refused name is typed again over the node, as when it was made; the fields typed stay.
+    doubleClickNode(tree, node);
+    editor = labelEditor(tree);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("客\u200B户"));
+    editor->selectAll();
+    typeText(editor, QStringLiteral("客户"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(node->text(0), QStringLiteral("客户"));
+    QTRY_VERIFY(!labelEditor(tree));
+    QVERIFY(!(node->flags() & Qt::ItemIsEditable));
+    tree->setCurrentItem(node);
+    clickAction(form->ToolBar1, form->Spd_SaveTab);
+    const auto info = m_table->database()->sqlConnection()->tableInfo(QStringLiteral("客户"));
+    QVERIFY(info.exists);
+    QVERIFY(info.column(QStringLiteral("名称")));
+    // A table already made is renamed no more by a double-click.
+    doubleClickNode(tree, nodeAt(tree, {"表", "客户"}));
+    QVERIFY(!labelEditor(tree));
 }
 
 void tst_TDBManageFrm::dropsTableAfterTheQuestion()
