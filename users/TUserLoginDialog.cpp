@@ -438,7 +438,10 @@ bool TUserLoginDialog::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter walks the fields like Tab (Shift+Enter back) and goes no further: from the
-            // last field it reaches the next control, where Enter confirms the page.
+            // last field it reaches the next control, where Enter confirms the page. As after Tab,
+            // the control reached shows its focus frame (the style draws it only for focus moved
+            // by keys, which the toolkit records for Tab alone).
+            setAttribute(Qt::WA_KeyboardFocusChange);
             focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
             return true;
         }

@@ -190,6 +190,12 @@ void TDBManageFrm::buildForm()
         }
         run(&TDBManageFrm::TreeView1Click);
     });
+    // The table not yet made is named again by a double-click: a name the database refused is
+    // typed over without making the table anew, which would lose the fields typed for it.
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (!m_editingName && kindOf(item) == nkNewTable)
+            ui::guarded(this, [&] { editNewTableName(item); });
+    });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
         if (m_editingName && kindOf(item) == nkNewTable)
             ui::guarded(this, [&] { TreeView1Edited(item); });
@@ -626,6 +632,15 @@ void TDBManageFrm::TreeView1Click()
     case nkTablesRoot:
         showTableNames();
         break;
+    case nkTable:
+        // The table chosen is the one the field editor works on: a field added or an index made
+        // next must not go to the table whose list was looked at before. A field of that other
+        // table is no field of this one.
+        if (st.CurrentTable != node->text(0)) {
+            st.CurrentTable = node->text(0);
+            st.CurrentField.clear();
+        }
+        break;
     case nkFieldList:
         st.CurrentTable = node->parent()->text(0);
         if (node->childCount() == 0)
@@ -773,6 +788,11 @@ void TDBManageFrm::TableNewClick()
     node->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     root->insertChild(0, node);
     root->setExpanded(true);
+    editNewTableName(node);
+}
+
+void TDBManageFrm::editNewTableName(QTreeWidgetItem *node)
+{
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     m_editingName = true;
     TreeView1->setCurrentItem(node);

@@ -182,6 +182,8 @@ private:
     void run(void (TDBManageFrm::*handler)());
     // Takes the new table's name as typed so far, when its label is still being edited.
     void finishNaming();
+    // Opens the label of the table not yet made for its name to be typed.
+    void editNewTableName(QTreeWidgetItem *node);
 
     QPointer<TDatabase> m_database;
     std::unique_ptr<qiv::data::SqlSchemaRunner> m_runner;

@@ -3,6 +3,7 @@
 #include "expr/TVLExpression.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include "core/GlobalState.h"
 #include "core/ReportVariables.h"
@@ -246,8 +247,10 @@ TParamDialog::TParamDialog(TQueryCell *cell, QWidget *parent) : QDialog(parent),
     layout->addWidget(m_memo);
     layout->addLayout(buttons);
 
-    // The designed client area, wider where the columns need it.
-    resize(std::max(475, fittingWidth()), 196);
+    // The designed client area, wider where the columns need it, and not resizable; the window
+    // draws its own caption, as no window manager's frame comes without buttons.
+    setFixedSize(std::max(475, fittingWidth()), 196);
+    qiv::controls::CaptionBar::install(this);
 }
 
 int TParamDialog::fittingWidth() const
@@ -308,7 +311,9 @@ int TParamDialog::LoadParams()
     m_memo->setPlainText(m_cell->MEMO());
     if (!m_paramList.isEmpty())
         m_grid->setCurrentCell(0, ValueColumn);
-    resize(std::max(width(), fittingWidth()), height());
+    const int wanted = fittingWidth() + qiv::controls::CaptionBar::frameExtra(this).width();
+    if (wanted > width())
+        setFixedWidth(wanted);
     return int(m_paramList.size());
 }
 

@@ -62,6 +62,14 @@ void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
+// A double-click as the mouse gives it: a click, then the second press.
+void doubleClickNode(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
 void clickAction(QToolBar *bar, QAction *action)
 {
     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
@@ -130,11 +138,13 @@ private slots:
     void menuFollowsTheSelectedNode();
     void fieldNodeAndGridRowShowTheField();
     void addsFieldThroughTheEditor();
+    void addedFieldGoesToTheSelectedTable();
     void convertsFieldThroughTheEditor();
     void makesTableThroughTheNewTableEditor();
     void newTableNameEndsHoweverItsTypingEnds_data();
     void newTableNameEndsHoweverItsTypingEnds();
     void newTableNamedLikeAnExistingOneIsRenamedBack();
+    void refusedNewTableNameIsTypedAgainKeepingItsFields();
     void dropsTableAfterTheQuestion();
     void platformTablesAreOnlyShown();
     void onlyTheAdministratorOpensIt();
@@ -349,6 +359,25 @@ void tst_TDBManageFrm::addsFieldThroughTheEditor()
     QVERIFY(shownColumns().contains(QStringLiteral("字段名")));
 }
 
+void tst_TDBManageFrm::addedFieldGoesToTheSelectedTable()
+{
+    auto form = open();
+    QTreeWidget *tree = form->TreeView1;
+    // Another table's field list was the last one looked at; the table chosen now is the one the
+    // new field goes to, never the one before it.
+    clickNode(tree, nodeAt(tree, {"表", "plain", "字段列表"}));
+    clickNode(tree, nodeAt(tree, {"表", "goods"}));
+    clickAction(form->ToolBar1, form->Spd_AddField);
+    typeInto(form->Fiename, QStringLiteral("产地"));
+    chooseEntry(form->Fietype, QStringLiteral("文本"));
+    clickAction(form->ToolBar1, form->Spd_Savefield);
+    const auto connection = m_table->database()->sqlConnection();
+    QVERIFY(connection->tableInfo(QStringLiteral("goods")).column(QStringLiteral("产地")));
+    QVERIFY(!connection->tableInfo(QStringLiteral("plain")).column(QStringLiteral("产地")));
+    QCOMPARE(childTexts(nodeAt(tree, {"表", "goods", "字段列表"})),
+             (QStringList{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("产地")}));
+}
+
 void tst_TDBManageFrm::convertsFieldThroughTheEditor()
 {
     exec(QStringLiteral("ALTER TABLE goods ADD COLUMN code VARCHAR(10)"));
@@ -487,6 +516,50 @@ void tst_TDBManageFrm::newTableNamedLikeAnExistingOneIsRenamedBack()
     form->TreeView1->setCurrentItem(node);
     form->Spd_SaveTabClick();
     QCOMPARE(answers.askedContexts().back(), QStringLiteral("dbManage.tableName"));
+}
+
+void tst_TDBManageFrm::refusedNewTableNameIsTypedAgainKeepingItsFields()
+{
+    auto form = open();
+    QTreeWidget *tree = form->TreeView1;
+    clickNode(tree, nodeAt(tree, {"表"}));
+    clickAction(form->ToolBar1, form->Spd_NewTable);
+    QTreeWidgetItem *node = tree->topLevelItem(0)->child(0);
+    QLineEdit *editor = labelEditor(tree);
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("客\u200B户"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(node->text(0), QStringLiteral("客\u200B户"));
+    QTest::mouseClick(form->DBNavigator1->button(TDBNavigator::nbInsert), Qt::LeftButton);
+    typeInto(form->DBFieName, QStringLiteral("名称"));
+    form->DBFieType->setFocus();
+    typeText(form->DBFieType->lineEdit(), QStringLiteral("文本"));
+    QTest::mouseClick(form->DBNavigator1->button(TDBNavigator::nbPost), Qt::LeftButton);
+    ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
+    tree->setCurrentItem(node);
+    clickAction(form->ToolBar1, form->Spd_SaveTab);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dbManage.createFailed")});
+    // The refused name is typed again over the node, as when it was made; the fields typed stay.
+    doubleClickNode(tree, node);
+    editor = labelEditor(tree);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("客\u200B户"));
+    editor->selectAll();
+    typeText(editor, QStringLiteral("客户"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(node->text(0), QStringLiteral("客户"));
+    QTRY_VERIFY(!labelEditor(tree));
+    QVERIFY(!(node->flags() & Qt::ItemIsEditable));
+    tree->setCurrentItem(node);
+    clickAction(form->ToolBar1, form->Spd_SaveTab);
+    const auto info = m_table->database()->sqlConnection()->tableInfo(QStringLiteral("客户"));
+    QVERIFY(info.exists);
+    QVERIFY(info.column(QStringLiteral("名称")));
+    // A table already made is renamed no more by a double-click.
+    doubleClickNode(tree, nodeAt(tree, {"表", "客户"}));
+    QVERIFY(!labelEditor(tree));
 }
 
 void tst_TDBManageFrm::dropsTableAfterTheQuestion()

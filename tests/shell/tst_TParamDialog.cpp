@@ -3,6 +3,7 @@
 #include "tests/core/ModalDriver_helper.h"
 
 #include "platform/widgets/std/TAdvCheckBox.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include "expr/StdFunctions.h"
 
@@ -209,22 +210,38 @@ void tst_TParamDialog::designedSizeAndColumnWidths()
 {
     TQueryCell cell;
     setQuery(cell, QStringLiteral("select * from 客户 where 城市 = :城市"));
-    QSize size;
+    QSize client;
     QList<int> widths;
     bool scrolls = true;
+    bool frameless = false;
+    bool fixed = false;
+    bool captioned = false;
+    bool gridInside = false;
     onModal<TParamDialog>([&](TParamDialog *dialog) {
-        size = dialog->size();
+        const QRect area = qiv::controls::CaptionBar::clientRect(dialog);
+        client = area.size();
         for (int c = 0; c < 3; ++c)
             widths << dialog->ParamGrid()->columnWidth(c);
         scrolls = dialog->ParamGrid()->horizontalScrollBar()->isVisible();
+        // No border icons: the window manager is asked for no frame at all (none comes without
+        // buttons) and the dialog draws its own caption; it keeps its size.
+        frameless = dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+        captioned = qiv::controls::CaptionBar::of(dialog) != nullptr;
+        const QRect grid(dialog->ParamGrid()->mapTo(dialog, QPoint()), dialog->ParamGrid()->size());
+        gridInside = area.contains(grid);
         dialog->reject();
     });
     EditQueryCellParams(&cell);
     // The last column takes what the designed width leaves.
     QCOMPARE(widths.mid(0, 2), (QList<int>{132, 87}));
     QVERIFY2(widths[2] >= 218, qPrintable(QString::number(widths[2])));
-    QCOMPARE(size, QSize(475, 196));
+    QCOMPARE(client, QSize(475, 196));
     QVERIFY(!scrolls);
+    QVERIFY(frameless);
+    QVERIFY(fixed);
+    QVERIFY(captioned);
+    QVERIFY(gridInside);
 }
 
 void tst_TParamDialog::okSetsTypedValuesAndReportVariables()

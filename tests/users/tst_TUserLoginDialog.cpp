@@ -21,6 +21,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyleOption>
 
 using qiv::test::onModal;
 using qiv::test::UsersFixture;
@@ -617,6 +618,12 @@ void tst_TUserLoginDialog::enterWalksTheFields()
             type(d->UserPswd, QStringLiteral("Secret1"));
             QTest::keyClick(d->UserPswd, Qt::Key_Return);
             QVERIFY(d->ChkBoxNewPswd->hasFocus());
+            // The control reached shows its focus frame, as after Tab: the person sees where
+            // Enter went.
+            QStyleOptionButton shown;
+            shown.initFrom(d->ChkBoxNewPswd);
+            QVERIFY(shown.state.testFlag(QStyle::State_HasFocus));
+            QVERIFY(shown.state.testFlag(QStyle::State_KeyboardFocusChange));
             QCOMPARE(d->currentPage(), int(Dialog::LoginPage));
             QCOMPARE(d->UserPswd->text(), QStringLiteral("Secret1"));
             d->UserPswd->setFocus();

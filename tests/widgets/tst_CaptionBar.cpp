@@ -17,7 +17,9 @@ class tst_CaptionBar : public QObject
 private slots:
     void windowKeepsItsClientAreaAndAsksForNoFrame_data();
     void windowKeepsItsClientAreaAndAsksForNoFrame();
+    void draggingTheBarMovesTheWindow_data();
     void draggingTheBarMovesTheWindow();
+    void gripResizesTheWindowWithinItsLimits();
     void barShowsTheTitleAsItChanges();
 };
 
@@ -84,22 +86,75 @@ void tst_CaptionBar::windowKeepsItsClientAreaAndAsksForNoFrame()
         QVERIFY(dialog.rect().contains(grip->geometry()) && grip->isVisible());
 }
 
+void tst_CaptionBar::draggingTheBarMovesTheWindow_data()
+{
+    // Where the window really is, against where the toolkit last saw it: a dialog opened under the
+    // pointer can be placed by the window manager before the toolkit hears of it.
+    QTest::addColumn<QPoint>("unseenShift");
+    QTest::newRow("window where it was seen") << QPoint();
+    QTest::newRow("window placed elsewhere unseen") << QPoint(337, 249);
+}
+
 void tst_CaptionBar::draggingTheBarMovesTheWindow()
 {
+    QFETCH(QPoint, unseenShift);
     QDialog dialog;
     dialog.setFixedSize(300, 200);
     CaptionBar *bar = CaptionBar::install(&dialog);
     dialog.move(100, 100);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QPoint start = dialog.pos();
+    const QPoint seen = dialog.pos();
     const QPoint grab(20, bar->height() / 2);
-    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 30)), bar->mapToGlobal(QPointF(grab + QPoint(40, 30))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(40, 30));
-    QTRY_COMPARE(dialog.pos(), start + QPoint(40, 30));
+    // The pointer's screen position is the true one; the point pressed in the bar is where it is.
+    const QPoint pressAt = bar->mapToGlobal(grab) + unseenShift;
+    const auto send = [&](QEvent::Type type, QPoint travel, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(grab + travel), QPointF(pressAt + travel), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    // The point pressed stays under the pointer: the window goes where it truly was, moved by the
+    // pointer's travel.
+    QTRY_COMPARE(dialog.pos(), seen + unseenShift + QPoint(40, 30));
+}
+
+void tst_CaptionBar::gripResizesTheWindowWithinItsLimits()
+{
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.setMinimumSize(250, 150);
+    dialog.setMaximumSize(420, 600);
+    CaptionBar::install(&dialog);
+    dialog.move(100, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *grip = dialog.findChild<QSizeGrip *>();
+    QVERIFY(grip);
+    const QPoint seen = dialog.pos();
+    const QSize start = dialog.size();
+    const QPoint grab = grip->rect().center();
+    const QPoint pressAt = grip->mapToGlobal(grab) + QPoint(337, 249);
+    const auto drag = [&](QPoint travel) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(grab), QPointF(pressAt), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + travel), QPointF(pressAt + travel), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grab + travel), QPointF(pressAt + travel), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &release);
+    };
+    // The size follows the pointer's travel; the window stays where it is.
+    drag(QPoint(60, 45));
+    QTRY_COMPARE(dialog.size(), start + QSize(60, 45));
+    QCOMPARE(dialog.pos(), seen);
+    // Never past the window's limits, however far the pointer goes.
+    drag(QPoint(500, -500));
+    QTRY_COMPARE(dialog.size(), QSize(420, 150));
+    QCOMPARE(dialog.pos(), seen);
 }
 
 void tst_CaptionBar::barShowsTheTitleAsItChanges()

@@ -32,6 +32,42 @@ protected:
     }
 };
 
+// The corner by which a window without a frame is resized. It resizes the window itself, by how far
+// the pointer went since the press, rather than handing the resize to the window manager: that
+// hand-over starts from where the toolkit last saw the window, which for a dialog just opened under
+// the pointer can be somewhere else, and the window then jumps away at the first drag.
+class CaptionGrip : public QSizeGrip
+{
+public:
+    explicit CaptionGrip(QWidget *window) : QSizeGrip(window), m_window(window) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_pressed = true;
+        m_pressAt = event->globalPosition().toPoint();
+        m_startSize = m_window->size();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_pressed)
+            return;
+        const QPoint travel = event->globalPosition().toPoint() - m_pressAt;
+        m_window->resize((m_startSize + QSize(travel.x(), travel.y()))
+                             .expandedTo(m_window->minimumSize())
+                             .boundedTo(m_window->maximumSize()));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_pressed = false; }
+
+private:
+    QWidget *m_window;
+    bool m_pressed = false;
+    QPoint m_pressAt;
+    QSize m_startSize;
+};
+
 } // namespace
 
 CaptionBar::CaptionBar(QWidget *window) : QWidget(window), m_window(window)
@@ -88,7 +124,7 @@ CaptionBar *CaptionBar::install(QWidget *window)
     }
 
     if (!fixed) {
-        bar->m_grip = new QSizeGrip(window);
+        bar->m_grip = new CaptionGrip(window);
         bar->m_grip->resize(bar->m_grip->sizeHint());
         bar->m_grip->show();
     }
@@ -158,17 +194,16 @@ void CaptionBar::paintEvent(QPaintEvent *)
     painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
 }
 
-// The window manager moves the window where it can (it knows the screens and snaps to edges); on a
-// platform that cannot, the bar follows the mouse itself.
+// The bar moves the window itself, keeping the point pressed under the pointer. The window manager's
+// move is not asked for: it starts from where the toolkit last saw the window, which for a dialog
+// just opened under the pointer can be somewhere else, and the window jumped away at the first drag.
+// The offset comes from the press's own position in the bar, for the same reason.
 void CaptionBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    QWindow *handle = m_window->windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
     m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - m_window->frameGeometry().topLeft();
+    m_dragOffset = mapTo(m_window, event->position().toPoint());
 }
 
 void CaptionBar::mouseMoveEvent(QMouseEvent *event)
