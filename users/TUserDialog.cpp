@@ -13,6 +13,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QCloseEvent>
@@ -169,7 +170,7 @@ QWidget *TUserDialog::buildUsersPage()
     BtnSelSkinFile->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("...")) + side);
     edtPassword = new QLineEdit(users);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    edtPassword->setEchoMode(QLineEdit::Password);
+    qiv::ui::echoAsStars(edtPassword);
     edtPassword->setMaxLength(32767);
     edtPassword->setPlaceholderText(QStringLiteral("不修改口令时请留空"));
     lblState = new QLabel(QStringLiteral("浏览"), users);

@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -34,9 +35,7 @@ QLineEdit *makePasswordEdit(const char *name, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    // Each character shows as "*", whatever the style would draw.
-    e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    qiv::ui::echoAsStars(e);
     // Passwords of any length are kept whole.
     e->setMaxLength(32767);
     return e;

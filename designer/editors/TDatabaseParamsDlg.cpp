@@ -1,6 +1,7 @@
 #include "designer/editors/TDatabaseParamsDlg.h"
 
 #include "platform/data/TDatabase.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
@@ -30,7 +31,7 @@ TDatabaseParamsDlg::TDatabaseParamsDlg(QWidget *parent) : QDialog(parent)
     driverName = new QLineEdit(this);
     params = new QPlainTextEdit(this);
     password = new QLineEdit(this);
-    password->setEchoMode(QLineEdit::Password);
+    qiv::ui::echoAsStars(password);
     const QFontMetrics metrics(font());
     params->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 32, metrics.height() * 6);
     form->addRow(QStringLiteral("数据库名称："), databaseName);

@@ -4,6 +4,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -74,7 +75,7 @@ void TfmAccountProperty::build()
     auto *serverForm = new QFormLayout;
     edit(serverForm, server, EdtAccountName, "EdtAccountName", QStringLiteral("帐户名："));
     edit(serverForm, server, EdtAccountPswd, "EdtAccountPswd", QStringLiteral("密码："));
-    EdtAccountPswd->setEchoMode(QLineEdit::Password);
+    qiv::ui::echoAsStars(EdtAccountPswd);
     edit(serverForm, server, EdtReceiveServ, "EdtReceiveServ", QStringLiteral("接收邮件服务器："));
     edit(serverForm, server, EdtSmtpServ, "EdtSmtpServ", QStringLiteral("发送邮件服务器："));
     serverLayout->addLayout(serverForm);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -101,7 +102,7 @@ void TfmMailAccount::build()
     accountLayout->addWidget(textLabel(QStringLiteral("键入Internet服务提供商给您的Internt帐户名称和密码。"), account));
     EdtAccount = labelledEdit(accountLayout, QStringLiteral("帐户名(&A)："), "EdtAccount", account);
     EdtPswd = labelledEdit(accountLayout, QStringLiteral("密码(&P)："), "EdtPswd", account);
-    EdtPswd->setEchoMode(QLineEdit::Password);
+    qiv::ui::echoAsStars(EdtPswd);
     ChkRegister = new QCheckBox(QStringLiteral("记住密码(&W)"), account);
     ChkRegister->setObjectName(QStringLiteral("ChkRegister"));
     ChkRegister->setChecked(true);

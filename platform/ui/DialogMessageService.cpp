@@ -1,4 +1,5 @@
 #include "platform/ui/DialogMessageService.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -144,8 +145,10 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     dialog->setWindowTitle(question.caption);
     dialog->setLabelText(question.text);
     dialog->setTextValue(question.value);
-    if (question.secret)
+    if (question.secret) {
         dialog->setTextEchoMode(QLineEdit::Password);
+        echoAsStars(dialog->findChild<QLineEdit *>());
+    }
     dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
     dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
     // The dialog's layout fixes its size (a minimum width set on the dialog is overridden): the

@@ -55,6 +55,7 @@ private slots:
     void escapeGivesCloseAnswer_data();
     void escapeGivesCloseAnswer();
     void inputDialogReturnsTypedText();
+    void passwordShowsStars();
     void longCaptionIsNotCut();
     void titleWithTheProgramsNameIsNotCut_data();
     void titleWithTheProgramsNameIsNotCut();
@@ -186,6 +187,24 @@ void tst_DialogMessageService::inputDialogReturnsTypedText()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->textValue(), QStringLiteral("detail"));
+}
+
+// A password asked in a box (a new person's first password) shows "*" for each character typed.
+void tst_DialogMessageService::passwordShowsStars()
+{
+    Question q;
+    q.kind = Question::Input;
+    q.caption = QStringLiteral("新用户");
+    q.text = QStringLiteral("新用户的初始口令：");
+    q.secret = true;
+    const std::unique_ptr<QInputDialog> dialog(DialogMessageService::createInputDialog(nullptr, q));
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto *edit = dialog->findChild<QLineEdit *>();
+    QTest::keyClicks(edit, QStringLiteral("ab1"));
+    QCOMPARE(edit->displayText(), QStringLiteral("***"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog->textValue(), QStringLiteral("ab1"));
 }
 
 // A short question under a long caption: the box is wide enough for the whole caption.
