@@ -342,7 +342,7 @@ int runStartup(const QString &exeFilePath, Startup::Login login)
     // The database objects belong to the application object but go before it, while the SQL
     // drivers still work: the last connection to a database file puts it back into the rollback
     // journal's mode, which the application object's own end would be too late for.
-    qDeleteAll(QCoreApplication::instance()->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    FreeApplicationDatabases();
     return code;
 }
 

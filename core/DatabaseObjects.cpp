@@ -300,3 +300,8 @@ TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &sectio
     database->SetParams(params);
     return adoptByApplication(std::move(database));
 }
+
+void FreeApplicationDatabases()
+{
+    qDeleteAll(QCoreApplication::instance()->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+}

@@ -38,6 +38,9 @@ void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, co
                       TDatabase *mainDatabase);
 TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &section);
 TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &section);
+// Frees the database objects the application object holds (those the functions above made). The
+// end of a run calls it before the application object goes, while the SQL drivers still work.
+void FreeApplicationDatabases();
 
 // The steps of CreateMainDatabase, open for the callers that repeat one of them.
 void FillMainParams(TDatabase &database, bool loginPrompt, const QString &server, const QString &path,

@@ -10,8 +10,8 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TSeSkinEngine.h"
 #include "platform/ui/PasswordEcho.h"
+#include "platform/ui/TSeSkinEngine.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>

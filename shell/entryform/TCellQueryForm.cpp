@@ -174,9 +174,7 @@ void TCellQueryForm::resetQueryLayout()
         cell->SetDESIGNING(false);
         if (cell->ParamCount() > 0 && !EditQueryTableCellParams(cell))
             return;
-        // The default layout is made anew on the page, the title among it.
-        if (prepareFields(false, true))
-            showTitleLabel();
+        putDefaultLayoutBack();
     }
     if (askNoByDefault(QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"))) {
         setLayoutStream(QByteArray());

@@ -606,6 +606,12 @@ bool TNodeForm::loadStoredLayout()
     return true;
 }
 
+void TNodeForm::putDefaultLayoutBack()
+{
+    if (prepareFields(false, true))
+        showTitleLabel();
+}
+
 void TNodeForm::showTitleLabel()
 {
     if (!m_titleLabel) {
@@ -922,9 +928,7 @@ void TNodeForm::CustomItem1Click()
                             kConfirmCaption, qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
         == qiv::ui::IDYES) {
         cell->SetDESIGNING(false);
-        // The default layout is made anew on the page, the title among it.
-        if (prepareFields(false, true))
-            showTitleLabel();
+        putDefaultLayoutBack();
         m_autoLayout = true;
     }
     if (qiv::ui::messageBox(this, QStringLiteral("nodeForm.saveLayoutReset"), QStringLiteral("是否保存？"), kConfirmCaption,

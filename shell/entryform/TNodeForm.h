@@ -215,6 +215,8 @@ protected:
     // on the stage; an opening error is raised only when not swallowed. False when the dataset is
     // not open afterwards.
     bool prepareFields(bool ASwallowOpenError, bool AForceAutoLayout);
+    // Lays the fields out anew on the stage (the designed layout set aside), the title among them.
+    void putDefaultLayoutBack();
     // Runs one of the cell's events.
     void runCellEvent(const QString &AName);
     // Runs the event of a routing handler: on the node's cell, or, while a detail stage's handler

@@ -4,24 +4,20 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/MessageService.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <exception>
 
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qiv::shell {
 
 namespace {
 
-QString accountName(uid_t uid)
+QString accountName(const QFileInfo &info)
 {
-    if (const passwd *pw = ::getpwuid(uid))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(uid);
+    const QString name = info.owner();
+    return name.isEmpty() ? QString::number(info.ownerId()) : name;
 }
 
 // The settings name programs that every login starts, so they count only from a file that its own
@@ -30,18 +26,16 @@ QString accountName(uid_t uid)
 // when the file may be trusted, else why not.
 QString untrustedSettingsReason(const QString &iniFile)
 {
-    struct stat file {};
-    struct stat folder {};
-    if (::stat(QFile::encodeName(iniFile).constData(), &file) != 0)
+    const QFileInfo file(iniFile);
+    const QFileInfo folder(file.absolutePath());
+    if (!file.exists() || !folder.exists())
         return {};
-    const QString folderPath = QFileInfo(iniFile).absolutePath();
-    if (::stat(QFile::encodeName(folderPath).constData(), &folder) != 0)
-        return {};
-    if (file.st_uid == ::geteuid() || file.st_uid == 0 || file.st_uid == folder.st_uid)
+    const uint owner = file.ownerId();
+    if (owner == ::geteuid() || owner == 0 || owner == folder.ownerId())
         return {};
     return QStringLiteral("消息程序没有启动：设置文件“%1”属于账户“%2”，而不是本程序文件夹的所有者“%3”，"
                           "它可能已被他人替换。请管理员检查这个文件，再以文件夹所有者的账户保存它。")
-        .arg(iniFile, accountName(file.st_uid), accountName(folder.st_uid));
+        .arg(iniFile, accountName(file), accountName(folder));
 }
 
 } // namespace

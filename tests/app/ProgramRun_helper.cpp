@@ -8,9 +8,9 @@
 #include "shell/entryform/TCellDataForm.h"
 #include "shell/mainwin/TfmMain.h"
 
+#include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "expr/TVLIFunctionLibrary.h"
-#include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "users/TUserLoginDialog.h"
@@ -111,7 +111,7 @@ int makeOpenFolder(TfmMain &w, const QString &caption)
 void endProgramState()
 {
     FinalizeGlobalState();
-    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    FreeApplicationDatabases();
     expr::functionLibrary().clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -157,7 +157,7 @@ void tst_Startup::cleanup()
 {
     FinalizeGlobalState();
     // The database objects belong to the application; every start makes its own.
-    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    FreeApplicationDatabases();
     qiv::expr::functionLibrary().clear();
     TRegistry::setStoreFolder(QString());
 }

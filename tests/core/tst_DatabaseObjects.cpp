@@ -53,7 +53,7 @@ void tst_DatabaseObjects::cleanup()
 {
     FinalizeGlobalState();
     // The database objects belong to the application; each test starts without them.
-    qDeleteAll(qApp->findChildren<TDatabase *>(Qt::FindDirectChildrenOnly));
+    FreeApplicationDatabases();
     TRegistry::setStoreFolder(QString());
 }
 
