@@ -66,13 +66,20 @@ bool setsSession(const QString &sql)
 // How often the switch to write-ahead logging is tried while another program holds the file.
 constexpr int kWalAttempts = 3;
 
-// SQLite's primary result code of the last call on the connection; 0 where there is no handle.
-int sqliteErrorCode(const QSqlDatabase &db)
+// The SQLite handle under the connection; nullptr for another driver.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return 0;
-    return sqlite3_errcode(*static_cast<sqlite3 *const *>(handle.constData())) & 0xff;
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// SQLite's primary result code of the last call on the connection; 0 where there is no handle.
+int sqliteErrorCode(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    return handle ? sqlite3_errcode(handle) & 0xff : 0;
 }
 
 // Another program holds the file (a lock inside this connection is no one else's doing).
@@ -225,9 +232,8 @@ void SqlConnection::open(bool shared)
     if (sqlite) {
         // Another program (or a second copy of this one) may be writing: wait for it a while
         // instead of failing at once, and let the user see the wait.
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            sqlite3_busy_handler(*static_cast<sqlite3 *const *>(handle.constData()), waitWhileBusy, &m_target.database);
+        if (sqlite3 *handle = sqliteHandle(db))
+            sqlite3_busy_handler(handle, waitWhileBusy, &m_target.database);
     }
     if (sqlite && !m_target.database.isEmpty() && m_target.database != QLatin1String(":memory:")) {
         if (!keepSqliteFileLocks())
@@ -245,9 +251,8 @@ void SqlConnection::open(bool shared)
         }
     }
     if (sqlite) {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_chineseOrder = registerChineseCollation(*static_cast<sqlite3 *const *>(handle.constData()));
+        if (sqlite3 *handle = sqliteHandle(db))
+            m_chineseOrder = registerChineseCollation(handle);
     } else {
         // Notices ("table does not exist, skipping") are no errors; the client library would
         // print each of them on the console.
@@ -347,10 +352,9 @@ SqlRows SqlConnection::select(const QString &sql, const QVariantList &values)
 {
     if (driver() != SqlDriver::SQLite)
         return SqlRows(exec(sql, values));
-    const QVariant handle = database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *db = sqliteHandle(database());
+    if (!db)
         return SqlRows(exec(sql, values));
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     if (hasSeveralStatements(sql))
         throw EDatabaseError(msg::severalStatements());
     ++m_statements;
