@@ -134,7 +134,8 @@ void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld()
 
 // The system's temporary folder read-only (a locked-down desktop, a full disk): this program's
 // locks hold all the same. The test program runs its test above again in a mount namespace of its
-// own where /tmp is read-only, with its own files in a folder it may write.
+// own where /tmp is read-only, with its own files in a folder it may write. /tmp keeps what it
+// holds: the test program and its libraries may lie there (a build in a fresh clone under /tmp).
 void tst_SqliteFileLocks::locksKeptWithoutAWritableTemporaryFolder()
 {
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
@@ -151,9 +152,11 @@ void tst_SqliteFileLocks::locksKeptWithoutAWritableTemporaryFolder()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), work.path());
     child.setProcessEnvironment(env);
+    // The work folder is mounted apart before /tmp turns read-only, so it stays writable wherever it is.
     child.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                          QStringLiteral("mount -t tmpfs -o ro tmpfs /tmp && ! touch /tmp/probe 2>/dev/null && exec \"$0\" \"$@\""),
-                          QCoreApplication::applicationFilePath(), QStringLiteral("anotherProgramFindsTheFileHeld")});
+                          QStringLiteral("mount --bind /tmp /tmp && mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro /tmp"
+                                         " && ! touch /tmp/probe 2>/dev/null && shift && exec \"$0\" \"$@\""),
+                          QCoreApplication::applicationFilePath(), work.path(), QStringLiteral("anotherProgramFindsTheFileHeld")});
     QVERIFY(child.waitForFinished(120000));
     const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
