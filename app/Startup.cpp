@@ -3,6 +3,7 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/EntryFormLook.h"
 #include "platform/widgets/std/MediaPlayback.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "design-tools/ChartModule.h"
 #include "design-tools/sheet/PdfPagesModule.h"
@@ -251,6 +252,8 @@ void installProgramServices()
     });
     // Every window opens within the screen, centred unless it has a place of its own.
     qiv::ui::installWindowPlacement();
+    // An input box without a caption shows none, rather than the program's name.
+    qiv::controls::CaptionBar::drawUntitledInputBoxes();
     // Layouts may name components of the main window, such as its icon list.
     qiv::ui::installGlobalFormFinder();
     // The classes that streams and scripts name, registered once before anything is read.

@@ -7,6 +7,7 @@
 #include "users/UserTreeWidget.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -57,7 +58,7 @@ QString treePath(const QTreeWidgetItem *item)
 } // namespace
 
 TfrmSetLink::TfrmSetLink(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetLink"));
     setWindowTitle(QStringLiteral("修改环节属性"));
@@ -128,8 +129,11 @@ TfrmSetLink::TfrmSetLink(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
-    // The designed client area, unless the program's font needs more; it cannot be resized.
+    // The designed client area, unless the program's font needs more; it cannot be resized. The
+    // window draws its own caption with close and the system menu: no window manager's frame
+    // comes without minimise and maximise.
     setFixedSize(QSize(478, 398).expandedTo(minimumSizeHint()));
+    qiv::controls::CaptionBar::install(this, qiv::controls::CaptionBar::CloseAndSystemMenu);
 
     for (QListWidget *l : {ListPrev, ListNext, ListUser, ListAdditUser}) {
         l->viewport()->installEventFilter(this);

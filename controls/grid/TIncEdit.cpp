@@ -12,7 +12,9 @@ TIncEdit::TIncEdit(TQivDBGrid *grid, QWidget *parent) : QLineEdit(parent), m_gri
     setFrame(true);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_grid || !isVisible())
+        // Shown, not visible: a script may open the search and write its text before the form
+        // that holds the grid is on the screen, and that text searches as typed text does.
+        if (!m_grid || isHidden())
             return;
         try {
             if (m_grid->IncSearch(text))

@@ -28,6 +28,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QString kEntryMasterDetailTemplate = QStringLiteral("主副表");
@@ -135,6 +137,7 @@ void TQueryTableDeForm::resultPageArrived()
         cell->DATASET()->Open();
     } catch (const std::exception &) {
         m_fields->Clear();
+        m_fieldsLoaded = false;
         FieldList->refresh();
         backToSqlPage();
         return;
@@ -160,6 +163,7 @@ void TQueryTableDeForm::LoadFieldProps(const QString &ATableCode)
         qiv::designtools::readDictionaryCodes(*m_dict, appDatabases().QueryDictTableName, ATableCode);
     TQueryTableCell *cell = tableCell();
     qiv::designtools::mergeFieldProps(*m_fields, cell ? cell->FIELDPROPS() : nullptr, codes);
+    m_fieldsLoaded = cell != nullptr;
     FieldList->refresh();
 }
 
@@ -232,8 +236,25 @@ bool TQueryTableDeForm::templatePending() const
 
 void TQueryTableDeForm::saveCellChoices()
 {
-    if (TQueryTableCell *cell = tableCell(); cell && templatePending())
+    TQueryTableCell *cell = tableCell();
+    if (!cell)
+        return;
+    if (templatePending())
         cell->SetTEMPLATE(Template->currentText());
+    // The fields ticked on the result page are part of what "保存" keeps: the page loads them
+    // again from the cell, and a new node's cell has none until they are written. A list the
+    // result page never loaded says nothing about the cell's fields and leaves them alone.
+    if (!m_fieldsLoaded)
+        return;
+    cell->ClearFieldProps();
+    for (int i = 0; i < m_fields->Count(); ++i) {
+        if (m_fields->GetProp(i)->SELECTED()) {
+            auto copy = std::make_unique<TFieldProp>();
+            copy->Assign(*m_fields->GetProp(i));
+            cell->FIELDPROPS()->AddProp(copy.release());
+        }
+    }
+    m_dictChanged = false;
 }
 
 bool TQueryTableDeForm::needsSaveQuestion() const

@@ -64,6 +64,9 @@ private:
     TDictDesignDlg *m_dictDlg = nullptr;
     TQuery *m_dict = nullptr;
     bool m_dictChanged = false;
+    // The working list holds the cell's fields as the result page loaded them (and the user ticked
+    // them), so a save may write it into the cell.
+    bool m_fieldsLoaded = false;
 };
 
 // Shows the designer modally for the cell: 1 when it wrote into the cell ("保存", or "是" on

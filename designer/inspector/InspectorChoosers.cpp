@@ -5,8 +5,10 @@
 
 #include <QtGui/QImageReader>
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QPushButton>
 
 namespace qiv::designer {
 
@@ -54,18 +56,31 @@ InspectorChoosers standardChoosers()
     };
     c.chooseFont = [](QWidget *parent, TFont &font) {
         QFontDialog dialog(qFontOf(font), parent);
+        // Qt's own dialog: its button box takes the Apply button.
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
         dialog.setWindowTitle(QStringLiteral("字体"));
-        // A choice shows on the designed control at once; Cancel puts the font back.
-        TFont before;
-        before.Assign(&font);
+        // A choice shows on the designed control at once; Apply keeps it, and Cancel puts back
+        // the font as it was at the last Apply (or when the dialog opened).
+        TFont kept;
+        kept.Assign(&font);
+        bool applied = false;
         QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog,
                          [&font](const QFont &f) { assignQFont(font, f); });
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+            QPushButton *apply = buttons->addButton(QStringLiteral("应用"), QDialogButtonBox::ApplyRole);
+            apply->setObjectName(QStringLiteral("btnApply"));
+            QObject::connect(apply, &QPushButton::clicked, &dialog, [&] {
+                assignQFont(font, dialog.currentFont());
+                kept.Assign(&font);
+                applied = true;
+            });
+        }
         if (dialog.exec() == QDialog::Accepted) {
             assignQFont(font, dialog.selectedFont());
             return true;
         }
-        font.Assign(&before);
-        return false;
+        font.Assign(&kept);
+        return applied;
     };
     c.chooseOpenFile = [](QWidget *parent, const QString &filter) -> std::optional<QString> {
         const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), QString(), filter);

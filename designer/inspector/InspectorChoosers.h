@@ -16,7 +16,8 @@ namespace qiv::designer {
 struct InspectorChoosers
 {
     std::function<std::optional<QColor>(QWidget *parent, const QColor &initial)> chooseColor;
-    // Edits the font in place when the user accepts; an applied choice shows at once.
+    // Edits the font in place: a choice shows at once, OK or Apply keeps it, Cancel puts back
+    // the font of the last Apply. True when the font was kept changed (OK, or Cancel after Apply).
     std::function<bool(QWidget *parent, TFont &font)> chooseFont;
     std::function<std::optional<QString>(QWidget *parent, const QString &filter)> chooseOpenFile;
     std::function<std::optional<QString>(QWidget *parent)> choosePictureFile;

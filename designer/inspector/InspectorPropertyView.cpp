@@ -43,6 +43,9 @@ InspectorPropertyView::InspectorPropertyView(QWidget *parent)
     connect(m_delegate, &InspectorRowDelegate::buttonClicked, this, [this](const QModelIndex &index) {
         qiv::ui::guarded(this, [&] { valueAction(index); });
     });
+    connect(m_delegate, &InspectorRowDelegate::editorDoubleClicked, this, [this](const QModelIndex &index) {
+        qiv::ui::guarded(this, [&] { runRowAction(index); });
+    });
 }
 
 bool InspectorPropertyView::dropDown(const QModelIndex &index)

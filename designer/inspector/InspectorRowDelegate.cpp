@@ -2,10 +2,13 @@
 
 #include "designer/inspector/InspectorRowModel.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPersistentModelIndex>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -28,6 +31,28 @@ QWidget *buttonBox(QWidget *parent, const char *name, const char *buttonName, bo
     box->setFocusProxy(line);
     return box;
 }
+
+// Hands a double-click on an editor's line to a callback instead of selecting a word there.
+class DoubleClickRelay : public QObject
+{
+public:
+    DoubleClickRelay(QObject *parent, std::function<void()> onDoubleClick)
+        : QObject(parent), m_onDoubleClick(std::move(onDoubleClick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_onDoubleClick();
+        return true;
+    }
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
 
 QLineEdit *lineOf(QWidget *editor)
 {
@@ -53,6 +78,7 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
         auto *box = buttonBox(parent, "inspectorPick", "inspectorDropDown", true);
         auto *button = box->findChild<QToolButton *>();
         button->setArrowType(Qt::DownArrow);
+        relayDoubleClicks(box, index);
         QPersistentModelIndex at(index);
         connect(button, &QToolButton::clicked, this, [this, at] {
             if (at.isValid())
@@ -65,6 +91,7 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
         auto *box = buttonBox(parent, "inspectorButtonBox", "inspectorEllipsis", !row || !InspectorRowModel::isColorRow(*row));
         auto *button = box->findChild<QToolButton *>();
         button->setText(QStringLiteral("..."));
+        relayDoubleClicks(box, index);
         QPersistentModelIndex at(index);
         connect(button, &QToolButton::clicked, this, [this, at] {
             if (at.isValid())
@@ -78,10 +105,28 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
         line->setObjectName(QStringLiteral("inspectorEdit"));
         line->setFrame(false);
         line->setReadOnly(m_model->editorKind(index) == InspectorRowModel::ReadOnlyEditor);
+        relayDoubleClicks(line, index);
         return line;
     }
     }
     return nullptr;
+}
+
+void InspectorRowDelegate::relayDoubleClicks(QWidget *editor, const QModelIndex &index) const
+{
+    // Queued: the action may close this editor, or open a dialog, while its event is delivered.
+    QPersistentModelIndex at(index);
+    auto *relay = new DoubleClickRelay(editor, [this, at] {
+        if (at.isValid())
+            QMetaObject::invokeMethod(
+                const_cast<InspectorRowDelegate *>(this), [this, at] {
+                    if (at.isValid())
+                        emit const_cast<InspectorRowDelegate *>(this)->editorDoubleClicked(at);
+                },
+                Qt::QueuedConnection);
+    });
+    if (QLineEdit *line = lineOf(editor))
+        line->installEventFilter(relay);
 }
 
 void InspectorRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

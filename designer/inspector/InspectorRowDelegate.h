@@ -26,7 +26,12 @@ signals:
     void buttonClicked(const QModelIndex &index);
     // The drop-down button of a row with a pick list was pressed.
     void dropDownClicked(const QModelIndex &index);
+    // The row's editor was double-clicked: the first click of a double-click opens the editor
+    // under the pointer, so the second reaches the editor, not the list.
+    void editorDoubleClicked(const QModelIndex &index);
 
 private:
+    void relayDoubleClicks(QWidget *editor, const QModelIndex &index) const;
+
     InspectorRowModel *m_model;
 };

@@ -19,6 +19,9 @@ TListScreen::TListScreen(QWidget *owner) : QFrame(owner, Qt::Popup | Qt::Framele
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
+    // The list's own least height (a scroll area's) would pad a short list with empty rows:
+    // the popup takes the height its rows need.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFrameShape(QFrame::NoFrame);

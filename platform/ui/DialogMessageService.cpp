@@ -19,6 +19,12 @@ namespace {
 
 const char *const resultProperty = "qivResult";
 
+std::function<void(QWidget *)> &untitledDialogHook()
+{
+    static std::function<void(QWidget *)> hook;
+    return hook;
+}
+
 bool headless()
 {
     const QString platform = QGuiApplication::platformName();
@@ -151,11 +157,21 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     }
     dialog->setOkButtonText(question.okCaption.isEmpty() ? buttonText(IDOK) : question.okCaption);
     dialog->setCancelButtonText(question.cancelCaption.isEmpty() ? buttonText(IDCANCEL) : question.cancelCaption);
+    if (question.caption.isEmpty() && untitledDialogHook()) {
+        dialog->adjustSize();
+        untitledDialogHook()(dialog);
+        return dialog;
+    }
     // The dialog's layout fixes its size (a minimum width set on the dialog is overridden): the
     // strut that keeps the title whole goes into the layout, as in the message box.
     if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout()))
         layout->addSpacerItem(new QSpacerItem(titleWidth(question.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return dialog;
+}
+
+void DialogMessageService::setUntitledDialogHook(std::function<void(QWidget *)> hook)
+{
+    untitledDialogHook() = std::move(hook);
 }
 
 std::optional<QString> DialogMessageService::input(QWidget *parent, const Question &question)

@@ -2,6 +2,8 @@
 
 #include "platform/ui/MessageService.h"
 
+#include <functional>
+
 class QInputDialog;
 class QMessageBox;
 
@@ -20,6 +22,10 @@ public:
     // The id of the button that closed the box, or the close answer when none did.
     static int answerOf(const QMessageBox *box, const Question &question);
     static QInputDialog *createInputDialog(QWidget *parent, const Question &question);
+    // Given an input box whose caption is empty, before it shows. Qt hands an empty title to the
+    // window system as the program's name, so only a window that draws its own caption can show
+    // none: the library that draws captions installs that here at start-up (empty: none).
+    static void setUntitledDialogHook(std::function<void(QWidget *dialog)> hook);
     static QString buttonText(int id);
     // The title the window manager draws for a window of this caption, and the least width that
     // shows all of it beside the frame's icon and buttons.

@@ -213,7 +213,9 @@ TParamDialog::TParamDialog(TQueryCell *cell, QWidget *parent) : QDialog(parent),
     m_grid->setColumnWidth(TypeColumn, std::max(87, metrics.horizontalAdvance(dateTimeText) + metrics.height() * 2));
     m_grid->setColumnWidth(ValueColumn,
                            std::max(218, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + metrics.height() * 2));
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The columns keep their widths; the room kept for a vertical scroll bar stays blank while
+    // the rows fit, rather than widening the value column.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));

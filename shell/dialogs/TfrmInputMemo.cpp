@@ -53,7 +53,8 @@ TfrmInputMemo::TfrmInputMemo(QWidget *parent)
     const QFontMetrics fm(Memo1->font());
     Memo1->setMinimumSize(fm.averageCharWidth() * 20, fm.lineSpacing() * 3);
     fitSize();
-    qiv::controls::CaptionBar::install(this);
+    // The frame offers close and the system menu, and no resizing.
+    qiv::controls::CaptionBar::install(this, qiv::controls::CaptionBar::CloseAndSystemMenu);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -571,6 +571,8 @@ void TfmMain::buildClientArea()
     for (QWidget *view : {static_cast<QWidget *>(AdvDBTreeView1), static_cast<QWidget *>(AdvDBListView1),
                           static_cast<QWidget *>(iconGrid)})
         view->installEventFilter(this);
+    // A right-button press in the tree chooses the node of its menu.
+    AdvDBTreeView1->viewport()->installEventFilter(this);
     connect(iconGrid, &qiv::shell::NodeIconView::itemDoubleClicked, this, [this] {
         qiv::ui::guarded(this, [&] { AdvDBListView1DblClick(); });
     });
@@ -778,11 +780,11 @@ void TfmMain::FormShow()
         AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
         AdvDBListView1->SetRootID(AdvDBTreeView1->ActiveID());
         AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
-        // The panel shows the tree's node, the one the views come back to after a restart, as
-        // the current place does.
-        if (TAdvDBNode *node = AdvDBTreeView1->Selected()) {
-            showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
-            setStatusPanel(1, QStringLiteral(" 当前位置[") + node->Text() + QStringLiteral("]"));
+        // The panel and the current place show the node the views highlight: the list's item,
+        // else the tree's node, as a click on it would.
+        if (AdvDBListView1->Selected() || AdvDBTreeView1->Selected()) {
+            showSelectionInfo();
+            setStatusPanel(1, QStringLiteral(" 当前位置[") + Label1->text() + QStringLiteral("]"));
         }
         setStatusPanel(0, userPanel);
         Timer1Timer();
@@ -1415,6 +1417,22 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // After the view has taken the press: the click sees the selection it made.
         QTimer::singleShot(0, this, [this] { qiv::ui::guarded(this, [&] { AdvDBListView1Click(); }); });
+    } else if (AdvDBListView1 && event->type() == QEvent::MouseButtonPress
+               && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        // The right button chooses the node its menu works on: the panel and the current place
+        // follow it as they follow a left click. The press has no release here (the menu takes
+        // it), so the click runs once the view has taken the press.
+        if (watched == AdvDBListView1->viewport() || isIconGridViewport(*AdvDBListView1, watched)) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_destroying)
+                    qiv::ui::guarded(this, [&] { AdvDBListView1Click(); });
+            });
+        } else if (watched == AdvDBTreeView1->viewport()) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_destroying)
+                    qiv::ui::guarded(this, [&] { AdvDBTreeView1Click(); });
+            });
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -114,6 +114,7 @@ private slots:
     void pasteStopsAtTextWithoutTab();
     void escapeDuringSearchReturnsToBookmark();
     void enterDuringSearchKeepsTheRecord();
+    void searchTextWrittenBeforeTheFormShowsSearches();
     void searchEditorGivesKeysToTheGridFirst();
     void searchRefusesInvalidCharacter();
     void ctrlSWithoutRecordsBeeps();
@@ -969,6 +970,26 @@ void tst_TQivDBGrid::enterDuringSearchKeepsTheRecord()
     QTest::keyClick(m_grid->IncEditor(), Qt::Key_Return);
     QVERIFY(!m_grid->FindMode());
     QCOMPARE(hidden, 1);
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("banana"));
+}
+
+void tst_TQivDBGrid::searchTextWrittenBeforeTheFormShowsSearches()
+{
+    TQuery *query = openQuery(QStringLiteral("select id, name from items"));
+    m_grid->SetReadOnly(true);
+    m_grid->SetAllowIncSearch(true);
+    m_grid->SetSelectedIndex(1);
+    // As a script does while its form is being made: the form is not on the screen yet.
+    QVERIFY(!m_form->isVisible());
+    m_grid->SetIncSearchText(QStringLiteral("me"));
+    QCOMPARE(m_grid->IncSearchText(), QStringLiteral("me"));
+    QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("melon"));
+    // Once the form shows, the search is open with its text, and goes on from there.
+    show(query);
+    QVERIFY(m_grid->FindMode());
+    QTest::keyClick(m_grid->IncEditor(), Qt::Key_Backspace);
+    QTest::keyClick(m_grid->IncEditor(), Qt::Key_Backspace);
+    QTest::keyClicks(m_grid->IncEditor(), QStringLiteral("ba"));
     QCOMPARE(query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("banana"));
 }
 

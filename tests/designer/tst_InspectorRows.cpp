@@ -1,3 +1,4 @@
+#include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorPropertyView.h"
 #include "designer/inspector/InspectorRowModel.h"
 #include "designer/inspector/PropertyEditorTable.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/vcl/ControlBeep.h"
 #include "platform/widgets/skin/TSeSkinForm.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
+#include "platform/widgets/std/TExtCtrls.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TGraphic.h"
 #include "platform/widgets/vcl/TPicture.h"
@@ -22,10 +24,14 @@
 #include "platform/vcl/TStrings.h"
 
 #include <QtTest/QTest>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 
@@ -106,9 +112,14 @@ private slots:
     void enumerationDoubleClickStepsAndWraps();
     void fieldDropDownNeedsADataSource();
     void pickListShowsSixRowsAndEscChangesNothing();
+    void pickListIsAsHighAsItsChoices_data();
+    void pickListIsAsHighAsItsChoices();
+    void valueDoubleClickRunsTheRowAction_data();
+    void valueDoubleClickRunsTheRowAction();
     void editorTableFindsByClassAndReplaces();
     void inactiveDataSetIsNotOpenedWithoutYes();
     void fontEditorShowsTheChoiceAndCancelPutsItBack();
+    void fontEditorCancelKeepsWhatApplyApplied();
 
 private:
     QModelIndex valueIndex(const QString &name) const;
@@ -458,6 +469,81 @@ void tst_InspectorRows::pickListShowsSixRowsAndEscChangesNothing()
     QCOMPARE(m_box->Align, TRowBox::alTop);
 }
 
+void tst_InspectorRows::pickListIsAsHighAsItsChoices_data()
+{
+    QTest::addColumn<int>("choices");
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+}
+
+void tst_InspectorRows::pickListIsAsHighAsItsChoices()
+{
+    QFETCH(int, choices);
+    for (int i = 1; i <= choices; ++i)
+        (new TDataSource(m_form))->setObjectName(QStringLiteral("Source%1").arg(i));
+    const QModelIndex source = valueIndex(QStringLiteral("DataSource"));
+    QVERIFY(m_view->dropDown(source));
+    TListScreen *pick = m_view->pickList();
+    QCOMPARE(pick->ListBox1->count(), choices);
+    // No empty rows under the last choice: the list ends within a row of it.
+    const int rowHeight = pick->ListBox1->visualItemRect(pick->ListBox1->item(0)).height();
+    QVERIFY(pick->ListBox1->viewport()->height() >= rowHeight * choices);
+    QVERIFY2(pick->ListBox1->viewport()->height() < rowHeight * (choices + 1),
+             qPrintable(QStringLiteral("%1 px for %2 rows of %3 px").arg(pick->ListBox1->viewport()->height()).arg(choices).arg(rowHeight)));
+    QTest::keyClick(pick->ListBox1, Qt::Key_Escape);
+}
+
+void tst_InspectorRows::valueDoubleClickRunsTheRowAction_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("selectedFirst");
+    QTest::newRow("Visible") << "Visible" << false;
+    QTest::newRow("Visible, row selected") << "Visible" << true;
+    QTest::newRow("Picture") << "Picture" << false;
+    QTest::newRow("Picture, row selected") << "Picture" << true;
+}
+
+void tst_InspectorRows::valueDoubleClickRunsTheRowAction()
+{
+    QFETCH(QString, property);
+    QFETCH(bool, selectedFirst);
+    if (qiv::designer::propertyEditorTable().count() == 0)
+        qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    int pictureEdits = 0;
+    const auto restore = qScopeGuard([saved = qiv::designer::inspectorEditors().editPicture] {
+        qiv::designer::inspectorEditors().editPicture = saved;
+    });
+    qiv::designer::inspectorEditors().editPicture = [&](QWidget *, QImage &) {
+        ++pictureEdits;
+        return false;
+    };
+    auto *image = new TImage(m_form);
+    image->setObjectName(QStringLiteral("Image1"));
+    m_view->rowModel()->setObject(image);
+    const QModelIndex value = valueIndex(property);
+    QVERIFY(value.isValid());
+    m_view->scrollTo(value);
+    // The pointer's events go through the window, to whichever widget is under it, as a user's do.
+    QWindow *window = m_view->window()->windowHandle();
+    const QPoint at = m_view->viewport()->mapTo(m_view->window(), m_view->visualRect(value).center());
+    if (selectedFirst) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(m_view->currentIndex().row(), value.row());
+    } else {
+        QVERIFY(m_view->currentIndex().row() != value.row());
+    }
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    if (property == QLatin1String("Visible")) {
+        QCOMPARE(image->Visible(), false);
+        QCOMPARE(valueIndex(property).data().toString(), QStringLiteral("False"));
+        QCOMPARE(pictureEdits, 0);
+    } else {
+        QCOMPARE(pictureEdits, 1);
+        QCOMPARE(image->Visible(), true);
+    }
+    m_view->rowModel()->setObject(m_box);
+}
+
 void tst_InspectorRows::editorTableFindsByClassAndReplaces()
 {
     qiv::designer::PropertyEditorTable table;
@@ -513,6 +599,32 @@ void tst_InspectorRows::fontEditorShowsTheChoiceAndCancelPutsItBack()
     QCOMPARE(shown, 21);
     QCOMPARE(font->Size(), 10);
     QCOMPARE(font->Name(), name);
+}
+
+void tst_InspectorRows::fontEditorCancelKeepsWhatApplyApplied()
+{
+    TFont *font = m_box->font();
+    font->SetSize(10);
+    qiv::test::onModal<QFontDialog>([](QFontDialog *dialog) {
+        QFont applied = dialog->currentFont();
+        applied.setPointSize(21);
+        dialog->setCurrentFont(applied);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *apply = nullptr;
+        for (QAbstractButton *button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::ApplyRole)
+                apply = qobject_cast<QPushButton *>(button);
+        QVERIFY(apply && apply->isVisible());
+        QCOMPARE(apply->text(), QStringLiteral("应用"));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        // A later choice shows too, until Cancel puts back what Apply applied.
+        QFont later = dialog->currentFont();
+        later.setPointSize(30);
+        dialog->setCurrentFont(later);
+        dialog->reject();
+    });
+    qiv::designer::EditFontProperty(font);
+    QCOMPARE(font->Size(), 21);
 }
 
 QTEST_MAIN(tst_InspectorRows)

@@ -233,9 +233,8 @@ void tst_TParamDialog::designedSizeAndColumnWidths()
         dialog->reject();
     });
     EditQueryCellParams(&cell);
-    // The last column takes what the designed width leaves.
-    QCOMPARE(widths.mid(0, 2), (QList<int>{132, 87}));
-    QVERIFY2(widths[2] >= 218, qPrintable(QString::number(widths[2])));
+    // The designed widths, the value column's too: the room a scroll bar would take stays blank.
+    QCOMPARE(widths, (QList<int>{132, 87, 218}));
     QCOMPARE(client, QSize(475, 196));
     QVERIFY(!scrolls);
     QVERIFY(frameless);

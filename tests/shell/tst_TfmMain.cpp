@@ -178,6 +178,8 @@ private slots:
     void descriptionsAreWrittenAtOnce();
     void continueFindBeforeAnySearchAsksForText();
     void keysMoveTheInformationPanel();
+    void rightButtonMovesTheInformationPanel();
+    void startShowsTheHighlightedNode();
     void folderDoubleClickOpensItAndUpGoesBack();
     void closingInToolbarEditModeAsks_data();
     void closingInToolbarEditModeAsks();
@@ -1145,6 +1147,51 @@ void tst_TfmMain::keysMoveTheInformationPanel()
     QVERIFY(node);
     QTRY_COMPARE(w.Label1->text(), node->Text());
     QCOMPARE(w.AdvDBListView1->RootID(), node->NodeID());
+}
+
+// The right button chooses the node its menu works on, in the list and in the tree: the panel
+// and the current place show it, as after a left click.
+void tst_TfmMain::rightButtonMovesTheInformationPanel()
+{
+    TfmMain &w = *showWindow();
+    const auto closeMenu = [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    };
+    clickItem(w, 2);
+    QCOMPARE(w.Label1->text(), QStringLiteral("客户录入"));
+    QTest::mousePress(shownListView(w)->viewport(), Qt::RightButton, {}, itemCentre(w, 3));
+    QTest::mouseRelease(shownListView(w)->viewport(), Qt::RightButton, {}, itemCentre(w, 3));
+    closeMenu();
+    QCOMPARE(w.AdvDBListView1->ActiveID(), 3);
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral("销量查询"));
+    QCOMPARE(w.Label3->text(), QStringLiteral("类型: 查询节点"));
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[销量查询]"));
+
+    TAdvDBNode *empty = w.AdvDBTreeView1->FindNode(8);
+    QVERIFY(empty);
+    w.AdvDBTreeView1->scrollToItem(empty);
+    QTest::mousePress(w.AdvDBTreeView1->viewport(), Qt::RightButton, {}, w.AdvDBTreeView1->visualItemRect(empty).center());
+    closeMenu();
+    QCOMPARE(w.AdvDBTreeView1->ActiveID(), 8);
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral("空"));
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[空]"));
+    QCOMPARE(w.AdvDBListView1->RootID(), 8);
+}
+
+// At the start the list highlights an item of the tree's folder: the panel and the current place
+// show that item, not its folder.
+void tst_TfmMain::startShowsTheHighlightedNode()
+{
+    for (int start = 0; start < 2; ++start) {
+        TfmMain &w = *showWindow();
+        TAdvDBItem *item = w.AdvDBListView1->Selected();
+        QVERIFY(item);
+        QCOMPARE(w.Label1->text(), item->Caption());
+        QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[") + item->Caption() + QStringLiteral("]"));
+        m_window->close();
+        m_window.reset();
+    }
 }
 
 void tst_TfmMain::folderDoubleClickOpensItAndUpGoesBack()

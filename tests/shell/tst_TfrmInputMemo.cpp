@@ -15,6 +15,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 using qiv::test::onModal;
 
@@ -43,6 +44,8 @@ void tst_TfrmInputMemo::answerDependsOnButtonAndChange_data()
     QTest::newRow("no preset, empty OK") << false << QString() << true << true << QString();
     QTest::newRow("no preset, typed OK") << false << QStringLiteral("line 1\nline 2") << true << true
                                          << QStringLiteral("line 1\nline 2");
+    // The caption bar's close button is the frame's: it cancels.
+    QTest::newRow("no preset, typed, closed") << false << QStringLiteral("typed") << false << false << QStringLiteral("旧的路径");
 }
 
 void tst_TfrmInputMemo::answerDependsOnButtonAndChange()
@@ -63,6 +66,13 @@ void tst_TfrmInputMemo::answerDependsOnButtonAndChange()
             if (line != typed.split(QLatin1Char('\n')).constFirst())
                 QTest::keyClick(form->Memo1, Qt::Key_Return);
             QTest::keyClicks(form->Memo1, line);
+        }
+        if (QTest::currentDataTag() == QByteArray("no preset, typed, closed")) {
+            auto *close = form->findChild<QToolButton *>(QStringLiteral("closeButton"));
+            QVERIFY(close && close->isVisible());
+            QVERIFY(qiv::controls::CaptionBar::of(form)->rect().contains(close->geometry()));
+            QTest::mouseClick(close, Qt::LeftButton);
+            return;
         }
         QTest::mouseClick(ok ? form->BitBtn1 : form->BitBtn2, Qt::LeftButton);
     });

@@ -8,11 +8,13 @@
 
 #include "core/GlobalState.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <climits>
@@ -121,12 +123,22 @@ void tst_TfrmSetLink::designedClientAreaThatCannotBeResized()
     TfrmSetLink dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.size(), QSize(478, 398));
+    // No window manager's frame comes without minimise and maximise: the dialog asks for none and
+    // draws its own caption, with close and the system menu; the designed size is its client area.
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QRect client = qiv::controls::CaptionBar::clientRect(&dialog);
+    QCOMPARE(client.size(), QSize(478, 398));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     // Nothing of it is cut.
     for (QWidget *w : {static_cast<QWidget *>(dialog.edtStep), static_cast<QWidget *>(dialog.BtnOK),
                        static_cast<QWidget *>(dialog.UserGroupTree)})
-        QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())), qPrintable(w->objectName()));
+        QVERIFY2(client.contains(QRect(w->mapTo(&dialog, QPoint()), w->size())), qPrintable(w->objectName()));
+    auto *close = dialog.findChild<QToolButton *>(QStringLiteral("closeButton"));
+    QVERIFY(close && close->isVisible());
+    QVERIFY(dialog.findChild<QToolButton *>(QStringLiteral("systemMenuButton")));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void tst_TfrmSetLink::okWritesTheEnteredValues()

@@ -1,13 +1,23 @@
 #include "platform/widgets/vcl/CaptionBar.h"
 
+#include "platform/ui/DialogMessageService.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 using qiv::controls::CaptionBar;
 
@@ -21,6 +31,9 @@ private slots:
     void draggingTheBarMovesTheWindow();
     void gripResizesTheWindowWithinItsLimits();
     void barShowsTheTitleAsItChanges();
+    void closeButtonAndSystemMenuCloseTheWindow_data();
+    void closeButtonAndSystemMenuCloseTheWindow();
+    void untitledInputBoxDrawsAnEmptyCaption();
 };
 
 void tst_CaptionBar::windowKeepsItsClientAreaAndAsksForNoFrame_data()
@@ -174,6 +187,88 @@ void tst_CaptionBar::barShowsTheTitleAsItChanges()
     const QRgb fill = empty.pixel(2, 2);
     for (int x = 0; x < empty.width(); x += 7)
         QCOMPARE(empty.pixel(x, empty.height() / 2), fill);
+}
+
+void tst_CaptionBar::closeButtonAndSystemMenuCloseTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "button";
+    QTest::newRow("menu of the icon") << "icon";
+    QTest::newRow("menu of a right click") << "right";
+}
+
+void tst_CaptionBar::closeButtonAndSystemMenuCloseTheWindow()
+{
+    QFETCH(QString, how);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("路径输入对话框"));
+    dialog.setFixedSize(304, 186);
+    CaptionBar *bar = CaptionBar::install(&dialog, CaptionBar::CloseAndSystemMenu);
+    int rejected = 0;
+    connect(&dialog, &QDialog::rejected, &dialog, [&] { ++rejected; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Both sit on the bar, at its ends, and the title between them; the size stays fixed.
+    QToolButton *close = dialog.findChild<QToolButton *>(QStringLiteral("closeButton"));
+    QToolButton *icon = dialog.findChild<QToolButton *>(QStringLiteral("systemMenuButton"));
+    QVERIFY(close && close->isVisible() && icon && icon->isVisible());
+    QCOMPARE(close->parentWidget(), bar);
+    QVERIFY(bar->rect().contains(close->geometry()));
+    QVERIFY(bar->rect().contains(icon->geometry()));
+    QVERIFY(icon->x() < bar->width() / 2 && close->x() > bar->width() / 2);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        // The menu offers closing: the first item, chosen with the keys.
+        QStringList offered;
+        QTimer::singleShot(0, &dialog, [&offered] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                offered << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        if (how == QLatin1String("icon"))
+            QTest::mousePress(icon, Qt::LeftButton);
+        else
+            QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        QCOMPARE(offered.size(), 1);
+        QVERIFY(offered.value(0).startsWith(QStringLiteral("关闭")));
+    }
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(rejected, 1);
+}
+
+void tst_CaptionBar::untitledInputBoxDrawsAnEmptyCaption()
+{
+    CaptionBar::drawUntitledInputBoxes();
+    const auto reset = qScopeGuard([] { qiv::ui::DialogMessageService::setUntitledDialogHook({}); });
+    qiv::ui::Question question;
+    question.kind = qiv::ui::Question::Input;
+    question.context = QStringLiteral("test.name");
+    question.text = QStringLiteral("请输入控件名称");
+    // No caption: the window manager would title it with the program's name, so it draws its own.
+    std::unique_ptr<QInputDialog> untitled(qiv::ui::DialogMessageService::createInputDialog(nullptr, question));
+    CaptionBar *bar = CaptionBar::of(untitled.get());
+    QVERIFY(bar);
+    QVERIFY(untitled->windowTitle().isEmpty());
+    QVERIFY(untitled->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(untitled->findChild<QToolButton *>(QStringLiteral("closeButton")));
+    untitled->show();
+    QVERIFY(QTest::qWaitForWindowExposed(untitled.get()));
+    const QRect client = CaptionBar::clientRect(untitled.get());
+    for (QWidget *part : untitled->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if ((qobject_cast<QLabel *>(part) || qobject_cast<QLineEdit *>(part)) && part->isVisible())
+            QVERIFY2(client.contains(part->geometry()), part->metaObject()->className());
+    }
+    // A caption of its own is the window manager's to draw.
+    question.caption = QStringLiteral("过滤");
+    std::unique_ptr<QInputDialog> titled(qiv::ui::DialogMessageService::createInputDialog(nullptr, question));
+    QVERIFY(!CaptionBar::of(titled.get()));
+    QCOMPARE(titled->windowTitle(), QStringLiteral("过滤"));
 }
 
 QTEST_MAIN(tst_CaptionBar)

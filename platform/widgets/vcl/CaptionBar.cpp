@@ -1,11 +1,18 @@
 #include "platform/widgets/vcl/CaptionBar.h"
 
+#include "platform/ui/DialogMessageService.h"
+
 #include <QtCore/QEvent>
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 
 namespace qiv::controls {
 
@@ -86,13 +93,15 @@ CaptionBar *CaptionBar::of(const QWidget *window)
                   : nullptr;
 }
 
-CaptionBar *CaptionBar::install(QWidget *window)
+CaptionBar *CaptionBar::install(QWidget *window, Control controls)
 {
     if (!window)
         return nullptr;
     if (CaptionBar *existing = of(window))
         return existing;
     auto *bar = new CaptionBar(window);
+    if (controls == CloseAndSystemMenu)
+        bar->addControls();
     const int top = bar->topExtent();
     const int side = kBorder;
     const QSize grow(2 * side, top + side);
@@ -136,10 +145,62 @@ CaptionBar *CaptionBar::install(QWidget *window)
     return bar;
 }
 
+void CaptionBar::drawUntitledInputBoxes()
+{
+    qiv::ui::DialogMessageService::setUntitledDialogHook([](QWidget *dialog) { install(dialog, CloseAndSystemMenu); });
+}
+
+void CaptionBar::addControls()
+{
+    const int side = m_height - 4;
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("systemMenu"));
+    QAction *close = m_menu->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QStringLiteral("关闭(&C)"));
+    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(close, &QAction::triggered, m_window, &QWidget::close);
+    // Its key works in the window, as the frame's would.
+    m_window->addAction(close);
+
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("systemMenuButton"));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
+    m_menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    m_menuButton->setFixedSize(side, side);
+    connect(m_menuButton, &QToolButton::pressed, this, [this] {
+        m_menu->exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+        m_menuButton->setDown(false);
+    });
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close->setAutoRaise(true);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_close->setFixedSize(side, side);
+    connect(m_close, &QToolButton::clicked, m_window, &QWidget::close);
+}
+
+QRect CaptionBar::titleRect() const
+{
+    QRect room = rect().adjusted(6, 0, -6, 0);
+    if (m_menuButton)
+        room.setLeft(m_menuButton->geometry().right() + 4);
+    if (m_close)
+        room.setRight(m_close->geometry().left() - 4);
+    return room;
+}
+
 void CaptionBar::place()
 {
     setGeometry(kBorder, kBorder, m_window->width() - 2 * kBorder, m_height);
     raise();
+    if (m_menuButton) {
+        const int top = (m_height - m_menuButton->height()) / 2;
+        m_menuButton->move(top, top);
+        m_close->move(width() - top - m_close->width(), top);
+    }
     if (m_grip) {
         m_grip->move(m_window->width() - kBorder - m_grip->width(), m_window->height() - kBorder - m_grip->height());
         m_grip->raise();
@@ -190,8 +251,9 @@ void CaptionBar::paintEvent(QPaintEvent *)
     const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(rect(), palette().color(group, QPalette::Highlight));
     painter.setPen(palette().color(group, QPalette::HighlightedText));
-    const QString title = fontMetrics().elidedText(m_window->windowTitle(), Qt::ElideRight, width() - 12);
-    painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    const QRect room = titleRect();
+    const QString title = fontMetrics().elidedText(m_window->windowTitle(), Qt::ElideRight, room.width());
+    painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, title);
 }
 
 // The bar moves the window itself, keeping the point pressed under the pointer. The window manager's
@@ -200,6 +262,10 @@ void CaptionBar::paintEvent(QPaintEvent *)
 // The offset comes from the press's own position in the bar, for the same reason.
 void CaptionBar::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton && m_menu) {
+        m_menu->exec(event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_dragging = true;

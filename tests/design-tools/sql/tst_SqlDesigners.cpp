@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 
 #include "design-tools/FieldListGrid.h"
@@ -277,6 +278,7 @@ private slots:
     void savedChartIsStoredWithTheNode();
     void chosenTemplateMakesClosingAsk();
     void shownTemplateIsStoredBySave();
+    void fieldTicksOfANewEntryNodeOutliveSave();
     void conditionMemoOpensOnClickAndKeepsTypingPastTheList();
     void sqlFunctionsComeFromTheIniOrTheShippedList_data();
     void sqlFunctionsComeFromTheIniOrTheShippedList();
@@ -1083,6 +1085,57 @@ void tst_SqlDesigners::shownTemplateIsStoredBySave()
     QVERIFY(entry);
     QCOMPARE(entry->TEMPLATE(), shown);
     QVERIFY(entry->GetFormClass());
+}
+
+void tst_SqlDesigners::fieldTicksOfANewEntryNodeOutliveSave()
+{
+    Fixture fixture;
+    qiv::shell::registerNodeForms();
+    NodeList nodes(fixture.nodes, 10);
+    ScriptedAnswers answers;
+    QStringList ticked;
+    QStringList afterSave;
+    qiv::test::onModal<TQueryTableDeForm>([&](TQueryTableDeForm *designer) {
+        clickTab(designer->ModeBook, TQueryDesignerBase::StructPage);
+        pickResource(*designer, designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        QTreeWidgetItem *orders = childNamed(designer->root(dt::DataRootState), QStringLiteral("Orders"));
+        pickResource(*designer, orders, QStringLiteral("No"));
+        pickResource(*designer, orders, QStringLiteral("Total"));
+        clickTab(designer->ModeBook, TQueryDesignerBase::ResultPage);
+        QCOMPARE(designer->FieldList->fieldCount(), 2);
+        // The user sets the ticks of "选择" as wanted: Total chosen, No not.
+        for (const QString &name : {QStringLiteral("No"), QStringLiteral("Total")}) {
+            const int row = qiv::test::rowOf(designer->FieldList, name);
+            QVERIFY(row > 0);
+            if (designer->FieldList->fieldAt(row)->SELECTED() != (name == QLatin1String("Total")))
+                qiv::test::doubleClickCell(designer->FieldList, qiv::designtools::FieldListGrid::SelectedColumn, row);
+        }
+        for (int row = 1; row <= designer->FieldList->fieldCount(); ++row)
+            if (designer->FieldList->fieldAt(row)->SELECTED())
+                ticked << designer->FieldList->fieldAt(row)->NAME();
+        QCOMPARE(ticked, QStringList{QStringLiteral("Total")});
+        clickButton(designer->btnSave);
+        // The page shows the saved query again, with the ticks as they were.
+        QCOMPARE(designer->ModeBook->currentIndex(), int(TQueryDesignerBase::ResultPage));
+        QCOMPARE(designer->FieldList->fieldCount(), 2);
+        for (int row = 1; row <= designer->FieldList->fieldCount(); ++row)
+            if (designer->FieldList->fieldAt(row)->SELECTED())
+                afterSave << designer->FieldList->fieldAt(row)->NAME();
+        clickButton(designer->btnClose);
+    });
+    nodes.list.DesignItem();
+    QCOMPARE(afterSave, ticked);
+    // Nothing was left unsaved, and what a restart reads holds the ticks.
+    QCOMPARE(answers.askedContexts(), QStringList());
+    const std::unique_ptr<TQueryCell> cell = nodes.storedCell(10);
+    QVERIFY(cell);
+    auto *entry = qobject_cast<TQueryTableCell *>(cell.get());
+    QVERIFY(entry && entry->FIELDPROPS());
+    QStringList stored;
+    for (int i = 0; i < entry->FIELDPROPS()->Count(); ++i)
+        if (entry->FIELDPROPS()->GetProp(i)->SELECTED())
+            stored << entry->FIELDPROPS()->GetProp(i)->NAME();
+    QCOMPARE(stored, ticked);
 }
 
 void tst_SqlDesigners::conditionMemoOpensOnClickAndKeepsTypingPastTheList()
