@@ -46,12 +46,16 @@ void TListScreen::popup(const QRect &cell, const QPixmap &snapshot, const QList<
     m_cellHeight = cell.height();
     layout()->setContentsMargins(1, m_cellHeight + 1, 1, 1);
     // Rows from the list's own font, so no choice is clipped whatever the font.
-    const int rowHeight = qMax(ListBox1->sizeHintForRow(0), fontMetrics().height() + 2);
+    ListBox1->ensurePolished();
+    ListBox1->doItemsLayout();
+    int rowHeight = qMax(ListBox1->sizeHintForRow(0), fontMetrics().height() + 2);
+    if (ListBox1->count() > 0)
+        rowHeight = qMax(rowHeight, ListBox1->visualItemRect(ListBox1->item(0)).height());
     const int rows = qBound(1, int(items.size()), maxRows);
     int width = cell.width();
     for (const auto &item : items)
         width = qMax(width, fontMetrics().horizontalAdvance(item.first) + 3 * fontMetrics().averageCharWidth());
-    const QRect at(cell.topLeft(), QSize(width, m_cellHeight + rows * rowHeight + 2 + 2 * ListBox1->frameWidth()));
+    const QRect at(cell.topLeft(), QSize(width, m_cellHeight + rows * rowHeight + 2 + 2 * frameWidth() + 2 * ListBox1->frameWidth()));
     setGeometry(at);
     show();
     ListBox1->setFocus();

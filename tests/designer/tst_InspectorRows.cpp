@@ -31,6 +31,7 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
@@ -487,7 +488,8 @@ void tst_InspectorRows::pickListIsAsHighAsItsChoices()
     QCOMPARE(pick->ListBox1->count(), choices);
     // No empty rows under the last choice: the list ends within a row of it.
     const int rowHeight = pick->ListBox1->visualItemRect(pick->ListBox1->item(0)).height();
-    QVERIFY(pick->ListBox1->viewport()->height() >= rowHeight * choices);
+    QVERIFY2(pick->ListBox1->viewport()->height() >= rowHeight * choices,
+             qPrintable(QStringLiteral("%1 px for %2 rows of %3 px, hbar %4, list %5").arg(pick->ListBox1->viewport()->height()).arg(choices).arg(rowHeight).arg(pick->ListBox1->horizontalScrollBar()->isVisible()).arg(pick->ListBox1->height())));
     QVERIFY2(pick->ListBox1->viewport()->height() < rowHeight * (choices + 1),
              qPrintable(QStringLiteral("%1 px for %2 rows of %3 px").arg(pick->ListBox1->viewport()->height()).arg(choices).arg(rowHeight)));
     QTest::keyClick(pick->ListBox1, Qt::Key_Escape);
