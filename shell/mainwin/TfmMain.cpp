@@ -780,12 +780,12 @@ void TfmMain::FormShow()
         AdvDBTreeView1->LoadNodesFrame(AdvDBTreeView1->RootID(), false);
         AdvDBListView1->SetRootID(AdvDBTreeView1->ActiveID());
         AdvDBListView1->LoadItemsFrame(AdvDBListView1->RootID(), false, false);
-        // The panel and the current place show the node the views highlight: the list's item,
-        // else the tree's node, as a click on it would.
-        if (AdvDBListView1->Selected() || AdvDBTreeView1->Selected()) {
+        // Nothing is chosen yet but the tree's node, which the panel and the current place show:
+        // the list highlights none of its items until one is clicked, rather than one the panel
+        // does not show.
+        AdvDBListView1->clearSelection();
+        if (AdvDBTreeView1->Selected())
             showSelectionInfo();
-            setStatusPanel(1, QStringLiteral(" 当前位置[") + Label1->text() + QStringLiteral("]"));
-        }
         setStatusPanel(0, userPanel);
         Timer1Timer();
         if (appSettings().IsRealTime) {
@@ -876,6 +876,9 @@ void TfmMain::showSelectionInfo()
         showNodeInfo(node->NodeID(), node->ImageIndex(), node->Text(), node->Info());
     else
         showNodeInfo(-1, 0, QString(), QString());
+    // The current place names the node the panel shows.
+    if (m_infoNodeId >= 0)
+        setStatusPanel(1, QStringLiteral(" 当前位置[") + Label1->text() + QStringLiteral("]"));
 }
 
 void TfmMain::nodeRenamed(int nodeId, const QString &caption)

@@ -906,8 +906,9 @@ void tst_TfmMain::listCommandsMakeNodesOfEveryKind()
     QCOMPARE(m_table->count(QStringLiteral("ParentID = 1")), before + 1);
     QCOMPARE(m_table->value(id, QStringLiteral("NodeType")).toInt(), kind);
     QCOMPARE(m_table->value(id, QStringLiteral("ParentID")).toInt(), 1);
-    // The information panel shows the new node, not the one selected before.
+    // The information panel and the current place show the new node, not the one selected before.
     QCOMPARE(w.Label1->text(), w.AdvDBListView1->FindItem(id)->Caption());
+    QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[") + w.AdvDBListView1->FindItem(id)->Caption() + QStringLiteral("]"));
     // The type by the node's own kind, a query-entry node's included.
     const QString typeName = kind == 6 ? QStringLiteral("浏览器节点") : kind == 8 ? QStringLiteral("定制节点") : caption;
     QCOMPARE(w.Label3->text(), QStringLiteral("类型: ") + typeName);
@@ -1179,18 +1180,25 @@ void tst_TfmMain::rightButtonMovesTheInformationPanel()
     QCOMPARE(w.AdvDBListView1->RootID(), 8);
 }
 
-// At the start the list highlights an item of the tree's folder: the panel and the current place
-// show that item, not its folder.
+// At the start, and again after a restart, the tree's folder is what is chosen: the panel and the
+// current place show it, and the list highlights none of its items until one is clicked.
 void tst_TfmMain::startShowsTheHighlightedNode()
 {
     for (int start = 0; start < 2; ++start) {
         TfmMain &w = *showWindow();
-        TAdvDBItem *item = w.AdvDBListView1->Selected();
-        QVERIFY(item);
-        QCOMPARE(w.Label1->text(), item->Caption());
-        QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[") + item->Caption() + QStringLiteral("]"));
+        QCOMPARE(w.AdvDBTreeView1->ActiveID(), 1);
+        QCOMPARE(w.AdvDBListView1->RootID(), 1);
+        QCOMPARE(w.AdvDBListView1->Selected(), nullptr);
+        QVERIFY(shownListView(w)->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(w.Label1->text(), QStringLiteral("销售"));
+        QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[销售]"));
+        // A click chooses an item: the panel follows it.
+        clickItem(w, 3);
+        QCOMPARE(w.Label1->text(), QStringLiteral("销量查询"));
+        QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[销量查询]"));
         m_window->close();
         m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -1199,6 +1207,8 @@ void tst_TfmMain::folderDoubleClickOpensItAndUpGoesBack()
     TfmMain &w = *showWindow();
     TAdvDBItem *folder = w.AdvDBListView1->FindItem(4);
     QVERIFY(folder);
+    // The first click of the double-click chooses the item.
+    clickItem(w, 4);
     emit w.AdvDBListView1->itemDoubleClicked(folder, 0);
     QCOMPARE(w.AdvDBListView1->RootID(), 4);
     QVERIFY(w.AdvDBListView1->FindItem(5));
