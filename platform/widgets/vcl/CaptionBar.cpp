@@ -165,7 +165,12 @@ void CaptionBar::addControls()
     m_menuButton->setObjectName(QStringLiteral("systemMenuButton"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setFocusPolicy(Qt::NoFocus);
-    m_menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    // The window's icon (the program's, unless it has its own); without one an arrow says a menu
+    // is behind it (the style's stand-in would be the toolkit's logo).
+    if (!m_window->windowIcon().isNull())
+        m_menuButton->setIcon(m_window->windowIcon());
+    else
+        m_menuButton->setArrowType(Qt::DownArrow);
     m_menuButton->setFixedSize(side, side);
     connect(m_menuButton, &QToolButton::pressed, this, [this] {
         m_menu->exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
