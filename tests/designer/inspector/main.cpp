@@ -4,7 +4,10 @@
 // font as an attached object.
 // It runs with the program's font and locale, so the windows show what users see.
 
+#include "designer/inspector/InspectorEditorEntries.h"
+#include "designer/inspector/InspectorEditors.h"
 #include "designer/inspector/InspectorPropertyView.h"
+#include "designer/inspector/PropertyEditorTable.h"
 #include "designer/inspector/InspectorRowModel.h"
 #include "designer/stage/TDsnDpRegister.h"
 #include "designer/inspector/TDsnInspector.h"
@@ -14,6 +17,7 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/ProgramLook.h"
+#include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtGui/QMouseEvent>
@@ -38,6 +42,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qiv::ui::applyProgramLook();
     qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+    // The property editors and dialogs of the program, so a double-click opens what it opens there.
+    qiv::designer::installInspectorEditors(qiv::designer::inspectorEditors());
+    qiv::designer::registerStandardPropertyEditors(qiv::designer::propertyEditorTable());
+    qiv::controls::CaptionBar::drawUntitledInputBoxes();
     const QString page = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("属性");
 
     QWidget form;
