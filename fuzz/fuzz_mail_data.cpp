@@ -1,6 +1,6 @@
 // Reads any bytes as a stored mail message: either a clear refusal that leaves the message as it
 // was, or a message that writes back and reads again to the same content. Its raw text is then read
-// as a receive reads a message from a server (nesting bounded, then parsed by the mail engine).
+// as a receive reads a message from a server (parsed by the mail engine, its descent bounded).
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/mail/MailData.h"

@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/mail/MailData.h"
-#include "platform/mail/MimeNesting.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/vcl/CompressStream.h"
 #include "core/TCustomAdvTreeView.h"
@@ -23,6 +23,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TWriter.h"
 #include "tests/designer/editors/PeFile_helper.h"
+#include "tests/mail/NestedMime_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
 #include "tests/text/HostileXml_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
@@ -327,21 +328,24 @@ void writeMailDataSeeds()
     full.HeaderLines = {QStringLiteral("From: zhang@qiv.test")};
     full.RawLines = {QStringLiteral("From: zhang@qiv.test"), QString(), QStringLiteral("body")};
     writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("full"), blobOf(full));
-    // Parts nested as deep as a receive reads them, and far deeper (what once ended the program):
+    // Parts nested as deep as a receive reads them, and far deeper (what once ended the program), in
+    // every way of writing a level that got past a reader beside the parser; address groups too:
     // the fuzzing starts on both sides of the bound, with room for inputs that long (scripts/fuzz.sh).
-    const auto nested = [&blobOf](int levels) {
+    const auto rawBlob = [&blobOf](const QByteArray &mime) {
         TSakMsg msg;
-        msg.RawLines = {QStringLiteral("Subject: nested"), QStringLiteral("MIME-Version: 1.0")};
-        for (int i = 0; i < levels; ++i)
-            msg.RawLines << QStringLiteral("Content-Type: multipart/mixed; boundary=\"b%1\"").arg(i) << QString()
-                         << QStringLiteral("--b%1").arg(i);
-        msg.RawLines << QStringLiteral("Content-Type: text/plain") << QString() << QStringLiteral("innermost");
-        for (int i = levels - 1; i >= 0; --i)
-            msg.RawLines << QStringLiteral("--b%1--").arg(i);
+        msg.RawLines = QString::fromLatin1(mime).split(QStringLiteral("\r\n"));
+        if (!msg.RawLines.isEmpty() && msg.RawLines.last().isEmpty())
+            msg.RawLines.removeLast();
         return blobOf(msg);
     };
-    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-at-bound"), nested(qiv::mail::MaxMimeNesting));
-    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-deep"), nested(5000));
+    for (const qiv::test::NestShape shape : qiv::test::allNestShapes()) {
+        const QString name = QString::fromLatin1(qiv::test::nestShapeName(shape)).replace(QLatin1Char(' '), QLatin1Char('-'));
+        writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-at-bound-") + name,
+                  rawBlob(qiv::test::nestedMime(qiv::mail::MaxMimeNesting, "nested", shape)));
+        writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("nested-deep-") + name,
+                  rawBlob(qiv::test::nestedMime(5000, "nested", shape)));
+    }
+    writeSeed(qiv::fuzz::mailDataTarget, QStringLiteral("address-groups"), rawBlob(qiv::test::groupedMime(20000, "nested")));
 }
 
 // ---- INI files

@@ -1,11 +1,11 @@
 #include "mailengine/VMimeMailEngine.h"
 
 #include "mailengine/GnuTlsCertificateCheck.h"
+#include "mailengine/ParseDepthGuard.h"
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/HtmlText.h"
-#include "platform/mail/MimeNesting.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
 
@@ -39,7 +39,10 @@ QString qs(const std::string &s) { return QString::fromStdString(s); }
 void ensurePlatform()
 {
     static std::once_flag once;
-    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+    std::call_once(once, [] {
+        vmime::platform::setHandler<vmime::platforms::posix::posixHandler>();
+        engine::installParseGuards();
+    });
 }
 
 // Checks a server's chain with GnuTLS itself (CertificateCheck) against the name the account gives
@@ -220,7 +223,37 @@ vmime::text encodedText(const QString &value)
     return vmime::text(vmime::word(std::string(bytes.constData(), size_t(bytes.size())), gbCharset()));
 }
 
-QString decoded(const vmime::text &t) { return qs(t.getConvertedText(vmime::charsets::UTF_8)); }
+// Bytes in the charset a message names, as text. Bytes that name none (VMime takes raw 8-bit
+// header text and a part without a charset for US-ASCII) and bytes in a charset the converter does
+// not know read as UTF-8 where they are valid UTF-8 and as GB18030 otherwise: never as "�" or as
+// the converter's complaint.
+QString textIn(const std::string &bytes, const vmime::charset &cs)
+{
+    // The codec reads bytes that name no encoding as a file's: UTF-8 where valid, else GB18030.
+    const auto unlabelled = [&bytes] {
+        return qiv::text::fromAnsi(qiv::text::fileToAnsi(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
+    };
+    if (cs == vmime::charset(vmime::charsets::US_ASCII))
+        return unlabelled();
+    try {
+        std::string utf8;
+        vmime::charset::convert(bytes, utf8, cs, vmime::charsets::UTF_8);
+        return qs(utf8);
+    } catch (const vmime::exception &) {
+        return unlabelled();
+    }
+}
+
+// A header's text word by word, each in its own charset.
+QString decoded(const vmime::text &t)
+{
+    QString out;
+    for (size_t i = 0; i < t.getWordCount(); ++i) {
+        const auto word = t.getWordAt(i);
+        out += textIn(word->getBuffer(), word->getCharset());
+    }
+    return out;
+}
 
 QString mailboxText(const vmime::mailbox &mb)
 {
@@ -444,10 +477,11 @@ void keepAsRaw(const QByteArray &mime, TSakMsg &msg, const QString &reason)
         headerEnd = mime.indexOf("\n\n");
     const QByteArray headerText = headerEnd < 0 ? mime : mime.left(headerEnd + 2);
     try {
+        const engine::ParseDepthGuard bounded;
         vmime::header header;
         header.parse(headerText.toStdString());
         readHeader(header, msg);
-    } catch (const vmime::exception &) {
+    } catch (const std::exception &) {
         // Without a readable header the message still keeps its text.
     }
     msg.Text = QStringList{QStringLiteral("（这封邮件无法解析：%1以下是它的原文。）").arg(reason), QString()}
@@ -462,13 +496,13 @@ void keepAsRaw(const QByteArray &mime, TSakMsg &msg, const QString &reason)
 void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
 {
     ensurePlatform();
-    // The parser descends once a level: a message nested deeper than its stack allows is refused
-    // before it is parsed.
-    if (const int depth = mimeNestingDepth(mime, MaxMimeNesting); depth > MaxMimeNesting)
-        throw EMailError(QStringLiteral("邮件的各部分嵌套超过 %1 层，无法解析。").arg(MaxMimeNesting));
     try {
         vmime::message message;
-        message.parse(mime.toStdString());
+        {
+            // The parser descends once a level of parts and of address groups: bounded as it reads.
+            const engine::ParseDepthGuard bounded;
+            message.parse(mime.toStdString());
+        }
         auto header = message.getHeader();
         readHeader(*header, msg);
         vmime::messageParser parser(std::make_shared<vmime::message>(message));
@@ -484,9 +518,7 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
         if (!body && !parts.empty())
             body = parts.front();
         if (body) {
-            std::string utf8;
-            vmime::charset::convert(contentOf(body->getText()), utf8, body->getCharset(), vmime::charsets::UTF_8);
-            QString text = QString::fromStdString(utf8);
+            QString text = textIn(contentOf(body->getText()), body->getCharset());
             // A body only in HTML is kept as the text it shows: its markup is never shown, and
             // nothing of it (scripts, remote pictures) is run or loaded.
             if (body->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
@@ -500,7 +532,8 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
         for (const auto &att : parser.getAttachmentList()) {
             TSakAttachment a;
             // A received name is only a name: nothing in it may steer where it is saved.
-            a.FileName = safeAttachmentName(qs(att->getName().getConvertedText(vmime::charsets::UTF_8)));
+            const vmime::word name = att->getName();
+            a.FileName = safeAttachmentName(textIn(name.getBuffer(), name.getCharset()));
             const std::string data = contentOf(att->getData());
             a.BodyBin = QByteArray(data.data(), qsizetype(data.size()));
             msg.Attachments.append(a);
@@ -508,8 +541,12 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
         msg.HeaderLines = crlfLines(QByteArray::fromStdString(header->generate()));
         msg.RawLines = crlfLines(mime);
         msg.SizeInBytes = int(mime.size());
-    } catch (const vmime::exception &e) {
-        throw EMailError(QStringLiteral("邮件无法解析：%1").arg(qs(e.what())));
+    } catch (const EMailError &) {
+        throw;
+    } catch (const std::exception &e) {
+        // Whatever else the parser or the conversions raise (VMime's errors, a failed allocation)
+        // is this message's failure, never the receive run's.
+        throw EMailError(QStringLiteral("邮件无法解析：%1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -651,7 +688,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 const QByteArray mime = QByteArray::fromStdString(raw);
                 try {
                     fromMime(mime, *msg);
-                } catch (const EMailError &e) {
+                } catch (const Exception &e) {
                     msg = std::make_unique<TSakMsg>();
                     keepAsRaw(mime, *msg, e.Message);
                     if (events.keptAsRaw)

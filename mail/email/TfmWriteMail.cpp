@@ -158,6 +158,7 @@ void TfmWriteMail::ShowMessageFields(int innerId)
 {
     m_new = false;
     m_innerId = innerId;
+    m_record = m_store && !qiv::mail::isOutgoingFolder(m_store->folderOf(innerId));
     setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(m_msg->Subject));
     CombAddr->setCurrentIndex(CombAddr->findText(m_msg->AccountName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (CombAddr->currentIndex() < 0)
@@ -242,8 +243,21 @@ void TfmWriteMail::FillMessage()
     m_msg->AccountName = sender;
 }
 
+void TfmWriteMail::detachFromRecord()
+{
+    if (!m_record)
+        return;
+    const QList<TSakAttachment> attachments = m_msg->Attachments;
+    m_msg->clear();
+    m_msg->Attachments = attachments;
+    m_record = false;
+    m_new = true;
+    m_innerId = -1;
+}
+
 void TfmWriteMail::BtnSendClick()
 {
+    detachFromRecord();
     m_saveAtClose = !m_new;
     if (!CheckFields())
         return;
@@ -253,6 +267,7 @@ void TfmWriteMail::BtnSendClick()
 
 void TfmWriteMail::BtnSaveClick()
 {
+    detachFromRecord();
     m_saveAtClose = true;
     qiv::ui::messageBox(this, QStringLiteral("mail.compose.saved"),
                         QStringLiteral("邮件\"%1\"将保存到草稿箱中。").arg(EdtT->text()), QStringLiteral("提示"),

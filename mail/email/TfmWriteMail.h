@@ -20,7 +20,10 @@ class TSakMsg;
 // the message and closes with OK, handing the message to the caller to send; "保存(&H)" marks the
 // message to be stored when the window closes: a new one as a draft, a stored one over its row.
 // The window never frees the message. A store that fails at closing is reported and the window
-// stays open, so nothing typed is lost.
+// stays open, so nothing typed is lost. A record of mail received, sent or deleted is never sent
+// again or written over: "发送(&S)" or "保存(&H)" in its window turns the message into a new one
+// (the window's fields, the record's attachments), which the caller sends as new mail or the
+// window stores as a new draft.
 class TfmWriteMail : public QDialog
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ public:
     QMenu *PopupAttach = nullptr;
 
     bool isNew() const { return m_new; }
+    // The window shows a record (see above) that it has not yet turned into a new message.
+    bool showsRecord() const { return m_record; }
     bool saveAtClose() const { return m_saveAtClose; }
 
     void done(int result) override;
@@ -73,18 +78,24 @@ private:
     int checkedPriority() const;
     // Stores at closing when asked; false (after telling the user) when the store failed.
     bool storeAtClose();
+    // The message becomes a new one with the record's attachments only; the record's row and
+    // identity (its sender, server id, raw text) stay with the record.
+    void detachFromRecord();
 
     TSakMsg *m_msg = nullptr;
     QList<qiv::mail::TAccountMsg> m_accounts;
     qiv::mail::MailStore *m_store = nullptr;
     bool m_new = true;
     bool m_saveAtClose = false;
+    bool m_record = false;
     int m_innerId = -1;
 };
 
 // "新邮件": true when the user chose to send.
 bool ComposeMail(TSakMsg *msg, const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store,
                  QWidget *parent = nullptr);
-// A stored row's message; true when the user chose to send.
+// A stored row's message; true when the user chose to send: a row of the outbox or the drafts is
+// then updated and goes with the next send run, a record's message is a new one to send as new
+// mail (isOutgoingFolder tells which).
 bool OpenMail(int innerId, TSakMsg *msg, const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store,
               QWidget *parent = nullptr);

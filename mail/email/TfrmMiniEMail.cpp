@@ -1,7 +1,9 @@
 #include "mail/email/TfrmMiniEMail.h"
+
 #include "mail/email/AttachmentFolder.h"
 
 #include "mail/email/FileIcon.h"
+#include "mail/email/PreviewLabel.h"
 #include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmSendReceive.h"
@@ -323,10 +325,10 @@ void TfrmMiniEMail::buildMailPage()
         label->setFont(f);
         return label;
     };
+    // A sender, recipient list or subject of any length is cut to fit, never widening the window.
     const auto value = [header](const char *name) {
-        auto *label = new TLabel(header);
+        auto *label = new PreviewLabel(header);
         label->setObjectName(QLatin1String(name));
-        label->setTextFormat(Qt::PlainText);
         return label;
     };
     lblSendCaption = bold(QStringLiteral("发件人："));
@@ -745,8 +747,11 @@ void TfrmMiniEMail::EMailListDblClick()
         const int innerId = currentInnerId();
         if (innerId < 0 || !LoadCurrentMessage())
             return;
+        const bool outgoing = isOutgoingFolder(m_store->folderOf(innerId));
+        // An outbox or draft row was updated and goes with the waiting mail; a record's window
+        // made a new message of it, sent as new mail while the record stays as it was.
         if (OpenMail(innerId, m_current.get(), m_accounts, m_store.get(), this))
-            SendMails(*m_store, m_accounts, nullptr, this);
+            SendMails(*m_store, m_accounts, outgoing ? nullptr : m_current.get(), this);
         RefreshListKeepRow();
     });
 }

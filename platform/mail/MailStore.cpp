@@ -418,6 +418,13 @@ std::unique_ptr<TSakMsg> MailStore::message(int innerId)
     return messageOf(blob.toByteArray());
 }
 
+int MailStore::folderOf(int innerId)
+{
+    const QVariant folder = m_connection.scalar(QStringLiteral("SELECT Type FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
+                                                {m_uid, innerId});
+    return folder.isNull() ? -1 : folder.toInt();
+}
+
 QList<MailRow> MailStore::folderRows(int folder)
 {
     QSqlQuery query = m_connection.exec(
@@ -452,11 +459,15 @@ int MailStore::insertDraft(TSakMsg &msg)
 void MailStore::updateMessage(int innerId, TSakMsg &msg)
 {
     msg.NewMailMsg = true;
-    m_connection.execCommand(
+    // The sender column takes the sending account: a received message written over would lose
+    // who sent it.
+    const int changed = m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailData SET Mark = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ?"),
+                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? AND (Type = ? OR Type = ?)"),
         {msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-         msg.AccountName, bodyText(msg), blobOf(msg), m_uid, innerId});
+         msg.AccountName, bodyText(msg), blobOf(msg), m_uid, innerId, int(mfOutbox), int(mfDrafts)});
+    if (changed == 0)
+        throw EMailError(QStringLiteral("这封邮件不在发件箱或草稿中（是收到、已发送或已删除的邮件），不能改写。"));
 }
 
 void MailStore::moveToDeleted(const QList<int> &innerIds)

@@ -24,6 +24,10 @@ struct ReceivedIdsSource;
 // The folders of stored mail (MiniEMailData.Type).
 enum MailFolder : int { mfOutbox = 0, mfSent = 1, mfInbox = 2, mfDeleted = 3, mfDrafts = 4 };
 
+// Whether a send run takes the folder's messages (the outbox and the drafts). The others keep
+// records of mail received, sent or deleted: those are never sent again or written over.
+constexpr bool isOutgoingFolder(int folder) { return folder == mfOutbox || folder == mfDrafts; }
+
 // How an account talks to its servers.
 enum MailSecurity : int {
     msTlsRequired = 0, // implicit TLS on 465/995/993, else STARTTLS; a server without TLS is refused
@@ -154,6 +158,8 @@ public:
     // The rows of the outbox and the drafts with their messages, oldest first.
     std::vector<StoredMail> outgoing();
     std::unique_ptr<TSakMsg> message(int innerId);
+    // The folder of the person's row, -1 when there is none.
+    int folderOf(int innerId);
     // The person's rows of one folder, in the order they were stored; SendTime as shownSendTime gives it.
     QList<MailRow> folderRows(int folder);
     // A message's Date header as the message list shows it: local date and time written as
@@ -162,7 +168,9 @@ public:
 
     // A new draft (mfDrafts) from the message; its id.
     int insertDraft(TSakMsg &msg);
-    // The row's message and the columns shown from it; its folder and times stay.
+    // The row's message and the columns shown from it; its folder and times stay. Only a row of
+    // the outbox or the drafts is written over: for any other row (a record of mail received, sent
+    // or deleted) EMailError is raised and the row stays as it was.
     void updateMessage(int innerId, TSakMsg &msg);
     void moveToDeleted(const QList<int> &innerIds);
     void deleteRows(const QList<int> &innerIds);

@@ -81,14 +81,20 @@ public:
     std::vector<std::unique_ptr<TSakMsg>> receive(const TAccountMsg &account, const QSet<QString> &known,
                                                   const TransferEvents &events = {});
 
-    // The MIME text of a message as it is sent, and a message read back from MIME text; a message
-    // whose parts nest deeper than MaxMimeNesting is refused (EMailError) before it is parsed.
+    // The MIME text of a message as it is sent, and a message read back from MIME text. Reading
+    // fails with EMailError, never anything else: a message the parser cannot read, one whose
+    // parts nest deeper than MaxMimeNesting or whose address fields nest groups too deep (refused
+    // as the parser descends, before it runs out of stack).
     static QByteArray toMime(TSakMsg &msg);
     static void fromMime(const QByteArray &mime, TSakMsg &msg);
 
 private:
     const std::atomic<bool> *m_cancel = nullptr;
 };
+
+// The deepest nesting of multipart parts a received message may have; deeper ones are kept as
+// their raw text only.
+inline constexpr int MaxMimeNesting = 64;
 
 // Splits "a@x, b@y; c@z" into addresses, dropping empty pieces.
 QStringList splitAddresses(const QString &text);

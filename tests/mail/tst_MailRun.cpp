@@ -35,6 +35,7 @@ private slots:
     void sendRunCountsDownAndReportsEachMessage();
     void anAccountWithoutItsPasswordIsNotTried_data();
     void anAccountWithoutItsPasswordIsNotTried();
+    void aMessageNestedTooDeeplyIsKeptAsItCame_data();
     void aMessageNestedTooDeeplyIsKeptAsItCame();
 
 private:
@@ -42,6 +43,7 @@ private:
 
     QString m_smtp;
     QString m_pop3;
+    QString m_imap;
     QString m_domain;
     QHash<QString, QString> m_passwords;
 };
@@ -51,6 +53,7 @@ void tst_MailRun::initTestCase()
     qiv::test::useMailEngineModule();
     m_smtp = qEnvironmentVariable("QIV_SMTP_SERVER");
     m_pop3 = qEnvironmentVariable("QIV_POP3_SERVER");
+    m_imap = qEnvironmentVariable("QIV_IMAP_SERVER");
     m_domain = qEnvironmentVariable("QIV_MAIL_DOMAIN");
     if (m_smtp.isEmpty() || m_pop3.isEmpty())
         QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
@@ -140,12 +143,32 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
                                  QStringLiteral("错误：") + why, what, QString()}));
 }
 
-// A message whose parts nest thousands deep (deeper than the parser's stack allows) is kept as it came,
-// the error list says so, and its id is recorded like any other's: the next run does not fetch it.
+void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame_data()
+{
+    QTest::addColumn<QByteArray>("mime");
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<QString>("reason");
+    const QString parts = QStringLiteral("邮件的各部分嵌套超过");
+    for (const bool imap : {false, true}) {
+        const char *protocol = imap ? "IMAP" : "POP3";
+        for (const qiv::test::NestShape shape : qiv::test::allNestShapes())
+            QTest::addRow("%s, %s", protocol, qiv::test::nestShapeName(shape))
+                << qiv::test::nestedMime(5000, "@TAG@", shape) << imap << parts;
+        QTest::addRow("%s, address groups", protocol) << qiv::test::groupedMime(20000, "@TAG@") << imap << QStringLiteral("分组嵌套");
+    }
+}
+
+// A message whose parts (or address groups) nest thousands deep, written in any of the ways that
+// got past a reader of its own beside the parser (deeper than the parser's stack allows), is kept as
+// it came, the error list says so, and its id is recorded like any other's: the next run does not
+// fetch it, by POP3 or IMAP.
 void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
 {
+    QFETCH(QByteArray, mime);
+    QFETCH(bool, imap);
+    QFETCH(QString, reason);
     const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    const QByteArray mime = qiv::test::nestedMime(5000, tag.toLatin1());
+    mime.replace("@TAG@", tag.toLatin1());
     const QString maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
     QFile file(maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
@@ -162,7 +185,11 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
 
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
-    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    if (imap) {
+        alice.ReceiveType = 1;
+        alice.ReceiveServ = m_imap;
+    }
     int kept = 0;
     for (int round = 0; round < 2; ++round) {
         MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
@@ -172,7 +199,7 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
         connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
             store.storeReceived(msgs, mark);
             for (TSakMsg *m : msgs)
-                if (m->Subject == tag)
+                if (m->RawLines.contains(QStringLiteral("Subject: ") + tag))
                     raw << m->RawLines;
             qDeleteAll(msgs);
         });
@@ -192,10 +219,12 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
         QVERIFY(raw.at(0).contains(QStringLiteral("innermost")));
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("错误：帐户“%1”的第").arg(alice.MailMark)), qPrintable(lines.at(0)));
-        QVERIFY2(lines.at(0).contains(QStringLiteral("“%1”无法解析：邮件的各部分嵌套超过").arg(tag)), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(0).contains(QStringLiteral("无法解析：")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(0).contains(reason), qPrintable(lines.at(0)));
         QCOMPARE(lines.at(1), QStringLiteral("      它已按原文保存在收件箱中，不会再次接收。"));
         kept = f.connection()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ? AND Type = ?"), {tag, int(mfInbox)})
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Text LIKE ? AND Type = ?"),
+                           {QStringLiteral("%Subject: ") + tag + QLatin1Char('%'), int(mfInbox)})
                    .toInt();
     }
     QCOMPARE(kept, 1);

@@ -47,6 +47,8 @@ private slots:
     void failedStoreKeepsTheDrafts();
     void outboxRowSentLaterKeepsWhatWentOut();
     void foldersMoveOnlyTheOwnersRows();
+    void onlyOutgoingRowsAreWrittenOver_data();
+    void onlyOutgoingRowsAreWrittenOver();
     void receivedIdsOutliveTheirMessages_data();
     void receivedIdsOutliveTheirMessages();
     void olderDatabaseGetsTheIdsOfItsStoredMail_data();
@@ -553,6 +555,48 @@ void tst_MailStore::foldersMoveOnlyTheOwnersRows()
     f.store(1).deleteRows({mine, theirs});
     QCOMPARE(count(f, QStringLiteral("1 = 1")), 1);
     QVERIFY(!f.store(1).message(theirs));
+}
+
+void tst_MailStore::onlyOutgoingRowsAreWrittenOver_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("drafts") << int(mfDrafts) << true;
+    QTest::newRow("outbox") << int(mfOutbox) << true;
+    QTest::newRow("inbox") << int(mfInbox) << false;
+    QTest::newRow("sent") << int(mfSent) << false;
+    QTest::newRow("deleted") << int(mfDeleted) << false;
+}
+
+// A draft or an outbox row takes the edited message; a record of mail received, sent or deleted
+// is refused with a Chinese reason and keeps its sender, subject and message.
+void tst_MailStore::onlyOutgoingRowsAreWrittenOver()
+{
+    QFETCH(int, folder);
+    QFETCH(bool, written);
+    MailFixture f;
+    QObject owner;
+    MailStore store = f.store(1);
+    const int id = store.insertDraft(*message(&owner, QStringLiteral("原主题")));
+    f.connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ?, SendMan = ? WHERE InnerID = ?"),
+                               {folder, QStringLiteral("lisi@qiv.test"), id});
+    QCOMPARE(store.folderOf(id), folder);
+    TSakMsg *edited = message(&owner, QStringLiteral("新主题"));
+    edited->AccountName = QStringLiteral("zhang");
+    QString refusal;
+    try {
+        store.updateMessage(id, *edited);
+    } catch (const EMailError &e) {
+        refusal = e.Message;
+    }
+    QCOMPARE(refusal.isEmpty(), written);
+    if (!written)
+        QVERIFY2(refusal.contains(QStringLiteral("不能改写")), qPrintable(refusal));
+    QCOMPARE(count(f, QStringLiteral("InnerID = ? AND Subject = ? AND SendMan = ?"),
+                   {id, written ? QStringLiteral("新主题") : QStringLiteral("原主题"),
+                    written ? QStringLiteral("zhang") : QStringLiteral("lisi@qiv.test")}),
+             1);
+    QCOMPARE(store.message(id)->Subject, written ? QStringLiteral("新主题") : QStringLiteral("原主题"));
 }
 
 void tst_MailStore::receivedIdsOutliveTheirMessages_data() { addDrivers(); }

@@ -4,8 +4,8 @@
 #include "platform/mail/MailEngine.h"
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
-#include "platform/mail/MimeNesting.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/text/Codec.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/NestedMime_helper.h"
@@ -61,7 +61,10 @@ private slots:
     void addressNamedTwiceGetsOneCopy();
     void receivedAttachmentNameIsOnlyAName_data();
     void receivedAttachmentNameIsOnlyAName();
-    void deeplyNestedMessageIsRefusedBeforeParsing();
+    void deepNestingIsRefusedAsTheParserDescends_data();
+    void deepNestingIsRefusedAsTheParserDescends();
+    void textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030_data();
+    void textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -781,23 +784,90 @@ void tst_MailTransport::receivedAttachmentNameIsOnlyAName()
     QCOMPARE(msg.Attachments.at(0).BodyBin, QByteArray("\x00\x01\x02", 3));
 }
 
-// Parts nested deeper than the parser's stack allows are refused before parsing; as deep as allowed
-// they are read.
-void tst_MailTransport::deeplyNestedMessageIsRefusedBeforeParsing()
+void tst_MailTransport::deepNestingIsRefusedAsTheParserDescends_data()
 {
-    const auto nested = [](int levels) { return qiv::test::nestedMime(levels, "deep"); };
-    TSakMsg deep;
+    QTest::addColumn<QByteArray>("deep");
+    QTest::addColumn<QByteArray>("allowed");
+    QTest::addColumn<QString>("reason");
+    const QString parts = QStringLiteral("嵌套超过 %1 层").arg(MaxMimeNesting);
+    for (const qiv::test::NestShape shape : qiv::test::allNestShapes())
+        QTest::newRow(qiv::test::nestShapeName(shape))
+            << qiv::test::nestedMime(5000, "deep", shape) << qiv::test::nestedMime(MaxMimeNesting, "deep", shape) << parts;
+    QTest::newRow("bare line feeds") << qiv::test::nestedMime(5000, "deep", qiv::test::NestShape::Quoted, "\n")
+                                     << qiv::test::nestedMime(MaxMimeNesting, "deep", qiv::test::NestShape::Quoted, "\n")
+                                     << parts;
+    // Siblings are no nesting: a wide message of shallow parts is read whole.
+    QByteArray wide = "Subject: deep\r\nContent-Type: multipart/mixed; boundary=o\r\n\r\n";
+    for (int i = 0; i < 2000; ++i)
+        wide += "--o\r\n" + qiv::test::nestedMime(3, "part").mid(qsizetype(qstrlen("From: deep@qiv.test\r\nSubject: part\r\nMIME-Version: 1.0\r\n")));
+    wide += "--o--\r\n";
+    QTest::newRow("wide, not deep") << qiv::test::nestedMime(MaxMimeNesting + 1, "deep") << wide << parts;
+    QTest::newRow("address groups") << qiv::test::groupedMime(20000, "deep") << qiv::test::groupedMime(10, "deep")
+                                    << QStringLiteral("分组嵌套");
+}
+
+// However a level writes its header (its boundary in another parameter's value, named twice,
+// continued, guessed, after a blank folded line), the parser's own descent is bounded: a message
+// nested thousands deep (which once ran the parser off its thread's stack) is refused with a
+// Chinese reason, one as deep as allowed is read to its innermost part.
+void tst_MailTransport::deepNestingIsRefusedAsTheParserDescends()
+{
+    QFETCH(QByteArray, deep);
+    QFETCH(QByteArray, allowed);
+    QFETCH(QString, reason);
+    TSakMsg refused;
     QString said;
     try {
-        MailTransport::fromMime(nested(5000), deep);
+        MailTransport::fromMime(deep, refused);
     } catch (const EMailError &e) {
         said = e.Message;
     }
-    QVERIFY2(said.contains(QStringLiteral("嵌套超过")), qPrintable(said));
-    TSakMsg allowed;
-    MailTransport::fromMime(nested(MaxMimeNesting), allowed);
-    QCOMPARE(allowed.Subject, QStringLiteral("deep"));
-    QCOMPARE(allowed.Text, QStringList{QStringLiteral("innermost")});
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    TSakMsg read;
+    MailTransport::fromMime(allowed, read);
+    QCOMPARE(read.Subject, QStringLiteral("deep"));
+    QVERIFY2(read.Text.contains(QStringLiteral("innermost")), qPrintable(read.Text.join(QLatin1Char('|'))));
+}
+
+void tst_MailTransport::textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030_data()
+{
+    QTest::addColumn<QByteArray>("mime");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    const QString subject = QStringLiteral("季度报表");
+    const QString body = QStringLiteral("正文一行");
+    const QByteArray utf8Subject = subject.toUtf8();
+    const QByteArray gbSubject = qiv::text::toAnsi(subject);
+    const QByteArray plain = "Content-Type: text/plain\r\n\r\n" + body.toUtf8() + "\r\n";
+    QTest::newRow("raw UTF-8 subject and body") << "Subject: " + utf8Subject + "\r\n" + plain << subject << body;
+    QTest::newRow("raw GB18030 subject") << "Subject: " + gbSubject + "\r\n" + plain << subject << body;
+    QTest::newRow("declared GB2312") << "Subject: =?gb2312?B?" + gbSubject.toBase64() + "?=\r\nContent-Type: text/plain; charset=gb2312\r\n\r\n"
+                                            + qiv::text::toAnsi(body) + "\r\n"
+                                     << subject << body;
+    QTest::newRow("unknown charset, UTF-8 bytes")
+        << "Subject: =?x-qiv-unknown?B?" + utf8Subject.toBase64() + "?=\r\nContent-Type: text/plain; charset=x-qiv-unknown\r\n\r\n"
+               + body.toUtf8() + "\r\n"
+        << subject << body;
+    QTest::newRow("unknown charset, GB18030 bytes")
+        << "Subject: =?x-qiv-unknown?B?" + gbSubject.toBase64() + "?=\r\nContent-Type: text/plain; charset=x-qiv-unknown\r\n\r\n"
+               + qiv::text::toAnsi(body) + "\r\n"
+        << subject << body;
+    QTest::newRow("ASCII stays ASCII") << QByteArray("Subject: plain words\r\n\r\nbody\r\n") << QStringLiteral("plain words")
+                                       << QStringLiteral("body");
+}
+
+// Text that names its charset is read in it; raw 8-bit text (which names none) and text in a charset
+// nobody knows is read as UTF-8 where it is valid UTF-8 and as GB18030 otherwise: never "�", never
+// refused with the converter's English.
+void tst_MailTransport::textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030()
+{
+    QFETCH(QByteArray, mime);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    TSakMsg msg;
+    MailTransport::fromMime("From: lisi@qiv.test\r\n" + mime, msg);
+    QCOMPARE(msg.Subject, subject);
+    QCOMPARE(msg.Text, QStringList{body});
 }
 
 QTEST_GUILESS_MAIN(tst_MailTransport)

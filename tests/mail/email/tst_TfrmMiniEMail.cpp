@@ -97,6 +97,18 @@ void clickMenu(TfrmMiniEMail &form, const QString &caption)
     QFAIL(qPrintable(QStringLiteral("no menu entry ") + caption));
 }
 
+// The next send and receive run: waits for its end, keeps its error count and lines, closes it.
+void awaitSendReceive(int &errors, QString &report)
+{
+    qiv::test::onModal<TfmSendReceive>([&errors, &report](TfmSendReceive *run) {
+        QTRY_VERIFY_WITH_TIMEOUT(run->isFinished(), 60000);
+        errors = run->errors();
+        report = run->MemoErr->toPlainText();
+        if (run->isVisible())
+            run->BtnClose->click();
+    });
+}
+
 } // namespace
 
 // The e-mail node form over a platform database of its own, for the person with id 7.
@@ -121,6 +133,9 @@ private slots:
     void keysMoveTheChosenRow();
     void titleClickSortsTheRows();
     void doubleClickOpensTheRowsMessage();
+    void longCaptionsNeverWidenTheWindow();
+    void aRecordIsNeverWrittenOver_data();
+    void aRecordIsNeverWrittenOver();
     void accountEntriesFollowTheFixedOnes();
     void accountDialogChangesReachTheMenu();
     void passwordTypedAgainInThePropertiesCountsAtOnce();
@@ -503,6 +518,112 @@ void tst_TfrmMiniEMail::doubleClickOpensTheRowsMessage()
     QCOMPARE(subjects(*form), (QStringList{QStringLiteral("第一封"), QStringLiteral("第二封")}));
 }
 
+// A received subject (or sender) of ten thousand characters shows cut with "…" on the preview's
+// line: the maximised window keeps the screen's width, and the label's caption stays whole.
+void tst_TfrmMiniEMail::longCaptionsNeverWidenTheWindow()
+{
+    const QString subject = QString(10000, QChar(0x957F)); // 长
+    storeIn(mfInbox, subject);
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET SendMan = ?"), {QString(10000, QLatin1Char('s'))});
+    auto form = std::make_unique<TfrmMiniEMail>(nullptr, nullptr);
+    form->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    clickRow(*form, 0);
+    QCoreApplication::processEvents();
+    const int screenWidth = form->screen()->availableGeometry().width();
+    QCOMPARE(form->lblSubject->text(), subject);
+    QVERIFY2(form->minimumSizeHint().width() <= screenWidth, qPrintable(QString::number(form->minimumSizeHint().width())));
+    QVERIFY2(form->width() <= screenWidth, qPrintable(QString::number(form->width())));
+    QVERIFY(form->lblSubject->width() < screenWidth);
+    QVERIFY(form->lblSend->width() < screenWidth);
+    // The caption "收件人：" keeps its place on the window.
+    QVERIFY(form->lblReceiveCaption->geometry().right() < screenWidth);
+}
+
+void tst_TfrmMiniEMail::aRecordIsNeverWrittenOver_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<bool>("send");
+    QTest::newRow("inbox, send") << int(mfInbox) << true;
+    QTest::newRow("inbox, save") << int(mfInbox) << false;
+    QTest::newRow("sent, send") << int(mfSent) << true;
+    QTest::newRow("deleted, save") << int(mfDeleted) << false;
+}
+
+// "发送(&S)" on an opened received (sent, deleted) message sends a new message made from the
+// window, "保存(&H)" stores one as a draft: the record keeps its sender, its columns and its blob.
+void tst_TfrmMiniEMail::aRecordIsNeverWrittenOver()
+{
+    QFETCH(int, folder);
+    QFETCH(bool, send);
+    if (send && qEnvironmentVariable("QIV_SMTP_SERVER").isEmpty())
+        QFAIL("没有邮件测试服务器：请用 scripts/test.sh 运行，或先 eval \"$(bash scripts/mail-servers.sh start)\"");
+    QString password;
+    for (const QString &pair : qEnvironmentVariable("QIV_MAIL_USERS").split(QLatin1Char(',')))
+        if (pair.section(QLatin1Char(':'), 0, 0) == QLatin1String("alice"))
+            password = pair.section(QLatin1Char(':'), 1);
+    const PasswordBox box(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("mail.key")));
+    MailStore store(m_fixture->connection(), 7, &box);
+    MailAccountSettings a;
+    a.DisplayName = QStringLiteral("alice");
+    a.UEmail = QStringLiteral("alice@") + qEnvironmentVariable("QIV_MAIL_DOMAIN", QStringLiteral("qiv.test"));
+    a.AccountName = QStringLiteral("alice");
+    a.Password = password;
+    a.ReceiveServ = qEnvironmentVariable("QIV_POP3_SERVER");
+    a.SmtpServ = qEnvironmentVariable("QIV_SMTP_SERVER");
+    a.Security = msPlainAllowed;
+    const TAccountMsg alice = store.addAccount(a);
+    const int record = storeIn(folder, QStringLiteral("原来的主题"));
+    const QString columns = QStringLiteral("SELECT Type || '|' || Mark || '|' || SendMan || '|' || Subject || '|' || ReceiveMan "
+                                           "FROM MiniEMailData WHERE InnerID = ?");
+    const QString rowBefore = m_fixture->connection().scalar(columns, {record}).toString();
+    const QByteArray blobBefore =
+        m_fixture->connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {record}).toByteArray();
+
+    auto form = openForm();
+    QVERIFY(form);
+    clickTab(*form, folder == mfInbox ? 0 : folder == mfSent ? 2 : 3);
+    const QString subject = QStringLiteral("转发 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    int errors = -1;
+    QString report;
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        QVERIFY(w->showsRecord());
+        w->CombAddr->setCurrentIndex(w->CombAddr->findText(alice.MailMark));
+        w->EdtR->setText(alice.UEmail);
+        w->EdtT->setText(subject);
+        if (send) {
+            awaitSendReceive(errors, report);
+            QTest::mouseClick(w->BtnSend, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+        }
+    });
+    TDBGridEh *list = form->EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    if (send)
+        QVERIFY2(errors == 0, qPrintable(report));
+
+    QCOMPARE(m_fixture->connection().scalar(columns, {record}).toString(), rowBefore);
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {record}).toByteArray(),
+             blobBefore);
+    QCOMPARE(m_fixture->connection()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ? AND Type = ? AND InnerID <> ?"),
+                         {subject, int(send ? mfSent : mfDrafts), record})
+                 .toInt(),
+             1);
+    std::unique_ptr<TSakMsg> made = store.message(
+        m_fixture->connection().scalar(QStringLiteral("SELECT InnerID FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt());
+    QVERIFY(made);
+    QCOMPARE(made->SendTo, alice.UEmail);
+    if (send)
+        QCOMPARE(made->From, alice.UEmail);
+}
+
 void tst_TfrmMiniEMail::accountEntriesFollowTheFixedOnes()
 {
     {
@@ -676,13 +797,7 @@ void tst_TfrmMiniEMail::accountEntryReceivesThatAccountsMail()
     QVERIFY(bobsEntry);
     int errors = -1;
     QString report;
-    qiv::test::onModal<TfmSendReceive>([&](TfmSendReceive *run) {
-        QTRY_VERIFY_WITH_TIMEOUT(run->isFinished(), 60000);
-        errors = run->errors();
-        report = run->MemoErr->toPlainText();
-        if (run->isVisible())
-            run->BtnClose->click();
-    });
+    awaitSendReceive(errors, report);
     bobsEntry->trigger();
     QVERIFY2(errors == 0, qPrintable(report));
     // Bob's box keeps the mail of earlier runs: the new row is looked for among all the list's rows.

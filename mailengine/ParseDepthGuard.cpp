@@ -1,0 +1,130 @@
+#include "mailengine/ParseDepthGuard.h"
+
+#include "platform/mail/EMailError.h"
+#include "platform/mail/MailTransport.h"
+
+#include <vmime/addressList.hpp>
+#include <vmime/contentTypeField.hpp>
+#include <vmime/headerFieldFactory.hpp>
+#include <vmime/mailboxList.hpp>
+#include <vmime/mediaType.hpp>
+
+#include <algorithm>
+
+namespace qiv::mail::engine {
+
+namespace {
+
+thread_local ParseDepthGuard *t_guard = nullptr;
+
+// The Content-Type field VMime creates for every part's header. VMime reads a part's header
+// before its body and the parts of that body inside it, so the field of a part deeper down is read
+// further down the stack than those of the parts around it, and parts side by side are read at
+// the same depth.
+class GuardedContentTypeField : public vmime::contentTypeField
+{
+public:
+    GuardedContentTypeField() = default;
+
+protected:
+    void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
+                   const size_t end, size_t *newPosition) override
+    {
+        contentTypeField::parseImpl(ctx, buffer, position, end, newPosition);
+        // Read as VMime's body reads it when it decides whether to descend.
+        const bool multipart = getValue<vmime::mediaType>()->getType() == vmime::mediaTypes::MULTIPART;
+        ParseDepthGuard::contentTypeRead(__builtin_frame_address(0), multipart);
+    }
+};
+
+// Refuses, before VMime reads it, an address field that could nest groups deeper than the bound:
+// every group VMime reads opens at a colon of its own.
+void checkAddressColons(const vmime::string &buffer, size_t position, size_t end)
+{
+    if (!t_guard || end <= position || end > buffer.size())
+        return;
+    if (std::count(buffer.begin() + qsizetype(position), buffer.begin() + qsizetype(end), ':') > MaxAddressColons)
+        throw EMailError(QStringLiteral("邮件的地址栏里分组嵌套太多，无法解析。"));
+}
+
+class GuardedAddressList : public vmime::addressList
+{
+protected:
+    void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
+                   const size_t end, size_t *newPosition) override
+    {
+        checkAddressColons(buffer, position, end);
+        addressList::parseImpl(ctx, buffer, position, end, newPosition);
+    }
+};
+
+class GuardedMailboxList : public vmime::mailboxList
+{
+protected:
+    void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
+                   const size_t end, size_t *newPosition) override
+    {
+        checkAddressColons(buffer, position, end);
+        mailboxList::parseImpl(ctx, buffer, position, end, newPosition);
+    }
+};
+
+// VMime's factory registers a name once and keeps its tables protected; a class derived from it
+// may name them (a pointer to a member named through the derived class), and so replace what
+// VMime registered for a name.
+class GuardedFactory : public vmime::headerFieldFactory
+{
+public:
+    static void install()
+    {
+        vmime::headerFieldFactory &factory = *getInstance();
+        NameMap headerFieldFactory::*names = &GuardedFactory::m_nameMap;
+        ValueMap headerFieldFactory::*values = &GuardedFactory::m_valueMap;
+        (factory.*names)[vmime::utility::stringUtils::toLower(vmime::fields::CONTENT_TYPE)] =
+            &registerer<vmime::headerField, GuardedContentTypeField>::creator;
+        // The value keeps VMime's type check: a guarded list is still its list.
+        const auto replaceValue = [&](const char *field, ValueInfo::ValueAllocFunc creator) {
+            const auto at = (factory.*values).find(vmime::utility::stringUtils::toLower(field));
+            if (at != (factory.*values).end())
+                at->second.allocFunc = creator;
+        };
+        for (const char *field : {vmime::fields::TO, vmime::fields::CC, vmime::fields::BCC})
+            replaceValue(field, &registerer<vmime::headerFieldValue, GuardedAddressList>::creator);
+        replaceValue(vmime::fields::DISPOSITION_NOTIFICATION_TO, &registerer<vmime::headerFieldValue, GuardedMailboxList>::creator);
+    }
+};
+
+} // namespace
+
+void installParseGuards()
+{
+    GuardedFactory::install();
+}
+
+ParseDepthGuard::ParseDepthGuard() : m_outer(t_guard)
+{
+    t_guard = this;
+}
+
+ParseDepthGuard::~ParseDepthGuard()
+{
+    t_guard = m_outer;
+}
+
+void ParseDepthGuard::contentTypeRead(const void *frame, bool multipart)
+{
+    ParseDepthGuard *guard = t_guard;
+    if (!guard)
+        return;
+    // The stack grows downwards: a part whose Content-Type was read at this frame or below it is
+    // done (a part beside this one, or one inside such a part); those read above it are the parts
+    // around this one.
+    std::vector<const void *> &open = guard->m_open;
+    while (!open.empty() && std::less_equal<const void *>()(open.back(), frame))
+        open.pop_back();
+    open.push_back(frame);
+    if (multipart && int(open.size()) > MaxMimeNesting)
+        throw EMailError(QStringLiteral("邮件的各部分嵌套超过 %1 层，无法解析。").arg(MaxMimeNesting));
+}
+
+} // namespace qiv::mail::engine
