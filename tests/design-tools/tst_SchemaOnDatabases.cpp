@@ -485,7 +485,8 @@ void tst_SchemaOnDatabases::columnsThatLookAlikeInOneTableAreRefused()
     for (const QString &name : {QStringLiteral("Gr\u043EupName"), QStringLiteral("ＧｒｏｕｐＮａｍｅ")})
         QVERIFY(!commands().AddColumn(QStringLiteral("groups"), name, QStringLiteral("char"), QString(), QString(), false));
     QCOMPARE(answers.asked().size(), before + 2);
-    QVERIFY2(answers.asked().back().text.contains(QStringLiteral("看起来和同一表中的字段“GroupName”一样")),
+    // PostgreSQL keeps the name in small letters.
+    QVERIFY2(answers.asked().back().text.contains(QStringLiteral("看起来和同一表中的字段“GroupName”一样"), Qt::CaseInsensitive),
              qPrintable(answers.asked().back().text));
     QCOMPARE(m_runner->columns(QStringLiteral("groups")).size(), 2);
     QVERIFY(commands().AddColumn(QStringLiteral("groups"), QStringLiteral("GroupName2"), QStringLiteral("char"), QString(),
