@@ -15,6 +15,7 @@
 #include "platform/data/TTable.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TransactionGuard.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QSet>
@@ -170,7 +171,19 @@ void NodeRepository::saveRow(const NodeRow &row)
     add(k.index, row.index);
     add(k.level, row.level);
     TransactionGuard guard(*c);
-    const bool exists = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid();
+    // The stored caption, or only the id when the table keeps no caption.
+    const QVariant stored = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                          .arg(c->quote(k.display.isEmpty() ? k.id : k.display), t, c->quote(k.id)),
+                                      {row.id});
+    const bool exists = stored.isValid();
+    // A caption that shows as another (a direction override turning "gpj.exe" round into
+    // "exe.jpg", a zero-width space) or breaks over lines is refused where it is stored: every tree
+    // and list that renames a node writes here. A caption kept as it was stays.
+    if (!k.display.isEmpty() && (!exists || stored.toString() != row.display)) {
+        const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("节点名称"), row.display);
+        if (!problem.isEmpty())
+            throw EDatabaseError(problem);
+    }
     if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),

@@ -20,12 +20,14 @@
 #include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -807,9 +809,18 @@ void TCustomAdvDBTreeView::commitData(QWidget *editor)
     const QString old = node->Text();
     node->SetText(text);
     // The caption shows only once its row holds it.
-    const bool written = qiv::ui::guarded(this, [&] { SaveNodeRow(node, false); });
-    if (!written)
-        node->SetText(old);
+    std::exception_ptr failure;
+    try {
+        SaveNodeRow(node, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        return;
+    node->SetText(old);
+    // Said once the editor is closed: a box shown from here takes the focus from the editor, whose
+    // closing then runs inside this call and leaves the view with an editor that is gone.
+    QTimer::singleShot(0, this, [this, failure] { qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); }); });
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------

@@ -204,11 +204,13 @@ void writeUserRow(int gid, const UserRowText &row)
         // A login name is how a colleague gets in: only the administrator, or the person himself, changes it.
         if (!appUser().IsAdmin && gid != appUser().CurrentUserID)
             throw Exception(QStringLiteral("你不具有修改名称的权利！\r\n只能修改自己的用户名称，其他名称请联系系统管理员。"));
+        // No name of the user tree shows as another or breaks over lines.
+        const QString problem =
+            text::invisibleCharacterProblem(type == gtPerson ? QStringLiteral("用户名称") : QStringLiteral("名称"), row.name.trimmed());
+        if (!problem.isEmpty())
+            throw Exception(problem);
         if (type == gtPerson) {
             // A person's name is how colleagues know him: one that looks like another's is refused.
-            const QString problem = text::invisibleCharacterProblem(QStringLiteral("用户名称"), row.name.trimmed());
-            if (!problem.isEmpty())
-                throw Exception(problem);
             const QString key = text::lookAlikeKey(row.name.trimmed());
             data::SqlRows persons = c->select(
                 QStringLiteral("SELECT GroupName FROM %1 WHERE GType = ? AND GID <> ?").arg(table), {int(gtPerson), gid});

@@ -15,6 +15,7 @@
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -38,12 +39,13 @@ const QString kNewFolder = QStringLiteral("新建文件夹");
 
 QByteArray fileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ESheetError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
-    if (file.size() > qiv::sheet::ZipPackage::MaxTotalSize)
+    qiv::text::RegularFile file(fileName);
+    std::optional<QByteArray> bytes = file.readAll(qiv::sheet::ZipPackage::MaxTotalSize);
+    if (file.failure() == qiv::text::RegularFile::Failure::TooLarge)
         throw ESheetError(QStringLiteral("文件“%1”太大，不能作为模板。").arg(QFileInfo(fileName).fileName()));
-    return file.readAll();
+    if (!bytes)
+        throw ESheetError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
+    return std::move(*bytes);
 }
 
 QLabel *panel(QWidget *parent, const QString &name, const QString &caption)

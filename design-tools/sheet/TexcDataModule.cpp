@@ -17,6 +17,7 @@
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/TemplateFiller.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/Component.h"
 
@@ -86,14 +87,14 @@ QByteArray TexcDataModule::MyImage() const
 {
     if (PictureFile.isEmpty())
         return {};
-    if (QFileInfo(PictureFile).suffix().toUpper() == QLatin1String("JPG")) {
-        QFile file(PictureFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ESheetError(QStringLiteral("无法读取图片文件“%1”。").arg(PictureFile));
-        return file.readAll();
-    }
-    QImage picture;
-    if (!picture.load(PictureFile))
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(PictureFile, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw ESheetError(QStringLiteral("无法读取图片文件“%1”：%2").arg(PictureFile, reason));
+    if (QFileInfo(PictureFile).suffix().toUpper() == QLatin1String("JPG"))
+        return *bytes;
+    const QImage picture = QImage::fromData(*bytes);
+    if (picture.isNull())
         throw ESheetError(QStringLiteral("无法读取图片文件“%1”。").arg(PictureFile));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

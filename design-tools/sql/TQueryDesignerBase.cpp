@@ -30,6 +30,7 @@
 #include "platform/data/TTable.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -1013,10 +1014,11 @@ void TQueryDesignerBase::btnOpenFileClick()
                                                           QStringLiteral("*.SQL (*.SQL *.sql)"));
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("文件“%1”打不开：%2").arg(fileName, file.errorString()));
-    SQLSyntax->setText(qiv::text::fromAnsi(file.readAll()));
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw Exception(QStringLiteral("文件“%1”打不开：%2").arg(fileName, reason));
+    SQLSyntax->setText(qiv::text::fromAnsi(*bytes));
 }
 
 void TQueryDesignerBase::btnSaveFileClick()

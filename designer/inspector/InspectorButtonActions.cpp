@@ -13,6 +13,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/PublishedProperties.h"
 
@@ -310,7 +311,7 @@ void InspectorButtonActions::picture(const Call &call) const
         } catch (const std::exception &) {
             failure = QStringLiteral("文件不是可以读取的图片。");
         }
-    } else if (const QImage image(*file); image.isNull()) {
+    } else if (const QImage image = QImage::fromData(qiv::text::readRegularFile(*file).value_or(QByteArray())); image.isNull()) {
         failure = QStringLiteral("文件不是可以读取的图片。");
     } else if (!property) {
         failure = QStringLiteral("控件没有这个属性。");

@@ -34,6 +34,8 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/LocalPath.h"
 #include "platform/pascal/NativeCall.h"
+#include "platform/text/LookAlikeNames.h"
+#include "platform/text/RegularFile.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -135,13 +137,24 @@ int priorityImage(int pri)
     return -1;
 }
 
-// Only the last part of a name that came with received mail: no folder of the sender's choosing.
-QString attachmentBaseName(const QString &name)
+// The name an attachment is saved under: only the last part of the name that came with the mail
+// (no folder of the sender's choosing), without the characters that would make it show as another
+// name (a direction override, a zero-width space) or break it over lines, and without leading dots,
+// which would hide it (a ".bash_aliases" must not land unseen among the user's settings). A name
+// left empty becomes "附件" and the attachment's number.
+QString attachmentBaseName(const QString &name, int index)
 {
-    const QString plain = QFileInfo(qiv::os::localPath(name)).fileName().trimmed();
-    if (plain == QLatin1String(".") || plain == QLatin1String(".."))
-        return {};
-    return plain;
+    QString plain = qiv::text::visibleCharacters(QFileInfo(qiv::os::localPath(name)).fileName()).trimmed();
+    while (plain.startsWith(QLatin1Char('.')) || plain.startsWith(QLatin1Char(' ')))
+        plain.remove(0, 1);
+    return plain.isEmpty() ? QStringLiteral("附件%1").arg(index + 1) : plain;
+}
+
+// A name as a message quotes it: a very long one is cut in the middle.
+QString shownFileName(const QString &name)
+{
+    constexpr int kShown = 60;
+    return name.size() <= kShown ? name : name.left(kShown - 20) + QStringLiteral("…") + name.right(19);
 }
 
 } // namespace
@@ -938,7 +951,7 @@ bool TfrmMiniEMail::fillAttachMenu()
         qiv::vcl::setComponentTag(item, i);
         item->OnClick = [this, i, name](QObject *) { qiv::ui::guarded(this, [&] { SaveAttachment(i, name); }); };
         // A name of no known kind has no icon.
-        const QIcon icon = name.isEmpty() ? QIcon() : GetFileIcon(attachmentBaseName(name), 1);
+        const QIcon icon = name.isEmpty() ? QIcon() : GetFileIcon(attachmentBaseName(name, i), 1);
         if (!icon.isNull())
             item->SetImageIndex(AttachImages->Add(icon.pixmap(AttachImages->Width(), AttachImages->Height()).toImage()));
         items->Add(item);
@@ -950,12 +963,14 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
 {
     if (!m_current || Index < 0 || Index >= m_current->Attachments.size() || Name.isEmpty())
         return;
-    const QString base = attachmentBaseName(Name);
-    if (base.isEmpty())
+    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentBaseName(Name, Index)));
+    if (path.isEmpty())
         return;
-    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(base));
-    if (!path.isEmpty())
-        writeAttachment(Index, path);
+    const QString failure = writeAttachment(Index, path);
+    if (!failure.isEmpty())
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("不能保存附件到文件“%1”：%2").arg(shownFileName(QDir::toNativeSeparators(path)), failure),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
 void TfrmMiniEMail::SaveAllAttachments()
@@ -969,28 +984,35 @@ void TfrmMiniEMail::SaveAllAttachments()
     const QString folder = saveFolderChooser()(this, attachmentStartFolder());
     if (folder.isEmpty())
         return;
+    // One attachment that cannot be written stops none of the others.
+    QStringList failures;
     for (int i = 0; i < m_current->Attachments.size(); ++i) {
-        const QString base = attachmentBaseName(m_current->Attachments[i].FileName);
-        if (!base.isEmpty() && !writeAttachment(i, QDir(folder).filePath(base)))
-            return;
+        const QString base = attachmentBaseName(m_current->Attachments[i].FileName, i);
+        const QString failure = writeAttachment(i, QDir(folder).filePath(base));
+        if (!failure.isEmpty())
+            failures << QStringLiteral("“%1”：%2").arg(shownFileName(base), failure);
     }
+    if (!failures.isEmpty())
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("以下附件没有保存到文件夹“%1”：\n%2")
+                                .arg(QDir::toNativeSeparators(folder), failures.join(QLatin1Char('\n'))),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
-bool TfrmMiniEMail::writeAttachment(int Index, const QString &path)
+QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
 {
-    if (QFileInfo::exists(path)
-        && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
-                               QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
-                               QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-               != qiv::ui::IDYES)
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(m_current->Attachments[Index].BodyBin) != m_current->Attachments[Index].BodyBin.size()) {
-        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("不能保存附件到文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()),
-                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
-        return false;
+    // The file is made new, never through a link somebody put in the folder; a name already there
+    // is replaced only when the user says so, and then only as a plain file of its own.
+    const QByteArray &bytes = m_current->Attachments[Index].BodyBin;
+    QString reason;
+    qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
+    if (written == qiv::text::NewFile::Exists) {
+        if (qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
+                                QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
+                                QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+            != qiv::ui::IDYES)
+            return QString();
+        written = qiv::text::writeNewFile(path, bytes, true, &reason);
     }
-    return true;
+    return written == qiv::text::NewFile::Failed ? reason : QString();
 }

@@ -149,7 +149,8 @@ public:
     // when the user says so. Index -1 or an empty name does nothing.
     void SaveAttachment(int Index, const QString &Name);
     // "保存附件...": one attachment is offered as its own entry does; several go together into a
-    // folder the user chooses, each under its base name.
+    // folder the user chooses, each under its base name; those that cannot be written are named
+    // in one message and the others saved.
     void SaveAllAttachments();
 
     void LoadAccounts();
@@ -164,9 +165,9 @@ protected:
     void applyTemplateProps() override;
 
 private:
-    // Writes the attachment to the file, asking before an existing one is replaced; false when the
-    // writing failed (the user was told).
-    bool writeAttachment(int Index, const QString &path);
+    // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
+    // or empty when it was written or the user kept the existing file.
+    QString writeAttachment(int Index, const QString &path);
     void buildDesignMenu();
     void buildMailPage();
     void buildMailList(QWidget *parent);

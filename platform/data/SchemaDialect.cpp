@@ -298,20 +298,19 @@ void SchemaDialect::checkNewName(const QString &name, const QString &what) const
 {
     if (name.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1不能为空").arg(what));
+    // Control characters and characters that show nothing (zero-width spaces, direction marks and
+    // overrides, the byte order mark) make a name look like another one ("User_aq" and the
+    // platform's own). Checked first: the messages below quote the name, which must not carry them.
+    const QString invisible = qiv::text::invisibleCharacterProblem(what, name);
+    if (!invisible.isEmpty())
+        throw EDatabaseError(invisible);
     for (QChar c : name) {
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
             throw EDatabaseError(QStringLiteral("%1“%2”不能含有引号").arg(what, name));
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            throw EDatabaseError(QStringLiteral("%1不能含有控制字符").arg(what));
         // A "." makes the database read a schema and a name in it ("main.aq_setup").
         if (c == QLatin1Char('.'))
             throw EDatabaseError(QStringLiteral("%1“%2”不能含有“.”").arg(what, name));
     }
-    // Characters that show nothing (zero-width spaces, direction marks and overrides, the byte
-    // order mark) make a name look like another one ("User_aq" and the platform's own).
-    const QString invisible = qiv::text::invisibleCharacterProblem(what, name);
-    if (!invisible.isEmpty())
-        throw EDatabaseError(invisible);
     if (m_driver == SqlDriver::PostgreSQL && name.toUtf8().size() > kPgNameBytes)
         throw EDatabaseError(
             QStringLiteral("%1“%2”太长：最多%3个字节（一个汉字占3个字节）").arg(what, name).arg(kPgNameBytes));

@@ -7,7 +7,6 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QSet>
 #include <QtSql/QSqlQuery>
 
 #include <algorithm>
@@ -50,13 +49,12 @@ void SqlSchemaRunner::run(const SchemaStatement &statement)
     case Kind::CreateTable: {
         m_dialect.checkNewName(table, QStringLiteral("表名"));
         refuseLookAlikeTable(table);
-        QSet<QString> seen;
+        QStringList seen;
         for (const SchemaColumn &c : statement.columns) {
             if (!c.rowKey)
                 m_dialect.checkNewName(c.name, QStringLiteral("字段名"));
-            if (seen.contains(c.name.toLower()))
-                throw EDatabaseError(QStringLiteral("字段名“%1”重复").arg(c.name));
-            seen.insert(c.name.toLower());
+            refuseLookAlikeColumn(c.name, seen);
+            seen << c.name;
         }
         m_db->execCommand(m_dialect.createTable(statement));
         return;
@@ -97,6 +95,12 @@ void SqlSchemaRunner::addColumn(const SchemaStatement &statement)
 {
     const SchemaColumn &c = statement.column;
     m_dialect.checkNewName(c.name, QStringLiteral("字段名"));
+    {
+        QStringList existing;
+        for (const ColumnInfo &column : m_db->tableInfo(statement.table).columns)
+            existing << column.name;
+        refuseLookAlikeColumn(c.name, existing);
+    }
     const QString definition = m_dialect.columnDefinition(c);
     const bool notNullWithoutDefault = c.nullRule == NullRule::NotNull && !c.defaultValue;
     if (notNullWithoutDefault && hasRows(statement.table))
@@ -407,6 +411,19 @@ void SqlSchemaRunner::refuseLookAlikeTable(const QString &table)
         if (other.compare(table.trimmed(), Qt::CaseInsensitive) != 0 && qiv::text::lookAlikeKey(other) == key)
             throw EDatabaseError(
                 QStringLiteral("表名“%1”看起来和已有的表“%2”一样，请换一个名称。").arg(table.trimmed(), other));
+}
+
+void SqlSchemaRunner::refuseLookAlikeColumn(const QString &column, const QStringList &others)
+{
+    const QString name = column.trimmed();
+    const QString key = qiv::text::lookAlikeKey(name);
+    for (const QString &other : others) {
+        if (qiv::text::lookAlikeKey(other.trimmed()) != key)
+            continue;
+        if (other.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(QStringLiteral("字段名“%1”重复").arg(name));
+        throw EDatabaseError(QStringLiteral("字段名“%1”看起来和同一表中的字段“%2”一样，请换一个名称。").arg(name, other.trimmed()));
+    }
 }
 
 QString SqlSchemaRunner::tableKey(const QString &table)

@@ -54,6 +54,9 @@ private:
     // A new table's name that reads as another table's (in other letter case or width, with
     // letters of another script drawn alike) is refused.
     void refuseLookAlikeTable(const QString &table);
+    // A column whose name is another's of the same table, or looks like it ("GrоupName" with a
+    // Cyrillic "о" beside "GroupName"), is refused.
+    static void refuseLookAlikeColumn(const QString &column, const QStringList &others);
 
     struct RebuildColumn
     {

@@ -3,6 +3,7 @@
 #include "platform/data/Values.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
@@ -45,10 +46,11 @@ void TBlobField::SetBlobType(TFieldType type)
 
 void TBlobField::LoadFromFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, file.errorString()));
-    setBytes(file.readAll());
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(FileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, reason));
+    setBytes(*bytes);
 }
 
 void TBlobField::SaveToFile(const QString &FileName) const

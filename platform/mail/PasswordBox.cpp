@@ -1,6 +1,7 @@
 #include "platform/mail/PasswordBox.h"
 
 #include "platform/mail/EMailError.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -54,29 +55,24 @@ bool createKeyFile(const QString &keyFile, const QByteArray &path, QByteArray &k
 
 // Reads the key at path; false when the file holds no key (empty, cut short or too long). A link, a
 // file that is no plain file, belongs to another account or can be read by others is refused.
-bool readKeyFile(const QString &keyFile, const QByteArray &path, QByteArray &key)
+bool readKeyFile(const QString &keyFile, QByteArray &key)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            throw EMailError(QStringLiteral("密码密钥文件“%1”是一个符号链接，已拒绝使用。请删除它，程序会重新建立密钥文件。").arg(keyFile));
+    // Opened without waiting: a FIFO put in the key's place would stop the program for good.
+    qiv::text::RegularFile file(keyFile, qiv::text::RegularFile::Links::Refuse);
+    if (file.failure() == qiv::text::RegularFile::Failure::Link)
+        throw EMailError(QStringLiteral("密码密钥文件“%1”是一个符号链接，已拒绝使用。请删除它，程序会重新建立密钥文件。").arg(keyFile));
+    if (file.failure() == qiv::text::RegularFile::Failure::Open)
         throw EMailError(QStringLiteral("无法打开密码密钥文件“%1”。").arg(keyFile));
-    }
-    struct stat st {};
-    const bool stated = ::fstat(fd, &st) == 0;
-    if (!stated || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
+    if (!file.isOpen() || file.ownerId() != uint(::geteuid()))
         throw EMailError(QStringLiteral("密码密钥文件“%1”不是本帐户的普通文件，已拒绝使用。").arg(keyFile));
-    }
-    if ((st.st_mode & 077) != 0) {
-        ::close(fd);
+    if ((file.permissions() & 077) != 0)
         throw EMailError(QStringLiteral("密码密钥文件“%1”可被他人读取，已拒绝使用（权限应为 0600）。").arg(keyFile));
-    }
-    const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
-    char extra = 0;
-    const ssize_t more = ::read(fd, &extra, 1);
-    ::close(fd);
-    return got == key.size() && more == 0;
+    // A longer file holds no key either.
+    const std::optional<QByteArray> bytes = file.readAll(key.size());
+    if (!bytes || bytes->size() != key.size())
+        return false;
+    key = *bytes;
+    return true;
 }
 
 // Puts a new key in place of a file that holds none. The passwords sealed with the lost key cannot
@@ -105,7 +101,7 @@ const QByteArray &PasswordBox::key() const
     // O_EXCL: two programs starting at once never both write a key; a key put in place of a damaged
     // file is read back, so that both use whichever came last.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (createKeyFile(m_keyFile, path, key) || readKeyFile(m_keyFile, path, key)) {
+        if (createKeyFile(m_keyFile, path, key) || readKeyFile(m_keyFile, key)) {
             m_key = key;
             return m_key;
         }

@@ -1,10 +1,18 @@
 #include "platform/mail/TSakMsg.h"
 
 #include "platform/mail/EMailError.h"
+#include "platform/text/RegularFile.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaProperty>
+
+namespace {
+
+// Far beyond what mail servers take; a file chosen by mistake (a disk image) is refused before it
+// fills the memory.
+constexpr qint64 kMaxAttachmentSize = 100 * 1024 * 1024;
+
+} // namespace
 
 TSakMsg::TSakMsg(QObject *parent) : QObject(parent) {}
 
@@ -39,12 +47,13 @@ bool TSakMsg::sameContent(const TSakMsg &other) const
 
 void TSakMsg::addAttachmentFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMailError(QStringLiteral("无法读取附件文件“%1”：%2").arg(path, file.errorString()));
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(path, kMaxAttachmentSize, &reason);
+    if (!bytes)
+        throw EMailError(QStringLiteral("无法读取附件文件“%1”：%2").arg(path, reason));
     TSakAttachment attachment;
     attachment.FileName = QFileInfo(path).fileName();
     attachment.UNCFileName = path;
-    attachment.BodyBin = file.readAll();
+    attachment.BodyBin = std::move(*bytes);
     Attachments.append(attachment);
 }

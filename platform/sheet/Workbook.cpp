@@ -3,6 +3,7 @@
 #include "platform/sheet/ESheetError.h"
 
 #include "platform/text/OutsideXml.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -214,12 +215,13 @@ Workbook Workbook::fromBytes(const QByteArray &bytes)
 
 Workbook Workbook::fromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ESheetError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
-    if (file.size() > ZipPackage::MaxTotalSize)
+    qiv::text::RegularFile file(fileName);
+    const std::optional<QByteArray> bytes = file.readAll(ZipPackage::MaxTotalSize);
+    if (file.failure() == qiv::text::RegularFile::Failure::TooLarge)
         throw ESheetError(QStringLiteral("文件“%1”太大，不能作为电子表格打开。").arg(fileName));
-    return fromBytes(file.readAll());
+    if (!bytes)
+        throw ESheetError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, file.errorString()));
+    return fromBytes(*bytes);
 }
 
 QString Workbook::relationshipIdOf(const SheetEntry &entry) const

@@ -12,9 +12,18 @@ namespace qiv::text {
 
 namespace {
 
-// Letters and symbols that draw nothing though they are not ignorable: the braille blank and the
-// Hangul fillers (the last are ignorable too, listed here so that no table of ICU's can lose them).
-constexpr char32_t kBlankLetters[] = {0x2800, 0x3164, 0xFFA0, 0x115F, 0x1160, 0x1D159};
+// Letters and symbols that draw nothing though they are not ignorable: the braille blank, the
+// Hangul fillers (ignorable too, listed here so that no table of ICU's can lose them) and the
+// object replacement character, which stands for an object the text does not hold.
+constexpr char32_t kBlankLetters[] = {0x2800, 0x3164, 0xFFA0, 0x115F, 0x1160, 0x1D159, 0xFFFC};
+
+// Control characters (C0, DEL, C1: the escape that starts a terminal's commands, a line feed) and
+// the line and paragraph separators, which break a name over lines.
+bool isControl(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
 
 bool showsNothing(char32_t c)
 {
@@ -82,23 +91,32 @@ std::optional<char32_t> invisibleCharacter(QStringView name)
 
 QString invisibleCharacterProblem(const QString &what, QStringView name)
 {
+    // The name is not shown back: a direction override in it would turn the message around too.
+    const auto codePoint = [](char32_t c) { return QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); };
+    for (const uint u : name.toUcs4())
+        if (isControl(char32_t(u)))
+            return QStringLiteral("%1不能含有控制字符或换行（U+%2）。").arg(what, codePoint(char32_t(u)));
     const std::optional<char32_t> c = invisibleCharacter(name);
     if (!c)
         return QString();
-    // The name is not shown back: a direction override in it would turn the message around too.
-    return QStringLiteral("%1不能含有看不见的字符（U+%2）：它会让名称看起来和别的名称一样。")
-        .arg(what, QStringLiteral("%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
+    return QStringLiteral("%1不能含有看不见的字符（U+%2）：它会让名称看起来和别的名称一样。").arg(what, codePoint(*c));
+}
+
+QString visibleCharacters(QStringView name)
+{
+    QString visible;
+    visible.reserve(name.size());
+    for (const uint u : name.toUcs4()) {
+        const char32_t c = char32_t(u);
+        if (!showsNothing(c) && !isControl(c))
+            visible += QString::fromUcs4(&c, 1);
+    }
+    return visible;
 }
 
 QString lookAlikeKey(const QString &name)
 {
-    QString visible;
-    visible.reserve(name.size());
-    for (const uint u : QStringView(name).toUcs4()) {
-        const char32_t c = char32_t(u);
-        if (!showsNothing(c))
-            visible += QString::fromUcs4(&c, 1);
-    }
+    const QString visible = visibleCharacters(name);
     // Unicode's caseless match of identifiers (NFKC, case folding, NFKC again), then the letters
     // of other scripts that look like these taken for them.
     return skeleton(visible.normalized(QString::NormalizationForm_KC).toCaseFolded().normalized(QString::NormalizationForm_KC));

@@ -10,8 +10,9 @@
 // U+200E, U+200F and U+061C, the byte order mark U+FEFF, ...), any other of Unicode's default
 // ignorable code points (the variation selectors U+FE0F and U+E0100, the combining grapheme joiner
 // U+034F, the Mongolian U+180B, the Khmer U+17B4, ...) or a letter that draws nothing (the Hangul
-// fillers U+3164, U+115F, U+1160, U+FFA0, the braille blank U+2800). Table, column and person
-// names refuse them. Names that differ only in width, letter case or in letters of other scripts
+// fillers U+3164, U+115F, U+1160, U+FFA0, the braille blank U+2800, the object replacement
+// character U+FFFC). Table, column, person and node names refuse them, and control characters
+// and line breaks too. Names that differ only in width, letter case or in letters of other scripts
 // drawn alike ("ｗａｎｇ", "Wang", "wang", "wаng" with a Cyrillic "а") are one name where a name
 // must be unique.
 namespace qiv::text {
@@ -19,9 +20,13 @@ namespace qiv::text {
 // The first character of name that shows nothing, as its code point; nothing when there is none.
 std::optional<char32_t> invisibleCharacter(QStringView name);
 
-// Why name cannot be taken, in the words shown to the user (which name the character's code
-// point, never the name), or empty when it can; what says which name it is ("表名", "用户名称").
+// Why name cannot be taken: it holds a control character, a line break or a character that
+// shows nothing. In the words shown to the user, which name the character's code point, never the
+// name; empty when it can be taken. what says which name it is ("表名", "用户名称", "节点名称").
 QString invisibleCharacterProblem(const QString &what, QStringView name);
+
+// name without its control characters, line breaks and characters that show nothing.
+QString visibleCharacters(QStringView name);
 
 // The form in which two names that look alike are equal: without invisible characters,
 // compatibility composed (NFKC: full-width letters become ASCII), case folded and reduced to

@@ -7,10 +7,65 @@
 
 namespace qiv::text {
 
-// The bytes of a file a name from outside the program points at (a picture named in a report
-// layout, ...), when it is a plain file. A FIFO, a device or a socket is never read, nor even
-// opened to wait: opening a FIFO waits for its writer, reading a device may never end. Nothing
-// when the name is empty, names something else or cannot be read.
-std::optional<QByteArray> readRegularFile(const QString &fileName);
+// The largest file read whole where the caller names no limit of its own.
+constexpr qint64 kChosenFileLimit = 256 * 1024 * 1024;
+
+// A file a name from outside the program points at (one the user chose, a picture named in a
+// report layout, ...), opened for reading only when it is a plain file. A FIFO, a device, a socket
+// or a folder is never read, nor even opened to wait: opening a FIFO waits for its writer, reading
+// a device may never end. What it is, is asked of the file opened, not of the name, which could
+// name another file by then.
+class RegularFile
+{
+public:
+    enum class Links { Follow, Refuse };
+    enum class Failure { None, Open, Link, NotRegular, TooLarge, Read };
+
+    explicit RegularFile(const QString &fileName, Links links = Links::Follow);
+    ~RegularFile();
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    Failure failure() const { return m_failure; }
+    // Why the file was not opened or read, in the words shown to the user.
+    QString errorString() const;
+
+    uint ownerId() const { return m_owner; }
+    // The permission bits (07777).
+    uint permissions() const { return m_mode; }
+    qint64 size() const { return m_size; }
+
+    // The whole file, at most maxSize bytes of it; nothing when it is longer or cannot be read.
+    std::optional<QByteArray> readAll(qint64 maxSize);
+
+private:
+    void fail(Failure failure, int error = 0);
+
+    int m_fd = -1;
+    Failure m_failure = Failure::None;
+    int m_error = 0;
+    qint64 m_limit = 0;
+    uint m_owner = 0;
+    uint m_mode = 0;
+    qint64 m_size = 0;
+};
+
+// The bytes of the plain file fileName, at most maxSize of them; nothing when the name is empty,
+// names something else, is longer or cannot be read, and then reason (when given) says why.
+std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize = kChosenFileLimit,
+                                          QString *reason = nullptr);
+
+// What became of a file written by writeNewFile.
+enum class NewFile { Written, Exists, Failed };
+
+// Writes bytes to fileName as a new file: a name that is there already, a link included, is
+// never followed nor written (Exists). With replace, a plain file of that name with no other link
+// is written over instead; a link, a FIFO, a device or a folder there is refused. On Failed,
+// reason (when given) says why in the user's words.
+NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason = nullptr);
+
+// The words shown to the user for an operating-system error number (errno).
+QString fileErrorText(int error);
 
 } // namespace qiv::text

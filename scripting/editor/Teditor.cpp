@@ -12,6 +12,7 @@
 #include "platform/pascal/Disassembler.h"
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Codec.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
@@ -655,13 +656,15 @@ void Teditor::OpenFile()
 
 bool Teditor::LoadFile(const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        qiv::ui::messageBox(this, QStringLiteral("debugger.openFailed"), QStringLiteral("文件“%1”不能读取。").arg(file),
+    // A plain file only: a FIFO chosen by mistake would stop the program for good.
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(file, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes) {
+        qiv::ui::messageBox(this, QStringLiteral("debugger.openFailed"), QStringLiteral("文件“%1”不能读取：%2").arg(file, reason),
                             windowTitle());
         return false;
     }
-    ed->setText(qiv::text::fromAnsi(in.readAll()));
+    ed->setText(qiv::text::fromAnsi(*bytes));
     ed->setModified(false);
     m_fileName = file;
     return true;

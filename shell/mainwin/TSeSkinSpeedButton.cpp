@@ -1,6 +1,7 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "platform/widgets/vcl/TMenus.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -107,8 +108,11 @@ void TSpeedButtonGlyph::Assign(const QObject *Source)
 
 bool TSpeedButtonGlyph::LoadFromFile(const QString &fileName)
 {
+    // A button's picture is small: a FIFO or a device chosen by mistake is never read.
+    constexpr qint64 kMaxGlyphFile = 16 * 1024 * 1024;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, kMaxGlyphFile);
     QImage image;
-    if (!image.load(fileName))
+    if (!bytes || !image.loadFromData(*bytes))
         return false;
     setImage(image);
     return true;

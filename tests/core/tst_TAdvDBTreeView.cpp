@@ -40,6 +40,22 @@ using qiv::ui::ScriptedAnswers;
 namespace {
 
 const QString kSys = QStringLiteral("aq");
+
+// Starts the label editing of the node with F2 and types text over its caption through the input
+// method, as Chinese is typed; the editor, or nothing when no editing started.
+QLineEdit *typeCaption(TAdvDBTreeView &view, int nodeId, const QString &text)
+{
+    view.SelectNode(nodeId);
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto *editor = view.viewport()->findChild<QLineEdit *>();
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(editor, &typed);
+    return editor;
+}
 const QString kCells = QStringLiteral("aq_Cells");
 const QString kKey = QStringLiteral("某公司");
 
@@ -104,6 +120,8 @@ private slots:
     void failedIdLeavesNoNode();
     void captionWithQuotesAndChineseIsStoredAndReloaded();
     void editEndedByMovingOnRenamesTheEditedNode();
+    void renameRefusesNamesThatShowAsOthers_data();
+    void renameRefusesNamesThatShowAsOthers();
     void cancelledEditWritesNothing();
 
     void dragMovesAndRenumbers_data();
@@ -415,15 +433,8 @@ void tst_TAdvDBTreeView::captionWithQuotesAndChineseIsStoredAndReloaded()
     seed();
     auto tree = shownTree();
     const QString caption = QStringLiteral("客户\"甲\"的'订单'表");
-    tree->SelectNode(4);
-    QTest::keyClick(tree.get(), Qt::Key_F2);
-    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QLineEdit *editor = typeCaption(*tree, 4, caption);
     QVERIFY(editor);
-    editor->selectAll();
-    // Typed through the input method, as Chinese is typed.
-    QInputMethodEvent typed;
-    typed.setCommitString(caption);
-    QCoreApplication::sendEvent(editor, &typed);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(tree->FindNode(4)->Text(), caption);
     QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), caption);
@@ -452,6 +463,42 @@ void tst_TAdvDBTreeView::editEndedByMovingOnRenamesTheEditedNode()
     QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("renamed"));
     QCOMPARE(tree->FindNode(5)->Text(), QStringLiteral("A3"));
     QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 5")).toString(), QStringLiteral("A3"));
+}
+
+void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("codePoint");
+    // Shown as "fdtestexe.jpg": the override turns the rest of the name round.
+    QTest::newRow("right-to-left override") << QStringLiteral("fdtest\u202Egpj.exe\u200B") << "U+202E";
+    QTest::newRow("zero-width space") << QStringLiteral("A2\u200B") << "U+200B";
+    QTest::newRow("object replacement character") << QStringLiteral("A\uFFFC2") << "U+FFFC";
+    QTest::newRow("escape") << QStringLiteral("\u001B[31mA2") << "U+001B";
+    QTest::newRow("start of heading") << QStringLiteral("A\u00012") << "U+0001";
+}
+
+// A node's name typed in the tree takes the rules of person and table names: one that would show
+// as another is refused with its character's code point, never quoted back, and the tree shows
+// what is stored.
+void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, codePoint);
+    seed();
+    auto tree = shownTree();
+    QLineEdit *editor = typeCaption(*tree, 4, typed);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), IDOK);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    const QString said = answers.asked().front().text;
+    QVERIFY2(said.contains(QStringLiteral("节点名称")) && said.contains(codePoint), qPrintable(said));
+    for (const QChar c : typed)
+        QVERIFY2(c.isLetterOrNumber() || c.isPunct() || !said.contains(c), qPrintable(said));
+    QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("A2"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("A2"));
 }
 
 void tst_TAdvDBTreeView::cancelledEditWritesNothing()

@@ -46,6 +46,7 @@ private slots:
     void prefixedNamesOfTheProgramsOwnTablesAreRefused();
     void hostileNames_data();
     void hostileNames();
+    void columnsThatLookAlikeInOneTableAreRefused();
     void namesThatReadAsAnotherTablesAreRefused_data();
     void namesThatReadAsAnotherTablesAreRefused();
     void hostileDefaults_data();
@@ -422,6 +423,11 @@ void tst_SchemaOnDatabases::hostileNames_data()
     QTest::newRow("Hangul jungseong filler") << QStringLiteral("a\u1160b") << true;
     QTest::newRow("half-width Hangul filler") << QStringLiteral("ab\uFFA0") << true;
     QTest::newRow("braille blank") << QStringLiteral("ab\u2800") << true;
+    QTest::newRow("object replacement character") << QStringLiteral("ab\uFFFC") << true;
+    QTest::newRow("start of heading") << QStringLiteral("a\u0001b") << true;
+    QTest::newRow("escape") << QStringLiteral("\u001B[31mab") << true;
+    // The quote is refused too, but the refusal must not show the override back.
+    QTest::newRow("quote and right-to-left override") << QStringLiteral("a'b\u202Ec") << true;
     QTest::newRow("Hangul syllable") << QStringLiteral("한글") << false;
 }
 
@@ -453,6 +459,38 @@ void tst_SchemaOnDatabases::hostileNames()
         QCOMPARE(values(table, name), QVariantList{QStringLiteral("值")});
     }
     QVERIFY(!answers.askedContexts().contains(QStringLiteral("exception")));
+    // A refusal names the character, never shows it.
+    for (const ui::Question &q : answers.asked())
+        for (const QChar c : name)
+            if (c.category() == QChar::Other_Format || c == QChar(0xFFFC)
+                || (c.category() == QChar::Other_Control && c != QLatin1Char('\n')))
+                QVERIFY2(!q.text.contains(c), qPrintable(q.text));
+}
+
+void tst_SchemaOnDatabases::columnsThatLookAlikeInOneTableAreRefused()
+{
+    ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("dbManage.createFailed"), ui::IDOK);
+    // "GrоupName" with a Cyrillic "о" beside "GroupName".
+    QVERIFY(!commands().SaveTable(QStringLiteral("groups"),
+                                  {{"GroupName", "文本", "", ""}, {QStringLiteral("Gr\u043EupName"), "文本", "", ""}}));
+    QVERIFY2(answers.asked().back().text.contains(QStringLiteral("看起来和同一表中的字段“GroupName”一样")),
+             qPrintable(answers.asked().back().text));
+    QVERIFY(!m_runner->tableExists(QStringLiteral("groups")));
+    QVERIFY(commands().SaveTable(QStringLiteral("groups"), {{"GroupName", "文本", "", ""}}));
+    // Added later, beside the columns the table has.
+    const int before = answers.asked().size();
+    answers.answer(QStringLiteral("dbManage.addFieldFailed"), ui::IDOK);
+    answers.answer(QStringLiteral("dbManage.addFieldFailed"), ui::IDOK);
+    for (const QString &name : {QStringLiteral("Gr\u043EupName"), QStringLiteral("ＧｒｏｕｐＮａｍｅ")})
+        QVERIFY(!commands().AddColumn(QStringLiteral("groups"), name, QStringLiteral("char"), QString(), QString(), false));
+    QCOMPARE(answers.asked().size(), before + 2);
+    // PostgreSQL keeps the name in small letters.
+    QVERIFY2(answers.asked().back().text.contains(QStringLiteral("看起来和同一表中的字段“GroupName”一样"), Qt::CaseInsensitive),
+             qPrintable(answers.asked().back().text));
+    QCOMPARE(m_runner->columns(QStringLiteral("groups")).size(), 2);
+    QVERIFY(commands().AddColumn(QStringLiteral("groups"), QStringLiteral("GroupName2"), QStringLiteral("char"), QString(),
+                                 QString(), false));
 }
 
 void tst_SchemaOnDatabases::namesThatReadAsAnotherTablesAreRefused_data()

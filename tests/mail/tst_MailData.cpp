@@ -2,7 +2,13 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Exception.h"
 
+#include "tests/text/FifoPartner_helper.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
 #include <QtTest/QTest>
 
 class tst_MailData : public QObject
@@ -10,6 +16,8 @@ class tst_MailData : public QObject
     Q_OBJECT
 
 private slots:
+    void attachedFilesArePlainFilesOnly_data();
+    void attachedFilesArePlainFilesOnly();
     void newMessageIsTheMinimalStream();
     void messageWithoutAttachmentsHasAnEmptyCollection();
     void roundTripKeepsEverything();
@@ -161,6 +169,62 @@ void tst_MailData::damagedBlobRaisesAndLeavesTheMessage()
     QByteArray otherClass = blob;
     otherClass.replace("TSakMsg", "TSakMsX");
     QVERIFY_THROWS_EXCEPTION(EReadError, read(otherClass, target));
+}
+
+void tst_MailData::attachedFilesArePlainFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: attached
+    QTest::newRow("plain file") << "file" << QString();
+    QTest::newRow("FIFO") << "fifo" << QStringLiteral("不是普通文件");
+    QTest::newRow("link to a FIFO") << "link to fifo" << QStringLiteral("不是普通文件");
+    QTest::newRow("endless device") << "/dev/zero" << QStringLiteral("不是普通文件");
+    QTest::newRow("folder") << "folder" << QStringLiteral("文件夹");
+}
+
+// A FIFO chosen as an attachment would stop the program for good, /dev/zero would be read until the
+// memory runs out: the sender is told why, and nothing is attached.
+void tst_MailData::attachedFilesArePlainFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("附件.txt"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("内容");
+    } else if (kind.contains(QLatin1String("fifo"))) {
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        partner = std::make_unique<qiv::test::FifoPartner>(fifo, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+        if (kind == QLatin1String("fifo"))
+            path = fifo;
+        else
+            QVERIFY(QFile::link(fifo, path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        path = kind;
+    }
+    TSakMsg msg;
+    QString said;
+    try {
+        msg.addAttachmentFile(path);
+    } catch (const Exception &e) {
+        said = e.Message;
+    }
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    if (reason.isEmpty()) {
+        QCOMPARE(said, QString());
+        QCOMPARE(msg.Attachments.size(), 1);
+        QCOMPARE(msg.Attachments[0].BodyBin, QByteArray("内容"));
+    } else {
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY(msg.Attachments.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MailData)

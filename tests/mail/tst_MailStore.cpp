@@ -11,6 +11,9 @@
 #include "platform/text/DateTimeFormat.h"
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -37,6 +40,8 @@ private slots:
     void keyFileIsPrivate();
     void keyFileWithoutAKeyIsMadeAfresh_data();
     void keyFileWithoutAKeyIsMadeAfresh();
+    void keyFileThatIsNoPlainFileIsRefused_data();
+    void keyFileThatIsNoPlainFileIsRefused();
     void linkedKeyFileIsRefused();
     void passwordNotRememberedLastsTheSession();
     void editedAccountKeepsMarksUnique_data();
@@ -357,6 +362,39 @@ void tst_MailStore::keyFileWithoutAKeyIsMadeAfresh()
     QCOMPARE(int(QFile::permissions(f.keyFile()) & (QFile::ReadGroup | QFile::ReadOther)), 0);
     // The next start reads the same key.
     QCOMPARE(PasswordBox(f.keyFile()).open(fresh), QStringLiteral("新密码"));
+}
+
+void tst_MailStore::keyFileThatIsNoPlainFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+// A FIFO put in the key's place would stop the program for good at the first sealed password: it
+// is refused without waiting on it.
+void tst_MailStore::keyFileThatIsNoPlainFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath(QStringLiteral("mail.key"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("fifo")) {
+        partner = std::make_unique<qiv::test::FifoPartner>(keyFile, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+    } else {
+        QVERIFY(QDir().mkdir(keyFile));
+    }
+    PasswordBox box(keyFile);
+    QString said;
+    try {
+        box.seal(QStringLiteral("密码"));
+    } catch (const EMailError &e) {
+        said = e.Message;
+    }
+    QVERIFY2(said.contains(QStringLiteral("不是本帐户的普通文件")), qPrintable(said));
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 // A key file that is a link, even to a good key, is never followed.

@@ -5,6 +5,7 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "tests/core/SqliteDatabases_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "platform/widgets/vcl/TImageList.h"
 #include "core/DatabaseObjects.h"
@@ -17,6 +18,8 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
@@ -79,6 +82,8 @@ private slots:
     void newButtonTakesPictureByPosition();
     void noButtonForFolderAdministratorOrOutsideEditMode();
     void selectingMarksTheButtonAndDeletePacks();
+    void buttonPictureComesFromPlainFilesOnly_data();
+    void buttonPictureComesFromPlainFilesOnly();
     void emptiedBarClearsStoredRecord();
     void clickOpensNodeOrComplains();
     void closingInEditModeAsksBeforeStoring();
@@ -341,6 +346,47 @@ void tst_QuickButtonBar::selectingMarksTheButtonAndDeletePacks()
     QCOMPARE(buttons[1]->width(), thirdWidth);
     QCOMPARE(panel.mode->x(), 543);
     QVERIFY(!panel.bar->mask()->isVisible());
+}
+
+void tst_QuickButtonBar::buttonPictureComesFromPlainFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link to fifo";
+    QTest::newRow("endless device") << "/dev/zero";
+}
+
+// "修改按钮图标" with a FIFO chosen would stop the program for good: it is not read, the button
+// keeps its picture and the user is told.
+void tst_QuickButtonBar::buttonPictureComesFromPlainFilesOnly()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString file = kind;
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind.contains(QLatin1String("fifo"))) {
+        const QString fifo = dir.filePath(QStringLiteral("管道.bmp"));
+        partner = std::make_unique<qiv::test::FifoPartner>(fifo, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+        file = fifo;
+        if (kind != QLatin1String("fifo")) {
+            file = dir.filePath(QStringLiteral("图.bmp"));
+            QVERIFY(QFile::link(fifo, file));
+        }
+    }
+    Panel panel(host());
+    enterEditMode(panel);
+    makeButton(panel, 1, QStringLiteral("甲"));
+    TSeSkinSpeedButton *button = panel.buttons().constFirst();
+    QTest::mousePress(button, Qt::LeftButton);
+    const QImage before = button->Glyph()->image();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("quickbar.badPicture"), qiv::ui::IDOK);
+    panel.bar->miEditIcoClick(file);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("quickbar.badPicture")});
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    QCOMPARE(button->Glyph()->image(), before);
 }
 
 void tst_QuickButtonBar::emptiedBarClearsStoredRecord()

@@ -258,6 +258,13 @@ void tst_UserAdministration::namesAreChangedOnlyByWhomAndToWhatIsAllowed_data()
     QTest::newRow("combining grapheme joiner") << true << 5 << QStringLiteral("wa\u034Fng2") << QStringLiteral("看不见的字符（U+034F）");
     QTest::newRow("Hangul filler") << false << 4 << QStringLiteral("li\u3164") << QStringLiteral("看不见的字符（U+3164）");
     QTest::newRow("braille blank") << true << 5 << QStringLiteral("\u2800wang2") << QStringLiteral("看不见的字符（U+2800）");
+    QTest::newRow("object replacement character") << true << 5 << QStringLiteral("wang2\uFFFC") << QStringLiteral("看不见的字符（U+FFFC）");
+    // Control characters: an escape starts a terminal's commands, a line break splits the name.
+    QTest::newRow("start of heading") << false << 4 << QStringLiteral("li\u0001") << QStringLiteral("控制字符或换行（U+0001）");
+    QTest::newRow("escape") << true << 5 << QStringLiteral("\u001B[31mwang2") << QStringLiteral("控制字符或换行（U+001B）");
+    QTest::newRow("line separator") << true << 5 << QStringLiteral("wang\u20282") << QStringLiteral("控制字符或换行（U+2028）");
+    QTest::newRow("direction override in a group's name") << true << 2 << QStringLiteral("北\u202E一区")
+                                                          << QStringLiteral("看不见的字符（U+202E）");
     // Letters of another script drawn like the Latin ones.
     QTest::newRow("another person's name with a Cyrillic a") << false << 4 << QStringLiteral("w\u0430ng")
                                                              << QStringLiteral("已经存在：它看起来和“wang”一样");

@@ -1,4 +1,5 @@
 #include "tests/widgets/NavFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "platform/widgets/db/TfrmGridAux.h"
 #include "platform/vcl/CompressStream.h"
@@ -16,6 +17,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
+
+#include <memory>
+#include <tuple>
 
 using qiv::test::NavFixture;
 using Mode = TfrmGridAux::Mode;
@@ -71,6 +75,8 @@ private slots:
     void oleOpenLinksOnlyPptFiles_data();
     void oleOpenLinksOnlyPptFiles();
     void oleOpenOverExistingObjectAsks();
+    void openReadsPlainFilesOnly_data();
+    void openReadsPlainFilesOnly();
     void confirmWithoutDataSourceReportsError();
     void imageModeShowsPictureAndDeleteClearsIt();
     void unreadableOleDataEndsAfterThreeFailures();
@@ -264,6 +270,48 @@ void tst_TfrmGridAux::oleOpenLinksOnlyPptFiles()
     QCOMPARE(viewer.oleLinked(), linked);
     QCOMPARE(viewer.oleContentName(), f.fileName());
     QVERIFY(viewer.btnConf->isVisible());
+}
+
+void tst_TfrmGridAux::openReadsPlainFilesOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("kind");
+    for (const auto &[mode, field, name] : {std::tuple{Mode::Memo, "notes", "memo"}, std::tuple{Mode::Image, "photo", "image"},
+                                            std::tuple{Mode::Ole, "photo", "OLE"}}) {
+        QTest::addRow("%s, FIFO", name) << int(mode) << QString::fromLatin1(field) << "fifo";
+        QTest::addRow("%s, endless device", name) << int(mode) << QString::fromLatin1(field) << "/dev/zero";
+    }
+}
+
+// A FIFO chosen in the open dialog would stop the program for good, a device would be read until
+// the memory runs out: the viewer says why it reads neither and changes nothing.
+void tst_TfrmGridAux::openReadsPlainFilesOnly()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    QString file = kind;
+    if (kind == QLatin1String("fifo")) {
+        file = dir.filePath(QStringLiteral("管道"));
+        partner = std::make_unique<qiv::test::FifoPartner>(file, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+    }
+    Viewer viewer;
+    showViewer(viewer, Mode(mode), field);
+    const QString memo = viewer.Memo1->toPlainText();
+    viewer.openAnswer = file;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QTest::mouseClick(viewer.ToolBtnOpen, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    QVERIFY2(answers.asked().front().text.contains(QStringLiteral("不是普通文件")), qPrintable(answers.asked().front().text));
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    QVERIFY(!viewer.btnConf->isVisible());
+    QCOMPARE(viewer.Memo1->toPlainText(), memo);
 }
 
 void tst_TfrmGridAux::oleOpenOverExistingObjectAsks()

@@ -5,6 +5,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/CaptionBar.h"
@@ -59,6 +60,17 @@ QToolButton *panelButton(QWidget *parent, const QString &name, const QString &ca
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->resize(75, 25);
     return button;
+}
+
+// The content of a file the user chose for the field: a plain file only, so that a FIFO or a
+// device chosen by mistake neither stops the program nor fills its memory.
+QByteArray blobFileBytes(const QString &file)
+{
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(file, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw EFOpenError(QStringLiteral("无法打开文件 %1：%2").arg(file, reason));
+    return std::move(*bytes);
 }
 
 } // namespace
@@ -397,20 +409,14 @@ void TfrmGridAux::OpenContent()
         const QString file = chooseOpenFile(kTextFilter, QStringLiteral("txt"));
         if (file.isEmpty())
             return;
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(file));
-        Memo1->setPlainText(qiv::text::fromAnsi(f.readAll()));
+        Memo1->setPlainText(qiv::text::fromAnsi(blobFileBytes(file)));
         break;
     }
     case Mode::Image: {
         const QString file = chooseOpenFile(QStringLiteral("Bitmaps  (*.bmp)|*.bmp|所有文件 (*.*)|*.*"), QStringLiteral("bmp"));
         if (file.isEmpty())
             return;
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(file));
-        showImageBytes(f.readAll());
+        showImageBytes(blobFileBytes(file));
         ContentChanged();
         break;
     }
@@ -423,10 +429,7 @@ void TfrmGridAux::OpenContent()
         const QString file = chooseOpenFile(QString(), QString());
         if (file.isEmpty())
             return;
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(file));
-        m_oleData = f.readAll();
+        m_oleData = blobFileBytes(file);
         m_oleLinked = QFileInfo(file).suffix().compare(QLatin1String("ppt"), Qt::CaseInsensitive) == 0;
         m_oleName = file;
         showOleData();

@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/TGraphic.h"
 
 #include "platform/widgets/vcl/GraphicHandles.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -41,10 +42,14 @@ void TGraphic::cannotAssign(const QObject *Source) const
 
 void TGraphic::LoadFromFile(const QString &Filename)
 {
-    QFile file(Filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Filename, file.errorString()));
-    LoadFromStream(file);
+    // A plain file only: a FIFO would stop the program for good, a device fill its memory.
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(Filename, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(Filename, reason));
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
 }
 
 void TGraphic::SaveToFile(const QString &Filename) const

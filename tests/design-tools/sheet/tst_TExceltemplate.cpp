@@ -2,6 +2,7 @@
 // file, saving a copy with the grid's edits, the zoom, 重命名 and 信息.
 #include "tests/core/NodeTable_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "design-tools/sheet/SheetGrid.h"
 #include "design-tools/sheet/TExceltemplate.h"
@@ -16,6 +17,7 @@
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -38,6 +40,8 @@ private slots:
     void selectingATemplateShowsItsSheetsAsTabs();
     void newFolderNodeLoadsNothing();
     void importStoresTheFileAndItsName();
+    void importReadsPlainFilesOnly_data();
+    void importReadsPlainFilesOnly();
     void xlsImportWithoutLibreOfficeChangesNothing();
     void xlsImportGoesThroughLibreOffice();
     void storeTakesTheWorkingFileAndSaveAsTheGridEdits();
@@ -159,6 +163,46 @@ void tst_TExceltemplate::importStoresTheFileAndItsName()
     junkFile.close();
     QVERIFY_THROWS_EXCEPTION(ESheetError, m_form->ImportFile(junk));
     QCOMPARE(column(2, QStringLiteral("Memo1")).toByteArray(), bytes);
+}
+
+void tst_TExceltemplate::importReadsPlainFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link to fifo";
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("folder") << "folder";
+}
+
+// A FIFO chosen as a template would stop the program for good (opening it waits for a writer),
+// a device would be read until the memory runs out: neither is read, and nothing is stored.
+void tst_TExceltemplate::importReadsPlainFilesOnly()
+{
+    QFETCH(QString, kind);
+    select(1);
+    QTemporaryDir dir;
+    QString fileName = dir.filePath(QStringLiteral("模板.xlsx"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind.contains(QLatin1String("fifo"))) {
+        partner = std::make_unique<qiv::test::FifoPartner>(fifo, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+        QVERIFY(QFile::link(fifo, fileName));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(fileName));
+    } else {
+        fileName = kind;
+    }
+    try {
+        m_form->ImportFile(fileName);
+        QFAIL("a file that is no plain file was imported");
+    } catch (const ESheetError &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("不是普通文件")) || e.Message.contains(QStringLiteral("文件夹")),
+                 qPrintable(e.Message));
+    }
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    QCOMPARE(column(1, QStringLiteral("Memo1")).toByteArray(), m_threeSheets);
 }
 
 void tst_TExceltemplate::xlsImportWithoutLibreOfficeChangesNothing()

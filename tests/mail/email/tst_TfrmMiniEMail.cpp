@@ -37,6 +37,7 @@
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/shell/RecordingDesigner_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -109,6 +110,19 @@ void awaitSendReceive(int &errors, QString &report)
     });
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the file holds, or "<none>".
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
 } // namespace
 
 // The e-mail node form over a platform database of its own, for the person with id 7.
@@ -146,6 +160,8 @@ private slots:
     void attachmentIsSavedUnderItsBaseName();
     void saveAttachmentsEntrySavesThemAll_data();
     void saveAttachmentsEntrySavesThemAll();
+    void savedNamesAreCleanedAndExistingOnesAsked();
+    void savesIntoAFolderHoldingALinkAndAFifo();
     void eMailNodesOpenTheForm();
     void designMenuStoresOrDropsTheLayout_data();
     void designMenuStoresOrDropsTheLayout();
@@ -940,6 +956,75 @@ void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll()
     form->PopupSaveAttach->Items()->Items(2)->Click();
     QCOMPARE(QFileInfo(suggested).absolutePath(), start);
     QVERIFY(answers.asked().isEmpty());
+}
+
+// The names a sender chose are saved without what would hide the file (a leading dot), show it
+// as another (a direction override) or break it over lines; a name that is there already is asked
+// about. Saved into the home folder, a ".bash_aliases" would be read by the next shell unseen.
+void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
+{
+    QTemporaryDir home;
+    QVERIFY(writeFile(QDir(home.path()).filePath(QStringLiteral("报告.txt")), "旧的"));
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral(".bash_aliases"), {}, false, QByteArray("alias ls='rm -rf ~'"), {}},
+             TSakAttachment{QStringLiteral("fdtest\u202Egpj.exe\u200B"), {}, false, QByteArray("exe"), {}},
+             TSakAttachment{QStringLiteral("第一行\n第二行\r.txt"), {}, false, QByteArray("lines"), {}},
+             TSakAttachment{QStringLiteral("..\\\u2066.profile"), {}, false, QByteArray("profile"), {}},
+             TSakAttachment{QStringLiteral("报告.txt"), {}, false, QByteArray("新的"), {}}});
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return home.path(); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDNO);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.overwrite")});
+    QVERIFY(answers.asked().front().text.contains(QStringLiteral("报告.txt")));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("bash_aliases"), QStringLiteral("fdtestgpj.exe"), QStringLiteral("profile"),
+                          QStringLiteral("报告.txt"), QStringLiteral("第一行第二行.txt")}));
+    QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("bash_aliases"))), QByteArray("alias ls='rm -rf ~'"));
+    QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("报告.txt"))), QByteArray("旧的"));
+}
+
+// A save never writes through a link somebody put in the folder, nor into a FIFO; an attachment
+// that cannot be written stops none of the others, and each failure is named with its reason in
+// Chinese.
+void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString privateFile = elsewhere.filePath(QStringLiteral("私人文件"));
+    QVERIFY(writeFile(privateFile, "别人的"));
+    QVERIFY(QFile::link(privateFile, folder.filePath(QStringLiteral("链接.txt"))));
+    qiv::test::FifoPartner fifo(folder.filePath(QStringLiteral("管道.txt")), qiv::test::FifoPartner::End::Reader);
+    QVERIFY(fifo.made());
+    const QString longName = QString(300, QLatin1Char('x')) + QStringLiteral(".txt");
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{longName, {}, false, QByteArray("long"), {}},
+             TSakAttachment{QStringLiteral("链接.txt"), {}, false, QByteArray("through the link"), {}},
+             TSakAttachment{QStringLiteral("管道.txt"), {}, false, QByteArray("into the FIFO"), {}},
+             TSakAttachment{QStringLiteral("好.txt"), {}, false, QByteArray("good"), {}}});
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    ScriptedAnswers answers;
+    // Both names are there: the user says to replace them.
+    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
+    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
+    answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(readFile(privateFile), QByteArray("别人的"));
+    QCOMPARE(fifo.received(), qint64(0));
+    QCOMPARE(readFile(folder.filePath(QStringLiteral("好.txt"))), QByteArray("good"));
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("miniEMail.overwrite"), QStringLiteral("miniEMail.overwrite"),
+                                                   QStringLiteral("miniEMail.saveFailed")}));
+    const QString said = answers.asked().back().text;
+    for (const QString &part : {QStringLiteral("文件名太长"), QStringLiteral("“链接.txt”：它是一个符号链接"),
+                                QStringLiteral("“管道.txt”：它不是普通文件")})
+        QVERIFY2(said.contains(part), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("File name too long")), qPrintable(said));
 }
 
 void tst_TfrmMiniEMail::eMailNodesOpenTheForm()

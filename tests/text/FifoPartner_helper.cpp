@@ -1,0 +1,53 @@
+#include "tests/text/FifoPartner_helper.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qiv::test {
+
+FifoPartner::FifoPartner(const QString &path, End end) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_made = ::mkfifo(name.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_thread.reset(QThread::create([this, name, end] {
+        if (end == End::Writer) {
+            while (!m_done) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ++m_readersMet;
+                    ::close(fd);
+                }
+                QThread::msleep(5);
+            }
+            return;
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        char buffer[4096];
+        while (!m_done) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                m_received += n;
+            else
+                QThread::msleep(5);
+        }
+        ::close(fd);
+    }));
+    m_thread->start();
+}
+
+FifoPartner::~FifoPartner()
+{
+    m_done = true;
+    if (m_thread)
+        m_thread->wait();
+}
+
+} // namespace qiv::test

@@ -1,0 +1,193 @@
+// Files named from outside are read only when they are plain files, never waited on (a FIFO) nor
+// read without end (a device), and up to a limit; files saved are made new without following a
+// link, and replace only a plain file of their own.
+#include "tests/text/FifoPartner_helper.h"
+
+#include "platform/text/RegularFile.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+using qiv::test::FifoPartner;
+using qiv::text::NewFile;
+using qiv::text::RegularFile;
+
+class tst_RegularFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyPlainFilesAreRead_data();
+    void onlyPlainFilesAreRead();
+    void linksAreRefusedWhenAsked();
+    void savedFilesAreMadeNewWithoutFollowingLinks_data();
+    void savedFilesAreMadeNewWithoutFollowingLinks();
+};
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool symlinkTo(const QString &target, const QString &link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+} // namespace
+
+void tst_RegularFile::onlyPlainFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QByteArray>("expected"); // "<none>": refused
+    QTest::addColumn<QString>("reason");
+    const QByteArray none("<none>");
+    QTest::newRow("plain file") << "file" << qint64(100) << QByteArray("甲乙丙") << QString();
+    QTest::newRow("plain file at the limit") << "file" << qint64(9) << QByteArray("甲乙丙") << QString();
+    QTest::newRow("plain file over the limit") << "file" << qint64(8) << none << QStringLiteral("文件太大");
+    QTest::newRow("link to a plain file") << "link to file" << qint64(100) << QByteArray("甲乙丙") << QString();
+    QTest::newRow("FIFO") << "fifo" << qint64(100) << none << QStringLiteral("不是普通文件");
+    QTest::newRow("link to a FIFO") << "link to fifo" << qint64(100) << none << QStringLiteral("不是普通文件");
+    QTest::newRow("endless device") << "/dev/zero" << qint64(100) << none << QStringLiteral("不是普通文件");
+    QTest::newRow("folder") << "folder" << qint64(100) << none << QStringLiteral("文件夹");
+    QTest::newRow("missing") << "missing" << qint64(100) << none << QStringLiteral("不存在");
+}
+
+void tst_RegularFile::onlyPlainFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("选的文件"));
+    std::unique_ptr<FifoPartner> partner;
+    if (kind == QLatin1String("file")) {
+        QVERIFY(writeBytes(name, "甲乙丙"));
+    } else if (kind == QLatin1String("link to file")) {
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("real")), "甲乙丙"));
+        QVERIFY(symlinkTo(dir.filePath(QStringLiteral("real")), name));
+    } else if (kind.contains(QLatin1String("fifo"))) {
+        const QString fifo = kind == QLatin1String("fifo") ? name : dir.filePath(QStringLiteral("fifo"));
+        partner = std::make_unique<FifoPartner>(fifo, FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+        if (fifo != name)
+            QVERIFY(symlinkTo(fifo, name));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        name = kind;
+    }
+    QString said;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(name, limit, &said);
+    QCOMPARE(bytes.value_or(QByteArray("<none>")), expected);
+    if (reason.isEmpty())
+        QVERIFY(said.isEmpty());
+    else
+        QVERIFY2(said.contains(reason), qPrintable(said));
+}
+
+// The key of a mail account is read only from the file itself, never through a link.
+void tst_RegularFile::linksAreRefusedWhenAsked()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("real")), "key"));
+    QVERIFY(symlinkTo(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("link"))));
+    RegularFile link(dir.filePath(QStringLiteral("link")), RegularFile::Links::Refuse);
+    QVERIFY(!link.isOpen());
+    QCOMPARE(link.failure(), RegularFile::Failure::Link);
+    RegularFile real(dir.filePath(QStringLiteral("real")), RegularFile::Links::Refuse);
+    QVERIFY(real.isOpen());
+    QCOMPARE(real.ownerId(), uint(::geteuid()));
+    QCOMPARE(real.readAll(3).value_or(QByteArray()), QByteArray("key"));
+}
+
+void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks_data()
+{
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("saved"); // what the name holds afterwards
+    QTest::addColumn<QString>("reason");
+    const QByteArray none("<none>");
+    QTest::newRow("nothing") << "nothing" << false << int(NewFile::Written) << QByteArray("新的") << QString();
+    QTest::newRow("plain file, kept") << "file" << false << int(NewFile::Exists) << QByteArray("旧的") << QString();
+    QTest::newRow("plain file, replaced") << "file" << true << int(NewFile::Written) << QByteArray("新的") << QString();
+    QTest::newRow("link to another file") << "link" << false << int(NewFile::Exists) << QByteArray("别人的") << QString();
+    QTest::newRow("link to another file, replaced") << "link" << true << int(NewFile::Failed) << QByteArray("别人的")
+                                                    << QStringLiteral("符号链接");
+    QTest::newRow("link to nowhere") << "dangling link" << false << int(NewFile::Exists) << none << QString();
+    QTest::newRow("link to nowhere, replaced") << "dangling link" << true << int(NewFile::Failed) << none
+                                               << QStringLiteral("符号链接");
+    QTest::newRow("hard link to another file, replaced") << "hard link" << true << int(NewFile::Failed)
+                                                         << QByteArray("别人的") << QStringLiteral("链接");
+    QTest::newRow("FIFO, replaced") << "fifo" << true << int(NewFile::Failed) << none << QStringLiteral("不是普通文件");
+    QTest::newRow("folder, replaced") << "folder" << true << int(NewFile::Failed) << none << QStringLiteral("文件夹");
+    QTest::newRow("name too long") << "long name" << false << int(NewFile::Failed) << none << QStringLiteral("文件名太长");
+}
+
+void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks()
+{
+    QFETCH(QString, there);
+    QFETCH(bool, replace);
+    QFETCH(int, result);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
+    QString name = dir.filePath(QStringLiteral("附件.txt"));
+    std::unique_ptr<FifoPartner> partner;
+    if (there == QLatin1String("file")) {
+        QVERIFY(writeBytes(name, "旧的"));
+    } else if (there == QLatin1String("link") || there == QLatin1String("hard link")) {
+        QVERIFY(writeBytes(other, "别人的"));
+        if (there == QLatin1String("link"))
+            QVERIFY(symlinkTo(other, name));
+        else
+            QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()) == 0);
+    } else if (there == QLatin1String("dangling link")) {
+        QVERIFY(symlinkTo(other, name));
+    } else if (there == QLatin1String("fifo")) {
+        // A reader on the other end: whatever is written into the FIFO arrives there.
+        partner = std::make_unique<FifoPartner>(name, FifoPartner::End::Reader);
+        QVERIFY(partner->made());
+    } else if (there == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    } else if (there == QLatin1String("long name")) {
+        name = dir.filePath(QString(300, QLatin1Char('a')));
+    }
+    QString said;
+    QCOMPARE(int(qiv::text::writeNewFile(name, QByteArray("新的"), replace, &said)), result);
+    if (reason.isEmpty())
+        QVERIFY(said.isEmpty());
+    else
+        QVERIFY2(said.contains(reason), qPrintable(said));
+    if (there == QLatin1String("link") || there == QLatin1String("hard link") || there == QLatin1String("dangling link"))
+        QCOMPARE(bytesOf(other), saved);
+    else if (there != QLatin1String("fifo") && there != QLatin1String("folder"))
+        QCOMPARE(bytesOf(name), saved);
+    if (partner)
+        QCOMPARE(partner->received(), qint64(0));
+    QCOMPARE(QFileInfo(name).isSymLink(), there.endsWith(QLatin1String("link")) && there != QLatin1String("hard link"));
+}
+
+QTEST_MAIN(tst_RegularFile)
+#include "tst_RegularFile.moc"
