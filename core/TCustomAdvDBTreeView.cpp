@@ -791,25 +791,50 @@ void TCustomAdvDBTreeView::mouseReleaseEvent(QMouseEvent *e)
 bool TCustomAdvDBTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool editing = QTreeWidget::edit(index, trigger, event);
-    if (editing)
+    if (editing) {
         m_editedIndex = index;
+        m_editCommitted = false;
+    }
     return editing;
 }
 
 void TCustomAdvDBTreeView::commitData(QWidget *editor)
 {
+    // One commit per edit: the editor commits again when it loses its focus (to a message, say)
+    // on its way out.
+    if (m_editCommitted)
+        return;
+    m_editCommitted = true;
     auto *node = asDBNode(m_editedIndex.isValid() ? itemFromIndex(m_editedIndex) : currentItem());
     const QString text = editor->property("text").toString();
     if (!node || text == node->Text()) {
         QTreeWidget::commitData(editor);
         return;
     }
+    // Stored once the editor has closed, from the event loop: a write that waits for a busy file
+    // and then says so in a message box must not run inside the commit, whose editor the box's
+    // own event loop closes and deletes under it.
+    const QPointer<TAdvDBNode> target(node);
+    QMetaObject::invokeMethod(this, [this, target, text] { storeEditedCaption(target, text); }, Qt::QueuedConnection);
+}
+
+void TCustomAdvDBTreeView::storeEditedCaption(const QPointer<TAdvDBNode> &node, const QString &text)
+{
+    if (!node)
+        return;
     const QString old = node->Text();
     node->SetText(text);
-    // The caption shows only once its row holds it.
-    const bool written = qiv::ui::guarded(this, [&] { SaveNodeRow(node, false); });
-    if (!written)
-        node->SetText(old);
+    // The tree shows what the row holds: a write that failed puts the stored caption back before
+    // it is reported.
+    qiv::ui::guarded(this, [&] {
+        try {
+            SaveNodeRow(node, false);
+        } catch (...) {
+            if (node)
+                node->SetText(old);
+            throw;
+        }
+    });
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------
