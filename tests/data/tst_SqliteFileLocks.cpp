@@ -294,7 +294,7 @@ void tst_SqliteFileLocks::failuresAtTheDescriptorLimitSpeakChinese()
         DescriptorLimit limit(0);
         QVERIFY(limit.lowered());
         try {
-            SqlConnection::acquire(sqliteTarget(dir.filePath(QStringLiteral("other.db"))));
+            SqlConnection::acquire(sqliteTarget(dir.filePath(QStringLiteral("其他.db"))));
         } catch (const EDatabaseError &e) {
             said << e.Message;
         }
@@ -307,7 +307,8 @@ void tst_SqliteFileLocks::failuresAtTheDescriptorLimitSpeakChinese()
     QCOMPARE(said.size(), 2);
     for (const QString &text : said) {
         QVERIFY2(text.contains(QStringLiteral("上限")), qPrintable(text));
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))), qPrintable(text));
+        // The file's name aside, no English word.
+        QVERIFY2(!QString(text).remove(dir.path()).contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))), qPrintable(text));
     }
     // With descriptors again the same connection writes.
     writer->execCommand(QStringLiteral("INSERT INTO t VALUES (3)"));
