@@ -26,6 +26,7 @@
 #include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -811,30 +812,19 @@ void TCustomAdvDBTreeView::commitData(QWidget *editor)
         QTreeWidget::commitData(editor);
         return;
     }
-    // Stored once the editor has closed, from the event loop: a write that waits for a busy file
-    // and then says so in a message box must not run inside the commit, whose editor the box's
-    // own event loop closes and deletes under it.
-    const QPointer<TAdvDBNode> target(node);
-    QMetaObject::invokeMethod(this, [this, target, text] { storeEditedCaption(target, text); }, Qt::QueuedConnection);
-}
-
-void TCustomAdvDBTreeView::storeEditedCaption(const QPointer<TAdvDBNode> &node, const QString &text)
-{
-    if (!node)
-        return;
+    // The tree shows what the row holds: a write that fails puts the stored caption back. Its
+    // message waits until the editor has closed: a box shown inside the commit would take the
+    // editor's focus (which commits again) and close and delete the editor under the commit.
     const QString old = node->Text();
     node->SetText(text);
-    // The tree shows what the row holds: a write that failed puts the stored caption back before
-    // it is reported.
-    qiv::ui::guarded(this, [&] {
-        try {
-            SaveNodeRow(node, false);
-        } catch (...) {
-            if (node)
-                node->SetText(old);
-            throw;
-        }
-    });
+    try {
+        SaveNodeRow(node, false);
+    } catch (...) {
+        node->SetText(old);
+        QMetaObject::invokeMethod(this, [this, failure = std::current_exception()] {
+            qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); });
+        }, Qt::QueuedConnection);
+    }
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------

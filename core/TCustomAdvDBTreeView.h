@@ -154,9 +154,6 @@ private:
     const qiv::core::NodeColumns &nodeColumns() const override { return m_binding.columns(); }
     void setNodeColumn(QString qiv::core::NodeColumns::*column, const QString &name) override;
     void reload();
-    // Writes an edited caption into the node's row; the node keeps its stored caption when the
-    // write fails, which is reported.
-    void storeEditedCaption(const QPointer<TAdvDBNode> &node, const QString &text);
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);
     int parentIdOf(const TAdvDBNode *node) const;
