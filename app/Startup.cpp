@@ -147,7 +147,12 @@ void Startup::readSettings(TIniFile &ini)
 
     appDatabases().UseADO = true;
 
-    appPaths().DBFilePath = appPaths().ExePath + qiv::core::PlatformDatabaseFile;
+    // The data the accounts of an installation share may lie in a folder of its own, which their
+    // group writes, while the program's folder stays its administrator's alone.
+    const QString dataFolder = ini.ReadString(QStringLiteral("共享"), QStringLiteral("数据文件夹"), QString()).trimmed();
+    appPaths().DataPath = dataFolder.isEmpty() ? appPaths().ExePath
+                                               : AddPathDelimiter(QDir(appPaths().ExePath).absoluteFilePath(dataFolder));
+    appPaths().DBFilePath = appPaths().DataPath + qiv::core::PlatformDatabaseFile;
     // Rewritten on every start, so a moved installation needs no INI edit.
     writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), appPaths().DBFilePath); });
 
@@ -161,7 +166,7 @@ void Startup::readSettings(TIniFile &ini)
     appSettings().ChangMain = ini.ReadBool(look, QStringLiteral("ChangMain"), false);
     appSettings().CMNodeType = ini.ReadInteger(look, QStringLiteral("CMNodeType"), 9);
 
-    appPaths().ReportPath = appPaths().ExePath + QStringLiteral("报表/");
+    appPaths().ReportPath = appPaths().DataPath + QStringLiteral("报表/");
 
     appSettings().MsgClientPath = ini.ReadString(msg, QStringLiteral("消息客户端路径"), QString());
     appSettings().MsgSendPath = ini.ReadString(msg, QStringLiteral("消息发送路径"), QString());
@@ -170,14 +175,14 @@ void Startup::readSettings(TIniFile &ini)
     appSettings().CompanyCode = ini.ReadString(company, appSettings().CompanyName, QString());
     appSettings().VersionNo = ini.ReadString(company, QStringLiteral("版本号"), QString());
 
-    appDatabases().MainDatabase = CreateMainDatabase(appPaths().IniFileName, std::nullopt, QStringLiteral("数据库"), QStringLiteral("Login"));
+    appDatabases().MainDatabase = CreateMainDatabase(ini, std::nullopt, QStringLiteral("数据库"), QStringLiteral("Login"));
 
     appDatabases().UsesLocalDB = ini.ReadBool(local, QStringLiteral("Uses"), true);
     if (appDatabases().UsesLocalDB) {
         appSettings().FirstRun = ini.ReadBool(local, QStringLiteral("FirstRun"), false);
         if (appSettings().FirstRun)
             writeBackIfPossible([&] { ini.WriteBool(local, QStringLiteral("FirstRun"), false); });
-        appDatabases().LocalDatabase = CreateLocalDatabase(appPaths().IniFileName, QStringLiteral("LocalDB"));
+        appDatabases().LocalDatabase = CreateLocalDatabase(ini, QStringLiteral("LocalDB"));
     }
 }
 
@@ -188,7 +193,13 @@ bool Startup::start()
         return false;
     makeTempFolder();
     {
-        TIniFile ini(appPaths().IniFileName);
+        // Read once, and every setting taken from that reading: a file swapped afterwards (during
+        // the login, say) changes nothing. A name that is a link, or no plain file, is no settings
+        // file: an account that may write the folder could point it anywhere.
+        TIniFile ini = TIniFile::readOnce(appPaths().IniFileName);
+        if (ini.source().link || (ini.source().found && !ini.source().regular))
+            return false;
+        appSettings().SettingsDistrust = qiv::shell::settingsDistrust(ini);
         try {
             showSplash(ini);
             SetupBDE();

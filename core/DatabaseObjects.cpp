@@ -59,12 +59,13 @@ TDatabase *adoptByApplication(std::unique_ptr<TDatabase> database)
     return database.release();
 }
 
-// A relative file of the local database lies beside the executable.
+// A relative file of the local database lies in the data folder.
 void anchorRelativeFile(QStringList &params, const QString &name)
 {
     const QString file = paramValue(params, name);
-    if (!file.isEmpty() && QFileInfo(file).isRelative() && !appPaths().ExePath.isEmpty())
-        setParam(params, name, appPaths().ExePath + file);
+    const QString folder = qiv::core::dataFolder();
+    if (!file.isEmpty() && QFileInfo(file).isRelative() && !folder.isEmpty())
+        setParam(params, name, folder + file);
 }
 
 TDatabase &databaseNamed(const QString &databaseName)
@@ -104,6 +105,11 @@ QString ScrambleIniValue(const QString &value, const QString &key)
 }
 
 namespace qiv::core {
+
+QString dataFolder()
+{
+    return appPaths().DataPath.isEmpty() ? appPaths().ExePath : appPaths().DataPath;
+}
 
 QString resolveIniFileName(const QString &iniFileName)
 {
@@ -186,6 +192,11 @@ void WriteScrambledLogin(TDatabase &database, const QString &iniFileName, const 
                          const QString &loginSection)
 {
     TIniFile ini(iniFileName);
+    WriteScrambledLogin(database, ini, dataSection, loginSection);
+}
+
+void WriteScrambledLogin(TDatabase &database, TIniFile &ini, const QString &dataSection, const QString &loginSection)
+{
     const QStringList params = database.Params();
     for (const QString &name : {QStringLiteral("SERVER NAME"), QStringLiteral("DATABASE NAME"),
                                QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")})
@@ -207,8 +218,13 @@ void SetPasswordParam(TDatabase &database, const std::optional<QString> &passwor
 TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QString> &password,
                               const QString &dataSection, const QString &loginSection)
 {
-    const QString fileName = qiv::core::resolveIniFileName(iniFileName);
-    TIniFile ini(fileName);
+    TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    return CreateMainDatabase(ini, password, dataSection, loginSection);
+}
+
+TDatabase *CreateMainDatabase(TIniFile &ini, const std::optional<QString> &password, const QString &dataSection,
+                              const QString &loginSection)
+{
     auto database = newDatabase();
     database->SetDatabaseName(MainDatabaseName);
     database->SetDriverName(QStringLiteral("MSACCESS"));
@@ -218,11 +234,11 @@ TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QS
     const QString user = ini.ReadString(loginSection, QStringLiteral("USER NAME"), QString());
     const QString pass = ini.ReadString(loginSection, QStringLiteral("PASSWORD"), QString());
     const QString server = ini.ReadString(loginSection, QStringLiteral("SERVER NAME"), QString());
-    const QString path = appPaths().ExePath + qiv::core::PlatformDatabaseFile;
+    const QString path = qiv::core::dataFolder() + qiv::core::PlatformDatabaseFile;
 
     FillMainParams(*database, loginPrompt, server, path, user, pass);
     if (loginPrompt) {
-        WriteScrambledLogin(*database, fileName, dataSection, loginSection);
+        WriteScrambledLogin(*database, ini, dataSection, loginSection);
         database->SetLoginPrompt(false);
     }
     QStringList params = database->Params();
@@ -242,27 +258,36 @@ TDatabase *CreateMainDatabase(const QString &iniFileName, const std::optional<QS
     }
 
     TDatabase *main = adoptByApplication(std::move(database));
-    LoadDatabaseList(fileName, dataSection, QStringLiteral("AdditionDB"), main);
+    LoadDatabaseList(ini, dataSection, QStringLiteral("AdditionDB"), main);
     return main;
 }
 
 void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, const QString &prefix,
                       TDatabase *mainDatabase)
 {
+    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    LoadDatabaseList(ini, dataSection, prefix, mainDatabase);
+}
+
+void LoadDatabaseList(const TIniFile &ini, const QString &dataSection, const QString &prefix, TDatabase *mainDatabase)
+{
     if (mainDatabase)
         appDatabases().DatabaseList.append(new DBRecord{mainDatabase, dataSection});
-    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
     const int count = ini.ReadInteger(QStringLiteral("MaxDBNo"), QStringLiteral("No"), 0);
     for (int n = 1; n <= count; ++n) {
         const QString section = prefix + QString::number(n);
         if (ini.SectionExists(section))
-            appDatabases().DatabaseList.append(new DBRecord{CreateAdditionDatabase(iniFileName, section), section});
+            appDatabases().DatabaseList.append(new DBRecord{CreateAdditionDatabase(ini, section), section});
     }
 }
 
 TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &section)
 {
-    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    return CreateAdditionDatabase(TIniFile(qiv::core::resolveIniFileName(iniFileName)), section);
+}
+
+TDatabase *CreateAdditionDatabase(const TIniFile &ini, const QString &section)
+{
     auto database = newDatabase();
     if (ini.ReadBool(section, QStringLiteral("IsODBC"), false)) {
         const QString dsn = ini.ReadString(section, QStringLiteral("ODBC DSN"), QString());
@@ -282,13 +307,17 @@ TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &sec
 
 TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &section)
 {
-    const TIniFile ini(qiv::core::resolveIniFileName(iniFileName));
+    return CreateLocalDatabase(TIniFile(qiv::core::resolveIniFileName(iniFileName)), section);
+}
+
+TDatabase *CreateLocalDatabase(const TIniFile &ini, const QString &section)
+{
     auto database = newDatabase();
     database->SetDriverName(QStringLiteral("STANDARD"));
     database->SetDatabaseName(LocalDatabaseName);
     QStringList params = database->Params();
     qiv::core::mergeParams(params, ini.ReadSectionValues(section));
-    // Without a file of its own the local database lies beside the executable.
+    // Without a file of its own the local database lies in the data folder.
     if (paramValue(params, QStringLiteral("DATABASE NAME")).isEmpty() && paramValue(params, QStringLiteral("PATH")).isEmpty())
         setParam(params, QStringLiteral("DATABASE NAME"), QStringLiteral("local.db"));
     anchorRelativeFile(params, QStringLiteral("DATABASE NAME"));

@@ -8,6 +8,7 @@
 #include <optional>
 
 class TDatabase;
+class TIniFile;
 
 namespace qiv::data {
 class SqlConnection;
@@ -38,6 +39,13 @@ void LoadDatabaseList(const QString &iniFileName, const QString &dataSection, co
                       TDatabase *mainDatabase);
 TDatabase *CreateAdditionDatabase(const QString &iniFileName, const QString &section);
 TDatabase *CreateLocalDatabase(const QString &iniFileName, const QString &section);
+// The same on settings already open: the start-up builds every object from its one reading of
+// the file (TIniFile::readOnce), and writes back only through it.
+TDatabase *CreateMainDatabase(TIniFile &ini, const std::optional<QString> &password, const QString &dataSection,
+                              const QString &loginSection);
+void LoadDatabaseList(const TIniFile &ini, const QString &dataSection, const QString &prefix, TDatabase *mainDatabase);
+TDatabase *CreateAdditionDatabase(const TIniFile &ini, const QString &section);
+TDatabase *CreateLocalDatabase(const TIniFile &ini, const QString &section);
 // Frees the database objects the application object holds (those the functions above made). The
 // end of a run calls it before the application object goes, while the SQL drivers still work.
 void FreeApplicationDatabases();
@@ -47,12 +55,16 @@ void FillMainParams(TDatabase &database, bool loginPrompt, const QString &server
                     const QString &user, const QString &password);
 void WriteScrambledLogin(TDatabase &database, const QString &iniFileName, const QString &dataSection,
                          const QString &loginSection);
+void WriteScrambledLogin(TDatabase &database, TIniFile &ini, const QString &dataSection, const QString &loginSection);
 void SetPasswordParam(TDatabase &database, const std::optional<QString> &password);
 
 namespace qiv::core {
 
-// The platform database's file beside the executable.
+// The platform database's file in the data folder (see AppPaths::DataPath).
 inline const QString PlatformDatabaseFile = QStringLiteral("aq.db");
+// The folder of the data the accounts of an installation share: AppPaths::DataPath, or beside the
+// executable before the start-up has set it. Ends with a delimiter (empty when neither is known).
+QString dataFolder();
 
 // An empty name means the executable's name with ".INI"; a file that does not exist is looked for
 // by its name in the per-user data folder, as the platform looks in the Windows folder.

@@ -45,8 +45,12 @@ struct AppPaths
     QString IniFileName;
     QString ExePath;    // the executable's folder with a trailing delimiter
     QString TempPath;   // GetWinDir + "temp/!temp", no trailing delimiter
-    QString ReportPath; // ExePath + "报表/"
-    QString DBFilePath; // ExePath + the platform database file
+    // The folder of the data the accounts of an installation share (the platform database, the
+    // local database's file, the report layouts), with a trailing delimiter: the INI's
+    // "共享"/"数据文件夹" when set, else ExePath. The program's own files stay in ExePath.
+    QString DataPath;
+    QString ReportPath; // DataPath + "报表/"
+    QString DBFilePath; // DataPath + the platform database file
 };
 
 // The databases the start-up opened, and the names the cells find them by.
@@ -83,6 +87,9 @@ struct AppSettings
     QString CompanyName;
     QString CompanyCode;
     QString VersionNo;
+    // Why the settings read at start-up may not start programs for this account (another
+    // account's file, a link); empty when they may.
+    QString SettingsDistrust;
 };
 
 // The look of the windows.

@@ -20,7 +20,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QSet>
-#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
@@ -793,34 +792,39 @@ void TCustomAdvDBTreeView::mouseReleaseEvent(QMouseEvent *e)
 bool TCustomAdvDBTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool editing = QTreeWidget::edit(index, trigger, event);
-    if (editing)
+    if (editing) {
         m_editedIndex = index;
+        m_editCommitted = false;
+    }
     return editing;
 }
 
 void TCustomAdvDBTreeView::commitData(QWidget *editor)
 {
+    // One commit per edit: the editor commits again when it loses its focus (to a message, say)
+    // on its way out.
+    if (m_editCommitted)
+        return;
+    m_editCommitted = true;
     auto *node = asDBNode(m_editedIndex.isValid() ? itemFromIndex(m_editedIndex) : currentItem());
     const QString text = editor->property("text").toString();
     if (!node || text == node->Text()) {
         QTreeWidget::commitData(editor);
         return;
     }
+    // The tree shows what the row holds: a write that fails puts the stored caption back. Its
+    // message waits until the editor has closed: a box shown inside the commit would take the
+    // editor's focus (which commits again) and close and delete the editor under the commit.
     const QString old = node->Text();
     node->SetText(text);
-    // The caption shows only once its row holds it.
-    std::exception_ptr failure;
     try {
         SaveNodeRow(node, false);
     } catch (...) {
-        failure = std::current_exception();
+        node->SetText(old);
+        QMetaObject::invokeMethod(this, [this, failure = std::current_exception()] {
+            qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); });
+        }, Qt::QueuedConnection);
     }
-    if (!failure)
-        return;
-    node->SetText(old);
-    // Said once the editor is closed: a box shown from here takes the focus from the editor, whose
-    // closing then runs inside this call and leaves the view with an editor that is gone.
-    QTimer::singleShot(0, this, [this, failure] { qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); }); });
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------

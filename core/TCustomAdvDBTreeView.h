@@ -192,6 +192,7 @@ private:
     TAdvDBNode *m_dragNode = nullptr;
     // The row whose caption is being edited: the one a finished edit renames, whichever is current.
     QPersistentModelIndex m_editedIndex;
+    bool m_editCommitted = false;
     QPoint m_pressPos;
     bool m_dragging = false;
 };

@@ -15,6 +15,9 @@ cp -f "$build/bin/libqiv_mailengine.so" "$app/libqiv_mailengine.so"
 cp -f "$build/bin/libqiv_charts.so" "$app/libqiv_charts.so"
 cp -f "$build/bin/libqiv_mediaplayback.so" "$app/libqiv_mediaplayback.so"
 cp -f "$build/bin/libqiv_pdfpages.so" "$app/libqiv_pdfpages.so"
+# The program loads a module only from a file that no group or other account may write, whatever
+# umask the build ran with.
+chmod go-w "$app/qiv" "$app"/libqiv_*.so
 # Its own account alone reads it: it holds the database settings and credentials.
 [ -f "$app/qiv.InI" ] || install -m 600 "$root/resources/qiv.InI" "$app/qiv.InI"
 mkdir -p "$app/bde"

@@ -5,6 +5,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/OwnerOnlyDatabaseFile.h"
 #include "platform/data/PgCursor.h"
+#include "platform/data/SqliteErrorText.h"
 #include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
 
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 
 namespace qiv::data {
 
@@ -63,8 +66,12 @@ bool setsSession(const QString &sql)
            && words.value(1) != QLatin1String("TRANSACTION") && words.value(1) != QLatin1String("CONSTRAINTS");
 }
 
-// How often the switch to write-ahead logging is tried while another program holds the file.
+// How often the switch to write-ahead logging is tried while other programs read the file (each
+// try waits the busy time out).
 constexpr int kWalAttempts = 3;
+
+// The busy handler's calls on this thread: whether a statement that failed busy waited first.
+thread_local qint64 busyHandlerCalls = 0;
 
 // The SQLite handle under the connection; nullptr for another driver.
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -88,6 +95,27 @@ bool isBusy(int code)
     return code == SQLITE_BUSY;
 }
 
+// The program's open connections to each SQLite file, by the file's key, and whether one of them
+// put the file into write-ahead logging: the last to end puts it back (see ~SqlConnection).
+// Connections open and end on several threads.
+struct SqliteFileUse
+{
+    int open = 0;
+    bool wal = false;
+};
+
+struct SqliteFileUses
+{
+    std::mutex mutex;
+    std::map<QString, SqliteFileUse> files;
+};
+
+SqliteFileUses &sqliteFileUses()
+{
+    static SqliteFileUses uses;
+    return uses;
+}
+
 std::function<void(const QString &)> &busyWaitNotice()
 {
     static std::function<void(const QString &)> notice;
@@ -101,6 +129,7 @@ constexpr int kBusyWaitMs = 5000;
 // thread's user at the first sleep of each wait.
 int waitWhileBusy(void *file, int count)
 {
+    ++busyHandlerCalls;
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof delays / sizeof delays[0]);
     int prior = 0;
@@ -134,8 +163,12 @@ void SqlConnection::setBusyWaitNotice(std::function<void(const QString &file)> n
 
 void SqlConnection::raise(const QSqlDatabase &db, const QString &text)
 {
-    if (db.driverName() == QLatin1String("QSQLITE") && isBusy(sqliteErrorCode(db)))
-        throw EDatabaseBusy(msg::databaseBusy(db.databaseName(), text));
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        if (isBusy(sqliteErrorCode(db)))
+            throw EDatabaseBusy(msg::databaseBusy(db.databaseName(), text));
+        if (sqlite3 *handle = sqliteHandle(db))
+            throw EDatabaseError(sqliteErrorText(sqlite3_extended_errcode(handle), sqlite3_system_errno(handle), text));
+    }
     throw EDatabaseError(text);
 }
 
@@ -170,17 +203,23 @@ SqlConnection::~SqlConnection()
         if (db.isOpen()) {
             if (m_depth > 0)
                 db.rollback();
-            // The last one to leave puts the file back into the rollback journal's mode, which
-            // needs no log beside it: an installation that its users may only read stays readable.
-            // While another program has it open the change fails at once and the file stays as
-            // it is: the change needs the file to itself, and the locks of every other connection
-            // (ours kept apart, see keepSqliteFileLocks) refuse it that. A statement still
-            // reading would refuse it too: the kept ones end first.
-            if (m_wal) {
-                for (const std::weak_ptr<SqlRows> &w : std::exchange(m_kept, {}))
-                    if (const std::shared_ptr<SqlRows> rows = w.lock())
-                        rows->finish();
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            // The program's last connection to the file puts it back into the rollback journal's
+            // mode, which needs no log beside it: an installation that its users may only read
+            // stays readable. The change needs the file to itself, so it is made by whichever of
+            // the program's connections ends last (a thread's private one included), and a
+            // statement still reading would refuse it too: the kept ones end first.
+            for (const std::weak_ptr<SqlRows> &w : std::exchange(m_kept, {}))
+                if (const std::shared_ptr<SqlRows> rows = w.lock())
+                    rows->finish();
+            SqliteFileUses &uses = sqliteFileUses();
+            const std::lock_guard lock(uses.mutex);
+            const auto it = m_counted ? uses.files.find(m_useKey) : uses.files.end();
+            if (it != uses.files.end() && --it->second.open == 0) {
+                // While another program has the file open the change fails at once and the file
+                // stays as it is: that program's end puts it back.
+                if (it->second.wal)
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                uses.files.erase(it);
             }
             db.close();
         }
@@ -227,8 +266,11 @@ void SqlConnection::open(bool shared)
     }
     if (sqlite)
         createOwnerOnlyDatabaseFile(m_target.database);
-    if (!db.open())
-        throw EDatabaseError(msg::cannotOpen(m_target.database, errorText(db.lastError())));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const QString reason = sqlite ? sqliteErrorText(error.nativeErrorCode().toInt(), 0, errorText(error)) : errorText(error);
+        throw EDatabaseError(msg::cannotOpen(m_target.database, reason));
+    }
     if (sqlite) {
         // Another program (or a second copy of this one) may be writing: wait for it a while
         // instead of failing at once, and let the user see the wait.
@@ -236,6 +278,13 @@ void SqlConnection::open(bool shared)
             sqlite3_busy_handler(handle, waitWhileBusy, &m_target.database);
     }
     if (sqlite && !m_target.database.isEmpty() && m_target.database != QLatin1String(":memory:")) {
+        {
+            SqliteFileUses &uses = sqliteFileUses();
+            const std::lock_guard lock(uses.mutex);
+            m_useKey = m_target.key();
+            ++uses.files[m_useKey].open;
+            m_counted = true;
+        }
         if (!keepSqliteFileLocks())
             throw EDatabaseError(msg::locksNotKept(m_target.database, sqliteFileLocksProblem(m_target.database)));
         if (shared) {
@@ -271,14 +320,23 @@ void SqlConnection::enterWriteAheadLog(QSqlDatabase &db)
     // Write-ahead logging: a reader (a grid holding a half-read query) never blocks another
     // program's writer, nor the writer the readers. The switch needs the file to itself for a
     // moment: while another program reads it in the rollback journal's mode, it is tried again
-    // (each try waits the busy time out). The program never runs on in another mode unseen.
-    for (int attempt = 1;; ++attempt) {
+    // (each try waits the busy time out). While another program writes, SQLite refuses the switch
+    // at once without asking the busy handler: the wait is then the handler's own, step by step,
+    // up to the same time out. The program never runs on in another mode unseen.
+    int attempt = 0;
+    int ownWaits = 0;
+    for (;;) {
         QSqlQuery q(db);
+        const qint64 handlerCalls = busyHandlerCalls;
         if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()) {
             // A database in memory has no file to log beside.
             const QString mode = q.value(0).toString().toLower();
-            m_wal = mode == QLatin1String("wal");
-            if (m_wal || mode == QLatin1String("memory"))
+            if (mode == QLatin1String("wal")) {
+                SqliteFileUses &uses = sqliteFileUses();
+                const std::lock_guard lock(uses.mutex);
+                uses.files[m_useKey].wal = true;
+            }
+            if (mode == QLatin1String("wal") || mode == QLatin1String("memory"))
                 return;
             throw EDatabaseError(msg::noWriteAheadLog(m_target.database, q.value(0).toString()));
         }
@@ -290,11 +348,13 @@ void SqlConnection::enterWriteAheadLog(QSqlDatabase &db)
         // A file this program may only read keeps the mode it has: nothing is written to it.
         if (code == SQLITE_READONLY)
             return;
-        if (isBusy(code) && attempt < kWalAttempts)
-            continue;
-        if (isBusy(code))
+        if (isBusy(code)) {
+            const bool waited = busyHandlerCalls != handlerCalls;
+            if (waited ? ++attempt < kWalAttempts : waitWhileBusy(&m_target.database, ownWaits++) != 0)
+                continue;
             throw EDatabaseBusy(msg::databaseBusy(m_target.database, text));
-        throw EDatabaseError(msg::cannotOpen(m_target.database, text));
+        }
+        throw EDatabaseError(msg::cannotOpen(m_target.database, sqliteErrorText(sqliteHandle(db))));
     }
 }
 
@@ -390,7 +450,7 @@ SqlRows SqlConnection::select(const QString &sql, const QVariantList &values)
             }
         }
         if (rc != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw EDatabaseError(sqliteErrorText(db));
     }
     return rows;
 }
@@ -472,8 +532,9 @@ void SqlConnection::commit()
             // A commit that did not go through ends the transaction all the same, undone: left
             // open, a later commit would only close a savepoint inside it and the connection's
             // end would roll back what every later step reported as kept.
-            const QString text = errorText(db.lastError());
-            const bool busy = driver() == SqlDriver::SQLite && isBusy(sqliteErrorCode(db));
+            const bool sqlite = driver() == SqlDriver::SQLite;
+            const bool busy = sqlite && isBusy(sqliteErrorCode(db));
+            const QString text = sqlite && !busy && sqliteHandle(db) ? sqliteErrorText(sqliteHandle(db)) : errorText(db.lastError());
             ++m_undoEpoch;
             m_depth = 0;
             if (driver() == SqlDriver::SQLite)
@@ -502,7 +563,7 @@ void SqlConnection::rollback()
         const bool ok = db.rollback();
         m_failed.reset();
         if (!ok)
-            throw EDatabaseError(errorText(db.lastError()));
+            raise(db, errorText(db.lastError()));
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT qiv_sp_%1").arg(level));
         m_failed.reset();

@@ -72,8 +72,9 @@ public:
     static std::shared_ptr<SqlConnection> acquire(const ConnectionTarget &target);
     // A connection of its own to the target, shared with nobody, with the session's SET statements
     // (settings, see sessionSettings) run on it first: for work on a thread of its own, which opens,
-    // uses and destroys it on that thread. It leaves the SQLite file's journal mode alone: the
-    // program's shared connection owns it.
+    // uses and destroys it on that thread. It does not switch the SQLite file's journal mode: the
+    // program's shared connection does; whichever of the program's connections ends last puts the
+    // file back into the rollback journal's mode.
     static std::unique_ptr<SqlConnection> openPrivate(const ConnectionTarget &target, const QStringList &settings = {});
     // The SET statements this session ran (PostgreSQL: the search path and the like), so that a
     // private connection sees the tables this one sees.
@@ -160,7 +161,8 @@ private:
     QStringList m_settings;             // PostgreSQL: the session's SET statements, for the reader
     qint64 m_writeEpoch = 0;
     qint64 m_undoEpoch = 0;
-    bool m_wal = false; // SQLite: this connection put the file into write-ahead logging
+    QString m_useKey;       // SQLite: the file's key among the program's connections to it
+    bool m_counted = false; // SQLite: counted among them (see ~SqlConnection)
     bool m_chineseOrder = false; // the Chinese collation is there (see textCollation)
     // The last statement that failed, kept until its transaction is rolled back: a PostgreSQL
     // statement can only be freed once the failed transaction is over.

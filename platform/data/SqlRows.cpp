@@ -1,8 +1,10 @@
 #include "platform/data/SqlRows.h"
 
+#include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/PgCursor.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteErrorText.h"
 #include "platform/data/Values.h"
 
 #include <sqlite3.h>
@@ -62,7 +64,10 @@ bool SqlRows::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))));
+    sqlite3 *db = sqlite3_db_handle(m_statement);
+    if ((rc & 0xff) == SQLITE_BUSY)
+        throw EDatabaseBusy(msg::databaseBusy(QString::fromUtf8(sqlite3_db_filename(db, "main")), QString::fromUtf8(sqlite3_errmsg(db))));
+    throw EDatabaseError(sqliteErrorText(db));
 }
 
 bool SqlRows::isNull(int column) const

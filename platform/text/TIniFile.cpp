@@ -5,9 +5,105 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A descriptor that closes itself.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool readAll(int fd, QByteArray &bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, qsizetype(n));
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The folder and the name of a file, for the calls relative to the folder's descriptor.
+std::pair<QByteArray, QByteArray> folderAndName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return {QFile::encodeName(info.absolutePath()), QFile::encodeName(info.fileName())};
+}
+
+} // namespace
+
 TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+TIniFile TIniFile::readOnce(QString fileName)
+{
+    TIniFile ini(std::move(fileName));
+    ini.m_readOnce = true;
+    const auto [folder, name] = folderAndName(ini.m_fileName);
+    // The folder first, then the name inside it: the owner of the folder the file was found in,
+    // not of one that stood at that place before or after.
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info = {};
+    if (dir.get() < 0 || ::fstat(dir.get(), &info) != 0)
+        return ini;
+    ini.m_source.folderOwner = info.st_uid;
+    // Opened without waiting (a FIFO's writer) and without following a link.
+    const Descriptor file(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        ini.m_source.link = errno == ELOOP
+                            && ::fstatat(dir.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+        ini.m_source.found = ini.m_source.link;
+        return ini;
+    }
+    if (::fstat(file.get(), &info) != 0)
+        return ini;
+    ini.m_source.found = true;
+    ini.m_source.regular = S_ISREG(info.st_mode);
+    ini.m_source.links = info.st_nlink;
+    ini.m_source.owner = info.st_uid;
+    QByteArray bytes;
+    if (ini.m_source.regular && readAll(file.get(), bytes))
+        ini.load(bytes);
+    return ini;
+}
 
 TIniFile::Line TIniFile::parseLine(const QString &text)
 {
@@ -38,6 +134,8 @@ TIniFile::Line TIniFile::parseLine(const QString &text)
 
 void TIniFile::refresh() const
 {
+    if (m_readOnce)
+        return;
     // Read afresh every time: another object or program may have written the file a moment ago,
     // faster than its time stamp can tell, and INI files are small.
     m_lines.clear();
@@ -46,7 +144,13 @@ void TIniFile::refresh() const
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // an unreadable file reads as empty, as the platform's does
-    const QString text = qiv::text::fromAnsiKeepingBytes(f.readAll());
+    load(f.readAll());
+}
+
+void TIniFile::load(const QByteArray &bytes) const
+{
+    m_lines.clear();
+    const QString text = qiv::text::fromAnsiKeepingBytes(bytes);
     m_eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
                                                                                       : QStringLiteral("\n");
     QStringList rows = text.split(QLatin1Char('\n'));
@@ -67,6 +171,10 @@ void TIniFile::save()
         text += line.text;
         text += m_eol;
     }
+    if (m_readOnce) {
+        saveInPlace(qiv::text::toAnsiKeepingBytes(text));
+        return;
+    }
     // Written whole through a temporary file, so a failed write never leaves half a file behind.
     // An existing file keeps its mode (one shared by a group stays so); a new one is its owner's
     // alone, whatever the umask: settings hold credentials and paths to the data.
@@ -75,6 +183,42 @@ void TIniFile::save()
     if (!f.open(QIODevice::WriteOnly) || (isNew && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         || f.write(qiv::text::toAnsiKeepingBytes(text)) < 0 || !f.commit())
         throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName));
+}
+
+void TIniFile::saveInPlace(const QByteArray &bytes)
+{
+    const auto fail = [this] { throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName)); };
+    const auto [folder, name] = folderAndName(m_fileName);
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail();
+    // The file that is there must be one this user may write, reached without a link and with no
+    // other name: a link, or a second name, may stand for another account's file.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    const Descriptor existing(::openat(dir.get(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info = {};
+    if (existing.get() >= 0) {
+        if (::fstat(existing.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+            fail();
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        fail();
+    }
+    // Written whole beside it and renamed into its place, which replaces the name itself, never
+    // what a link planted meanwhile would point at; a failed write leaves no half file behind.
+    const QByteArray temporary = QByteArray(".") + name + ".qiv" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    const int fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        fail();
+    bool ok;
+    {
+        const Descriptor written(fd);
+        ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    }
+    if (!ok || ::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        fail();
+    }
 }
 
 std::pair<qsizetype, qsizetype> TIniFile::sectionRange(const QString &section) const

@@ -13,7 +13,24 @@
 class TIniFile
 {
 public:
+    // What a file read once was, as the descriptor it was read through saw it.
+    struct Source
+    {
+        bool found = false;   // a file (of any kind) was there
+        bool link = false;    // the name was a symbolic link, which was not followed: nothing was read
+        bool regular = false; // a plain file, whose text was read
+        quint64 links = 0;    // its hard links
+        uint owner = 0;       // its owner's account
+        uint folderOwner = 0; // the owner of the folder that holds the name
+    };
+
     explicit TIniFile(QString fileName);
+    // The file read once, through one descriptor, never through a link, and never again: every
+    // value read afterwards comes from that reading, whatever happens to the file meanwhile. A
+    // write goes to disk at once, but never through a link nor into a file with several links
+    // (EIniFileException): such a name may stand for another account's file.
+    static TIniFile readOnce(QString fileName);
+    const Source &source() const { return m_source; }
 
     const QString &FileName() const { return m_fileName; }
 
@@ -54,7 +71,9 @@ private:
     };
 
     void refresh() const;
+    void load(const QByteArray &bytes) const;
     void save();
+    void saveInPlace(const QByteArray &bytes);
     static Line parseLine(const QString &text);
     // Range [first, last) of the lines of a section, first being its header; empty when missing.
     std::pair<qsizetype, qsizetype> sectionRange(const QString &section) const;
@@ -63,4 +82,6 @@ private:
     QString m_fileName;
     mutable std::vector<Line> m_lines;
     mutable QString m_eol = QStringLiteral("\r\n");
+    bool m_readOnce = false;
+    Source m_source;
 };

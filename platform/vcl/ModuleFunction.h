@@ -6,8 +6,11 @@
 namespace qiv::vcl {
 
 // The function named entry (extern "C") of the library at path, which is loaded for good: what the
-// program keeps in libraries of their own and loads on first use hands itself over this way. Null,
-// with Qt's reason in *error, when the library or the function cannot be found.
+// program keeps in libraries of their own and loads on first use hands itself over this way. Only
+// a plain file, named without a link, that the user, the superuser or the owner of the program's
+// folder owns and that no group or other account may write, is loaded: its code runs as everyone
+// who starts the program. Null, with the reason in *error, when the library is refused or it or
+// the function cannot be found.
 QFunctionPointer loadModuleFunction(const QString &path, const char *entry, QString *error);
 
 // A module loaded on first use through one function: where the start-up says it is and, once

@@ -666,7 +666,8 @@ void TfmMain::BindNodeViews()
     UserMaintain1->SetGroupName(appDatabases().SysDatabaseName);
     UserMaintain1->SetDatabaseName(appDatabases().SysDatabaseName);
     if (!appPaths().IniFileName.isEmpty()) {
-        const TIniFile ini(appPaths().IniFileName);
+        // One reading for both keys, never through a link (see the start-up's).
+        const TIniFile ini = TIniFile::readOnce(appPaths().IniFileName);
         const QString caption = ini.ReadString(QStringLiteral("外观"), QStringLiteral("Caption"), QString());
         if (!caption.isEmpty())
             setWindowTitle(caption);

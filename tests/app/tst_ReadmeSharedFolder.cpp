@@ -1,11 +1,13 @@
-// The README's commands for sharing the program's folder among the accounts of a group run as
-// written in a folder as the first start leaves it, and leave what they promise: a second account
-// of the group writes the database and the report layouts and reads the settings, which only
-// their owner writes.
+// The README's commands for sharing a program among the accounts of a group run as written in a
+// folder as the first start leaves it, and leave what they promise: a second account of the group
+// writes the database and the report layouts in the shared data folder and reads the settings,
+// while the program's folder, its program, modules and settings stay its owner's to change.
+#include "platform/text/TIniFile.h"
 #include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -25,7 +27,7 @@ QString sharedFolderCommands()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QString text = QString::fromUtf8(file.readAll());
-    const qsizetype from = text.indexOf(QLatin1String("several accounts of one computer share the program's folder"));
+    const qsizetype from = text.indexOf(QLatin1String("several accounts of one computer share the program"));
     if (from < 0)
         return QString();
     static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
@@ -60,23 +62,42 @@ void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
         QSKIP("giving files to another group and acting as a second account need the superuser");
     const QString commands = sharedFolderCommands();
     QVERIFY2(commands.contains(QLatin1String("chgrp qiv ")), qPrintable(commands));
+    QVERIFY2(commands.contains(QLatin1String("data=/srv/qiv-data\n")), qPrintable(commands));
     // A group of the system stands for "qiv", and a made-up account of it for a second member.
     const gid_t groupId = 65534;
     const uid_t member = 65533;
     const struct group *entry = ::getgrgid(groupId);
     QVERIFY(entry);
+    // The shared folder where the test can put it, with a Chinese name: the settings hold it in
+    // their own encoding.
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7755)));
+    const QString dataFolder = QDir(shared.path()).filePath(QStringLiteral("共享数据"));
     QString script = commands;
     script.replace(QRegularExpression(QStringLiteral("\\bchgrp( -R)? qiv\\b")), QStringLiteral("chgrp\\1 ") + QString::fromLocal8Bit(entry->gr_name));
+    script.replace(QLatin1String("data=/srv/qiv-data"), QStringLiteral("data='%1'").arg(dataFolder));
 
-    // The folder as the first start leaves it: the files the program makes its owner's alone.
+    // The program's folder as the installation and the first start leave it: the program and its
+    // modules, the settings and the files the program makes, its owner's alone.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
     const QString folder = dir.path();
     const auto path = [&](const QString &name) { return QDir(folder).filePath(name); };
+    const auto data = [&](const QString &name) { return QDir(dataFolder).filePath(name); };
     const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions program = own | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(writeFile(path(QStringLiteral("qiv")), program));
+    QVERIFY(writeFile(path(QStringLiteral("libqiv_mailengine.so")), program | QFileDevice::WriteGroup));
     QVERIFY(writeFile(path(QStringLiteral("aq.db")), own));
-    QVERIFY(writeFile(path(QStringLiteral("qiv.InI")), own));
+    {
+        QFile ini(path(QStringLiteral("qiv.InI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[IC]\r\nbank=0");
+    }
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("qiv.InI")), own));
     QVERIFY(QDir(folder).mkpath(QStringLiteral("报表/销售")));
     QVERIFY(writeFile(path(QStringLiteral("报表/月报.qrp")), own | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QVERIFY(writeFile(path(QStringLiteral("报表/销售/日报.qrp")), own | QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -88,28 +109,45 @@ void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
     QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
              qPrintable(script + QStringLiteral("\n") + QString::fromLocal8Bit(shell.readAllStandardError())));
 
-    for (const QString &name : {QStringLiteral("."), QStringLiteral("aq.db"), QStringLiteral("qiv.InI"), QStringLiteral("报表"),
-                                QStringLiteral("报表/月报.qrp"), QStringLiteral("报表/销售"), QStringLiteral("报表/销售/日报.qrp")})
-        QVERIFY2(statOf(path(name)).st_gid == groupId, qPrintable(name));
-    QVERIFY(statOf(folder).st_mode & S_ISGID);
-    QVERIFY(statOf(path(QStringLiteral("报表/销售"))).st_mode & S_ISGID);
-    QCOMPARE(statOf(path(QStringLiteral("qiv.InI"))).st_mode & 0070, mode_t(0040));
+    // The settings name the shared folder, and the data lies there, the group's.
+    const TIniFile settings(path(QStringLiteral("qiv.InI")));
+    QCOMPARE(settings.ReadString(QStringLiteral("共享"), QStringLiteral("数据文件夹"), QString()), dataFolder);
+    QCOMPARE(settings.ReadString(QStringLiteral("IC"), QStringLiteral("bank"), QString()), QStringLiteral("0"));
+    for (const QString &name : {QStringLiteral("aq.db"), QStringLiteral("报表")})
+        QVERIFY2(!QFileInfo::exists(path(name)), qPrintable(name));
+    for (const QString &name : {QString(), QStringLiteral("aq.db"), QStringLiteral("报表"), QStringLiteral("报表/月报.qrp"),
+                                QStringLiteral("报表/销售"), QStringLiteral("报表/销售/日报.qrp")})
+        QVERIFY2(statOf(data(name)).st_gid == groupId, qPrintable(name));
+    QVERIFY(statOf(dataFolder).st_mode & S_ISGID);
+    QVERIFY(statOf(data(QStringLiteral("报表/销售"))).st_mode & S_ISGID);
+    QCOMPARE(statOf(dataFolder).st_mode & 0007, mode_t(0));
+    // Nothing of the program's folder may be written by anybody but its owner.
+    for (const QString &name : {QString(), QStringLiteral("qiv"), QStringLiteral("libqiv_mailengine.so"), QStringLiteral("qiv.InI")})
+        QVERIFY2((statOf(path(name)).st_mode & 0022) == 0, qPrintable(name));
+    QCOMPARE(statOf(path(QStringLiteral("qiv.InI"))).st_gid, groupId);
+    QCOMPARE(statOf(path(QStringLiteral("qiv.InI"))).st_mode & 0077, mode_t(0040));
 
-    // What a second member of the group can do there, and what not.
+    // What a second member of the group can do, and what not: the data is shared, while the
+    // program, its modules and its settings can be neither changed nor replaced.
     QProcess second;
     second.setWorkingDirectory(folder);
     const QString checks = QStringLiteral(
-        "test -r aq.db && test -w aq.db && test -r qiv.InI && ! test -w qiv.InI"
-        " && test -w 报表/月报.qrp && test -w 报表/销售/日报.qrp && : > 报表/新报表.qrp && : > 报表/销售/新报表.qrp"
-        " && : > aq.db-wal && echo shared");
+        "d='%1';"
+        " test -r qiv.InI && ! test -w qiv.InI && test -x qiv && test -r libqiv_mailengine.so"
+        " && test -r \"$d/aq.db\" && test -w \"$d/aq.db\" && test -w \"$d/报表/月报.qrp\" && test -w \"$d/报表/销售/日报.qrp\""
+        " && : > \"$d/报表/新报表.qrp\" && : > \"$d/报表/销售/新报表.qrp\" && : > \"$d/aq.db-wal\""
+        " && ! (: > qiv) 2>/dev/null && ! mv qiv qiv.old 2>/dev/null && ! rm -f libqiv_mailengine.so 2>/dev/null"
+        " && ! (: > libqiv_mailengine.so) 2>/dev/null && ! mv qiv.InI qiv.old 2>/dev/null && ! (: > 新文件) 2>/dev/null"
+        " && ! ln -s /etc/passwd 链接 2>/dev/null && test -f qiv && test -f libqiv_mailengine.so && echo shared")
+                               .arg(dataFolder);
     second.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(member),
                                             QStringLiteral("--groups=%1").arg(groupId), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                                             checks});
     QVERIFY(second.waitForFinished(60000));
     QCOMPARE(QString::fromLocal8Bit(second.readAllStandardOutput()).trimmed(), QStringLiteral("shared"));
     // What the second member made there belongs to the group too.
-    QCOMPARE(statOf(path(QStringLiteral("报表/销售/新报表.qrp"))).st_gid, groupId);
-    QCOMPARE(statOf(path(QStringLiteral("aq.db-wal"))).st_gid, groupId);
+    QCOMPARE(statOf(data(QStringLiteral("报表/销售/新报表.qrp"))).st_gid, groupId);
+    QCOMPARE(statOf(data(QStringLiteral("aq.db-wal"))).st_gid, groupId);
 }
 
 QTEST_GUILESS_MAIN(tst_ReadmeSharedFolder)

@@ -5,6 +5,7 @@
 #include "core/TTableCell.h"
 #include "expr/TVLExpression.h"
 #include "expr/TVLIFunctionLibrary.h"
+#include "platform/data/DatabaseParams.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSet.h"
@@ -126,6 +127,11 @@ private slots:
     void messagingProgramsGetTheNameAsOneArgument();
     void messagingProgramsStartOnlyFromTheOwnersSettings_data();
     void messagingProgramsStartOnlyFromTheOwnersSettings();
+    void settingsSwappedOrLinkedStartNothing_data();
+    void settingsSwappedOrLinkedStartNothing();
+    void settingsThroughALinkAreNeitherReadNorWritten();
+    void longSettingsAreReadOnce();
+    void sharedDataLiesInTheDataFolder();
     void readOnlyProgramFolderStillStarts();
     void aServerDatabaseHoldsTheNodesTablesToo();
     void filesTheProgramMakesAreItsUsersAlone();
@@ -248,7 +254,7 @@ void tst_Startup::settingsAreReadIntoTheState()
     QCOMPARE(appSettings().MsgClientPath, QStringLiteral("/opt/客户端"));
     QCOMPARE(appSettings().MsgSendPath, QStringLiteral("/opt/发送"));
     QCOMPARE(appSettings().UseMessage, QStringLiteral("1"));
-    QCOMPARE(appSettings().CompanyName, QStringLiteral("总公司"));
+    QCOMPARE(appSettings().PollInterval, 250);
     QCOMPARE(appSettings().CompanyCode, QStringLiteral("0101"));
     QCOMPARE(appSettings().VersionNo, QStringLiteral("V2"));
     QCOMPARE(appDatabases().UsesLocalDB, false);
@@ -522,15 +528,12 @@ void tst_Startup::messagingProgramsStartOnlyFromTheOwnersSettings()
     qiv::ui::ScriptedAnswers answers;
     if (!started)
         answers.answer(QStringLiteral("startup.untrustedSettings"), qiv::ui::IDOK);
-    // The start writes the settings back as the user; the file is the other account's by the login.
-    bool given = false;
-    Startup s(exe(), [&](TfmMain &main) {
-        given = ::chown(QFile::encodeName(ini()).constData(), other, other) == 0
-                && (!folderIsTheOthers || ::chown(QFile::encodeName(m_dir->path()).constData(), other, other) == 0);
-        return adminLogin(main);
-    });
+    // The file the start reads is the other account's.
+    QVERIFY(::chown(QFile::encodeName(ini()).constData(), other, other) == 0);
+    if (folderIsTheOthers)
+        QVERIFY(::chown(QFile::encodeName(m_dir->path()).constData(), other, other) == 0);
+    Startup s(exe(), adminLogin);
     QVERIFY(s.start());
-    QVERIFY(given);
     QCOMPARE(shell.requests.size(), started ? 2 : 0);
     if (started) {
         QVERIFY(answers.asked().isEmpty());
@@ -539,6 +542,164 @@ void tst_Startup::messagingProgramsStartOnlyFromTheOwnersSettings()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.untrustedSettings")});
     const QString told = answers.asked().first().text;
     QVERIFY2(told.contains(ini()) && told.contains(QStringLiteral("nobody")), qPrintable(told));
+}
+
+// Ways a member of a shared folder makes the owner's messaging settings start his programs
+// as another account, each met where the settings are read: a second name (hard link) of a file
+// the owner made and the member may write (a shared report layout); his own file in place of the
+// owner's while the start reads it, the owner's put back while the login runs. The settings read
+// are the ones judged; what the file is by the time the programs would start changes nothing.
+void tst_Startup::settingsSwappedOrLinkedStartNothing_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a second name of the owner's writable file") << true << QStringLiteral("硬链接");
+    QTest::newRow("the owner's file put back during the login") << false << QStringLiteral("nobody");
+}
+
+void tst_Startup::settingsSwappedOrLinkedStartNothing()
+{
+    QFETCH(bool, hardLink);
+    QFETCH(QString, told);
+    if (!hardLink && ::geteuid() != 0)
+        QSKIP("giving a file to another account needs the superuser");
+    const uid_t other = 65534;
+    const auto write = [](const QString &name) {
+        TIniFile f(name);
+        f.WriteString("消息", "消息客户端路径", "/opt/客户端");
+        f.WriteString("消息", "消息发送路径", "/opt/发送");
+        f.WriteString("消息", "使用消息", "1");
+    };
+    // The owner's file, one that others may write, elsewhere in the folder.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("报表")));
+    const QString layout = m_dir->filePath(QStringLiteral("报表/月报.qrp"));
+    write(layout);
+    QByteArray layoutBefore;
+    {
+        QFile f(layout);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        layoutBefore = f.readAll();
+    }
+    const QString owners = m_dir->filePath(QStringLiteral("owners.InI"));
+    if (hardLink) {
+        QVERIFY(::link(QFile::encodeName(layout).constData(), QFile::encodeName(ini()).constData()) == 0);
+    } else {
+        write(owners);
+        write(ini());
+        QVERIFY(::chown(QFile::encodeName(ini()).constData(), other, other) == 0);
+    }
+    qiv::os::RecordingShell shell;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("startup.untrustedSettings"), qiv::ui::IDOK);
+    bool putBack = hardLink;
+    Startup s(exe(), [&](TfmMain &main) {
+        if (!hardLink)
+            putBack = ::rename(QFile::encodeName(owners).constData(), QFile::encodeName(ini()).constData()) == 0;
+        return adminLogin(main);
+    });
+    QVERIFY(s.start());
+    QVERIFY(putBack);
+    QCOMPARE(shell.requests.size(), 0);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.untrustedSettings")});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(ini()) && said.contains(told), qPrintable(said));
+    // The start wrote nothing through the second name into the owner's other file.
+    QFile f(layout);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), layoutBefore);
+}
+
+// Settings that are a link to another file (the owner's, another account's private one) are not
+// read: the start ends silently, and writes nothing into what the link names.
+void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten()
+{
+    const QString target = m_dir->filePath(QStringLiteral("private.txt"));
+    {
+        TIniFile f(target);
+        f.WriteString("消息", "使用消息", "1");
+        f.WriteString("消息", "消息客户端路径", "/opt/客户端");
+        f.WriteString("消息", "消息发送路径", "/opt/发送");
+    }
+    QFile original(target);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    QVERIFY(QFile::link(target, ini()));
+    qiv::os::RecordingShell shell;
+    Startup s(exe(), adminLogin);
+    QVERIFY(!s.start());
+    QVERIFY(!s.mainWindow());
+    QVERIFY(shell.requests.isEmpty());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    QVERIFY(QFileInfo(ini()).isSymLink());
+}
+
+namespace {
+
+// The bytes this process has read from files and pipes so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A settings file with a very long line (16 MB): the start reads it once for its settings (and
+// once more for the main window's caption), not once for every key.
+void tst_Startup::longSettingsAreReadOnce()
+{
+    const qint64 size = 16 << 20;
+    {
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Notes]\r\nlong=");
+        f.write(QByteArray(size, 'x'));
+        f.write("\r\n[IC]\r\n");
+        f.write(qiv::text::toAnsi(QStringLiteral("时间间隔=250\r\n")));
+    }
+    const qint64 before = bytesRead();
+    QVERIFY(before >= 0);
+    Startup s(exe(), adminLogin);
+    QVERIFY(s.start());
+    const qint64 read = bytesRead() - before;
+    QCOMPARE(appSettings().PollInterval, 250);
+    QVERIFY2(read < 3 * size, qPrintable(QStringLiteral("%1 bytes read for a file of %2").arg(read).arg(size)));
+}
+
+// The INI names a shared data folder: the platform database, the local database's file and the
+// report layouts are found there, the program's own files stay beside it.
+void tst_Startup::sharedDataLiesInTheDataFolder()
+{
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    const QString data = shared.filePath(QStringLiteral("共享数据"));
+    QVERIFY(QDir().mkpath(data));
+    {
+        TIniFile f(ini());
+        f.WriteString("共享", "数据文件夹", data);
+        f.WriteString("UsesLocalDB", "Uses", "1");
+    }
+    {
+        Startup s(exe(), adminLogin);
+        QVERIFY(s.start());
+        QCOMPARE(appPaths().DataPath, data + QLatin1Char('/'));
+        QCOMPARE(appPaths().DBFilePath, data + QStringLiteral("/aq.db"));
+        QCOMPARE(appPaths().ReportPath, data + QStringLiteral("/报表/"));
+        QCOMPARE(appPaths().ExePath, m_dir->path() + QLatin1Char('/'));
+        QCOMPARE(appDatabases().MainDatabase->sqlConnection()->target().database, data + QStringLiteral("/aq.db"));
+        QCOMPARE(qiv::data::paramValue(appDatabases().LocalDatabase->Params(), QStringLiteral("DATABASE NAME")),
+                 data + QStringLiteral("/local.db"));
+    }
+    QVERIFY(QFile::exists(data + QStringLiteral("/aq.db")));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("aq.db"))));
+    QCOMPARE(TIniFile(ini()).ReadString("数据库", "DATABASE NAME", ""), data + QStringLiteral("/aq.db"));
 }
 
 void tst_Startup::readOnlyProgramFolderStillStarts()

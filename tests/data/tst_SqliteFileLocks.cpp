@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -74,6 +76,42 @@ private:
     bool m_lowered = false;
 };
 
+// The sqlite3 shell as another program that writes the file: it holds the write lock from its
+// start until it has slept for the given time, then commits. Returns once the lock is held.
+class HeldWrite
+{
+public:
+    HeldWrite(const QString &database, double seconds)
+    {
+        m_shell.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")), {database});
+        m_shell.write(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t VALUES (99); SELECT 'held';\n.system sleep %1\nCOMMIT;\n")
+                          .arg(seconds)
+                          .toUtf8());
+        m_shell.closeWriteChannel();
+        while (!m_output.contains("held") && m_shell.waitForReadyRead(10000))
+            m_output += m_shell.readAllStandardOutput();
+    }
+    ~HeldWrite() { m_shell.waitForFinished(30000); }
+    HeldWrite(const HeldWrite &) = delete;
+    HeldWrite &operator=(const HeldWrite &) = delete;
+
+    bool held() const { return m_output.contains("held"); }
+    // Whether it has committed and ended normally.
+    bool committed()
+    {
+        return m_shell.waitForFinished(30000) && m_shell.exitStatus() == QProcess::NormalExit && m_shell.exitCode() == 0;
+    }
+
+private:
+    QProcess m_shell;
+    QByteArray m_output;
+};
+
+QString journalMode(const QString &database)
+{
+    return sqliteShell(database, QStringLiteral("PRAGMA journal_mode;"));
+}
+
 } // namespace
 
 class tst_SqliteFileLocks : public QObject
@@ -85,6 +123,10 @@ private slots:
     void locksKeptWithoutAWritableTemporaryFolder();
     void readAtTheDescriptorLimitLeavesNoLock();
     void connectionAtTheDescriptorLimitSaysWhy();
+    void failuresAtTheDescriptorLimitSpeakChinese();
+    void startWaitsForAnotherProgramsWrite();
+    void lastConnectionToEndLeavesTheLog_data();
+    void lastConnectionToEndLeavesTheLog();
 };
 
 void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld_data()
@@ -233,6 +275,99 @@ void tst_SqliteFileLocks::connectionAtTheDescriptorLimitSaysWhy()
     const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
     sql->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
     QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+}
+
+// With every descriptor in use, what fails outside the statement (the file or its journal cannot
+// be opened) is said in the user's words, never in SQLite's English.
+void tst_SqliteFileLocks::failuresAtTheDescriptorLimitSpeakChinese()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    bool failed = false;
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
+    QVERIFY(!failed);
+    // A private connection leaves the file in the rollback journal's mode: a write opens a journal.
+    const std::unique_ptr<SqlConnection> writer = SqlConnection::openPrivate(sqliteTarget(database));
+    writer->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
+    QStringList said;
+    {
+        DescriptorLimit limit(0);
+        QVERIFY(limit.lowered());
+        try {
+            SqlConnection::acquire(sqliteTarget(dir.filePath(QStringLiteral("其他.db"))));
+        } catch (const EDatabaseError &e) {
+            said << e.Message;
+        }
+        try {
+            writer->execCommand(QStringLiteral("INSERT INTO t VALUES (2)"));
+        } catch (const EDatabaseError &e) {
+            said << e.Message;
+        }
+    }
+    QCOMPARE(said.size(), 2);
+    for (const QString &text : said) {
+        QVERIFY2(text.contains(QStringLiteral("上限")), qPrintable(text));
+        // The file's name aside, no English word.
+        QVERIFY2(!QString(text).remove(dir.path()).contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))), qPrintable(text));
+    }
+    // With descriptors again the same connection writes.
+    writer->execCommand(QStringLiteral("INSERT INTO t VALUES (3)"));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("2"));
+}
+
+// Another program writes the file for a second while the program starts: the switch to
+// write-ahead logging, which SQLite refuses at once while the write lasts, waits for it as a
+// statement would, and the start goes on.
+void tst_SqliteFileLocks::startWaitsForAnotherProgramsWrite()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    bool failed = false;
+    sqliteShell(database, QStringLiteral("CREATE TABLE t (x INTEGER);"), &failed);
+    QVERIFY(!failed);
+    HeldWrite other(database, 1);
+    QVERIFY(other.held());
+    std::shared_ptr<SqlConnection> sql;
+    try {
+        sql = SqlConnection::acquire(sqliteTarget(database));
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.Message));
+    }
+    QVERIFY(other.committed());
+    QCOMPARE(sql->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+// The program's connections to one file (the shared one and a thread's private one) end one after
+// the other, either first: after the last, the file is back in the rollback journal's mode with no
+// log beside it, whichever put it into write-ahead logging.
+void tst_SqliteFileLocks::lastConnectionToEndLeavesTheLog_data()
+{
+    QTest::addColumn<bool>("sharedEndsFirst");
+    QTest::newRow("shared one first") << true;
+    QTest::newRow("private one first") << false;
+}
+
+void tst_SqliteFileLocks::lastConnectionToEndLeavesTheLog()
+{
+    QFETCH(bool, sharedEndsFirst);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    {
+        std::shared_ptr<SqlConnection> shared = SqlConnection::acquire(sqliteTarget(database));
+        shared->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        std::unique_ptr<SqlConnection> thread = SqlConnection::openPrivate(sqliteTarget(database));
+        thread->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
+        QVERIFY(QFile::exists(database + QStringLiteral("-wal")));
+        if (sharedEndsFirst)
+            shared.reset();
+        else
+            thread.reset();
+    }
+    QCOMPARE(journalMode(database), QStringLiteral("delete"));
+    QVERIFY(!QFile::exists(database + QStringLiteral("-wal")));
+    QVERIFY(!QFile::exists(database + QStringLiteral("-shm")));
+    QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteFileLocks)

@@ -33,18 +33,23 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/RecordingShell.h"
+#include "platform/os/ServiceReplacement.h"
 #include "platform/ui/GlobalForms.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/GlobalComponents.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -186,6 +191,7 @@ private slots:
     void closingStartsTheMessagingProgramsWithTheComputerName();
     void onlyOrdinaryUsersSeeTheLocalCopy_data();
     void onlyOrdinaryUsersSeeTheLocalCopy();
+    void renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName();
 
 private:
     TfmMain *showWindow();
@@ -1321,6 +1327,90 @@ void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy()
     TfmMain::RefreshLocalNodeTables = {};
     appDatabases().UsesLocalDB = false;
     appDatabases().LocalDatabase = nullptr;
+}
+
+namespace {
+
+// A message box as the user meets it: each question shows a modal dialog that takes the focus and
+// runs its own event loop until the user confirms it a moment later. Records what it said.
+class ModalBoxes : public qiv::ui::MessageService
+{
+public:
+    int ask(QWidget *parent, const qiv::ui::Question &question) override
+    {
+        texts << question.text;
+        QDialog box(parent);
+        box.setModal(true);
+        auto *ok = new QPushButton(QStringLiteral("确定"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        QTimer::singleShot(300, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        box.show();
+        box.activateWindow();
+        ok->setFocus();
+        box.exec();
+        return qiv::ui::offeredButtons(question).first();
+    }
+    std::optional<QString> input(QWidget *, const qiv::ui::Question &) override { return std::nullopt; }
+
+    QStringList texts;
+
+private:
+    qiv::os::ServiceReplacement<qiv::ui::MessageService> m_installed{this};
+};
+
+} // namespace
+
+// A new folder is renamed while another program (the sqlite3 shell) holds the file's write lock
+// longer than the program waits: the failure is told once, in a real message box, the tree shows
+// the caption the row still holds, and the program goes on.
+void tst_TfmMain::renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName()
+{
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty())
+        QSKIP("the sqlite3 shell is not installed (scripts/deps.sh installs it)");
+    TfmMain &w = *showWindow();
+    clickNode(w, 1);
+    w.CustomItem4Click();
+    TAdvDBNode *made = w.AdvDBTreeView1->Selected();
+    QVERIFY(made && made->NodeID() != 1);
+    const int id = made->NodeID();
+    const QString stored = m_table->value(id, QStringLiteral("Display")).toString();
+    QCOMPARE(made->Text(), stored);
+    w.CustomItem7Click();
+    QLineEdit *editor = visibleEditor(w.AdvDBTreeView1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("R1"));
+
+    QProcess other;
+    other.start(shellProgram, {m_table->database()->sqlConnection()->target().database});
+    other.write("BEGIN IMMEDIATE; UPDATE aq_Cells SET Display = Display WHERE NodeID = 1; SELECT 'held';\n.system sleep 8\nCOMMIT;\n");
+    other.closeWriteChannel();
+    QByteArray said;
+    while (!said.contains("held") && other.waitForReadyRead(10000))
+        said += other.readAllStandardOutput();
+    QVERIFY(said.contains("held"));
+
+    ModalBoxes boxes;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty(), 20000);
+    QVERIFY(other.waitForFinished(20000));
+    QTest::qWait(500);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QStringLiteral("正被其他程序使用")), qPrintable(boxes.texts.first()));
+    QCOMPARE(m_table->value(id, QStringLiteral("Display")).toString(), stored);
+    QCOMPARE(made->Text(), stored);
+    QVERIFY(!visibleEditor(w.AdvDBTreeView1));
+
+    // With the file free again the same rename goes through.
+    w.CustomItem7Click();
+    editor = visibleEditor(w.AdvDBTreeView1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("R2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_table->value(id, QStringLiteral("Display")).toString(), QStringLiteral("R2"));
+    QCOMPARE(made->Text(), QStringLiteral("R2"));
 }
 
 QTEST_MAIN(tst_TfmMain)

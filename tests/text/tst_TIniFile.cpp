@@ -4,10 +4,12 @@
 #include "tests/text/FileMode_helper.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using qiv::text::fromAnsi;
 using qiv::text::toAnsi;
@@ -34,6 +36,9 @@ private slots:
     void seesChangesMadeByOthers();
     void unwritableFileRaises();
     void newFileIsItsOwnersAloneAndAnOldOneKeepsItsMode();
+    void readOnceKeepsWhatItRead();
+    void readOnceWritesNeitherThroughALinkNorIntoASecondName_data();
+    void readOnceWritesNeitherThroughALinkNorIntoASecondName();
 
 private:
     QString write(const QByteArray &bytes);
@@ -244,6 +249,72 @@ void tst_TIniFile::newFileIsItsOwnersAloneAndAnOldOneKeepsItsMode()
     ::chmod(QFile::encodeName(m_file).constData(), 0660);
     fresh.WriteString("Login", "PASSWORD", "y");
     QCOMPARE(qiv::test::fileMode(m_file), 0660);
+}
+
+// Settings read once answer from that reading, whatever the file becomes; what they write goes
+// into the file with the rest of what was read, and keeps the file's mode.
+void tst_TIniFile::readOnceKeepsWhatItRead()
+{
+    write("; settings\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    ::chmod(QFile::encodeName(m_file).constData(), 0640);
+    TIniFile once = TIniFile::readOnce(m_file);
+    QVERIFY(once.source().found && once.source().regular && !once.source().link);
+    QCOMPARE(once.source().links, quint64(1));
+    QCOMPARE(once.source().owner, uint(::geteuid()));
+    TIniFile(m_file).WriteString("A", "x", "changed");
+    QCOMPARE(once.ReadString("A", "x", ""), QStringLiteral("1"));
+    once.WriteString("B", "z", "3");
+    QCOMPARE(bytes(), QByteArray("; settings\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\nz=3\r\n"));
+    QCOMPARE(qiv::test::fileMode(m_file), 0640);
+}
+
+// A name that is (or becomes, between the reading and the write) a link to another file, or a
+// second name of it: the other file is neither read through the link nor written.
+void tst_TIniFile::readOnceWritesNeitherThroughALinkNorIntoASecondName_data()
+{
+    QTest::addColumn<bool>("linkBeforeReading");
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("link before reading") << true << false;
+    QTest::newRow("link planted after reading") << false << false;
+    QTest::newRow("second name before reading") << true << true;
+    QTest::newRow("second name planted after reading") << false << true;
+}
+
+void tst_TIniFile::readOnceWritesNeitherThroughALinkNorIntoASecondName()
+{
+    QFETCH(bool, linkBeforeReading);
+    QFETCH(bool, hardLink);
+    const QString other = m_dir.filePath(QStringLiteral("private.txt"));
+    QFile::remove(other);
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nsecret=1\r\n");
+    }
+    const auto plant = [&] {
+        QFile::remove(m_file);
+        if (hardLink)
+            QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(m_file).constData()) == 0);
+        else
+            QVERIFY(QFile::link(other, m_file));
+    };
+    if (!linkBeforeReading)
+        write("[A]\r\nx=1\r\n");
+    else
+        plant();
+    TIniFile once = TIniFile::readOnce(m_file);
+    if (linkBeforeReading) {
+        QCOMPARE(once.source().link, !hardLink);
+        QCOMPARE(once.ReadString("A", "secret", ""), hardLink ? QStringLiteral("1") : QString());
+        QCOMPARE(once.source().links, quint64(hardLink ? 2 : 0));
+    } else {
+        plant();
+    }
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, once.WriteString("数据库", "DATABASE NAME", "/x/aq.db"));
+    QFile f(other);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[A]\r\nsecret=1\r\n"));
+    QCOMPARE(QFileInfo(m_file).isSymLink(), !hardLink);
 }
 
 QTEST_GUILESS_MAIN(tst_TIniFile)

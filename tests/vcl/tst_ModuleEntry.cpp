@@ -1,8 +1,34 @@
 #include "platform/vcl/ModuleFunction.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <cerrno>
+#include <functional>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The C library's own file, named by its full path as the program names its modules.
+QString cLibrary()
+{
+    Dl_info info = {};
+    if (::dladdr(reinterpret_cast<void *>(&::getpid), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFile::decodeName(info.dli_fname);
+}
+
+// How a module's file is put in a folder: what is there afterwards at the name returned.
+using Plant = std::function<QString(const QString &folder, const QString &library)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Plant)
 
 using qiv::vcl::ModuleEntry;
 
@@ -24,8 +50,8 @@ private slots:
         QTest::newRow("no such file") << QStringLiteral("/nonexistent/libqiv_mailengine.so")
                                       << QByteArray("__errno_location")
                                       << QStringLiteral("无法加载邮件组件“/nonexistent/libqiv_mailengine.so”：");
-        QTest::newRow("no such entry") << QStringLiteral("libc.so.6") << QByteArray("qivNoSuchEntry")
-                                       << QStringLiteral("无法加载邮件组件“libc.so.6”：");
+        QTest::newRow("no such entry") << cLibrary() << QByteArray("qivNoSuchEntry")
+                                       << QStringLiteral("无法加载邮件组件“%1”：").arg(cLibrary());
     }
     void failureNamesWhatIsMissing()
     {
@@ -46,7 +72,7 @@ private slots:
     void theObjectIsAskedForOnceAndKept()
     {
         ModuleEntry module("__errno_location");
-        module.setPath(QStringLiteral("libc.so.6"));
+        module.setPath(cLibrary());
         QString error;
         int *first = module.object<int>(QStringLiteral("邮件组件"), QString(), &error);
         QVERIFY2(first, qPrintable(error));
@@ -55,6 +81,61 @@ private slots:
         // A path set afterwards changes nothing for what was loaded.
         module.setPath(QStringLiteral("/nonexistent/libqiv_mailengine.so"));
         QCOMPARE(module.object<int>(QStringLiteral("邮件组件"), QString(), &error), first);
+    }
+
+    // A module's code runs as everyone who starts the program: a file another account could have
+    // put or changed there is never loaded, whatever its name points at when it is checked. None
+    // of these files is loaded (a second C library in the process would not survive it).
+    void moduleAnotherAccountCouldChangeIsRefused_data()
+    {
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("a link to a trusted library") << Plant([](const QString &folder, const QString &library) {
+            const QString name = folder + QStringLiteral("/libqiv_mailengine.so");
+            QFile::link(library, name);
+            return name;
+        }) << QStringLiteral("链接");
+        QTest::newRow("group may write it") << Plant([](const QString &folder, const QString &library) {
+            const QString name = folder + QStringLiteral("/libqiv_mailengine.so");
+            QFile::copy(library, name);
+            ::chmod(QFile::encodeName(name).constData(), 0664);
+            return name;
+        }) << QStringLiteral("其他账户也可以修改");
+        QTest::newRow("anybody may write it") << Plant([](const QString &folder, const QString &library) {
+            const QString name = folder + QStringLiteral("/libqiv_mailengine.so");
+            QFile::copy(library, name);
+            ::chmod(QFile::encodeName(name).constData(), 0646);
+            return name;
+        }) << QStringLiteral("其他账户也可以修改");
+        QTest::newRow("a FIFO") << Plant([](const QString &folder, const QString &) {
+            const QString name = folder + QStringLiteral("/libqiv_mailengine.so");
+            ::mkfifo(QFile::encodeName(name).constData(), 0600);
+            return name;
+        }) << QStringLiteral("不是普通文件");
+        if (::geteuid() == 0)
+            QTest::newRow("another account's file") << Plant([](const QString &folder, const QString &library) {
+                const QString name = folder + QStringLiteral("/libqiv_mailengine.so");
+                QFile::copy(library, name);
+                ::chmod(QFile::encodeName(name).constData(), 0755);
+                if (::chown(QFile::encodeName(name).constData(), 65534, 65534) != 0)
+                    return QString();
+                return name;
+            }) << QStringLiteral("它属于账户");
+    }
+    void moduleAnotherAccountCouldChangeIsRefused()
+    {
+        QFETCH(Plant, plant);
+        QFETCH(QString, because);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = plant(dir.path(), cLibrary());
+        QVERIFY(!name.isEmpty());
+        ModuleEntry module("__errno_location");
+        module.setPath(name);
+        QString error;
+        QCOMPARE(module.object<int>(QStringLiteral("邮件组件"), QString(), &error), nullptr);
+        QVERIFY2(error.contains(name) && error.contains(because), qPrintable(error));
+        QVERIFY(!module.loaded());
     }
 };
 
