@@ -503,6 +503,26 @@ const ClassDecl *dynamicClass(const Program &p, const Slot &obj)
     return nullptr;
 }
 
+void checkObjectArgs(const Program &p, const NativeSlot &n, const Slot *args)
+{
+    for (const NativeSlot::ObjectArg &a : n.objectArgs) {
+        const Slot &s = args[a.slot];
+        // nil, or an address a Pointer cast handed on: the native sees what it always saw.
+        if (!isObjectRep(s))
+            continue;
+        const QString name = QString::fromLatin1(a.name);
+        if (!objPtr(s))
+            TIFPSExec::raise(TIFError::erNullPointerException,
+                             QStringLiteral("参数“%1”的对象已经释放").arg(name));
+        // An object no declared class describes is passed on as it is.
+        const ClassDecl *c = dynamicClass(p, s);
+        if (c && !c->inheritsFrom(a.cls))
+            TIFPSExec::raise(TIFError::erTypeMismatch,
+                             QStringLiteral("参数“%1”应为 %2，却是 %3")
+                                 .arg(name, QString::fromLatin1(a.cls->name), QString::fromLatin1(c->name)));
+    }
+}
+
 bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls)
 {
     if (!objPtr(obj))
