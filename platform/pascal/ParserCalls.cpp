@@ -44,14 +44,18 @@ int Parser::importMember(ImportKind kind, const MemberDecl *m)
     // Slot 1 is Self (for a constructor: the class); then the parameters in order.
     n.releaseArg.push_back(kind != ImportKind::Construct);
     if (kind == ImportKind::Read || kind == ImportKind::Write) {
-        if (kind == ImportKind::Write)
+        if (kind == ImportKind::Write) {
             n.releaseArg.push_back(m->propType->isManaged());
+            n.noteObjectArg(int(n.releaseArg.size()), m->propType, ParamMode::Value, m->key);
+        }
         for (const Type *t : m->indexTypes)
             n.releaseArg.push_back(t->isManaged());
         n.resultManaged = kind == ImportKind::Read && m->propType->isManaged();
     } else {
-        for (const Param &p : m->sig->params)
+        for (const Param &p : m->sig->params) {
             n.releaseArg.push_back(p.mode != ParamMode::Var && p.type->isManaged());
+            n.noteObjectArg(int(n.releaseArg.size()), p.type, p.mode, p.name);
+        }
         n.resultManaged = kind == ImportKind::Construct || (m->sig->result && m->sig->result->isManaged());
     }
     n.argSlots = int(n.releaseArg.size());

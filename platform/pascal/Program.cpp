@@ -13,6 +13,13 @@ Program::~Program()
         release(r);
 }
 
+void NativeSlot::noteObjectArg(int slot, const Type *type, ParamMode mode, const QByteArray &name)
+{
+    // A var parameter is the caller's variable, which the native may set: it is not checked.
+    if (mode != ParamMode::Var && type && type->kind == TypeKind::Class && type->cls)
+        objectArgs.push_back({slot, type->cls, name});
+}
+
 int Program::findRoutine(const QByteArray &upperName) const
 {
     for (size_t i = 1; i < routines.size(); ++i)
@@ -30,8 +37,10 @@ int Program::addNative(const FuncDecl *f)
     n.name = f->name;
     n.fn = f->fn;
     n.argSlots = int(f->sig->params.size());
-    for (const Param &p : f->sig->params)
+    for (const Param &p : f->sig->params) {
         n.releaseArg.push_back(p.mode != ParamMode::Var && p.type->isManaged());
+        n.noteObjectArg(int(n.releaseArg.size()), p.type, p.mode, p.name);
+    }
     n.resultManaged = f->sig->result && f->sig->result->isManaged();
     const int index = int(natives.size());
     natives.push_back(std::move(n));

@@ -51,6 +51,15 @@ struct NativeSlot {
     std::vector<uint8_t> releaseArg; // per argument slot: managed and owned by the call
     bool resultManaged = false;
     int import = -1; // index into imports when bound at load time
+    // The arguments of a class type (by slot): a freed object or one of another class passed
+    // there is the script's error, named after the parameter, never a nil the native goes on with.
+    struct ObjectArg {
+        int slot;
+        const ClassDecl *cls;
+        QByteArray name;
+    };
+    std::vector<ObjectArg> objectArgs;
+    void noteObjectArg(int slot, const Type *type, ParamMode mode, const QByteArray &name);
 };
 
 struct GlobalInfo {

@@ -197,8 +197,13 @@ void TIFPSExec::CurrentExceptionObject(Slot &dst)
         exceptionObject(dst);
 }
 
-void TIFPSExec::noteException(const vm::ScriptRaise &e, const Routine *cur, const Instr *pc)
+void TIFPSExec::noteException(const vm::ScriptRaise &raised, const Routine *cur, const Instr *pc)
 {
+    // A native that fails because a handler it ran failed (a dataset's Post after its BeforePost
+    // raised) throws only to stop itself: the handler's error is the one the script meets, in
+    // its except block and not later at some unrelated call.
+    std::unique_ptr<vm::ScriptRaise> pending = std::move(m_pending);
+    const vm::ScriptRaise &e = pending ? *pending : raised;
     m_excCode = e.code;
     m_excParam = e.param;
     assignRep(m_excObj, e.obj.r);

@@ -653,6 +653,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             if (n.resultManaged)
                 clearRep(args[0]);
             m_calls.back().pc = pc;
+            if (!n.objectArgs.empty()) [[unlikely]]
+                vm::checkObjectArgs(prog, n, args);
             NativeCall call;
             call.exec = this;
             call.args = args;

@@ -503,6 +503,37 @@ const ClassDecl *dynamicClass(const Program &p, const Slot &obj)
     return nullptr;
 }
 
+void checkObjectArgs(const Program &p, const NativeSlot &n, const Slot *args)
+{
+    for (const NativeSlot::ObjectArg &a : n.objectArgs) {
+        const Slot &s = args[a.slot];
+        // nil, or an address a Pointer cast handed on: the native sees what it always saw.
+        if (!isObjectRep(s))
+            continue;
+        const QString name = QString::fromLatin1(a.name);
+        if (!objPtr(s))
+            TIFPSExec::raise(TIFError::erNullPointerException,
+                             QStringLiteral("参数“%1”的对象已经释放").arg(name));
+        // An object of another class is refused where it can stand for nothing the native takes:
+        // an object that is no component where a component is wanted (a string list cast to a
+        // control as a Parent), or one that shares no kind with the class wanted (a string list
+        // as a stream). Persistent objects of other kinds go on to the native, whose Assign takes
+        // what it can (a bitmap for a picture, a column of the program's grid for a grid column)
+        // and refuses the rest in its own words.
+        const ClassDecl *c = dynamicClass(p, s);
+        if (!c || c->inheritsFrom(a.cls))
+            continue;
+        const ClassDecl *persistent = findClassDecl(p, "TPERSISTENT");
+        const ClassDecl *component = findClassDecl(p, "TCOMPONENT");
+        const bool bothPersistent = persistent && c->inheritsFrom(persistent) && a.cls->inheritsFrom(persistent);
+        const bool componentWanted = component && a.cls->inheritsFrom(component) && !c->inheritsFrom(component);
+        if (!bothPersistent || componentWanted)
+            TIFPSExec::raise(TIFError::erTypeMismatch,
+                             QStringLiteral("参数“%1”应为 %2，却是 %3")
+                                 .arg(name, QString::fromLatin1(a.cls->name), QString::fromLatin1(c->name)));
+    }
+}
+
 bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls)
 {
     if (!objPtr(obj))

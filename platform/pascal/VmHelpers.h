@@ -78,6 +78,8 @@ void setRel(Slot &acc, const Slot &other, int rel);
 // program's API declares.
 const ClassDecl *findClassDecl(const Program &p, const QByteArray &key);
 const ClassDecl *dynamicClass(const Program &p, const Slot &obj);
+// Raises for an argument of a class type that holds a freed object or an object of another class.
+void checkObjectArgs(const Program &p, const NativeSlot &n, const Slot *args);
 bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls);
 void objAs(const Program &p, Slot &dst, const Slot &obj, const ClassDecl *cls);
 // The text an uncaught exception object reports: its Message.

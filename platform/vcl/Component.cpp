@@ -130,6 +130,14 @@ bool holds(const QObject *outer, const QObject *inner)
 }
 } // namespace
 
+namespace {
+void refuseTakenName(const QObject *owner, const QObject *component, QStringView name)
+{
+    if (findOwnedComponent(owner, name, component))
+        throw EComponentError(QStringLiteral("名为“%1”的组件已经存在：同一所有者中的组件名称不能重复").arg(name));
+}
+} // namespace
+
 bool hasGivenOwner(const QObject *component)
 {
     return component->property(givenOwnerProperty).isValid();
@@ -140,6 +148,9 @@ void setComponentOwner(QObject *component, QObject *owner)
     // An owner that the component holds (inside it, or among what it owns) would free itself.
     if (holds(component, owner))
         throw EComponentError(QStringLiteral("组件“%1”不能归它自己或它拥有的组件所有").arg(component->objectName()));
+    // Names are unique within an owner however a component joins it, as through Name.
+    if (owner && owner != componentOwner(component))
+        refuseTakenName(owner, component, component->objectName());
     if (hasGivenOwner(component)) {
         QObject *old = component->property(givenOwnerProperty).value<QPointer<QObject>>().data();
         if (old && old != owner) {
@@ -186,11 +197,7 @@ QList<QObject *> givenComponents(const QObject *owner)
 
 void checkComponentName(const QObject *component, QStringView name)
 {
-    const QObject *owner = componentOwner(component);
-    if (!owner || name.isEmpty())
-        return;
-    if (findOwnedComponent(owner, name, component))
-        throw EComponentError(QStringLiteral("名为“%1”的组件已经存在：同一所有者中的组件名称不能重复").arg(name));
+    refuseTakenName(componentOwner(component), component, name);
 }
 
 } // namespace qiv::vcl

@@ -1,5 +1,6 @@
 #include "platform/vcl/TStream.h"
 
+#include "platform/vcl/FileOpenErrors.h"
 #include "platform/text/Exception.h"
 
 qint64 TStream::Read(char *Buffer, qint64 Count)
@@ -74,7 +75,7 @@ void TCustomMemoryStream::SaveToFile(const QString &FileName) const
 {
     QFile file(FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+        qiv::vcl::raiseCreateError(file);
     if (file.write(data()) != data().size())
         throw EWriteError(QStringLiteral("Stream write error"));
 }
@@ -96,7 +97,7 @@ void TMemoryStream::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+        qiv::vcl::raiseOpenError(file);
     m_buffer.buffer() = file.readAll();
     m_buffer.seek(0);
 }
@@ -130,7 +131,7 @@ TFileStream::TFileStream(const QString &FileName, int Mode, QObject *parent) : T
     m_file.setFileName(FileName);
     if (Mode == fmCreate) {
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, m_file.errorString()));
+            qiv::vcl::raiseCreateError(m_file);
         return;
     }
     const int access = Mode & 3;
@@ -138,5 +139,5 @@ TFileStream::TFileStream(const QString &FileName, int Mode, QObject *parent) : T
     // VCL's open modes never do.
     const QIODevice::OpenMode mode = access ? QIODevice::ReadWrite : QIODevice::ReadOnly;
     if (!m_file.exists() || !m_file.open(mode))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, m_file.errorString()));
+        qiv::vcl::raiseOpenError(m_file);
 }

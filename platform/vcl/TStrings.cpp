@@ -1,4 +1,5 @@
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/FileOpenErrors.h"
 #include "platform/vcl/TStrings.h"
 
 #include "platform/text/Codec.h"
@@ -153,7 +154,7 @@ void TStrings::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+        qiv::vcl::raiseOpenError(file);
     SetText(qiv::text::fromAnsi(file.readAll()));
 }
 
@@ -161,7 +162,7 @@ void TStrings::SaveToFile(const QString &FileName) const
 {
     QFile file(FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+        qiv::vcl::raiseCreateError(file);
     file.write(qiv::text::toAnsi(Text()));
 }
 

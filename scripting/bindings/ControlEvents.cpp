@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/ControlDrag.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
+#include "platform/vcl/Component.h"
 #include "platform/text/Codec.h"
 
 #include <QtCore/QCoreApplication>
@@ -237,15 +238,28 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Close: {
-        // OnCloseQuery may refuse; OnClose may keep the form (caNone = 0).
-        if (fire("ONCLOSEQUERY", {true}) && !m_lastArgs.value(1).toBool()) {
+        // OnCloseQuery may refuse; OnClose chooses what the close does (TCloseAction). A handler
+        // that fails keeps the form open: unsaved work is not closed away on an error.
+        const auto runs = [this](const char *name) { return m_handlers.value(name).isAlive(); };
+        if (runs("ONCLOSEQUERY") && !(fire("ONCLOSEQUERY", {true}) && m_lastArgs.value(1).toBool())) {
             event->ignore();
             return true;
         }
-        if (fire("ONCLOSE", {2}) && m_lastArgs.value(1).toInt() == 0) {
+        enum { caNone, caHide, caFree, caMinimize };
+        int action = caHide;
+        if (runs("ONCLOSE"))
+            action = fire("ONCLOSE", {int(caHide)}) ? m_lastArgs.value(1).toInt() : int(caNone);
+        if (action == caNone || action == caMinimize) {
+            if (action == caMinimize)
+                m_control->showMinimized();
             event->ignore();
             return true;
         }
+        // The close is still on the stack: the form goes once it has returned. A window whose
+        // parts the program's own code holds (a node's form) is only hidden, as a script cannot
+        // free it either.
+        if (action == caFree && !vcl::holdsFormPart(m_control))
+            m_control->deleteLater();
         break;
     }
     default: break;

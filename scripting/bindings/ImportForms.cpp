@@ -70,7 +70,8 @@ void formCloseQuery(NativeCall &c)
     QWidget *w = form(c);
     QVariantList args{QVariant::fromValue<QObject *>(w), true};
     const pascal::ScriptMethod m = ControlEvents::of(w)->handler("ONCLOSEQUERY");
-    c.result().i = !(m.isAssigned() && m.call(args)) || args.value(1).toBool();
+    // A handler that fails does not let the form close.
+    c.result().i = !m.isAlive() || (m.call(args) && args.value(1).toBool());
 }
 void formFocusControl(NativeCall &c)
 {
@@ -304,6 +305,15 @@ void enableAutoRange(NativeCall &c)
     if (ControlScroller *scroller = scrollerOf(c))
         scroller->enableAutoRange();
 }
+// A range a script gives is kept: the window stops fitting its ranges to its controls (AutoScroll
+// goes off), as on the platform; a fitted range would overwrite it at the next layout.
+void scrollBarSetRange(NativeCall &c)
+{
+    auto *bar = self<TControlScrollBar>(c);
+    if (auto *scroller = qobject_cast<ControlScroller *>(bar->parent()))
+        scroller->setAutoScroll(false);
+    bar->SetRange(int(c.arg(1).i));
+}
 // A window that does not scroll its controls has no scroll bars.
 void horzScrollBar(NativeCall &c)
 {
@@ -417,7 +427,8 @@ const ClassBindings kBindings[] = {
      &TControlScrollBar::staticMetaObject,
      {QIV_METHOD("ASSIGN", &TControlScrollBar::Assign), QIV_METHOD("CHANGEBIDIPOSITION", &TControlScrollBar::ChangeBiDiPosition),
       QIV_METHOD("ISSCROLLBARVISIBLE", &TControlScrollBar::IsScrollBarVisible),
-      QIV_READ("SCROLLPOS", &TControlScrollBar::ScrollPos), QIV_READ("KIND", &TControlScrollBar::Kind)}},
+      QIV_READ("SCROLLPOS", &TControlScrollBar::ScrollPos), QIV_READ("KIND", &TControlScrollBar::Kind),
+      QIV_HELPERS("RANGE", call<&TControlScrollBar::Range>, scrollBarSetRange)}},
     {"TScrollBox",
      &TScrollBox::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::create), QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS,

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TOleContainer.h"
 
+#include "platform/vcl/FileOpenErrors.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/TStream.h"
@@ -22,7 +23,7 @@ void TOleContainer::LoadFromFile(const QString &FileName)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+        qiv::vcl::raiseOpenError(f);
     m_data = f.readAll();
     m_modified = false;
     update();
@@ -43,7 +44,7 @@ void TOleContainer::SaveToFile(const QString &FileName)
         throw EInvalidOperation(QStringLiteral("OLE 容器中没有对象，不能保存"));
     QFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != m_data.size())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+        qiv::vcl::raiseCreateError(f);
     m_modified = false;
 }
 

@@ -3,6 +3,8 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
 
@@ -117,7 +119,7 @@ void TLabel::SetLayout(int value)
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(32767);
+    setMaxLength(noLengthLimit);
     // A text the case validator had to change (a paste from the context menu) is set anew, which
     // Qt counts as unmodified; the user did change it.
     connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
@@ -211,10 +213,49 @@ void TEdit::changeEvent(QEvent *event)
 
 // TMemo
 
+namespace {
+// Qt wraps a paragraph at word boundaries by looking through each screen line's whole remaining
+// word: a run without spaces over many screen lines costs its length squared (a memo with one 4 MB
+// line did not show in minutes; 400,000 characters took 44 s). Runs up to this length lay out at
+// once, so a memo that holds a longer one wraps anywhere instead.
+constexpr qsizetype longRun = 10000;
+
+bool holdsLongRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= longRun)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     SetScrollBars(ssNone);
     setTabChangesFocus(true);
+    // A whole text set anew is laid out only when it is shown, after this has chosen its wrapping.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (added < longRun && wordWrapMode() != QTextOption::WrapAnywhere)
+            return;
+        const bool whole = from == 0 && added >= document()->characterCount() - 1;
+        if (!whole && wordWrapMode() == QTextOption::WrapAnywhere)
+            return;
+        QTextCursor range(document());
+        range.setPosition(from);
+        // What came in may count the separator after the last paragraph, which no cursor reaches.
+        range.setPosition(std::min(from + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        fitWrapping(range.selectedText(), whole);
+    });
+}
+
+void TMemo::fitWrapping(QStringView text, bool whole)
+{
+    const bool anywhere = holdsLongRun(text);
+    if (anywhere || whole)
+        setWordWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TMemo::SetScrollBars(int value)
@@ -278,6 +319,9 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
 
 void TMemo::insertFromMimeData(const QMimeData *source)
 {
+    // A line already shown is laid out again as soon as the text goes in.
+    if (source->hasText())
+        fitWrapping(source->text(), false);
     const int fits = room();
     if (!source->hasText() || int(source->text().size()) <= fits) {
         QPlainTextEdit::insertFromMimeData(source);
@@ -469,7 +513,7 @@ void TComboBox::SetStyle(TComboBoxStyle value)
     const QString text = currentText();
     setEditable(value == csDropDown || value == csSimple);
     if (isEditable()) {
-        lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+        lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : TEdit::noLengthLimit);
         setEditText(text);
     }
     m_items->setStyle(value == csOwnerDrawFixed      ? OwnerDrawItems::Fixed
@@ -492,7 +536,7 @@ void TComboBox::SetMaxLength(int value)
 {
     m_maxLength = std::max(0, value);
     if (QLineEdit *line = lineEdit())
-        line->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+        line->setMaxLength(m_maxLength > 0 ? m_maxLength : TEdit::noLengthLimit);
 }
 
 int TComboBox::ItemHeight() const

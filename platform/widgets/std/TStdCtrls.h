@@ -19,6 +19,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 // The standard controls that forms hold and scripts make, each over the Qt widget of its kind,
 // with the VCL's published names. Their list properties (Items, Lines) are the widgets' own
@@ -88,9 +89,11 @@ public:
 
     Q_INVOKABLE explicit TEdit(QWidget *parent = nullptr);
 
-    // 0 is no limit.
-    int MaxLength() const { return maxLength() >= 32767 ? 0 : maxLength(); }
-    void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
+    // 0 is no limit: the edit keeps whatever a program sets or the user types (Qt's own default
+    // would cut it at 32,767 characters without a word).
+    static constexpr int noLengthLimit = std::numeric_limits<int>::max();
+    int MaxLength() const { return maxLength() >= noLengthLimit ? 0 : maxLength(); }
+    void SetMaxLength(int value) { setMaxLength(value > 0 ? value : noLengthLimit); }
     QString PasswordChar() const { return echoMode() == Normal ? QString() : QStringLiteral("*"); }
     void SetPasswordChar(const QString &value) { setEchoMode(value.isEmpty() || value == QChar(0) ? Normal : Password); }
     // Typed and pasted letters become upper or lower case; setting it converts the text there is.
@@ -177,6 +180,9 @@ protected:
 private:
     // How many more characters fit in place of the selection (a large number without a limit).
     int room() const;
+    // Wraps anywhere once text holds a run without spaces too long to wrap at word boundaries;
+    // a whole new text without one wraps at words again.
+    void fitWrapping(QStringView text, bool whole);
 
     int m_scrollBars = ssNone;
     bool m_wantReturns = true;

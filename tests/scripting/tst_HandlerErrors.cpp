@@ -1,0 +1,306 @@
+#include "tests/scripting/ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/vcl/TForm.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+// What a script meets when its handlers fail and when it passes what it should not: the error of
+// a dataset's or a control's handler reaches the caller's except block; a form's close handlers
+// decide whether the form goes, an error keeping it; a freed object or one of another class as an
+// argument, a name taken twice in one owner and a file that will not open are errors in words.
+class tst_HandlerErrors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void handlerErrorReachesTheCallersExcept_data();
+    void handlerErrorReachesTheCallersExcept();
+    void closeHandlersDecideWhetherTheFormGoes_data();
+    void closeHandlersDecideWhetherTheFormGoes();
+    void scriptCloseIsRefusedByAFailingHandler();
+    void insertComponentRefusesATakenName();
+    void freedOrForeignArgumentIsAnError_data();
+    void freedOrForeignArgumentIsAnError();
+    void editKeepsLongTextAndMemoShowsALongLine();
+    void givenScrollRangeIsKept();
+    void fileStreamNamesTheFileAndWhy();
+};
+
+void tst_HandlerErrors::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_HandlerErrors::handlerErrorReachesTheCallersExcept_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("records"); // once the error was handled and the dataset cancelled
+    // A record whose BeforePost failed is not written; one whose AfterPost failed was.
+    QTest::newRow("BeforePost") << "D.BeforePost" << "D.Append; D.FieldByName('n').AsInteger := 3; D.Post;" << 2;
+    QTest::newRow("AfterPost") << "D.AfterPost" << "D.Append; D.FieldByName('n').AsInteger := 3; D.Post;" << 3;
+    QTest::newRow("OnNewRecord") << "D.OnNewRecord" << "D.Append;" << 2;
+    QTest::newRow("BeforeInsert") << "D.BeforeInsert" << "D.Append;" << 2;
+    QTest::newRow("AfterScroll") << "D.AfterScroll" << "D.Next;" << 2;
+    QTest::newRow("BeforeEdit") << "D.BeforeEdit" << "D.Edit;" << 2;
+    QTest::newRow("BeforeDelete") << "D.BeforeDelete" << "D.Delete;" << 2;
+    QTest::newRow("AfterDelete") << "D.AfterDelete" << "D.Delete;" << 1;
+    QTest::newRow("BeforeCancel") << "D.BeforeCancel" << "D.Edit; D.Cancel;" << 2;
+    QTest::newRow("a control's OnChange") << "E.OnChange" << "E.Text := '改';" << 2;
+}
+
+// The error is the handler's own, met in the except block around what fired it; the script goes
+// on after it, as it does after a control's handler, and the dataset is left usable.
+void tst_HandlerErrors::handlerErrorReachesTheCallersExcept()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, action);
+    QFETCH(int, records);
+    const QString failing = handler.startsWith(QLatin1Char('E')) ? QStringLiteral("FailSender") : QStringLiteral("Fail");
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var D: TClientDataSet; E: TEdit;\n"
+        "procedure Fail(DataSet: TDataSet);\n"
+        "begin\n"
+        "  raise Exception.Create('处理程序出错');\n"
+        "end;\n"
+        "procedure FailSender(Sender: TObject);\n"
+        "begin\n"
+        "  raise Exception.Create('处理程序出错');\n"
+        "end;\n"
+        "begin\n"
+        "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+        "  D.AppendRecord([1]); D.AppendRecord([2]); D.First;\n"
+        "  E := TEdit.Create(nil);\n"
+        "  %1 := %3;\n"
+        "  try\n"
+        "    %2\n"
+        "    WriteLn('没有出错');\n"
+        "  except\n"
+        "    on X: Exception do WriteLn(X.Message);\n"
+        "  end;\n"
+        "  WriteLn('之后');\n"
+        "  %1 := nil; D.Cancel;\n"
+        "  WriteLn(D.RecordCount);\n"
+        "  E.Free; D.Free;\n"
+        "end.")
+                                          .arg(handler, action, failing));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("处理程序出错\n之后\n%1\n").arg(records));
+}
+
+void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes_data()
+{
+    QTest::addColumn<QString>("closeQuery");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("alive");
+    QTest::newRow("nothing said: hidden") << "" << "" << false << true;
+    QTest::newRow("CanClose stays True") << "CanClose := True;" << "" << false << true;
+    QTest::newRow("CanClose := False") << "CanClose := False;" << "" << true << true;
+    QTest::newRow("OnCloseQuery fails") << "raise Exception.Create('查询出错');" << "" << true << true;
+    QTest::newRow("caHide") << "" << "Action := caHide;" << false << true;
+    QTest::newRow("caNone") << "" << "Action := caNone;" << true << true;
+    QTest::newRow("OnClose fails") << "" << "raise Exception.Create('关闭出错');" << true << true;
+    QTest::newRow("caMinimize") << "" << "Action := caMinimize;" << true << true;
+    QTest::newRow("caFree") << "" << "Action := caFree;" << false << false;
+    QTest::newRow("refused before OnClose") << "CanClose := False;" << "Action := caFree;" << true << true;
+}
+
+// The form is closed as its window's close button closes it; the handlers the script gave decide.
+void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes()
+{
+    QFETCH(QString, closeQuery);
+    QFETCH(QString, close);
+    QFETCH(bool, open);
+    QFETCH(bool, alive);
+    QPointer<TForm> form = new TForm;
+    form->setObjectName(QStringLiteral("Form1"));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    LiveScript script;
+    QString source = QStringLiteral("procedure Asked(Sender: TObject; var CanClose: Boolean);\nbegin\n  %1\nend;\n"
+                                    "procedure Closed(Sender: TObject; var Action: TCloseAction);\nbegin\n  %2\nend;\n"
+                                    "begin\n")
+                         .arg(closeQuery, close);
+    if (!closeQuery.isEmpty())
+        source += QStringLiteral("  F.OnCloseQuery := Asked;\n");
+    if (!close.isEmpty())
+        source += QStringLiteral("  F.OnClose := Closed;\n");
+    source += QStringLiteral("end.");
+    const ScriptOutcome r = script.run(source, {{"F", "TForm", form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!form.isNull(), alive);
+    if (form) {
+        QCOMPARE(form->isVisible(), open);
+        delete form.data();
+    }
+}
+
+// A script's own Close meets the handler's error in its except block, and the form stays.
+void tst_HandlerErrors::scriptCloseIsRefusedByAFailingHandler()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm;\n"
+        "procedure Asked(Sender: TObject; var CanClose: Boolean);\n"
+        "begin\n"
+        "  raise Exception.Create('不能关闭');\n"
+        "end;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0); F.OnCloseQuery := Asked;\n"
+        "  F.Show;\n"
+        "  try F.Close; except on X: Exception do WriteLn(X.Message); end;\n"
+        "  WriteLn(F.Visible);\n"
+        "  F.OnCloseQuery := nil; F.Close; WriteLn(F.Visible);\n"
+        "  F.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("不能关闭\nTRUE\nFALSE\n"));
+}
+
+void tst_HandlerErrors::insertComponentRefusesATakenName()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F, G: TForm; A, B, C: TButton;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0); G := TForm.CreateNew(nil, 0);\n"
+        "  A := TButton.Create(F); A.Name := 'btnOK';\n"
+        "  B := TButton.Create(G); B.Name := 'BTNOK';\n"
+        "  C := TButton.Create(G); C.Name := 'btnCancel';\n"
+        "  try F.InsertComponent(B); except on X: Exception do WriteLn(X.Message); end;\n"
+        "  WriteLn(F.ComponentCount, ' ', G.ComponentCount, ' ', B.Owner = G);\n"
+        "  F.InsertComponent(C);\n"
+        "  WriteLn(F.ComponentCount, ' ', G.ComponentCount, ' ', C.Owner = F);\n"
+        "  try C.Name := 'btnOk'; except on X: Exception do WriteLn(X.Message); end;\n"
+        "  F.Free; G.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("名为“BTNOK”的组件已经存在：同一所有者中的组件名称不能重复\n"
+                                      "1 2 TRUE\n"
+                                      "2 1 TRUE\n"
+                                      "名为“btnOk”的组件已经存在：同一所有者中的组件名称不能重复\n"));
+}
+
+void tst_HandlerErrors::freedOrForeignArgumentIsAnError_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("freed stream to CopyFrom") << "S.CopyFrom(Gone, 0)" << "参数“SOURCE”的对象已经释放";
+    QTest::newRow("freed stream to LoadFromStream") << "M.LoadFromStream(Gone)" << "参数“STREAM”的对象已经释放";
+    QTest::newRow("freed list to Assign") << "L.Assign(GoneList)" << "参数“Source”的对象已经释放";
+    QTest::newRow("freed component to InsertComponent") << "F.InsertComponent(GoneButton)"
+                                                        << "参数“AComponent”的对象已经释放";
+    QTest::newRow("freed form as Parent") << "B.Parent := GoneForm" << "参数“PARENT”的对象已经释放";
+    QTest::newRow("a string list as Parent") << "B.Parent := TWinControl(L)"
+                                             << "参数“PARENT”应为 TWinControl，却是 TSTRINGLIST";
+    QTest::newRow("a string list as a stream") << "M.LoadFromStream(TStream(L))"
+                                               << "参数“STREAM”应为 TSTREAM，却是 TSTRINGLIST";
+    QTest::newRow("a string list as a component") << "F.InsertComponent(TComponent(L))"
+                                                  << "参数“AComponent”应为 TComponent，却是 TSTRINGLIST";
+}
+
+// Nothing is taken as nil without a word: the script hears which argument was wrong, and nothing
+// was done with it.
+void tst_HandlerErrors::freedOrForeignArgumentIsAnError()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var S, M, Gone: TMemoryStream; L, GoneList: TStringList; F, GoneForm: TForm; B, GoneButton: TButton;\n"
+        "begin\n"
+        "  S := TMemoryStream.Create; M := TMemoryStream.Create; Gone := TMemoryStream.Create; Gone.Free;\n"
+        "  L := TStringList.Create; L.Add('甲'); GoneList := TStringList.Create; GoneList.Free;\n"
+        "  F := TForm.CreateNew(nil, 0); GoneForm := TForm.CreateNew(nil, 0); GoneForm.Free;\n"
+        "  B := TButton.Create(F); B.Parent := F; GoneButton := TButton.Create(nil); GoneButton.Free;\n"
+        "  try\n"
+        "    %1;\n"
+        "    WriteLn('没有出错');\n"
+        "  except\n"
+        "    on X: Exception do WriteLn(X.Message);\n"
+        "  end;\n"
+        "  WriteLn(L.Count, ' ', B.Parent = F, ' ', F.ComponentCount);\n"
+        "  F.Free; L.Free; S.Free; M.Free;\n"
+        "end.")
+                                          .arg(call));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, message + QStringLiteral("\n1 TRUE 1\n"));
+}
+
+// An edit keeps every character a program sets (MaxLength 0 is no limit); a memo holding one very
+// long line shows and hands its text back whole.
+void tst_HandlerErrors::editKeepsLongTextAndMemoShowsALongLine()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; E: TEdit; M: TMemo; S: string;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0);\n"
+        "  E := TEdit.Create(F); E.Parent := F;\n"
+        "  E.Text := StringOfChar('x', 40000);\n"
+        "  WriteLn(Length(E.Text), ' ', E.MaxLength);\n"
+        "  E.MaxLength := 40001; WriteLn(E.MaxLength);\n"
+        "  E.MaxLength := 10; WriteLn(Length(E.Text), ' ', E.MaxLength);\n"
+        "  M := TMemo.Create(F); M.Parent := F; M.Width := 300; M.Height := 200;\n"
+        "  S := StringOfChar('m', 4 * 1024 * 1024);\n"
+        "  M.Lines.Add(S);\n"
+        "  F.Show;\n"
+        "  M.Repaint;\n"
+        "  WriteLn(M.Lines.Count, ' ', Length(M.Lines.Strings[0]));\n"
+        "  F.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("40000 0\n40001\n10 10\n1 4194304\n"));
+}
+
+// A range a script gives is kept through later layouts, and the window stops fitting it to its
+// controls (AutoScroll goes off), on a scroll box, a scrolling window and a form alike.
+void tst_HandlerErrors::givenScrollRangeIsKept()
+{
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; B: TScrollBox; W: TScrollingWinControl; E: TEdit;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0); F.Width := 400; F.Height := 300;\n"
+        "  B := TScrollBox.Create(F); B.Parent := F; B.Width := 100; B.Height := 100;\n"
+        "  W := TScrollingWinControl.Create(F); W.Parent := F; W.Width := 100; W.Height := 100;\n"
+        "  E := TEdit.Create(F); E.Parent := F; E.Left := 10; E.Top := 10;\n"
+        "  B.HorzScrollBar.Range := 333; W.HorzScrollBar.Range := 333;\n"
+        "  F.HorzScrollBar.Range := 333; F.VertScrollBar.Range := 444;\n"
+        "  B.Width := 120; W.Height := 120; E.Left := 20; F.Width := 420;\n"
+        "  WriteLn(B.HorzScrollBar.Range, ' ', B.AutoScroll, ' ', B.HorzScrollBar.IsScrollBarVisible);\n"
+        "  WriteLn(W.HorzScrollBar.Range);\n"
+        "  WriteLn(F.HorzScrollBar.Range, ' ', F.VertScrollBar.Range, ' ', F.AutoScroll);\n"
+        "  F.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("333 FALSE TRUE\n333\n333 444 FALSE\n"));
+}
+
+void tst_HandlerErrors::fileStreamNamesTheFileAndWhy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("缺少的.txt"));
+    const QString noFolder = dir.filePath(QStringLiteral("没有/新.txt"));
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var S: TFileStream;\n"
+        "begin\n"
+        "  try S := TFileStream.Create('%1', fmOpenRead); except on X: Exception do WriteLn(X.Message); end;\n"
+        "  try S := TFileStream.Create('%2', fmCreate); except on X: Exception do WriteLn(X.Message); end;\n"
+        "  try S := TFileStream.Create('%3', fmOpenRead); except on X: Exception do WriteLn(X.Message); end;\n"
+        "end.")
+                                          .arg(missing, noFolder, dir.path()));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("无法打开文件“%1”：文件不存在\n"
+                                      "无法创建文件“%2”：文件夹“%3”不存在\n"
+                                      "无法打开文件“%4”：这是一个文件夹，不是文件\n")
+                           .arg(missing, noFolder, dir.filePath(QStringLiteral("没有")), dir.path()));
+}
+
+QTEST_MAIN(tst_HandlerErrors)
+#include "tst_HandlerErrors.moc"
