@@ -154,7 +154,7 @@ void TStrings::LoadFromFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    SetText(qiv::text::fromAnsi(file.readAll()));
+    SetText(qiv::text::fileText(file.readAll()));
 }
 
 void TStrings::SaveToFile(const QString &FileName) const
