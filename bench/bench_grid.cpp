@@ -8,9 +8,10 @@
 //      records a screen further on);
 //  (d) a footer formula with Sum over the million rows takes at most 1.25 times SQLite's own SUM
 //      over the same column;
-//  (e) a query of the million rows scrolled to its end and back (every hundredth screen painted)
-//      takes at most 0.083 of what the table does: the query is read forward, not page by page
-//      from its start (measured 0.053-0.066: 2.9-3.0 s against 45.5-55.0 s);
+//  (e) a query of the million rows scrolled to its end and back (every hundredth screen painted,
+//      without the footer of (d)) takes at most 0.82 of what the table does: the query is read
+//      forward, not page by page from its start, which would cost many times the table (measured
+//      0.54-0.66: 9.4-10.7 s against 14.3-20.1 s);
 //  (f) the last screen (Ctrl+End) takes at most 2.4 times what SQLite takes to count the rows
 //      and read the last screen's rows: the grid reads from the end, not every row before it; the
 //      peak memory from opening through the last screen, screens back from it and a jump into the
@@ -66,7 +67,7 @@ constexpr double kOpenBound = 1.55;
 constexpr double kOpenLimitMs = 8.0;
 constexpr double kPeakLimitMb = 85.0;
 constexpr double kSumBound = 1.25;
-constexpr double kQueryScrollBound = 0.083;
+constexpr double kQueryScrollBound = 0.82;
 constexpr double kLastBound = 2.4;
 constexpr double kPgQueryScrollBound = 1.28;
 constexpr double kPgLastBound = 1.53;
@@ -359,6 +360,10 @@ int main(int argc, char **argv)
     const double peer = medianMs(9, [&] { (void)db.sqlConnection()->scalar(QStringLiteral("SELECT SUM(f) FROM big")); });
     std::printf("%-40s %13s %13s\n", "", "footer Sum", "SQLite SUM");
     judge("Sum over 1,000,000 rows", ours, peer, kSumBound);
+    // The scroll steps measure scrolling: with the footer kept, every painted screen would run its
+    // pass over the million rows again, which the step above measures on its own.
+    column->SetFooterType(cfoNone);
+    column->SetFooterFormula({});
 
     // (e) The same scroll over a query of the table, against the table's, every hundredth screen
     // painted on both sides: painting every screen takes nine tenths of either scroll and would

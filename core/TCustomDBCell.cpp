@@ -379,6 +379,9 @@ void TCustomDBCell::OpenDict(TDataSet *ADict)
         name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
         SetDataSetName(name);
     }
+    // A cell whose table is still to be chosen has no dictionary to look for.
+    if (name.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("没有指定表名"));
     openDictRows(ADict, appDatabases().DictTableName, name, [&] { SyncTableFieldDefs(name, this); });
 }
 

@@ -124,12 +124,9 @@ double TFuncSum::GetAsFloat()
     if (const std::optional<double> total = qiv::data::sourceSum(field))
         return qiv::expr::checkedFloat(*total);
     qiv::data::ControlsGuard quiet(*dataSet);
-    TBookmark bookmark = dataSet->GetBookmark();
-    const auto goBack = [&] {
-        if (!bookmark.isEmpty())
-            dataSet->GotoBookmark(bookmark);
-        dataSet->FreeBookmark(bookmark);
-    };
+    // Back to the record and to the ends it stood at, which the record buttons show.
+    const TDataSet::CursorPlace place = dataSet->cursorPlace();
+    const auto goBack = [&] { dataSet->returnTo(place); };
     double sum = 0;
     try {
         dataSet->First();

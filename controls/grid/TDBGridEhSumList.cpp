@@ -25,15 +25,15 @@ namespace {
 template <class F>
 void walkRecords(TDataSet *data, bool keep, F &&step)
 {
-    const TBookmark here = data->GetBookmark();
+    const TDataSet::CursorPlace here = data->cursorPlace();
     data->DisableControls();
     try {
         int number = 0;
         for (data->First(); !data->Eof(); data->Next())
             if (!step(++number))
                 break;
-        if (keep && !here.isEmpty())
-            data->GotoBookmark(here);
+        if (keep)
+            data->returnTo(here);
     } catch (...) {
         data->EnableControls();
         throw;

@@ -25,14 +25,15 @@ void TQivDBGrid::holdingCursor(F &&f)
         return;
     }
     const QScopedValueRollback holding(m_holding, true);
-    const int recNo = ds->RecNo();
-    const TBookmark mark = ds->GetBookmark();
+    const TDataSet::CursorPlace place = ds->cursorPlace();
     // The controls catch up however the formula and the way back end: a failed way back (an
     // event of the dataset that raises) must not leave the form deaf to every later change.
+    // They catch up with the ends as they were, so the record buttons do not come alive at the
+    // last record because a pass walked the records.
     const qiv::data::ControlsGuard quiet(*ds);
     const auto goBack = [&] {
-        if (ds->Active() && ds->RecNo() != recNo && !mark.isEmpty() && ds->BookmarkValid(mark))
-            ds->GotoBookmark(mark);
+        if (ds->Active() && ds->BookmarkValid(place.bookmark))
+            ds->returnTo(place);
     };
     try {
         f();

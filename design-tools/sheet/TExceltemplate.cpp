@@ -259,6 +259,8 @@ void TExceltemplate::ImportFile(const QString &fileName)
     qiv::designtools::SheetTemplateStore(m_databaseName).importWorkbook(node->NodeID(), bytes, display);
     Table1->Refresh();
     node->SetText(display);
+    // The header and the grid show the imported workbook at once, as a new selection would.
+    AdvDBTreeView1Change();
 }
 
 void TExceltemplate::ShowWorkingFile()

@@ -66,6 +66,12 @@ public:
         if constexpr (requires(C *c) { c->EndUpdate(); })
             m_items->EndUpdate();
     }
+    void customize() override
+    {
+        if constexpr (requires(C *c) { c->SetState(csCustomized); })
+            if (m_items)
+                m_items->SetState(csCustomized);
+    }
 
 private:
     QPointer<C> m_items;
@@ -212,12 +218,14 @@ QList<TCollEditor *> TCollEditor::openEditors()
 void TCollEditor::itemChanged(QObject *item)
 {
     for (TCollEditor *editor : openEditors()) {
-        const EditedCollection *c = editor->m_collection.get();
-        for (int i = 0; c && item && i < c->count(); ++i) {
-            if (c->item(i) == item) {
-                editor->RefreshItemList();
-                break;
-            }
+        EditedCollection *c = editor->m_collection.get();
+        bool listed = false;
+        for (int i = 0; c && i < c->count() && !listed; ++i)
+            for (QObject *o = item; o && !listed; o = o->parent())
+                listed = c->item(i) == o;
+        if (listed) {
+            c->customize();
+            editor->RefreshItemList();
         }
     }
 }
@@ -323,6 +331,7 @@ void TCollEditor::AddClick()
         const QScopedValueRollback lock(m_lock, m_lock + 1);
         ListView1->clearSelection();
     }
+    m_collection->customize();
     {
         const UpdateScope update(*m_collection);
         m_collection->add();
@@ -341,6 +350,8 @@ void TCollEditor::DeleteClick()
 {
     const QList<int> rows = selectedRows();
     const int noted = rows.isEmpty() ? -1 : rows.constFirst();
+    if (!rows.isEmpty())
+        m_collection->customize();
     {
         const UpdateScope update(*m_collection);
         if (!rows.isEmpty() && rows.size() == m_collection->count()) {
@@ -388,6 +399,7 @@ void TCollEditor::MoveUpClick()
     QList<QPointer<QObject>> items;
     for (int row : rows)
         items.append(m_collection->item(row));
+    m_collection->customize();
     {
         const UpdateScope update(*m_collection);
         for (const QPointer<QObject> &item : std::as_const(items)) {
@@ -412,6 +424,7 @@ void TCollEditor::MoveDownClick()
     QList<QPointer<QObject>> items;
     for (int row : rows)
         items.append(m_collection->item(row));
+    m_collection->customize();
     {
         const UpdateScope update(*m_collection);
         for (auto it = items.crbegin(); it != items.crend(); ++it) {
@@ -463,6 +476,7 @@ void TCollEditor::ListView1DragDrop(int row)
     QList<QPointer<QObject>> items;
     for (int selected : selectedRows())
         items.append(m_collection->item(selected));
+    m_collection->customize();
     {
         const UpdateScope update(*m_collection);
         for (const QPointer<QObject> &item : std::as_const(items)) {

@@ -37,6 +37,10 @@ public:
     virtual void move(int from, int to) = 0;
     virtual void beginUpdate() {}
     virtual void endUpdate() {}
+    // The user is about to change the items or one of them: a collection that makes its items
+    // afresh from elsewhere (a grid's columns from its fields) keeps them as its own from now on,
+    // so that what the editor changed is stored.
+    virtual void customize() {}
 };
 
 // The columns of a grid as an edited collection.
@@ -79,8 +83,8 @@ public:
     void selectRows(const QList<int> &rows);
 
     static QList<TCollEditor *> openEditors();
-    // An item was changed elsewhere (its caption in the inspector): the editors listing it show
-    // it anew.
+    // An item, or an object of an item (a column's title), was changed elsewhere (in the
+    // inspector): the editors listing it keep their collection's items and show them anew.
     static void itemChanged(QObject *item);
 
     QToolBar *ToolBar1 = nullptr;

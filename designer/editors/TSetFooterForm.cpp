@@ -364,6 +364,11 @@ void TSetFooterForm::closeEvent(QCloseEvent *event)
     QDialog::accept();
 }
 
+void TSetFooterForm::reject()
+{
+    close();
+}
+
 bool EditGridFooters(TDataSet *DataSet, TQivDBGrid *Grid, TSeSkinEngine *SkinEngine)
 {
     Q_UNUSED(SkinEngine);

@@ -62,6 +62,9 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *Button5 = nullptr;
 
+    // Esc ends the dialog as its close box does: the tree goes into the grid (there is no cancel).
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

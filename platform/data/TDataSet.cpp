@@ -1215,6 +1215,17 @@ void TDataSet::GotoBookmark(const TBookmark &Bookmark)
     scrollTo(pos);
 }
 
+void TDataSet::returnTo(const CursorPlace &place)
+{
+    if (!Active() || place.bookmark.isEmpty())
+        return;
+    const QVariant identity = identityOf(place.bookmark);
+    if (!identity.isValid() || m_pos < 0 || m_store->identity(m_pos) != identity)
+        GotoBookmark(place.bookmark);
+    m_bof = place.bof;
+    m_eof = place.eof;
+}
+
 bool TDataSet::BookmarkValid(const TBookmark &Bookmark) const
 {
     if (!Active())

@@ -133,6 +133,19 @@ public:
     int CompareBookmarks(const TBookmark &Bookmark1, const TBookmark &Bookmark2) const;
     TBookmarkStr Bookmark() const;
     void SetBookmark(const TBookmarkStr &Value);
+    // The current record and whether the cursor stands at either end, for a walk over the
+    // records that must leave no trace (a footer's sum): returnTo goes back to that record and
+    // those ends, so the record buttons, which follow Bof and Eof, read as they did before the
+    // walk. Going back to a record that is gone raises as GotoBookmark does; an empty place (an
+    // empty dataset, a record being inserted) is left alone.
+    struct CursorPlace
+    {
+        TBookmark bookmark;
+        bool bof = true;
+        bool eof = true;
+    };
+    CursorPlace cursorPlace() const { return {GetBookmark(), m_bof, m_eof}; }
+    void returnTo(const CursorPlace &place);
 
     // --- filtering
     QString Filter() const { return m_filterText; }

@@ -136,16 +136,36 @@ QByteArray toAnsiKeepingBytes(const QString &text)
     return out;
 }
 
+namespace {
+
+// The file's text when it is UTF-8 (its byte order mark dropped): a mark says so whatever
+// follows; otherwise the bytes must decode without an error.
+std::optional<QString> utf8FileText(QByteArrayView file)
+{
+    const bool marked = file.startsWith("\xEF\xBB\xBF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(marked ? file.sliced(3) : file);
+    if (utf8.hasError() && !marked)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QByteArray fileToAnsi(QByteArrayView file)
 {
     const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return uchar(c) < 0x80; });
     if (ascii)
         return file.toByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(file);
-    if (utf8.hasError())
-        return file.toByteArray();
-    return toAnsi(text);
+    const std::optional<QString> text = utf8FileText(file);
+    return text ? toAnsi(*text) : file.toByteArray();
+}
+
+QString fileText(QByteArrayView file)
+{
+    if (std::optional<QString> text = utf8FileText(file))
+        return *std::move(text);
+    return fromAnsi(file);
 }
 
 int ansiCharLength(QByteArrayView bytes, qsizetype pos)

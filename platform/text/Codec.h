@@ -25,6 +25,9 @@ QByteArray toAnsiKeepingBytes(const QString &text);
 // file that is valid UTF-8 is read as UTF-8 (without its byte order mark), anything else is
 // taken as GB18030 as it stands.
 QByteArray fileToAnsi(QByteArrayView file);
+// The same reading as text: a file with a UTF-8 byte order mark, or whose bytes are valid UTF-8,
+// is UTF-8 (the mark dropped); any other file is GB18030.
+QString fileText(QByteArrayView file);
 
 // Number of bytes of the character that starts at bytes[pos]: 1, 2 or 4 (GB18030); an invalid or
 // truncated sequence counts as 1 so that callers always advance.

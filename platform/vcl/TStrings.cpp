@@ -155,7 +155,7 @@ void TStrings::LoadFromFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         qiv::vcl::raiseOpenError(file);
-    SetText(qiv::text::fromAnsi(file.readAll()));
+    SetText(qiv::text::fileText(file.readAll()));
 }
 
 void TStrings::SaveToFile(const QString &FileName) const

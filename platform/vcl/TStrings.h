@@ -52,7 +52,8 @@ public:
     void EndUpdate();
     bool updating() const { return m_updateCount > 0; }
 
-    // Files and streams hold the text in the system's encoding.
+    // A file is read as UTF-8 when it says so by its byte order mark or its bytes are valid UTF-8,
+    // else in the system's encoding, in which it is written.
     virtual void LoadFromFile(const QString &FileName);
     virtual void SaveToFile(const QString &FileName) const;
 

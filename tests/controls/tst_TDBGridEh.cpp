@@ -11,6 +11,7 @@
 #include "platform/data/TNumericField.h"
 #include "platform/os/Clipboard.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/widgets/db/TDataSetAction.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QColor>
@@ -84,6 +85,7 @@ private slots:
     void sumFooterShowsLikeItsColumn();
     void searchEditorEditsItsOwnText_data();
     void searchEditorEditsItsOwnText();
+    void footerPassLeavesTheRecordButtonsAsTheyWere();
 
 private:
     // Paints the grid; what the footer drew, keyed by row and data column.
@@ -318,6 +320,39 @@ void tst_TDBGridEh::sumFooterShowsLikeItsColumn()
     const int cellRight = inkSpan(shot, cell).second;
     QVERIFY(cellRight > cell.center().x());
     QVERIFY2(std::abs(footerRight - cellRight) <= 2, qPrintable(QStringLiteral("%1 %2").arg(footerRight).arg(cellRight)));
+}
+
+void tst_TDBGridEh::footerPassLeavesTheRecordButtonsAsTheyWere()
+{
+    // A 汇总 footer walks the records at every paint; the buttons follow where the user is.
+    m_grid->SetFooterRowCount(1);
+    setFooter(column(2), fkSum, QStringLiteral("金额"), 0);
+    TDataSetNext next;
+    TDataSetLast last;
+    TDataSetPrior prior;
+    TDataSetFirst first;
+    for (TDataSetAction *action : std::initializer_list<TDataSetAction *>{&next, &last, &prior, &first})
+        action->SetDataSource(m_grid->DataSource());
+    QCOMPARE(paintFooter().at({0, 2}).text, QStringLiteral("18"));
+    QVERIFY(m_data->Bof());
+    QVERIFY(!prior.Execute());
+    QVERIFY(!first.Execute());
+    // ▶ to the last record and once more: then it has nowhere to go, however often it is painted.
+    int moves = 0;
+    for (int i = 0; i < 8 && next.Execute(); ++i) {
+        ++moves;
+        paintFooter();
+    }
+    QCOMPARE(m_data->RecNo(), 4);
+    QCOMPARE(moves, 4);
+    QVERIFY(m_data->Eof());
+    paintFooter();
+    QVERIFY(m_data->Eof());
+    QVERIFY(!next.Execute());
+    last.Update();
+    QVERIFY(!last.Enabled());
+    prior.Update();
+    QVERIFY(prior.Enabled());
 }
 
 QTEST_MAIN(tst_TDBGridEh)

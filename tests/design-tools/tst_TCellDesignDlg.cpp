@@ -94,6 +94,7 @@ private slots:
     void detailVariantRecordsTheDetailsLink();
     void cellWithoutDatabaseGetsNoDialog();
     void reportIsDesignedOnTheNodesData();
+    void reportBeforeATableIsConfirmedSaysSo();
 
 private:
     TTableCell *goodsCell(const QString &index = QString());
@@ -583,6 +584,33 @@ void tst_TCellDesignDlg::cellWithoutDatabaseGetsNoDialog()
     QVERIFY(!ExecuteCellDesignDlg(&cell, true, nullptr));
     QVERIFY(!ExecuteDetailCellDesignDlg(&cell, true, nullptr));
     QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
+}
+
+void tst_TCellDesignDlg::reportBeforeATableIsConfirmedSaysSo()
+{
+    // A new node: a table typed in the dialog is the node's only once "确定" takes it.
+    auto *cell = new TTableCell(m_owner.get());
+    cell->SetDatabaseName(QStringLiteral("aq"));
+    bool designed = false;
+    qiv::core::ReportHost host;
+    host.designRecordReport = [&](const QString &, TDataSet *, const QString &) {
+        designed = true;
+        return QString();
+    };
+    qiv::core::setReportHost(std::move(host));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        QTest::keyClicks(dialog->TableName, kGoods);
+        QTest::keyClick(dialog->TableName, Qt::Key_Return);
+        QTest::mouseClick(dialog->btnReport, Qt::LeftButton);
+        QTest::mouseClick(dialog->Cancel, Qt::LeftButton);
+    });
+    QVERIFY(!cell->Design(nullptr));
+    qiv::core::setReportHost({});
+    QVERIFY(!designed);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().constFirst().text, QStringLiteral("没有指定表名"));
 }
 
 QTEST_MAIN(tst_TCellDesignDlg)

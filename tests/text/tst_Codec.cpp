@@ -137,6 +137,7 @@ void tst_Codec::fileIsReadAsUtf8OnlyWhenValid()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, ansi);
     QCOMPARE(fileToAnsi(file), ansi);
+    QCOMPARE(fileText(file), fromAnsi(ansi));
 }
 
 QTEST_GUILESS_MAIN(tst_Codec)

@@ -1,6 +1,7 @@
 // The template manager over the platform database: selecting, importing, storing the working
 // file, saving a copy with the grid's edits, the zoom, 重命名 and 信息.
 #include "tests/core/NodeTable_helper.h"
+#include "tests/designer/editors/FileDialog_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 
@@ -42,6 +43,7 @@ private slots:
     void importStoresTheFileAndItsName();
     void importReadsPlainFilesOnly_data();
     void importReadsPlainFilesOnly();
+    void importShowsTheWorkbookAtOnce();
     void xlsImportWithoutLibreOfficeChangesNothing();
     void xlsImportGoesThroughLibreOffice();
     void storeTakesTheWorkingFileAndSaveAsTheGridEdits();
@@ -203,6 +205,30 @@ void tst_TExceltemplate::importReadsPlainFilesOnly()
     if (partner)
         QCOMPARE(partner->readersMet(), 0);
     QCOMPARE(column(1, QStringLiteral("Memo1")).toByteArray(), m_threeSheets);
+}
+
+void tst_TExceltemplate::importShowsTheWorkbookAtOnce()
+{
+    select(2);
+    QCOMPARE(m_form->PanelCommand->text(), QStringLiteral("新建文件夹: "));
+    const QString fileName = m_dir.filePath(QStringLiteral("季报.xlsx"));
+    const QByteArray bytes = qiv::test::makeWorkbook({FixtureSheet{QStringLiteral("春"), {{QStringLiteral("销量"), QStringLiteral("7")}}},
+                                                      FixtureSheet{QStringLiteral("夏"), {}}});
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // "打开" and its file dialog, as the user imports.
+    qiv::test::answerFileDialog(m_form.get(), fileName);
+    QTest::mouseClick(m_form->btnOpen, Qt::LeftButton);
+    QCOMPARE(column(2, QStringLiteral("Memo1")).toByteArray(), bytes);
+    QCOMPARE(m_form->PanelCommand->text(), QStringLiteral("季报.xlsx: "));
+    QTabBar *tabs = m_form->Data->tabs();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("春"));
+    QCOMPARE(m_form->Data->table()->model()->index(0, 1).data().toString(), QStringLiteral("7"));
 }
 
 void tst_TExceltemplate::xlsImportWithoutLibreOfficeChangesNothing()

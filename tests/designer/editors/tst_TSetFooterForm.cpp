@@ -168,6 +168,8 @@ private slots:
     void treeShowsVisibleFieldsAndTheirRows();
     void openAndCloseChangesNothing_data();
     void openAndCloseChangesNothing();
+    void savedRowsReachTheGridHoweverTheDialogEnds_data();
+    void savedRowsReachTheGridHoweverTheDialogEnds();
     void rowCountChangesTheGridAtOnce();
     void sortMarkerSavedForAFieldGoesToItsTitle();
     void savedRowsAndShownFieldsChangeColumnsInPlace();
@@ -237,6 +239,33 @@ void tst_TSetFooterForm::openAndCloseChangesNothing()
     QVERIFY(EditGridFooters(f.data, f.grid));
     QCOMPARE(f.snapshot(), before);
     QCOMPARE(f.grid->Columns()->State(), state);
+}
+
+void tst_TSetFooterForm::savedRowsReachTheGridHoweverTheDialogEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    for (const char *end : {"退出", "close box", "Esc"})
+        QTest::newRow(end) << QString::fromUtf8(end);
+}
+
+void tst_TSetFooterForm::savedRowsReachTheGridHoweverTheDialogEnds()
+{
+    QFETCH(QString, end);
+    Fixture f;
+    onModal<TSetFooterForm>([&](TSetFooterForm *form) {
+        saveRow(form, QStringLiteral("金额"), 1, qiv::designer::fkSum, QStringLiteral("金额"));
+        if (end == QLatin1String("Esc"))
+            QTest::keyClick(form->Edit1, Qt::Key_Escape);
+        else if (end == QLatin1String("close box"))
+            form->close();
+        else
+            QTest::mouseClick(form->Button5, Qt::LeftButton);
+    });
+    QVERIFY(EditGridFooters(f.data, f.grid));
+    auto *amount = qobject_cast<TQivColumn *>(f.grid->Columns()->Items(1));
+    QCOMPARE(amount->FieldName(), QStringLiteral("金额"));
+    QCOMPARE(amount->FooterType(), cfoSum);
+    QCOMPARE(amount->FooterString(), QStringLiteral("18"));
 }
 
 void tst_TSetFooterForm::rowCountChangesTheGridAtOnce()

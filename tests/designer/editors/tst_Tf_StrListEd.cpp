@@ -31,6 +31,8 @@ private slots:
     void itemDialogCountsLinesAndOnlyOkWrites_data();
     void itemDialogCountsLinesAndOnlyOkWrites();
     void itemDialogSaveProposesTheLoadedFile();
+    void loadReadsUtf8AndGb18030Files_data();
+    void loadReadsUtf8AndGb18030Files();
 
 private:
     QString textFile(const QString &name, const QString &text);
@@ -157,6 +159,43 @@ void tst_Tf_StrListEd::itemDialogSaveProposesTheLoadedFile()
     });
     QVERIFY(!ExecuteItemEditDlg(items));
     QVERIFY(items.isEmpty());
+}
+
+void tst_Tf_StrListEd::loadReadsUtf8AndGb18030Files_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("第一行 琛\r\n第二行\r\n");
+    QTest::newRow("utf-8") << text.toUtf8();
+    QTest::newRow("utf-8 with byte order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("gb18030") << qiv::text::toAnsi(text);
+}
+
+void tst_Tf_StrListEd::loadReadsUtf8AndGb18030Files()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(QStringLiteral("读入.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    const QStringList expected{QStringLiteral("第一行 琛"), QStringLiteral("第二行")};
+    // "Load" of the property editor, then "&Load..." of the item list dialog, with their answers.
+    QStringList lines;
+    onModal<Tf_StrListEd>([&](Tf_StrListEd *form) {
+        answerFileDialog(form, path);
+        QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    });
+    QVERIFY(EditStringsProperty(lines));
+    QCOMPARE(lines, expected);
+    QStringList items;
+    onModal<TItemEditDlg>([&](TItemEditDlg *dialog) {
+        answerFileDialog(dialog, path);
+        dialog->FileOpen->trigger();
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteItemEditDlg(items));
+    QCOMPARE(items, expected);
 }
 
 QTEST_MAIN(tst_Tf_StrListEd)

@@ -31,6 +31,9 @@
 #include <QtCore/QFileInfo>
 
 #include "controls/ControlClasses.h"
+#include "controls/grid/TQivColumn.h"
+#include "controls/grid/TQivDBGrid.h"
+#include "designer/inspector/TListScreen.h"
 #include "platform/widgets/db/TAdvDBLookupCombo.h"
 #include "platform/widgets/std/TAdvLabel.h"
 #include "platform/widgets/std/TComCtrls.h"
@@ -183,6 +186,7 @@ private slots:
     void mainWindowIconsChosenInTheInspectorComeBack();
     void recordActionChosenForAButtonRunsAfterARestart();
     void statusPanelsEditedInTheCollectionEditorComeBack();
+    void gridColumnsEditedInTheCollectionEditorComeBack();
     void lookupComboOfADesignedFormChoosesAfterARestart();
 
 private:
@@ -715,6 +719,91 @@ void tst_FormDesignEndToEnd::statusPanelsEditedInTheCollectionEditorComeBack()
                 shown = texts(bar);
         });
     QCOMPARE(shown, (QStringList{QStringLiteral("栏3"), QStringLiteral("栏1")}));
+}
+
+void tst_FormDesignEndToEnd::gridColumnsEditedInTheCollectionEditorComeBack()
+{
+    const auto clickRow = [](QTreeWidget *rows, int row) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(row)).center());
+    };
+    // A click on a value of the item's page, and the editor it opens there.
+    const auto clickValue = [](InspectorPropertyView *list, const QString &property) {
+        const QModelIndex value = list->rowModel()->indexOfProperty(property);
+        list->scrollTo(value);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(value).center());
+    };
+    const auto visibleChild = [](QWidget *parent, const QString &name) -> QWidget * {
+        for (QWidget *w : parent->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QStringList fields;
+    QString footer;
+    TColumnFooterType footerType = cfoNone;
+    designThenRestart(
+        [&](TCellDataForm *form, TInspectorFm *window) {
+            auto *grid = qobject_cast<TQivDBGrid *>(place(qiv::designer::formPalette(form), qiv::designer::formController(form),
+                                                          form->DsnStage1, QStringLiteral("Dpst_TQivDBGrid"),
+                                                          QRect(40, 320, 480, 160)));
+            QVERIFY(grid);
+            grid->SetDataSource(form->BrowseGrid->DataSource());
+            // The columns the grid makes of the fields, offered by the editor of "Columns".
+            QCOMPARE(grid->Columns()->State(), csDefault);
+            InspectorPropertyView *list = window->ListBox1;
+            const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Columns"));
+            QVERIFY(row.isValid());
+            list->scrollTo(row);
+            const QModelIndex name = list->model()->index(row.row(), InspectorRowModel::NameColumn, row.parent());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+            TCollEditor *editor = TCollEditor::openEditors().value(0);
+            QVERIFY(editor);
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QCOMPARE(editor->ListView1->topLevelItemCount(), 3);
+            QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - id"));
+            // The first column's footer: a fixed text, its kind from the pick list.
+            clickRow(editor->ListView1, 0);
+            InspectorPropertyView *item = window->ListBox3;
+            auto *id = qobject_cast<TQivColumn *>(grid->Columns()->Items(0));
+            QCOMPARE(item->rowModel()->object(), id);
+            clickValue(item, QStringLiteral("FooterType"));
+            auto *dropDown = qobject_cast<QToolButton *>(visibleChild(item, QStringLiteral("inspectorDropDown")));
+            QVERIFY(dropDown);
+            QTest::mouseClick(dropDown, Qt::LeftButton);
+            TListScreen *pick = item->pickList();
+            QVERIFY(pick->isVisible());
+            const QList<QListWidgetItem *> choice = pick->ListBox1->findItems(QStringLiteral("cfoStatic"), Qt::MatchExactly);
+            QCOMPARE(choice.size(), 1);
+            QTest::mouseClick(pick->ListBox1->viewport(), Qt::LeftButton, {}, pick->ListBox1->visualItemRect(choice.first()).center());
+            QCOMPARE(id->FooterType(), cfoStatic);
+            clickValue(item, QStringLiteral("FooterString"));
+            QLineEdit *typed = nullptr;
+            for (QLineEdit *edit : item->findChildren<QLineEdit *>())
+                if (edit->isVisible())
+                    typed = edit;
+            QVERIFY(typed);
+            qiv::test::imeType(typed, QStringLiteral("合计行"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(id->FooterString(), QStringLiteral("合计行"));
+            // And a column of its own, added at the end.
+            QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->AddCmd), Qt::LeftButton);
+            QCOMPARE(grid->Columns()->Count(), 4);
+            editor->close();
+        },
+        [&](TCellDataForm *form) {
+            auto *grid = form->DsnStage1->findChild<TQivDBGrid *>();
+            QVERIFY(grid);
+            for (int i = 0; i < grid->Columns()->Count(); ++i)
+                fields << grid->Columns()->Items(i)->FieldName();
+            if (auto *id = qobject_cast<TQivColumn *>(grid->Columns()->Items(0))) {
+                footerType = id->FooterType();
+                footer = id->FooterString();
+            }
+        });
+    QCOMPARE(fields, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("qty"), QString()}));
+    QCOMPARE(footerType, cfoStatic);
+    QCOMPARE(footer, QStringLiteral("合计行"));
 }
 
 #include "tst_FormDesignEndToEnd.moc"

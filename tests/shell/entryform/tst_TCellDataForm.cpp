@@ -16,6 +16,11 @@
 #include "controls/ControlClasses.h"
 #include "platform/widgets/db/TNewDBEdit.h"
 #include "controls/grid/TQivDBGrid.h"
+#include "controls/grid/ColumnFooterKind.h"
+#include "controls/grid/TDBGridEh.h"
+#include "expr/StdFunctions.h"
+#include "expr/TVLIFunctionLibrary.h"
+#include "platform/widgets/db/TDataSetAction.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -147,6 +152,7 @@ private slots:
     void cleanup();
     void formEventsRunInOrder();
     void missingTableCancelsSilently();
+    void gridFooterLeavesTheRecordButtonsAtTheLastRecord();
     void embeddedFormIsFreedWithoutClosing();
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
@@ -255,6 +261,46 @@ void tst_TCellDataForm::formEventsRunInOrder()
     QCOMPARE(formEventsOf(cell->events), kOpenOrder + kCloseOrder);
     // The dataset's own events reach the cell under the dataset's name.
     QVERIFY(cell->events.contains(QStringLiteral("MainTable.AfterOpen")));
+}
+
+void tst_TCellDataForm::gridFooterLeavesTheRecordButtonsAtTheLastRecord()
+{
+    if (!qiv::expr::functionLibrary().FindFunction("Sum"))
+        RegisterStdFunctions();
+    TRecordingCell *cell = newCell();
+    int moves = 0;
+    bool nextAtEnd = true;
+    bool lastAtEnd = true;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        // A browse grid on the form page, its qty column summed in a footer row.
+        auto *grid = new TDBGridEh(form->DsnStage1);
+        grid->setGeometry(0, 0, 400, 200);
+        grid->SetDataSource(form->BrowseGrid->DataSource());
+        grid->show();
+        grid->SetFooterRowCount(1);
+        auto *qty = qobject_cast<TQivColumn *>(grid->ColumnByField(QStringLiteral("qty")));
+        QVERIFY(qty);
+        qiv::controls::setFooter(qty, qiv::controls::fkSum, QStringLiteral("qty"), 0);
+        TDataSetAction *next = form->dataSetAction(TNodeForm::Next);
+        // ▶ until it says there is nothing further, the grid painted after each press.
+        for (int i = 0; i < 8 && next->Execute(); ++i) {
+            ++moves;
+            grid->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(grid->GetFooterValue(0, qty), QStringLiteral("60"));
+        grid->viewport()->repaint();
+        next->Update();
+        nextAtEnd = next->Enabled();
+        TDataSetAction *last = form->dataSetAction(TNodeForm::Last);
+        last->Update();
+        lastAtEnd = last->Enabled();
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(moves, 3);
+    QVERIFY(!nextAtEnd);
+    QVERIFY(!lastAtEnd);
 }
 
 void tst_TCellDataForm::missingTableCancelsSilently()
