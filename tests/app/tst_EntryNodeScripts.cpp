@@ -288,7 +288,7 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
     QVERIFY(storeEvents(w, entry, {{event, script}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
-        answers.answer(QStringLiteral("cell.scriptError"), qiv::ui::IDOK);
+        answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
         QPointer<TCellDataForm> shown;
         qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
             shown = form;
@@ -307,7 +307,7 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
         if (error.isEmpty()) {
             QCOMPARE(answers.askedContexts(), QStringList());
         } else {
-            QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.scriptError")});
+            QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
             QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
         }
     }
