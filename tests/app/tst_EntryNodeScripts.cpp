@@ -49,6 +49,16 @@ const QString kReadMainFormTag = QStringLiteral(
     "    + IntToStr(F.Tag));\n"
     "end.");
 
+// A record with this id typed into the node's form and posted, as a user does.
+void postRecord(TCellDataForm *form, int id)
+{
+    form->action(TNodeForm::Insert)->trigger();
+    TDBEdit *editor = qiv::test::fieldEditor(form, QStringLiteral("id"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QString::number(id));
+    form->action(TNodeForm::Post)->trigger();
+}
+
 void setEvent(TCustomDBCell &cell, const QString &name, const QString &text)
 {
     TEvent event(name);
@@ -164,13 +174,8 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
         QPointer<TCellDataForm> shown;
         qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
             shown = form;
-            if (post) {
-                form->action(TNodeForm::Insert)->trigger();
-                TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
-                id->setFocus();
-                QTest::keyClicks(id, QString::number(run));
-                form->action(TNodeForm::Post)->trigger();
-            }
+            if (post)
+                postRecord(form, run);
             form->close();
         });
         QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
@@ -292,13 +297,8 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
         QPointer<TCellDataForm> shown;
         qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
             shown = form;
-            if (post) {
-                form->action(TNodeForm::Insert)->trigger();
-                TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
-                id->setFocus();
-                QTest::keyClicks(id, QString::number(run));
-                form->action(TNodeForm::Post)->trigger();
-            }
+            if (post)
+                postRecord(form, run);
             QCoreApplication::processEvents();
             form->close();
         });
