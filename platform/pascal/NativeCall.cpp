@@ -7,10 +7,16 @@ namespace qiv::pascal {
 QObject *NativeCall::selfObject()
 {
     auto *o = static_cast<ObjRep *>(arg(0).r);
-    if (!o || !o->isQObject || !o->qobj)
+    QObject *self = o && o->isQObject ? liveObject(o) : nullptr;
+    if (!self)
         vm::nilObject(arg(0));
-    return o->qobj.data();
+    if (!selfHeld) {
+        selfHeld = true;
+        ObjectLife::enter(self, false);
+    }
+    return self;
 }
+
 
 void *NativeCall::selfNative()
 {

@@ -17,6 +17,18 @@ struct NativeCall {
     int count = 0; // declared parameters, not counting the result
     const void *data = nullptr;
 
+    // Self stays alive until the call returns, whatever a handler the call runs frees: the caller
+    // ends the call (the destructor does on an exception; the VM's dispatch leaves the call's
+    // block by computed goto, which runs no destructor).
+    ~NativeCall() { endCall(); }
+    void endCall()
+    {
+        if (selfHeld) {
+            selfHeld = false;
+            ObjectLife::leave();
+        }
+    }
+
     Slot &result() { return args[0]; }
     Slot &arg(int i) { return args[i + 1]; }
     Slot &varArg(int i) { return *static_cast<Slot *>(args[i + 1].p); }
@@ -30,6 +42,8 @@ struct NativeCall {
     // helper returns.
     ScriptMethod methodArg(int i) const;
     void setMethodResult(const ScriptMethod &m);
+
+    bool selfHeld = false; // selfObject entered self's use
 };
 
 using NativeFnPtr = void (*)(NativeCall &);

@@ -34,14 +34,7 @@ const Descriptor *intern(const QByteArray &key, const QByteArray &name, const Ty
     return &store.back();
 }
 
-QObject *selfOf(NativeCall &c)
-{
-    const Slot &self = c.arg(0);
-    auto *o = static_cast<ObjRep *>(self.r);
-    if (!o || !o->isQObject || !o->qobj)
-        vm::nilObject(self);
-    return o->qobj.data();
-}
+QObject *selfOf(NativeCall &c) { return c.selfObject(); }
 
 // The object a script holds need not be of the class the import was resolved for (a class with
 // no native of its own is made as a plain object); the access then fails as the load would have,

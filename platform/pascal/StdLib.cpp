@@ -313,8 +313,8 @@ void nExceptionCreate(NativeCall &c)
 void nObjectFree(NativeCall &c)
 {
     auto *o = static_cast<ObjRep *>(c.arg(0).r);
-    if (o && o->isQObject && o->qobj)
-        delete o->qobj.data();
+    if (o && o->isQObject)
+        ObjectLife::free(o->qobj.data());
 }
 
 // Message and HelpContext of the engine's exceptions, bound so that they never depend on the

@@ -19,6 +19,12 @@ namespace {
 // Slots of one executor's stack. Frames never move (pointers into them stay valid), so the
 // stack is reserved once; untouched pages cost no memory.
 constexpr size_t kStackSlots = 1 << 20;
+// Every event runs its handler nested in the native code that raised it, on the C stack: a handler
+// that raises its own event again (an OnChange setting its own Text) would exhaust that stack long
+// before the script's own. The count spans every executor, since one engine's handler may raise
+// another's events.
+constexpr int kMaxEventNesting = 64;
+int g_eventNesting = 0;
 } // namespace
 
 
@@ -352,6 +358,24 @@ bool TIFPSExec::RunProc(int routine, QVariantList &args, QVariant *result)
         setError(TIFError::erCouldNotCallProc, QString::fromLatin1(r.name), -1, -1);
         return false;
     }
+    // An event's sender is the object the native code raising it works on: kept until that code
+    // returns, whatever the handler frees. A freed object's events no longer run.
+    QObject *sender = args.isEmpty() ? nullptr : args.first().value<QObject *>();
+    if (sender && ObjectLife::isFreed(sender))
+        return true;
+    if (g_eventNesting >= kMaxEventNesting) {
+        const vm::ScriptRaise tooDeep{
+            TIFError::erCustomError,
+            QStringLiteral("事件嵌套超过 %1 层，已停止：事件处理程序又引发了同一事件（或几个事件互相引发）")
+                .arg(kMaxEventNesting)};
+        if (m_depth > 0)
+            m_pending = std::make_unique<vm::ScriptRaise>(tooDeep);
+        else
+            setError(tooDeep.code, tooDeep.param, -1, -1);
+        return false;
+    }
+    const QScopedValueRollback nesting(g_eventNesting, g_eventNesting + 1);
+    const ObjectLife::InUse senderInUse(sender, true);
     if (m_depth == 0) {
         m_errCode = TIFError::erNoError;
         m_errParam.clear();
@@ -603,7 +627,7 @@ QVariant TIFPSExec::toVariant(const Slot &s, const Type *t) const
         if (isObjectRep(s)) {
             auto *o = static_cast<ObjRep *>(s.r);
             if (o->isQObject)
-                return QVariant::fromValue(o->qobj.data());
+                return QVariant::fromValue(liveObject(o));
         }
         return QVariant(qulonglong(pointerValue(s)));
     }

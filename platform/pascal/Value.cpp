@@ -368,7 +368,7 @@ void destroyRep(Rep *r)
         // An object the script has since placed in a parent (a control shown in a window, a
         // component put under another) goes with that parent instead.
         if (o->owned && o->qobj && !o->qobj->parent())
-            delete o->qobj.data();
+            ObjectLife::free(o->qobj.data());
         delete o;
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pascal/ObjectLife.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -146,12 +148,19 @@ struct ObjRep : Rep {
 };
 ObjRep *newObj(QObject *o, bool owned = false);
 ObjRep *newObj(void *native, const RuntimeClass *cls);
+// The object a handle names, nil when it has been freed (deleted, or waiting for native code that
+// works on it to return).
+inline QObject *liveObject(const ObjRep *o)
+{
+    QObject *object = o->qobj.data();
+    return ObjectLife::isFreed(object) ? nullptr : object;
+}
 inline void *objPtr(const Slot &s)
 {
     if (!s.r)
         return nullptr;
     auto *o = static_cast<ObjRep *>(s.r);
-    return o->isQObject ? static_cast<void *>(o->qobj.data()) : o->native;
+    return o->isQObject ? static_cast<void *>(liveObject(o)) : o->native;
 }
 // A Pointer that is no object: a number a native routine handed out (a memory block of the
 // run-time library, a buffer's address). Scripts compare and pass it on, never reach through it.

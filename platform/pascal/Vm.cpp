@@ -661,6 +661,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             call.count = n.argSlots;
             call.data = m_natives[i.bx()].data;
             m_natives[i.bx()].fn(call);
+            call.endCall();
             for (int k = 0; k < n.argSlots; ++k)
                 if (n.releaseArg[size_t(k)])
                     clearRep(args[k + 1]);
@@ -755,7 +756,15 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             unwindTo(entryDepth);
             throw;
         } catch (const Exception &e) {
-            noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
+            // A native that gives up because a handler it ran failed (ScriptHandler's abort) fails
+            // with the handler's error, which would otherwise wait and strike at a later call.
+            if (m_pending) {
+                const vm::ScriptRaise cause = *m_pending;
+                m_pending.reset();
+                noteException(cause, cur, pc);
+            } else {
+                noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
+            }
         } catch (const std::bad_alloc &) {
             noteException(vm::ScriptRaise{TIFError::erOutOfMemory, {}}, cur, pc);
         } catch (const std::exception &e) {

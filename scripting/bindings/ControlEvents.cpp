@@ -152,6 +152,10 @@ bool ControlEvents::fire(const QByteArray &event, QVariantList args)
         return false;
     args.prepend(QVariant::fromValue<QObject *>(m_control));
     const bool ran = m.call(args);
+    // A handler that freed its control leaves the event nothing to do to it: the control only
+    // waits for the native code on the stack to return.
+    if (pascal::ObjectLife::isFreed(m_control))
+        return false;
     m_lastArgs = args;
     return ran;
 }

@@ -582,7 +582,13 @@ void tabTabs(NativeCall &c)
 void pcActivePage(NativeCall &c) { putObject(c.result(), self<TPageControl>(c)->ActivePage()); }
 void pcSetActivePage(NativeCall &c) { self<TPageControl>(c)->SetActivePage(take<TTabSheet *>(c, c.arg(1))); }
 void sheetPageControl(NativeCall &c) { putObject(c.result(), self<TTabSheet>(c)->PageControl()); }
-void sheetSetPageControl(NativeCall &c) { self<TTabSheet>(c)->SetPageControl(take<TPageControl *>(c, c.arg(1))); }
+void sheetSetPageControl(NativeCall &c)
+{
+    auto *sheet = self<TTabSheet>(c);
+    auto *pages = take<TPageControl *>(c, c.arg(1));
+    component::refuseParentLoop(sheet, pages);
+    sheet->SetPageControl(pages);
+}
 
 // TStatusBar, TStatusPanels
 void sbPanels(NativeCall &c) { putObject(c.result(), self<TStatusBar>(c)->Panels()); }

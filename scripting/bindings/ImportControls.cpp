@@ -131,6 +131,7 @@ void controlSetParent(NativeCall &c)
 {
     QWidget *w = widget(c);
     auto *parent = take<QWidget *>(c, c.arg(1));
+    component::refuseParentLoop(w, parent);
     if (auto *pages = qobject_cast<TPageControles *>(parent))
         if (auto *sheet = qobject_cast<TTabSheetes *>(w)) {
             pages->addSheet(sheet);
@@ -210,6 +211,7 @@ void winInsertControl(NativeCall &c)
     auto *child = take<QWidget *>(c, c.arg(1));
     if (!child)
         return;
+    component::refuseParentLoop(child, widget(c));
     child->setParent(widget(c));
     child->show();
 }
@@ -350,8 +352,9 @@ void controlDock(NativeCall &c)
 {
     auto *site = take<QWidget *>(c, c.arg(1));
     QWidget *w = widget(c);
-    if (!site || site == w || w->isAncestorOf(site))
+    if (!site)
         throw EInvalidOperation(QStringLiteral("A control cannot dock to itself"));
+    component::refuseParentLoop(w, site);
     dockInto(w, site, toRect(c.arg(2)));
 }
 void controlManualFloat(NativeCall &c)

@@ -267,8 +267,11 @@ void formSetOnDestroy(NativeCall &c)
     if (!f || f->property("_qiv_destroyHooked").toBool())
         return;
     f->setProperty("_qiv_destroyHooked", true);
-    QObject::connect(f, &TForm::aboutToBeDestroyed, ControlEvents::of(f),
-                     [f] { fireFormEvent(f, "ONDESTROY"); });
+    QObject::connect(f, &TForm::aboutToBeDestroyed, ControlEvents::of(f), [f] {
+        // It goes already: freeing it (or what takes it down) in the handler is no second free.
+        const pascal::ObjectLife::Destroying going(f);
+        fireFormEvent(f, "ONDESTROY");
+    });
 }
 
 // A TWMKey record: the form's main menu takes the key when one of its items has it.

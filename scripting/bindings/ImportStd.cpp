@@ -3,6 +3,7 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
 
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TBitmapHolder.h"
 #include "designer/stage/TRubberband.h"
 
@@ -170,11 +171,44 @@ void make(NativeCall &c, bool withOwner)
     putObject(c.result(), makeObject(c, ownerObject), ownerObject == nullptr);
 }
 
+void refuseParentLoop(const QObject *child, const QObject *parent)
+{
+    for (const QObject *p = parent; p; p = p->parent())
+        if (p == child)
+            throw EInvalidOperation(QStringLiteral("控件不能以自身或其子控件为父控件：%1")
+                                        .arg(child->objectName().isEmpty()
+                                                 ? QString::fromLatin1(child->metaObject()->className())
+                                                 : child->objectName()));
+}
+
 // TComponent
 void findComponent(NativeCall &c)
 {
     putObject(c.result(), vcl::findOwnedComponent(selfOf(c), toQString(c.arg(1))));
 }
+// What freeing the object takes down apart from its children: the components given to it or to
+// anything inside it, and theirs.
+QList<QObject *> takenDown(QObject *object)
+{
+    QList<QObject *> result;
+    QList<QObject *> holders{object};
+    holders += object->findChildren<QObject *>();
+    for (qsizetype i = 0; i < holders.size(); ++i)
+        for (QObject *given : vcl::givenComponents(holders.at(i)))
+            if (!result.contains(given)) {
+                result << given;
+                holders << given;
+                holders += given->findChildren<QObject *>();
+            }
+    return result;
+}
+
+void freeComponent(QObject *object)
+{
+    if (object)
+        pascal::ObjectLife::free(object, takenDown(object));
+}
+
 // Each component goes once: one that lies inside another the loop freed is passed over.
 void destroyComponents(NativeCall &c)
 {
@@ -184,7 +218,7 @@ void destroyComponents(NativeCall &c)
         if (!vcl::holdsFormPart(o))
             components << o;
     for (const QPointer<QObject> &o : components)
-        delete o.data();
+        freeComponent(o.data());
 }
 // The component joins this owner and leaves its former one. A control stays where it is shown; a
 // non-visual component moves under its new owner, so that the former one no longer frees it.
@@ -194,6 +228,8 @@ void insertComponent(NativeCall &c)
     QObject *child = toQObject(c.arg(1));
     if (!child)
         return;
+    if (!child->isWidgetType())
+        refuseParentLoop(child, self);
     vcl::setComponentOwner(child, self);
     if (!child->isWidgetType())
         child->setParent(self);
@@ -294,17 +330,19 @@ void nothing(NativeCall &c) { selfOf(c); }
 
 void create(NativeCall &c) { make(c, true); }
 
+// Free of a freed object does nothing, as before.
 void freeObject(NativeCall &c)
 {
     auto *o = static_cast<pascal::ObjRep *>(c.arg(0).r);
-    if (!o || !o->isQObject || !o->qobj)
+    QObject *object = o && o->isQObject ? pascal::liveObject(o) : nullptr;
+    if (!object)
         return;
-    if (vcl::holdsFormPart(o->qobj.data()))
+    if (vcl::holdsFormPart(object))
         throw EComponentError(QStringLiteral("“%1”是窗体自带的部分（或含有窗体自带的部分），脚本不能释放它")
-                                       .arg(o->qobj->objectName().isEmpty()
-                                                ? QString::fromLatin1(o->qobj->metaObject()->className())
-                                                : o->qobj->objectName()));
-    delete o->qobj.data();
+                                       .arg(object->objectName().isEmpty()
+                                                ? QString::fromLatin1(object->metaObject()->className())
+                                                : object->objectName()));
+    freeComponent(object);
 }
 
 } // namespace component

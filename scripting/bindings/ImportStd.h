@@ -36,8 +36,12 @@ void putMade(pascal::NativeCall &c, QObject *made, QObject *owner);
 // the owner is a window).
 QObject *makeObject(pascal::NativeCall &c, QObject *owner);
 void create(pascal::NativeCall &c);
-// TObject.Free: the object goes now.
+// TObject.Free: the object is freed for the script now and goes once no native code on the stack
+// works on it (pascal::ObjectLife).
 void freeObject(pascal::NativeCall &c);
+// Every free of a component by a script goes through here: it and what it takes down (its
+// children and the components given to it) wait for native code that works on any of them.
+void freeComponent(QObject *object);
 // For a class scripts make that no layout names: the registered class of the name the script
 // used when there is one (a descendant), else an object made by `make` with the owner.
 void createOr(pascal::NativeCall &c, QObject *(*make)(QObject *owner));
@@ -53,6 +57,9 @@ void createControlOr(pascal::NativeCall &c)
 {
     createControlOr(c, [](QWidget *parent) -> QObject * { return new T(parent); });
 }
+// Raises EInvalidOperation when parent is the child or lies inside it: Qt would walk the loop for
+// ever. Every way a script gives an object a parent checks it first.
+void refuseParentLoop(const QObject *child, const QObject *parent);
 void findComponent(pascal::NativeCall &c);
 void destroyComponents(pascal::NativeCall &c);
 void insertComponent(pascal::NativeCall &c);

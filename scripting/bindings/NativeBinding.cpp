@@ -66,7 +66,7 @@ QObject *toQObject(const pascal::Slot &s)
     if (!pascal::isObjectRep(s))
         return nullptr;
     auto *o = static_cast<pascal::ObjRep *>(s.r);
-    return o->isQObject ? o->qobj.data() : nullptr;
+    return o->isQObject ? pascal::liveObject(o) : nullptr;
 }
 
 void putObject(pascal::Slot &dst, QObject *object, bool owned)

@@ -49,6 +49,16 @@ const QString kReadMainFormTag = QStringLiteral(
     "    + IntToStr(F.Tag));\n"
     "end.");
 
+// A record with this id typed into the node's form and posted, as a user does.
+void postRecord(TCellDataForm *form, int id)
+{
+    form->action(TNodeForm::Insert)->trigger();
+    TDBEdit *editor = qiv::test::fieldEditor(form, QStringLiteral("id"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QString::number(id));
+    form->action(TNodeForm::Post)->trigger();
+}
+
 void setEvent(TCustomDBCell &cell, const QString &name, const QString &text)
 {
     TEvent event(name);
@@ -70,6 +80,8 @@ private slots:
     void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn_data();
     void scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn();
     void formWhoseComponentsAScriptFreedClosesAndOpensAgain();
+    void storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning_data();
+    void storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -162,13 +174,8 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
         QPointer<TCellDataForm> shown;
         qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
             shown = form;
-            if (post) {
-                form->action(TNodeForm::Insert)->trigger();
-                TDBEdit *id = qiv::test::fieldEditor(form, QStringLiteral("id"));
-                id->setFocus();
-                QTest::keyClicks(id, QString::number(run));
-                form->action(TNodeForm::Post)->trigger();
-            }
+            if (post)
+                postRecord(form, run);
             form->close();
         });
         QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
@@ -227,6 +234,82 @@ void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
         });
         QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
         QTRY_VERIFY(shown.isNull());
+    }
+    w.close();
+}
+
+void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<QString>("error"); // what the script error box says; empty: none shows
+    // An edit made on the node's form whose OnChange does what the row names.
+    const QString edit = QStringLiteral("var E: TEdit;\n"
+                                        "procedure Changed(Sender: TObject); begin %1 end;\n"
+                                        "begin\n"
+                                        "  E := TEdit.Create(btnFind.Owner); E.Parent := TWinControl(btnFind.Owner);\n"
+                                        "  E.OnChange := @Changed; E.Text := 'a';\n"
+                                        "end.");
+    const QString nested = QStringLiteral("事件嵌套超过");
+    const QString loop = QStringLiteral("控件不能以自身或其子控件为父控件");
+    QTest::newRow("OnFormShow: an edit sets its own Text in its OnChange")
+        << "OnFormShow" << edit.arg(QStringLiteral("E.Text := E.Text + 'a';")) << false << nested;
+    QTest::newRow("MainTable.AfterPost: an edit sets its own Text in its OnChange")
+        << "MainTable.AfterPost" << edit.arg(QStringLiteral("E.Text := E.Text + 'a';")) << true << nested;
+    QTest::newRow("OnFormShow: an edit frees itself in its OnChange")
+        << "OnFormShow" << edit.arg(QStringLiteral("E.Free;")) << false << QString();
+    QTest::newRow("MainTable.AfterPost: an edit frees itself in its OnChange")
+        << "MainTable.AfterPost" << edit.arg(QStringLiteral("E.Free;")) << true << QString();
+    QTest::newRow("OnFormShow: a string list's OnChange adds to it")
+        << "OnFormShow"
+        << "var L: TStringList;\nprocedure Changed(Sender: TObject); begin L.Add('b'); end;\n"
+           "begin L := TStringList.Create; L.OnChange := @Changed; L.Add('a'); end."
+        << false << nested;
+    QTest::newRow("OnFormShow: the form put into its own panel")
+        << "OnFormShow" << "begin TWinControl(btnFind.Owner).Parent := btnFind.Parent; end." << false << loop;
+    QTest::newRow("MainTable.AfterPost: a panel made its own parent")
+        << "MainTable.AfterPost"
+        << "var P: TPanel;\nbegin P := TPanel.Create(btnFind.Owner); P.Parent := TWinControl(btnFind.Owner); P.Parent := P; end."
+        << true << loop;
+}
+
+// Stored as a node's events, what runs the program out of stack or into a loop ends in the script
+// error box: the form closes, the program goes on and the node opens and posts again.
+void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, script);
+    QFETCH(bool, post);
+    QFETCH(QString, error);
+    logInAsAdministrator(true);
+    Startup program(exe());
+    QVERIFY(program.start());
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int entry = makeEntryNode(w);
+    QVERIFY(entry > 0);
+    QVERIFY(storeEvents(w, entry, {{event, script}}));
+    for (int run = 1; run <= 2; ++run) {
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
+        QPointer<TCellDataForm> shown;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            if (post)
+                postRecord(form, run);
+            QCoreApplication::processEvents();
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QTRY_VERIFY(shown.isNull());
+        if (error.isEmpty()) {
+            QCOMPARE(answers.askedContexts(), QStringList());
+        } else {
+            QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
+            QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
+        }
     }
     w.close();
 }

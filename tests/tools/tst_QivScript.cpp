@@ -53,6 +53,8 @@ private slots:
     void errorsGoToStandardError();
     void scriptsMeetWhatTheProgramInstalls_data();
     void scriptsMeetWhatTheProgramInstalls();
+    void handlersThatFreeRecurseOrLoopEndInWords_data();
+    void handlersThatFreeRecurseOrLoopEndInWords();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -156,6 +158,138 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls()
     QCOMPARE(QString::fromUtf8(run.err), QString::fromUtf8(err));
     QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(out));
     QCOMPARE(run.exitCode, exitCode);
+}
+
+namespace {
+
+// An event the script API raises, as a script meets it: the handler's parameters, how the script
+// makes the sender and raises the event, and what raises it again from inside its handler.
+struct EventKind {
+    const char *name;
+    const char *vars; // the sender and its helpers
+    const char *setup;
+    const char *params; // the handler's parameter list
+    const char *assign;
+    const char *trigger;
+    const char *again;
+    bool nests; // raising it again from its handler runs the handler again, inside
+    const char *use; // a statement on the sender
+    const char *sender;
+    const char *owner; // nullptr: the sender has none apart from itself
+    const char *parent;
+};
+
+// F is owned by O and holds the panel Pn; controls are owned by F and shown on Pn. A runs the
+// event loop (the runner's scripts have no Application of their own).
+const EventKind kEventKinds[] = {
+    {"edit OnChange", "E: TEdit;", "E := TEdit.Create(F); E.Parent := Pn;", "Sender: TObject", "E.OnChange := @H;",
+     "E.Text := 'a';", "E.Text := E.Text + 'a';", true, "E.Text := 'b'", "E", "F", "Pn"},
+    {"check box OnClick", "C: TCheckBox;", "C := TCheckBox.Create(F); C.Parent := Pn;", "Sender: TObject",
+     "C.OnClick := @H;", "C.Checked := True;", "C.Checked := not C.Checked;", true, "C.Checked := False", "C", "F", "Pn"},
+    {"memo OnChange during Lines.Add", "M: TMemo;", "M := TMemo.Create(F); M.Parent := Pn;", "Sender: TObject",
+     "M.OnChange := @H;", "M.Lines.Add('a');", "M.Lines.Add('b');", true, "M.Lines.Add('c')", "M", "F", "Pn"},
+    {"button OnClick", "B: TButton;", "B := TButton.Create(F); B.Parent := Pn;", "Sender: TObject", "B.OnClick := @H;",
+     "B.Click;", "B.Click;", true, "B.Caption := 'x'", "B", "F", "Pn"},
+    {"form OnResize", "", "F.Show;", "Sender: TObject", "F.OnResize := @H;", "F.Width := F.Width + 10;",
+     "F.Width := F.Width + 1;", true, "F.Caption := 'x'", "F", "O", nullptr},
+    {"form OnShow", "", "", "Sender: TObject", "F.OnShow := @H;", "F.Show;", "F.Hide; F.Show;", true,
+     "F.Caption := 'x'", "F", "O", nullptr},
+    {"form OnHide", "", "F.Show;", "Sender: TObject", "F.OnHide := @H;", "F.Hide;", "F.Show; F.Hide;", true,
+     "F.Caption := 'x'", "F", "O", nullptr},
+    {"form OnClose", "", "F.Show;", "Sender: TObject; var Action: TCloseAction", "F.OnClose := @H;", "F.Close;",
+     "F.Close;", false, "F.Caption := 'x'", "F", "O", nullptr},
+    {"form OnCloseQuery", "", "F.Show;", "Sender: TObject; var CanClose: Boolean", "F.OnCloseQuery := @H;", "F.Close;",
+     "F.Close;", false, "F.Caption := 'x'", "F", "O", nullptr},
+    {"form OnPaint", "", "F.Show;", "Sender: TObject", "F.OnPaint := @H;",
+     "while (not Done) and (N < 100000) do begin A.ProcessMessages; if not Done then F.Repaint; N := N + 1; end;",
+     "F.Repaint;", true,
+     "F.Caption := 'x'", "F", "O", nullptr},
+    {"paint box OnPaint", "PB: TPaintBox;", "PB := TPaintBox.Create(F); PB.Parent := Pn; F.Show;", "Sender: TObject",
+     "PB.OnPaint := @H;",
+     "while (not Done) and (N < 100000) do begin A.ProcessMessages; if not Done then PB.Repaint; N := N + 1; end;",
+     "PB.Repaint;", true, "PB.Width := 5", "PB", "F", "Pn"},
+    {"string list OnChange during Add", "L: TStringList;", "L := TStringList.Create;", "Sender: TObject",
+     "L.OnChange := @H;", "L.Add('a');", "L.Add('b');", true, "L.Add('c')", "L", nullptr, nullptr},
+    {"dataset BeforePost", "D: TClientDataSet;",
+     "D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet; D.Append;",
+     "DataSet: TDataSet", "D.BeforePost := @H;", "D.Post;", "D.Post;", true, "D.Append", "D", "F", nullptr},
+    {"dataset AfterOpen", "D: TClientDataSet;", "D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False);",
+     "DataSet: TDataSet", "D.AfterOpen := @H;", "D.CreateDataSet;", "D.Close; D.CreateDataSet;", true, "D.Append", "D",
+     "F", nullptr},
+    {"timer OnTimer", "T: TTimer;", "T := TTimer.Create(F); T.Interval := 1;", "Sender: TObject", "T.OnTimer := @H;",
+     "T.Enabled := True; while (not Done) and (N < 1000000) do begin A.ProcessMessages; N := N + 1; end;",
+     "T.Enabled := False; T.Enabled := True; N := 0; while N < 1000000 do begin A.ProcessMessages; N := N + 1; end;",
+     true, "T.Enabled := False", "T", "F", nullptr},
+};
+
+enum class Outcome { Freed, Nested, Failed, Refused };
+
+} // namespace
+
+void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("nests");
+    for (const EventKind &k : kEventKinds) {
+        const QList<std::pair<QByteArray, QByteArray>> actions = {
+            {"frees the sender", QByteArray(k.sender) + ".Free;"},
+            {"frees its owner", k.owner ? QByteArray(k.owner) + ".Free;" : QByteArray()},
+            {"frees its parent", k.parent ? QByteArray(k.parent) + ".Free;" : QByteArray()},
+            {"raises it again", k.again},
+            {"raises an error", "raise Exception.Create('处理程序出错');"},
+            {"makes a parent loop", "F.Parent := Pn;"},
+        };
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            if (actions[a].second.isEmpty())
+                continue;
+            const QByteArray script = "var A: TApplication; O, F: TForm; Pn: TPanel; Done: Boolean; N: Integer; " + QByteArray(k.vars)
+                + "\nprocedure H(" + k.params + ");\nbegin\n  Done := True;\n  " + actions[a].second + "\nend;\n"
+                + "begin\n  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); Pn := TPanel.Create(F); Pn.Parent := F;\n  "
+                + k.setup + "\n  " + k.assign + "\n  " + k.trigger + "\n  WriteLn('after');\n"
+                + "  try " + k.use + "; WriteLn('alive'); except WriteLn('freed'); end;\n  O.Free;\nend.";
+            const Outcome outcome = a <= 2 ? Outcome::Freed : a == 3 ? Outcome::Nested : a == 4 ? Outcome::Failed : Outcome::Refused;
+            QTest::addRow("%s %s", k.name, actions[a].first.constData()) << script << int(outcome) << k.nests;
+        }
+    }
+}
+
+// Whatever a handler does to the object whose event runs it (frees it, its owner or its parent,
+// raises the event again, fails, or gives a control a parent inside itself), the native code that
+// delivered the event goes on safely: the script ends normally, with a Chinese error where it did
+// wrong, and an object freed in its own event is freed for the script that used it afterwards.
+void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(bool, nests);
+    const ToolRun run = runTool({}, script);
+    const QString err = QString::fromUtf8(run.err);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 2, qPrintable(err + out));
+    switch (Outcome(outcome)) {
+    case Outcome::Freed:
+        QCOMPARE(err, QString());
+        QCOMPARE(out, QStringLiteral("after\nfreed\n"));
+        break;
+    case Outcome::Nested:
+        if (!nests) {
+            QCOMPARE(err, QString());
+            QCOMPARE(out, QStringLiteral("after\nalive\n"));
+            break;
+        }
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(err.contains(QStringLiteral("事件嵌套超过")), qPrintable(err));
+        break;
+    case Outcome::Failed:
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(err.contains(QStringLiteral("处理程序出错")), qPrintable(err));
+        break;
+    case Outcome::Refused:
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(err.contains(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(err));
+        break;
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

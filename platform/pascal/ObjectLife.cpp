@@ -1,0 +1,196 @@
+#include "platform/pascal/ObjectLife.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QObject>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace qiv::pascal {
+
+namespace {
+
+struct Use {
+    QPointer<QObject> object;
+    bool event;
+};
+
+struct Waiting {
+    QPointer<QObject> object;
+    QList<QPointer<QObject>> goesWith;
+    bool posted = false; // its deletion is queued on the event loop
+};
+
+// The process's native uses and waiting frees; the scripts run on the GUI thread only.
+struct LifeState {
+    std::vector<Use> uses; // innermost last
+    std::vector<Waiting> waiting;
+    std::vector<const QObject *> destroying;
+    bool exitHooked = false;
+};
+
+LifeState &life()
+{
+    static LifeState s;
+    return s;
+}
+
+// a is b or lies above it.
+bool lineage(const QObject *a, const QObject *b)
+{
+    for (const QObject *p = b; p; p = p->parent())
+        if (p == a)
+            return true;
+    return false;
+}
+
+// Whether native code on the stack works on the object, on something inside it, or on a window
+// it lies in (which may be walking its children); or a destructor runs inside it (which takes its
+// part down itself: deleting the whole now would delete that part twice).
+bool inUse(const QObject *o)
+{
+    for (const Use &u : life().uses)
+        if (const QObject *x = u.object.data(); x && (lineage(o, x) || lineage(x, o)))
+            return true;
+    for (const QObject *d : life().destroying)
+        if (lineage(o, d))
+            return true;
+    return false;
+}
+
+bool inUse(const Waiting &w)
+{
+    if (w.object && inUse(w.object.data()))
+        return true;
+    return std::any_of(w.goesWith.begin(), w.goesWith.end(),
+                       [](const QPointer<QObject> &g) { return g && inUse(g.data()); });
+}
+
+bool isDestroying(const QObject *o)
+{
+    const std::vector<const QObject *> &d = life().destroying;
+    return std::any_of(d.begin(), d.end(), [o](const QObject *x) { return lineage(x, o); });
+}
+
+void destroyNow(QObject *o)
+{
+    life().destroying.push_back(o);
+    delete o;
+    life().destroying.pop_back();
+}
+
+void deleteLeftOvers()
+{
+    // What still waits when the application ends goes with it.
+    std::vector<Waiting> left;
+    left.swap(life().waiting);
+    for (const Waiting &w : left)
+        if (w.object)
+            destroyNow(w.object.data());
+}
+
+} // namespace
+
+void ObjectLife::runPosted(const QPointer<QObject> &object)
+{
+    std::vector<Waiting> &waiting = life().waiting;
+    const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting &w) { return w.object == object; });
+    if (!object || it == waiting.end())
+        return;
+    it->posted = false;
+    // Native code took it up again meanwhile (a nested event loop): its scope's end frees it.
+    if (inUse(*it))
+        return;
+    waiting.erase(it);
+    destroyNow(object.data());
+    settle(false);
+}
+
+// Frees what waits and is no longer in use: now when only scripts' calls stood in the way, from
+// the event loop when Qt may still be working on it (an event scope remains, an exception is
+// unwinding through native code, or a destructor is still running: postOnly).
+void ObjectLife::settle(bool postOnly)
+{
+    LifeState &s = life();
+    for (;;) {
+        s.waiting.erase(std::remove_if(s.waiting.begin(), s.waiting.end(), [](const Waiting &w) { return !w.object; }),
+                        s.waiting.end());
+        const bool underQt = postOnly || !s.destroying.empty()
+            || std::any_of(s.uses.begin(), s.uses.end(), [](const Use &u) { return u.event; })
+            || std::uncaught_exceptions() > 0;
+        // Outside every event, what was queued need not wait for the event loop (a script that
+        // runs on without one, as the command-line runner's).
+        const auto it = std::find_if(s.waiting.begin(), s.waiting.end(),
+                                     [&](const Waiting &w) { return (!w.posted || !underQt) && !inUse(w); });
+        if (it == s.waiting.end())
+            break;
+        const QPointer<QObject> object = it->object;
+        if (underQt && QCoreApplication::instance()) {
+            it->posted = true;
+            if (!s.exitHooked) {
+                s.exitHooked = true;
+                qAddPostRoutine(deleteLeftOvers);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [object] { runPosted(object); }, Qt::QueuedConnection);
+            continue;
+        }
+        s.waiting.erase(it);
+        destroyNow(object.data());
+    }
+    s_pending = int(s.waiting.size());
+}
+
+ObjectLife::Destroying::Destroying(QObject *object) { life().destroying.push_back(object); }
+
+// The destructor goes on after this scope: what waited for it is freed from the event loop.
+ObjectLife::Destroying::~Destroying()
+{
+    life().destroying.pop_back();
+    if (!life().waiting.empty())
+        settle(true);
+}
+
+void ObjectLife::enter(QObject *object, bool event) { life().uses.push_back({object, event}); }
+
+void ObjectLife::leave()
+{
+    LifeState &s = life();
+    // Qt goes on with the event whose delivery ends here.
+    const bool event = s.uses.back().event;
+    s.uses.pop_back();
+    if (!s.waiting.empty())
+        settle(event);
+}
+
+void ObjectLife::free(QObject *object, const QList<QObject *> &goesWith)
+{
+    if (!object || isFreed(object) || isDestroying(object))
+        return;
+    Waiting w{object, {}};
+    for (QObject *g : goesWith)
+        w.goesWith << g;
+    if (!inUse(w)) {
+        destroyNow(object);
+        if (!life().waiting.empty())
+            settle(false);
+        return;
+    }
+    life().waiting.push_back(std::move(w));
+    s_pending = int(life().waiting.size());
+}
+
+bool ObjectLife::pending(const QObject *object)
+{
+    for (const Waiting &w : life().waiting) {
+        if (w.object && lineage(w.object.data(), object))
+            return true;
+        for (const QPointer<QObject> &g : w.goesWith)
+            if (g && lineage(g.data(), object))
+                return true;
+    }
+    return false;
+}
+
+} // namespace qiv::pascal

@@ -1,0 +1,283 @@
+#include "tests/scripting/ScriptTest_helper.h"
+
+#include "controls/ControlClasses.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+// Objects a script frees inside their own events, as Qt delivers them to a user's clicks, keys and
+// window changes: the event's native code finishes on a live object, the object goes afterwards,
+// and scripts meet it as freed at once. Freeing a form inside its own OnDestroy, or its owner
+// there, frees nothing twice.
+class tst_HandlerLifetimes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void objectFreedInAnEventQtDeliversGoesAfterIt_data();
+    void objectFreedInAnEventQtDeliversGoesAfterIt();
+    void freedObjectIsFreedForTheScriptAtOnce();
+    void formFreedAgainWhileItIsDestroyedGoesOnce_data();
+    void formFreedAgainWhileItIsDestroyedGoesOnce();
+    void eventRaisedFromItsOwnHandlerStopsAtAFixedDepth_data();
+    void eventRaisedFromItsOwnHandlerStopsAtAFixedDepth();
+    void parentLoopsAreRefused_data();
+    void parentLoopsAreRefused();
+};
+
+namespace {
+
+QWidget *namedWidget(const QString &name)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+enum class Drive { Click, FocusNext, Close, Resize, Repaint, Hide, Show, Activate };
+
+// A form LifeForm holding a panel with two edits, a check box and a paint box; the script's
+// handler H frees what the row names.
+const QString kLifeForm = QStringLiteral(
+    "var O, F: TForm; P: TPanel; E1, E2: TEdit; C: TCheckBox; PB: TPaintBox;\n"
+    "procedure H(Sender: TObject);\n"
+    "begin\n"
+    "  WriteLn('ran');\n"
+    "  %1\n"
+    "end;\n"
+    "procedure HClose(Sender: TObject; var Action: TCloseAction); begin H(Sender); end;\n"
+    "procedure HCloseQuery(Sender: TObject; var CanClose: Boolean); begin H(Sender); end;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); O.Name := 'LifeOwner';\n"
+    "  F := TForm.Create(O); F.Name := 'LifeForm'; F.SetBounds(10, 10, 300, 200);\n"
+    "  P := TPanel.Create(F); P.Parent := F; P.Name := 'LifePanel'; P.SetBounds(0, 0, 300, 200);\n"
+    "  E1 := TEdit.Create(F); E1.Parent := P; E1.Name := 'LifeEdit1'; E1.SetBounds(5, 5, 100, 22);\n"
+    "  E2 := TEdit.Create(F); E2.Parent := P; E2.Name := 'LifeEdit2'; E2.SetBounds(5, 40, 100, 22);\n"
+    "  C := TCheckBox.Create(F); C.Parent := P; C.Name := 'LifeBox'; C.SetBounds(5, 80, 100, 22);\n"
+    "  PB := TPaintBox.Create(F); PB.Parent := P; PB.Name := 'LifePaint'; PB.SetBounds(150, 5, 100, 100);\n"
+    "  %3\n"
+    "  %2\n"
+    "end.");
+
+} // namespace
+
+void tst_HandlerLifetimes::initTestCase()
+{
+    installScriptWiring();
+    qiv::controls::registerControlClasses(qiv::vcl::ClassRegistry::global());
+}
+
+void tst_HandlerLifetimes::cleanup()
+{
+    delete namedWidget(QStringLiteral("LifeOwner"));
+    QCoreApplication::processEvents();
+}
+
+void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt_data()
+{
+    QTest::addColumn<QString>("frees");
+    QTest::addColumn<QString>("assign");
+    QTest::addColumn<bool>("showFirst");
+    QTest::addColumn<int>("drive");
+    QTest::addColumn<QString>("target"); // what Qt works on
+    QTest::addColumn<QString>("gone"); // what goes
+    QTest::newRow("check box freed in its OnClick") << "C.Free;" << "C.OnClick := @H;" << true << int(Drive::Click)
+                                                    << "LifeBox" << "LifeBox";
+    QTest::newRow("edit's OnExit frees its form") << "F.Free;" << "E1.OnExit := @H;" << true << int(Drive::FocusNext)
+                                                  << "LifeEdit1" << "LifeForm";
+    QTest::newRow("form freed in its OnCloseQuery") << "F.Free;" << "F.OnCloseQuery := @HCloseQuery;" << true
+                                                    << int(Drive::Close) << "LifeForm" << "LifeForm";
+    QTest::newRow("form freed in its OnClose") << "F.Free;" << "F.OnClose := @HClose;" << true << int(Drive::Close)
+                                               << "LifeForm" << "LifeForm";
+    QTest::newRow("form released in its OnClose") << "F.Release;" << "F.OnClose := @HClose;" << true
+                                                  << int(Drive::Close) << "LifeForm" << "LifeForm";
+    QTest::newRow("form freed in its OnResize") << "F.Free;" << "F.OnResize := @H;" << true << int(Drive::Resize)
+                                                << "LifeForm" << "LifeForm";
+    QTest::newRow("form freed in its OnPaint") << "F.Free;" << "F.OnPaint := @H;" << true << int(Drive::Repaint)
+                                               << "LifeForm" << "LifeForm";
+    QTest::newRow("paint box freed in its OnPaint") << "PB.Free;" << "PB.OnPaint := @H;" << true
+                                                    << int(Drive::Repaint) << "LifeForm" << "LifePaint";
+    QTest::newRow("form freed in its OnHide") << "F.Free;" << "F.OnHide := @H;" << true << int(Drive::Hide)
+                                              << "LifeForm" << "LifeForm";
+    QTest::newRow("form freed in its OnShow") << "F.Free;" << "F.OnShow := @H;" << false << int(Drive::Show)
+                                              << "LifeForm" << "LifeForm";
+    QTest::newRow("form freed in its OnActivate") << "F.Free;" << "F.OnActivate := @H;" << false
+                                                  << int(Drive::Activate) << "LifeForm" << "LifeForm";
+    QTest::newRow("form's owner freed in its OnClose") << "O.Free;" << "F.OnClose := @HClose;" << true
+                                                       << int(Drive::Close) << "LifeForm" << "LifeForm";
+    QTest::newRow("edit's parent freed in its OnExit") << "P.Free;" << "E1.OnExit := @H;" << true
+                                                       << int(Drive::FocusNext) << "LifeEdit1" << "LifeEdit1";
+}
+
+// The handler runs once; the object goes once the event is over, and the program goes on.
+void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt()
+{
+    QFETCH(QString, frees);
+    QFETCH(QString, assign);
+    QFETCH(bool, showFirst);
+    QFETCH(int, drive);
+    QFETCH(QString, target);
+    QFETCH(QString, gone);
+    LiveScript script;
+    const ScriptOutcome r = script.run(kLifeForm.arg(frees, assign, showFirst ? QStringLiteral("F.Show;") : QString()), {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *form = namedWidget(QStringLiteral("LifeForm"));
+    QVERIFY(form);
+    QPointer<QWidget> on = namedWidget(target);
+    QPointer<QWidget> goes = namedWidget(gone);
+    QVERIFY(on && goes);
+    if (showFirst)
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    switch (Drive(drive)) {
+    case Drive::Click: QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2)); break;
+    case Drive::FocusNext:
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        on->setFocus();
+        QTRY_VERIFY(on->hasFocus());
+        namedWidget(QStringLiteral("LifeEdit2"))->setFocus();
+        break;
+    case Drive::Close: on->close(); break;
+    case Drive::Resize: on->resize(on->width() + 30, on->height() + 30); break;
+    case Drive::Repaint: on->repaint(); break;
+    case Drive::Hide: on->hide(); break;
+    case Drive::Show: on->show(); break;
+    case Drive::Activate:
+        on->show();
+        on->activateWindow();
+        break;
+    }
+    QTRY_VERIFY(goes.isNull());
+    QCOMPARE(script.output(), QStringLiteral("ran\n"));
+}
+
+// Inside the event the object is freed for the script: using it is the error of a freed object,
+// and freeing it again does nothing.
+void tst_HandlerLifetimes::freedObjectIsFreedForTheScriptAtOnce()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(
+        kLifeForm.arg(QStringLiteral("C.Free; C.Free;\n"
+                                     "  try C.Caption := 'x'; WriteLn('alive'); except WriteLn(ExceptionParam); end;\n"
+                                     "  try E1.Text := 'x'; WriteLn('alive'); except WriteLn('edit freed'); end;\n"
+                                     "  F.Free;\n"
+                                     "  try E1.Text := 'x'; WriteLn('alive'); except WriteLn('edit freed'); end;"),
+                      QStringLiteral("C.OnClick := @H;"), QStringLiteral("F.Show;")),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QPointer<QWidget> box = namedWidget(QStringLiteral("LifeBox"));
+    QPointer<QWidget> form = namedWidget(QStringLiteral("LifeForm"));
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(script.output(), QStringLiteral("ran\nObject has been freed\nalive\nedit freed\n"));
+}
+
+void tst_HandlerLifetimes::formFreedAgainWhileItIsDestroyedGoesOnce_data()
+{
+    QTest::addColumn<QString>("onDestroy");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("the form frees itself") << "F.Free;" << "destroyed\ndone\nowner alive\n";
+    QTest::newRow("the form frees its owner") << "O.Free;" << "destroyed\ndone\nowner freed\n";
+    QTest::newRow("the form releases itself") << "F.Release;" << "destroyed\ndone\nowner alive\n";
+}
+
+void tst_HandlerLifetimes::formFreedAgainWhileItIsDestroyedGoesOnce()
+{
+    QFETCH(QString, onDestroy);
+    QFETCH(QString, output);
+    const ScriptOutcome r = runScript(QStringLiteral("var O, F: TForm;\n"
+                                                     "procedure D(Sender: TObject); begin WriteLn('destroyed'); %1 end;\n"
+                                                     "begin\n"
+                                                     "  O := TForm.Create(nil); F := TForm.Create(O); F.OnDestroy := @D;\n"
+                                                     "  F.Free; WriteLn('done');\n"
+                                                     "  try O.Tag := 1; WriteLn('owner alive'); except WriteLn('owner freed'); end;\n"
+                                                     "  O.Free;\n"
+                                                     "end.")
+                                          .arg(onDestroy));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
+}
+
+void tst_HandlerLifetimes::eventRaisedFromItsOwnHandlerStopsAtAFixedDepth_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("an edit's OnChange sets its Text")
+        << "var F: TForm; E: TEdit; N: Integer;\n"
+           "procedure Changed(Sender: TObject); begin N := N + 1; E.Text := E.Text + 'a'; end;\n"
+           "begin\n"
+           "  F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; E.OnChange := @Changed;\n"
+           "  try E.Text := 'a'; except WriteLn(N, ' ', ExceptionParam); end;\n"
+           "  E.OnChange := nil; E.Text := 'b'; WriteLn(E.Text); F.Free;\n"
+           "end.";
+    QTest::newRow("a string list's OnChange adds to it")
+        << "var L: TStringList; N: Integer;\n"
+           "procedure Changed(Sender: TObject); begin N := N + 1; L.Add('b'); end;\n"
+           "begin\n"
+           "  L := TStringList.Create; L.OnChange := @Changed;\n"
+           "  try L.Add('a'); except WriteLn(N, ' ', ExceptionParam); end;\n"
+           "  L.OnChange := nil; L.Clear; L.Add('b'); WriteLn(L.Strings[0]); L.Free;\n"
+           "end.";
+    QTest::newRow("a form's OnResize resizes it")
+        << "var F: TForm; N: Integer;\n"
+           "procedure Resized(Sender: TObject); begin N := N + 1; F.Width := F.Width + 1; end;\n"
+           "begin\n"
+           "  F := TForm.Create(nil); F.Show; F.OnResize := @Resized;\n"
+           "  try F.Width := 300; except WriteLn(N, ' ', ExceptionParam); end;\n"
+           "  F.OnResize := nil; F.Caption := 'b'; WriteLn(F.Caption); F.Free;\n"
+           "end.";
+}
+
+// The handlers nest to a fixed depth, then the innermost fails in words, the error reaches the
+// script that started it, and the script and its objects go on.
+void tst_HandlerLifetimes::eventRaisedFromItsOwnHandlerStopsAtAFixedDepth()
+{
+    QFETCH(QString, script);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QStringList lines = r.output.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("64 事件嵌套超过 64 层")), qPrintable(r.output));
+    QCOMPARE(lines[1].trimmed(), QStringLiteral("b"));
+}
+
+void tst_HandlerLifetimes::parentLoopsAreRefused_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("a panel made its own parent") << "P.Parent := P;";
+    QTest::newRow("a panel made the parent of its parent") << "Q.Parent := P; P.Parent := Q;";
+    QTest::newRow("a form put into its own panel") << "F.Parent := P;";
+    QTest::newRow("an ancestor inserted into a control") << "Q.Parent := P; Q.InsertControl(P);";
+    QTest::newRow("a form inserted into its own panel") << "P.InsertControl(F);";
+    QTest::newRow("a sheet given a page control inside it")
+        << "S := TTabSheet.Create(F); S.Parent := F; G := TPageControl.Create(F); G.Parent := S; S.PageControl := G;";
+    QTest::newRow("a component inserted into what it owns")
+        << "L := TComponent.Create(F); K := TComponent.Create(L); L.InsertComponent(K); K.InsertComponent(L);";
+}
+
+// Every way a script gives a control a parent refuses one inside the control, in the platform's
+// words, and leaves the controls where they were.
+void tst_HandlerLifetimes::parentLoopsAreRefused()
+{
+    QFETCH(QString, body);
+    const ScriptOutcome r = runScript(QStringLiteral("var F: TForm; P, Q: TPanel; S: TTabSheet; G: TPageControl; L, K: TComponent;\n"
+                                                     "begin\n"
+                                                     "  F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
+                                                     "  Q := TPanel.Create(F);\n"
+                                                     "  try %1 WriteLn('taken'); except WriteLn(ExceptionParam); end;\n"
+                                                     "  WriteLn(P.Parent = F, ' ', F.Parent = nil);\n"
+                                                     "  F.Free;\n"
+                                                     "end.")
+                                          .arg(body));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY2(r.output.startsWith(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(r.output));
+    QVERIFY2(r.output.endsWith(QStringLiteral("TRUE TRUE\n")), qPrintable(r.output));
+}
+
+QTEST_MAIN(tst_HandlerLifetimes)
+#include "tst_HandlerLifetimes.moc"
