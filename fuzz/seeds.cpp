@@ -438,7 +438,9 @@ void writeScriptSeeds(const QString &source)
         for (const QString &name : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
             scripts << qiv::pascal::ScriptRunner::fileToAnsi(readFile(dir.filePath(name)));
     }
-    for (const QString &folder : {QStringLiteral("/tests/pascal"), QStringLiteral("/tests/scripting")}) {
+    // The scripting tests hold handlers that free their own sender, raise their own event again
+    // or loop a parent, and so do the script tool's tests, as whole programs.
+    for (const QString &folder : {QStringLiteral("/tests/pascal"), QStringLiteral("/tests/scripting"), QStringLiteral("/tests/tools")}) {
         for (const QByteArray &literal : literalsOf(source + folder)) {
             if (literal.toLower().contains("begin"))
                 scripts << literal;

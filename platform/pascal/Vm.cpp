@@ -756,15 +756,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             unwindTo(entryDepth);
             throw;
         } catch (const Exception &e) {
-            // A native that gives up because a handler it ran failed (ScriptHandler's abort) fails
-            // with the handler's error, which would otherwise wait and strike at a later call.
-            if (m_pending) {
-                const vm::ScriptRaise cause = *m_pending;
-                m_pending.reset();
-                noteException(cause, cur, pc);
-            } else {
-                noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
-            }
+            // A pending handler error takes the place of this one there (noteException).
+            noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
         } catch (const std::bad_alloc &) {
             noteException(vm::ScriptRaise{TIFError::erOutOfMemory, {}}, cur, pc);
         } catch (const std::exception &e) {

@@ -1,10 +1,12 @@
 #include "scripting/bindings/ControlEvents.h"
 
+#include "scripting/bindings/ImportStd.h"
 #include "scripting/bindings/NativeBinding.h"
 
 #include "platform/widgets/vcl/ControlDrag.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
+#include "platform/pascal/ObjectLife.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/Codec.h"
 
@@ -259,11 +261,13 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             return true;
         }
-        // The close is still on the stack: the form goes once it has returned. A window whose
-        // parts the program's own code holds (a node's form) is only hidden, as a script cannot
-        // free it either.
-        if (action == caFree && !vcl::holdsFormPart(m_control))
-            m_control->deleteLater();
+        // The form is freed for scripts at once, like Free; Qt is still closing it, so it goes
+        // from the event loop. A window whose parts the program's own code holds (a node's form)
+        // is only hidden, as a script cannot free it either.
+        if (action == caFree && !vcl::holdsFormPart(m_control)) {
+            const pascal::ObjectLife::InUse closing(m_control, true);
+            component::freeComponent(m_control);
+        }
         break;
     }
     default: break;
