@@ -136,6 +136,8 @@ void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes()
     const ScriptOutcome r = script.run(source, {{"F", "TForm", form}});
     QVERIFY2(r.ran, qPrintable(r.report));
     form->close();
+    // A freed form goes from the event loop, once the close has returned.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(!form.isNull(), alive);
     if (form) {
