@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
@@ -181,6 +182,12 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
             for (const QString &name : dir.entryList({tag + QLatin1Char('*')}, QDir::Files))
                 dir.remove(name);
         }
+        // The server is told: a message it still lists but cannot read stalls the next reader of
+        // the box (its answer to RETR is an error the client waits out), another test program.
+        QProcess::execute(QStringLiteral("doveadm"),
+                          {QStringLiteral("-c"), qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/dovecot.conf"),
+                           QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"),
+                           QStringLiteral("INBOX")});
     });
 
     qiv::test::MailFixture f;
