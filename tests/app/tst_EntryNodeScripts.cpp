@@ -33,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 using qiv::app::Startup;
 using qiv::test::itemCentre;
@@ -87,11 +88,15 @@ private slots:
     void storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning();
     void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning_data();
     void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning();
+    void buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
     // An entry node on the customer table, made as the administrator makes one; its id.
     int makeEntryNode(TfmMain &w);
+    // The program started by the administrator, its main window shown, with such a node; the
+    // node's id, or -1.
+    int startWithEntryNode(Startup &program);
     // The node's cell with these events (name, text) stored with it; nullptr when there is none.
     static TCustomDBCell *storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events);
 
@@ -133,6 +138,18 @@ int tst_EntryNodeScripts::makeEntryNode(TfmMain &w)
     return entry;
 }
 
+int tst_EntryNodeScripts::startWithEntryNode(Startup &program)
+{
+    logInAsAdministrator(true);
+    if (!program.start())
+        return -1;
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    if (!QTest::qWaitForWindowExposed(&w))
+        return -1;
+    return makeEntryNode(w);
+}
+
 TCustomDBCell *tst_EntryNodeScripts::storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events)
 {
     TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
@@ -160,14 +177,10 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
 {
     QFETCH(QString, event);
     QFETCH(bool, post);
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     TCustomDBCell *cell = storeEvents(w, entry, {{QStringLiteral("OnFormShow"), kReadMainFormTag},
                                                  {event, QStringLiteral("begin SetFRaise('请先保存再关闭'); end.")}});
     QVERIFY(cell);
@@ -212,14 +225,10 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
 // still closes, and the program goes on: the node opens again, and again frees them.
 void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
 {
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     QVERIFY(storeEvents(w, entry, {{QStringLiteral("OnFormShow"), QStringLiteral("begin btnFind.Owner.DestroyComponents; end.")}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
@@ -287,14 +296,10 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
     QFETCH(QString, script);
     QFETCH(bool, post);
     QFETCH(QString, error);
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     QVERIFY(storeEvents(w, entry, {{event, script}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
@@ -346,14 +351,10 @@ void tst_EntryNodeScripts::designedButtonWhoseClickFreesRecursesOrLoopsLeavesThe
     QFETCH(QString, script);
     QFETCH(bool, goes);
     QFETCH(QString, error);
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     // The layout as design mode leaves it: a button on the stage whose click is linked to the form.
     QByteArray layout;
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
@@ -400,6 +401,48 @@ void tst_EntryNodeScripts::designedButtonWhoseClickFreesRecursesOrLoopsLeavesThe
             QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
             QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
         }
+    }
+    w.close();
+}
+
+// A button placed in design mode whose click frees it, clicked after "结束" in the same session:
+// the form's closing stores the layout as design mode left it, and the button is there again.
+void tst_EntryNodeScripts::buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout()
+{
+    Startup program(exe());
+    const int entry = startWithEntryNode(program);
+    QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
+    QVERIFY(storeEvents(w, entry, {{QStringLiteral("Button1.OnClick"), QStringLiteral("begin Button1.Free; end.")}}));
+    for (int run = 1; run <= 3; ++run) {
+        ScriptedAnswers answers;
+        QPointer<TCellDataForm> shown;
+        bool clicked = false;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            if (run == 1) {
+                QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+                QTest::mouseClick(design, Qt::LeftButton);
+                QVERIFY(form->designMode());
+                auto *made = new TButton(form->DsnStage1);
+                made->setObjectName(QStringLiteral("Button1"));
+                made->setGeometry(300, 200, 97, 33);
+                made->show();
+                QVERIFY(form->routeControlEvent(made, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+                QTest::mouseClick(design, Qt::LeftButton);
+                QVERIFY(!form->designMode());
+            }
+            QPointer<TButton> button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(button.isNull());
+            clicked = true;
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QTRY_VERIFY(shown.isNull());
+        QVERIFY2(clicked, qPrintable(QString::number(run)));
+        QCOMPARE(answers.askedContexts(), QStringList());
     }
     w.close();
 }
