@@ -407,6 +407,14 @@ QByteArray TNodeForm::layoutStream() const
     return table ? table->DESIGNSTREAM() : QByteArray();
 }
 
+QByteArray TNodeForm::stageLayout() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DsnStage1->SaveToStream(buffer);
+    return buffer.data();
+}
+
 void TNodeForm::setLayoutStream(const QByteArray &AStream)
 {
     if (auto *table = qobject_cast<TTableCell *>(CELL()))
@@ -645,10 +653,7 @@ bool TNodeForm::FormClose()
     if (cell && appUser().IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
         // A layout that cannot be written keeps the one stored before; the form closes all the same.
         try {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            DsnStage1->SaveToStream(buffer);
-            setLayoutStream(buffer.data());
+            setLayoutStream(m_designedLayout.isEmpty() ? stageLayout() : m_designedLayout);
         } catch (const std::exception &e) {
             qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
         }
@@ -896,6 +901,7 @@ void TNodeForm::StartClick()
         if (CELL())
             CELL()->SetISDESIGN(true);
         m_layoutChanged = true;
+        m_designedLayout.clear();
         if (!designer->startDesign(*this, *DsnStage1))
             return;
         m_designMode = true;
@@ -904,6 +910,13 @@ void TNodeForm::StartClick()
         designer->endDesign(*this, *DsnStage1);
         m_designMode = false;
         button->setText(QStringLiteral("设计"));
+        // Kept now: a script run after design mode may free a designed control or add its own.
+        m_designedLayout.clear();
+        try {
+            m_designedLayout = stageLayout();
+        } catch (const std::exception &) {
+            // Written again, with its error told, when the form closes.
+        }
     }
 }
 

@@ -268,6 +268,9 @@ private:
     void applyAdminLook();
     void moveTargets(int dx, int dy);
 
+    // The stage's controls written as a layout; throws when one cannot be written.
+    QByteArray stageLayout() const;
+
     QList<TDataSetAction *> m_actions;
     QList<TSeSkinSpeedButton *> m_actionButtons;
     QList<QToolButton *> m_captionButtons;
@@ -277,6 +280,9 @@ private:
     bool m_autoLayout = false;
     bool m_designMode = false;
     bool m_layoutChanged = false;
+    // The stage as the last design session ended it: what the form's closing stores, whatever
+    // scripts added to or freed from the stage since.
+    QByteArray m_designedLayout;
     bool m_shown = false;
     bool m_closeRefused = false;
     bool m_inserting = false;

@@ -16,11 +16,14 @@
 #include "core/TCustomAdvDBListView.h"
 #include "core/TCustomDBCell.h"
 #include "core/TEvent.h"
+#include "core/TTableCell.h"
 #include "platform/data/TDataSet.h"
 #include "platform/os/TRegistry.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/widgets/db/TDBEdit.h"
+#include "platform/widgets/std/TStdCtrls.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -30,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 using qiv::app::Startup;
 using qiv::test::itemCentre;
@@ -82,11 +86,17 @@ private slots:
     void formWhoseComponentsAScriptFreedClosesAndOpensAgain();
     void storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning_data();
     void storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRunning();
+    void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning_data();
+    void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning();
+    void buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
     // An entry node on the customer table, made as the administrator makes one; its id.
     int makeEntryNode(TfmMain &w);
+    // The program started by the administrator, its main window shown, with such a node; the
+    // node's id, or -1.
+    int startWithEntryNode(Startup &program);
     // The node's cell with these events (name, text) stored with it; nullptr when there is none.
     static TCustomDBCell *storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events);
 
@@ -128,6 +138,18 @@ int tst_EntryNodeScripts::makeEntryNode(TfmMain &w)
     return entry;
 }
 
+int tst_EntryNodeScripts::startWithEntryNode(Startup &program)
+{
+    logInAsAdministrator(true);
+    if (!program.start())
+        return -1;
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    if (!QTest::qWaitForWindowExposed(&w))
+        return -1;
+    return makeEntryNode(w);
+}
+
 TCustomDBCell *tst_EntryNodeScripts::storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events)
 {
     TAdvDBItem *item = w.AdvDBListView1->FindItem(entry);
@@ -155,14 +177,10 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
 {
     QFETCH(QString, event);
     QFETCH(bool, post);
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     TCustomDBCell *cell = storeEvents(w, entry, {{QStringLiteral("OnFormShow"), kReadMainFormTag},
                                                  {event, QStringLiteral("begin SetFRaise('请先保存再关闭'); end.")}});
     QVERIFY(cell);
@@ -207,14 +225,10 @@ void tst_EntryNodeScripts::scriptErrorAtCloseIsToldOnceAndTheProgramGoesOn()
 // still closes, and the program goes on: the node opens again, and again frees them.
 void tst_EntryNodeScripts::formWhoseComponentsAScriptFreedClosesAndOpensAgain()
 {
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     QVERIFY(storeEvents(w, entry, {{QStringLiteral("OnFormShow"), QStringLiteral("begin btnFind.Owner.DestroyComponents; end.")}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
@@ -282,14 +296,10 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
     QFETCH(QString, script);
     QFETCH(bool, post);
     QFETCH(QString, error);
-    logInAsAdministrator(true);
     Startup program(exe());
-    QVERIFY(program.start());
-    TfmMain &w = *program.mainWindow();
-    w.resize(1100, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int entry = makeEntryNode(w);
+    const int entry = startWithEntryNode(program);
     QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
     QVERIFY(storeEvents(w, entry, {{event, script}}));
     for (int run = 1; run <= 2; ++run) {
         ScriptedAnswers answers;
@@ -310,6 +320,129 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
             QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
             QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
         }
+    }
+    w.close();
+}
+
+void tst_EntryNodeScripts::designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("goes"); // the button is gone after the click
+    QTest::addColumn<QString>("error"); // what the script error box says; empty: none shows
+    QTest::newRow("frees itself") << "begin Button1.Free; end." << true << QString();
+    // The stored event does not run again inside itself; a handler the script gives the button does.
+    QTest::newRow("clicks itself") << "begin Button1.Click; end." << false << QString();
+    QTest::newRow("clicks itself from the handler it gives the button")
+        << "procedure Clicked(Sender: TObject); begin Button1.Click; end;\n"
+           "begin Button1.OnClick := @Clicked; Button1.Click; end."
+        << false << QStringLiteral("事件嵌套超过");
+    QTest::newRow("made its own parent")
+        << "begin Button1.Parent := Button1; end." << false << QStringLiteral("控件不能以自身或其子控件为父控件");
+    QTest::newRow("the form put into the button")
+        << "begin TWinControl(btnFind.Owner).Parent := Button1; end." << false
+        << QStringLiteral("控件不能以自身或其子控件为父控件");
+}
+
+// A button laid out on the node's form, its OnClick linked and stored with the node: a click whose
+// script frees the button, clicks it again or loops a parent ends, where the script did wrong, in
+// the script error box; the form closes and opens again with the button, and the program goes on.
+void tst_EntryNodeScripts::designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, goes);
+    QFETCH(QString, error);
+    Startup program(exe());
+    const int entry = startWithEntryNode(program);
+    QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
+    // The layout as design mode leaves it: a button on the stage whose click is linked to the form.
+    QByteArray layout;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *button = new TButton(form->DsnStage1);
+        button->setObjectName(QStringLiteral("Button1"));
+        button->setText(QStringLiteral("按钮"));
+        button->setGeometry(300, 200, 97, 33);
+        QVERIFY(form->routeControlEvent(button, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        form->DsnStage1->SaveToStream(buffer);
+        form->close();
+    });
+    QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+    QVERIFY(layout.contains("AOnClick"));
+    auto *table = qobject_cast<TTableCell *>(w.AdvDBListView1->FindItem(entry)->Cell());
+    QVERIFY(table);
+    table->SetDESIGNSTREAM(layout);
+    QVERIFY(storeEvents(w, entry, {{QStringLiteral("Button1.OnClick"), script}}));
+    for (int run = 1; run <= 2; ++run) {
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
+        QPointer<TCellDataForm> shown;
+        bool clicked = false;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            QPointer<TButton> button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (goes)
+                QTRY_VERIFY(button.isNull());
+            else
+                QVERIFY(button && button->isVisible());
+            QVERIFY(form->isVisible());
+            clicked = true;
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QTRY_VERIFY(shown.isNull());
+        QVERIFY(clicked);
+        if (error.isEmpty()) {
+            QCOMPARE(answers.askedContexts(), QStringList());
+        } else {
+            QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
+            QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
+        }
+    }
+    w.close();
+}
+
+// A button placed in design mode whose click frees it, clicked after "结束" in the same session:
+// the form's closing stores the layout as design mode left it, and the button is there again.
+void tst_EntryNodeScripts::buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout()
+{
+    Startup program(exe());
+    const int entry = startWithEntryNode(program);
+    QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
+    QVERIFY(storeEvents(w, entry, {{QStringLiteral("Button1.OnClick"), QStringLiteral("begin Button1.Free; end.")}}));
+    for (int run = 1; run <= 3; ++run) {
+        ScriptedAnswers answers;
+        QPointer<TCellDataForm> shown;
+        bool clicked = false;
+        qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+            shown = form;
+            if (run == 1) {
+                QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+                QTest::mouseClick(design, Qt::LeftButton);
+                QVERIFY(form->designMode());
+                auto *made = new TButton(form->DsnStage1);
+                made->setObjectName(QStringLiteral("Button1"));
+                made->setGeometry(300, 200, 97, 33);
+                made->show();
+                QVERIFY(form->routeControlEvent(made, QStringLiteral("OnClick"), QStringLiteral("AOnClick")));
+                QTest::mouseClick(design, Qt::LeftButton);
+                QVERIFY(!form->designMode());
+            }
+            QPointer<TButton> button = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(button.isNull());
+            clicked = true;
+            form->close();
+        });
+        QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+        QTRY_VERIFY(shown.isNull());
+        QVERIFY2(clicked, qPrintable(QString::number(run)));
+        QCOMPARE(answers.askedContexts(), QStringList());
     }
     w.close();
 }
