@@ -655,13 +655,16 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             m_calls.back().pc = pc;
             if (!n.objectArgs.empty()) [[unlikely]]
                 vm::checkObjectArgs(prog, n, args);
-            NativeCall call;
-            call.exec = this;
-            call.args = args;
-            call.count = n.argSlots;
-            call.data = m_natives[i.bx()].data;
-            m_natives[i.bx()].fn(call);
-            call.endCall();
+            {
+                // Its own block: the dispatch's jumps may not leave the scope of its destructor,
+                // which ends the call (and lets go of its self) here or when the native throws.
+                NativeCall call;
+                call.exec = this;
+                call.args = args;
+                call.count = n.argSlots;
+                call.data = m_natives[i.bx()].data;
+                m_natives[i.bx()].fn(call);
+            }
             for (int k = 0; k < n.argSlots; ++k)
                 if (n.releaseArg[size_t(k)])
                     clearRep(args[k + 1]);
