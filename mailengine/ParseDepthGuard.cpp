@@ -47,27 +47,20 @@ void checkAddressColons(const vmime::string &buffer, size_t position, size_t end
         throw EMailError(QStringLiteral("邮件的地址栏里分组嵌套太多，无法解析。"));
 }
 
-class GuardedAddressList : public vmime::addressList
+// An address field's list whose parse counts the groups first (both kinds of list VMime reads).
+template <class List>
+class GuardedList : public List
 {
 protected:
     void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
                    const size_t end, size_t *newPosition) override
     {
         checkAddressColons(buffer, position, end);
-        addressList::parseImpl(ctx, buffer, position, end, newPosition);
+        List::parseImpl(ctx, buffer, position, end, newPosition);
     }
 };
-
-class GuardedMailboxList : public vmime::mailboxList
-{
-protected:
-    void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
-                   const size_t end, size_t *newPosition) override
-    {
-        checkAddressColons(buffer, position, end);
-        mailboxList::parseImpl(ctx, buffer, position, end, newPosition);
-    }
-};
+using GuardedAddressList = GuardedList<vmime::addressList>;
+using GuardedMailboxList = GuardedList<vmime::mailboxList>;
 
 // VMime's factory registers a name once and keeps its tables protected; a class derived from it
 // may name them (a pointer to a member named through the derived class), and so replace what
