@@ -2,12 +2,14 @@
 
 #include "design-tools/report/ReportCanvas.h"
 #include "design-tools/report/ReportPreview.h"
+#include "design-tools/report/RichTextEdit.h"
 #include "design-tools/report/TReportDlgForm.h"
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/report/RichTextBound.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -15,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QTextCharFormat>
 #include <QtGui/QUndoStack>
@@ -127,9 +130,20 @@ std::optional<QString> editRichText(QWidget *parent, const QString &html)
     dialog.setWindowTitle(QStringLiteral("编辑富文本"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *bar = new QToolBar(&dialog);
-    auto *edit = new QTextEdit(&dialog);
+    auto *edit = new RichTextEdit(&dialog);
     edit->setObjectName(QStringLiteral("richText"));
-    edit->setHtml(html);
+    // Why the text shows as plain text, when it nests too deep for the rich-text engine.
+    auto *notice = new QLabel(&dialog);
+    notice->setObjectName(QStringLiteral("richTextNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00000"));
+    notice->hide();
+    QObject::connect(edit, &RichTextEdit::notice, notice, [notice](const QString &text) {
+        notice->setText(text);
+        notice->show();
+    });
+    edit->setBoundedHtml(html);
     auto style = [&](const QString &caption, const char *name, auto apply) {
         QAction *a = bar->addAction(caption);
         a->setObjectName(QLatin1String(name));
@@ -145,6 +159,7 @@ std::optional<QString> editRichText(QWidget *parent, const QString &html)
     style(QStringLiteral("斜体"), "italic", [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontItalic(!now.fontItalic()); });
     style(QStringLiteral("下划线"), "underline", [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontUnderline(!now.fontUnderline()); });
     layout->addWidget(bar);
+    layout->addWidget(notice);
     layout->addWidget(edit);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
@@ -296,6 +311,8 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
     updateTitle();
     resize(96 * em, 50 * fontMetrics().height());
+    // Once the designer shows, it says which of the layout's rich texts show as plain text.
+    QTimer::singleShot(0, this, [this] { sayWhatShowsAsPlainText(layout()); });
 }
 
 ReportDesigner::~ReportDesigner()
@@ -548,12 +565,29 @@ bool ReportDesigner::loadFrom(const QString &fileName)
         return false;
     }
     loaded.title = layout().title;
+    sayWhatShowsAsPlainText(loaded);
     m_undo->clear();
     m_object = m_band = -1;
     applyLayout(loaded, 0);
     m_form->SetFileName(fileName);
     updateTitle();
     return true;
+}
+
+void ReportDesigner::sayWhatShowsAsPlainText(const ReportLayout &loaded)
+{
+    QStringList lines;
+    for (int p = 0; p < loaded.pages.size(); ++p)
+        for (int i = 0; i < loaded.pages[p].objects.size(); ++i) {
+            const ReportObject &o = loaded.pages[p].objects[i];
+            if (o.kind == ObjectKind::RichText)
+                if (const QString refusal = qiv::report::RichTextBound::refusal(o.text); !refusal.isEmpty())
+                    lines.append(QStringLiteral("第 %1 页第 %2 个对象（富文本）：%3").arg(p + 1).arg(i + 1).arg(refusal));
+        }
+    if (lines.isEmpty())
+        return;
+    qiv::ui::messageBox(this, QStringLiteral("reportDesigner.richTextAsPlainText"), lines.join(QLatin1Char('\n')), windowTitle(),
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
 }
 
 bool ReportDesigner::isModified() const
@@ -645,6 +679,12 @@ void ReportDesigner::buildPanel()
     m_richEdit = new QPushButton(QStringLiteral("编辑富文本…"), objectPage);
     m_richEdit->setObjectName(QStringLiteral("editRichText"));
     form->addRow(QString(), m_richEdit);
+    m_richNotice = new QLabel(objectPage);
+    m_richNotice->setObjectName(QStringLiteral("richTextNotice"));
+    m_richNotice->setTextFormat(Qt::PlainText);
+    m_richNotice->setWordWrap(true);
+    m_richNotice->setStyleSheet(QStringLiteral("color: #b00000"));
+    form->addRow(QString(), m_richNotice);
     connect(m_richEdit, &QPushButton::clicked, this, [this] {
         qiv::ui::guarded(this, [this] {
             if (m_object < 0)
@@ -774,6 +814,9 @@ void ReportDesigner::refreshPanel()
         const bool text = k != ObjectKind::Line && k != ObjectKind::Rectangle && k != ObjectKind::Shape;
         m_objectForm->setRowVisible(m_text, text);
         m_objectForm->setRowVisible(m_richEdit, k == ObjectKind::RichText);
+        const QString richRefusal = k == ObjectKind::RichText ? qiv::report::RichTextBound::refusal(o.text) : QString();
+        m_richNotice->setText(richRefusal);
+        m_objectForm->setRowVisible(m_richNotice, !richRefusal.isEmpty());
         m_objectForm->setRowVisible(m_shape, k == ObjectKind::Shape);
         m_objectForm->setRowVisible(m_barcode, k == ObjectKind::BarCode);
         m_objectForm->setRowVisible(m_chartType, k == ObjectKind::Chart);

@@ -12,6 +12,7 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QGraphicsScene;
 class QGraphicsView;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -88,6 +89,8 @@ public:
     void done(int result) override;
 
 private:
+    // Tells, in one box, which rich texts of a layout just read show as their plain text.
+    void sayWhatShowsAsPlainText(const qiv::report::ReportLayout &loaded);
     // Asks whether to save a modified layout and saves it when told to; false: keep this one.
     bool maySaveChanges();
     void refreshPageTabs();
@@ -112,6 +115,7 @@ private:
     QFormLayout *m_objectForm = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QPushButton *m_richEdit = nullptr;
+    QLabel *m_richNotice = nullptr;
     QComboBox *m_shape = nullptr, *m_barcode = nullptr, *m_chartType = nullptr, *m_fill = nullptr;
     QComboBox *m_objectDataSet = nullptr, *m_rowField = nullptr, *m_columnField = nullptr, *m_valueField = nullptr;
     QDoubleSpinBox *m_left = nullptr, *m_top = nullptr, *m_width = nullptr, *m_height = nullptr;

@@ -3,11 +3,11 @@
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/RichTextBound.h"
 
 #include "platform/text/Codec.h"
 
 #include <QtCore/QSaveFile>
-#include <QtGui/QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ QList<QList<QStringList>> ReportExport::rows(const PreparedReport &report)
         for (const PreparedItem &item : page.items)
             if (item.kind == PreparedItem::RichText) {
                 PreparedItem copy = item;
-                copy.text = QTextDocumentFragment::fromHtml(item.text).toPlainText();
+                copy.text = RichTextBound::plainText(item.text);
                 plain.append(copy);
             }
         QList<const PreparedItem *> texts;

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/report/RichTextBound.h"
 
 #include <QtGui/QPageLayout>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -68,7 +69,7 @@ void drawRichText(QPainter &painter, const PreparedItem &item)
     document.documentLayout()->setPaintDevice(designUnitDevice());
     document.setDefaultFont(item.font);
     document.setDocumentMargin(kTextPadding);
-    document.setHtml(item.text);
+    RichTextBound::setHtml(document, item.text);
     document.setTextWidth(item.rect.width());
     painter.save();
     painter.translate(item.rect.topLeft());

@@ -11,6 +11,8 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextCursor>
@@ -21,6 +23,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -53,6 +56,7 @@ private slots:
     void openingAnotherLayoutAsksFirst();
     void paletteAddsEveryKindOfObject();
     void richTextIsEditedAsItLooks();
+    void deepRichTextShowsAsPlainTextAndSaysSo();
     void toolBarStaysPutAsStepsAreNamed();
     void objectsGoOnlyIntoBands_data();
     void objectsGoOnlyIntoBands();
@@ -481,6 +485,52 @@ void tst_ReportDesigner::richTextIsEditedAsItLooks()
     QVERIFY(!cursor.charFormat().fontItalic());
     m_designer->undoStack()->undo();
     QCOMPARE(m_designer->layout().pages[0].objects[index].text, QStringLiteral("<b>富文本</b>"));
+}
+
+void tst_ReportDesigner::deepRichTextShowsAsPlainTextAndSaysSo()
+{
+    // Thirty nested tables froze the designer for minutes as soon as it drew them.
+    const QString deep = QStringLiteral("<table><tr><td>").repeated(30) + QStringLiteral("表格深处");
+    clickTool("addRichText");
+    const int index = m_designer->selectedObject();
+    ReportLayout layout = m_designer->layout();
+    layout.pages[0].objects[index].text = deep;
+    const QString file = m_dir.filePath(QStringLiteral("深.qrp"));
+    ReportLayoutFile::save(layout, file);
+    {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("reportDesigner.richTextAsPlainText"), qiv::ui::IDOK);
+        QVERIFY(m_designer->loadFrom(file));
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.richTextAsPlainText")});
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("按纯文本显示")));
+    }
+    QVERIFY(!m_designer->canvas()->grab().isNull());
+    m_designer->select(index, -1);
+    auto *notice = m_designer->findChild<QLabel *>(QStringLiteral("richTextNotice"));
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(QStringLiteral("表格嵌套")));
+
+    // The editor shows the text plainly and says why; HTML pasted as deep comes in as text too.
+    qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+        auto *text = dialog->findChild<QTextEdit *>(QStringLiteral("richText"));
+        auto *said = dialog->findChild<QLabel *>(QStringLiteral("richTextNotice"));
+        QVERIFY(said->isVisible());
+        QCOMPARE(text->toPlainText().trimmed(), QStringLiteral("表格深处"));
+        text->clear();
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<div>").repeated(5000) + QStringLiteral("粘贴的"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text->toPlainText(), QStringLiteral("粘贴的"));
+        QVERIFY(said->text().contains(QStringLiteral("标记嵌套")));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+    }, m_designer.get());
+    QTest::mouseClick(m_designer->findChild<QPushButton *>(QStringLiteral("editRichText")), Qt::LeftButton);
+    QTextDocument stored;
+    stored.setHtml(m_designer->layout().pages[0].objects[index].text);
+    QCOMPARE(stored.toPlainText(), QStringLiteral("粘贴的"));
+    QVERIFY(!notice->isVisible());
 }
 
 void tst_ReportDesigner::toolBarStaysPutAsStepsAreNamed()
